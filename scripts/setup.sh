@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Mattecore needs.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+# Toolchain and build.
+BUILD_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config make git ca-certificates
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+)
+
+# Libraries the program links.
+PROGRAM_PACKAGES=(
+  qtbase5-dev qtbase5-private-dev qtbase5-dev-tools libqt5opengl5-dev
+  libqt5webkit5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  qtchooser qt5-qmake
+  zlib1g-dev libjpeg62-turbo-dev libtiff-dev libminizip-dev libboost-dev
+  libgl-dev libglu1-mesa-dev
+)
+
+# Running without a display: virtual X server, Mesa software OpenGL, fonts.
+RUNTIME_PACKAGES=(
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+  fonts-dejavu-core fontconfig
+)
+
+# Test-only references: never linked by the program.
+TEST_PACKAGES=(
+  liblcms2-dev liblcms2-utils
+  libopencv-core-dev libopencv-imgproc-dev
+  libeigen3-dev libboost-graph-dev
+  icc-profiles-free colord-data
+)
+
+ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+
+missing=()
+for p in "${ALL[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: installing ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace Tavno::DataStorage {
+
+// Conversion of sample runs between element types (-1 u8, -2 u16, -3 float, -4 double; a
+// positive code is an opaque element of that many bytes, only ever copied). The destination
+// type comes first in every signature. An unsupported pair logs
+// "can't convert memory for src type: %d, dst type: %d\n" (source first), writes nothing and
+// returns false. A count, width or height below 1 converts nothing and returns true.
+// Integer -> float multiplies by the nearest float (double) of 1/255 or 1/65535; float ->
+// integer rounds half away from zero in the source precision and clamps to the integer range
+// (NaN -> 0).
+bool convertMemory(void* destination, const void* source, int destinationType, int sourceType, int count);
+
+// The same with signed byte steps between consecutive samples on each side.
+bool convertMemory(void* destination, const void* source, int destinationType, int sourceType, int count,
+                   int destinationStep, int sourceStep);
+
+// height rows of width samples; rows are the strides apart (bytes), samples the steps apart.
+bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,
+                     int height, int destinationStep, int sourceStep, int destinationStride, int sourceStride);
+
+// destination <- destination + (source - destination) * weight, in place.
+bool interpolateMemory(void* destination, const void* source, int destinationType, int sourceType, float weight,
+                       int count);
+
+// The same with a per-sample weight mask * weight (mask of the same element type).
+bool interpolateMemory(void* destination, const void* source, const void* mask, int destinationType,
+                       int sourceType, float weight, int count);
+
+} // namespace Tavno::DataStorage

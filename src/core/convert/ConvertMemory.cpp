@@ -1,12 +1,309 @@
-// Placeholder: replaced by the full conversion module.
 #include "core/convert/ConvertMemory.h"
+
+#include "core/channels/Channel.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace Tavno::DataStorage {
 
-bool convertMemory(void*, const void*, int, int, int) { return false; }
-bool convertMemory(void*, const void*, int, int, int, int, int) { return false; }
-bool convertMemory2D(void*, const void*, int, int, int, int, int, int, int, int) { return false; }
-bool interpolateMemory(void*, const void*, int, int, float, int) { return false; }
-bool interpolateMemory(void*, const void*, const void*, int, int, float, int) { return false; }
+namespace {
+
+using std::ptrdiff_t;
+
+// Integer -> float is a multiplication by the nearest value of 1/255 or 1/65535 in the target
+// precision, not a division: the two differ in the last bit for many samples, and every
+// reader and writer of pixel storage has to agree on the same floats.
+constexpr float kInv255f = 1.0f / 255.0f;
+constexpr float kInv65535f = 1.0f / 65535.0f;
+constexpr double kInv255d = 1.0 / 255.0;
+constexpr double kInv65535d = 1.0 / 65535.0;
+
+// Float -> integer: y = v * top and y + 0.5 in the source precision, truncated. A negative y
+// would be rounded as y - 0.5, but every negative y ends at 0 once clamped, so + 0.5 serves
+// for both. Values above the range saturate and NaN gives 0 (the comparisons are false),
+// instead of wrapping the low bits; this also keeps the truncation well defined.
+template <typename I, typename F>
+inline I roundToInteger(F v, F top)
+{
+    F z = v * top + F(0.5);
+    z = z > F(0) ? z : F(0);
+    z = z < top ? z : top;
+    return static_cast<I>(static_cast<std::int32_t>(z));
+}
+
+template <typename D, typename S>
+inline D convertSample(S v);
+
+// Equal element types travel as unsigned words of their size, so float bits (NaN payloads
+// included) are copied unchanged.
+template <> inline std::uint8_t convertSample(std::uint8_t v) { return v; }
+template <> inline std::uint16_t convertSample(std::uint16_t v) { return v; }
+template <> inline std::uint32_t convertSample(std::uint32_t v) { return v; }
+template <> inline std::uint64_t convertSample(std::uint64_t v) { return v; }
+
+template <> inline std::uint16_t convertSample(std::uint8_t v) { return static_cast<std::uint16_t>(v * 257u); }
+template <> inline float convertSample(std::uint8_t v) { return static_cast<float>(v) * kInv255f; }
+template <> inline double convertSample(std::uint8_t v) { return static_cast<double>(v) * kInv255d; }
+
+// + 127, not + 128: 257k + 129 rounds down. Kept so that stored 8-bit data stays as it was.
+template <> inline std::uint8_t convertSample(std::uint16_t v) { return static_cast<std::uint8_t>((v + 127u) / 257u); }
+template <> inline float convertSample(std::uint16_t v) { return static_cast<float>(v) * kInv65535f; }
+template <> inline double convertSample(std::uint16_t v) { return static_cast<double>(v) * kInv65535d; }
+
+template <> inline std::uint8_t convertSample(float v) { return roundToInteger<std::uint8_t>(v, 255.0f); }
+template <> inline std::uint16_t convertSample(float v) { return roundToInteger<std::uint16_t>(v, 65535.0f); }
+template <> inline double convertSample(float v) { return static_cast<double>(v); }
+
+template <> inline std::uint8_t convertSample(double v) { return roundToInteger<std::uint8_t>(v, 255.0); }
+template <> inline std::uint16_t convertSample(double v) { return roundToInteger<std::uint16_t>(v, 65535.0); }
+template <> inline float convertSample(double v) { return static_cast<float>(v); }
+
+// One run of count samples, steps in bytes (possibly negative). The buffers may be unaligned
+// (one component of an interleaved pixel), hence the memcpy loads and stores.
+using RunFn = void (*)(unsigned char* dst, const unsigned char* src, ptrdiff_t count, ptrdiff_t dstStep,
+                       ptrdiff_t srcStep);
+
+template <typename D, typename S>
+struct RunKernels {
+    static void one(unsigned char* dst, const unsigned char* src)
+    {
+        S v;
+        std::memcpy(&v, src, sizeof v);
+        const D r = convertSample<D, S>(v);
+        std::memcpy(dst, &r, sizeof r);
+    }
+
+    // Contiguous sides use a compile-time step, and blocks of a fixed length let the compiler
+    // vectorise without a runtime cost model; the tail goes one by one.
+    template <bool DstContiguous, bool SrcContiguous>
+    static void run(unsigned char* __restrict dst, const unsigned char* __restrict src, ptrdiff_t count,
+                    ptrdiff_t dstStep, ptrdiff_t srcStep)
+    {
+        constexpr ptrdiff_t kBlock = 16;
+        const ptrdiff_t ds = DstContiguous ? ptrdiff_t(sizeof(D)) : dstStep;
+        const ptrdiff_t ss = SrcContiguous ? ptrdiff_t(sizeof(S)) : srcStep;
+        ptrdiff_t i = 0;
+        for (; i + kBlock <= count; i += kBlock) {
+            unsigned char* __restrict d = dst + i * ds;
+            const unsigned char* __restrict s = src + i * ss;
+            for (ptrdiff_t k = 0; k < kBlock; ++k)
+                one(d + k * ds, s + k * ss);
+        }
+        for (; i < count; ++i)
+            one(dst + i * ds, src + i * ss);
+    }
+
+    static void strided(unsigned char* dst, const unsigned char* src, ptrdiff_t n, ptrdiff_t d, ptrdiff_t s)
+    {
+        run<false, false>(dst, src, n, d, s);
+    }
+    static void dstContiguous(unsigned char* dst, const unsigned char* src, ptrdiff_t n, ptrdiff_t d, ptrdiff_t s)
+    {
+        run<true, false>(dst, src, n, d, s);
+    }
+    static void srcContiguous(unsigned char* dst, const unsigned char* src, ptrdiff_t n, ptrdiff_t d, ptrdiff_t s)
+    {
+        run<false, true>(dst, src, n, d, s);
+    }
+    static void contiguous(unsigned char* dst, const unsigned char* src, ptrdiff_t n, ptrdiff_t d, ptrdiff_t s)
+    {
+        run<true, true>(dst, src, n, d, s);
+    }
+};
+
+using U8 = std::uint8_t;
+using U16 = std::uint16_t;
+using U32 = std::uint32_t;
+using U64 = std::uint64_t;
+
+// Element copies by word size (equal types and opaque elements of 1, 2, 4 or 8 bytes).
+template struct RunKernels<U8, U8>;
+template struct RunKernels<U16, U16>;
+template struct RunKernels<U32, U32>;
+template struct RunKernels<U64, U64>;
+// The twelve conversions.
+template struct RunKernels<U16, U8>;
+template struct RunKernels<float, U8>;
+template struct RunKernels<double, U8>;
+template struct RunKernels<U8, U16>;
+template struct RunKernels<float, U16>;
+template struct RunKernels<double, U16>;
+template struct RunKernels<U8, float>;
+template struct RunKernels<U16, float>;
+template struct RunKernels<double, float>;
+template struct RunKernels<U8, double>;
+template struct RunKernels<U16, double>;
+template struct RunKernels<float, double>;
+
+// Indexed by (destination contiguous) * 2 + (source contiguous).
+struct RunVariants {
+    RunFn fn[4];
+};
+
+template <typename D, typename S>
+constexpr RunVariants variantsOf()
+{
+    using K = RunKernels<D, S>;
+    return {{&K::strided, &K::srcContiguous, &K::dstContiguous, &K::contiguous}};
+}
+
+// [destination][source], index = -code - 1. Float and double copies move their bits as words.
+const RunVariants kConversions[4][4] = {
+    {variantsOf<U8, U8>(), variantsOf<U8, U16>(), variantsOf<U8, float>(), variantsOf<U8, double>()},
+    {variantsOf<U16, U8>(), variantsOf<U16, U16>(), variantsOf<U16, float>(), variantsOf<U16, double>()},
+    {variantsOf<float, U8>(), variantsOf<float, U16>(), variantsOf<U32, U32>(), variantsOf<float, double>()},
+    {variantsOf<double, U8>(), variantsOf<double, U16>(), variantsOf<double, float>(), variantsOf<U64, U64>()},
+};
+
+// Opaque elements of any other size: a run of bytes per element.
+void copyOpaqueElements(unsigned char* dst, const unsigned char* src, ptrdiff_t count, ptrdiff_t dstStep,
+                        ptrdiff_t srcStep, size_t size)
+{
+    for (ptrdiff_t i = 0; i < count; ++i)
+        std::memcpy(dst + i * dstStep, src + i * srcStep, size);
+}
+
+// What a call does, decided once from the two type codes.
+struct Plan {
+    bool valid = false;
+    bool sameType = false; // block copies allowed where the layout is contiguous
+    ptrdiff_t dstSize = 0;
+    ptrdiff_t srcSize = 0;
+    const RunVariants* variants = nullptr; // null: opaque elements of an odd size
+
+    RunFn select(ptrdiff_t dstStep, ptrdiff_t srcStep) const
+    {
+        return variants->fn[(dstStep == dstSize ? 2 : 0) + (srcStep == srcSize ? 1 : 0)];
+    }
+};
+
+bool isSampleType(int type)
+{
+    return type >= CT_Double && type <= CT_UInt8;
+}
+
+Plan makePlan(int destinationType, int sourceType)
+{
+    Plan p;
+    if (isSampleType(sourceType)) {
+        if (!isSampleType(destinationType))
+            return p;
+        p.variants = &kConversions[-destinationType - 1][-sourceType - 1];
+    } else {
+        if (destinationType != sourceType || sourceType <= 0)
+            return p;
+        switch (sourceType) {
+        case 1:
+            p.variants = &kConversions[0][0];
+            break;
+        case 2:
+            p.variants = &kConversions[1][1];
+            break;
+        case 4:
+            p.variants = &kConversions[2][2];
+            break;
+        case 8:
+            p.variants = &kConversions[3][3];
+            break;
+        default:
+            break;
+        }
+    }
+    p.valid = true;
+    p.sameType = destinationType == sourceType;
+    p.dstSize = elementSize(destinationType);
+    p.srcSize = elementSize(sourceType);
+    return p;
+}
+
+// The message names the source type first although the signatures put the destination first.
+bool refuse(int destinationType, int sourceType)
+{
+    qCritical("can't convert memory for src type: %d, dst type: %d\n", sourceType, destinationType);
+    return false;
+}
+
+void runRow(const Plan& p, unsigned char* dst, const unsigned char* src, ptrdiff_t count, ptrdiff_t dstStep,
+            ptrdiff_t srcStep)
+{
+    if (p.sameType && dstStep == p.dstSize && srcStep == p.srcSize) {
+        std::memcpy(dst, src, size_t(count) * size_t(p.dstSize));
+        return;
+    }
+    if (!p.variants) {
+        copyOpaqueElements(dst, src, count, dstStep, srcStep, size_t(p.dstSize));
+        return;
+    }
+    p.select(dstStep, srcStep)(dst, src, count, dstStep, srcStep);
+}
+
+} // namespace
+
+bool convertMemory(void* destination, const void* source, int destinationType, int sourceType, int count)
+{
+    if (count < 1)
+        return true;
+    const Plan p = makePlan(destinationType, sourceType);
+    if (!p.valid)
+        return refuse(destinationType, sourceType);
+    runRow(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count, p.dstSize,
+           p.srcSize);
+    return true;
+}
+
+bool convertMemory(void* destination, const void* source, int destinationType, int sourceType, int count,
+                   int destinationStep, int sourceStep)
+{
+    if (count < 1)
+        return true;
+    const Plan p = makePlan(destinationType, sourceType);
+    if (!p.valid)
+        return refuse(destinationType, sourceType);
+    runRow(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count,
+           destinationStep, sourceStep);
+    return true;
+}
+
+bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,
+                     int height, int destinationStep, int sourceStep, int destinationStride, int sourceStride)
+{
+    if (width < 1 || height < 1)
+        return true;
+    const Plan p = makePlan(destinationType, sourceType);
+    if (!p.valid)
+        return refuse(destinationType, sourceType);
+
+    auto* dst = static_cast<unsigned char*>(destination);
+    const auto* src = static_cast<const unsigned char*>(source);
+    const ptrdiff_t dstRow = ptrdiff_t(width) * p.dstSize;
+    const ptrdiff_t srcRow = ptrdiff_t(width) * p.srcSize;
+    if (destinationStep == p.dstSize && sourceStep == p.srcSize && destinationStride == dstRow
+        && sourceStride == srcRow) {
+        // Rows follow one another on both sides: the block is one run (one copy for equal types).
+        runRow(p, dst, src, ptrdiff_t(width) * height, p.dstSize, p.srcSize);
+        return true;
+    }
+
+    if (p.sameType && destinationStep == p.dstSize && sourceStep == p.srcSize) {
+        for (int r = 0; r < height; ++r)
+            std::memcpy(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, size_t(dstRow));
+        return true;
+    }
+    if (!p.variants) {
+        for (int r = 0; r < height; ++r)
+            copyOpaqueElements(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, width,
+                               destinationStep, sourceStep, size_t(p.dstSize));
+        return true;
+    }
+    const RunFn fn = p.select(destinationStep, sourceStep);
+    for (int r = 0; r < height; ++r)
+        fn(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, width, destinationStep,
+           sourceStep);
+    return true;
+}
 
 } // namespace Tavno::DataStorage

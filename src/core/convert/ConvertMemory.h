@@ -6,7 +6,8 @@ namespace Tavno::DataStorage {
 // positive code is an opaque element of that many bytes, only ever copied). The destination
 // type comes first in every signature. An unsupported pair logs
 // "can't convert memory for src type: %d, dst type: %d\n" (source first), writes nothing and
-// returns false. A count, width or height below 1 converts nothing and returns true.
+// returns false. A count, width or height below 1 converts nothing and returns true. Source
+// and destination must not overlap; equal types are copied bit for bit.
 // Integer -> float multiplies by the nearest float (double) of 1/255 or 1/65535; float ->
 // integer rounds half away from zero in the source precision and clamps to the integer range
 // (NaN -> 0).
@@ -20,11 +21,16 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
 bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,
                      int height, int destinationStep, int sourceStep, int destinationStride, int sourceStride);
 
-// destination <- destination + (source - destination) * weight, in place.
+// destination <- destination + (source - destination) * weight, in place; source and
+// destination types must be equal and among -1 to -4 (false otherwise, nothing logged). A
+// weight of 0 or less touches nothing and returns true. 8/16-bit samples blend on the integer
+// scale (weight rounded to 1/255 or 1/65535 steps, truncating) and saturate at the type's
+// range when a weight above 1 extrapolates; float and double simply extrapolate.
 bool interpolateMemory(void* destination, const void* source, int destinationType, int sourceType, float weight,
                        int count);
 
-// The same with a per-sample weight mask * weight (mask of the same element type).
+// The same with a per-sample weight mask * weight (mask of the same element type; 8/16-bit
+// masks scale the integer weight by mask / 255 or mask / 65535, truncating).
 bool interpolateMemory(void* destination, const void* source, const void* mask, int destinationType,
                        int sourceType, float weight, int count);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QRecursiveMutex>
 
 #if defined(__SANITIZE_THREAD__)
@@ -67,5 +68,53 @@ private:
 
 using MutexLocker = tMutexLocker<QMutex>;
 using RecursiveMutexLocker = tMutexLocker<QRecursiveMutex>;
+
+// Scoped read or write lock of a QReadWriteLock. Use these instead of QReadLocker and
+// QWriteLocker. (Readers are announced like writers, which only over-synchronises readers.)
+class ReadLocker {
+public:
+    explicit ReadLocker(QReadWriteLock* l) : l_(l)
+    {
+        l_->lockForRead();
+        tsanAcquire(l_);
+    }
+    ~ReadLocker() { unlock(); }
+    ReadLocker(const ReadLocker&) = delete;
+    ReadLocker& operator=(const ReadLocker&) = delete;
+    void unlock()
+    {
+        if (l_) {
+            tsanRelease(l_);
+            l_->unlock();
+            l_ = nullptr;
+        }
+    }
+
+private:
+    QReadWriteLock* l_;
+};
+
+class WriteLocker {
+public:
+    explicit WriteLocker(QReadWriteLock* l) : l_(l)
+    {
+        l_->lockForWrite();
+        tsanAcquire(l_);
+    }
+    ~WriteLocker() { unlock(); }
+    WriteLocker(const WriteLocker&) = delete;
+    WriteLocker& operator=(const WriteLocker&) = delete;
+    void unlock()
+    {
+        if (l_) {
+            tsanRelease(l_);
+            l_->unlock();
+            l_ = nullptr;
+        }
+    }
+
+private:
+    QReadWriteLock* l_;
+};
 
 } // namespace Tavno

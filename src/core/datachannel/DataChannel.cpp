@@ -1,0 +1,516 @@
+#include "core/datachannel/DataChannel.h"
+
+#include "core/convert/ConvertMemory.h"
+#include "core/tiles/MonotoneCache.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace Tavno::DataStorage {
+
+namespace {
+
+constexpr int kTile = 64;
+
+unsigned int elementSizeOf(int type)
+{
+    return type < 0 ? 1u << (-type - 1) : unsigned(type);
+}
+
+// Whether convertMemory can take this pair: equal codes, or two codes of -1 to -4.
+bool convertible(int to, int from)
+{
+    if (to == from)
+        return true;
+    return to >= -4 && to <= -1 && from >= -4 && from <= -1;
+}
+
+} // namespace
+
+// ---- spin lock ------------------------------------------------------------------------------
+
+void DataChannel::lockTiles() const
+{
+    for (int spins = 0;; ++spins) {
+        std::uint32_t expected = 0;
+        if (spin_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+        if (spins > 64)
+            std::this_thread::yield();
+    }
+}
+
+void DataChannel::unlockTiles() const
+{
+    spin_.store(0, std::memory_order_release);
+}
+
+namespace {
+
+// Both channels' spin locks, in address order so that opposite pairings cannot deadlock.
+class PairLock {
+public:
+    PairLock(const DataChannel* a, const DataChannel* b, void (DataChannel::*lock)() const,
+             void (DataChannel::*unlock)() const)
+        : first_(a < b ? a : b), second_(a < b ? b : a), unlock_(unlock)
+    {
+        (first_->*lock)();
+        if (second_ != first_)
+            (second_->*lock)();
+    }
+    ~PairLock()
+    {
+        if (second_ != first_)
+            (second_->*unlock_)();
+        (first_->*unlock_)();
+    }
+
+private:
+    const DataChannel* first_;
+    const DataChannel* second_;
+    void (DataChannel::*unlock_)() const;
+};
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------------------------
+
+DataChannel::DataChannel() = default;
+
+DataChannel::DataChannel(const Detail::SizeT<int>& size, int type)
+{
+    if (type == 0)
+        throw std::runtime_error("DataChannel with element size = 0");
+    type_ = type;
+    elementSize_ = elementSizeOf(type);
+    width_ = unsigned(std::max(size.width, 0));
+    height_ = unsigned(std::max(size.height, 0));
+    tilesAcross_ = (width_ + kTile - 1) / kTile;
+    tilesDown_ = (height_ + kTile - 1) / kTile;
+    tiles_.resize(std::size_t(tilesAcross_) * tilesDown_);
+    if (!tiles_.empty()) {
+        tileFill(0, nullptr);
+        std::fill(tiles_.begin() + 1, tiles_.end(), tiles_[0]);
+    }
+}
+
+DataChannel::DataChannel(const DataChannel& other)
+    : Tavno::RefCounted<Tavno::MultiThreadedLocks>(other), type_(other.type_), elementSize_(other.elementSize_),
+      width_(other.width_), height_(other.height_), tilesAcross_(other.tilesAcross_), tilesDown_(other.tilesDown_)
+{
+    // The slot references are copied under the source's lock: another thread may be
+    // replacing slots of the source (copy on write, uniform tiles) at the same time.
+    other.lockTiles();
+    tiles_ = other.tiles_;
+    other.unlockTiles();
+}
+
+DataChannel::DataChannel(const DataChannel& source, int type)
+{
+    if (type == 0)
+        throw std::runtime_error("DataChannel with element size = 0");
+    type_ = type;
+    elementSize_ = elementSizeOf(type);
+    width_ = source.width_;
+    height_ = source.height_;
+    tilesAcross_ = source.tilesAcross_;
+    tilesDown_ = source.tilesDown_;
+    const int n = source.tileCount();
+    tiles_.resize(std::size_t(n));
+    if (source.type_ == type) {
+        source.lockTiles();
+        for (int t = 0; t < n; ++t) {
+            source.resolve(t);
+            tiles_[std::size_t(t)] = source.tiles_[std::size_t(t)];
+        }
+        source.unlockTiles();
+        return;
+    }
+    if (!convertible(type, source.type_)) {
+        // Opaque elements cannot be converted: report it once and give a defined (zero)
+        // channel instead of undefined bytes.
+        unsigned char probe[8] = {};
+        convertMemory(probe, probe, type, source.type_, 1);
+        for (int t = 0; t < n; ++t)
+            tileFill(t, nullptr);
+        return;
+    }
+    for (int t = 0; t < n; ++t) {
+        if (source.isTileMonotone(t)) {
+            unsigned char from[256] = {};
+            unsigned char to[256] = {};
+            source.getTileMonotoneValue(t, from);
+            convertMemory(to, from, type, source.type_, 1);
+            tileFill(t, to);
+            continue;
+        }
+        tiles_[std::size_t(t)] = allocTile();
+        TileReadOnly in(&source, t);
+        TileReadWrite out(this, t, TileReadWrite::ProbeLater);
+        convertMemory(out.data(), in.data(), type, source.type_, TileDescriptor::kElements);
+    }
+}
+
+DataChannel& DataChannel::operator=(const DataChannel& other)
+{
+    if (this != &other) {
+        DataChannel temp(other);
+        swap(temp);
+    }
+    return *this;
+}
+
+DataChannel::~DataChannel() = default;
+
+void DataChannel::swap(DataChannel& other)
+{
+    if (this == &other)
+        return;
+    PairLock both(this, &other, &DataChannel::lockTiles, &DataChannel::unlockTiles);
+    std::swap(type_, other.type_);
+    std::swap(elementSize_, other.elementSize_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(tilesAcross_, other.tilesAcross_);
+    std::swap(tilesDown_, other.tilesDown_);
+    tiles_.swap(other.tiles_);
+}
+
+void DataChannel::resize(const Detail::SizeT<int>& size, bool keep)
+{
+    DataChannel fresh(size, type_);
+    if (keep) {
+        const unsigned int rows = std::min(tilesDown_, fresh.tilesDown_);
+        const unsigned int cols = std::min(tilesAcross_, fresh.tilesAcross_);
+        lockTiles();
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned int c = 0; c < cols; ++c) {
+                const int t = int(r * tilesAcross_ + c);
+                resolve(t);
+                fresh.tiles_[r * fresh.tilesAcross_ + c] = tiles_[std::size_t(t)];
+            }
+        }
+        unlockTiles();
+        // Kept edge tiles may hold stale elements beyond the old size: the new area is zero.
+        fresh.fillRect({int(width_), 0, fresh.width(), fresh.height()}, nullptr);
+        fresh.fillRect({0, int(height_), fresh.width(), fresh.height()}, nullptr);
+    }
+    swap(fresh);
+}
+
+Detail::RectT<int> DataChannel::tileRect(int tile) const
+{
+    const int col = tile % int(tilesAcross_);
+    const int row = tile / int(tilesAcross_);
+    return {col * kTile, row * kTile, col * kTile + kTile, row * kTile + kTile};
+}
+
+// ---- tile operations ------------------------------------------------------------------------
+
+TileRef DataChannel::allocTile() const
+{
+    return TileRef(new TileDescriptor(elementSize_));
+}
+
+TileDescriptor* DataChannel::pointer_by_number(int tile) const
+{
+    return tiles_.at(std::size_t(tile)).get();
+}
+
+void DataChannel::resolve(int tile) const
+{
+    TileRef& slot = tiles_[std::size_t(tile)];
+    if (slot->monotoneState() == 3)
+        MonotoneCache::cacheMonotone(slot, int(elementSize_));
+}
+
+TileRef& DataChannel::coalesced(int tile)
+{
+    resolve(tile);
+    return tiles_[std::size_t(tile)];
+}
+
+bool DataChannel::isTileMonotone(int tile) const
+{
+    lockTiles();
+    bool uniform = false;
+    try {
+        resolve(tile);
+        uniform = tiles_[std::size_t(tile)]->uniformState() != 0;
+    } catch (...) {
+        unlockTiles();
+        throw;
+    }
+    unlockTiles();
+    return uniform;
+}
+
+void DataChannel::getTileMonotoneValue(int tile, void* out) const
+{
+    lockTiles();
+    TileRef slot;
+    try {
+        resolve(tile);
+        slot = tiles_[std::size_t(tile)];
+    } catch (...) {
+        unlockTiles();
+        throw;
+    }
+    unlockTiles();
+    slot->getMonotoneValue(out);
+}
+
+void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int sourceTile)
+{
+    PairLock both(this, &source, &DataChannel::lockTiles, &DataChannel::unlockTiles);
+    source.resolve(sourceTile);
+    tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
+}
+
+void DataChannel::tileFill(int tile, const void* value)
+{
+    TileRef uniform;
+    MonotoneCache::getMonotone(uniform, int(elementSize_), value);
+    lockTiles();
+    tiles_[std::size_t(tile)] = uniform;
+    unlockTiles();
+}
+
+// ---- read accessor --------------------------------------------------------------------------
+
+DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, int tile) : channel_(channel), tile_(tile)
+{
+    open();
+}
+
+DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& other)
+    : channel_(other.channel_), tile_(other.tile_), data_(other.data_), descriptor_(other.descriptor_)
+{
+    if (descriptor_)
+        descriptor_->lock(TileDescriptor::ReadLock);
+}
+
+DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& other)
+{
+    if (other.descriptor_)
+        other.descriptor_->lock(TileDescriptor::ReadLock);
+    close();
+    channel_ = other.channel_;
+    tile_ = other.tile_;
+    data_ = other.data_;
+    descriptor_ = other.descriptor_;
+    return *this;
+}
+
+DataChannel::TileReadOnly::~TileReadOnly()
+{
+    close();
+}
+
+void DataChannel::TileReadOnly::open()
+{
+    data_ = nullptr;
+    descriptor_ = nullptr;
+    if (!channel_ || !channel_->validTile(tile_))
+        return;
+    channel_->lockTiles();
+    try {
+        channel_->resolve(tile_);
+        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+        d->lock(TileDescriptor::ReadLock);
+        descriptor_ = d;
+        data_ = d->data();
+    } catch (...) {
+        channel_->unlockTiles();
+        throw;
+    }
+    channel_->unlockTiles();
+}
+
+void DataChannel::TileReadOnly::close()
+{
+    if (descriptor_)
+        descriptor_->unlock(TileDescriptor::ReadLock);
+    descriptor_ = nullptr;
+    data_ = nullptr;
+}
+
+void DataChannel::TileReadOnly::switchTo(int tile)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    close();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open();
+}
+
+// ---- write accessor -------------------------------------------------------------------------
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int tile, int strategy)
+    : channel_(channel), tile_(tile), strategy_(strategy)
+{
+    open();
+}
+
+DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
+    : channel_(other.channel_), data_(other.data_), descriptor_(other.descriptor_), tile_(other.tile_),
+      strategy_(other.strategy_)
+{
+    if (descriptor_)
+        descriptor_->lock(TileDescriptor::WriteLock);
+}
+
+DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileReadWrite& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.descriptor_)
+        other.descriptor_->lock(TileDescriptor::WriteLock);
+    TileReadWrite previous(*this); // finishes the previous tile after the take-over
+    if (descriptor_)
+        descriptor_->unlock(TileDescriptor::WriteLock);
+    channel_ = other.channel_;
+    data_ = other.data_;
+    descriptor_ = other.descriptor_;
+    tile_ = other.tile_;
+    strategy_ = other.strategy_;
+    return *this;
+}
+
+DataChannel::TileReadWrite::~TileReadWrite()
+{
+    done();
+}
+
+void DataChannel::TileReadWrite::open()
+{
+    data_ = nullptr;
+    descriptor_ = nullptr;
+    if (!channel_ || !channel_->validTile(tile_))
+        return;
+    channel_->lockTiles();
+    try {
+        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+        d->lock(TileDescriptor::WriteLock);
+        descriptor_ = d;
+        data_ = prepareForWrite();
+    } catch (...) {
+        if (descriptor_)
+            descriptor_->unlock(TileDescriptor::WriteLock);
+        descriptor_ = nullptr;
+        data_ = nullptr;
+        channel_->unlockTiles();
+        throw;
+    }
+    channel_->unlockTiles();
+}
+
+void* DataChannel::TileReadWrite::prepareForWrite()
+{
+    TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+    if (slot->refCount() >= 2) {
+        // Shared with another channel or the cache: write into a private copy.
+        TileRef old = slot;
+        TileRef fresh = channel_->allocTile();
+        fresh->lock(TileDescriptor::WriteLock);
+        std::memcpy(fresh->data(), old->data(), std::size_t(channel_->elementSize_) * 4096u);
+        slot = fresh;
+        old->unlock(TileDescriptor::WriteLock);
+        descriptor_ = fresh.get();
+    }
+    descriptor_->setMonotone(false);
+    descriptor_->markAsChanged();
+    return descriptor_->data();
+}
+
+void DataChannel::TileReadWrite::switchTo(int tile)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    done();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open();
+}
+
+void DataChannel::TileReadWrite::done()
+{
+    TileDescriptor* d = descriptor_;
+    if (!d)
+        return;
+    descriptor_ = nullptr;
+    data_ = nullptr;
+    DataChannel* ch = channel_;
+    const unsigned int e = ch->elementSize_;
+
+    // Another accessor still writes this tile: the last one to finish examines it.
+    if (d->writeLocks() != 1) {
+        d->unlock(TileDescriptor::WriteLock);
+        return;
+    }
+
+    try {
+        const int col = tile_ % int(ch->tilesAcross_);
+        const int row = tile_ / int(ch->tilesAcross_);
+        const bool lastCol = col == int(ch->tilesAcross_) - 1 && ch->width_ % kTile != 0;
+        const bool lastRow = row == int(ch->tilesDown_) - 1 && ch->height_ % kTile != 0;
+        if (lastCol || lastRow) {
+            // Only the part inside the channel counts; a single value there makes the whole
+            // tile the cached tile of that value.
+            const Detail::RectT<int> inside{col * kTile, row * kTile, std::min(col * kTile + kTile, ch->width()),
+                                            std::min(row * kTile + kTile, ch->height())};
+            if (d->checkMonotone(e, inside)) {
+                unsigned char value[256];
+                std::memcpy(value, d->data(), e);
+                TileRef uniform;
+                MonotoneCache::getMonotone(uniform, int(e), value);
+                ch->lockTiles();
+                d->unlock(TileDescriptor::WriteLock);
+                d = nullptr;
+                ch->tiles_[std::size_t(tile_)] = uniform;
+                ch->unlockTiles();
+                return;
+            }
+            d->unlock(TileDescriptor::WriteLock);
+            return;
+        }
+        if (strategy_ == CheckNow) {
+            d->setUniformState(2);
+            if (d->checkMonotone(e)) {
+                ch->lockTiles();
+                d->unlock(TileDescriptor::WriteLock);
+                d = nullptr;
+                try {
+                    MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));
+                } catch (...) {
+                    ch->unlockTiles();
+                    throw;
+                }
+                ch->unlockTiles();
+                return;
+            }
+            d->unlock(TileDescriptor::WriteLock);
+            return;
+        }
+        // Quick probe: the first and last k elements against element 4096 - k.
+        const int k = std::max(64 / int(e), 3);
+        const auto* p = static_cast<const unsigned char*>(d->data());
+        const unsigned char* ref = p + std::size_t(4096 - k) * e;
+        bool same = true;
+        for (int i = 0; i < k && same; ++i)
+            same = std::memcmp(p + std::size_t(4096 - k + i) * e, ref, e) == 0 &&
+                   std::memcmp(p + std::size_t(i) * e, ref, e) == 0;
+        if (same)
+            d->setUniformState(2);
+        d->unlock(TileDescriptor::WriteLock);
+    } catch (...) {
+        // Ending a write must not throw (it runs in destructors): keep the private tile.
+        if (d)
+            d->unlock(TileDescriptor::WriteLock);
+    }
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/base/RefCounted.h"
+#include "core/base/SharedPtr.h"
+#include "core/channels/Channel.h"
+#include "core/geometry/Point.h"
+#include "core/geometry/Rect.h"
+#include "core/geometry/Region.h"
+#include "core/geometry/Size.h"
+#include "core/tiles/TileDescriptor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+// One channel of an image: width x height elements of one element type, stored as a grid of
+// 64 x 64 tiles held by reference. Copies share tiles until one side writes (copy on write per
+// tile); tiles holding one value are the shared tiles of the uniform-tile cache.
+//
+// Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
+// the rectangle operations). The spin lock guards the tile vector for short steps only; two
+// channels' locks are taken in address order. Within one channel the accessors give no
+// exclusion between writers of the same tile: callers keep threads on different tiles.
+class DataChannel : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+public:
+    using shared_ptr_t = Tavno::SharedPtr<DataChannel, Tavno::CloneViaCopyConstructor<DataChannel>>;
+    using ptr_t = Tavno::SmartPtr<DataChannel>;
+
+    // Empty 8-bit channel with no tiles.
+    DataChannel();
+    // All zeros, one shared tile. Throws std::runtime_error("DataChannel with element size = 0")
+    // for type 0.
+    DataChannel(const Detail::SizeT<int>& size, int type);
+    // Shares every tile of the source.
+    DataChannel(const DataChannel& other);
+    // A copy converted to another element type; uniform tiles are converted as one value.
+    DataChannel(const DataChannel& source, int type);
+    DataChannel& operator=(const DataChannel& other);
+    ~DataChannel() override;
+
+    void swap(DataChannel& other);
+    // New size and the same type, all zeros; with keep, the tiles at the same tile positions
+    // are kept (and the area outside the old size stays zero).
+    void resize(const Detail::SizeT<int>& size, bool keep);
+
+    int type() const { return type_; }
+    unsigned int elementSize() const { return elementSize_; }
+    int width() const { return int(width_); }
+    int height() const { return int(height_); }
+    Detail::SizeT<int> size() const { return {int(width_), int(height_)}; }
+    Detail::RectT<int> rect() const { return {0, 0, int(width_), int(height_)}; }
+    int tilesAcross() const { return int(tilesAcross_); }
+    int tilesDown() const { return int(tilesDown_); }
+    int tileCount() const { return int(tilesAcross_ * tilesDown_); }
+    Detail::RectT<int> tileRect(int tile) const;
+
+    // Tile operations (tile numbers row-major; the caller passes valid numbers).
+    TileRef allocTile() const;
+    // Throws std::out_of_range for a number outside the grid.
+    TileDescriptor* pointer_by_number(int tile) const;
+    // The slot, resolved, without taking the spin lock.
+    TileRef& coalesced(int tile);
+    bool isTileMonotone(int tile) const;
+    void getTileMonotoneValue(int tile, void* out) const;
+    // The slot shares the source's tile (element sizes must agree).
+    void tileCopy(int destinationTile, const DataChannel& source, int sourceTile);
+    // The slot becomes the cached uniform tile of the value (null: zero).
+    void tileFill(int tile, const void* value);
+
+    // Rectangle operations.
+    void fillRect(const Detail::RectT<int>& rect, const void* value);
+    void copy(const DataChannel& source, const Detail::RectT<int>& sourceRect, const Detail::PointT<int>& destination);
+    bool isMonotone(const Detail::RectT<int>& rect, void* value) const;
+    bool isMonotone(void* value) const;
+    bool isMonotone(const Detail::tRegion<int>& region, void* value) const;
+    bool fastIsClone(const DataChannel& other) const;
+    void fastAddDifferences(const DataChannel& other, Detail::tRegion<int>& region) const;
+
+    class TileReadWrite;
+
+    // Keeps one tile resident and read-locked while open.
+    class TileReadOnly {
+    public:
+        TileReadOnly(const DataChannel* channel, int tile);
+        TileReadOnly(const TileReadOnly& other);
+        TileReadOnly& operator=(const TileReadOnly& other);
+        ~TileReadOnly();
+
+        void switchTo(int tile);
+        bool valid() const { return data_ != nullptr; }
+        const void* data() const { return data_; }
+        int tile() const { return tile_; }
+        TileDescriptor* descriptor() const { return descriptor_; }
+        void getMonotoneValue(void* out) const { descriptor_->getMonotoneValue(out); }
+
+    private:
+        void open();
+        void close();
+
+        const DataChannel* channel_;
+        int tile_;
+        const void* data_ = nullptr;
+        TileDescriptor* descriptor_ = nullptr;
+    };
+
+    // Keeps one tile write-locked while open; a shared tile is copied before the first write.
+    // When the write ends the tile is examined for a single value.
+    class TileReadWrite {
+    public:
+        // 0: quick probe at the end of a write, full check on demand; 1: full check at once.
+        enum MonotoneStrategy { ProbeLater = 0, CheckNow = 1 };
+
+        TileReadWrite(DataChannel* channel, int tile, int strategy = ProbeLater);
+        TileReadWrite(const TileReadWrite& other);
+        TileReadWrite& operator=(const TileReadWrite& other);
+        ~TileReadWrite();
+
+        void switchTo(int tile);
+        // Ends the write of the current tile. Never throws: when the uniform tile cannot be
+        // made, the private tile is kept.
+        void done();
+        bool valid() const { return data_ != nullptr; }
+        void* data() const { return data_; }
+        int tile() const { return tile_; }
+        TileDescriptor* descriptor() const { return descriptor_; }
+        void setMonotoneStrategy(int strategy) { strategy_ = strategy; }
+        bool isMonotone() const { return false; }
+
+    private:
+        void open();
+        // Precondition: the slot's descriptor is write-locked and the spin lock held.
+        void* prepareForWrite();
+
+        DataChannel* channel_;
+        void* data_ = nullptr;
+        TileDescriptor* descriptor_ = nullptr;
+        int tile_;
+        int strategy_;
+    };
+
+private:
+    friend class TileReadOnly;
+    friend class TileReadWrite;
+
+    void lockTiles() const;
+    void unlockTiles() const;
+    // Precondition: the spin lock is held (or the channel is not shared).
+    void resolve(int tile) const;
+    bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }
+
+    int type_ = -1;
+    unsigned int elementSize_ = 1;
+    unsigned int width_ = 0;
+    unsigned int height_ = 0;
+    unsigned int tilesAcross_ = 0;
+    unsigned int tilesDown_ = 0;
+    mutable std::vector<TileRef> tiles_;
+    mutable std::atomic<std::uint32_t> spin_{0};
+};
+
+// Rectangle transfers between a channel and a flat buffer: row y of the rectangle at byte
+// (y - top) * stride, element x at (x - left) * E. Pixels outside the channel are skipped
+// (their buffer bytes are left alone).
+void getData(const DataChannel& channel, const Detail::RectT<int>& rect, void* buffer, unsigned int stride);
+void setData(DataChannel& channel, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride);
+
+// For every rectangle R of the region (destination coordinates), destination (x, y) receives
+// source (x - offset.x, y - offset.y).
+void copy(DataChannel& destination, const Detail::tRegion<int>& region, const DataChannel& source,
+          const Detail::PointT<int>& offset);
+// For every rectangle R of the region (source coordinates), R goes to R's corner + offset.
+void copy(DataChannel& destination, const DataChannel& source, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+
+} // namespace Tavno::DataStorage

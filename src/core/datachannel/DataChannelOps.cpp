@@ -1,0 +1,364 @@
+// Rectangle and region operations of data channels: fill, copy, uniformity tests, tile
+// identity comparisons and the flat-buffer transfers.
+#include "core/datachannel/DataChannel.h"
+
+#include "core/convert/ConvertMemory.h"
+#include "core/fill/FillBySample.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tavno::DataStorage {
+
+using Detail::PointT;
+using Detail::RectT;
+using Detail::tRegion;
+
+namespace {
+
+constexpr int kTile = 64;
+
+int tileFloor(int v)
+{
+    return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile);
+}
+
+int tileCeil(int v)
+{
+    return (v + kTile - 1) / kTile;
+}
+
+bool sameElement(const unsigned char* a, const unsigned char* b, unsigned int e)
+{
+    switch (e) {
+    case 1:
+        return *a == *b;
+    case 2: {
+        std::uint16_t x, y;
+        std::memcpy(&x, a, 2);
+        std::memcpy(&y, b, 2);
+        return x == y;
+    }
+    case 4: {
+        std::uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        return x == y;
+    }
+    default:
+        return std::memcmp(a, b, e) == 0;
+    }
+}
+
+// Both channels' spin locks for a whole comparison, in address order.
+struct TwoChannelLock {
+    const DataChannel* first;
+    const DataChannel* second;
+};
+
+} // namespace
+
+void DataChannel::fillRect(const RectT<int>& rect, const void* value)
+{
+    static const unsigned char zero[256] = {};
+    const auto* v = static_cast<const unsigned char*>(value ? value : zero);
+    if (rect.isEmpty())
+        return;
+    const RectT<int> r = rect & this->rect();
+    if (r.isEmpty())
+        return;
+    const unsigned int e = elementSize_;
+    const int lastCol = int(tilesAcross_) - 1;
+    const int lastRow = int(tilesDown_) - 1;
+    unsigned char current[256];
+    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
+        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
+            const int t = ty * int(tilesAcross_) + tx;
+            RectT<int> extent{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+            // At the channel's edge a rectangle reaching the edge covers the tile.
+            if (tx == lastCol && rect.right >= int(width_))
+                extent.right = int(width_);
+            if (ty == lastRow && rect.bottom >= int(height_))
+                extent.bottom = int(height_);
+            if (isTileMonotone(t)) {
+                getTileMonotoneValue(t, current);
+                if (std::memcmp(current, v, e) == 0)
+                    continue;
+            }
+            if (r.left <= extent.left && r.top <= extent.top && r.right >= extent.right && r.bottom >= extent.bottom) {
+                tileFill(t, v);
+                continue;
+            }
+            const RectT<int> piece = extent & r;
+            TileReadWrite out(this, t, TileReadWrite::ProbeLater);
+            auto* dst = static_cast<unsigned char*>(out.data()) +
+                        (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * e;
+            Tavno::fillBySample2D(dst, v, int(e), piece.width(), piece.height(), int(kTile * e));
+        }
+    }
+}
+
+void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, const PointT<int>& destination)
+{
+    if (sourceRect.isEmpty())
+        return;
+    RectT<int> r = sourceRect & source.rect();
+    if (r.isEmpty())
+        return;
+    // What clipping removed from the source is removed from the destination too.
+    RectT<int> d = r.translated(destination.x - sourceRect.left, destination.y - sourceRect.top);
+    const RectT<int> dClipped = d & rect();
+    if (dClipped.isEmpty())
+        return;
+    const int dx = d.left - r.left; // destination = source + (dx, dy)
+    const int dy = d.top - r.top;
+    d = dClipped;
+
+    const unsigned int de = elementSize_;
+    const unsigned int se = source.elementSize_;
+    const bool sameType = type_ == source.type_;
+    unsigned char value[256];
+    unsigned char converted[256];
+
+    for (int ty = d.top / kTile; ty < tileCeil(d.bottom); ++ty) {
+        for (int tx = d.left / kTile; tx < tileCeil(d.right); ++tx) {
+            const int dt = ty * int(tilesAcross_) + tx;
+            const RectT<int> dTile = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & d;
+            // The source area under this destination tile.
+            const RectT<int> sArea = dTile.translated(-dx, -dy);
+            TileReadWrite out(nullptr, -1);
+            for (int sy = tileFloor(sArea.top); sy < tileCeil(sArea.bottom); ++sy) {
+                for (int sx = tileFloor(sArea.left); sx < tileCeil(sArea.right); ++sx) {
+                    const int st = sy * int(source.tilesAcross_) + sx;
+                    const RectT<int> sTileInDst =
+                        RectT<int>{sx * kTile, sy * kTile, sx * kTile + kTile, sy * kTile + kTile}.translated(dx, dy);
+                    const RectT<int> piece = dTile & sTileInDst;
+                    if (piece.isEmpty())
+                        continue;
+                    if (piece.width() == kTile && piece.height() == kTile && de == se) {
+                        tileCopy(dt, source, st);
+                        continue;
+                    }
+                    if (!out.valid()) {
+                        out = TileReadWrite(this, dt, TileReadWrite::ProbeLater);
+                    }
+                    auto* dst = static_cast<unsigned char*>(out.data()) +
+                                (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * de;
+                    if (source.isTileMonotone(st)) {
+                        source.getTileMonotoneValue(st, value);
+                        const unsigned char* fill = value;
+                        if (!sameType) {
+                            // A value that cannot be converted leaves the piece as it was.
+                            if (!convertMemory(converted, value, type_, source.type_, 1))
+                                continue;
+                            fill = converted;
+                        }
+                        Tavno::fillBySample2D(dst, fill, int(de), piece.width(), piece.height(), int(kTile * de));
+                        continue;
+                    }
+                    TileReadOnly in(&source, st);
+                    const auto* src = static_cast<const unsigned char*>(in.data()) +
+                                      (std::size_t(piece.top - dy - sy * kTile) * kTile +
+                                       std::size_t(piece.left - dx - sx * kTile)) *
+                                          se;
+                    convertMemory2D(dst, src, type_, source.type_, piece.width(), piece.height(), int(de), int(se),
+                                    int(kTile * de), int(kTile * se));
+                }
+            }
+        }
+    }
+}
+
+bool DataChannel::isMonotone(const RectT<int>& rect, void* out) const
+{
+    RectT<int> r = rect;
+    if (!r.isEmpty())
+        r = r & this->rect();
+    if (r.isEmpty())
+        return true;
+    const unsigned int e = elementSize_;
+    unsigned char reference[256];
+    unsigned char value[256];
+    bool haveReference = false;
+    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
+        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
+            const int t = ty * int(tilesAcross_) + tx;
+            if (isTileMonotone(t)) {
+                getTileMonotoneValue(t, value);
+                if (!haveReference) {
+                    std::memcpy(reference, value, e);
+                    haveReference = true;
+                } else if (std::memcmp(reference, value, e) != 0) {
+                    return false;
+                }
+                continue;
+            }
+            const RectT<int> inside =
+                RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & this->rect();
+            if (r.left <= inside.left && r.top <= inside.top && r.right >= inside.right && r.bottom >= inside.bottom)
+                return false;
+            const RectT<int> part = inside & r;
+            TileReadOnly in(this, t);
+            const auto* p = static_cast<const unsigned char*>(in.data());
+            auto at = [&](int x, int y) {
+                return p + (std::size_t(y - ty * kTile) * kTile + std::size_t(x - tx * kTile)) * e;
+            };
+            if (!haveReference) {
+                std::memcpy(reference, at(part.left, part.top), e);
+                haveReference = true;
+            }
+            for (int y = part.top; y < part.bottom; ++y)
+                for (int x = part.left; x < part.right; ++x)
+                    if (!sameElement(at(x, y), reference, e))
+                        return false;
+        }
+    }
+    if (out)
+        std::memcpy(out, reference, e);
+    return true;
+}
+
+bool DataChannel::isMonotone(void* out) const
+{
+    return isMonotone(rect(), out);
+}
+
+bool DataChannel::isMonotone(const tRegion<int>& region, void* out) const
+{
+    if (region.isEmpty())
+        return false;
+    unsigned char first[256];
+    unsigned char value[256];
+    if (!isMonotone(region[0], first))
+        return false;
+    for (int i = 1; i < region.count(); ++i) {
+        if (!isMonotone(region[i], value) || std::memcmp(first, value, elementSize_) != 0)
+            return false;
+    }
+    if (out)
+        std::memcpy(out, first, elementSize_);
+    return true;
+}
+
+bool DataChannel::fastIsClone(const DataChannel& other) const
+{
+    if (this == &other)
+        return true;
+    if (tileCount() != other.tileCount())
+        return false;
+    const DataChannel* first = this < &other ? this : &other;
+    const DataChannel* second = this < &other ? &other : this;
+    first->lockTiles();
+    second->lockTiles();
+    bool same = true;
+    try {
+        for (int t = 0; t < tileCount() && same; ++t) {
+            other.resolve(t);
+            resolve(t);
+            same = tiles_[std::size_t(t)].get() == other.tiles_[std::size_t(t)].get();
+        }
+    } catch (...) {
+        second->unlockTiles();
+        first->unlockTiles();
+        throw;
+    }
+    second->unlockTiles();
+    first->unlockTiles();
+    return same;
+}
+
+void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& region) const
+{
+    if (this == &other)
+        return;
+    if (width_ != other.width_ || height_ != other.height_) {
+        region.Include(rect());
+        return;
+    }
+    if (region.count() == 1 && region[0] == rect())
+        return;
+    const DataChannel* first = this < &other ? this : &other;
+    const DataChannel* second = this < &other ? &other : this;
+    first->lockTiles();
+    second->lockTiles();
+    try {
+        for (int t = 0; t < tileCount(); ++t) {
+            other.resolve(t);
+            resolve(t);
+            if (tiles_[std::size_t(t)].get() != other.tiles_[std::size_t(t)].get())
+                region.Include(tileRect(t));
+        }
+    } catch (...) {
+        second->unlockTiles();
+        first->unlockTiles();
+        throw;
+    }
+    second->unlockTiles();
+    first->unlockTiles();
+    region.ClipTo(rect());
+}
+
+// ---- flat buffers ---------------------------------------------------------------------------
+
+namespace {
+
+// Visits the tiles under the part of rect inside the channel: f(tile, piece).
+template <typename F>
+void forEachTilePiece(const DataChannel& ch, const RectT<int>& rect, F&& f)
+{
+    const RectT<int> r = rect.isEmpty() ? rect : rect & ch.rect();
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
+        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
+            const RectT<int> piece = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & r;
+            f(ty * ch.tilesAcross() + tx, piece, tx * kTile, ty * kTile);
+        }
+    }
+}
+
+} // namespace
+
+void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, unsigned int stride)
+{
+    const unsigned int e = channel.elementSize();
+    auto* out = static_cast<unsigned char*>(buffer);
+    DataChannel::TileReadOnly in(&channel, -1);
+    forEachTilePiece(channel, rect, [&](int t, const RectT<int>& piece, int ox, int oy) {
+        in.switchTo(t);
+        const auto* src = static_cast<const unsigned char*>(in.data());
+        for (int y = piece.top; y < piece.bottom; ++y)
+            std::memcpy(out + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                        src + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
+                        std::size_t(piece.width()) * e);
+    });
+}
+
+void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, unsigned int stride)
+{
+    const unsigned int e = channel.elementSize();
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    DataChannel::TileReadWrite out(&channel, -1, DataChannel::TileReadWrite::CheckNow);
+    forEachTilePiece(channel, rect, [&](int t, const RectT<int>& piece, int ox, int oy) {
+        out.switchTo(t);
+        auto* dst = static_cast<unsigned char*>(out.data());
+        for (int y = piece.top; y < piece.bottom; ++y)
+            std::memcpy(dst + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
+                        in + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                        std::size_t(piece.width()) * e);
+    });
+}
+
+void copy(DataChannel& destination, const tRegion<int>& region, const DataChannel& source, const PointT<int>& offset)
+{
+    for (const RectT<int>& r : region)
+        destination.copy(source, r.translated(-offset.x, -offset.y), {r.left, r.top});
+}
+
+void copy(DataChannel& destination, const DataChannel& source, const tRegion<int>& region, const PointT<int>& offset)
+{
+    for (const RectT<int>& r : region)
+        destination.copy(source, r, {r.left + offset.x, r.top + offset.y});
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+
+namespace Tavno::DataStorage {
+
+// The process's scratch file for evicted tiles: 4096-byte blocks, a tile's bytes in a chain
+// of blocks. Chains and the free list live only in memory (the next-block table), so the file
+// has no structure of its own. Block 0 is reserved and never written.
+//
+// The file is created private to the user (mode 0600, never through a symbolic link, never an
+// existing file). When it cannot be created, swapping is disabled: saves fail and report it,
+// and eviction falls back to chunks whose tiles need no write.
+class SwapFile {
+public:
+    static constexpr int kBlockSize = 4096;
+
+    explicit SwapFile(const QString& fileName);
+    // Removes the file from the disk.
+    ~SwapFile();
+    SwapFile(const SwapFile&) = delete;
+    SwapFile& operator=(const SwapFile&) = delete;
+
+    // "Tavno-%1.swap" in the temporary folder, %1 the current thread's id in lower-case hex.
+    static QString defaultFileName();
+    // Deletes every "Tavno-*.swap" in the folder, whoever left it; returns how many went.
+    static int removeStaleFiles(const QString& folder);
+
+    // A new chain holding the buffer; its first block, or 0 for length 0 or a failed write
+    // (the blocks then return to the free list).
+    int saveToSwap(const void* buffer, unsigned int length);
+    // Rewrites an existing chain in place.
+    bool saveToSwap(int firstBlock, const void* buffer, unsigned int length);
+    bool restoreFromSwap(int firstBlock, void* buffer, unsigned int length);
+    // Returns the chain's blocks to the front of the free list, lowest first. Always true.
+    bool dropFromSwap(int firstBlock, unsigned int length);
+
+    // One block: min(length, 4096) bytes at block * 4096. A short read ends the process
+    // (tile data would be lost); a short write is reported and returns false.
+    bool loadBlock(int block, void* buffer, unsigned int length);
+    bool saveBlock(int block, const void* buffer, unsigned int length);
+
+    // Free-list and chain building. Precondition: the mutex is held (or no other thread
+    // uses this object).
+    void reserveBlocks(int count);
+    int allocBlock();
+    int addBlock(int previousBlock);
+    int allocateBlocks(unsigned int length);
+    int nextBlock(int block) const;
+    int chainLength(int firstBlock) const;
+
+    void checkConsistency();
+    void showChain(int) const {}
+
+    bool isOpen() const { return fd_ >= 0; }
+    QString fileName() const { return fileName_; }
+    int freeHead() const;
+    int tableSize() const;
+
+private:
+    static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
+
+    std::deque<std::int32_t> next_;
+    std::int32_t freeHead_ = -1;
+    int fd_ = -1;
+    QString fileName_;
+    mutable QRecursiveMutex mutex_;
+};
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,39 @@
+#include "core/tiles/StorageRuntime.h"
+
+#include "core/base/Locking.h"
+#include "core/tiles/MonotoneCache.h"
+#include "core/tiles/TileDescriptor.h"
+
+#include <QDir>
+
+namespace Tavno::DataStorage {
+
+StorageRuntime::StorageRuntime()
+    : pool_(sizeof(TileDescriptor))
+{
+    SwapFile::removeStaleFiles(QDir::tempPath());
+    swap_ = std::make_unique<SwapFile>(SwapFile::defaultFileName());
+}
+
+StorageRuntime::~StorageRuntime()
+{
+    MonotoneCache::dropUnused();
+    {
+        Tavno::RecursiveMutexLocker guard(&cacheMutex);
+        cacheClosed = true;
+        delete cache.exchange(nullptr);
+    }
+}
+
+StorageRuntime& StorageRuntime::instance()
+{
+    static StorageRuntime runtime;
+    return runtime;
+}
+
+namespace {
+// Start-up before main: clean stale swap files and open this run's one.
+const bool g_started = (StorageRuntime::instance(), true);
+} // namespace
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,63 @@
+#pragma once
+
+// Process-wide state of pixel storage, created on first use (and from a static initializer,
+// so that stale swap files go at start-up) and torn down in a fixed order at exit:
+// the uniform-tile cache first (its tiles free slots and swap chains), then the descriptor
+// pool, the tile memory and last the swap file, which everything before may still use.
+// Internal to the storage layer.
+
+#include "core/swap/SwapFile.h"
+#include "core/tiles/TileDataAllocator.h"
+#include "core/tiles/TileDescriptorPool.h"
+
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+class cMonotoneCache;
+
+struct TileAllocatorState {
+    TileDataChunk* chunks[TileDataAllocator::kMaxChunks] = {};
+    std::atomic<std::uint32_t> chunkCount{0};
+    std::atomic<std::uint32_t> chunkLimit{TileDataAllocator::kMaxChunks};
+    TileBinLink bins[TileDataAllocator::kBins];
+    // Over chunks, chunkCount and bin membership. Not recursive.
+    QReadWriteLock listLock;
+    // Serialises every change of a bin's links (also the fast path's, under the read lock).
+    QMutex binLock;
+    std::uint32_t preyCursor = 0;
+    // Retired chunk objects, their memory already returned. A stale chunk pointer read by a
+    // locker before the chunk was emptied may still be locked and compared, so chunk objects
+    // are recycled instead of deleted.
+    std::vector<TileDataChunk*> spare;
+};
+
+class StorageRuntime {
+public:
+    static StorageRuntime& instance();
+
+    SwapFile& swap() { return *swap_; }
+    TileAllocatorState& allocator() { return allocator_; }
+    TileDescriptorPool& pool() { return pool_; }
+
+    QRecursiveMutex cacheMutex;
+    // Created on first use by whichever thread wins; never again after exit began.
+    std::atomic<cMonotoneCache*> cache{nullptr};
+    std::atomic<bool> cacheClosed{false};
+
+private:
+    StorageRuntime();
+    ~StorageRuntime();
+
+    std::unique_ptr<SwapFile> swap_;
+    TileAllocatorState allocator_;
+    TileDescriptorPool pool_;
+};
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,574 @@
+#include "core/tiles/TileDataAllocator.h"
+
+#include "core/base/Locking.h"
+#include "core/swap/SwapFile.h"
+#include "core/tiles/StorageRuntime.h"
+#include "core/tiles/TileDescriptor.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace Tavno::DataStorage {
+
+namespace {
+
+TileAllocatorState& state()
+{
+    return StorageRuntime::instance().allocator();
+}
+
+unsigned char* allocateChunkMemory()
+{
+    return static_cast<unsigned char*>(::operator new(TileDataChunk::kBytes, std::align_val_t(64)));
+}
+
+void freeChunkMemory(unsigned char* p)
+{
+    ::operator delete(p, std::align_val_t(64));
+}
+
+// Bin links. Precondition: the bin-link mutex is held.
+void unlink(TileBinLink* c)
+{
+    c->prev->next = c->next;
+    c->next->prev = c->prev;
+    c->next = c;
+    c->prev = c;
+}
+
+void linkFront(TileBinLink* head, TileBinLink* c)
+{
+    c->next = head->next;
+    c->prev = head;
+    head->next->prev = c;
+    head->next = c;
+}
+
+void linkBack(TileBinLink* head, TileBinLink* c)
+{
+    c->prev = head->prev;
+    c->next = head;
+    head->prev->next = c;
+    head->prev = c;
+}
+
+// Links a freshly initialised chunk into the bin of its element size: in front when it has
+// free slots, at the back otherwise. Precondition: listLock held for writing.
+void attachChunk(TileAllocatorState& st, TileDataChunk* c)
+{
+    Tavno::MutexLocker bins(&st.binLock);
+    TileBinLink* head = &st.bins[c->elementSize.load()];
+    if (c->freeSlots.load() > 0)
+        linkFront(head, c);
+    else
+        linkBack(head, c);
+}
+
+void detachChunk(TileAllocatorState& st, TileDataChunk* c)
+{
+    Tavno::MutexLocker bins(&st.binLock);
+    unlink(c);
+}
+
+int chunkNo(const TileAllocatorState& st, const TileDataChunk* c)
+{
+    const std::uint32_t n = st.chunkCount.load();
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (st.chunks[i] == c)
+            return int(i);
+    return -1;
+}
+
+// Gives the tile a slot of the chunk. Precondition: the chunk's mutex is held and listLock is
+// held (read or write).
+void takeSlot(TileAllocatorState& st, TileDescriptor* tile, TileDataChunk* c, std::uint16_t& slotOut)
+{
+    const std::uint16_t slot = c->freeHead;
+    c->freeHead = c->nextFree[slot];
+    c->freeSlots.fetch_sub(1);
+    c->owner[slot] = tile;
+    slotOut = slot;
+    if (c->freeSlots.load() == 0) {
+        // Keep chunks with free slots in front, so that the fast path looks at one chunk only.
+        Tavno::MutexLocker bins(&st.binLock);
+        TileBinLink* head = &st.bins[c->elementSize.load()];
+        if (c->next != c && c->next != head && c->next->freeSlots.load() > 0) {
+            unlink(c);
+            linkBack(head, c);
+        }
+    }
+}
+
+// Finds a chunk to evict, clock order with a second chance, and empties it into the swap file.
+// A prey that cannot be emptied (a tile was locked after the scan looked at it, or the swap
+// file refused a write) is passed over and the scan goes on.
+// Precondition: listLock held for writing.
+int findAndEmptyPrey(TileAllocatorState& st)
+{
+    const std::uint32_t count = st.chunkCount.load();
+    if (count == 0)
+        return -1;
+    for (int step = 0; step < int(3 * TileDataAllocator::kMaxChunks); ++step) {
+        st.preyCursor = st.preyCursor + 1 >= st.chunkCount.load() ? 0 : st.preyCursor + 1;
+        TileDataChunk* c = st.chunks[st.preyCursor];
+        if (c->lockCount.load() != 0)
+            continue;
+        if (c->referenced.load() != 0) {
+            c->referenced.store(0);
+            continue;
+        }
+        if (TileDataAllocator::makeChunkFree(int(st.preyCursor)))
+            return int(st.preyCursor);
+    }
+    return -1;
+}
+
+} // namespace
+
+TileDataChunk::TileDataChunk(unsigned int size) : elementSize(size)
+{
+    data = allocateChunkMemory();
+    init();
+}
+
+TileDataChunk::~TileDataChunk()
+{
+    if (data)
+        freeChunkMemory(data);
+}
+
+void TileDataChunk::init()
+{
+    Tavno::RecursiveMutexLocker guard(&mutex);
+    if (!data)
+        return;
+    lockCount.store(0);
+    dirtyCount.store(0);
+    referenced.store(0);
+    next = this;
+    prev = this;
+    const unsigned int s = slotCount();
+    freeSlots.store(s);
+    for (unsigned int i = 0; i < s; ++i)
+        nextFree[i] = std::uint16_t(i + 1 < s ? i + 1 : 65535);
+    freeHead = 0;
+    for (int i = 0; i < kMaxSlots; ++i) {
+        dirty[i].store(0);
+        owner[i] = nullptr;
+    }
+}
+
+TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkLocked)
+{
+    TileAllocatorState& st = state();
+    const unsigned int e = tile->elementSize();
+    TileBinLink* head = &st.bins[e];
+    std::uint16_t slot = 0;
+
+    // Fast path: the first chunk of the bin, under the list's read lock. The tries absorb
+    // races with other threads taking the last slot.
+    for (int tries = 0; tries < 5; ++tries) {
+        Tavno::ReadLocker list(&st.listLock);
+        TileBinLink* first;
+        {
+            Tavno::MutexLocker bins(&st.binLock);
+            first = head->next;
+        }
+        if (first == head || first->freeSlots.load() == 0)
+            break;
+        auto* c = static_cast<TileDataChunk*>(first);
+        c->mutex.lock();
+        Tavno::tsanAcquire(&c->mutex);
+        if (c->freeSlots.load() > 0) {
+            takeSlot(st, tile, c, slot);
+            tile->slot_.store(slot);
+            tile->chunk_.store(c);
+            if (!keepChunkLocked) {
+                Tavno::tsanRelease(&c->mutex);
+                c->mutex.unlock();
+            }
+            return c;
+        }
+        Tavno::tsanRelease(&c->mutex);
+        c->mutex.unlock();
+    }
+
+    // A new chunk while under the limit.
+    if (st.chunkCount.load() < st.chunkLimit.load()) {
+        unsigned char* memory = nullptr;
+        try {
+            memory = allocateChunkMemory();
+        } catch (const std::bad_alloc&) {
+            memory = nullptr;
+        } catch (...) {
+            qCritical("TileDataAllocator::allocateTileData() : exception catched\n");
+            memory = nullptr;
+        }
+        if (memory) {
+            Tavno::WriteLocker list(&st.listLock);
+            if (st.chunkCount.load() < st.chunkLimit.load()) {
+                TileDataChunk* c;
+                if (!st.spare.empty()) {
+                    c = st.spare.back();
+                    st.spare.pop_back();
+                    c->elementSize.store(e);
+                    c->data = memory;
+                } else {
+                    c = new TileDataChunk(e);
+                    freeChunkMemory(c->data);
+                    c->data = memory;
+                }
+                c->mutex.lock();
+                Tavno::tsanAcquire(&c->mutex);
+                st.chunks[st.chunkCount.load()] = c;
+                st.chunkCount.fetch_add(1);
+                c->init();
+                {
+                    Tavno::MutexLocker bins(&st.binLock);
+                    linkFront(head, c);
+                }
+                takeSlot(st, tile, c, slot);
+                tile->slot_.store(slot);
+                tile->chunk_.store(c);
+                if (!keepChunkLocked) {
+                    Tavno::tsanRelease(&c->mutex);
+                    c->mutex.unlock();
+                }
+                return c;
+            }
+            freeChunkMemory(memory);
+        }
+    }
+
+    // Eviction: a whole chunk goes to the swap file and is reused for this size.
+    Tavno::WriteLocker list(&st.listLock);
+    const int prey = preparePrey();
+    if (prey < 0) {
+        qCritical("findPrey() failed\n");
+        throw std::logic_error("findPrey() failed");
+    }
+    TileDataChunk* c = st.chunks[prey];
+    c->mutex.lock();
+    Tavno::tsanAcquire(&c->mutex);
+    c->elementSize.store(e);
+    c->init();
+    attachChunk(st, c);
+    takeSlot(st, tile, c, slot);
+    tile->slot_.store(slot);
+    tile->chunk_.store(c);
+    if (!keepChunkLocked) {
+        Tavno::tsanRelease(&c->mutex);
+        c->mutex.unlock();
+    }
+    return c;
+}
+
+void TileDataAllocator::allocateTileData(TileDescriptor* tile)
+{
+    allocate(tile, false);
+}
+
+void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
+{
+    TileAllocatorState& st = state();
+    TileDataChunk* c = tile->chunk_.load();
+    if (!c)
+        return;
+    bool hadFree = false;
+    bool empty = false;
+    {
+        Tavno::RecursiveMutexLocker guard(&c->mutex);
+        if (tile->chunk_.load() != c)
+            return; // evicted meanwhile: no slot to free
+        hadFree = c->freeSlots.load() > 0;
+        const std::uint16_t slot = tile->slot_.load();
+        tile->chunk_.store(nullptr);
+        tile->slot_.store(TileDescriptor::kNoSlot);
+        c->nextFree[slot] = c->freeHead;
+        c->freeHead = slot;
+        c->owner[slot] = nullptr;
+        c->freeSlots.fetch_add(1);
+        if (c->dirty[slot].exchange(0))
+            c->dirtyCount.fetch_sub(1);
+        empty = c->freeSlots.load() == c->slotCount();
+    }
+    if (hadFree && !empty)
+        return;
+
+    Tavno::WriteLocker list(&st.listLock);
+    // The chunk may have been freed or re-purposed between the two lock phases: only a chunk
+    // still in the list is looked at (chunk objects are recycled, never deleted, so the
+    // pointer comparison is safe).
+    const int index = chunkNo(st, c);
+    if (index < 0)
+        return;
+    if (c->freeSlots.load() == c->slotCount()) {
+        dropChunk(index);
+        return;
+    }
+    if (hadFree)
+        return;
+    Tavno::RecursiveMutexLocker guard(&c->mutex);
+    Tavno::MutexLocker bins(&st.binLock);
+    TileBinLink* head = &st.bins[c->elementSize.load()];
+    if (c->freeSlots.load() == 1 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
+        unlink(c);
+        linkFront(head, c);
+    }
+}
+
+void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
+{
+    auto* tile = const_cast<TileDescriptor*>(constTile);
+    for (;;) {
+        TileDataChunk* c = tile->chunk_.load();
+        if (!c) {
+            std::uint8_t expected = 0;
+            if (!tile->restoring_.compare_exchange_strong(expected, 1)) {
+                std::this_thread::yield(); // another thread is bringing it back
+                continue;
+            }
+            if (tile->chunk_.load()) {
+                tile->restoring_.store(0);
+                continue;
+            }
+            TileDataChunk* nc = nullptr;
+            try {
+                nc = allocate(tile, true);
+            } catch (...) {
+                tile->restoring_.store(0);
+                throw;
+            }
+            // The new chunk's mutex is held: a locker that sees the tile's new chunk waits on
+            // it until the data is back.
+            const unsigned int bytes = tile->elementSize() * 4096u;
+            const int block = tile->swapBlock_.load();
+            unsigned char* dst = nc->slotData(tile->slot_.load());
+            if (block > 0) {
+                if (!StorageRuntime::instance().swap().restoreFromSwap(block, dst, bytes))
+                    qCritical("TileDataAllocator::restoreTileData() failed\n");
+            } else {
+                // Evicted while still clean and never saved: its contents were undefined.
+                std::memset(dst, 0, bytes);
+            }
+            tile->restoring_.store(0);
+            nc->lockCount.fetch_add(1);
+            (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
+            Tavno::tsanRelease(&nc->mutex);
+            nc->mutex.unlock();
+            return;
+        }
+        c->mutex.lock();
+        Tavno::tsanAcquire(&c->mutex);
+        if (tile->chunk_.load() == c) {
+            c->lockCount.fetch_add(1);
+            (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
+            Tavno::tsanRelease(&c->mutex);
+            c->mutex.unlock();
+            return;
+        }
+        Tavno::tsanRelease(&c->mutex);
+        c->mutex.unlock();
+    }
+}
+
+bool TileDataAllocator::tileUnlocked(const TileDescriptor* tile, int lock)
+{
+    TileDataChunk* c = tile->chunk_.load();
+    c->referenced.store(1);
+    std::int32_t remaining;
+    std::int32_t other;
+    if (lock == TileDescriptor::WriteLock) {
+        remaining = tile->writeLocks_.fetch_sub(1) - 1;
+        other = tile->readLocks_.load();
+    } else {
+        remaining = tile->readLocks_.fetch_sub(1) - 1;
+        other = tile->writeLocks_.load();
+    }
+    c->lockCount.fetch_sub(1);
+    return remaining > 0 || other > 0;
+}
+
+void TileDataAllocator::tileChanged(const TileDescriptor* tile)
+{
+    TileDataChunk* c = tile->chunk_.load();
+    const std::uint16_t slot = tile->slot_.load();
+    if (c->dirty[slot].exchange(1) == 0)
+        c->dirtyCount.fetch_add(1);
+}
+
+void TileDataAllocator::tileDropped(TileDescriptor* tile)
+{
+    deallocateTileData(tile);
+    const int block = tile->swapBlock_.exchange(0);
+    if (block != 0)
+        StorageRuntime::instance().swap().dropFromSwap(block, tile->elementSize() * 4096u);
+}
+
+void TileDataAllocator::restoreTileData(const TileDescriptor* tile)
+{
+    tileLocked(tile, TileDescriptor::ReadLock);
+    tileUnlocked(tile, TileDescriptor::ReadLock);
+}
+
+bool TileDataAllocator::dumpToSwap(const TileDescriptor* constTile)
+{
+    auto* tile = const_cast<TileDescriptor*>(constTile);
+    TileDataChunk* c = tile->chunk_.load();
+    if (!c)
+        return false;
+    Tavno::RecursiveMutexLocker guard(&c->mutex);
+    if (tile->chunk_.load() != c)
+        return false;
+    SwapFile& swap = StorageRuntime::instance().swap();
+    const unsigned int bytes = tile->elementSize() * 4096u;
+    const unsigned char* src = c->slotData(tile->slot_.load());
+    const int block = tile->swapBlock_.load();
+    if (block != 0)
+        return swap.saveToSwap(block, src, bytes);
+    const int first = swap.saveToSwap(src, bytes);
+    if (first < 1)
+        return false;
+    tile->swapBlock_.store(first);
+    return true;
+}
+
+bool TileDataAllocator::saveDirties(TileDataChunk* c)
+{
+    Tavno::RecursiveMutexLocker guard(&c->mutex);
+    if (c->lockCount.load() != 0)
+        return false;
+    if (c->dirtyCount.load() == 0)
+        return true;
+    SwapFile& swap = StorageRuntime::instance().swap();
+    const unsigned int s = c->slotCount();
+    const unsigned int bytes = c->elementSize.load() * 4096u;
+    for (unsigned int i = 0; i < s; ++i) {
+        if (!c->dirty[i].load() || !c->owner[i])
+            continue;
+        TileDescriptor* t = c->owner[i];
+        const int block = t->swapBlock_.load();
+        if (block != 0) {
+            if (!swap.saveToSwap(block, c->slotData(i), bytes))
+                return false;
+        } else {
+            const int first = swap.saveToSwap(c->slotData(i), bytes);
+            if (first < 1)
+                return false;
+            t->swapBlock_.store(first);
+        }
+        c->dirty[i].store(0);
+        c->dirtyCount.fetch_sub(1);
+    }
+    return true;
+}
+
+bool TileDataAllocator::makeChunkFree(int index)
+{
+    TileAllocatorState& st = state();
+    TileDataChunk* c = st.chunks[index];
+    if (c->lockCount.load() != 0)
+        return false;
+    if (c->freeSlots.load() == c->slotCount())
+        return true;
+    Tavno::RecursiveMutexLocker guard(&c->mutex);
+    if (c->lockCount.load() != 0)
+        return false;
+    if (!saveDirties(c))
+        return false;
+    const unsigned int s = c->slotCount();
+    for (unsigned int i = 0; i < s; ++i) {
+        TileDescriptor* t = c->owner[i];
+        if (!t)
+            continue;
+        c->nextFree[i] = c->freeHead;
+        c->freeHead = std::uint16_t(i);
+        c->owner[i] = nullptr;
+        c->freeSlots.fetch_add(1);
+        if (c->dirty[i].exchange(0))
+            c->dirtyCount.fetch_sub(1);
+        t->slot_.store(TileDescriptor::kNoSlot);
+        t->chunk_.store(nullptr);
+    }
+    return true;
+}
+
+int TileDataAllocator::preparePrey()
+{
+    TileAllocatorState& st = state();
+    const int prey = findAndEmptyPrey(st);
+    if (prey >= 0)
+        detachChunk(st, st.chunks[prey]);
+    return prey;
+}
+
+bool TileDataAllocator::dropChunk(int index)
+{
+    TileAllocatorState& st = state();
+    if (index < 0 || std::uint32_t(index) >= st.chunkCount.load())
+        return false;
+    TileDataChunk* c = st.chunks[index];
+    {
+        Tavno::RecursiveMutexLocker guard(&c->mutex);
+        if (c->freeSlots.load() != c->slotCount())
+            return false;
+        detachChunk(st, c);
+        freeChunkMemory(c->data);
+        c->data = nullptr;
+    }
+    st.spare.push_back(c);
+    const std::uint32_t n = st.chunkCount.load();
+    for (std::uint32_t j = std::uint32_t(index) + 1; j < n; ++j)
+        st.chunks[j - 1] = st.chunks[j];
+    st.chunks[n - 1] = nullptr;
+    st.chunkCount.fetch_sub(1);
+    if (st.preyCursor >= st.chunkCount.load())
+        st.preyCursor = 0;
+    return true;
+}
+
+bool TileDataAllocator::shrinkTileData()
+{
+    TileAllocatorState& st = state();
+    if (st.chunkCount.load() < 33)
+        return false;
+    Tavno::WriteLocker list(&st.listLock);
+    for (;;) {
+        const int prey = preparePrey();
+        if (prey < 0)
+            return false;
+        if (dropChunk(prey))
+            return true;
+    }
+}
+
+void TileDataAllocator::setLimit(unsigned int n)
+{
+    TileAllocatorState& st = state();
+    const unsigned int limit = std::max(kMinChunks, std::min(n, kMaxChunks));
+    while (st.chunkCount.load() > limit && shrinkTileData()) {
+    }
+    st.chunkLimit.store(limit);
+}
+
+unsigned int TileDataAllocator::limit()
+{
+    return state().chunkLimit.load();
+}
+
+unsigned int TileDataAllocator::chunkCount()
+{
+    return state().chunkCount.load();
+}
+
+SwapFile& TileDataAllocator::swapFile()
+{
+    return StorageRuntime::instance().swap();
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+class TileDescriptor;
+class SwapFile;
+
+// Links of a bin's circular list; a bin head is a bare link with no free slots.
+struct TileBinLink {
+    TileBinLink* next = this;
+    TileBinLink* prev = this;
+    std::atomic<std::uint32_t> freeSlots{0};
+};
+
+// 1 MiB of tile memory holding floor(256 / E) tiles of element size E in slots.
+class TileDataChunk : public TileBinLink {
+public:
+    static constexpr std::uint32_t kBytes = 1u << 20;
+    static constexpr int kMaxSlots = 256;
+
+    explicit TileDataChunk(unsigned int elementSize);
+    ~TileDataChunk();
+    TileDataChunk(const TileDataChunk&) = delete;
+    TileDataChunk& operator=(const TileDataChunk&) = delete;
+
+    // All slots free, nothing dirty, links to itself. Takes the chunk's mutex.
+    void init();
+    unsigned int slotCount() const { return 256u / elementSize.load(); }
+    unsigned char* slotData(unsigned int slot) const { return data + std::size_t(slot) * elementSize.load() * 4096u; }
+
+    unsigned char* data = nullptr;
+    std::atomic<std::uint32_t> elementSize;
+    std::atomic<std::uint32_t> lockCount{0};
+    std::atomic<std::uint32_t> dirtyCount{0};
+    std::atomic<std::uint8_t> referenced{0};
+    QRecursiveMutex mutex;
+    std::uint16_t freeHead = 65535;
+    std::uint16_t nextFree[kMaxSlots] = {};
+    std::atomic<std::uint8_t> dirty[kMaxSlots] = {};
+    TileDescriptor* owner[kMaxSlots] = {};
+};
+
+// Process-wide tile memory: at most chunkLimit() chunks of 1 MiB, grouped in bins by element
+// size with chunks that have free slots first. When the limit is reached a whole chunk is
+// evicted to the swap file, chosen by a clock scan with a second chance; its tiles come back
+// on their next lock.
+//
+// Lock order: listLock (read for the fast path, write for every change of the chunk list),
+// then a chunk's mutex, then the bin-link mutex or the swap file's mutex. Eviction never
+// takes the uniform-tile cache's mutex.
+class TileDataAllocator {
+public:
+    static constexpr std::uint32_t kMaxChunks = 1536;
+    static constexpr std::uint32_t kMinChunks = 32;
+    static constexpr int kBins = 128;
+
+    // Gives the tile a free slot of its element size. Throws std::logic_error
+    // ("findPrey() failed") when no memory can be found.
+    static void allocateTileData(TileDescriptor* tile);
+    // Frees the tile's slot (nothing when not resident) and the chunk when it becomes empty.
+    static void deallocateTileData(TileDescriptor* tile);
+    // Precondition: the caller holds a hold on the tile. Postcondition: the tile is resident,
+    // counted as locked, and its chunk cannot be evicted until tileUnlocked.
+    static void tileLocked(const TileDescriptor* tile, int lock);
+    // True while some lock on the tile remains.
+    static bool tileUnlocked(const TileDescriptor* tile, int lock);
+    // Precondition: the tile is write-locked.
+    static void tileChanged(const TileDescriptor* tile);
+    // Frees the slot and the swap chain of a tile that is going away.
+    static void tileDropped(TileDescriptor* tile);
+    // Brings an evicted tile back (allocation plus read from the swap file).
+    static void restoreTileData(const TileDescriptor* tile);
+    // Writes one resident tile to its swap chain.
+    static bool dumpToSwap(const TileDescriptor* tile);
+
+    // Eviction steps. Precondition of all four: listLock is held for writing.
+    static bool saveDirties(TileDataChunk* chunk);
+    static bool makeChunkFree(int chunkIndex);
+    static int preparePrey();
+    static bool dropChunk(int chunkIndex);
+
+    // Lowering the memory limit: the limit is clamped to [32, 1536]; chunks beyond it are
+    // emptied into the swap file and freed.
+    static bool shrinkTileData();
+    static void setLimit(unsigned int chunks);
+    static unsigned int limit();
+
+    // Inspection.
+    static unsigned int chunkCount();
+    static SwapFile& swapFile();
+
+private:
+    static TileDataChunk* allocate(TileDescriptor* tile, bool keepChunkLocked);
+};
+
+} // namespace Tavno::DataStorage

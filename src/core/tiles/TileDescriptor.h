@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/base/SmartPtr.h"
+#include "core/geometry/Rect.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Tavno::DataStorage {
+
+class TileDataChunk;
+
+// One 64 x 64 tile of elements of one size (1 to 127 bytes). Its data lives in a slot of a
+// tile-memory chunk and may be evicted to the swap file; it is valid only between lock() and
+// unlock(). A descriptor lives while it is referenced (SmartPtr) or locked: the last release
+// of either kind destroys it.
+//
+// Uniform state: 0 not uniform (or not examined since a write began), 1 uniform, 2 undecided
+// (examined on demand by monotoneState()).
+class TileDescriptor {
+public:
+    enum TileLock { ReadLock = 0, WriteLock = 1 };
+    static constexpr int kSide = 64;
+    static constexpr int kElements = kSide * kSide;
+    static constexpr std::uint16_t kNoSlot = 65535;
+
+    // A new resident tile, contents undefined, not dirty. Throws std::logic_error when no tile
+    // memory can be found ("findPrey() failed") or no descriptor ("TileDescriptor limit reached").
+    explicit TileDescriptor(unsigned int elementSize);
+    ~TileDescriptor();
+    TileDescriptor(const TileDescriptor&) = delete;
+    TileDescriptor& operator=(const TileDescriptor&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size);
+
+    // Reference counting for SmartPtr.
+    void addRef() const;
+    void release() const;
+    std::uint32_t refCount() const { return refCount_.load(); }
+
+    // Address of the tile's first element. Valid only while the tile is locked.
+    void* data() const;
+    // After lock() the tile is resident until the matching unlock().
+    void lock(TileLock kind) const;
+    void unlock(TileLock kind) const;
+    // Called after every write, while the tile is write-locked.
+    void markAsChanged();
+
+    // State 1 (recording the uniform value for sizes up to 4; the tile must be locked) or 0.
+    void setMonotone(bool uniform) const;
+    // Full check in state 2 (true at once in state 1, false at once in state 0). The tile must
+    // be locked. On success the state becomes 1.
+    bool checkMonotone(unsigned int elementSize) const;
+    // Whether the part of the tile under rect (channel coordinates inside this tile) holds one
+    // value; true at once in state 1. Changes nothing. The tile must be locked.
+    bool checkMonotone(unsigned int elementSize, const Detail::RectT<int>& rect) const;
+    // Examines an undecided tile under a read lock. Returns 3 when this call found the tile
+    // uniform, otherwise 0 or 1.
+    int monotoneState() const;
+    // The single value (elementSize bytes) of a uniform tile.
+    void getMonotoneValue(void* out) const;
+
+    unsigned int elementSize() const { return elementSize_; }
+    int uniformState() const { return uniformState_.load(); }
+    void setUniformState(int state) const { uniformState_.store(state); }
+    std::int32_t readLocks() const { return readLocks_.load(); }
+    std::int32_t writeLocks() const { return writeLocks_.load(); }
+    std::int32_t swapBlock() const { return swapBlock_.load(); }
+    bool isResident() const { return chunk_.load() != nullptr; }
+
+private:
+    friend class TileDataAllocator;
+
+    void dropHold() const;
+
+    mutable std::atomic<std::uint32_t> refCount_{0};
+    mutable std::atomic<std::int32_t> readLocks_{0};
+    mutable std::atomic<std::int32_t> writeLocks_{0};
+    std::atomic<std::int32_t> swapBlock_{0};
+    std::atomic<TileDataChunk*> chunk_{nullptr};
+    mutable std::atomic<std::uint32_t> uniformValue_{0};
+    std::atomic<std::uint16_t> slot_{kNoSlot};
+    mutable std::atomic<std::int32_t> uniformState_{0};
+    std::uint8_t elementSize_;
+    // References plus locks: whoever takes it to zero destroys the descriptor, so a release
+    // and an unlock racing on the last hold cannot both (or neither) delete it.
+    mutable std::atomic<std::uint32_t> holds_{0};
+    // Set while one thread brings the evicted tile back, so that it gets exactly one slot.
+    mutable std::atomic<std::uint8_t> restoring_{0};
+};
+
+using TileRef = SmartPtr<TileDescriptor>;
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,6 @@
+# Pixel formats, planes, data exchange, pyramids, channel scaling and the outline vectorizer.
+find_package(Qt5 COMPONENTS Test REQUIRED)
+mattecore_add_test(NAME core_pixel_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/channel_cursors_test.cpp
+  LIBS mattecore_core Qt5::Test)

@@ -5,6 +5,10 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebI
 endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+if(NOT MATTECORE_SANITIZE STREQUAL "")
+  # Stress tests use smaller workloads under the (much slower) sanitizers.
+  add_compile_definitions(TAVNO_SLOW_SANITIZER)
+endif()
 if(MATTECORE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -17,11 +21,16 @@ endif()
 
 # Adds a GoogleTest executable of an area and registers its tests with CTest.
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
+# Every test program gets the common test environment (headless Qt, TSan suppressions).
 function(mattecore_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  if(NOT TARGET mattecore_test_environment)
+    file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp.in
+                   ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp @ONLY)
+    add_library(mattecore_test_environment OBJECT ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:mattecore_test_environment>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
 endfunction()

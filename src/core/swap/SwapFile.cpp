@@ -76,7 +76,8 @@ QString SwapFile::defaultFileName()
 int SwapFile::removeStaleFiles(const QString& folder)
 {
     int removed = 0;
-    QDirIterator it(folder, QStringList{QStringLiteral("Tavno-*.swap")}, QDir::NoFilter);
+    // Case-sensitive: on this platform "tavno-1.swap" is somebody else's file.
+    QDirIterator it(folder, QStringList{QStringLiteral("Tavno-*.swap")}, QDir::Files | QDir::System | QDir::CaseSensitive);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFile::remove(path))
@@ -152,6 +153,15 @@ int SwapFile::tableSize() const
 {
     RecursiveMutexLocker lock(&mutex_);
     return int(next_.size());
+}
+
+int SwapFile::freeBlockCount() const
+{
+    RecursiveMutexLocker lock(&mutex_);
+    int n = 0;
+    for (int b = freeHead_; b > 0 && size_t(b) < next_.size() && n < int(next_.size()); b = next_[size_t(b)])
+        ++n;
+    return n;
 }
 
 void SwapFile::checkConsistency()
@@ -268,8 +278,10 @@ bool SwapFile::saveBlock(int block, const void* buffer, unsigned int length)
             break;
         done += size_t(r);
     }
-    if (done == want)
+    if (done == want) {
+        blocksWritten_.fetch_add(1);
         return true;
+    }
     const QString error = fd_ < 0 ? QStringLiteral("file not open") : QString::fromLocal8Bit(std::strerror(errno));
     const QString text = QStringLiteral("SwapFile::saveBlock, error saving %1 bytes at offset %2: error = %3\n")
                              .arg(want)

@@ -3,6 +3,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -60,6 +61,9 @@ public:
     QString fileName() const { return fileName_; }
     int freeHead() const;
     int tableSize() const;
+    // Blocks on the free list, and blocks written since the file was opened (inspection).
+    int freeBlockCount() const;
+    std::uint64_t blocksWritten() const { return blocksWritten_.load(); }
 
 private:
     static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
@@ -67,6 +71,7 @@ private:
     std::deque<std::int32_t> next_;
     std::int32_t freeHead_ = -1;
     int fd_ = -1;
+    std::atomic<std::uint64_t> blocksWritten_{0};
     QString fileName_;
     mutable QRecursiveMutex mutex_;
 };

@@ -8,6 +8,14 @@
 
 namespace Tavno::DataStorage {
 
+TileAllocatorState::~TileAllocatorState()
+{
+    for (std::uint32_t i = 0; i < chunkCount.load(); ++i)
+        delete chunks[i];
+    for (TileDataChunk* c : spare)
+        delete c;
+}
+
 StorageRuntime::StorageRuntime()
     : pool_(sizeof(TileDescriptor))
 {

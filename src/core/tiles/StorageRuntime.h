@@ -23,6 +23,12 @@ namespace Tavno::DataStorage {
 class cMonotoneCache;
 
 struct TileAllocatorState {
+    TileAllocatorState() = default;
+    TileAllocatorState(const TileAllocatorState&) = delete;
+    TileAllocatorState& operator=(const TileAllocatorState&) = delete;
+    // At exit: the tile memory goes back (nothing may use tiles any more).
+    ~TileAllocatorState();
+
     TileDataChunk* chunks[TileDataAllocator::kMaxChunks] = {};
     std::atomic<std::uint32_t> chunkCount{0};
     std::atomic<std::uint32_t> chunkLimit{TileDataAllocator::kMaxChunks};

@@ -130,9 +130,8 @@ int findAndEmptyPrey(TileAllocatorState& st)
 
 } // namespace
 
-TileDataChunk::TileDataChunk(unsigned int size) : elementSize(size)
+TileDataChunk::TileDataChunk(unsigned int size, unsigned char* memory) : data(memory), elementSize(size)
 {
-    data = allocateChunkMemory();
     init();
 }
 
@@ -219,9 +218,7 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
                     c->elementSize.store(e);
                     c->data = memory;
                 } else {
-                    c = new TileDataChunk(e);
-                    freeChunkMemory(c->data);
-                    c->data = memory;
+                    c = new TileDataChunk(e, memory);
                 }
                 c->mutex.lock();
                 Tavno::tsanAcquire(&c->mutex);

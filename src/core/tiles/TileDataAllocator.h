@@ -26,7 +26,8 @@ public:
     static constexpr std::uint32_t kBytes = 1u << 20;
     static constexpr int kMaxSlots = 256;
 
-    explicit TileDataChunk(unsigned int elementSize);
+    // Takes ownership of 1 MiB of memory (kBytes, 64-byte aligned).
+    TileDataChunk(unsigned int elementSize, unsigned char* memory);
     ~TileDataChunk();
     TileDataChunk(const TileDataChunk&) = delete;
     TileDataChunk& operator=(const TileDataChunk&) = delete;

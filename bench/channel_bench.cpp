@@ -1,0 +1,191 @@
+// Data channel throughput against plain memory operations on the same bytes.
+#include "core/datachannel/DataChannel.h"
+#include "core/tiles/TileDataAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+int typeOf(const benchmark::State& s)
+{
+    return s.range(0) == 1 ? CT_UInt8 : CT_Float;
+}
+
+std::vector<unsigned char> pattern(std::size_t n)
+{
+    std::vector<unsigned char> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+    return v;
+}
+
+} // namespace
+
+static void BM_ChannelSetData(benchmark::State& state)
+{
+    const int type = typeOf(state);
+    const std::size_t e = std::size_t(state.range(0));
+    DataChannel ch({kW, kH}, type);
+    const auto buf = pattern(std::size_t(kW) * kH * e);
+    for (auto _ : state)
+        setData(ch, ch.rect(), buf.data(), unsigned(kW * e));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_ChannelSetData)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+static void BM_ChannelGetData(benchmark::State& state)
+{
+    const int type = typeOf(state);
+    const std::size_t e = std::size_t(state.range(0));
+    DataChannel ch({kW, kH}, type);
+    auto buf = pattern(std::size_t(kW) * kH * e);
+    setData(ch, ch.rect(), buf.data(), unsigned(kW * e));
+    for (auto _ : state) {
+        getData(ch, ch.rect(), buf.data(), unsigned(kW * e));
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_ChannelGetData)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+static void BM_PlainMemcpy(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(kW) * kH * std::size_t(state.range(0));
+    auto a = pattern(n);
+    std::vector<unsigned char> b(n);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), n);
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
+}
+BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// A fill that is not on the tile grid: edge tiles are written, inner tiles shared.
+static void BM_ChannelFillRect(benchmark::State& state)
+{
+    DataChannel ch({kW, kH}, typeOf(state));
+    unsigned char value[4] = {1, 2, 3, 4};
+    for (auto _ : state) {
+        value[0] ^= 1;
+        ch.fillRect({7, 9, kW - 5, kH - 3}, value);
+    }
+}
+BENCHMARK(BM_ChannelFillRect)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+static void BM_PlainMemset(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(kW) * kH * std::size_t(state.range(0));
+    std::vector<unsigned char> b(n);
+    int v = 0;
+    for (auto _ : state) {
+        std::memset(b.data(), ++v, n);
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
+}
+BENCHMARK(BM_PlainMemset)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Channel-to-channel copy off the tile grid (element by element) and on it (tiles shared).
+static void BM_ChannelCopy(benchmark::State& state)
+{
+    const std::size_t e = std::size_t(state.range(0));
+    DataChannel src({kW, kH}, typeOf(state));
+    const auto buf = pattern(std::size_t(kW) * kH * e);
+    setData(src, src.rect(), buf.data(), unsigned(kW * e));
+    DataChannel dst({kW, kH}, typeOf(state));
+    const int shift = int(state.range(1));
+    for (auto _ : state)
+        dst.copy(src, src.rect(), {shift, 0});
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_ChannelCopy)->Args({1, 1})->Args({4, 1})->Args({1, 64})->Args({4, 64})->Unit(benchmark::kMillisecond);
+
+// Copy on write of a whole channel: the copy, then one write per tile.
+static void BM_ChannelCopyOnWrite(benchmark::State& state)
+{
+    DataChannel src({kW, kH}, CT_UInt8);
+    const auto buf = pattern(std::size_t(kW) * kH);
+    setData(src, src.rect(), buf.data(), kW);
+    for (auto _ : state) {
+        DataChannel copy(src);
+        if (state.range(0)) {
+            const unsigned char one = 1;
+            for (int y = 0; y < kH; y += 64)
+                for (int x = 0; x < kW; x += 64)
+                    setData(copy, {x, y, x + 1, y + 1}, &one, 1);
+        }
+        benchmark::DoNotOptimize(copy.tileCount());
+    }
+}
+BENCHMARK(BM_ChannelCopyOnWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 100-megapixel uniform channel costs its slot references, not 100 MB.
+static void BM_UniformChannelMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataChannel ch({10000, 10000}, CT_UInt8);
+        const unsigned char v = 9;
+        ch.fillRect(ch.rect(), &v);
+        state.counters["tiles"] = ch.tileCount();
+        state.counters["bytes"] = double(ch.tileCount()) * sizeof(void*) + 4096;
+        state.counters["chunks"] = TileDataAllocator::chunkCount();
+    }
+}
+BENCHMARK(BM_UniformChannelMemory)->Unit(benchmark::kMillisecond);
+
+// Evicting and restoring a channel larger than the tile-memory limit, against writing and
+// reading the same bytes with plain file calls.
+static void BM_EvictAndRestore(benchmark::State& state)
+{
+    TileDataAllocator::setLimit(32);
+    const int side = 4096; // 16 MiB per channel of bytes; two of them exceed 32 MiB
+    std::vector<DataChannel> channels;
+    const auto buf = pattern(std::size_t(side) * side);
+    for (int i = 0; i < 3; ++i) {
+        channels.emplace_back(Tavno::Detail::SizeT<int>{side, side}, CT_UInt8);
+        setData(channels.back(), channels.back().rect(), buf.data(), side);
+    }
+    std::vector<unsigned char> out(buf.size());
+    for (auto _ : state) {
+        for (DataChannel& ch : channels) {
+            getData(ch, ch.rect(), out.data(), side);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(buf.size()));
+    channels.clear();
+    TileDataAllocator::setLimit(TileDataAllocator::kMaxChunks);
+}
+BENCHMARK(BM_EvictAndRestore)->Unit(benchmark::kMillisecond);
+
+static void BM_PlainFileWriteRead(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(4096) * 4096;
+    const auto buf = pattern(n);
+    std::vector<unsigned char> out(n);
+    char name[] = "/tmp/mattecore-bench-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ::unlink(name);
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            benchmark::DoNotOptimize(::pwrite(fd, buf.data(), n, off_t(i) * off_t(n)));
+            benchmark::DoNotOptimize(::pread(fd, out.data(), n, off_t(i) * off_t(n)));
+        }
+    }
+    ::close(fd);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(n));
+}
+BENCHMARK(BM_PlainFileWriteRead)->Unit(benchmark::kMillisecond);

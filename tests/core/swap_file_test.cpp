@@ -1,0 +1,234 @@
+#include "core/swap/SwapFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Tavno::DataStorage::SwapFile;
+
+namespace {
+
+class SwapFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString name() const { return dir.path() + "/Tavno-test.swap"; }
+};
+
+std::vector<unsigned char> randomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<unsigned char> v(n);
+    for (auto& b : v)
+        b = static_cast<unsigned char>(rng());
+    return v;
+}
+
+} // namespace
+
+TEST_F(SwapFileTest, block_table_of_a_new_file)
+{
+    SwapFile f(name());
+    ASSERT_TRUE(f.isOpen());
+    const auto data = randomBytes(8192, 1);
+    const int first = f.saveToSwap(data.data(), 8192);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(f.nextBlock(1), 2);
+    EXPECT_EQ(f.nextBlock(2), -1);
+    EXPECT_EQ(f.chainLength(1), 2);
+    EXPECT_EQ(f.freeHead(), 3);
+    EXPECT_EQ(f.freeBlockCount(), 14); // blocks 3 to 16
+    EXPECT_EQ(f.tableSize(), 17);
+
+    // The 17th block reserves blocks 17 to 32.
+    const auto more = randomBytes(14 * 4096 + 1, 2);
+    const int second = f.saveToSwap(more.data(), unsigned(more.size()));
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(f.chainLength(second), 15);
+    EXPECT_EQ(f.tableSize(), 33);
+    EXPECT_EQ(f.freeBlockCount(), 15);
+}
+
+TEST_F(SwapFileTest, dropped_chain_returns_sorted_to_the_front_of_the_free_list)
+{
+    SwapFile f(name());
+    f.reserveBlocks(16);
+    for (int b = 1; b <= 9; ++b)
+        ASSERT_EQ(f.allocBlock(), b);
+    // Free 9, 3 and 5 so that the next three blocks handed out are 5, 3, 9.
+    f.dropFromSwap(9, 4096);
+    f.dropFromSwap(3, 4096);
+    f.dropFromSwap(5, 4096);
+    const int first = f.addBlock(0);
+    const int second = f.addBlock(first);
+    const int third = f.addBlock(second);
+    ASSERT_EQ(first, 5);
+    ASSERT_EQ(second, 3);
+    ASSERT_EQ(third, 9);
+    ASSERT_EQ(f.freeHead(), 10);
+
+    EXPECT_TRUE(f.dropFromSwap(5, 3 * 4096));
+    EXPECT_EQ(f.freeHead(), 3);
+    EXPECT_EQ(f.nextBlock(3), 5);
+    EXPECT_EQ(f.nextBlock(5), 9);
+    EXPECT_EQ(f.nextBlock(9), 10);
+}
+
+TEST_F(SwapFileTest, zero_lengths_and_block_zero)
+{
+    SwapFile f(name());
+    const unsigned char b = 0;
+    EXPECT_EQ(f.saveToSwap(&b, 0), 0);
+    EXPECT_EQ(f.tableSize(), 1); // nothing reserved
+    EXPECT_TRUE(f.dropFromSwap(0, 0));
+    EXPECT_EQ(f.chainLength(0), 0);
+    EXPECT_FALSE(f.restoreFromSwap(0, nullptr, 4096));
+}
+
+TEST_F(SwapFileTest, chains_round_trip_and_rewrite_in_place)
+{
+    SwapFile f(name());
+    struct Item {
+        std::vector<unsigned char> data;
+        int first;
+    };
+    std::vector<Item> items;
+    for (unsigned e : {1u, 2u, 3u, 4u, 8u}) {
+        Item it{randomBytes(e * 4096, e), 0};
+        it.first = f.saveToSwap(it.data.data(), unsigned(it.data.size()));
+        ASSERT_GT(it.first, 0);
+        EXPECT_EQ(f.chainLength(it.first), int(e));
+        items.push_back(std::move(it));
+    }
+    const auto odd = randomBytes(5000, 99); // a last block that is not full
+    const int oddFirst = f.saveToSwap(odd.data(), 5000);
+    for (const Item& it : items) {
+        std::vector<unsigned char> back(it.data.size());
+        ASSERT_TRUE(f.restoreFromSwap(it.first, back.data(), unsigned(back.size())));
+        EXPECT_EQ(back, it.data);
+    }
+    std::vector<unsigned char> oddBack(5000);
+    ASSERT_TRUE(f.restoreFromSwap(oddFirst, oddBack.data(), 5000));
+    EXPECT_EQ(oddBack, odd);
+
+    // Rewriting a chain uses the same blocks: the file does not grow.
+    const qint64 size = QFileInfo(name()).size();
+    const int table = f.tableSize();
+    Item& big = items.back();
+    big.data = randomBytes(big.data.size(), 1234);
+    ASSERT_TRUE(f.saveToSwap(big.first, big.data.data(), unsigned(big.data.size())));
+    std::vector<unsigned char> back(big.data.size());
+    ASSERT_TRUE(f.restoreFromSwap(big.first, back.data(), unsigned(back.size())));
+    EXPECT_EQ(back, big.data);
+    EXPECT_EQ(QFileInfo(name()).size(), size);
+    EXPECT_EQ(f.tableSize(), table);
+}
+
+TEST_F(SwapFileTest, file_is_private_and_removed_with_the_object)
+{
+    {
+        SwapFile f(name());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(name()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(QFile::exists(name()));
+}
+
+TEST_F(SwapFileTest, never_writes_through_a_planted_link)
+{
+    const QString victim = dir.path() + "/victim";
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("keep me");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(name()).constData()), 0);
+    {
+        SwapFile f(name());
+        ASSERT_TRUE(f.isOpen());
+        const auto data = randomBytes(4096, 3);
+        EXPECT_GT(f.saveToSwap(data.data(), 4096), 0);
+        EXPECT_TRUE(QFileInfo(f.fileName()).fileName().startsWith("Tavno-"));
+        EXPECT_TRUE(f.fileName().endsWith(".swap"));
+    }
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(SwapFileTest, unopenable_file_disables_swapping)
+{
+    SwapFile f(dir.path() + "/missing/folder/Tavno-x.swap");
+    EXPECT_FALSE(f.isOpen());
+    const auto data = randomBytes(4096, 4);
+    EXPECT_EQ(f.saveToSwap(data.data(), 4096), 0);
+}
+
+TEST_F(SwapFileTest, failed_write_is_reported_and_the_chain_freed)
+{
+    SwapFile f(name());
+    const auto small = randomBytes(4096, 5);
+    const int kept = f.saveToSwap(small.data(), 4096);
+    ASSERT_EQ(kept, 1);
+    // A file-size limit makes the next writes beyond 64 KiB fail, as a full disk would.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = old;
+    lim.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    const auto big = randomBytes(32 * 4096, 6);
+    const int first = f.saveToSwap(big.data(), unsigned(big.size()));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(first, 0);
+    // Every block but the one still in use is free again.
+    EXPECT_EQ(f.freeBlockCount(), f.tableSize() - 2);
+    // The earlier chain is intact.
+    std::vector<unsigned char> back(4096);
+    ASSERT_TRUE(f.restoreFromSwap(kept, back.data(), 4096));
+    EXPECT_EQ(back, small);
+}
+
+TEST(SwapFileStartup, stale_files_of_any_process_are_removed_and_nothing_else)
+{
+    QTemporaryDir dir;
+    const QStringList stale = {"Tavno-1.swap", "Tavno-.swap", "Tavno-7f3a9c.swap", "Tavno-a-b.swap"};
+    const QStringList keep = {"Tavno-1.swapx", "xTavno-1.swap", "other.swap", "Tavno-1.swp", "tavno-1.swap"};
+    for (const QString& n : stale + keep) {
+        QFile f(dir.path() + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(SwapFile::removeStaleFiles(dir.path()), stale.size());
+    for (const QString& n : stale)
+        EXPECT_FALSE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
+    for (const QString& n : keep)
+        EXPECT_TRUE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
+}
+
+TEST(SwapFileStartup, default_name_is_in_the_temporary_folder)
+{
+    const QString n = SwapFile::defaultFileName();
+    EXPECT_TRUE(n.startsWith(QDir::tempPath()));
+    const QString base = QFileInfo(n).fileName();
+    EXPECT_TRUE(base.startsWith("Tavno-"));
+    EXPECT_TRUE(base.endsWith(".swap"));
+    const QString id = base.mid(6, base.size() - 11);
+    bool ok = false;
+    id.toULongLong(&ok, 16);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(id, id.toLower());
+    EXPECT_FALSE(id.startsWith('0'));
+}

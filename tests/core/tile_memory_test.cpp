@@ -1,0 +1,285 @@
+// Tile memory: slots, lifetimes, eviction to the swap file and back. Each test runs in its own
+// process under CTest, so chunk counts start from nothing.
+#include "core/swap/SwapFile.h"
+#include "core/tiles/MonotoneCache.h"
+#include "core/tiles/StorageRuntime.h"
+#include "core/tiles/TileDataAllocator.h"
+#include "core/tiles/TileDescriptor.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <csignal>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+std::uint32_t usedDescriptors()
+{
+    return StorageRuntime::instance().pool().used();
+}
+
+// Fills a tile with bytes from a seed; returns nothing, the same seed verifies it.
+void writeTile(const TileRef& t, unsigned seed)
+{
+    t->lock(TileDescriptor::WriteLock);
+    auto* p = static_cast<unsigned char*>(t->data());
+    std::mt19937 rng(seed);
+    const std::size_t n = std::size_t(t->elementSize()) * 4096;
+    for (std::size_t i = 0; i < n; i += 4) {
+        const std::uint32_t v = rng();
+        std::memcpy(p + i, &v, std::min<std::size_t>(4, n - i));
+    }
+    t->markAsChanged();
+    t->unlock(TileDescriptor::WriteLock);
+}
+
+bool tileMatches(const TileRef& t, unsigned seed)
+{
+    t->lock(TileDescriptor::ReadLock);
+    const auto* p = static_cast<const unsigned char*>(t->data());
+    std::mt19937 rng(seed);
+    const std::size_t n = std::size_t(t->elementSize()) * 4096;
+    bool ok = true;
+    for (std::size_t i = 0; i < n && ok; i += 4) {
+        const std::uint32_t v = rng();
+        ok = std::memcmp(p + i, &v, std::min<std::size_t>(4, n - i)) == 0;
+    }
+    t->unlock(TileDescriptor::ReadLock);
+    return ok;
+}
+
+struct LimitGuard {
+    explicit LimitGuard(unsigned n) { TileDataAllocator::setLimit(n); }
+    ~LimitGuard() { TileDataAllocator::setLimit(TileDataAllocator::kMaxChunks); }
+};
+
+QString g_lastCritical;
+
+} // namespace
+
+TEST(TileMemory, three_byte_tiles_take_85_slots_per_chunk)
+{
+    const unsigned before = TileDataAllocator::chunkCount();
+    std::vector<TileRef> tiles;
+    for (int i = 0; i < 85; ++i)
+        tiles.emplace_back(new TileDescriptor(3));
+    EXPECT_EQ(TileDataAllocator::chunkCount(), before + 1);
+    tiles.emplace_back(new TileDescriptor(3));
+    EXPECT_EQ(TileDataAllocator::chunkCount(), before + 2);
+    tiles.clear();
+    EXPECT_EQ(TileDataAllocator::chunkCount(), before); // emptied chunks are freed at once
+}
+
+TEST(TileMemory, a_locked_tile_outlives_its_last_reference)
+{
+    const std::uint32_t before = usedDescriptors();
+    TileRef t(new TileDescriptor(4));
+    TileDescriptor* raw = t.get();
+    raw->lock(TileDescriptor::WriteLock);
+    t.reset();
+    EXPECT_EQ(usedDescriptors(), before + 1);
+    EXPECT_EQ(raw->refCount(), 0u);
+    std::memset(raw->data(), 1, 4 * 4096); // still valid memory
+    raw->unlock(TileDescriptor::WriteLock);
+    EXPECT_EQ(usedDescriptors(), before);
+}
+
+TEST(TileMemory, release_and_unlock_racing_on_the_last_hold_delete_once)
+{
+    const std::uint32_t before = usedDescriptors();
+    for (int round = 0; round < 2000; ++round) {
+        TileRef t(new TileDescriptor(1));
+        TileDescriptor* raw = t.get();
+        raw->lock(TileDescriptor::ReadLock);
+        std::thread releaser([&t] { t.reset(); });
+        raw->unlock(TileDescriptor::ReadLock);
+        releaser.join();
+    }
+    EXPECT_EQ(usedDescriptors(), before);
+}
+
+TEST(TileMemory, evicted_tiles_come_back_bit_for_bit)
+{
+    LimitGuard limit(32);
+    std::vector<TileRef> tiles;
+    // 48 MiB of 4-byte tiles against a 32 MiB limit.
+    for (unsigned i = 0; i < 48 * 64; ++i) {
+        tiles.emplace_back(new TileDescriptor(4));
+        writeTile(tiles.back(), i);
+    }
+    EXPECT_LE(TileDataAllocator::chunkCount(), 32u);
+    int evicted = 0;
+    for (const TileRef& t : tiles)
+        evicted += t->isResident() ? 0 : 1;
+    EXPECT_GE(evicted, 16 * 64);
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        ASSERT_TRUE(tileMatches(tiles[i], i)) << i;
+}
+
+TEST(TileMemory, clean_tiles_are_not_written_again_and_chains_are_reused)
+{
+    LimitGuard limit(32);
+    SwapFile& swap = TileDataAllocator::swapFile();
+    std::vector<TileRef> tiles;
+    for (unsigned i = 0; i < 40 * 64; ++i) {
+        tiles.emplace_back(new TileDescriptor(4));
+        writeTile(tiles.back(), i);
+    }
+    // Read everything back twice: restored tiles are clean, so evicting them writes nothing.
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        ASSERT_TRUE(tileMatches(tiles[i], i));
+    const std::uint64_t written = swap.blocksWritten();
+    const int table = swap.tableSize();
+    std::vector<int> blocks;
+    for (const TileRef& t : tiles)
+        blocks.push_back(t->swapBlock());
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        ASSERT_TRUE(tileMatches(tiles[i], i));
+    // Tiles written before their first eviction still had no chain; the rest were clean.
+    std::uint64_t expectedWrites = 0;
+    for (int b : blocks)
+        expectedWrites += b == 0 ? 4 : 0;
+    EXPECT_LE(swap.blocksWritten() - written, expectedWrites);
+
+    // Dirty again: evicted into the same blocks, the file does not grow.
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        if (tiles[i]->swapBlock() != 0)
+            writeTile(tiles[i], i + 100000);
+    for (unsigned i = 0; i < tiles.size(); ++i) {
+        const unsigned seed = blocks[i] != 0 ? i + 100000 : i;
+        ASSERT_TRUE(tileMatches(tiles[i], seed)) << i;
+    }
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        if (blocks[i] != 0)
+            EXPECT_EQ(tiles[i]->swapBlock(), blocks[i]);
+    EXPECT_LE(swap.tableSize(), table + 16 * 40); // only chains of tiles that had none
+
+    // Dropping tiles frees their chains.
+    const int freeBefore = swap.freeBlockCount();
+    int chained = 0;
+    for (const TileRef& t : tiles)
+        chained += t->swapBlock() != 0 ? 1 : 0;
+    tiles.clear();
+    EXPECT_EQ(swap.freeBlockCount(), freeBefore + 4 * chained);
+    EXPECT_EQ(TileDataAllocator::chunkCount(), 0u);
+}
+
+TEST(TileMemory, a_prey_chunk_can_change_element_size)
+{
+    LimitGuard limit(32);
+    std::vector<TileRef> floats;
+    for (unsigned i = 0; i < 32 * 64; ++i) {
+        floats.emplace_back(new TileDescriptor(4));
+        writeTile(floats.back(), i);
+    }
+    ASSERT_EQ(TileDataAllocator::chunkCount(), 32u);
+    std::vector<TileRef> bytes;
+    for (unsigned i = 0; i < 4 * 256; ++i) {
+        bytes.emplace_back(new TileDescriptor(1));
+        writeTile(bytes.back(), 7 * i);
+    }
+    EXPECT_EQ(TileDataAllocator::chunkCount(), 32u);
+    for (unsigned i = 0; i < bytes.size(); ++i)
+        ASSERT_TRUE(tileMatches(bytes[i], 7 * i));
+    for (unsigned i = 0; i < floats.size(); ++i)
+        ASSERT_TRUE(tileMatches(floats[i], i));
+}
+
+TEST(TileMemory, allocation_fails_cleanly_when_every_chunk_has_a_locked_tile)
+{
+    LimitGuard limit(32);
+    std::vector<TileRef> tiles;
+    for (unsigned i = 0; i < 32 * 256; ++i) {
+        tiles.emplace_back(new TileDescriptor(1));
+        writeTile(tiles.back(), i);
+    }
+    ASSERT_EQ(TileDataAllocator::chunkCount(), 32u);
+    for (const TileRef& t : tiles)
+        t->lock(TileDescriptor::ReadLock);
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { g_lastCritical = m; });
+    try {
+        TileRef extra(new TileDescriptor(1));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "findPrey() failed");
+    }
+    qInstallMessageHandler(old);
+    EXPECT_EQ(g_lastCritical.toStdString(), "findPrey() failed\n");
+    for (const TileRef& t : tiles)
+        t->unlock(TileDescriptor::ReadLock);
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        ASSERT_TRUE(tileMatches(tiles[i], i));
+    EXPECT_NO_THROW(TileRef(new TileDescriptor(1)));
+}
+
+TEST(TileMemory, a_new_tile_evicted_while_clean_comes_back_as_zeros)
+{
+    LimitGuard limit(32);
+    TileRef blank(new TileDescriptor(2));
+    std::vector<TileRef> others;
+    for (unsigned i = 0; i < 100 * 128 && blank->isResident(); ++i) {
+        others.emplace_back(new TileDescriptor(2));
+        writeTile(others.back(), i);
+    }
+    ASSERT_FALSE(blank->isResident());
+    EXPECT_EQ(blank->swapBlock(), 0);
+    blank->lock(TileDescriptor::ReadLock);
+    const auto* p = static_cast<const unsigned char*>(blank->data());
+    bool zero = true;
+    for (int i = 0; i < 2 * 4096; ++i)
+        zero = zero && p[i] == 0;
+    blank->unlock(TileDescriptor::ReadLock);
+    EXPECT_TRUE(zero);
+}
+
+TEST(TileMemory, chunks_of_clean_tiles_are_evicted_when_the_disk_is_full)
+{
+    LimitGuard limit(32);
+    SwapFile& swap = TileDataAllocator::swapFile();
+    // A: tiles that get a chain, then are read back (clean, resident).
+    std::vector<TileRef> a;
+    for (unsigned i = 0; i < 40 * 64; ++i) {
+        a.emplace_back(new TileDescriptor(4));
+        writeTile(a.back(), i);
+    }
+    for (unsigned i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(tileMatches(a[i], i));
+    // The file may not grow any more: new chains fail, rewrites in place still work.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = old;
+    lim.rlim_cur = rlim_t(swap.tableSize()) * 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    const QtMessageHandler oldMsg = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::vector<TileRef> b;
+    bool failed = false;
+    try {
+        for (unsigned i = 0; i < 8 * 64; ++i) {
+            b.emplace_back(new TileDescriptor(4));
+            writeTile(b.back(), 500000 + i);
+        }
+    } catch (const std::logic_error&) {
+        failed = true;
+    }
+    qInstallMessageHandler(oldMsg);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(failed);
+    for (unsigned i = 0; i < b.size(); ++i)
+        ASSERT_TRUE(tileMatches(b[i], 500000 + i)) << i;
+    for (unsigned i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(tileMatches(a[i], i)) << i;
+}

@@ -1,5 +1,6 @@
 // Tile memory: slots, lifetimes, eviction to the swap file and back. Each test runs in its own
 // process under CTest, so chunk counts start from nothing.
+#include "core/datachannel/DataChannel.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/MonotoneCache.h"
 #include "core/tiles/StorageRuntime.h"
@@ -282,4 +283,33 @@ TEST(TileMemory, chunks_of_clean_tiles_are_evicted_when_the_disk_is_full)
         ASSERT_TRUE(tileMatches(b[i], 500000 + i)) << i;
     for (unsigned i = 0; i < a.size(); ++i)
         ASSERT_TRUE(tileMatches(a[i], i)) << i;
+}
+
+TEST(TileMemory, ending_a_write_never_throws_and_keeps_the_private_tile)
+{
+    LimitGuard limit(32);
+    DataChannel ch({100, 64}, CT_UInt8); // tile 1 is an edge tile
+    auto* writer = new DataChannel::TileReadWrite(&ch, 1);
+    std::memset(writer->data(), 77, 4096);
+    // Fill tile memory and lock every tile, so that making the uniform tile of 77 fails.
+    std::vector<TileRef> filler;
+    // 32 chunks of 256 one-byte slots, two of them taken by the zero tile and the writer's.
+    for (int i = 0; i < 32 * 256 - 2; ++i) {
+        filler.emplace_back(new TileDescriptor(1));
+        writeTile(filler.back(), unsigned(filler.size()));
+    }
+    ASSERT_EQ(TileDataAllocator::chunkCount(), 32u);
+    ASSERT_TRUE(filler.front()->isResident()); // nothing was evicted: memory is exactly full
+    for (const TileRef& t : filler)
+        t->lock(TileDescriptor::ReadLock);
+    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    EXPECT_NO_THROW(delete writer);
+    qInstallMessageHandler(old);
+    for (const TileRef& t : filler)
+        t->unlock(TileDescriptor::ReadLock);
+    unsigned char v = 0;
+    getData(ch, {99, 63, 100, 64}, &v, 1);
+    EXPECT_EQ(v, 77);
+    EXPECT_EQ(ch.pointer_by_number(1)->writeLocks(), 0);
+    EXPECT_FALSE(MonotoneCache::isExist(ch.pointer_by_number(1))); // the private tile was kept
 }

@@ -29,7 +29,7 @@ TEST_PACKAGES=(
   liblcms2-dev liblcms2-utils
   libopencv-core-dev libopencv-imgproc-dev
   libeigen3-dev libboost-graph-dev
-  icc-profiles-free colord-data
+  icc-profiles-free colord-data libgs-common
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/base/RefCounted.h"
+#include "core/base/SmartPtr.h"
+#include "core/geometry/Size.h"
+
+namespace Tavno::DataStorage {
+
+// A per-element operation over one to five input channels. It knows nothing of channels or
+// tiles: a driver (DataProcessing) hands it pointers to one piece of a 64 x 64 tile per input
+// and for the result, rows 64 elements apart in every buffer, and the piece size. A piece of
+// whole tile rows may come as one row of 64 x height elements.
+//
+// Argument 0 is the result, 1..n the inputs in driver order. Uniform-tile hints returned by
+// MonotoneHint: -2 leave the piece, -1 compute one element on a 1 x 1 size and fill the piece
+// with it, k copy input k (converted to the result type), 0 (or another value) compute the
+// piece with Do. The hint arguments point to a uniform input's single value, else are null.
+//
+// Const members may keep state from a hint for the Do of the same piece (the blends do), so
+// one object serves one driver call at a time. SetMasterCoeff is called before a run, never
+// during one.
+class BaseDataProcessing : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+public:
+    using ptr_t = Tavno::SmartPtr<BaseDataProcessing>;
+
+    ~BaseDataProcessing() override;
+
+    virtual void SetMasterCoeff(float coeff);
+    // Element type code of argument i; 0 for an index outside the operation's arguments.
+    virtual int ArgumentType(int i) const = 0;
+    // True: the driver asks MonotoneHint for every piece, uniform inputs or not.
+    virtual bool ForceMonotoneHint() const;
+
+    // Defaults: -1 when every pointer is non-null, else 0.
+    virtual int MonotoneHint(const void* a1) const;
+    virtual int MonotoneHint(const void* a1, const void* a2) const;
+    virtual int MonotoneHint(const void* a1, const void* a2, const void* a3) const;
+    virtual int MonotoneHint(const void* a1, const void* a2, const void* a3, const void* a4) const;
+    virtual int MonotoneHint(const void* a1, const void* a2, const void* a3, const void* a4, const void* a5) const;
+
+    // Defaults do nothing.
+    virtual void Do(void* dst, const void* a1, const Detail::SizeT<int>& size, int tile) const;
+    virtual void Do(void* dst, const void* a1, const void* a2, const Detail::SizeT<int>& size, int tile) const;
+    virtual void Do(void* dst, const void* a1, const void* a2, const void* a3, const Detail::SizeT<int>& size,
+                    int tile) const;
+    virtual void Do(void* dst, const void* a1, const void* a2, const void* a3, const void* a4,
+                    const Detail::SizeT<int>& size, int tile) const;
+    virtual void Do(void* dst, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5,
+                    const Detail::SizeT<int>& size, int tile) const;
+
+    float masterCoeff = 0.0f;
+    // Inverts the test of the zero threshold; no other operation reads it.
+    bool inverted = false;
+};
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,17 @@
+#include "processing/ProcessingFactory.h"
+
+#include <QtGlobal>
+
+namespace Tavno::DataStorage {
+
+void reportUnsupportedTypes(int c1, int c2)
+{
+    qCritical("( %d, %d ) unsupported parameters type\n", c1, c2);
+}
+
+void reportUnsupportedTypes(int c1, int c2, int c3)
+{
+    qCritical("( %d, %d, %d ) unsupported parameters type\n", c1, c2, c3);
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,110 @@
+#include "processing/Interpolate3.h"
+
+#include "processing/ElementArithmetic.h"
+#include "processing/ProcessingFactory.h"
+#include "processing/TypeCombinations.h"
+
+namespace Tavno::DataStorage {
+
+using namespace Elements;
+
+template <int R, int A, int B, int W>
+DataProcessing_ipol3<R, A, B, W>::DataProcessing_ipol3() : typedCoeff(fullOf<Work>())
+{
+    masterCoeff = 1.0f;
+}
+
+template <int R, int A, int B, int W>
+void DataProcessing_ipol3<R, A, B, W>::SetMasterCoeff(float c)
+{
+    masterCoeff = c;
+    typedCoeff = typedCoefficient<Work>(c);
+}
+
+template <int R, int A, int B, int W>
+int DataProcessing_ipol3<R, A, B, W>::ArgumentType(int i) const
+{
+    return i == 0 ? R : i == 1 ? A : i == 2 ? B : i == 3 ? W : 0;
+}
+
+template <int R, int A, int B, int W>
+bool DataProcessing_ipol3<R, A, B, W>::ForceMonotoneHint() const
+{
+    return isZero(typedCoeff) || isFull<Work>(typedCoeff);
+}
+
+template <int R, int A, int B, int W>
+int DataProcessing_ipol3<R, A, B, W>::MonotoneHint(const void* a, const void* b, const void* pw) const
+{
+    if (isZero(typedCoeff))
+        return 1;
+    const bool kFull = isFull<Work>(typedCoeff);
+    if (!pw) {
+        fastMode = kFull ? 1 : 0;
+        return 0;
+    }
+    const elem_t<W> w = *static_cast<const elem_t<W>*>(pw);
+    if (isZero(w))
+        return 1;
+    if (isFull<W>(w) && kFull)
+        return 2;
+    fastMode = 2;
+    return a && b ? -1 : 0;
+}
+
+template <int R, int A, int B, int W>
+void DataProcessing_ipol3<R, A, B, W>::Do(void* dst, const void* pa, const void* pb, const void* pw,
+                                          const Detail::SizeT<int>& size, int) const
+{
+    const int mode = fastMode;
+    fastMode = 0;
+    auto* out = static_cast<elem_t<R>*>(dst);
+    const auto* in1 = static_cast<const elem_t<A>*>(pa);
+    const auto* in2 = static_cast<const elem_t<B>*>(pb);
+    const auto* weight = static_cast<const elem_t<W>*>(pw);
+    const coeff_t m = typedCoeff;
+    const int width = size.width;
+    const int height = size.height;
+    if (width < 1 || height < 1)
+        return;
+
+    // The weight times the coefficient, in the working type.
+    auto effective = [m](elem_t<W> w) -> coeff_t {
+        const coeff_t x = conv<Work, W>(w);
+        if constexpr (Work == -3)
+            return x * m + 0.0f;
+        else
+            return prod<Work>(x, m);
+    };
+
+    switch (mode) {
+    case 1:
+        forEachIndex(width, height, [&](int i) {
+            out[i] = conv<R, Pair>(lerp<Pair>(conv<Pair, A>(in1[i]), conv<Pair, B>(in2[i]), conv<Pair, W>(weight[i])));
+        });
+        return;
+    case 2: {
+        const elem_t<Pair> k = conv<Pair, Work>(effective(weight[0]));
+        forEachIndex(width, height, [&](int i) {
+            out[i] = conv<R, Pair>(lerp<Pair>(conv<Pair, A>(in1[i]), conv<Pair, B>(in2[i]), k));
+        });
+        return;
+    }
+    default:
+        forEachIndex(width, height, [&](int i) {
+            out[i] = conv<R, Work>(lerp<Work>(conv<Work, A>(in1[i]), conv<Work, B>(in2[i]), effective(weight[i])));
+        });
+        return;
+    }
+}
+
+#define TAVNO_INSTANTIATE(R, A, B, W) template class DataProcessing_ipol3<R, A, B, W>;
+TAVNO_TYPES_4(TAVNO_INSTANTIATE)
+#undef TAVNO_INSTANTIATE
+
+Tavno::SmartPtr<BaseDataProcessing> GetDataProcessing_ipol3(int r, int a, int b, int w)
+{
+    return tGetDataProcessing4<DataProcessing_ipol3>(r, a, b, w);
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,227 @@
+#include "processing/NormalBlend.h"
+
+#include "processing/ElementArithmetic.h"
+#include "processing/ProcessingFactory.h"
+#include "processing/TypeCombinations.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <utility>
+
+namespace Tavno::DataStorage {
+
+using namespace Elements;
+
+namespace {
+
+// The three types of one instance: W the widest input (the coefficient's type), F where the
+// normal formula runs (16-bit for integer inputs, float otherwise), L the wider colour type
+// (the fast interpolations over a full base alpha).
+template <int R, int Cb, int Ab, int Cs, int As>
+struct NormalTypes {
+    static constexpr int W = wider(Cb, Ab, Cs, As);
+    static constexpr int F = isFloatCode(W) ? -3 : -2;
+    static constexpr int L = wider(Cb, Cs);
+};
+
+// The normal formula with the effective top alpha a (in F), result in R.
+template <int R, int Cb, int Ab, int Cs, int F>
+inline elem_t<R> normalFormula(elem_t<Cb> cb, elem_t<Ab> ab, elem_t<Cs> cs, elem_t<F> a)
+{
+    if constexpr (F == -2) {
+        const std::uint32_t b = conv<-2, Cb>(cb);
+        const std::uint32_t al = conv<-2, Ab>(ab);
+        const std::uint32_t s = conv<-2, Cs>(cs);
+        const std::uint32_t p = prod16(al, a);
+        const std::uint32_t u = al + a - p;
+        if (u == 0)
+            return conv<R, Cb>(cb);
+        const std::uint32_t t1 = prod16(al, b);
+        const std::uint32_t t2 = prod16(65535u - a, t1);
+        const std::uint32_t t3 = prod16(a, s);
+        // t2 + t3 never exceeds u, so v stays within 16 bits.
+        const std::uint32_t v = (t2 + t3) * 65535u / u;
+        return conv<R, -2>(static_cast<std::uint16_t>(v));
+    } else {
+        const float b = conv<-3, Cb>(cb);
+        const float al = conv<-3, Ab>(ab);
+        const float s = conv<-3, Cs>(cs);
+        const float u = (al + a) - (al * a + 0.0f);
+        if (u == 0.0f)
+            return conv<R, Cb>(cb);
+        const float t = (b * al) * (1.0f - a) + 0.0f;
+        const float sa = s * a + 0.0f;
+        return conv<R, -3>((sa + t) / u + 0.0f);
+    }
+}
+
+} // namespace
+
+template <int R, int Cb, int Ab, int Cs, int As>
+DataProcessing_blend<R, Cb, Ab, Cs, As>::DataProcessing_blend() : typedCoeff(fullOf<W>())
+{
+    masterCoeff = 1.0f;
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+void DataProcessing_blend<R, Cb, Ab, Cs, As>::SetMasterCoeff(float k)
+{
+    masterCoeff = k;
+    typedCoeff = typedCoefficient<W>(k);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+int DataProcessing_blend<R, Cb, Ab, Cs, As>::ArgumentType(int i) const
+{
+    switch (i) {
+    case 0:
+        return R;
+    case 1:
+        return Cb;
+    case 2:
+        return Ab;
+    case 3:
+        return Cs;
+    case 4:
+        return As;
+    default:
+        return 0;
+    }
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+bool DataProcessing_blend<R, Cb, Ab, Cs, As>::ForceMonotoneHint() const
+{
+    return isZero(typedCoeff) || isFull<W>(typedCoeff);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+int DataProcessing_blend<R, Cb, Ab, Cs, As>::MonotoneHint(const void* cb, const void* pab, const void* cs,
+                                                          const void* pas) const
+{
+    const auto* ab = static_cast<const elem_t<Ab>*>(pab);
+    const auto* as = static_cast<const elem_t<As>*>(pas);
+    const bool kFull = isFull<W>(typedCoeff);
+    if (isZero(typedCoeff))
+        return 1;
+    if (ab && isFull<Ab>(*ab)) {
+        if (!as) {
+            fastMode = kFull ? 3 : 5;
+            return 0;
+        }
+        if (isZero(*as))
+            return 1;
+        if (isFull<As>(*as) && kFull)
+            return 3;
+        fastMode = 4;
+        return cb && cs ? -1 : 0;
+    }
+    if (ab && isZero(*ab))
+        return 3;
+    if (as) {
+        if (isZero(*as))
+            return 1;
+        if (isFull<As>(*as) && kFull)
+            return 3;
+        fastMode = 1;
+        return cb && ab && cs ? -1 : 0;
+    }
+    fastMode = kFull ? 2 : 0;
+    return 0;
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+void DataProcessing_blend<R, Cb, Ab, Cs, As>::Do(void* dst, const void* pcb, const void* pab, const void* pcs,
+                                                 const void* pas, const Detail::SizeT<int>& size, int) const
+{
+    using T = NormalTypes<R, Cb, Ab, Cs, As>;
+    constexpr int F = T::F;
+    constexpr int L = T::L;
+    const int mode = fastMode;
+    fastMode = 0;
+    const int width = size.width;
+    const int height = size.height;
+    if (width < 1 || height < 1)
+        return;
+
+    auto* out = static_cast<elem_t<R>*>(dst);
+    const auto* cb = static_cast<const elem_t<Cb>*>(pcb);
+    const auto* ab = static_cast<const elem_t<Ab>*>(pab);
+    const auto* cs = static_cast<const elem_t<Cs>*>(pcs);
+    const auto* as = static_cast<const elem_t<As>*>(pas);
+    const coeff_t k = typedCoeff;
+
+    // Each element's inputs are read before its result is written: the result may be the
+    // base colour buffer itself.
+    switch (mode) {
+    case 1: {
+        const elem_t<F> a = conv<F, W>(prod<W>(conv<W, As>(as[0]), k));
+        forEachIndex(width, height,
+                     [&](int i) { out[i] = normalFormula<R, Cb, Ab, Cs, F>(cb[i], ab[i], cs[i], a); });
+        return;
+    }
+    case 2:
+        forEachIndex(width, height, [&](int i) {
+            out[i] = normalFormula<R, Cb, Ab, Cs, F>(cb[i], ab[i], cs[i], conv<F, As>(as[i]));
+        });
+        return;
+    case 3:
+        forEachIndex(width, height, [&](int i) {
+            out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), conv<L, Cs>(cs[i]), conv<L, As>(as[i])));
+        });
+        return;
+    case 4: {
+        const elem_t<L> a = conv<L, W>(prod<W>(conv<W, As>(as[0]), k));
+        forEachIndex(width, height,
+                     [&](int i) { out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), conv<L, Cs>(cs[i]), a)); });
+        return;
+    }
+    case 5:
+        forEachIndex(width, height, [&](int i) {
+            const coeff_t a = prod<W>(conv<W, As>(as[i]), k);
+            out[i] = conv<R, W>(lerp<W>(conv<W, Cb>(cb[i]), conv<W, Cs>(cs[i]), a));
+        });
+        return;
+    default: {
+        const elem_t<F> kf = conv<F, W>(k);
+        forEachIndex(width, height, [&](int i) {
+            const elem_t<F> a = prod<F>(conv<F, As>(as[i]), kf);
+            out[i] = normalFormula<R, Cb, Ab, Cs, F>(cb[i], ab[i], cs[i], a);
+        });
+        return;
+    }
+    }
+}
+
+#define TAVNO_INSTANTIATE(R, C, S, A) template class DataProcessing_blend<R, C, C, S, A>;
+TAVNO_TYPES_4(TAVNO_INSTANTIATE)
+#undef TAVNO_INSTANTIATE
+
+namespace {
+
+// Ab always equals Cb, so the table runs over R, Cb, Cs and As.
+template <int R, int C, int S, int A>
+using BlendOf = DataProcessing_blend<R, C, C, S, A>;
+
+} // namespace
+
+Tavno::SmartPtr<BaseDataProcessing> GetDataProcessing_blend(int r, int cb, int ab, int cs, int as)
+{
+    if (cb != ab) {
+        qFatal("Assert x1 channelType same as a1 channelType\n");
+        return {};
+    }
+    const int i = Dispatch::codeIndex(r);
+    const int j = Dispatch::codeIndex(cb);
+    const int k = Dispatch::codeIndex(cs);
+    const int l = Dispatch::codeIndex(as);
+    if (i < 0 || j < 0 || k < 0 || l < 0) {
+        reportUnsupportedTypes(r, cb, cs);
+        return {};
+    }
+    static constexpr auto makers = Dispatch::table4<BlendOf>(std::make_index_sequence<81>());
+    return Tavno::SmartPtr<BaseDataProcessing>(makers[std::size_t(i * 27 + j * 9 + k * 3 + l)]());
+}
+
+} // namespace Tavno::DataStorage

@@ -154,8 +154,9 @@ TEST(DataChannelRandom, operations_agree_with_a_flat_array)
                     for (int x = inside.left; x < inside.right && expected; ++x)
                         expected = std::memcmp(m.at(x, y), m.at(inside.left, inside.top), size_t(e)) == 0;
                 ASSERT_EQ(uniform, expected) << "isMonotone #" << it;
-                if (uniform)
+                if (uniform) {
                     ASSERT_EQ(std::memcmp(v, m.at(inside.left, inside.top), size_t(e)), 0);
+                }
             }
             expectEqual(ch, m, "after op", it);
             if (HasFatalFailure())

@@ -161,9 +161,11 @@ TEST(TileMemory, clean_tiles_are_not_written_again_and_chains_are_reused)
         const unsigned seed = blocks[i] != 0 ? i + 100000 : i;
         ASSERT_TRUE(tileMatches(tiles[i], seed)) << i;
     }
-    for (unsigned i = 0; i < tiles.size(); ++i)
-        if (blocks[i] != 0)
+    for (unsigned i = 0; i < tiles.size(); ++i) {
+        if (blocks[i] != 0) {
             EXPECT_EQ(tiles[i]->swapBlock(), blocks[i]);
+        }
+    }
     EXPECT_LE(swap.tableSize(), table + 16 * 40); // only chains of tiles that had none
 
     // Dropping tiles frees their chains.

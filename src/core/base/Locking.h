@@ -71,16 +71,17 @@ using RecursiveMutexLocker = tMutexLocker<QRecursiveMutex>;
 
 // Scoped read or write lock of a QReadWriteLock. Use these instead of QReadLocker and
 // QWriteLocker. (Readers are announced like writers, which only over-synchronises readers.)
-class ReadLocker {
+template <void (QReadWriteLock::*Lock)()>
+class tReadWriteLocker {
 public:
-    explicit ReadLocker(QReadWriteLock* l) : l_(l)
+    explicit tReadWriteLocker(QReadWriteLock* l) : l_(l)
     {
-        l_->lockForRead();
+        (l_->*Lock)();
         tsanAcquire(l_);
     }
-    ~ReadLocker() { unlock(); }
-    ReadLocker(const ReadLocker&) = delete;
-    ReadLocker& operator=(const ReadLocker&) = delete;
+    ~tReadWriteLocker() { unlock(); }
+    tReadWriteLocker(const tReadWriteLocker&) = delete;
+    tReadWriteLocker& operator=(const tReadWriteLocker&) = delete;
     void unlock()
     {
         if (l_) {
@@ -94,27 +95,7 @@ private:
     QReadWriteLock* l_;
 };
 
-class WriteLocker {
-public:
-    explicit WriteLocker(QReadWriteLock* l) : l_(l)
-    {
-        l_->lockForWrite();
-        tsanAcquire(l_);
-    }
-    ~WriteLocker() { unlock(); }
-    WriteLocker(const WriteLocker&) = delete;
-    WriteLocker& operator=(const WriteLocker&) = delete;
-    void unlock()
-    {
-        if (l_) {
-            tsanRelease(l_);
-            l_->unlock();
-            l_ = nullptr;
-        }
-    }
-
-private:
-    QReadWriteLock* l_;
-};
+using ReadLocker = tReadWriteLocker<&QReadWriteLock::lockForRead>;
+using WriteLocker = tReadWriteLocker<&QReadWriteLock::lockForWrite>;
 
 } // namespace Tavno

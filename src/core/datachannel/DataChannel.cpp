@@ -49,33 +49,26 @@ void DataChannel::unlockTiles() const
     spin_.store(0, std::memory_order_release);
 }
 
-namespace {
-
-// Both channels' spin locks, in address order so that opposite pairings cannot deadlock.
-class PairLock {
-public:
-    PairLock(const DataChannel* a, const DataChannel* b, void (DataChannel::*lock)() const,
-             void (DataChannel::*unlock)() const)
-        : first_(a < b ? a : b), second_(a < b ? b : a), unlock_(unlock)
-    {
-        (first_->*lock)();
-        if (second_ != first_)
-            (second_->*lock)();
+DataChannel::SpinGuard::SpinGuard(const DataChannel* a, const DataChannel* b)
+{
+    if (!b || b == a) {
+        first_ = a;
+        second_ = nullptr;
+    } else {
+        first_ = a < b ? a : b;
+        second_ = a < b ? b : a;
     }
-    ~PairLock()
-    {
-        if (second_ != first_)
-            (second_->*unlock_)();
-        (first_->*unlock_)();
-    }
+    first_->lockTiles();
+    if (second_)
+        second_->lockTiles();
+}
 
-private:
-    const DataChannel* first_;
-    const DataChannel* second_;
-    void (DataChannel::*unlock_)() const;
-};
-
-} // namespace
+DataChannel::SpinGuard::~SpinGuard()
+{
+    if (second_)
+        second_->unlockTiles();
+    first_->unlockTiles();
+}
 
 // ---- construction ---------------------------------------------------------------------------
 
@@ -104,9 +97,8 @@ DataChannel::DataChannel(const DataChannel& other)
 {
     // The slot references are copied under the source's lock: another thread may be
     // replacing slots of the source (copy on write, uniform tiles) at the same time.
-    other.lockTiles();
+    SpinGuard guard(&other);
     tiles_ = other.tiles_;
-    other.unlockTiles();
 }
 
 DataChannel::DataChannel(const DataChannel& source, int type)
@@ -122,12 +114,11 @@ DataChannel::DataChannel(const DataChannel& source, int type)
     const int n = source.tileCount();
     tiles_.resize(std::size_t(n));
     if (source.type_ == type) {
-        source.lockTiles();
+        SpinGuard guard(&source);
         for (int t = 0; t < n; ++t) {
             source.resolve(t);
             tiles_[std::size_t(t)] = source.tiles_[std::size_t(t)];
         }
-        source.unlockTiles();
         return;
     }
     if (!convertible(type, source.type_)) {
@@ -170,7 +161,7 @@ void DataChannel::swap(DataChannel& other)
 {
     if (this == &other)
         return;
-    PairLock both(this, &other, &DataChannel::lockTiles, &DataChannel::unlockTiles);
+    SpinGuard both(this, &other);
     std::swap(type_, other.type_);
     std::swap(elementSize_, other.elementSize_);
     std::swap(width_, other.width_);
@@ -186,15 +177,16 @@ void DataChannel::resize(const Detail::SizeT<int>& size, bool keep)
     if (keep) {
         const unsigned int rows = std::min(tilesDown_, fresh.tilesDown_);
         const unsigned int cols = std::min(tilesAcross_, fresh.tilesAcross_);
-        lockTiles();
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned int c = 0; c < cols; ++c) {
-                const int t = int(r * tilesAcross_ + c);
-                resolve(t);
-                fresh.tiles_[r * fresh.tilesAcross_ + c] = tiles_[std::size_t(t)];
+        {
+            SpinGuard guard(this);
+            for (unsigned int r = 0; r < rows; ++r) {
+                for (unsigned int c = 0; c < cols; ++c) {
+                    const int t = int(r * tilesAcross_ + c);
+                    resolve(t);
+                    fresh.tiles_[r * fresh.tilesAcross_ + c] = tiles_[std::size_t(t)];
+                }
             }
         }
-        unlockTiles();
         // Kept edge tiles may hold stale elements beyond the old size: the new area is zero.
         fresh.fillRect({int(width_), 0, fresh.width(), fresh.height()}, nullptr);
         fresh.fillRect({0, int(height_), fresh.width(), fresh.height()}, nullptr);
@@ -236,37 +228,25 @@ TileRef& DataChannel::coalesced(int tile)
 
 bool DataChannel::isTileMonotone(int tile) const
 {
-    lockTiles();
-    bool uniform = false;
-    try {
-        resolve(tile);
-        uniform = tiles_[std::size_t(tile)]->uniformState() != 0;
-    } catch (...) {
-        unlockTiles();
-        throw;
-    }
-    unlockTiles();
-    return uniform;
+    SpinGuard guard(this);
+    resolve(tile);
+    return tiles_[std::size_t(tile)]->uniformState() != 0;
 }
 
 void DataChannel::getTileMonotoneValue(int tile, void* out) const
 {
-    lockTiles();
     TileRef slot;
-    try {
+    {
+        SpinGuard guard(this);
         resolve(tile);
         slot = tiles_[std::size_t(tile)];
-    } catch (...) {
-        unlockTiles();
-        throw;
     }
-    unlockTiles();
     slot->getMonotoneValue(out);
 }
 
 void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int sourceTile)
 {
-    PairLock both(this, &source, &DataChannel::lockTiles, &DataChannel::unlockTiles);
+    SpinGuard both(this, &source);
     source.resolve(sourceTile);
     tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
 }
@@ -275,9 +255,8 @@ void DataChannel::tileFill(int tile, const void* value)
 {
     TileRef uniform;
     MonotoneCache::getMonotone(uniform, int(elementSize_), value);
-    lockTiles();
+    SpinGuard guard(this);
     tiles_[std::size_t(tile)] = uniform;
-    unlockTiles();
 }
 
 // ---- read accessor --------------------------------------------------------------------------
@@ -317,18 +296,12 @@ void DataChannel::TileReadOnly::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    channel_->lockTiles();
-    try {
-        channel_->resolve(tile_);
-        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
-        d->lock(TileDescriptor::ReadLock);
-        descriptor_ = d;
-        data_ = d->data();
-    } catch (...) {
-        channel_->unlockTiles();
-        throw;
-    }
-    channel_->unlockTiles();
+    SpinGuard guard(channel_);
+    channel_->resolve(tile_);
+    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+    d->lock(TileDescriptor::ReadLock);
+    descriptor_ = d;
+    data_ = d->data();
 }
 
 void DataChannel::TileReadOnly::close()
@@ -392,21 +365,18 @@ void DataChannel::TileReadWrite::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    channel_->lockTiles();
+    SpinGuard guard(channel_);
+    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+    d->lock(TileDescriptor::WriteLock);
+    descriptor_ = d;
     try {
-        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
-        d->lock(TileDescriptor::WriteLock);
-        descriptor_ = d;
         data_ = prepareForWrite();
     } catch (...) {
-        if (descriptor_)
-            descriptor_->unlock(TileDescriptor::WriteLock);
+        descriptor_->unlock(TileDescriptor::WriteLock);
         descriptor_ = nullptr;
         data_ = nullptr;
-        channel_->unlockTiles();
         throw;
     }
-    channel_->unlockTiles();
 }
 
 void* DataChannel::TileReadWrite::prepareForWrite()
@@ -467,11 +437,10 @@ void DataChannel::TileReadWrite::done()
                 std::memcpy(value, d->data(), e);
                 TileRef uniform;
                 MonotoneCache::getMonotone(uniform, int(e), value);
-                ch->lockTiles();
+                SpinGuard guard(ch);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
                 ch->tiles_[std::size_t(tile_)] = uniform;
-                ch->unlockTiles();
                 return;
             }
             d->unlock(TileDescriptor::WriteLock);
@@ -480,16 +449,10 @@ void DataChannel::TileReadWrite::done()
         if (strategy_ == CheckNow) {
             d->setUniformState(2);
             if (d->checkMonotone(e)) {
-                ch->lockTiles();
+                SpinGuard guard(ch);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
-                try {
-                    MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));
-                } catch (...) {
-                    ch->unlockTiles();
-                    throw;
-                }
-                ch->unlockTiles();
+                MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));
                 return;
             }
             d->unlock(TileDescriptor::WriteLock);

@@ -146,6 +146,20 @@ private:
 
     void lockTiles() const;
     void unlockTiles() const;
+
+    // Holds the spin lock of one channel, or of two in address order (so that two threads
+    // pairing the same channels in opposite order cannot deadlock).
+    class SpinGuard {
+    public:
+        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr);
+        ~SpinGuard();
+        SpinGuard(const SpinGuard&) = delete;
+        SpinGuard& operator=(const SpinGuard&) = delete;
+
+    private:
+        const DataChannel* first_;
+        const DataChannel* second_;
+    };
     // Precondition: the spin lock is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }

@@ -50,12 +50,6 @@ bool sameElement(const unsigned char* a, const unsigned char* b, unsigned int e)
     }
 }
 
-// Both channels' spin locks for a whole comparison, in address order.
-struct TwoChannelLock {
-    const DataChannel* first;
-    const DataChannel* second;
-};
-
 } // namespace
 
 void DataChannel::fillRect(const RectT<int>& rect, const void* value)
@@ -246,25 +240,14 @@ bool DataChannel::fastIsClone(const DataChannel& other) const
         return true;
     if (tileCount() != other.tileCount())
         return false;
-    const DataChannel* first = this < &other ? this : &other;
-    const DataChannel* second = this < &other ? &other : this;
-    first->lockTiles();
-    second->lockTiles();
-    bool same = true;
-    try {
-        for (int t = 0; t < tileCount() && same; ++t) {
-            other.resolve(t);
-            resolve(t);
-            same = tiles_[std::size_t(t)].get() == other.tiles_[std::size_t(t)].get();
-        }
-    } catch (...) {
-        second->unlockTiles();
-        first->unlockTiles();
-        throw;
+    SpinGuard both(this, &other);
+    for (int t = 0; t < tileCount(); ++t) {
+        other.resolve(t);
+        resolve(t);
+        if (tiles_[std::size_t(t)].get() != other.tiles_[std::size_t(t)].get())
+            return false;
     }
-    second->unlockTiles();
-    first->unlockTiles();
-    return same;
+    return true;
 }
 
 void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& region) const
@@ -277,24 +260,15 @@ void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& reg
     }
     if (region.count() == 1 && region[0] == rect())
         return;
-    const DataChannel* first = this < &other ? this : &other;
-    const DataChannel* second = this < &other ? &other : this;
-    first->lockTiles();
-    second->lockTiles();
-    try {
+    {
+        SpinGuard both(this, &other);
         for (int t = 0; t < tileCount(); ++t) {
             other.resolve(t);
             resolve(t);
             if (tiles_[std::size_t(t)].get() != other.tiles_[std::size_t(t)].get())
                 region.Include(tileRect(t));
         }
-    } catch (...) {
-        second->unlockTiles();
-        first->unlockTiles();
-        throw;
     }
-    second->unlockTiles();
-    first->unlockTiles();
     region.ClipTo(rect());
 }
 

@@ -181,38 +181,36 @@ int SwapFile::saveToSwap(const void* buffer, unsigned int length)
     return 0;
 }
 
+// Transfers a chain block by block; false at the first block that fails or a broken link.
+template <typename Buffer, typename Transfer>
+static bool walkChain(const std::deque<std::int32_t>& next, int firstBlock, Buffer* bytes, unsigned int length,
+                      Transfer transfer)
+{
+    const int n = int((std::uint64_t(length) + SwapFile::kBlockSize - 1) / SwapFile::kBlockSize);
+    int b = firstBlock;
+    for (int i = 0; i < n; ++i) {
+        if (b < 1 || size_t(b) >= next.size())
+            return false;
+        const unsigned int offset = unsigned(i) * SwapFile::kBlockSize;
+        if (!transfer(b, bytes + offset, length - offset))
+            return false;
+        b = next[size_t(b)];
+    }
+    return true;
+}
+
 bool SwapFile::saveToSwap(int firstBlock, const void* buffer, unsigned int length)
 {
     RecursiveMutexLocker lock(&mutex_);
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    const int n = blocksFor(length);
-    int b = firstBlock;
-    for (int i = 0; i < n; ++i) {
-        if (b < 1 || size_t(b) >= next_.size())
-            return false;
-        const unsigned int offset = unsigned(i) * kBlockSize;
-        if (!saveBlock(b, bytes + offset, length - offset))
-            return false;
-        b = next_[size_t(b)];
-    }
-    return true;
+    return walkChain(next_, firstBlock, static_cast<const unsigned char*>(buffer), length,
+                     [this](int b, const unsigned char* p, unsigned int n) { return saveBlock(b, p, n); });
 }
 
 bool SwapFile::restoreFromSwap(int firstBlock, void* buffer, unsigned int length)
 {
     RecursiveMutexLocker lock(&mutex_);
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    const int n = blocksFor(length);
-    int b = firstBlock;
-    for (int i = 0; i < n; ++i) {
-        if (b < 1 || size_t(b) >= next_.size())
-            return false;
-        const unsigned int offset = unsigned(i) * kBlockSize;
-        if (!loadBlock(b, bytes + offset, length - offset))
-            return false;
-        b = next_[size_t(b)];
-    }
-    return true;
+    return walkChain(next_, firstBlock, static_cast<unsigned char*>(buffer), length,
+                     [this](int b, unsigned char* p, unsigned int n) { return loadBlock(b, p, n); });
 }
 
 bool SwapFile::dropFromSwap(int firstBlock, unsigned int length)

@@ -128,6 +128,18 @@ int findAndEmptyPrey(TileAllocatorState& st)
     return -1;
 }
 
+void lockChunk(TileDataChunk* c)
+{
+    c->mutex.lock();
+    Tavno::tsanAcquire(&c->mutex);
+}
+
+void unlockChunk(TileDataChunk* c)
+{
+    Tavno::tsanRelease(&c->mutex);
+    c->mutex.unlock();
+}
+
 } // namespace
 
 TileDataChunk::TileDataChunk(unsigned int size, unsigned char* memory) : data(memory), elementSize(size)
@@ -162,12 +174,22 @@ void TileDataChunk::init()
     }
 }
 
+TileDataChunk* TileDataAllocator::bindTileToChunk(TileDescriptor* tile, TileDataChunk* c, bool keepChunkLocked)
+{
+    std::uint16_t slot = 0;
+    takeSlot(state(), tile, c, slot);
+    tile->slot_.store(slot);
+    tile->chunk_.store(c);
+    if (!keepChunkLocked)
+        unlockChunk(c);
+    return c;
+}
+
 TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkLocked)
 {
     TileAllocatorState& st = state();
     const unsigned int e = tile->elementSize();
     TileBinLink* head = &st.bins[e];
-    std::uint16_t slot = 0;
 
     // Fast path: the first chunk of the bin, under the list's read lock. The tries absorb
     // races with other threads taking the last slot.
@@ -181,20 +203,10 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
         if (first == head || first->freeSlots.load() == 0)
             break;
         auto* c = static_cast<TileDataChunk*>(first);
-        c->mutex.lock();
-        Tavno::tsanAcquire(&c->mutex);
-        if (c->freeSlots.load() > 0) {
-            takeSlot(st, tile, c, slot);
-            tile->slot_.store(slot);
-            tile->chunk_.store(c);
-            if (!keepChunkLocked) {
-                Tavno::tsanRelease(&c->mutex);
-                c->mutex.unlock();
-            }
-            return c;
-        }
-        Tavno::tsanRelease(&c->mutex);
-        c->mutex.unlock();
+        lockChunk(c);
+        if (c->freeSlots.load() > 0)
+            return bindTileToChunk(tile, c, keepChunkLocked);
+        unlockChunk(c);
     }
 
     // A new chunk while under the limit.
@@ -220,8 +232,7 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
                 } else {
                     c = new TileDataChunk(e, memory);
                 }
-                c->mutex.lock();
-                Tavno::tsanAcquire(&c->mutex);
+                lockChunk(c);
                 st.chunks[st.chunkCount.load()] = c;
                 st.chunkCount.fetch_add(1);
                 c->init();
@@ -229,14 +240,7 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
                     Tavno::MutexLocker bins(&st.binLock);
                     linkFront(head, c);
                 }
-                takeSlot(st, tile, c, slot);
-                tile->slot_.store(slot);
-                tile->chunk_.store(c);
-                if (!keepChunkLocked) {
-                    Tavno::tsanRelease(&c->mutex);
-                    c->mutex.unlock();
-                }
-                return c;
+                return bindTileToChunk(tile, c, keepChunkLocked);
             }
             freeChunkMemory(memory);
         }
@@ -250,19 +254,11 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
         throw std::logic_error("findPrey() failed");
     }
     TileDataChunk* c = st.chunks[prey];
-    c->mutex.lock();
-    Tavno::tsanAcquire(&c->mutex);
+    lockChunk(c);
     c->elementSize.store(e);
     c->init();
     attachChunk(st, c);
-    takeSlot(st, tile, c, slot);
-    tile->slot_.store(slot);
-    tile->chunk_.store(c);
-    if (!keepChunkLocked) {
-        Tavno::tsanRelease(&c->mutex);
-        c->mutex.unlock();
-    }
-    return c;
+    return bindTileToChunk(tile, c, keepChunkLocked);
 }
 
 void TileDataAllocator::allocateTileData(TileDescriptor* tile)
@@ -356,21 +352,17 @@ void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
             tile->restoring_.store(0);
             nc->lockCount.fetch_add(1);
             (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
-            Tavno::tsanRelease(&nc->mutex);
-            nc->mutex.unlock();
+            unlockChunk(nc);
             return;
         }
-        c->mutex.lock();
-        Tavno::tsanAcquire(&c->mutex);
+        lockChunk(c);
         if (tile->chunk_.load() == c) {
             c->lockCount.fetch_add(1);
             (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
-            Tavno::tsanRelease(&c->mutex);
-            c->mutex.unlock();
+            unlockChunk(c);
             return;
         }
-        Tavno::tsanRelease(&c->mutex);
-        c->mutex.unlock();
+        unlockChunk(c);
     }
 }
 

@@ -100,6 +100,9 @@ public:
 
 private:
     static TileDataChunk* allocate(TileDescriptor* tile, bool keepChunkLocked);
+    // Gives the tile a slot of the chunk and records it in the tile; releases the chunk's
+    // mutex unless asked to keep it. Precondition: the chunk's mutex and listLock are held.
+    static TileDataChunk* bindTileToChunk(TileDescriptor* tile, TileDataChunk* chunk, bool keepChunkLocked);
 };
 
 } // namespace Tavno::DataStorage

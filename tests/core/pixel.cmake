@@ -3,4 +3,7 @@ find_package(Qt5 COMPONENTS Test REQUIRED)
 mattecore_add_test(NAME core_pixel_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/channel_cursors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pixel_format_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/channels_dirty_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scale_data_test.cpp
   LIBS mattecore_core Qt5::Test)

@@ -1,0 +1,305 @@
+#include "core/scaling/ScaleData.h"
+
+#include "core/datachannel/DataChannel.h"
+#include "core/fill/FillBySample.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+#include <algorithm>
+
+namespace Tavno::DataStorage {
+
+using Detail::RectT;
+
+namespace {
+
+constexpr int kTile = 64;
+
+bool elementType(int type)
+{
+    return type >= -4 && type <= -1;
+}
+
+bool inside(const RectT<int>& r, const DataChannel& ch)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= ch.width() && r.bottom <= ch.height();
+}
+
+// ---- combine rules of the halving methods ---------------------------------------------------
+
+template <typename T>
+struct MeanRule {
+    static T block(T tl, T tr, T bl, T br)
+    {
+        if constexpr (std::is_integral_v<T>)
+            return T((int(tl) + int(tr) + int(bl) + int(br)) >> 2);
+        else
+            return T(T(T(tl + tr) + bl) + br) / T(4);
+    }
+    static T pair(T a, T b)
+    {
+        if constexpr (std::is_integral_v<T>)
+            return T((int(a) + int(b) + 1) >> 1);
+        else
+            return T(a + b) / T(2);
+    }
+};
+
+// The low 32 bits of v truncated to a 64-bit integer; NaN and values beyond that range give
+// the most negative 64-bit integer, as the conversion instruction does.
+template <typename T>
+std::uint32_t truncatedBits(T v)
+{
+    if constexpr (std::is_integral_v<T>) {
+        return std::uint32_t(v);
+    } else {
+        const double d = double(v);
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            return std::uint32_t(std::uint64_t(INT64_MIN));
+        return std::uint32_t(std::uint64_t(std::int64_t(d)));
+    }
+}
+
+// Keeps one element of each block. For 8/16-bit elements, and floats in [0, 65536), this is
+// always TR of a block and the second element of a pair; other floats may pick another.
+template <typename T>
+struct SampleRule {
+    static T block(T tl, T tr, T bl, T br)
+    {
+        const std::uint32_t s =
+            ((truncatedBits(tl) ^ truncatedBits(tr) ^ truncatedBits(bl) ^ truncatedBits(br) ^ 0x10000u) >> 16) & 3u;
+        const T v[4] = {tl, tr, bl, br};
+        return v[s];
+    }
+    static T pair(T a, T b)
+    {
+        const std::uint32_t s = ((~(truncatedBits(a) ^ truncatedBits(b))) >> 16) & 1u;
+        return s ? b : a;
+    }
+};
+
+template <typename T, typename Rule>
+bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
+{
+    const RectT<int> expected{S.left / 2, S.top / 2, (S.right + 1) / 2, (S.bottom + 1) / 2};
+    if (D != expected)
+        return false;
+    if (S.isEmpty())
+        return true;
+    if (!inside(S, *src) || !inside(D, *dst) || (S.left & 1) || (S.top & 1))
+        return false;
+
+    const int srcAcross = src->tilesAcross();
+    const int dstAcross = dst->tilesAcross();
+    DataChannel::TileReadWrite out(dst, -1, DataChannel::TileReadWrite::ProbeLater);
+    DataChannel::TileReadOnly in(src, -1);
+    for (int ty = S.top / kTile; ty < (S.bottom + kTile - 1) / kTile; ++ty) {
+        for (int tx = S.left / kTile; tx < (S.right + kTile - 1) / kTile; ++tx) {
+            const int dtx = tx / 2;
+            const int dty = ty / 2;
+            out.switchTo(dty * dstAcross + dtx);
+            T* o = static_cast<T*>(out.data());
+            const int xs0 = std::max(kTile * tx, S.left);
+            const int xs1 = std::min(S.right, kTile * tx + kTile);
+            const int ys0 = std::max(kTile * ty, S.top);
+            const int ys1 = std::min(S.bottom, kTile * ty + kTile);
+            auto at = [&](int x, int y) -> T& { return o[(y - kTile * dty) * kTile + (x - kTile * dtx)]; };
+
+            const int st = ty * srcAcross + tx;
+            if (src->isTileMonotone(st)) {
+                T v;
+                src->getTileMonotoneValue(st, &v);
+                const int dx0 = xs0 / 2, dx1 = (xs1 + 1) / 2, dy0 = ys0 / 2, dy1 = (ys1 + 1) / 2;
+                Tavno::fillBySample2D(&at(dx0, dy0), &v, int(sizeof(T)), dx1 - dx0, dy1 - dy0, int(kTile * sizeof(T)));
+                continue;
+            }
+            in.switchTo(st);
+            const T* p = static_cast<const T*>(in.data());
+            auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
+            const int xe = xs1 & ~1; // below xs1 rounded down to even
+            const int ye = ys1 & ~1;
+            for (int r = ys0; r < ye; r += 2) {
+                for (int c = xs0; c < xe; c += 2)
+                    at(c / 2, r / 2) = Rule::block(s(c, r), s(c + 1, r), s(c, r + 1), s(c + 1, r + 1));
+                if (xs1 & 1)
+                    at((xs1 - 1) / 2, r / 2) = Rule::pair(s(xs1 - 1, r), s(xs1 - 1, r + 1));
+            }
+            if (ys1 & 1) {
+                for (int c = xs0; c < xe; c += 2)
+                    at(c / 2, (ys1 - 1) / 2) = Rule::pair(s(c, ys1 - 1), s(c + 1, ys1 - 1));
+                if (xs1 & 1)
+                    at((xs1 - 1) / 2, (ys1 - 1) / 2) = s(xs1 - 1, ys1 - 1);
+            }
+        }
+    }
+    return true;
+}
+
+template <template <typename> class Rule>
+bool halveByType(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
+{
+    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
+        return false;
+    switch (src->type()) {
+    case CT_UInt8:
+        return halve<std::uint8_t, Rule<std::uint8_t>>(dst, src, D, S);
+    case CT_UInt16:
+        return halve<std::uint16_t, Rule<std::uint16_t>>(dst, src, D, S);
+    case CT_Float:
+        return halve<float, Rule<float>>(dst, src, D, S);
+    default:
+        return halve<double, Rule<double>>(dst, src, D, S);
+    }
+}
+
+// ---- nearest neighbour ----------------------------------------------------------------------
+
+// The source coordinate of destination coordinate d (counted from the destination's start):
+// pixel centres mapped in single precision, rounded half away from zero.
+int nearestSource(int start, int d, float ratio)
+{
+    const float v = (float(d) + 0.5f) * ratio - 0.5f;
+    float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
+    // Far outside any channel: keep the conversion defined, the caller's clip test drops it.
+    if (!(r > -1073741824.0f))
+        r = -1073741824.0f;
+    if (r > 1073741824.0f)
+        r = 1073741824.0f;
+    return start + int(r);
+}
+
+template <typename T>
+bool nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
+{
+    if (D.isEmpty() || S.isEmpty())
+        return true;
+    const RectT<int> dClip = D & dst->rect();
+    const RectT<int> sClip = S & src->rect();
+    if (dClip.isEmpty() || sClip.isEmpty())
+        return true;
+    const float rx = float(S.width()) / float(D.width());
+    const float ry = float(S.height()) / float(D.height());
+    const int srcAcross = src->tilesAcross();
+    const int dstAcross = dst->tilesAcross();
+
+    DataChannel::TileReadWrite out(dst, -1, DataChannel::TileReadWrite::CheckNow);
+    DataChannel::TileReadOnly in(src, -1);
+    int sx[kTile];
+    for (int ty = dClip.top / kTile; ty < (dClip.bottom + kTile - 1) / kTile; ++ty) {
+        for (int tx = dClip.left / kTile; tx < (dClip.right + kTile - 1) / kTile; ++tx) {
+            const RectT<int> part =
+                RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & dClip;
+            if (part.isEmpty())
+                continue;
+            out.switchTo(ty * dstAcross + tx);
+            T* o = static_cast<T*>(out.data());
+            for (int x = part.left; x < part.right; ++x)
+                sx[x - part.left] = nearestSource(S.left, x - D.left, rx);
+            // The source and destination may be one channel: re-open the source tile fresh.
+            in.switchTo(-1);
+            const int first = sx[0];
+            const int last = sx[part.width() - 1];
+            const bool simple = first >= sClip.left && first < sClip.right && last >= sClip.left &&
+                                last < sClip.right && first / kTile == last / kTile;
+            for (int y = part.top; y < part.bottom; ++y) {
+                const int sy = nearestSource(S.top, y - D.top, ry);
+                if (sy < sClip.top || sy >= sClip.bottom)
+                    continue;
+                T* row = o + (y - ty * kTile) * kTile; // element x is row[x - tx * 64]
+                const int srow = (sy % kTile) * kTile;
+                if (simple) {
+                    in.switchTo((sy / kTile) * srcAcross + first / kTile);
+                    const T* p = static_cast<const T*>(in.data()) + srow;
+                    for (int x = part.left; x < part.right; ++x)
+                        row[x - tx * kTile] = p[sx[x - part.left] % kTile];
+                    continue;
+                }
+                for (int x = part.left; x < part.right; ++x) {
+                    const int c = sx[x - part.left];
+                    if (c < sClip.left || c >= sClip.right)
+                        continue;
+                    in.switchTo((sy / kTile) * srcAcross + c / kTile);
+                    row[x - tx * kTile] = static_cast<const T*>(in.data())[srow + c % kTile];
+                }
+            }
+        }
+    }
+    return true;
+}
+
+std::atomic<ScalingMethodFn> g_methods[6] = {};
+
+} // namespace
+
+template <>
+bool scaleData<HalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                          const RectT<int>& srcRect)
+{
+    return halveByType<MeanRule>(dst, src, dstRect, srcRect);
+}
+
+template <>
+bool scaleData<HalveSample>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                            const RectT<int>& srcRect)
+{
+    return halveByType<SampleRule>(dst, src, dstRect, srcRect);
+}
+
+template <>
+bool scaleData<Nearest>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                        const RectT<int>& srcRect)
+{
+    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
+        return false;
+    switch (src->type()) {
+    case CT_UInt8:
+        return nearest<std::uint8_t>(dst, src, dstRect, srcRect);
+    case CT_UInt16:
+        return nearest<std::uint16_t>(dst, src, dstRect, srcRect);
+    case CT_Float:
+        return nearest<float>(dst, src, dstRect, srcRect);
+    default:
+        return nearest<double>(dst, src, dstRect, srcRect);
+    }
+}
+
+void registerScalingMethod(ScalingMethod method, ScalingMethodFn fn)
+{
+    if (method < HalveMean || method > Boxed)
+        return;
+    g_methods[method].store(fn, std::memory_order_release);
+}
+
+bool scaleData(ScalingMethod method, DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+               const RectT<int>& srcRect)
+{
+    if (srcRect.isEmpty() || !src || (srcRect & src->rect()).isEmpty())
+        return true;
+    if (dstRect.isEmpty() || !dst || (dstRect & dst->rect()).isEmpty())
+        return true;
+    if (dst == src && std::min(dstRect.right, srcRect.right) > std::max(dstRect.left, srcRect.left) &&
+        std::min(dstRect.bottom, srcRect.bottom) > std::max(dstRect.top, srcRect.top))
+        return false;
+    switch (method) {
+    case HalveMean:
+        return scaleData<HalveMean>(dst, src, dstRect, srcRect);
+    case HalveSample:
+        return scaleData<HalveSample>(dst, src, dstRect, srcRect);
+    case Nearest:
+        return scaleData<Nearest>(dst, src, dstRect, srcRect);
+    case Bilinear:
+    case Bicubic:
+    case Boxed: {
+        const ScalingMethodFn fn = g_methods[method].load(std::memory_order_acquire);
+        return fn ? fn(dst, src, dstRect, srcRect) : false;
+    }
+    default:
+        throw std::logic_error("Unexpected ScalingMethod");
+    }
+}
+
+} // namespace Tavno::DataStorage

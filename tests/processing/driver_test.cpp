@@ -568,6 +568,37 @@ TEST_F(HintFixture, reused_tile_of_the_result_channel_counts_as_not_uniform)
 
 // ---- progress and cancellation -------------------------------------------------------------
 
+// An operation with a float result whose Do writes 0.25 everywhere.
+class QuarterOp : public BaseDataProcessing {
+public:
+    int ArgumentType(int i) const override { return i == 0 ? -3 : i == 1 ? -1 : 0; }
+    void Do(void* dst, const void*, const Size& s, int) const override
+    {
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                static_cast<float*>(dst)[y * 64 + x] = 0.25f;
+    }
+};
+
+TEST(DriverFill, fill_value_is_converted_to_a_float_result)
+{
+    DataChannel in(Size(40, 30), -1);
+    DataChannel out(Size(100, 80), -3);
+    QuarterOp op;
+    DataProcessingResult res;
+    res.channel = &out;
+    res.region = Rect{0, 0, 60, 50};
+    res.fillOutside = true;
+    res.fillValue = 255;
+    DataProcessing(op, res, DataProcessingArgument{&in, {10, 5}});
+    const std::vector<float> got = readAll<float>(out);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const float want = Rect{10, 5, 50, 35}.contains(x, y) ? 0.25f : res.region.BoundsBox().contains(x, y) ? 1.0f : 0.0f;
+            ASSERT_EQ(got[std::size_t(y * 100 + x)], want) << x << "," << y;
+        }
+}
+
 TEST(DriverProgress, counts_one_step_per_tile_visit_even_when_rectangles_share_a_tile)
 {
     DataChannel in(Size(256, 256), -1);

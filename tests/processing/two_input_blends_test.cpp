@@ -36,6 +36,10 @@ TEST(CopyNotZero, copies_where_the_condition_is_not_zero)
         op->Do(&out, &src, &c.cond, Tavno::Detail::SizeT<int>(1, 1), 0);
         EXPECT_EQ(out, c.want) << c.cond;
     }
+    // 16-bit to 8-bit is (x + 127) / 257: 386 gives 1 (with + 128 it would give 2).
+    auto n = GetDataProcessing_copy_not_zero(-1, -2, -1);
+    EXPECT_EQ(applyDo<std::uint8_t>(*n, std::uint16_t(386), std::uint8_t(1)), 1);
+    EXPECT_EQ(applyDo<std::uint8_t>(*n, std::uint16_t(129), std::uint8_t(1)), 0);
     auto f = GetDataProcessing_copy_not_zero(-1, -3, -1);
     EXPECT_EQ(applyDo<std::uint8_t>(*f, 0.5f, std::uint8_t(1)), 128);
     EXPECT_EQ(applyDo<std::uint8_t>(*f, 1.5f, std::uint8_t(1)), 255); // clamped

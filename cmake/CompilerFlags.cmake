@@ -32,5 +32,7 @@ function(mattecore_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:mattecore_test_environment>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
+  target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
 endfunction()

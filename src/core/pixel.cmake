@@ -5,8 +5,35 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cursor/ChannelCursors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelFormat.h
   ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataPalette.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataPalette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/ProcessingHook.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/ProcessingHook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelPlane.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelPlane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/FlatBuffers.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/FlatBuffers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/ContainerAccess.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/ContainerOps.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchange.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangePlane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangeLevel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangePyramid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/ChannelsDirty.h
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/ChannelsDirty.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidLevel.h
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidLevel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/DataPyramid.h
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/DataPyramid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/DataPyramidUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidPP.h
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidPP.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidScaledPP.h
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidScaledPP.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outline/Vectorizer.h
+  ${CMAKE_CURRENT_LIST_DIR}/outline/Vectorizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.h
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.cpp
 )

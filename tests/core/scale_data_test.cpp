@@ -1,6 +1,8 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/scaling/ScaleData.h"
 
+#include "pixel_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,102 +14,9 @@
 
 using namespace Tavno::DataStorage;
 using Tavno::Detail::Rect;
+using namespace PixelTest;
 
 namespace {
-
-template <typename T>
-constexpr int typeCode()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return CT_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return CT_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return CT_Float;
-    else
-        return CT_Double;
-}
-
-template <typename T>
-struct Image {
-    int w = 0, h = 0;
-    std::vector<T> px;
-    T& at(int x, int y) { return px[size_t(y) * w + x]; }
-    T at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
-
-template <typename T>
-Image<T> randomImage(int w, int h, std::mt19937& rng)
-{
-    Image<T> img{w, h, std::vector<T>(size_t(w) * h)};
-    for (T& v : img.px) {
-        if constexpr (std::is_floating_point_v<T>)
-            v = T(std::uniform_real_distribution<double>(0, 1)(rng));
-        else
-            v = T(std::uniform_int_distribution<int>(0, std::numeric_limits<T>::max())(rng));
-    }
-    return img;
-}
-
-template <typename T>
-DataChannel toChannel(const Image<T>& img)
-{
-    DataChannel ch({img.w, img.h}, typeCode<T>());
-    setData(ch, {0, 0, img.w, img.h}, img.px.data(), unsigned(img.w * sizeof(T)));
-    return ch;
-}
-
-template <typename T>
-Image<T> fromChannel(const DataChannel& ch)
-{
-    Image<T> img{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * ch.height())};
-    getData(ch, ch.rect(), img.px.data(), unsigned(img.w * sizeof(T)));
-    return img;
-}
-
-// Flat-array halving of S into D = (S.left / 2, ...), written straight from the rules: a 2 x 2
-// block gives its mean (method 0) or its top-right element (method 1); at an odd right or
-// bottom end a column pair gives its mean or bottom, a row pair its mean or right, a lone
-// corner is copied.
-template <typename T>
-void oracleHalve(Image<T>& dst, const Image<T>& src, const Rect& S, int method)
-{
-    for (int j = S.top / 2; j < (S.bottom + 1) / 2; ++j) {
-        for (int i = S.left / 2; i < (S.right + 1) / 2; ++i) {
-            const int x = 2 * i, y = 2 * j;
-            const bool twoCols = x + 1 < S.right, twoRows = y + 1 < S.bottom;
-            T v;
-            if (twoCols && twoRows) {
-                const T a = src.at(x, y), b = src.at(x + 1, y), c = src.at(x, y + 1), d = src.at(x + 1, y + 1);
-                if (method == 1)
-                    v = b;
-                else if constexpr (std::is_integral_v<T>)
-                    v = T((unsigned(a) + b + c + d) / 4);
-                else
-                    v = T(T(T(a + b) + c) + d) / T(4);
-            } else if (twoRows) { // a column pair: top and bottom
-                const T a = src.at(x, y), b = src.at(x, y + 1);
-                if (method == 1)
-                    v = b;
-                else if constexpr (std::is_integral_v<T>)
-                    v = T((unsigned(a) + b + 1) / 2);
-                else
-                    v = T(a + b) / T(2);
-            } else if (twoCols) { // a row pair: left and right
-                const T a = src.at(x, y), b = src.at(x + 1, y);
-                if (method == 1)
-                    v = b;
-                else if constexpr (std::is_integral_v<T>)
-                    v = T((unsigned(a) + b + 1) / 2);
-                else
-                    v = T(a + b) / T(2);
-            } else {
-                v = src.at(x, y);
-            }
-            dst.at(i, j) = v;
-        }
-    }
-}
 
 } // namespace
 

@@ -1,0 +1,564 @@
+#pragma once
+
+// The container templates behind the public copy, fill, getData and setData overloads:
+// tCopy (by channel set, region, dirty regions or one channel), tFill (by pixel format),
+// tGetData / tSetData (pixel format, palette) and tGetProcessingCMM. Internal to pixel
+// storage: the overloads of DataExchange.h are the interface.
+
+#include "core/convert/ConvertMemory.h"
+#include "core/fill/FillBySample.h"
+#include "core/pixel/ContainerAccess.h"
+#include "core/pixel/ProcessingHook.h"
+#include "core/pyramid/ChannelsDirty.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+namespace Tavno::DataStorage {
+
+namespace ContainerDetail {
+
+using Detail::PointT;
+using Detail::RectT;
+using Detail::tRegion;
+
+constexpr int kTile = 64;
+
+// A rectangle pair of equal size: D in destination coordinates clipped to both bounds (the
+// source's moved into destination coordinates), S the same area in source coordinates.
+struct Pair {
+    RectT<int> S;
+    RectT<int> D;
+};
+
+// shift = destination - source.
+inline Pair pairFromDestination(const RectT<int>& destination, const RectT<int>& dstBounds,
+                                const RectT<int>& srcBounds, const PointT<int>& shift)
+{
+    Pair p;
+    if (destination.isEmpty() || dstBounds.isEmpty() || srcBounds.isEmpty())
+        return p;
+    p.D = destination & dstBounds;
+    if (!p.D.isEmpty())
+        p.D = p.D & srcBounds.translated(shift);
+    if (p.D.isEmpty()) {
+        p.D = {};
+        return p;
+    }
+    p.S = p.D.translated(-shift.x, -shift.y);
+    return p;
+}
+
+inline Pair pairFromSource(const RectT<int>& source, const RectT<int>& dstBounds, const RectT<int>& srcBounds,
+                           const PointT<int>& shift)
+{
+    if (source.isEmpty())
+        return {};
+    return pairFromDestination(source.translated(shift), dstBounds, srcBounds, shift);
+}
+
+// Bytes between buffer rows may exceed what the int-strided helpers take: those go row by row.
+inline bool fitsInt(std::ptrdiff_t v)
+{
+    return v >= INT_MIN && v <= INT_MAX;
+}
+
+inline void convertBlock(void* dst, const void* src, int dstType, int srcType, int width, int height,
+                         std::ptrdiff_t dstStep, std::ptrdiff_t srcStep, std::ptrdiff_t dstStride,
+                         std::ptrdiff_t srcStride)
+{
+    if (fitsInt(dstStride) && fitsInt(srcStride)) {
+        convertMemory2D(dst, src, dstType, srcType, width, height, int(dstStep), int(srcStep), int(dstStride),
+                        int(srcStride));
+        return;
+    }
+    auto* d = static_cast<unsigned char*>(dst);
+    const auto* s = static_cast<const unsigned char*>(src);
+    for (int r = 0; r < height; ++r)
+        convertMemory(d + r * dstStride, s + r * srcStride, dstType, srcType, width, int(dstStep), int(srcStep));
+}
+
+inline void fillBlock(void* dst, const void* sample, int sampleSize, int width, int height, std::ptrdiff_t pixelStep,
+                      std::ptrdiff_t rowStride)
+{
+    if (fitsInt(rowStride)) {
+        Tavno::fillBySample2D(dst, sample, sampleSize, width, height, int(pixelStep), int(rowStride));
+        return;
+    }
+    auto* d = static_cast<unsigned char*>(dst);
+    for (int r = 0; r < height; ++r)
+        Tavno::fillBySample2D(d + r * rowStride, sample, sampleSize, width, 1, int(pixelStep), int(pixelStep) * width);
+}
+
+inline bool elementType(int type)
+{
+    return type >= -4 && type <= -1;
+}
+
+template <typename X>
+constexpr bool hasWholeShortcut = std::is_same_v<X, PixelPlane> || std::is_same_v<X, DataPyramid>;
+
+// Whole-plane shortcut: the destination plane takes over every channel of the source.
+template <typename Y>
+bool planeShortcut(PixelPlane& dst, const Y& src, const ChannelSet& channels, const RectT<int>& r,
+                   const PointT<int>& shift)
+{
+    using A = ContainerAccess<Y>;
+    if (r.left != 0 || r.top != 0 || shift != PointT<int>{0, 0})
+        return false;
+    const RectT<int> sb = A::bounds(src);
+    if (r.size() != sb.size() || r.size() != dst.size())
+        return false;
+    const int type = dst.channelType(NoChannel);
+    if (type == 0 || type != A::type(src))
+        return false;
+    if (dst.profile().get() != A::profileObject(src) || bool(dst.palette()) != A::hasPalette(src))
+        return false;
+    if (channels != A::fullSet(src) || channels != dst.channelSet(CF_Color | CF_AlphaMask | CF_User))
+        return false;
+    dst = src;
+    return true;
+}
+
+// Tries the whole-container shortcut of a plane or pyramid destination for one rectangle
+// (r in source coordinates, shift = destination - source).
+template <typename X, typename Y>
+bool wholeShortcut(X& dst, const Y& src, const ChannelSet& channels, const RectT<int>& r, const PointT<int>& shift)
+{
+    if constexpr (std::is_same_v<X, PixelPlane>) {
+        return planeShortcut(dst, src, channels, r, shift);
+    } else if constexpr (std::is_same_v<X, DataPyramid>) {
+        return TryFastUpdate(dst, src, channels, tRegion<int>(r), shift);
+    } else {
+        return false;
+    }
+}
+
+// Step 3 of the region copy for one channel: the source channel read once over the bounding
+// box, then each rectangle's pair copied. fromDestination: the region is in destination
+// coordinates.
+template <typename X, typename Y>
+void copyRegionChannel(X& dst, const Y& src, int c, const tRegion<int>& g, const PointT<int>& shift,
+                       bool fromDestination)
+{
+    using DA = ContainerAccess<X>;
+    using SA = ContainerAccess<Y>;
+    const RectT<int> db = DA::bounds(dst);
+    const RectT<int> sb = SA::bounds(src);
+    const Pair box = fromDestination ? pairFromDestination(g.BoundsBox(), db, sb, shift)
+                                     : pairFromSource(g.BoundsBox(), db, sb, shift);
+    if (box.D.isEmpty())
+        return;
+    const DataChannel* s = SA::read(src, box.S, c);
+    if (!s)
+        return;
+    for (const RectT<int>& r : g) {
+        const Pair p = fromDestination ? pairFromDestination(r, db, sb, shift) : pairFromSource(r, db, sb, shift);
+        if (p.D.isEmpty())
+            continue;
+        DataChannel* d = DA::write(dst, p.D, c);
+        if (d)
+            d->copy(*s, p.S, p.D.topLeft());
+    }
+}
+
+} // namespace ContainerDetail
+
+// ---- copies with a channel set --------------------------------------------------------------
+
+// r in source coordinates; its top-left goes to at.
+template <typename X, typename Y>
+void tCopy(X& dst, const Y& src, const ChannelSet& channels, const Detail::RectT<int>& r, const Detail::PointT<int>& at)
+{
+    using namespace ContainerDetail;
+    const PointT<int> shift{at.x - r.left, at.y - r.top};
+    if (wholeShortcut(dst, src, channels, r, shift))
+        return;
+    const Pair p = pairFromSource(r, ContainerAccess<X>::bounds(dst), ContainerAccess<Y>::bounds(src), shift);
+    if (p.D.isEmpty())
+        return;
+    for (int c : channels) {
+        if (!ContainerAccess<X>::holds(dst, c) || !ContainerAccess<Y>::holds(src, c))
+            continue;
+        const DataChannel* s = ContainerAccess<Y>::read(src, p.S, c);
+        DataChannel* d = ContainerAccess<X>::write(dst, p.D, c);
+        if (s && d)
+            d->copy(*s, p.S, p.D.topLeft());
+    }
+}
+
+// g in source coordinates; destination = source + o.
+template <typename X, typename Y>
+void tCopy(X& dst, const Y& src, const ChannelSet& channels, const Detail::tRegion<int>& g,
+           const Detail::PointT<int>& o)
+{
+    using namespace ContainerDetail;
+    if (g.count() == 1 && o == PointT<int>{0, 0} && wholeShortcut(dst, src, channels, g[0], o))
+        return;
+    for (int c : channels)
+        if (ContainerAccess<X>::holds(dst, c) && ContainerAccess<Y>::holds(src, c))
+            copyRegionChannel(dst, src, c, g, o, false);
+}
+
+// g in destination coordinates; source = destination - o.
+template <typename X, typename Y>
+void tCopy(X& dst, const Detail::tRegion<int>& g, const Y& src, const ChannelSet& channels,
+           const Detail::PointT<int>& o)
+{
+    using namespace ContainerDetail;
+    if (g.count() == 1 && o == PointT<int>{0, 0} && wholeShortcut(dst, src, channels, g[0], o))
+        return;
+    for (int c : channels)
+        if (ContainerAccess<X>::holds(dst, c) && ContainerAccess<Y>::holds(src, c))
+            copyRegionChannel(dst, src, c, g, o, true);
+}
+
+// Dirty regions in destination coordinates.
+template <typename X, typename Y>
+void tCopy(X& dst, const ChannelsDirty& dirty, const Y& src, const Detail::PointT<int>& o)
+{
+    for (int c : dirty.channels())
+        if (ContainerAccess<X>::holds(dst, c) && ContainerAccess<Y>::holds(src, c))
+            ContainerDetail::copyRegionChannel(dst, src, c, dirty[c], o, true);
+}
+
+// Dirty regions in source coordinates.
+template <typename X, typename Y>
+void tCopy(X& dst, const Y& src, const ChannelsDirty& dirty, const Detail::PointT<int>& o)
+{
+    for (int c : dirty.channels())
+        if (ContainerAccess<X>::holds(dst, c) && ContainerAccess<Y>::holds(src, c))
+            ContainerDetail::copyRegionChannel(dst, src, c, dirty[c], o, false);
+}
+
+// ---- single-channel copies ------------------------------------------------------------------
+
+namespace ContainerDetail {
+
+// Into container X from channel src as id c; each rectangle in source or destination
+// coordinates.
+template <typename X>
+void copyFromChannel(X& dst, const DataChannel& src, int c, const tRegion<int>& g, const PointT<int>& shift,
+                     bool fromDestination)
+{
+    using DA = ContainerAccess<X>;
+    if (!DA::holds(dst, c))
+        return;
+    if constexpr (std::is_same_v<X, DataPyramid>) {
+        // The shortcut takes the region as the changed area in destination coordinates.
+        const tRegion<int> changed = fromDestination ? g : g.translated(shift);
+        if (TryFastUpdate(dst, src, Channel(c), changed, shift))
+            return;
+    }
+    const RectT<int> db = DA::bounds(dst);
+    for (const RectT<int>& r : g) {
+        const Pair p = fromDestination ? pairFromDestination(r, db, src.rect(), shift)
+                                       : pairFromSource(r, db, src.rect(), shift);
+        if (p.D.isEmpty())
+            continue;
+        DataChannel* d = DA::write(dst, p.D, c);
+        if (d)
+            d->copy(src, p.S, p.D.topLeft());
+    }
+}
+
+template <typename Y>
+void copyToChannel(DataChannel& dst, const Y& src, int c, const tRegion<int>& g, const PointT<int>& shift,
+                   bool fromDestination)
+{
+    using SA = ContainerAccess<Y>;
+    if (!SA::holds(src, c))
+        return;
+    const RectT<int> sb = SA::bounds(src);
+    const Pair box = fromDestination ? pairFromDestination(g.BoundsBox(), dst.rect(), sb, shift)
+                                     : pairFromSource(g.BoundsBox(), dst.rect(), sb, shift);
+    if (box.D.isEmpty())
+        return;
+    const DataChannel* s = SA::read(src, box.S, c);
+    if (!s)
+        return;
+    for (const RectT<int>& r : g) {
+        const Pair p = fromDestination ? pairFromDestination(r, dst.rect(), sb, shift)
+                                       : pairFromSource(r, dst.rect(), sb, shift);
+        if (!p.D.isEmpty())
+            dst.copy(*s, p.S, p.D.topLeft());
+    }
+}
+
+} // namespace ContainerDetail
+
+template <typename X>
+void tCopy(X& dst, const Detail::tRegion<int>& g, const DataChannel& src, Channel c, const Detail::PointT<int>& o)
+{
+    ContainerDetail::copyFromChannel(dst, src, c, g, o, true);
+}
+
+template <typename X>
+void tCopy(X& dst, const DataChannel& src, Channel c, const Detail::tRegion<int>& g, const Detail::PointT<int>& o)
+{
+    ContainerDetail::copyFromChannel(dst, src, c, g, o, false);
+}
+
+template <typename X>
+void tCopy(X& dst, const DataChannel& src, Channel c, const Detail::RectT<int>& r, const Detail::PointT<int>& at)
+{
+    ContainerDetail::copyFromChannel(dst, src, c, Detail::tRegion<int>(r), {at.x - r.left, at.y - r.top}, false);
+}
+
+template <typename Y>
+void tCopy(DataChannel& dst, const Detail::tRegion<int>& g, const Y& src, Channel c, const Detail::PointT<int>& o)
+{
+    ContainerDetail::copyToChannel(dst, src, c, g, o, true);
+}
+
+template <typename Y>
+void tCopy(DataChannel& dst, const Y& src, Channel c, const Detail::tRegion<int>& g, const Detail::PointT<int>& o)
+{
+    ContainerDetail::copyToChannel(dst, src, c, g, o, false);
+}
+
+template <typename Y>
+void tCopy(DataChannel& dst, const Y& src, Channel c, const Detail::RectT<int>& r, const Detail::PointT<int>& at)
+{
+    ContainerDetail::copyToChannel(dst, src, c, Detail::tRegion<int>(r), {at.x - r.left, at.y - r.top}, false);
+}
+
+// ---- copies that find the colour conversion themselves --------------------------------------
+
+// The conversion that brings src's colour channels into dst's colour space and profile; null
+// when none is needed or none can be made.
+template <typename Y, typename X>
+Tavno::SmartPtr<Tavno::CMM::cProcessing> tGetProcessingCMM(const Y& src, const X& dst)
+{
+    return GetProcessingCMM(ContainerAccess<Y>::colourFormat(src), ContainerAccess<Y>::profile(src),
+                            ContainerAccess<X>::colourFormat(dst), ContainerAccess<X>::profile(dst), -1, -1,
+                            0xFFFFFFFFu);
+}
+
+// Every channel both sides hold. Conversion through a found cProcessing belongs to the colour
+// bridge; without it (no hook registered, or nothing to convert) the channels are copied as
+// they are, which is also what happens when no conversion can be made.
+template <typename X, typename Y, typename Shape>
+void tCopyAll(X& dst, const Y& src, const Shape& shape, const Detail::PointT<int>& at)
+{
+    const Tavno::SmartPtr<Tavno::CMM::cProcessing> proc = tGetProcessingCMM(src, dst);
+    (void)proc;
+    const ChannelSet all = ContainerAccess<Y>::fullSet(src);
+    if (!all.isEmpty())
+        tCopy(dst, src, all, shape, at);
+}
+
+// ---- fills ----------------------------------------------------------------------------------
+
+namespace ContainerDetail {
+
+// Fills rect of channel c with the format's entry i of value (converted to the channel type).
+template <typename X>
+void fillEntry(X& dst, const RectT<int>& rect, int c, const unsigned char* sample, int sampleType)
+{
+    DataChannel* d = ContainerAccess<X>::write(dst, rect, c);
+    if (!d)
+        return;
+    unsigned char converted[256];
+    const unsigned char* v = sample;
+    if (d->type() != sampleType) {
+        if (!convertMemory(converted, sample, d->type(), sampleType, 1))
+            return;
+        v = converted;
+    }
+    d->fillRect(rect, v);
+}
+
+} // namespace ContainerDetail
+
+template <typename X>
+void tFill(X& dst, const Detail::RectT<int>& r, const void* value, const PixelFormat& format)
+{
+    const auto* v = static_cast<const unsigned char*>(value);
+    for (int i = 0; i < format.count(); ++i) {
+        const int c = format.channel(i);
+        if (c == NoChannel || !ContainerAccess<X>::holds(dst, c))
+            continue;
+        ContainerDetail::fillEntry(dst, r, c, v + format.offset(i), format.type(i));
+    }
+}
+
+template <typename X>
+void tFill(X& dst, const Detail::tRegion<int>& g, const void* value, const PixelFormat& format)
+{
+    const auto* v = static_cast<const unsigned char*>(value);
+    const Detail::RectT<int> b = ContainerAccess<X>::bounds(dst);
+    for (int i = 0; i < format.count(); ++i) {
+        const int c = format.channel(i);
+        if (c == NoChannel || !ContainerAccess<X>::holds(dst, c))
+            continue;
+        for (const Detail::RectT<int>& r : g) {
+            const Detail::RectT<int> clipped = r & b;
+            if (!clipped.isEmpty())
+                ContainerDetail::fillEntry(dst, clipped, c, v + format.offset(i), format.type(i));
+        }
+    }
+}
+
+// Each entry's channel is filled over the region dirty[c], whether or not the set lists c.
+template <typename X>
+void tFill(X& dst, const ChannelsDirty& dirty, const void* value, const PixelFormat& format)
+{
+    const auto* v = static_cast<const unsigned char*>(value);
+    const Detail::RectT<int> b = ContainerAccess<X>::bounds(dst);
+    for (int i = 0; i < format.count(); ++i) {
+        const int c = format.channel(i);
+        if (c == NoChannel || !ContainerAccess<X>::holds(dst, c))
+            continue;
+        for (const Detail::RectT<int>& r : dirty[c]) {
+            const Detail::RectT<int> clipped = r & b;
+            if (!clipped.isEmpty())
+                ContainerDetail::fillEntry(dst, clipped, c, v + format.offset(i), format.type(i));
+        }
+    }
+}
+
+// ---- getData and setData --------------------------------------------------------------------
+
+namespace ContainerDetail {
+
+// Visits the pieces of rect (clipped to the bounds) tile by tile: f(piece, tileX, tileY).
+template <typename F>
+void forEachPiece(const RectT<int>& rect, const RectT<int>& bounds, F&& f)
+{
+    if (rect.isEmpty())
+        return;
+    const RectT<int> r = rect & bounds;
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top / kTile; ty < (r.bottom + kTile - 1) / kTile; ++ty)
+        for (int tx = r.left / kTile; tx < (r.right + kTile - 1) / kTile; ++tx)
+            f(RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & r, tx, ty);
+}
+
+// The byte of the caller's buffer that holds pixel (x, y); the buffer's origin is the corner of
+// the rectangle the caller passed, clipped or not.
+inline std::ptrdiff_t bufferOffset(const RectT<int>& rect, int x, int y, unsigned int stride, int pixelSize)
+{
+    return std::ptrdiff_t(y - rect.top) * std::ptrdiff_t(stride) + std::ptrdiff_t(x - rect.left) * pixelSize;
+}
+
+inline int elementNumber(int x, int y)
+{
+    return (y % kTile) * kTile + (x % kTile);
+}
+
+} // namespace ContainerDetail
+
+template <typename X>
+void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+              const PixelFormat& format)
+{
+    using namespace ContainerDetail;
+    using A = ContainerAccess<X>;
+    auto* out = static_cast<unsigned char*>(buffer);
+    const int ps = format.pixelSize();
+    forEachPiece(rect, A::bounds(src), [&](const RectT<int>& piece, int tx, int ty) {
+        for (int i = 0; i < format.count(); ++i) {
+            const int c = format.channel(i);
+            if (c == NoChannel)
+                continue;
+            const int T = format.type(i);
+            const int es = PixelFormat::entrySize(T);
+            unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+            if (!A::holds(src, c)) {
+                if (c != Alpha || !elementType(T))
+                    continue;
+                // A missing Alpha reads as opaque: 255 on the 8-bit scale, in the entry's type.
+                const unsigned char opaque = 255;
+                unsigned char v[8];
+                convertMemory(v, &opaque, T, CT_UInt8, 1);
+                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                continue;
+            }
+            const DataChannel* ch = A::read(src, piece, c);
+            if (!ch || (piece & ch->rect()) != piece)
+                continue; // a channel that does not cover the container is left alone
+            const int tile = ty * ch->tilesAcross() + tx;
+            if (ch->isTileMonotone(tile)) {
+                unsigned char raw[256];
+                unsigned char converted[256];
+                ch->getTileMonotoneValue(tile, raw);
+                const unsigned char* v = raw;
+                if (ch->type() != T) {
+                    if (!convertMemory(converted, raw, T, ch->type(), 1))
+                        continue;
+                    v = converted;
+                }
+                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                continue;
+            }
+            DataChannel::TileReadOnly in(ch, tile);
+            const int e = int(ch->elementSize());
+            convertBlock(dst, static_cast<const unsigned char*>(in.data()) + std::ptrdiff_t(e) * elementNumber(piece.left, piece.top),
+                         T, ch->type(), piece.width(), piece.height(), ps, e, std::ptrdiff_t(stride), kTile * e);
+        }
+    });
+}
+
+template <typename X>
+void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+              const DataPalette& palette)
+{
+    using namespace ContainerDetail;
+    using A = ContainerAccess<X>;
+    if (!A::holds(src, Indexed))
+        return;
+    auto* out = static_cast<unsigned char*>(buffer);
+    forEachPiece(rect, A::bounds(src), [&](const RectT<int>& piece, int tx, int ty) {
+        const DataChannel* ch = A::read(src, piece, Indexed);
+        if (!ch || ch->type() != CT_UInt8 || (piece & ch->rect()) != piece)
+            return;
+        unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, 4);
+        const int tile = ty * ch->tilesAcross() + tx;
+        if (ch->isTileMonotone(tile)) {
+            unsigned char index = 0;
+            ch->getTileMonotoneValue(tile, &index);
+            fillBlock(dst, &palette.colours[index], 4, piece.width(), piece.height(), 4, std::ptrdiff_t(stride));
+            return;
+        }
+        DataChannel::TileReadOnly in(ch, tile);
+        const auto* indices = static_cast<const unsigned char*>(in.data());
+        for (int y = piece.top; y < piece.bottom; ++y) {
+            unsigned char* row = dst + std::ptrdiff_t(y - piece.top) * std::ptrdiff_t(stride);
+            const unsigned char* from = indices + elementNumber(piece.left, y);
+            for (int x = 0; x < piece.width(); ++x)
+                std::memcpy(row + 4 * x, &palette.colours[from[x]], 4);
+        }
+    });
+}
+
+template <typename X>
+void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+              const PixelFormat& format)
+{
+    using namespace ContainerDetail;
+    using A = ContainerAccess<X>;
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    const int ps = format.pixelSize();
+    forEachPiece(rect, A::bounds(dst), [&](const RectT<int>& piece, int tx, int ty) {
+        for (int i = 0; i < format.count(); ++i) {
+            const int c = format.channel(i);
+            if (c == NoChannel || !A::holds(dst, c))
+                continue;
+            DataChannel* ch = A::write(dst, piece, c);
+            if (!ch || (piece & ch->rect()) != piece)
+                continue;
+            const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+            DataChannel::TileReadWrite out(ch, ty * ch->tilesAcross() + tx, DataChannel::TileReadWrite::CheckNow);
+            const int e = int(ch->elementSize());
+            convertBlock(static_cast<unsigned char*>(out.data()) + std::ptrdiff_t(e) * elementNumber(piece.left, piece.top),
+                         from, ch->type(), format.type(i), piece.width(), piece.height(), e, ps, kTile * e,
+                         std::ptrdiff_t(stride));
+        }
+    });
+}
+
+} // namespace Tavno::DataStorage

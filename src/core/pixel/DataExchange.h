@@ -1,0 +1,179 @@
+#pragma once
+
+// The public family that moves pixels between pixel planes, pyramid levels, data pyramids,
+// single channels and caller buffers.
+//
+// Geometry: R is a rectangle in source coordinates whose top-left goes to the point; a region
+// written after the source is in source coordinates (destination = source + offset), one
+// written before the source in destination coordinates (source = destination - offset); the
+// same for per-channel dirty regions. Every rectangle is clipped to both containers.
+// Channel sets choose the channels; ids that either side lacks are skipped, and no operation
+// adds a channel to a container. The forms without a channel set copy every channel of the
+// source that the destination holds (colour conversion between them is the colour bridge's).
+//
+// Caller buffers: the pointer is the top-left corner of the rectangle passed, even where the
+// rectangle is clipped; rows are stride bytes apart; pixels are laid out by the PixelFormat
+// (4-byte 0xAARRGGBB words for the palette form). Buffer bytes of pixels outside the
+// container, and of skipped entries, are neither read nor written; a missing Alpha reads as
+// opaque (255, 65535 or 1.0).
+//
+// Writes into a level mark the written area changed (recomputed on the next read of the
+// coarser levels); writes into a pyramid act on its base level and emit nothing except through
+// a fast update: the writer calls NotifyChanges when done. No lock spans a call: callers keep
+// other threads from changing either side meanwhile.
+
+#include "core/channels/Channel.h"
+#include "core/geometry/Point.h"
+#include "core/geometry/Rect.h"
+#include "core/geometry/Region.h"
+
+namespace Tavno::DataStorage {
+
+class ChannelSet;
+class ChannelsDirty;
+class DataChannel;
+class DataPalette;
+class DataPyramid;
+class PixelFormat;
+class PixelPlane;
+class PyramidLevel;
+
+// ---- pixel planes ---------------------------------------------------------------------------
+
+void getData(const PixelPlane& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format);
+void getData(const PixelPlane& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride, const DataPalette& palette);
+void setData(PixelPlane& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format);
+
+void fill(PixelPlane& dst, const Detail::RectT<int>& rect, const void* value, const PixelFormat& format);
+void fill(PixelPlane& dst, const Detail::tRegion<int>& region, const void* value, const PixelFormat& format);
+void fill(PixelPlane& dst, const ChannelsDirty& dirty, const void* value, const PixelFormat& format);
+
+void copy(PixelPlane& dst, const PixelPlane& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PixelPlane& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const Detail::tRegion<int>& region, const PixelPlane& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const PixelPlane& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const Detail::PointT<int>& offset);
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PyramidLevel& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const Detail::tRegion<int>& region, const PyramidLevel& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const ChannelsDirty& dirty, const PyramidLevel& src, const Detail::PointT<int>& offset);
+
+// A pyramid source is read as its level 0 where the shape follows the source, and through its
+// base level where the shape comes first.
+void copy(PixelPlane& dst, const DataPyramid& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const DataPyramid& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& channels, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const Detail::tRegion<int>& region, const DataPyramid& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const ChannelsDirty& dirty, const DataPyramid& src, const Detail::PointT<int>& offset);
+
+void copy(PixelPlane& dst, const DataChannel& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const DataChannel& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const Detail::tRegion<int>& region, const DataChannel& src, Channel id, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const PixelPlane& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataChannel& dst, const PixelPlane& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const Detail::tRegion<int>& region, const PixelPlane& src, Channel id, const Detail::PointT<int>& offset);
+
+// ---- pyramid levels -------------------------------------------------------------------------
+
+void getData(const PyramidLevel& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const PixelFormat& format);
+void getData(const PyramidLevel& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const DataPalette& palette);
+void setData(PyramidLevel& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+             const PixelFormat& format);
+
+void fill(PyramidLevel& dst, const Detail::RectT<int>& rect, const void* value, const PixelFormat& format);
+void fill(PyramidLevel& dst, const Detail::tRegion<int>& region, const void* value, const PixelFormat& format);
+void fill(PyramidLevel& dst, const ChannelsDirty& dirty, const void* value, const PixelFormat& format);
+
+void copy(PyramidLevel& dst, const PixelPlane& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PixelPlane& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const Detail::tRegion<int>& region, const PixelPlane& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+
+void copy(PyramidLevel& dst, const PyramidLevel& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PyramidLevel& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const Detail::tRegion<int>& region, const PyramidLevel& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+
+void copy(PyramidLevel& dst, const DataChannel& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const DataChannel& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const Detail::tRegion<int>& region, const DataChannel& src, Channel id, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const PyramidLevel& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataChannel& dst, const PyramidLevel& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const Detail::tRegion<int>& region, const PyramidLevel& src, Channel id, const Detail::PointT<int>& offset);
+
+// ---- data pyramids (base level; the channel-set and channel forms try a fast update first) ---
+
+void getData(const DataPyramid& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const PixelFormat& format);
+void getData(const DataPyramid& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const DataPalette& palette);
+void setData(DataPyramid& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+             const PixelFormat& format);
+
+void fill(DataPyramid& dst, const Detail::RectT<int>& rect, const void* value, const PixelFormat& format);
+void fill(DataPyramid& dst, const Detail::tRegion<int>& region, const void* value, const PixelFormat& format);
+void fill(DataPyramid& dst, const ChannelsDirty& dirty, const void* value, const PixelFormat& format);
+
+void copy(DataPyramid& dst, const PixelPlane& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PixelPlane& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const Detail::tRegion<int>& region, const PixelPlane& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const PixelPlane& src, const Detail::PointT<int>& offset);
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PyramidLevel& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const Detail::tRegion<int>& region, const PyramidLevel& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const PyramidLevel& src, const Detail::PointT<int>& offset);
+
+void copy(DataPyramid& dst, const DataPyramid& src, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const DataPyramid& src, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelSet& channels, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelSet& channels, const Detail::tRegion<int>& region,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const Detail::tRegion<int>& region, const DataPyramid& src, const ChannelSet& channels,
+          const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelsDirty& dirty, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const DataPyramid& src, const Detail::PointT<int>& offset);
+
+void copy(DataPyramid& dst, const DataChannel& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const DataChannel& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const Detail::tRegion<int>& region, const DataChannel& src, Channel id, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const DataPyramid& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataChannel& dst, const DataPyramid& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataChannel& dst, const Detail::tRegion<int>& region, const DataPyramid& src, Channel id, const Detail::PointT<int>& offset);
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,177 @@
+// Data exchange into and out of data pyramids (base level).
+#include "core/pixel/DataExchange.h"
+
+#include "core/pixel/ContainerOps.h"
+
+namespace Tavno::DataStorage {
+
+using Detail::PointT;
+using Detail::RectT;
+using Detail::tRegion;
+
+void getData(const DataPyramid& src, const RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format)
+{
+    tGetData(src, rect, buffer, stride, format);
+}
+
+void getData(const DataPyramid& src, const RectT<int>& rect, void* buffer, unsigned int stride, const DataPalette& palette)
+{
+    tGetData(src, rect, buffer, stride, palette);
+}
+
+void setData(DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
+{
+    tSetData(dst, rect, buffer, stride, format);
+}
+
+void fill(DataPyramid& dst, const RectT<int>& rect, const void* value, const PixelFormat& format)
+{
+    tFill(dst, rect, value, format);
+}
+
+void fill(DataPyramid& dst, const tRegion<int>& region, const void* value, const PixelFormat& format)
+{
+    tFill(dst, region, value, format);
+}
+
+void fill(DataPyramid& dst, const ChannelsDirty& dirty, const void* value, const PixelFormat& format)
+{
+    tFill(dst, dirty, value, format);
+}
+
+void copy(DataPyramid& dst, const PixelPlane& src, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopyAll(dst, src, rect, at);
+}
+
+void copy(DataPyramid& dst, const PixelPlane& src, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopyAll(dst, src, region, offset);
+}
+
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& channels, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopy(dst, src, channels, rect, at);
+}
+
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& channels, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopy(dst, src, channels, region, offset);
+}
+
+void copy(DataPyramid& dst, const tRegion<int>& region, const PixelPlane& src, const ChannelSet& channels, const PointT<int>& offset)
+{
+    tCopy(dst, region, src, channels, offset);
+}
+
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelsDirty& dirty, const PointT<int>& offset)
+{
+    tCopy(dst, src, dirty, offset);
+}
+
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset)
+{
+    tCopy(dst, dirty, src, offset);
+}
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopyAll(dst, src, rect, at);
+}
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopyAll(dst, src, region, offset);
+}
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelSet& channels, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopy(dst, src, channels, rect, at);
+}
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelSet& channels, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopy(dst, src, channels, region, offset);
+}
+
+void copy(DataPyramid& dst, const tRegion<int>& region, const PyramidLevel& src, const ChannelSet& channels, const PointT<int>& offset)
+{
+    tCopy(dst, region, src, channels, offset);
+}
+
+void copy(DataPyramid& dst, const PyramidLevel& src, const ChannelsDirty& dirty, const PointT<int>& offset)
+{
+    tCopy(dst, src, dirty, offset);
+}
+
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const PyramidLevel& src, const PointT<int>& offset)
+{
+    tCopy(dst, dirty, src, offset);
+}
+
+void copy(DataPyramid& dst, const DataPyramid& src, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopyAll(dst, src, rect, at);
+}
+
+void copy(DataPyramid& dst, const DataPyramid& src, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopyAll(dst, src, region, offset);
+}
+
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelSet& channels, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopy(dst, src, channels, rect, at);
+}
+
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelSet& channels, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopy(dst, src, channels, region, offset);
+}
+
+void copy(DataPyramid& dst, const tRegion<int>& region, const DataPyramid& src, const ChannelSet& channels, const PointT<int>& offset)
+{
+    tCopy(dst, region, src, channels, offset);
+}
+
+void copy(DataPyramid& dst, const DataPyramid& src, const ChannelsDirty& dirty, const PointT<int>& offset)
+{
+    tCopy(dst, src, dirty, offset);
+}
+
+void copy(DataPyramid& dst, const ChannelsDirty& dirty, const DataPyramid& src, const PointT<int>& offset)
+{
+    tCopy(dst, dirty, src, offset);
+}
+
+void copy(DataPyramid& dst, const DataChannel& src, Channel id, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopy(dst, src, id, rect, at);
+}
+
+void copy(DataPyramid& dst, const DataChannel& src, Channel id, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopy(dst, src, id, region, offset);
+}
+
+void copy(DataPyramid& dst, const tRegion<int>& region, const DataChannel& src, Channel id, const PointT<int>& offset)
+{
+    tCopy(dst, region, src, id, offset);
+}
+
+void copy(DataChannel& dst, const DataPyramid& src, Channel id, const RectT<int>& rect, const PointT<int>& at)
+{
+    tCopy(dst, src, id, rect, at);
+}
+
+void copy(DataChannel& dst, const DataPyramid& src, Channel id, const tRegion<int>& region, const PointT<int>& offset)
+{
+    tCopy(dst, src, id, region, offset);
+}
+
+void copy(DataChannel& dst, const tRegion<int>& region, const DataPyramid& src, Channel id, const PointT<int>& offset)
+{
+    tCopy(dst, region, src, id, offset);
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,561 @@
+#include "core/pixel/PixelPlane.h"
+
+#include "core/pyramid/DataPyramid.h"
+#include "core/pyramid/PyramidLevel.h"
+
+#include <thread>
+#include <utility>
+
+namespace Tavno::DataStorage {
+
+using Detail::RectT;
+using Detail::SizeT;
+using Detail::tRegion;
+
+namespace {
+
+constexpr int kTile = 64;
+
+int roundUpToTile(int v)
+{
+    return (v + kTile - 1) & ~(kTile - 1);
+}
+
+} // namespace
+
+// ---- lock -----------------------------------------------------------------------------------
+
+void PixelPlane::lock() const
+{
+    for (int spins = 0;; ++spins) {
+        std::uint32_t expected = 0;
+        if (lock_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+        if (spins > 64)
+            std::this_thread::yield();
+    }
+}
+
+void PixelPlane::unlock() const
+{
+    std::uint32_t expected = 1;
+    lock_.compare_exchange_strong(expected, 0, std::memory_order_release);
+}
+
+PixelPlane::Locker::Locker(const PixelPlane* a, const PixelPlane* b)
+{
+    if (!b || b == a) {
+        first_ = a;
+        second_ = nullptr;
+    } else {
+        first_ = a < b ? a : b;
+        second_ = a < b ? b : a;
+    }
+    first_->lock();
+    if (second_)
+        second_->lock();
+}
+
+PixelPlane::Locker::~Locker()
+{
+    if (second_)
+        second_->unlock();
+    first_->unlock();
+}
+
+// ---- construction ---------------------------------------------------------------------------
+
+PixelPlane::PixelPlane() = default;
+
+void PixelPlane::setGeometry(const SizeT<int>& size)
+{
+    width_ = size.width;
+    height_ = size.height;
+    tilesX_ = (width_ + kTile - 1) / kTile;
+    tilesY_ = (height_ + kTile - 1) / kTile;
+}
+
+PixelPlane::PixelPlane(const ChannelSet& s, int type, const SizeT<int>& size, const Tavno::CMM::ProfilePtr& profile)
+    : profile_(profile)
+{
+    setGeometry(size);
+    dataType_ = type;
+    for (int id : s)
+        addChannel(id, type);
+}
+
+PixelPlane::PixelPlane(const PixelFormat& f, const SizeT<int>& size, const Tavno::CMM::ProfilePtr& profile)
+    : profile_(profile)
+{
+    setGeometry(size);
+    for (int i = 0; i < f.count(); ++i)
+        if (f.channel(i) != NoChannel)
+            addChannel(f.channel(i), f.type(i));
+}
+
+PixelPlane::PixelPlane(const PalettePtr& palette, const SizeT<int>& size, const Tavno::CMM::ProfilePtr& profile)
+    : palette_(palette), profile_(profile)
+{
+    setGeometry(size);
+    dataType_ = CT_UInt8;
+    addChannel(Indexed, CT_UInt8);
+}
+
+PixelPlane::PixelPlane(const DataChannel& c, const PalettePtr& palette, const Tavno::CMM::ProfilePtr& profile)
+    : palette_(palette), profile_(profile)
+{
+    setGeometry(c.size());
+    dataType_ = c.type();
+    channels_[Indexed] = new DataChannel(c);
+    channelCount_ = 1;
+}
+
+PixelPlane::PixelPlane(const DataChannel& c, Channel id)
+{
+    setGeometry(c.size());
+    dataType_ = c.type();
+    if (validId(id)) {
+        channels_[id] = new DataChannel(c);
+        channelCount_ = 1;
+    }
+}
+
+PixelPlane::PixelPlane(const PixelPlane& other)
+    : Tavno::RefCounted<Tavno::MultiThreadedLocks>(other)
+{
+    Locker guard(&other);
+    width_ = other.width_;
+    height_ = other.height_;
+    tilesX_ = other.tilesX_;
+    tilesY_ = other.tilesY_;
+    channelCount_ = other.channelCount_;
+    dataType_ = other.dataType_;
+    palette_ = other.palette_;
+    profile_ = other.profile_;
+    for (int id = 0; id < kChannelIdCount; ++id)
+        channels_[id] = other.channels_[id];
+}
+
+PixelPlane& PixelPlane::operator=(const PixelPlane& other)
+{
+    if (this != &other) {
+        PixelPlane temp(other);
+        swap(temp);
+    }
+    return *this;
+}
+
+PixelPlane::~PixelPlane()
+{
+    for (int id = kChannelIdCount - 1; id >= 0; --id)
+        channels_[id].reset();
+    profile_.reset();
+    palette_.reset();
+}
+
+// ---- planes from levels and pyramids ------------------------------------------------------------
+
+void PixelPlane::fromLevel(const PyramidLevel& level, const PalettePtr& palette,
+                           const Tavno::CMM::ProfilePtr& profile)
+{
+    setGeometry(level.size());
+    dataType_ = level.channelType(NoChannel);
+    palette_ = palette;
+    profile_ = profile;
+    const RectT<int> whole{0, 0, level.width(), level.height()};
+    channelCount_ = 0;
+    for (int id = 0; id <= PyramidLevel::kMaxChannel; ++id) {
+        if (!level.hasChannel(id))
+            continue;
+        channels_[id] = const_cast<DataChannel*>(level.channelReadOnly(whole, id));
+        ++channelCount_;
+    }
+}
+
+PixelPlane::PixelPlane(const PyramidLevel& level)
+{
+    fromLevel(level, level.palette(), level.profile());
+}
+
+PixelPlane::PixelPlane(const DataPyramid& pyramid)
+{
+    if (pyramid.levelCount() == 0) {
+        palette_ = pyramid.palette();
+        profile_ = pyramid.profile();
+        return;
+    }
+    fromLevel(pyramid.level(0), pyramid.palette(), pyramid.profile());
+}
+
+PixelPlane& PixelPlane::operator=(const PyramidLevel& level)
+{
+    PixelPlane temp(level);
+    swap(temp);
+    return *this;
+}
+
+PixelPlane& PixelPlane::operator=(const DataPyramid& pyramid)
+{
+    PixelPlane temp(pyramid);
+    swap(temp);
+    return *this;
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool PixelPlane::hasChannel(int id) const
+{
+    if (!validId(id))
+        return false;
+    Locker guard(this);
+    return bool(channels_[id]);
+}
+
+int PixelPlane::channelType(int id) const
+{
+    if (id == NoChannel)
+        return dataType_;
+    if (!validId(id))
+        return 0;
+    Locker guard(this);
+    return channels_[id] ? channels_[id]->type() : 0;
+}
+
+int PixelPlane::colorChannelType() const
+{
+    Locker guard(this);
+    if (dataType_ != 0)
+        return dataType_;
+    int type = 0;
+    for (int id = Gray; id <= Indexed; ++id) {
+        if (!channels_[id])
+            continue;
+        if (type == 0)
+            type = channels_[id]->type();
+        else if (type != channels_[id]->type())
+            return 0;
+    }
+    return type;
+}
+
+const DataChannel* PixelPlane::channelReadOnly(int id) const
+{
+    if (!validId(id))
+        return nullptr;
+    Locker guard(this);
+    return channels_[id].get();
+}
+
+const DataChannel* PixelPlane::channelReadOnly(const RectT<int>&, int id) const
+{
+    return channelReadOnly(id);
+}
+
+ChannelSet PixelPlane::channelSet(int channelFilter) const
+{
+    ChannelSet s;
+    Locker guard(this);
+    for (int id = 1; id < kChannelIdCount; ++id)
+        if (channels_[id])
+            s.add(id);
+    return s.filter(channelFilter);
+}
+
+PixelFormat PixelPlane::pixelFormat(int channelFilter) const
+{
+    const ChannelSet s = channelSet(channelFilter);
+    PixelFormat f;
+    Locker guard(this);
+    for (int id : s)
+        if (channels_[id])
+            f.addChannel(Channel(id), ChannelType(channels_[id]->type()));
+    return f;
+}
+
+bool PixelPlane::check() const
+{
+    int present = 0;
+    for (int id = 0; id < kChannelIdCount; ++id) {
+        if (!channels_[id])
+            continue;
+        ++present;
+        if (channels_[id]->tilesAcross() != tilesX_ || channels_[id]->tilesDown() != tilesY_)
+            return false;
+    }
+    return present == channelCount_;
+}
+
+// ---- channel access -------------------------------------------------------------------------
+
+DataChannel* PixelPlane::channelReadWrite(int id)
+{
+    if (!validId(id))
+        return nullptr;
+    Locker guard(this);
+    ChannelPtr& slot = channels_[id];
+    if (slot && slot->refCount() >= 2)
+        slot = new DataChannel(*slot);
+    return slot.get();
+}
+
+DataChannel* PixelPlane::channelReadWrite(const RectT<int>&, int id)
+{
+    return channelReadWrite(id);
+}
+
+DataChannel* PixelPlane::channelWriteOnly(int id)
+{
+    if (!validId(id))
+        return nullptr;
+    Locker guard(this);
+    ChannelPtr& slot = channels_[id];
+    if (slot && slot->refCount() >= 2)
+        slot = new DataChannel(slot->size(), slot->type());
+    return slot.get();
+}
+
+DataChannel* PixelPlane::channelWriteOnly(const RectT<int>&, int id)
+{
+    return channelWriteOnly(id);
+}
+
+// ---- changes --------------------------------------------------------------------------------
+
+void PixelPlane::addChannelLocked(int id, int type)
+{
+    ChannelPtr& slot = channels_[id];
+    if (slot && slot->type() == type)
+        return;
+    if (slot) {
+        slot = new DataChannel(*slot, type);
+    } else {
+        ++channelCount_;
+        slot = new DataChannel(size(), type);
+    }
+    if (channelCount_ == 1)
+        dataType_ = type;
+    else if (dataType_ != type)
+        dataType_ = 0;
+}
+
+void PixelPlane::addChannel(int id, int type)
+{
+    if (!validId(id))
+        return;
+    Locker guard(this);
+    addChannelLocked(id, type);
+}
+
+void PixelPlane::addChannel(int id, const DataChannel& c)
+{
+    if (!validId(id))
+        return;
+    ChannelPtr fresh(new DataChannel(c)); // built outside the lock: it takes c's own lock
+    Locker guard(this);
+    if (!channels_[id])
+        ++channelCount_;
+    channels_[id] = fresh;
+    if (channelCount_ == 1) {
+        dataType_ = c.type();
+        setGeometry(c.size());
+    } else if (dataType_ != c.type()) {
+        dataType_ = 0;
+    }
+}
+
+void PixelPlane::dropChannel(int id)
+{
+    if (!validId(id))
+        return;
+    ChannelPtr released;
+    Locker guard(this);
+    if (channels_[id]) {
+        released.swap(channels_[id]);
+        --channelCount_;
+    }
+    if (channelCount_ == 0) {
+        dataType_ = 0;
+    } else if (dataType_ == 0) {
+        // Reads the slots directly: the lock is already held and is not re-entrant.
+        int type = 0;
+        bool same = true;
+        for (int k = 1; k < kChannelIdCount && same; ++k) {
+            if (!channels_[k])
+                continue;
+            if (type == 0)
+                type = channels_[k]->type();
+            else if (type != channels_[k]->type())
+                same = false;
+        }
+        if (same)
+            dataType_ = type;
+    }
+}
+
+void PixelPlane::swapChannel(int id, ChannelPtr& p)
+{
+    if (!validId(id))
+        return;
+    Locker guard(this);
+    channels_[id].swap(p);
+}
+
+bool PixelPlane::setDataType(int type, bool convert)
+{
+    Locker guard(this);
+    bool result = true;
+    bool all = true;
+    for (int id = 0; id < kChannelIdCount; ++id) {
+        ChannelPtr& slot = channels_[id];
+        if (!slot)
+            continue;
+        const int own = slot->type();
+        if (own == type)
+            continue;
+        if (own < 0 && type < 0) {
+            if (convert)
+                slot = new DataChannel(*slot, type);
+            else
+                slot = new DataChannel(size(), type);
+        } else {
+            result = false;
+            all = false;
+        }
+    }
+    if (all)
+        dataType_ = type;
+    return convert ? result : true;
+}
+
+void PixelPlane::setPalette(const PalettePtr& palette)
+{
+    Locker guard(this);
+    if (palette_.get() == palette.get())
+        return;
+    if (palette_ && palette && palette_->sameContent(*palette))
+        return;
+    palette_ = palette;
+}
+
+void PixelPlane::setProfile(const Tavno::CMM::ProfilePtr& profile)
+{
+    Locker guard(this);
+    if (profile_.get() != profile.get())
+        profile_ = profile;
+}
+
+void PixelPlane::resize(const SizeT<int>& size, bool keep)
+{
+    PixelPlane temp;
+    temp.setGeometry(size);
+    temp.palette_ = palette_;
+    temp.profile_ = profile_;
+    {
+        Locker guard(this);
+        temp.channelCount_ = channelCount_;
+        temp.dataType_ = dataType_;
+        for (int id = 0; id < kChannelIdCount; ++id) {
+            if (!channels_[id])
+                continue;
+            if (keep) {
+                temp.channels_[id] = channels_[id];
+                // Both planes hold it now, so write access gives temp its own copy.
+                temp.channelReadWrite(id)->resize(size, true);
+            } else {
+                temp.channels_[id] = new DataChannel(size, channels_[id]->type());
+            }
+        }
+    }
+    swap(temp);
+}
+
+void PixelPlane::swap(PixelPlane& other)
+{
+    if (this == &other)
+        return;
+    Locker guard(this, &other);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(tilesX_, other.tilesX_);
+    std::swap(tilesY_, other.tilesY_);
+    std::swap(channelCount_, other.channelCount_);
+    std::swap(dataType_, other.dataType_);
+    palette_.swap(other.palette_);
+    profile_.swap(other.profile_);
+    for (int id = 0; id < kChannelIdCount; ++id)
+        channels_[id].swap(other.channels_[id]);
+}
+
+bool PixelPlane::fastIsClone(const PixelPlane& other) const
+{
+    if (profile_.get() != other.profile_.get())
+        return false;
+    Locker guard(this, &other);
+    for (int id = 0; id < kChannelIdCount; ++id) {
+        const DataChannel* a = channels_[id].get();
+        const DataChannel* b = other.channels_[id].get();
+        if (!a && !b)
+            continue;
+        if (!a || !b)
+            return false;
+        if (!a->fastIsClone(*b))
+            return false;
+    }
+    return true;
+}
+
+void PixelPlane::fastDifferent(const PixelPlane& other, tRegion<int>& out) const
+{
+    const RectT<int> whole{0, 0, roundUpToTile(width_), roundUpToTile(height_)};
+    if (profile_.get() != other.profile_.get()) {
+        out = whole;
+        return;
+    }
+    out.clear();
+    Locker guard(this, &other);
+    for (int id = 0; id < kChannelIdCount; ++id) {
+        const DataChannel* a = channels_[id].get();
+        const DataChannel* b = other.channels_[id].get();
+        if (!a && !b)
+            continue;
+        if (!a || !b) {
+            out = whole;
+            return;
+        }
+        a->fastAddDifferences(*b, out);
+    }
+}
+
+// ---- free functions -------------------------------------------------------------------------
+
+std::uint32_t iccSignatureOf(ColorSpace space)
+{
+    switch (space) {
+    case CS_Gray:
+        return 0x47524159u; // 'GRAY'
+    case CS_RGB:
+    case CS_Indexed:
+        return 0x52474220u; // 'RGB '
+    case CS_CMYK:
+        return 0x434D594Bu; // 'CMYK'
+    case CS_Lab:
+        return 0x4C616220u; // 'Lab '
+    default:
+        return 0;
+    }
+}
+
+bool isCompatible(const PixelPlane& plane, const Tavno::CMM::ProfilePtr& profile)
+{
+    if ((plane.width() == 0 && plane.height() == 0) || !profile)
+        return true;
+    const std::uint32_t wanted = iccSignatureOf(plane.channelSet(CF_Color | CF_AlphaMask | CF_User).colorSpace());
+    return wanted != 0 && profile->dataColorSpaceSignature() == wanted;
+}
+
+void markMonotones(PixelPlane&, const RectT<int>&) {}
+void markMonotones(PixelPlane&, const tRegion<int>&) {}
+void markMonotones(PixelPlane&, const RectT<int>&, const ChannelSet&) {}
+void markMonotones(PixelPlane&, const tRegion<int>&, const ChannelSet&) {}
+
+} // namespace Tavno::DataStorage

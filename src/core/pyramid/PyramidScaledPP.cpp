@@ -1,0 +1,378 @@
+#include "core/pyramid/PyramidScaledPP.h"
+
+#include "core/pyramid/PyramidGeometry.h"
+#include "core/scaling/ScaleData.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Tavno::DataStorage {
+
+using Detail::RectT;
+using Detail::SizeT;
+using Detail::tRegion;
+
+namespace {
+
+constexpr int kTile = 64;
+
+int floorDiv(int v, int d)
+{
+    return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+
+} // namespace
+
+// ---- level ----------------------------------------------------------------------------------
+
+PyramidLevelScaledPP::PyramidLevelScaledPP() = default;
+
+PyramidLevelScaledPP::PyramidLevelScaledPP(const PyramidLevelScaledPP& other)
+    : owner(other.owner), index(other.index), plane(other.plane), dirty(other.dirty)
+{
+}
+
+PyramidLevelScaledPP& PyramidLevelScaledPP::operator=(const PyramidLevelScaledPP& other)
+{
+    if (this != &other) {
+        PyramidLevelScaledPP temp(other);
+        swap(temp);
+    }
+    return *this;
+}
+
+void PyramidLevelScaledPP::swap(PyramidLevelScaledPP& other)
+{
+    std::swap(owner, other.owner);
+    std::swap(index, other.index);
+    plane.swap(other.plane);
+    dirty.swap(other.dirty);
+}
+
+void PyramidLevelScaledPP::setAllDirty()
+{
+    dirty.clear();
+    dirty.Set(plane.channelSet(CF_Color | CF_AlphaMask), plane.rect());
+}
+
+void PyramidLevelScaledPP::Init(PyramidScaledPP* o, int i, const SizeT<int>& size, const PixelFormat& format,
+                                const Tavno::CMM::ProfilePtr& profile)
+{
+    owner = o;
+    index = i;
+    PixelPlane fresh(format, size, profile);
+    plane.swap(fresh);
+    setAllDirty();
+}
+
+void PyramidLevelScaledPP::Init(PyramidScaledPP* o, int i, const PixelPlane& p)
+{
+    owner = o;
+    index = i;
+    plane = p;
+    if (i == 0)
+        dirty.clear();
+    else
+        setAllDirty();
+}
+
+void PyramidLevelScaledPP::recompute(const RectT<int>& r, int c, bool clean) const
+{
+    if (r.isEmpty())
+        return;
+    const tRegion<int>& stale = dirty[c];
+    if (index > 0 && owner && index < int(owner->levels.size()) && stale.intersects(r)) {
+        const PyramidLevelScaledPP& below = owner->levels[std::size_t(index - 1)];
+        // A channel the planes do not hold has nothing to recompute.
+        if (plane.hasChannel(c) && below.plane.hasChannel(c)) {
+            const int w = plane.width();
+            const int h = plane.height();
+            const int ty0 = std::max(0, floorDiv(r.top, kTile));
+            const int ty1 = std::min(plane.tilesY(), (r.bottom + kTile - 1) / kTile);
+            const int tx0 = std::max(0, floorDiv(r.left, kTile));
+            const int tx1 = std::min(plane.tilesX(), (r.right + kTile - 1) / kTile);
+            const ScalingMethod method = plane.palette() ? HalveSample : HalveMean;
+            for (int ty = ty0; ty < ty1; ++ty) {
+                for (int tx = tx0; tx < tx1; ++tx) {
+                    const RectT<int> target{kTile * tx, kTile * ty, std::min(w, kTile * tx + kTile),
+                                            std::min(h, kTile * ty + kTile)};
+                    RectT<int> source{2 * target.left, 2 * target.top, 2 * target.right, 2 * target.bottom};
+                    if (!source.isEmpty())
+                        source = source & below.plane.rect();
+                    below.recompute(source, c, clean);
+                    DataChannel* out = plane.channelReadWrite(c);
+                    const DataChannel* in = below.plane.channelReadOnly(c);
+                    if (method == HalveSample)
+                        scaleData<HalveSample>(out, in, target, source);
+                    else
+                        scaleData<HalveMean>(out, in, target, source);
+                }
+            }
+        }
+    }
+    if (clean)
+        dirty.Exclude(c, r);
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, Channel c, bool clean) const
+{
+    recompute(rect, c, clean);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, Channel c, bool clean) const
+{
+    // A copy: the region may be this level's own dirty record, which cleaning changes.
+    const tRegion<int> area = region;
+    for (const RectT<int>& r : area)
+        recompute(r, c, clean);
+    return plane;
+}
+
+namespace {
+
+template <typename Level, typename Area>
+void validateSet(const Level& level, const Area& area, const ChannelSet& channels)
+{
+    const ChannelSet colour = channels.filter(CF_Color);
+    for (int c : colour)
+        level.ValidateData(area, Channel(c), c == colour.last());
+    for (int c : channels.filter(CF_AlphaMask))
+        level.ValidateData(area, Channel(c), true);
+}
+
+} // namespace
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, const ChannelSet& channels) const
+{
+    validateSet(*this, rect, channels);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, const ChannelSet& channels) const
+{
+    const tRegion<int> area = region;
+    validateSet(*this, area, channels);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const ChannelsDirty& record) const
+{
+    const ChannelsDirty d = record; // may be this level's own record
+    const ChannelSet colour = d.filter(CF_Color);
+    for (int c : colour)
+        ValidateData(d.colorRegion, Channel(c), c == colour.last());
+    for (int c : d.filter(CF_AlphaMask))
+        ValidateData(d[c], Channel(c), true);
+    return plane;
+}
+
+// ---- pyramid --------------------------------------------------------------------------------
+
+PyramidScaledPP::PyramidScaledPP() = default;
+
+PyramidScaledPP::PyramidScaledPP(const PixelFormat& format, const SizeT<int>& size,
+                                 const Tavno::CMM::ProfilePtr& profile, int minLevel)
+{
+    Init(size, format, profile, minLevel);
+}
+
+PyramidScaledPP::PyramidScaledPP(const PixelPlane& plane, int minLevel)
+{
+    Init(plane, minLevel);
+}
+
+PyramidScaledPP::PyramidScaledPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size,
+                                 const Tavno::CMM::ProfilePtr& profile, int minLevel)
+{
+    Init(size, PixelFormat(channels, type), profile, minLevel);
+}
+
+PyramidScaledPP::PyramidScaledPP(const PyramidScaledPP& other) : minLevelSize(other.minLevelSize), levels(other.levels)
+{
+    repoint();
+}
+
+PyramidScaledPP& PyramidScaledPP::operator=(const PyramidScaledPP& other)
+{
+    if (this != &other) {
+        PyramidScaledPP temp(other);
+        swap(temp);
+    }
+    return *this;
+}
+
+PyramidScaledPP& PyramidScaledPP::operator=(const PixelPlane& plane)
+{
+    PyramidScaledPP temp(plane, -1);
+    swap(temp);
+    return *this;
+}
+
+PyramidScaledPP::~PyramidScaledPP() = default;
+
+void PyramidScaledPP::repoint()
+{
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i].owner = this;
+        levels[i].index = int(i);
+    }
+}
+
+void PyramidScaledPP::Init(SizeT<int> size, const PixelFormat& format, const Tavno::CMM::ProfilePtr& profile,
+                           int minLevel)
+{
+    minLevelSize = minLevel;
+    const std::vector<SizeT<int>> sizes = planePyramidSizes(size, minLevel);
+    levels.resize(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        levels[i].Init(this, int(i), sizes[i], format, profile);
+}
+
+void PyramidScaledPP::Init(const PixelPlane& plane, int minLevel)
+{
+    minLevelSize = minLevel;
+    const std::vector<SizeT<int>> sizes = planePyramidSizes(plane.size(), minLevel);
+    const PixelFormat format = plane.pixelFormat(CF_Color | CF_AlphaMask | CF_User);
+    levels.resize(sizes.size());
+    levels[0].Init(this, 0, plane);
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        levels[i].Init(this, int(i), sizes[i], format, plane.profile());
+        // Coarser levels of an indexed plane carry its palette, so they are reduced by
+        // picking indices, never by averaging them.
+        levels[i].plane.setPalette(plane.palette());
+    }
+}
+
+void PyramidScaledPP::swap(PyramidScaledPP& other)
+{
+    std::swap(minLevelSize, other.minLevelSize);
+    levels.swap(other.levels);
+    repoint();
+    other.repoint();
+}
+
+void PyramidScaledPP::SetEmpty()
+{
+    levels.clear();
+}
+
+RectT<int> PyramidScaledPP::level0Rect() const
+{
+    return levels.empty() ? RectT<int>{} : levels[0].plane.rect();
+}
+
+// ---- invalidation ---------------------------------------------------------------------------
+
+void PyramidScaledPP::InvalidateData(const ChannelSet& channels, bool baseFresh)
+{
+    if (channels.isEmpty())
+        return;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (i == 0 && baseFresh)
+            levels[0].dirty.clear();
+        else
+            levels[i].dirty.Set(channels, levels[i].plane.rect());
+    }
+}
+
+void PyramidScaledPP::InvalidateData(const RectT<int>& rect, const ChannelSet& channels, bool baseFresh)
+{
+    if (rect.isEmpty() || channels.isEmpty())
+        return;
+    const RectT<int> a = alignedToTiles(rect, level0Rect());
+    if (a.isEmpty())
+        return;
+    if (baseFresh)
+        levels[0].dirty.clear();
+    else if (!levels[0].dirty.Include(channels, a))
+        return;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        levels[i].dirty.Include(channels, mappedToLevel(a, int(i)));
+}
+
+void PyramidScaledPP::InvalidateData(const tRegion<int>& region, const ChannelSet& channels, bool baseFresh)
+{
+    if (region.isEmpty() || channels.isEmpty())
+        return;
+    tRegion<int> aligned = region;
+    aligned.AlignTo(64, false);
+    aligned.ClipTo(level0Rect());
+    if (aligned.isEmpty())
+        return;
+    if (baseFresh)
+        levels[0].dirty.clear();
+    else if (!levels[0].dirty.Include(channels, aligned))
+        return;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        for (const RectT<int>& r : aligned)
+            levels[i].dirty.Include(channels, mappedToLevel(r, int(i)));
+}
+
+void PyramidScaledPP::InvalidateData(const ChannelsDirty& dirty, bool baseFresh)
+{
+    if (dirty.isEmpty() || levels.empty())
+        return;
+    ChannelsDirty copy(dirty);
+    if (!copy.colorRegion.isEmpty())
+        copy.colorRegion.AlignTo(64, false);
+    for (tRegion<int>& r : copy.auxRegions)
+        if (!r.isEmpty())
+            r.AlignTo(64, false);
+    copy.ClipTo(level0Rect());
+    if (copy.isEmpty())
+        return;
+    if (baseFresh) {
+        levels[0].dirty.clear();
+    } else {
+        ChannelsDirty& base = levels[0].dirty;
+        static_cast<ChannelSet&>(base) |= copy.channels();
+        int grew = base.colorRegion.Include(copy.colorRegion) ? 1 : 0;
+        for (int k = 0; k < 4; ++k)
+            grew += base.auxRegions[k].Include(copy.auxRegions[k]) ? 1 : 0;
+        if (grew == 0)
+            return;
+    }
+    const ChannelSet colour = dirty.filter(CF_Color);
+    if (!copy.colorRegion.isEmpty())
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            for (const RectT<int>& r : copy.colorRegion)
+                levels[i].dirty.Include(colour, mappedToLevel(r, int(i)));
+    for (int id : dirty.filter(CF_AlphaMask)) {
+        const tRegion<int>& region = copy.auxRegions[id - Alpha];
+        if (region.isEmpty())
+            continue;
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            for (const RectT<int>& r : region)
+                levels[i].dirty.Include(id, mappedToLevel(r, int(i)));
+    }
+}
+
+// ---- other members --------------------------------------------------------------------------
+
+void PyramidScaledPP::setProfile(const Tavno::CMM::ProfilePtr& profile)
+{
+    for (PyramidLevelScaledPP& l : levels)
+        l.plane.setProfile(profile);
+}
+
+void PyramidScaledPP::setPalette(const PalettePtr& palette)
+{
+    for (PyramidLevelScaledPP& l : levels)
+        l.plane.setPalette(palette);
+}
+
+int PyramidScaledPP::GetLevelForSize(int size) const
+{
+    std::vector<SizeT<int>> sizes;
+    for (const PyramidLevelScaledPP& l : levels)
+        sizes.push_back(l.plane.size());
+    return levelForSize(sizes, size);
+}
+
+int PyramidScaledPP::GetLevelForScale(double& scale) const
+{
+    return levelForScale(int(levels.size()), scale);
+}
+
+} // namespace Tavno::DataStorage

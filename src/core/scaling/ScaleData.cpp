@@ -9,6 +9,10 @@
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 
 namespace Tavno::DataStorage {
@@ -31,8 +35,17 @@ bool inside(const RectT<int>& r, const DataChannel& ch)
 
 // ---- combine rules of the halving methods ---------------------------------------------------
 
+// One row of 2 x 2 blocks: top and bottom point at the first block's TL and BL.
+template <typename T, typename Rule>
+void blockRowScalar(const T* top, const T* bottom, T* out, int blocks)
+{
+    for (int k = 0; k < blocks; ++k)
+        out[k] = Rule::block(top[2 * k], top[2 * k + 1], bottom[2 * k], bottom[2 * k + 1]);
+}
+
 template <typename T>
 struct MeanRule {
+    static void blockRow(const T* top, const T* bottom, T* out, int blocks);
     static T block(T tl, T tr, T bl, T br)
     {
         if constexpr (std::is_integral_v<T>)
@@ -68,6 +81,7 @@ std::uint32_t truncatedBits(T v)
 // always TR of a block and the second element of a pair; other floats may pick another.
 template <typename T>
 struct SampleRule {
+    static void blockRow(const T* top, const T* bottom, T* out, int blocks);
     static T block(T tl, T tr, T bl, T br)
     {
         const std::uint32_t s =
@@ -81,6 +95,56 @@ struct SampleRule {
         return s ? b : a;
     }
 };
+
+template <typename T>
+void MeanRule<T>::blockRow(const T* top, const T* bottom, T* out, int blocks)
+{
+    blockRowScalar<T, MeanRule<T>>(top, bottom, out, blocks);
+}
+
+template <typename T>
+void SampleRule<T>::blockRow(const T* top, const T* bottom, T* out, int blocks)
+{
+    blockRowScalar<T, SampleRule<T>>(top, bottom, out, blocks);
+}
+
+#if defined(__SSE2__)
+// 8-bit rows 16 blocks at a time: the four elements of a block summed in 16 bits, then
+// shifted, which is exactly (TL + TR + BL + BR) >> 2.
+template <>
+void MeanRule<std::uint8_t>::blockRow(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out,
+                                      int blocks)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    int k = 0;
+    for (; k + 16 <= blocks; k += 16) {
+        __m128i sums[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * k + 16 * h));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 2 * k + 16 * h));
+            const __m128i ab = _mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8));
+            const __m128i cd = _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8));
+            sums[h] = _mm_srli_epi16(_mm_add_epi16(ab, cd), 2);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(sums[0], sums[1]));
+    }
+    blockRowScalar<std::uint8_t, MeanRule<std::uint8_t>>(top + 2 * k, bottom + 2 * k, out + k, blocks - k);
+}
+
+// 8-bit elements always keep TR: the odd bytes of the top row.
+template <>
+void SampleRule<std::uint8_t>::blockRow(const std::uint8_t* top, const std::uint8_t*, std::uint8_t* out, int blocks)
+{
+    int k = 0;
+    for (; k + 16 <= blocks; k += 16) {
+        const __m128i a0 = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * k)), 8);
+        const __m128i a1 = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * k + 16)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(a0, a1));
+    }
+    for (; k < blocks; ++k)
+        out[k] = top[2 * k + 1];
+}
+#endif
 
 template <typename T, typename Rule>
 bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
@@ -122,9 +186,10 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
             auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
             const int xe = xs1 & ~1; // below xs1 rounded down to even
             const int ye = ys1 & ~1;
+            const int blocks = (xe - xs0) / 2;
             for (int r = ys0; r < ye; r += 2) {
-                for (int c = xs0; c < xe; c += 2)
-                    at(c / 2, r / 2) = Rule::block(s(c, r), s(c + 1, r), s(c, r + 1), s(c + 1, r + 1));
+                const T* top = &p[(r - kTile * ty) * kTile + (xs0 - kTile * tx)];
+                Rule::blockRow(top, top + kTile, &at(xs0 / 2, r / 2), blocks);
                 if (xs1 & 1)
                     at((xs1 - 1) / 2, r / 2) = Rule::pair(s(xs1 - 1, r), s(xs1 - 1, r + 1));
             }

@@ -291,3 +291,22 @@ TEST(ProfileFile, writing_needs_an_empty_seekable_device)
     QDataStream s(&used);
     EXPECT_FALSE(p.Save(s));
 }
+
+TEST(ProfileFile, tags_sharing_data_cannot_ask_for_unbounded_memory)
+{
+    // One 200 KB unknown tag, listed under many signatures: each is read on its own.
+    const QByteArray big = TypeHeader("zzzz") + QByteArray(200000, 'x');
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> few, many;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        few.emplace_back(Sig("aa00") + i, 0);
+    for (std::uint32_t i = 0; i < 3000; ++i)
+        many.emplace_back(Sig("aa00") + i, 0);
+    cProfile ok;
+    EXPECT_TRUE(LoadBytes(ok, Profile(sHeader(), {{Sig("zzzz"), big}}, few)));
+    EXPECT_EQ(ok.Tags().size(), 9u);
+
+    MessageLog log;
+    cProfile refused;
+    EXPECT_FALSE(LoadBytes(refused, Profile(sHeader(), {{Sig("zzzz"), big}}, many)));
+    EXPECT_TRUE(log.Has(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n")));
+}

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 
-// The profile resources live in this static library; they are registered on first use.
-static void InitProfileResources()
+// The profile resources live in this static library: they are registered on first use.
+// Q_INIT_RESOURCE must be used outside any namespace.
+static bool InitProfileResources()
 {
     Q_INIT_RESOURCE(profile);
+    return true;
 }
 
 namespace Tavno::CMM {
@@ -223,7 +225,8 @@ cProfile::ptr_t cProfile::CreateXYZ()
 
 cProfile::ptr_t cProfile::Create_CMYK()
 {
-    InitProfileResources();
+    static const bool registered = InitProfileResources();
+    Q_UNUSED(registered);
     ptr_t p(new cProfile);
     if (!p->Load(QStringLiteral(":/profile/cmyk.icc")))
         return ptr_t();

@@ -438,3 +438,21 @@ TEST(LutTags, version_4_tables_round_trip_and_littlecms_reads_them_alike)
         }
     }
 }
+
+TEST(LutTags, curve_sets_of_mixed_lengths_are_resampled_to_the_longest)
+{
+    sV4 v;
+    v.b = {CurvTag(RampTable(256)), ParaTag(0, {2.2}), CurvTag(GammaTableOf(17, 1.5))};
+    const QByteArray tag = v.Bytes();
+    cProfile p;
+    ASSERT_TRUE(LoadBytes(p, Profile(sHeader(), {{Sig("A2B0"), tag}})));
+    const cLUT* lut = p.Tag<cLUT>(icSigAToB0Tag);
+    ASSERT_NE(lut, nullptr);
+    EXPECT_EQ(lut->CurveSamples(2), 4096);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(lut->Curves(2)[k].Count(), 4096);
+    const std::vector<std::uint16_t> r = Eval(*lut, {32768, 32768, 32768});
+    EXPECT_NEAR(r[0], 32768, 2);
+    EXPECT_NEAR(r[1], std::pow(32768 / 65535.0, 2.2) * 65535.0, 3);
+    EXPECT_NEAR(r[2], std::pow(32768 / 65535.0, 1.5) * 65535.0, 300); // 17 samples, linear between
+}

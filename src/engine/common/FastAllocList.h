@@ -1,0 +1,189 @@
+#pragma once
+
+#include "engine/common/LinearAllocator.h"
+
+#include <cstddef>
+#include <iterator>
+#include <new>
+#include <utility>
+
+namespace Tavno::fast_alloc {
+
+// Doubly linked list whose nodes come from the process-wide pool of its node type
+// (poolOf<list<T>::Node>). An element never moves while it is in the list, so pointers to
+// elements stay valid until the element is removed. Not copyable; not locked.
+template <class T>
+class list {
+public:
+    struct Node {
+        Node* prev;
+        Node* next;
+        T value;
+    };
+
+    template <class V, class N>
+    class basic_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = V*;
+        using reference = V&;
+
+        basic_iterator() = default;
+        basic_iterator(N* node, const list* owner) : node_(node), owner_(owner) {}
+        template <class V2, class N2>
+        basic_iterator(const basic_iterator<V2, N2>& o) : node_(o.node_), owner_(o.owner_) {} // NOLINT
+
+        reference operator*() const { return node_->value; }
+        pointer operator->() const { return &node_->value; }
+        basic_iterator& operator++()
+        {
+            node_ = node_->next;
+            return *this;
+        }
+        basic_iterator operator++(int)
+        {
+            basic_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        basic_iterator& operator--()
+        {
+            node_ = node_ ? node_->prev : owner_->tail_;
+            return *this;
+        }
+        basic_iterator operator--(int)
+        {
+            basic_iterator old = *this;
+            --*this;
+            return old;
+        }
+        bool operator==(const basic_iterator& o) const { return node_ == o.node_; }
+        bool operator!=(const basic_iterator& o) const { return node_ != o.node_; }
+
+    private:
+        template <class, class>
+        friend class basic_iterator;
+        friend class list;
+        N* node_ = nullptr;
+        const list* owner_ = nullptr;
+    };
+    using iterator = basic_iterator<T, Node>;
+    using const_iterator = basic_iterator<const T, const Node>;
+    using value_type = T;
+
+    list() = default;
+    list(const list&) = delete;
+    list& operator=(const list&) = delete;
+    list(list&& o) noexcept { swap(o); }
+    list& operator=(list&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            swap(o);
+        }
+        return *this;
+    }
+    ~list() { clear(); }
+
+    void swap(list& o) noexcept
+    {
+        std::swap(head_, o.head_);
+        std::swap(tail_, o.tail_);
+        std::swap(size_, o.size_);
+    }
+
+    static xf_tLinearAllocator& allocator() { return poolOf<Node>(); }
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& front() { return head_->value; }
+    const T& front() const { return head_->value; }
+    T& back() { return tail_->value; }
+    const T& back() const { return tail_->value; }
+
+    iterator begin() { return {head_, this}; }
+    iterator end() { return {nullptr, this}; }
+    const_iterator begin() const { return {head_, this}; }
+    const_iterator end() const { return {nullptr, this}; }
+
+    // Throws std::bad_alloc when the pool cannot grow (the list is then unchanged).
+    template <class... A>
+    T& emplace_back(A&&... args)
+    {
+        Node* n = make(std::forward<A>(args)...);
+        n->prev = tail_;
+        n->next = nullptr;
+        (tail_ ? tail_->next : head_) = n;
+        tail_ = n;
+        ++size_;
+        return n->value;
+    }
+    T& push_back(const T& v) { return emplace_back(v); }
+    template <class... A>
+    T& emplace_front(A&&... args)
+    {
+        Node* n = make(std::forward<A>(args)...);
+        n->prev = nullptr;
+        n->next = head_;
+        (head_ ? head_->prev : tail_) = n;
+        head_ = n;
+        ++size_;
+        return n->value;
+    }
+    T& push_front(const T& v) { return emplace_front(v); }
+
+    void pop_back() { erase(iterator(tail_, this)); }
+    void pop_front() { erase(iterator(head_, this)); }
+
+    // Removes the element and gives its node back to the pool; returns the next position.
+    iterator erase(const_iterator pos)
+    {
+        Node* n = const_cast<Node*>(pos.node_);
+        Node* next = n->next;
+        (n->prev ? n->prev->next : head_) = n->next;
+        (n->next ? n->next->prev : tail_) = n->prev;
+        --size_;
+        destroy(n);
+        return {next, this};
+    }
+
+    // Gives every node back to the pool.
+    void clear() noexcept
+    {
+        Node* n = head_;
+        while (n) {
+            Node* next = n->next;
+            destroy(n);
+            n = next;
+        }
+        head_ = tail_ = nullptr;
+        size_ = 0;
+    }
+
+private:
+    template <class... A>
+    static Node* make(A&&... args)
+    {
+        xf_tLinearAllocator& pool = allocator();
+        void* raw = pool.allocate();
+        try {
+            return ::new (raw) Node{nullptr, nullptr, T(std::forward<A>(args)...)};
+        } catch (...) {
+            pool.deallocate(raw);
+            throw;
+        }
+    }
+    static void destroy(Node* n) noexcept
+    {
+        n->~Node();
+        allocator().deallocate(n);
+    }
+
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace Tavno::fast_alloc

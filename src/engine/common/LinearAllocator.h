@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Tavno {
+
+// Pool of equal-sized nodes taken from the system in blocks and given back only as a whole.
+// Node addresses stay fixed until release(). Not locked: one user (one engine run) at a time.
+class xf_tLinearAllocator {
+public:
+    static constexpr unsigned kNodesPerBlock = 10240;
+
+    explicit xf_tLinearAllocator(std::size_t nodeSize, unsigned nodesPerBlock = kNodesPerBlock);
+    // Frees every block.
+    ~xf_tLinearAllocator();
+    xf_tLinearAllocator(const xf_tLinearAllocator&) = delete;
+    xf_tLinearAllocator& operator=(const xf_tLinearAllocator&) = delete;
+
+    // Pops the free list; an empty free list first gets a new block of nodes.
+    // Throws std::bad_alloc when the system has no block to give.
+    void* allocate();
+    // Pushes the node on the free list (null is ignored).
+    void deallocate(void* node) noexcept;
+    // Frees every block and empties the free list. Precondition: no node is still in use.
+    void release() noexcept;
+
+    std::size_t nodeSize() const { return nodeSize_; }
+    unsigned nodesPerBlock() const { return nodesPerBlock_; }
+    std::size_t blockCount() const { return blockCount_; }
+
+private:
+    void grow();
+
+    std::size_t nodeSize_;
+    unsigned nodesPerBlock_;
+    // Each block starts with a link word (the next block) padded to the node alignment.
+    void* blocks_ = nullptr;
+    void* free_ = nullptr;
+    std::size_t blockCount_ = 0;
+};
+
+// The process-wide pool of one node type, made on first use and freed at process exit.
+template <class Node>
+xf_tLinearAllocator& poolOf()
+{
+    static xf_tLinearAllocator pool(sizeof(Node));
+    return pool;
+}
+
+} // namespace Tavno

@@ -1,0 +1,78 @@
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/SegmentGraph.h"
+
+#include "core/progress/ProgressData.h"
+
+#include <QString>
+
+using Tavno::DataStorage::ProgressData;
+
+namespace {
+
+// Joins A and B unless A's chain already reaches B. Each new edge goes to the front of its
+// owner's chain: the chains list neighbours in reverse order of discovery, the solver's scan
+// order.
+void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
+{
+    for (const MattecoreStep1::SegmentEdge* e = a->edges; e; e = e->nextEdge)
+        if (e->node == b)
+            return;
+    MattecoreStep1::SegmentEdge* e1 = &edges.emplace_back();
+    MattecoreStep1::SegmentEdge* e2;
+    try {
+        e2 = &edges.emplace_back();
+    } catch (...) {
+        edges.pop_back();
+        throw;
+    }
+    e1->node = b;
+    e1->capacity = 0.0f;
+    e1->twin = e2;
+    e1->nextEdge = a->edges;
+    a->edges = e1;
+    e2->node = a;
+    e2->capacity = 0.0f;
+    e2->twin = e1;
+    e2->nextEdge = b->edges;
+    b->edges = e2;
+}
+
+} // namespace
+
+bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap, ProgressData* progress)
+{
+    edges.clear();
+    const int W = regionMap.width();
+    const int H = regionMap.height();
+    SegmentNode* const* map = regionMap.data();
+    // The chains are rebuilt from nothing (they pointed into the list just emptied).
+    for (std::size_t i = 0, n = regionMap.count(); i < n; ++i)
+        if (map[i])
+            map[i]->edges = nullptr;
+    if (progress)
+        progress->setEstimate(H);
+    try {
+        for (int y = 0; y < H; ++y) {
+            SegmentNode* const* row = regionMap.row(y);
+            SegmentNode* const* above = y > 0 ? regionMap.row(y - 1) : nullptr;
+            for (int x = 0; x < W; ++x) {
+                SegmentNode* a = row[x];
+                if (!a)
+                    continue;
+                if (above && above[x] && above[x] != a)
+                    join(edges, a, above[x]);
+                if (x > 0 && row[x - 1] && row[x - 1] != a)
+                    join(edges, a, row[x - 1]);
+            }
+            if (progress) {
+                progress->incStep();
+                if (progress->isCancelled())
+                    return false;
+            }
+        }
+    } catch (...) {
+        SetErrMessage(QStringLiteral("Step1::GatherSegmentEdges(): Exception throwed"));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/common/FastAllocList.h"
+#include "engine/common/MatrixDynamic.h"
+
+class QString;
+
+namespace Tavno {
+class DataUtils;
+class ICalcThread;
+namespace DataStorage {
+class DataChannel;
+class PixelPlane;
+class ProgressData;
+} // namespace DataStorage
+} // namespace Tavno
+
+// Step 1 of the engine: from an 8-bit RGB plane and a stroke channel (0 none, 1 drop, 2 keep,
+// 3 transition) to a hard mask, by regions. Static members only; the options, the working
+// state, the running thread and the node pools are process-wide and unlocked: one engine run
+// at a time, on one thread (the GUI writes options and calls Preprocess / Cleanup only while
+// no run is going on).
+//
+// Stage functions return false when cancelled or after an error already shown to the user.
+// Passes are steps of the running thread's progress (PassesDone); outside a run they count
+// nothing and never cancel.
+class MattecoreStep1 {
+public:
+    struct sOptions;        // Step1Options.h
+    struct SegmentNode;     // SegmentGraph.h
+    struct SegmentEdge;     // SegmentGraph.h
+    class NodeQueue;        // SegmentGraph.h
+    class cImplSolveStep1;  // Step1State.h
+
+    using RegionList = Tavno::fast_alloc::list<SegmentNode>;
+    using EdgeList = Tavno::fast_alloc::list<SegmentEdge>;
+    using RegionMap = Tavno::MatrixDynamic<SegmentNode*>;
+    using PathList = Tavno::fast_alloc::list<SegmentNode**>;
+
+    static sOptions Options;
+
+    // ---- options, working state, progress and errors (Step1State.cpp) ----
+    // Creates the working state (and resets Options to the defaults) when there is none;
+    // otherwise changes nothing. Always true.
+    static bool Preprocess(Tavno::DataUtils* dataUtils);
+    // Releases the working state and the blocks of the region and edge pools. Precondition:
+    // no other region or edge list holds nodes. Without a working state: nothing.
+    static void Cleanup();
+    static cImplSolveStep1* WorkingState();
+    // The run binds its thread for its duration (null unbinds).
+    static void SetRunningThread(Tavno::ICalcThread* thread);
+    static Tavno::ICalcThread* RunningThread();
+    // The running thread's progress object, null outside a run.
+    static Tavno::DataStorage::ProgressData* ProgressBarData();
+    // Adds n steps to the running thread's progress; true when the run is cancelled.
+    static bool PassesDone(unsigned n);
+    // Shows the message through the running thread and then cancels the run.
+    static void SetErrMessage(const QString& message);
+    static unsigned EstimatePasses(const RegionMap& regionMap, const RegionList& regions, const EdgeList& edges,
+                                   bool drawOnly);
+
+    // ---- regions (Segmentation.cpp, GatherSegmentEdges.cpp) ----
+    static bool Segmentation(RegionList& regions, RegionMap& regionMap, const Tavno::DataStorage::PixelPlane& plane,
+                             Tavno::DataStorage::ProgressData* progress);
+    static bool GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap,
+                                   Tavno::DataStorage::ProgressData* progress);
+
+    // ---- colour models and energy (CalculateEnergy.cpp) ----
+    static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
+                                const Tavno::DataStorage::DataChannel& strokes);
+
+    // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
+    //      EliminateHoles.cpp, DrawMask.cpp) ----
+    static bool MarkPersistent(RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes);
+    static bool SolveSystem(RegionList& regions);
+    template <class Node>
+    static void Reparent(Node* region, NodeQueue& queue);
+    static bool EliminateHoles(RegionList& regions);
+    static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);
+    static bool MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& matrix, const RegionMap& regionMap);
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/step1/MattecoreStep1.h"
+
+#include <cstdint>
+
+// One region of step 1. Made with every field zero; regions live in list nodes and never move.
+struct MattecoreStep1::SegmentNode {
+    SegmentEdge* edges;        // first edge of the adjacency chain (the solver's scan order)
+    SegmentNode* next;         // link inside a NodeQueue
+    float terminalCapacity;    // remaining capacity of the link to the terminal
+    std::uint32_t color;       // mean colour 0xAARRGGBB, alpha 255
+    std::int32_t terminal;     // 0 none, 1 drop, 2 keep
+    std::int32_t tree;         // 0 none, 1 drop, 2 keep; after the solve, the result
+    std::uint8_t persistent;   // under strokes: the decision is fixed
+    std::uint8_t queued;       // inside a NodeQueue
+    std::int32_t parentKind;   // 0 parent through parentEdge, 1 orphan, 2 root at its terminal
+    SegmentEdge* parentEdge;   // edge from this region to its parent
+    // 64-bit sums: a region of more than 16843009 pixels of value 255 does not fit 32 bits.
+    std::uint64_t sumBlue;
+    std::uint64_t sumGreen;
+    std::uint64_t sumRed;
+    std::uint32_t pixelCount;
+    std::int32_t holeMark;     // work field of hole removal
+};
+
+// One direction of the adjacency of two regions; every pair has exactly two, twins.
+struct MattecoreStep1::SegmentEdge {
+    SegmentNode* node;   // the far region
+    float capacity;      // residual capacity (both directions are lowered together)
+    SegmentEdge* nextEdge;
+    SegmentEdge* twin;
+};
+
+// Intrusive queue of regions, linked through SegmentNode::next; a region's queued flag is set
+// while it is in the queue. A region must not be pushed while it is queued.
+class MattecoreStep1::NodeQueue {
+public:
+    bool empty() const { return head_ == nullptr; }
+    SegmentNode* front() const { return head_; }
+
+    void pushFront(SegmentNode* n)
+    {
+        n->next = head_;
+        head_ = n;
+        if (!tail_)
+            tail_ = n;
+        n->queued = 1;
+    }
+    void pushBack(SegmentNode* n)
+    {
+        n->next = nullptr;
+        if (tail_)
+            tail_->next = n;
+        else
+            head_ = n;
+        tail_ = n;
+        n->queued = 1;
+    }
+    void pushFrontUnlessQueued(SegmentNode* n)
+    {
+        if (!n->queued)
+            pushFront(n);
+    }
+    void pushBackUnlessQueued(SegmentNode* n)
+    {
+        if (!n->queued)
+            pushBack(n);
+    }
+    // Pops the front region and clears its queued flag. Precondition: not empty.
+    SegmentNode* popFront()
+    {
+        SegmentNode* n = head_;
+        head_ = n->next;
+        if (!head_)
+            tail_ = nullptr;
+        n->next = nullptr;
+        n->queued = 0;
+        return n;
+    }
+
+private:
+    SegmentNode* head_ = nullptr;
+    SegmentNode* tail_ = nullptr;
+};
+
+// The solver's re-attachment of a region whose link to its parent was cut (SolveSystem.cpp).
+template <>
+void MattecoreStep1::Reparent<MattecoreStep1::SegmentNode>(SegmentNode* region, NodeQueue& queue);

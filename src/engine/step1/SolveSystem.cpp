@@ -1,0 +1,213 @@
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/SegmentGraph.h"
+
+#include <algorithm>
+#include <vector>
+
+using Node = MattecoreStep1::SegmentNode;
+using Edge = MattecoreStep1::SegmentEdge;
+
+namespace {
+
+// The region at the far end of a member's parent edge.
+inline Node* parentOf(const Node* n)
+{
+    return n->parentEdge ? n->parentEdge->node : nullptr;
+}
+
+// Whether the chain of parents from y reaches a root without meeting x first. A chain that
+// ends at an orphan leads through x (x is the orphan being placed) and is rejected.
+bool reachesRootAvoiding(const Node* y, const Node* x)
+{
+    while (y->parentKind == 0) {
+        const Node* p = parentOf(y);
+        if (!p || p == x)
+            return false;
+        y = p;
+    }
+    return y->parentKind == 2;
+}
+
+// The first qualifying neighbour that can be x's parent, and x's edge to it; null when none.
+Edge* findParent(Node* x)
+{
+    for (Edge* e = x->edges; e; e = e->nextEdge) {
+        Node* y = e->node;
+        if (!y || !(e->capacity > 0.0f) || y->tree != x->tree)
+            continue;
+        if (y->parentKind == 2 || (y->parentKind == 0 && reachesRootAvoiding(y, x)))
+            return e;
+    }
+    return nullptr;
+}
+
+// Steps 1 and 2 of Reparent: true when x is placed (root again or new parent), false when it
+// left its tree (tree 0, orphan) and its children have to follow.
+bool placeOrLeave(Node* x)
+{
+    if (x->terminal != 0) {
+        x->parentKind = 2;
+        x->parentEdge = nullptr;
+        return true;
+    }
+    x->parentKind = 1;
+    x->parentEdge = nullptr;
+    if (Edge* e = findParent(x)) {
+        x->parentEdge = e;
+        x->parentKind = 0;
+        return true;
+    }
+    x->tree = 0;
+    return false;
+}
+
+inline bool isChildOf(const Node* y, const Node* x)
+{
+    return y->parentKind == 0 && y->tree != 0 && parentOf(y) == x;
+}
+
+// Walks from p towards its root; the smallest residual on the way, the root's link included.
+float bottleneck(const Node* p, float f)
+{
+    while (p->parentKind == 0) {
+        f = std::min(f, p->parentEdge->capacity);
+        p = p->parentEdge->node;
+    }
+    return std::min(f, p->terminalCapacity);
+}
+
+// Pushes f along the path from p to its root, lowering both directions of each edge; a
+// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal.
+void pushAlong(Node* p, float f, MattecoreStep1::NodeQueue& queue)
+{
+    Node* x = p;
+    while (x->parentKind == 0) {
+        Edge* e = x->parentEdge;
+        Node* next = e->node; // taken before Reparent changes x's parent
+        const float c = e->capacity - f;
+        if (c > 0.0f) {
+            e->capacity = c;
+            e->twin->capacity = c;
+        } else {
+            e->capacity = 0.0f;
+            e->twin->capacity = 0.0f;
+            MattecoreStep1::Reparent(x, queue);
+        }
+        x = next;
+    }
+    if (!x->persistent) {
+        x->terminalCapacity -= f;
+        if (x->terminalCapacity <= 0.0f) {
+            x->terminalCapacity = 0.0f;
+            x->terminal = 0;
+            MattecoreStep1::Reparent(x, queue);
+        }
+    }
+}
+
+} // namespace
+
+// Reparent works with an explicit stack in place of recursion (search trees can be as deep as
+// the image is large) and visits regions in the recursive order: a child that cannot be
+// placed is handled completely before the next edge of its parent.
+//
+// Every neighbour of a region that left its tree is pushed at the front of the queue (unless
+// queued), not only its former children: a neighbour in either tree may now grow into it.
+template <>
+void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
+{
+    if (placeOrLeave(region))
+        return;
+    struct Frame {
+        Node* node;
+        Edge* edge; // the edge being handled
+    };
+    std::vector<Frame> stack;
+    stack.push_back({region, region->edges});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (!f.edge) {
+            stack.pop_back();
+            if (!stack.empty()) {
+                // The child finished: push it, then the parent goes on with its next edge.
+                Frame& parent = stack.back();
+                queue.pushFrontUnlessQueued(parent.edge->node);
+                parent.edge = parent.edge->nextEdge;
+            }
+            continue;
+        }
+        Node* y = f.edge->node;
+        if (!y) {
+            f.edge = f.edge->nextEdge;
+            continue;
+        }
+        if (isChildOf(y, f.node) && !placeOrLeave(y)) {
+            stack.push_back({y, y->edges}); // f is not used past this point
+            continue;
+        }
+        queue.pushFrontUnlessQueued(y);
+        f.edge = f.edge->nextEdge;
+    }
+}
+
+bool MattecoreStep1::SolveSystem(RegionList& regions)
+{
+    NodeQueue queue;
+    for (Node& n : regions) {
+        n.queued = 0;
+        if (n.terminal != 0) {
+            queue.pushFront(&n);
+            n.tree = n.terminal == 1 ? 1 : 2;
+            n.parentKind = 2;
+            n.parentEdge = nullptr;
+        }
+        PassesDone(1); // the search itself is not cancelled; the end reports it
+    }
+
+    while (!queue.empty()) {
+        Node* a = queue.popFront();
+        if (a->tree == 0)
+            continue;
+        Edge* meeting = nullptr;
+        for (Edge* e = a->edges; e; e = e->nextEdge) {
+            Node* b = e->node;
+            if (!(e->capacity > 0.0f) || !b || b->tree == a->tree)
+                continue;
+            if (b->tree == 0) {
+                b->parentKind = 0;
+                b->parentEdge = e->twin;
+                b->tree = a->tree;
+                queue.pushBackUnlessQueued(b);
+                continue;
+            }
+            queue.pushFrontUnlessQueued(a);
+            meeting = e;
+            break;
+        }
+        if (!meeting)
+            continue;
+
+        // Augment along drop root ... p1 -e- p2 ... keep root.
+        Node* b = meeting->node;
+        Node* p1 = a->tree == 1 ? a : b;
+        Node* p2 = a->tree == 1 ? b : a;
+        float f = meeting->capacity;
+        f = bottleneck(p1, f);
+        f = bottleneck(p2, f);
+        const float c = meeting->capacity - f;
+        if (c > 0.0f) {
+            meeting->capacity = c;
+            meeting->twin->capacity = c;
+        } else {
+            meeting->capacity = 0.0f;
+            meeting->twin->capacity = 0.0f;
+            queue.pushFrontUnlessQueued(p1);
+            queue.pushFrontUnlessQueued(p2);
+        }
+        pushAlong(p1, f, queue);
+        pushAlong(p2, f, queue);
+    }
+
+    const unsigned long long passes = 6ull * regions.size();
+    return !PassesDone(unsigned(passes > 0xffffffffull ? 0xffffffffull : passes));
+}

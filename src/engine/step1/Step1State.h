@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/pixel/PixelPlane.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/SegmentGraph.h"
+
+#include <cstdint>
+
+// The working state of step 1, built anew for every run and released by Cleanup.
+class MattecoreStep1::cImplSolveStep1 {
+public:
+    enum Flags : std::uint32_t {
+        Prepared = 1, // the regions and their edges exist
+        Solved = 2,   // every region has its label and the mask was drawn
+    };
+
+    explicit cImplSolveStep1(Tavno::DataUtils* utils) : dataUtils(utils) {}
+    cImplSolveStep1(const cImplSolveStep1&) = delete;
+    cImplSolveStep1& operator=(const cImplSolveStep1&) = delete;
+
+    unsigned EstimatePasses(bool drawOnly) const
+    {
+        return MattecoreStep1::EstimatePasses(regionMap, regions, edges, drawOnly);
+    }
+
+    std::uint32_t flags = 0;
+    Tavno::DataUtils* dataUtils;          // not owned
+    Tavno::DataStorage::PixelPlane plane; // 8-bit Red, Green, Blue, no profile, denoised
+    RegionList regions;
+    EdgeList edges;
+    RegionMap regionMap;
+};

@@ -1,0 +1,136 @@
+#include "engine/step1/cluster/ClusterMemory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace Tavno::Cluster {
+
+namespace {
+
+void* checkedCalloc(std::size_t count, std::size_t size)
+{
+    if (count == 0 || size == 0)
+        return nullptr;
+    if (count > SIZE_MAX / size)
+        throw std::bad_alloc();
+    void* p = std::calloc(count, size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+template <typename T>
+T** allocMatrix(int rows, int cols)
+{
+    if (rows < 0 || cols < 0)
+        throw std::bad_alloc();
+    if (rows == 0)
+        return nullptr;
+    T** m = static_cast<T**>(checkedCalloc(std::size_t(rows), sizeof(T*)));
+    T* block = nullptr;
+    try {
+        block = static_cast<T*>(checkedCalloc(std::size_t(rows) * std::size_t(cols ? cols : 1), sizeof(T)));
+    } catch (...) {
+        std::free(m);
+        throw;
+    }
+    for (int i = 0; i < rows; ++i)
+        m[i] = block + std::size_t(i) * std::size_t(cols);
+    return m;
+}
+
+template <typename T>
+void freeMatrix(T** m)
+{
+    if (!m)
+        return;
+    std::free(m[0]);
+    std::free(m);
+}
+
+} // namespace
+
+void* G_malloc(int size)
+{
+    if (size < 0)
+        throw std::bad_alloc();
+    if (size == 0)
+        return nullptr;
+    void* p = std::malloc(std::size_t(size));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* G_calloc(int count, int size)
+{
+    if (count < 0 || size < 0)
+        throw std::bad_alloc();
+    return checkedCalloc(std::size_t(count), std::size_t(size));
+}
+
+void* G_realloc(void* pointer, int size)
+{
+    if (size < 0)
+        throw std::bad_alloc();
+    if (!pointer)
+        return G_malloc(size);
+    if (size == 0) {
+        std::free(pointer);
+        return nullptr;
+    }
+    void* p = std::realloc(pointer, std::size_t(size));
+    // The old block stays valid and owned by the caller.
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void G_dealloc(void* pointer)
+{
+    std::free(pointer);
+}
+
+double* G_alloc_vector(int n)
+{
+    return static_cast<double*>(G_calloc(n, int(sizeof(double))));
+}
+
+int* G_alloc_ivector(int n)
+{
+    return static_cast<int*>(G_calloc(n, int(sizeof(int))));
+}
+
+double** G_alloc_matrix(int rows, int cols)
+{
+    return allocMatrix<double>(rows, cols);
+}
+
+int** G_alloc_imatrix(int rows, int cols)
+{
+    return allocMatrix<int>(rows, cols);
+}
+
+void G_free_vector(double* v)
+{
+    std::free(v);
+}
+
+void G_free_ivector(int* v)
+{
+    std::free(v);
+}
+
+void G_free_matrix(double** m)
+{
+    freeMatrix(m);
+}
+
+void G_free_imatrix(int** m)
+{
+    freeMatrix(m);
+}
+
+} // namespace Tavno::Cluster

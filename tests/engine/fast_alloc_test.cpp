@@ -1,0 +1,111 @@
+// The pooled node allocator and the list on top of it: blocks of 10240 nodes, stable node
+// addresses, reuse of returned nodes, release as a whole, and list order and removal.
+#include "engine/common/FastAllocList.h"
+#include "engine/common/LinearAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using Tavno::xf_tLinearAllocator;
+
+TEST(LinearAllocator, takes_nodes_from_the_system_in_blocks_of_10240)
+{
+    xf_tLinearAllocator pool(24);
+    EXPECT_EQ(pool.nodesPerBlock(), 10240u);
+    EXPECT_EQ(pool.blockCount(), 0u);
+    std::vector<void*> nodes;
+    for (int i = 0; i < 10240; ++i)
+        nodes.push_back(pool.allocate());
+    EXPECT_EQ(pool.blockCount(), 1u);
+    nodes.push_back(pool.allocate());
+    EXPECT_EQ(pool.blockCount(), 2u);
+    std::set<void*> distinct(nodes.begin(), nodes.end());
+    EXPECT_EQ(distinct.size(), nodes.size());
+    for (void* p : nodes)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+}
+
+TEST(LinearAllocator, returned_nodes_are_reused_before_a_new_block)
+{
+    xf_tLinearAllocator pool(8, 4);
+    void* a = pool.allocate();
+    void* b = pool.allocate();
+    pool.deallocate(a);
+    EXPECT_EQ(pool.allocate(), a);
+    pool.deallocate(b);
+    pool.allocate();
+    pool.allocate();
+    pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 1u);
+    pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 2u);
+}
+
+TEST(LinearAllocator, release_frees_every_block_and_starts_over)
+{
+    xf_tLinearAllocator pool(16, 3);
+    for (int i = 0; i < 10; ++i)
+        pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 4u);
+    pool.release();
+    EXPECT_EQ(pool.blockCount(), 0u);
+    pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 1u);
+}
+
+namespace {
+struct Item {
+    int value;
+    double padding[3];
+};
+} // namespace
+
+TEST(FastAllocList, keeps_insertion_order_and_element_addresses)
+{
+    Tavno::fast_alloc::list<Item> list;
+    std::vector<Item*> addresses;
+    for (int i = 0; i < 25000; ++i)
+        addresses.push_back(&list.emplace_back(Item{i, {}}));
+    ASSERT_EQ(list.size(), 25000u);
+    int expected = 0;
+    for (Item& it : list) {
+        EXPECT_EQ(&it, addresses[std::size_t(expected)]);
+        EXPECT_EQ(it.value, expected);
+        ++expected;
+    }
+    EXPECT_EQ(list.back().value, 24999);
+    list.pop_back();
+    EXPECT_EQ(list.back().value, 24998);
+}
+
+TEST(FastAllocList, erase_and_front_insertion_relink_the_neighbours)
+{
+    Tavno::fast_alloc::list<int> list;
+    for (int i = 0; i < 5; ++i)
+        list.push_back(i);
+    auto it = list.begin();
+    ++it;
+    it = list.erase(it); // removes 1
+    EXPECT_EQ(*it, 2);
+    list.push_front(-1);
+    list.erase(--list.end()); // removes 4
+    std::vector<int> seen(list.begin(), list.end());
+    EXPECT_EQ(seen, (std::vector<int>{-1, 0, 2, 3}));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(FastAllocList, each_element_type_has_its_own_process_wide_pool)
+{
+    EXPECT_NE(&Tavno::fast_alloc::list<int>::allocator(), &Tavno::fast_alloc::list<double>::allocator());
+    EXPECT_EQ(&Tavno::fast_alloc::list<int>::allocator(), &Tavno::fast_alloc::list<int>::allocator());
+    Tavno::fast_alloc::list<long> a;
+    Tavno::fast_alloc::list<long> b;
+    a.push_back(1);
+    b.push_back(2);
+    const std::size_t blocks = Tavno::fast_alloc::list<long>::allocator().blockCount();
+    EXPECT_EQ(blocks, 1u);
+}

@@ -1,0 +1,64 @@
+// The engine's dense matrix: zero-filled storage, row-major layout, resizing and ownership.
+#include "engine/common/MatrixDynamic.h"
+
+#include <gtest/gtest.h>
+
+using Tavno::MatrixDynamic;
+using Size = Tavno::Detail::SizeT<int>;
+
+TEST(MatrixDynamic, a_matrix_made_from_a_size_is_zero_filled)
+{
+    MatrixDynamic<int> m(Size{7, 3});
+    EXPECT_EQ(m.width(), 7);
+    EXPECT_EQ(m.height(), 3);
+    ASSERT_EQ(m.count(), 21u);
+    for (std::size_t i = 0; i < m.count(); ++i)
+        EXPECT_EQ(m.data()[i], 0);
+    MatrixDynamic<const void*> p(Size{2, 2});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(p(x, y), nullptr);
+}
+
+TEST(MatrixDynamic, element_x_y_is_at_index_y_times_width_plus_x)
+{
+    MatrixDynamic<int> m(Size{5, 4});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            m(x, y) = 100 * y + x;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(m.data()[i], 100 * (i / 5) + i % 5);
+    EXPECT_EQ(m.row(2), m.data() + 10);
+}
+
+TEST(MatrixDynamic, copies_own_their_storage)
+{
+    MatrixDynamic<unsigned char> a(Size{3, 3});
+    a(1, 1) = 9;
+    MatrixDynamic<unsigned char> b(a);
+    b(1, 1) = 4;
+    EXPECT_EQ(a(1, 1), 9);
+    EXPECT_EQ(b(1, 1), 4);
+    EXPECT_NE(a.data(), b.data());
+    MatrixDynamic<unsigned char> c;
+    c = std::move(b);
+    EXPECT_EQ(c(1, 1), 4);
+    EXPECT_EQ(c.width(), 3);
+}
+
+TEST(MatrixDynamic, resizing_keeps_leading_elements_and_zero_fills_new_ones)
+{
+    MatrixDynamic<float> m(Size{2, 2});
+    m.fill(1.5f);
+    m.resize(Size{3, 2});
+    ASSERT_EQ(m.count(), 6u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.data()[i], 1.5f);
+    EXPECT_EQ(m.data()[4], 0.0f);
+    EXPECT_EQ(m.data()[5], 0.0f);
+    m.resize(Size{-4, 3});
+    EXPECT_EQ(m.width(), 0);
+    EXPECT_TRUE(m.isEmpty());
+    m.release();
+    EXPECT_EQ(m.data(), nullptr);
+}

@@ -1,0 +1,329 @@
+// Cutting an RGB plane into regions and gathering their adjacency: grids of flat cells, the
+// edge cases of the walks, and real photographs against a flat-array reference of the
+// gradient and the walks.
+#include "Step1TestSupport.h"
+
+#include "engine/step1/SegmentGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+
+using namespace Step1Test;
+using Node = MattecoreStep1::SegmentNode;
+using Edge = MattecoreStep1::SegmentEdge;
+
+namespace {
+
+struct Segmented {
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map;
+    MattecoreStep1::EdgeList edges;
+    bool ok = false;
+
+    explicit Segmented(const Rgb& img, ProgressData* progress = nullptr)
+    {
+        const PixelPlane plane = makePlane(img);
+        ok = MattecoreStep1::Segmentation(regions, map, plane, progress) &&
+             MattecoreStep1::GatherSegmentEdges(edges, map, progress);
+    }
+
+    // Region index (creation order) of every pixel.
+    std::vector<int> labels() const
+    {
+        std::map<const Node*, int> index;
+        for (const Node& n : regions)
+            index.emplace(&n, int(index.size()));
+        std::vector<int> out(map.count());
+        for (std::size_t i = 0; i < map.count(); ++i)
+            out[i] = index.at(map.data()[i]);
+        return out;
+    }
+};
+
+// Flat-array reference: the squared gradient (differences over two pixels, one-sided at the
+// image's edges), flattened at 10, and the walks with their tie rules; labels in order of
+// creation.
+std::vector<int> referenceLabels(const Rgb& img)
+{
+    const int W = img.width, H = img.height;
+    auto value = [&](int c, int x, int y) {
+        const std::size_t i = img.at(x, y);
+        return int(c == 0 ? img.r[i] : c == 1 ? img.g[i] : img.b[i]);
+    };
+    std::vector<int> G(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int g = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, W - 1);
+                const int y0 = std::max(y - 1, 0), y1 = std::min(y + 1, H - 1);
+                const int dx = value(c, x1, y) - value(c, x0, y);
+                const int dy = value(c, x, y1) - value(c, x, y0);
+                g += dx * dx + dy * dy;
+            }
+            G[img.at(x, y)] = g <= 10 ? 0 : g;
+        }
+    std::vector<int> label(G.size(), -1);
+    std::vector<int> alive; // label -> still a region
+    for (int sy = 0; sy < H; ++sy)
+        for (int sx = 0; sx < W; ++sx) {
+            if (label[img.at(sx, sy)] >= 0)
+                continue;
+            const int R = int(alive.size());
+            alive.push_back(1);
+            std::vector<std::size_t> path;
+            int x = sx, y = sy;
+            for (;;) {
+                label[img.at(x, y)] = R;
+                path.push_back(img.at(x, y));
+                int best = G[img.at(x, y)], cx = x, cy = y;
+                const int dxs[4] = {0, -1, 0, 1}, dys[4] = {-1, 0, 1, 0};
+                for (int d = 0; d < 4; ++d) {
+                    const int nx = x + dxs[d], ny = y + dys[d];
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H || label[img.at(nx, ny)] == R)
+                        continue;
+                    const int gn = G[img.at(nx, ny)];
+                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && label[img.at(nx, ny)] >= 0));
+                    if (take) {
+                        best = gn;
+                        cx = nx;
+                        cy = ny;
+                    }
+                }
+                if (cx == x && cy == y)
+                    break;
+                const int q = label[img.at(cx, cy)];
+                if (q < 0) {
+                    x = cx;
+                    y = cy;
+                    continue;
+                }
+                for (std::size_t p : path)
+                    label[p] = q;
+                alive.pop_back();
+                break;
+            }
+        }
+    return label;
+}
+
+// A grid of flat cells; neighbouring cells differ in every channel by at least 40.
+Rgb cellGrid(int cellsX, int cellsY, int cell)
+{
+    Rgb img(cellsX * cell, cellsY * cell);
+    for (int cy = 0; cy < cellsY; ++cy)
+        for (int cx = 0; cx < cellsX; ++cx) {
+            const std::uint32_t r = std::uint32_t(20 + 40 * ((cx + 2 * cy) % 5));
+            const std::uint32_t g = std::uint32_t(30 + 40 * ((2 * cx + cy) % 5));
+            const std::uint32_t b = std::uint32_t(10 + 60 * ((cx + cy) % 2) + 45 * (cy % 3));
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    img.set(cx * cell + x, cy * cell + y, (r << 16) | (g << 8) | b);
+        }
+    return img;
+}
+
+std::set<std::pair<const Node*, const Node*>> pairsOf(const Segmented& s)
+{
+    std::set<std::pair<const Node*, const Node*>> pairs;
+    for (const Node& n : s.regions)
+        for (const Edge* e = n.edges; e; e = e->nextEdge)
+            pairs.insert({&n, e->node});
+    return pairs;
+}
+
+// The chains and the edge list must describe the same symmetric adjacency once.
+void expectConsistentEdges(const Segmented& s)
+{
+    std::size_t chained = 0;
+    for (const Node& n : s.regions) {
+        std::set<const Node*> seen;
+        for (const Edge* e = n.edges; e; e = e->nextEdge) {
+            ++chained;
+            ASSERT_NE(e->node, nullptr);
+            ASSERT_NE(e->twin, nullptr);
+            EXPECT_EQ(e->twin->twin, e);
+            EXPECT_EQ(e->twin->node, &n);
+            EXPECT_TRUE(seen.insert(e->node).second) << "a neighbour twice in one chain";
+            EXPECT_NE(e->node, &n);
+        }
+    }
+    EXPECT_EQ(chained, s.edges.size());
+}
+
+} // namespace
+
+TEST(Segmentation, flat_cells_with_differing_neighbours_give_one_region_per_cell)
+{
+    const int cellsX = 16, cellsY = 12, cell = 16;
+    const Rgb img = cellGrid(cellsX, cellsY, cell);
+    Segmented s(img);
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(s.regions.size(), std::size_t(cellsX * cellsY)); // 192
+    // Regions are listed in the scan order of their first pixel: cell rows, then cells.
+    auto it = s.regions.begin();
+    for (int cy = 0; cy < cellsY; ++cy)
+        for (int cx = 0; cx < cellsX; ++cx, ++it) {
+            EXPECT_EQ(it->pixelCount, std::uint32_t(cell * cell));
+            EXPECT_EQ(it->color, img.get(cx * cell, cy * cell));
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    ASSERT_EQ(s.map(cx * cell + x, cy * cell + y), &*it);
+        }
+    const std::size_t pairs = std::size_t(cellsY * (cellsX - 1) + cellsX * (cellsY - 1)); // 356
+    EXPECT_EQ(s.edges.size(), 2 * pairs);
+    expectConsistentEdges(s);
+}
+
+TEST(Segmentation, neighbours_are_chained_in_reverse_order_of_discovery)
+{
+    // Three cells in a row over two rows of cells: the middle top cell meets its left
+    // neighbour first (row 0), then its right one, then the cell below.
+    const Rgb img = cellGrid(3, 2, 16);
+    Segmented s(img);
+    ASSERT_TRUE(s.ok);
+    std::vector<const Node*> nodes;
+    for (const Node& n : s.regions)
+        nodes.push_back(&n);
+    ASSERT_EQ(nodes.size(), 6u);
+    std::vector<const Node*> chain;
+    for (const Edge* e = nodes[1]->edges; e; e = e->nextEdge)
+        chain.push_back(e->node);
+    EXPECT_EQ(chain, (std::vector<const Node*>{nodes[4], nodes[2], nodes[0]}));
+    // The edge list holds each pair as the edge of the pixel's region first, then its twin.
+    auto e = s.edges.begin();
+    EXPECT_EQ(e->node, nodes[0]);
+    EXPECT_EQ(e->twin->node, nodes[1]);
+}
+
+TEST(Segmentation, an_image_of_one_colour_is_one_region_without_edges)
+{
+    for (auto size : {std::pair<int, int>{1, 1}, {1, 9}, {9, 1}, {70, 130}, {128, 64}}) {
+        Rgb img(size.first, size.second);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                img.set(x, y, 0x336699);
+        Segmented s(img);
+        ASSERT_TRUE(s.ok);
+        ASSERT_EQ(s.regions.size(), 1u) << size.first << "x" << size.second;
+        EXPECT_EQ(s.regions.front().pixelCount, std::uint32_t(size.first * size.second));
+        EXPECT_EQ(s.regions.front().color, 0xFF336699u);
+        EXPECT_TRUE(s.edges.empty());
+        EXPECT_EQ(s.regions.front().edges, nullptr);
+    }
+}
+
+TEST(Segmentation, gradients_up_to_ten_are_flat_and_eleven_is_not)
+{
+    // A one-pixel-wide image (no horizontal difference) with a step between rows 3 and 4:
+    // both rows of the step get the squared step as gradient.
+    struct Case {
+        std::uint32_t below;
+        int gradient;
+        std::size_t regions;
+    };
+    const Case cases[] = {
+        {0x676464u, 9, 1},  // 3 in red
+        {0x656467u, 10, 1}, // 1 in red, 3 in blue
+        {0x656567u, 11, 2}, // 1 in red, 1 in green, 3 in blue
+        {0x686464u, 16, 2},
+    };
+    for (const Case& c : cases) {
+        Rgb img(1, 8);
+        for (int y = 0; y < 8; ++y)
+            img.set(0, y, y < 4 ? 0x646464u : c.below);
+        Segmented s(img);
+        EXPECT_EQ(s.regions.size(), c.regions) << "gradient " << c.gradient;
+    }
+}
+
+TEST(Segmentation, regions_that_touch_only_at_a_corner_get_no_edge)
+{
+    // A 2 x 2 checkerboard of 8-pixel cells: diagonal cells share a colour but are not
+    // 4-adjacent.
+    Rgb img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            img.set(x, y, ((x < 8) == (y < 8)) ? 0x202020u : 0xE0E0E0u);
+    Segmented s(img);
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(s.regions.size(), 4u);
+    const Node* tl = s.map(0, 0);
+    const Node* br = s.map(15, 15);
+    const auto pairs = pairsOf(s);
+    EXPECT_EQ(pairs.count({tl, br}), 0u);
+    EXPECT_EQ(pairs.count({tl, s.map(15, 0)}), 1u);
+    EXPECT_EQ(s.edges.size(), 8u);
+}
+
+TEST(Segmentation, means_round_halves_up)
+{
+    // One flat region of two pixels with red 10 and 11 (gradient 1, flattened).
+    Rgb img(2, 1);
+    img.set(0, 0, 0x0A0000);
+    img.set(1, 0, 0x0B0001);
+    Segmented s(img);
+    ASSERT_EQ(s.regions.size(), 1u);
+    EXPECT_EQ(s.regions.front().color, 0xFF0B0001u); // red (21 + 1) / 2, blue (1 + 1) / 2
+    EXPECT_EQ(s.regions.front().sumRed, 21u);
+}
+
+TEST(Segmentation, photographs_match_the_flat_reference_and_their_adjacency)
+{
+    for (const char* name : {"astronaut.png", "chelsea.png", "coffee.png"}) {
+        const Rgb img = loadPhoto(name);
+        ASSERT_GT(img.width, 0) << "cannot read " << photoFolder() << name;
+        Segmented s(img);
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.labels(), referenceLabels(img)) << name;
+
+        std::uint64_t pixels = 0;
+        for (const Node& n : s.regions)
+            pixels += n.pixelCount;
+        EXPECT_EQ(pixels, std::uint64_t(img.width) * std::uint64_t(img.height)) << name;
+
+        std::set<std::pair<const Node*, const Node*>> adjacent;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Node* a = s.map(x, y);
+                if (x + 1 < img.width && s.map(x + 1, y) != a) {
+                    adjacent.insert({a, s.map(x + 1, y)});
+                    adjacent.insert({s.map(x + 1, y), a});
+                }
+                if (y + 1 < img.height && s.map(x, y + 1) != a) {
+                    adjacent.insert({a, s.map(x, y + 1)});
+                    adjacent.insert({s.map(x, y + 1), a});
+                }
+            }
+        EXPECT_EQ(pairsOf(s), adjacent) << name;
+        expectConsistentEdges(s);
+    }
+}
+
+TEST(Segmentation, a_cancel_stops_segmentation_and_edge_gathering)
+{
+    const Rgb img = cellGrid(8, 8, 16);
+    ProgressData progress;
+    progress.cancel();
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map;
+    EXPECT_FALSE(MattecoreStep1::Segmentation(regions, map, makePlane(img), &progress));
+    Segmented s(img);
+    MattecoreStep1::EdgeList edges;
+    EXPECT_FALSE(MattecoreStep1::GatherSegmentEdges(edges, s.map, &progress));
+}
+
+TEST(Segmentation, the_progress_isolation_is_balanced_and_advances)
+{
+    const Rgb img = cellGrid(5, 5, 30);
+    ProgressData progress;
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map;
+    ASSERT_TRUE(MattecoreStep1::Segmentation(regions, map, makePlane(img), &progress));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+    // The stages before the mean colours (0.3 + 0.1 + 0.4 + 0.1) are done.
+    EXPECT_GT(progress.done(), 0.85);
+}

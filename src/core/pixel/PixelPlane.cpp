@@ -213,11 +213,11 @@ bool PixelPlane::hasChannel(int id) const
 
 int PixelPlane::channelType(int id) const
 {
-    if (id == NoChannel)
-        return dataType_;
     if (!validId(id))
         return 0;
     Locker guard(this);
+    if (id == NoChannel)
+        return dataType_;
     return channels_[id] ? channels_[id]->type() : 0;
 }
 

@@ -1,0 +1,106 @@
+#pragma once
+
+// Shared by the job, progress-bar and history-text tests: the application object, a
+// translator with a fixed dictionary, and a watchdog that turns a deadlock into a failure.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QTranslator>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+namespace JobsTest {
+
+// The widgets need a QApplication, the jobs its event loop. Created once, on the main
+// thread, and kept until the process ends.
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "document_jobs_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Translates exactly the entries it was given (context, source, disambiguation).
+class DictionaryTranslator : public QTranslator {
+public:
+    void add(const char* context, const char* source, const char* disambiguation, const QString& translation)
+    {
+        entries_[{context, source, disambiguation ? disambiguation : ""}] = translation;
+    }
+
+    QString translate(const char* context, const char* source, const char* disambiguation = nullptr,
+                      int n = -1) const override
+    {
+        (void)n;
+        const auto it = entries_.find({context ? context : "", source ? source : "",
+                                       disambiguation ? disambiguation : ""});
+        return it == entries_.end() ? QString() : it->second;
+    }
+
+    bool isEmpty() const override { return entries_.empty(); }
+
+private:
+    std::map<std::tuple<std::string, std::string, std::string>, QString> entries_;
+};
+
+// Installs a translator for the lifetime of the scope.
+class ScopedTranslator {
+public:
+    explicit ScopedTranslator(QTranslator* translator) : translator_(translator)
+    {
+        application();
+        QCoreApplication::installTranslator(translator_);
+    }
+    ~ScopedTranslator() { QCoreApplication::removeTranslator(translator_); }
+    ScopedTranslator(const ScopedTranslator&) = delete;
+    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
+
+private:
+    QTranslator* translator_;
+};
+
+// Ends the process with a message when a test does not finish in time: a deadlock between
+// the GUI thread and a worker would otherwise hang the test run without a word.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(60))
+        : thread_([this, what, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: '%s' did not finish (deadlock?)\n", what);
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+} // namespace JobsTest

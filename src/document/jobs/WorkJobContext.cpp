@@ -1,0 +1,159 @@
+#include "document/jobs/WorkJobContext.h"
+
+#include "core/base/Locking.h"
+#include "document/jobs/WorkThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace Tavno::Document {
+
+namespace {
+
+// One step of a GUI-side wait: the worker may be blocked in a signal that only this
+// thread's event loop delivers, so sleep briefly and deliver it. No user input, so that no
+// new interaction starts during the wait.
+void pollStep()
+{
+    QThread::msleep(10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Marks the calling thread as inside DoFillJobData; cleared on every exit, exceptions too.
+class FillScope {
+public:
+    explicit FillScope(std::atomic<Qt::HANDLE>& fillThread) : fillThread_(fillThread)
+    {
+        fillThread_.store(QThread::currentThreadId());
+    }
+    ~FillScope() { fillThread_.store(nullptr); }
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+
+private:
+    std::atomic<Qt::HANDLE>& fillThread_;
+};
+
+} // namespace
+
+WorkJobContext::WorkJobContext() = default;
+
+WorkJobContext::~WorkJobContext()
+{
+    if (thread_) {
+        if (thread_->isRunning())
+            StopJobContext();
+        delete thread_;
+        thread_ = nullptr;
+    }
+}
+
+bool WorkJobContext::inFill() const
+{
+    return fillThread_.load() != nullptr;
+}
+
+bool WorkJobContext::callerHoldsJobMutex() const
+{
+    return fillThread_.load() == QThread::currentThreadId();
+}
+
+void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, bool enable,
+                                    QThread::Priority priority)
+{
+    if (!thread_) {
+        thread_ = new WorkThread(this, enable);
+        thread_->moveToThread(thread_);
+        QObject::connect(thread_, SIGNAL(SignalToGUI(int, const void*)), receiver, slot,
+                         Qt::BlockingQueuedConnection);
+    } else if (thread_->enabled_.load() != enable) {
+        // Under the job mutex, so that a worker about to sleep cannot miss the wake-up.
+        if (callerHoldsJobMutex())
+            thread_->setEnableLocked(enable);
+        else
+            thread_->SetEnable(enable);
+    }
+    if (!thread_->isRunning())
+        thread_->StartThread(priority);
+}
+
+void WorkJobContext::FillJobData(const void* data)
+{
+    if (!thread_ || callerHoldsJobMutex())
+        return;
+    MutexLocker lock(&thread_->mutex_);
+    {
+        FillScope scope(fillThread_);
+        DoFillJobData(data);
+    }
+    thread_->condition_.wakeAll();
+}
+
+void WorkJobContext::SetEnableJobContext(bool enable)
+{
+    if (!thread_ || thread_->enabled_.load() == enable)
+        return;
+    // Inside DoFillJobData the (non-recursive) job mutex is already held by this thread, and
+    // FillJobData wakes the worker when the fill ends. Elsewhere the flag is written and the
+    // worker woken under the mutex, so a worker between its test of the flag and its wait
+    // cannot miss the change.
+    if (callerHoldsJobMutex())
+        thread_->setEnableLocked(enable);
+    else
+        thread_->SetEnable(enable);
+    if (!enable)
+        WaitEndProcessing();
+}
+
+bool WorkJobContext::IsEnabledJobContext() const
+{
+    return thread_ && thread_->enabled_.load();
+}
+
+bool WorkJobContext::JobInProcessing() const
+{
+    if (!thread_ || thread_->waiting_.load() || !thread_->isRunning())
+        return false;
+    // Inside a fill the worker cannot be waiting or deciding (this thread holds the mutex):
+    // it is either evaluating or blocked at the top of its next pass.
+    if (inFill())
+        return thread_->processing_.load();
+    return true;
+}
+
+void WorkJobContext::WaitEndProcessing()
+{
+    if (!thread_ || QThread::currentThread() == thread_)
+        return;
+    if (!JobInProcessing())
+        return;
+    QPointer<WorkThread> guard(thread_);
+    // The guard is tested first: an event processed during the wait may delete the owner
+    // and with it this context and its thread.
+    while (guard) {
+        if (!JobInProcessing())
+            break;
+        pollStep();
+    }
+}
+
+void WorkJobContext::StopJobContext()
+{
+    if (!thread_)
+        return;
+    QPointer<WorkThread> guard(thread_);
+    thread_->StopThread();
+    while (guard && guard->isRunning())
+        pollStep();
+    if (guard)
+        tsanAcquire(guard.data());
+}
+
+void WorkJobContext::SendSignalToGUI(int tag, const void* userData)
+{
+    if (thread_)
+        thread_->SendSignalToGUI(tag, userData);
+}
+
+} // namespace Tavno::Document

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/progress/ProgressData.h"
+
+#include <QThread>
+
+#include <atomic>
+
+class QObject;
+
+namespace Tavno::Document {
+
+class WorkThread;
+
+// Base of an object whose jobs run on a worker thread of its own. The owner posts job data
+// with FillJobData (its DoFillJobData stores it under the job mutex), the worker takes it in
+// PrepareJobData (under the job mutex) and evaluates it in EvalJob (without the mutex, so
+// new jobs can be posted meanwhile). Results go to the owner's receiver through
+// SendSignalToGUI, a blocking queued signal: the worker waits until the slot has returned,
+// so data passed by pointer may live on the worker's stack.
+//
+// Every operation except SendSignalToGUI is called on the owner's thread (the GUI thread).
+// Waits on that thread poll every 10 ms and process events other than user input, because
+// the worker may be blocked in SendSignalToGUI until the GUI thread delivers the signal.
+// Before InitJobContext every operation is a no-op and the queries answer false.
+class WorkJobContext {
+public:
+    WorkJobContext();
+    // Stops a running worker before deleting the thread. Owners stop or disable the job
+    // before their own job data goes: this runs after the derived parts are destroyed.
+    virtual ~WorkJobContext();
+    WorkJobContext(const WorkJobContext&) = delete;
+    WorkJobContext& operator=(const WorkJobContext&) = delete;
+
+    // Enables or disables job processing. Disabling waits until the worker is out of its
+    // job (unless called on the worker). May be called from inside DoFillJobData.
+    virtual void SetEnableJobContext(bool enable);
+
+    // First call: creates the worker and connects its SignalToGUI(int,const void*) to
+    // `slot` of `receiver` (a SLOT() signature) with a blocking queued connection; the
+    // context stays connected to that receiver for its lifetime. Later calls only update the
+    // enabled flag. Starts the thread with `priority` whenever it is not running.
+    void InitJobContext(const QObject* receiver, const char* slot, bool enable, QThread::Priority priority);
+    // Hands job data to DoFillJobData under the job mutex and wakes the worker. Ignored
+    // before InitJobContext and when called from inside DoFillJobData.
+    void FillJobData(const void* data);
+    bool IsEnabledJobContext() const;
+    // Whether the worker is busy: false while it sleeps or after it has ended; inside a fill
+    // (job mutex held) true only while EvalJob runs.
+    bool JobInProcessing() const;
+    // Returns once the worker is idle (see JobInProcessing). Returns at once on the worker.
+    void WaitEndProcessing();
+    // Asks the worker to end and waits until its thread has finished. InitJobContext can
+    // start the same thread again. Precondition: the caller does not hold the job mutex.
+    void StopJobContext();
+    // Worker only, from EvalJob: emits the signal and returns after the receiver's slot.
+    void SendSignalToGUI(int tag, const void* userData);
+
+protected:
+    // Stores a job in the owner's queue. Called on the posting thread with the job mutex held.
+    virtual void DoFillJobData(const void* data) = 0;
+    // Moves a queued job into the worker's hands; true when there is one to evaluate.
+    // Called on the worker with the job mutex held.
+    virtual bool PrepareJobData() = 0;
+    // Evaluates the prepared job. Called on the worker without the job mutex; long jobs poll
+    // IsEnabledJobContext() or the progress object's cancel flag.
+    virtual void EvalJob() = 0;
+
+    // Reset by the worker before every evaluation; EvalJob reports progress through it.
+    Tavno::DataStorage::ProgressData progress;
+
+private:
+    friend class WorkThread;
+
+    bool inFill() const;
+    // True when the calling thread is inside DoFillJobData and so holds the job mutex.
+    bool callerHoldsJobMutex() const;
+
+    WorkThread* thread_ = nullptr;
+    // The thread running DoFillJobData, null outside a fill.
+    std::atomic<Qt::HANDLE> fillThread_{nullptr};
+};
+
+} // namespace Tavno::Document

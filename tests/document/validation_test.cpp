@@ -180,6 +180,26 @@ TEST(Validation, element_type_and_profile_follow_the_document)
     EXPECT_EQ(at8(*layer->Plane()->channelReadOnly(DS::Alpha), 63, 63), 255);
 }
 
+TEST(Validation, profiles_are_compared_by_identity)
+{
+    shared_ptr<DocumentData> doc = document(64, 64);
+    Tavno::CMM::ProfilePtr profile(new TestProfile);
+    doc->SetProfile(profile);
+    // Same channels, type and placement; an equal but distinct profile object.
+    shared_ptr<RasterLayer> layer = opaqueLayer(64, 64, {0, 0});
+    layer->Plane()->setProfile(Tavno::CMM::ProfilePtr(new TestProfile));
+    const DS::PixelPlane* before = layer->Plane().get();
+    layer->InitValidation(doc.get());
+    EXPECT_NE(layer->Plane().get(), before);
+    EXPECT_EQ(layer->Plane()->profile().get(), profile.get());
+    EXPECT_EQ(at8(*layer->Plane()->channelReadOnly(DS::Red), 63, 63), 200);
+
+    // The document's own object: nothing to do.
+    before = layer->Plane().get();
+    layer->InitValidation(doc.get());
+    EXPECT_EQ(layer->Plane().get(), before);
+}
+
 TEST(Validation, a_plane_without_profile_gets_the_documents_without_touching_a_sharer)
 {
     shared_ptr<DocumentData> doc = document(64, 64);

@@ -17,7 +17,7 @@ cProfile::cProfile()
 }
 
 cProfile::cProfile(const cProfile& o)
-    : Tavno::RefCounted<Tavno::MultiThreadedLocks>()
+    : cProfileBase()
     , m_DeviceClass(o.m_DeviceClass)
     , m_ColorSpace(o.m_ColorSpace)
     , m_PCS(o.m_PCS)

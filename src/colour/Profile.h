@@ -4,8 +4,8 @@
 #include "colour/IccSignatures.h"
 #include "colour/Matrix.h"
 #include "colour/TagTypes.h"
-#include "core/base/RefCounted.h"
 #include "core/base/SmartPtr.h"
+#include "core/icc/ProfileBase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,9 +25,13 @@ class cLUT;
 // signature, see TagClassOf) and the media white and black points derived from the tags.
 // Built once, then shared through ptr_t and only read; the one change a shared profile
 // sees is the profile ID a version 4 save stores.
-class cProfile : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+class cProfile : public cProfileBase {
 public:
     using ptr_t = Tavno::SmartPtr<cProfile>;
+
+    // The profile a pixel container holds, as the colour engine's profile (every profile
+    // handed to containers is one of ours).
+    static ptr_t fromBase(const ProfilePtr& p) { return ptr_t(static_cast<cProfile*>(p.get())); }
     using TagMap = std::map<icTagSignature, void*>;
 
     cProfile();
@@ -40,6 +44,7 @@ public:
     // Header fields.
     icProfileClassSignature DeviceClass() const { return m_DeviceClass; }
     icColorSpaceSignature ColorSpace() const { return m_ColorSpace; }
+    std::uint32_t dataColorSpaceSignature() const override { return std::uint32_t(m_ColorSpace); }
     icColorSpaceSignature PCS() const { return m_PCS; }
     icRenderingIntent RenderingIntent() const { return m_RenderingIntent; }
     const sCIEXYZ& Illuminant() const { return m_Illuminant; }

@@ -3,7 +3,7 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/Size.h"
-#include "document/AffineTransform.h"
+#include "core/geometry/AffineTransform.h"
 
 namespace Tavno::Document {
 

@@ -204,7 +204,7 @@ TEST(ClusterMemory, vectors_and_matrices_are_zero_filled_and_bad_sizes_throw)
         EXPECT_EQ(v[i], 0);
     G_free_ivector(v);
     EXPECT_THROW(G_alloc_vector(-1), std::bad_alloc);
-    EXPECT_THROW(G_alloc_matrix(0x40000000, 0x40000000), std::bad_alloc);
+    EXPECT_THROW(G_alloc_matrix(0x7fffffff, 0x7fffffff), std::bad_alloc); // the size overflows
     EXPECT_THROW(G_malloc(-5), std::bad_alloc);
     G_free_matrix(nullptr);
     G_free_vector(nullptr);

@@ -28,10 +28,13 @@ T** allocMatrix(int rows, int cols)
         throw std::bad_alloc();
     if (rows == 0)
         return nullptr;
+    const std::size_t elements = std::size_t(rows) * std::size_t(cols ? cols : 1);
+    if (elements > SIZE_MAX / sizeof(T))
+        throw std::bad_alloc();
     T** m = static_cast<T**>(checkedCalloc(std::size_t(rows), sizeof(T*)));
     T* block = nullptr;
     try {
-        block = static_cast<T*>(checkedCalloc(std::size_t(rows) * std::size_t(cols ? cols : 1), sizeof(T)));
+        block = static_cast<T*>(checkedCalloc(elements, sizeof(T)));
     } catch (...) {
         std::free(m);
         throw;

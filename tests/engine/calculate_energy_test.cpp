@@ -1,0 +1,356 @@
+// Stroke colour models and region energy: the four stroke messages and their order, the edge
+// capacities, and the terminal links against Gaussian densities computed with Eigen.
+#include "Step1GraphSupport.h"
+#include "Step1TestSupport.h"
+
+#include "engine/step1/ClassDistance.h"
+#include "engine/step1/ColourConversions.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step1/cluster/SigSet.h"
+#include "engine/step1/cluster/Subcluster.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Step1Test;
+namespace Cluster = Tavno::Cluster;
+
+namespace {
+
+// Noise of every colour, so that any stroke gives a well-posed model.
+Rgb noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Rgb img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.set(x, y, rng() & 0xFFFFFFu);
+    return img;
+}
+
+// A stroke channel with the first `red` pixels (scan order) drop, then `blue` keep, then
+// `green` transition.
+DataChannel strokes(int w, int h, int red, int blue, int green)
+{
+    std::vector<std::uint8_t> v(std::size_t(w) * h, 0);
+    std::size_t i = 0;
+    for (int k = 0; k < red; ++k)
+        v[i++] = 1;
+    for (int k = 0; k < blue; ++k)
+        v[i++] = 2;
+    for (int k = 0; k < green; ++k)
+        v[i++] = 3;
+    return makeChannel(w, h, v);
+}
+
+struct Energy : ::testing::Test {
+    void SetUp() override { MattecoreStep1::Options.SetDefaults(); }
+    void TearDown() override { MattecoreStep1::Options.SetDefaults(); }
+
+    FakeThread thread;
+};
+
+} // namespace
+
+TEST_F(Energy, missing_or_too_few_strokes_are_reported_red_first)
+{
+    struct Case {
+        int red, blue, green;
+        const char* message; // null: no message
+    };
+    const Case cases[] = {
+        {0, 0, 0, "Please, define excluded(red) strokes"},
+        {0, 50, 0, "Please, define excluded(red) strokes"},
+        {0, 0, 50, "Please, define excluded(red) strokes"},
+        {50, 0, 20, "Please, define included(blue) strokes"},
+        {36, 50, 0, "Few excluded(red) marks"},
+        {50, 36, 0, "Few included(blue) marks"},
+        {36, 36, 0, "Few excluded(red) marks"},
+        {37, 37, 5, nullptr},
+    };
+    const Rgb img = noise(40, 20, 1);
+    const PixelPlane plane = makePlane(img);
+    for (const Case& c : cases) {
+        FakeThread t;
+        RunningThread bound(&t);
+        Graph g(2);
+        g.join(0, 1, 0.0f);
+        const bool ok = MattecoreStep1::CalculateEnergy(g.regions, plane, strokes(40, 20, c.red, c.blue, c.green));
+        if (!c.message) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(t.messages.empty());
+            EXPECT_FALSE(t.isCancel());
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.message;
+        ASSERT_EQ(t.messages.size(), 1u) << c.message;
+        EXPECT_EQ(t.messages[0], QString::fromLatin1(c.message));
+        EXPECT_TRUE(t.titles[0].isEmpty());
+        EXPECT_TRUE(t.isCancel()) << "an error report cancels the run";
+    }
+}
+
+TEST_F(Energy, uniform_stroke_tiles_count_their_area_inside_the_channel)
+{
+    // 70 x 6: tile 0 is 64 x 6, tile 1 only 6 x 6 = 36 pixels.
+    const Rgb img = noise(71, 6, 2);
+    const PixelPlane narrow = makePlane(noise(70, 6, 2));
+    const std::uint8_t red = 1, blue = 2;
+    for (int width : {70, 71}) {
+        DataChannel s(SizeT<int>{width, 6}, Tavno::DataStorage::CT_UInt8);
+        s.fillRect(RectT<int>{0, 0, 64, 6}, &blue);
+        s.fillRect(RectT<int>{64, 0, width, 6}, &red);
+        ASSERT_TRUE(s.isTileMonotone(1));
+        FakeThread t;
+        RunningThread bound(&t);
+        Graph g(1);
+        const bool ok = MattecoreStep1::CalculateEnergy(g.regions, width == 70 ? narrow : makePlane(img), s);
+        if (width == 70) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(t.messages.size(), 1u);
+            EXPECT_EQ(t.messages[0], QStringLiteral("Few excluded(red) marks"));
+        } else {
+            EXPECT_TRUE(ok); // 7 x 6 = 42 red pixels
+            EXPECT_TRUE(t.messages.empty());
+        }
+    }
+}
+
+TEST_F(Energy, edge_capacities_fall_with_the_colour_difference)
+{
+    const Rgb img = noise(32, 32, 3);
+    const PixelPlane plane = makePlane(img);
+    const DataChannel s = strokes(32, 32, 300, 300, 0);
+    for (float lambda : {0.0f, 0.5f, 0.8f, 1.0f}) {
+        MattecoreStep1::Options.energyLambda = lambda;
+        Graph g(4);
+        g[0].color = 0xFF102030u;
+        g[1].color = 0xFF102030u; // equal
+        g[2].color = 0xFF112030u; // red + 1
+        g[3].color = 0xFF132232u; // 3, 2, 2 from region 0
+        MattecoreStep1::SegmentEdge* equal = g.join(0, 1, 0.0f);
+        MattecoreStep1::SegmentEdge* one = g.join(1, 2, 0.0f);
+        MattecoreStep1::SegmentEdge* far = g.join(0, 3, 0.0f);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, plane, s));
+        EXPECT_FLOAT_EQ(equal->capacity, 10.0f * lambda);
+        EXPECT_FLOAT_EQ(one->capacity, lambda / 3.1f);
+        EXPECT_FLOAT_EQ(far->capacity, lambda / (3.0f * 17.0f + 0.1f));
+        for (MattecoreStep1::SegmentEdge* e : {equal, one, far})
+            EXPECT_EQ(e->twin->capacity, e->capacity);
+        if (lambda == 1.0f)
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(g[i].terminal, 0);
+                EXPECT_EQ(g[i].terminalCapacity, 0.0f);
+            }
+    }
+}
+
+namespace {
+
+// -2 ln (pi N(x; mean, covar)) of the best subclass, with Eigen's determinant and inverse.
+double referenceDistance(const Cluster::ClassSig& c, std::uint32_t color)
+{
+    const Eigen::Vector3d x(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    double best = 1e300;
+    for (int k = 0; k < c.subclassCount; ++k) {
+        const Cluster::SubSig& s = c.subSigs[k];
+        Eigen::Matrix3d cov;
+        Eigen::Vector3d mean(s.means[0], s.means[1], s.means[2]);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                cov(i, j) = s.covar[i][j];
+        const Eigen::Vector3d d = x - mean;
+        const double q = -2.0 * std::log(s.pi) + std::log(cov.determinant()) + 3.0 * std::log(6.283185308) +
+                         d.dot(cov.inverse() * d);
+        best = std::min(best, q);
+    }
+    return best;
+}
+
+// The model of the stroke pixels of value v, fitted as the energy fits it (samples in tile
+// order, five subclasses, full covariance, minimum variance 0.1).
+struct Model {
+    Model(const Rgb& img, const std::vector<std::uint8_t>& stroke, std::uint8_t v)
+    {
+        std::vector<std::array<double, 3>> samples;
+        for (int ty = 0; ty < (img.height + 63) / 64; ++ty)
+            for (int tx = 0; tx < (img.width + 63) / 64; ++tx)
+                for (int y = ty * 64; y < std::min(img.height, ty * 64 + 64); ++y)
+                    for (int x = tx * 64; x < std::min(img.width, tx * 64 + 64); ++x)
+                        if (stroke[img.at(x, y)] == v)
+                            samples.push_back({double(img.b[img.at(x, y)]), double(img.g[img.at(x, y)]),
+                                               double(img.r[img.at(x, y)])});
+        Cluster::I_InitSigSet(&set);
+        Cluster::I_SigSetNBands(&set, 3);
+        Cluster::I_NewClassSig(&set);
+        for (int k = 0; k < 5; ++k)
+            Cluster::I_NewSubSig(&set, &set.classes[0]);
+        Cluster::I_AllocClassData(&set, &set.classes[0], int(samples.size()));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            for (int b = 0; b < 3; ++b)
+                set.classes[0].samples[i][b] = samples[i][std::size_t(b)];
+        int supported = 0;
+        Cluster::subcluster(&set, 0, 5, 1, double(0.1f), &supported);
+    }
+    ~Model() { Cluster::I_TermSigSet(&set); }
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+    Cluster::SigSet set;
+};
+
+} // namespace
+
+TEST_F(Energy, terminal_links_follow_the_model_densities)
+{
+    // Reddish noise under drop strokes on the left, bluish under keep strokes on the right,
+    // across tiles so that the tile order of the samples matters.
+    std::mt19937 rng(4);
+    Rgb img(150, 80);
+    std::vector<std::uint8_t> stroke(std::size_t(150) * 80, 0);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 150; ++x) {
+            const bool left = x < 75;
+            const std::uint32_t r = left ? 150 + rng() % 80 : 20 + rng() % 60;
+            const std::uint32_t g = 40 + rng() % 60;
+            const std::uint32_t b = left ? 20 + rng() % 50 : 140 + rng() % 100;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if (x % 7 == 0 && y % 3 == 0)
+                stroke[img.at(x, y)] = left ? 1 : 2;
+        }
+    MattecoreStep1::Options.energyLambda = 0.3f;
+    Graph g(6);
+    const std::uint32_t colours[6] = {0xFFC03010u, 0xFF3050D0u, 0xFF808080u, 0xFFA050A0u, 0xFF60A040u, 0xFFFF0000u};
+    for (int i = 0; i < 6; ++i)
+        g[i].color = colours[i];
+    g[5].persistent = 1;
+    g[5].terminal = 2;
+    g[5].terminalCapacity = 1e12f;
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(150, 80, stroke)));
+    }
+    const Model drop(img, stroke, 1);
+    const Model keep(img, stroke, 2);
+    for (int i = 0; i < 5; ++i) {
+        const double t = (1.0 - 0.3) / (3.0 * 255.0 * 255.0) *
+                         (referenceDistance(drop.set.classes[0], colours[i]) -
+                          referenceDistance(keep.set.classes[0], colours[i]));
+        EXPECT_EQ(g[i].terminal, t > 0 ? 2 : 1) << i;
+        EXPECT_EQ(g[i].tree, g[i].terminal) << i;
+        EXPECT_NEAR(g[i].terminalCapacity, std::fabs(t), 1e-4 * std::fabs(t) + 1e-7) << i;
+    }
+    EXPECT_EQ(g[0].terminal, 1); // red leans drop
+    EXPECT_EQ(g[1].terminal, 2); // blue leans keep
+    // A region under strokes keeps what the marking gave it.
+    EXPECT_EQ(g[5].terminal, 2);
+    EXPECT_EQ(g[5].terminalCapacity, 1e12f);
+}
+
+TEST_F(Energy, identical_models_leave_every_region_unlinked)
+{
+    // Tiles 0 and 1 hold the same pixels; drop strokes cover tile 0 and keep strokes tile 1,
+    // so both models are fitted from the same samples in the same order.
+    const Rgb half = noise(64, 64, 5);
+    Rgb img(128, 64);
+    std::vector<std::uint8_t> stroke(std::size_t(128) * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) {
+            img.set(x, y, half.get(x % 64, y) & 0xFFFFFFu);
+            stroke[img.at(x, y)] = x < 64 ? 1 : 2;
+        }
+    Graph g(3);
+    g[0].color = 0xFF000000u;
+    g[1].color = 0xFF7F7F7Fu;
+    g[2].color = half.get(10, 10);
+    for (int i = 0; i < 3; ++i) {
+        g[i].terminal = 1;
+        g[i].tree = 1;
+        g[i].terminalCapacity = 5.0f;
+    }
+    ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(128, 64, stroke)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(g[i].terminal, 0);
+        EXPECT_EQ(g[i].tree, 0);
+        EXPECT_EQ(g[i].terminalCapacity, 0.0f);
+    }
+}
+
+TEST_F(Energy, a_cancelled_run_stops_without_a_message)
+{
+    const Rgb img = noise(40, 20, 6);
+    RunningThread bound(&thread);
+    thread.setCancel();
+    Graph g(3);
+    g.join(0, 1, 0.0f);
+    EXPECT_FALSE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), strokes(40, 20, 100, 100, 0)));
+    EXPECT_TRUE(thread.messages.empty());
+}
+
+TEST(ClassDistance, is_the_best_subclass_score_and_a_subclass_without_weight_never_wins)
+{
+    Cluster::SigSet set;
+    Cluster::I_InitSigSet(&set);
+    Cluster::I_SigSetNBands(&set, 3);
+    Cluster::I_NewClassSig(&set);
+    for (int k = 0; k < 2; ++k) {
+        Cluster::SubSig* s = Cluster::I_NewSubSig(&set, &set.classes[0]);
+        for (int i = 0; i < 3; ++i) {
+            s->means[i] = k == 0 ? 100.0 : 30.0 + 10 * i;
+            s->inverse[i][i] = 0.5;
+        }
+        s->constant = -2.0;
+        s->pi = 0.5;
+    }
+    const Cluster::ClassSig& c = set.classes[0];
+    float constants[2];
+    ClassConstants(c, constants);
+    EXPECT_NEAR(constants[0], 2.0 * (2.0 - std::log(0.5)), 1e-5);
+    // Blue 32, green 40, red 50: subclass 1 is off by (2, 0, 0) -> 0.5 * 4.
+    const std::uint32_t colour = 0xFF322820u;
+    EXPECT_NEAR(ClassDistance(c, colour, constants), constants[1] + 2.0, 1e-5);
+
+    set.classes[0].subSigs[1].pi = 0.0; // a subclass that lost every sample
+    ClassConstants(c, constants);
+    EXPECT_TRUE(std::isinf(constants[1]) && constants[1] > 0);
+    const float d = ClassDistance(c, colour, constants);
+    EXPECT_TRUE(std::isfinite(d));
+    const double off[3] = {32 - 100.0, 40 - 100.0, 50 - 100.0};
+    EXPECT_NEAR(d, constants[0] + 0.5 * (off[0] * off[0] + off[1] * off[1] + off[2] * off[2]), 1e-2);
+    // Also when it is the first subclass.
+    set.classes[0].subSigs[1].pi = 0.5;
+    set.classes[0].subSigs[0].pi = 0.0;
+    ClassConstants(c, constants);
+    EXPECT_NEAR(ClassDistance(c, colour, constants), constants[1] + 2.0, 1e-5);
+    Cluster::I_TermSigSet(&set);
+}
+
+TEST(ColourConversions, white_and_round_trips)
+{
+    XYZColor xyz{};
+    RGBtoXYZ(xyz, tagRGBTRIPLE{255, 255, 255});
+    EXPECT_NEAR(xyz.X, 95.05, 1e-3);
+    EXPECT_NEAR(xyz.Y, 100.0, 1e-3);
+    EXPECT_NEAR(xyz.Z, 108.9, 1e-3);
+    LABColor lab{};
+    XYZtoLAB(lab, xyz);
+    EXPECT_NEAR(lab.L, 100.0, 0.01);
+    EXPECT_NEAR(lab.a, 0.0, 0.05);
+    EXPECT_NEAR(lab.b, 0.0, 0.05);
+    std::mt19937 rng(8);
+    for (int i = 0; i < 500; ++i) {
+        const tagRGBTRIPLE in{std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
+        RGBtoXYZ(xyz, in);
+        XYZtoLAB(lab, xyz);
+        XYZColor back{};
+        LABtoXYZ(back, lab);
+        tagRGBTRIPLE out{};
+        XYZtoRGB(out, back);
+        EXPECT_NEAR(out.rgbtRed, in.rgbtRed, 1);
+        EXPECT_NEAR(out.rgbtGreen, in.rgbtGreen, 1);
+        EXPECT_NEAR(out.rgbtBlue, in.rgbtBlue, 1);
+    }
+}

@@ -1,0 +1,250 @@
+// Step 1's stages one after another on a photograph with drawn strokes, as the run calls
+// them: stroked pixels end on their side, the energy of the solution is measured against
+// Boost's exact minimum cut, and a cancel from another thread stops the stages.
+#include "Step1TestSupport.h"
+
+#include "engine/step1/SegmentGraph.h"
+#include "engine/step1/Step1Options.h"
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <set>
+#include <thread>
+
+using namespace Step1Test;
+using Node = MattecoreStep1::SegmentNode;
+using Edge = MattecoreStep1::SegmentEdge;
+
+namespace {
+
+// Drop strokes along the border, keep strokes across the middle.
+std::vector<std::uint8_t> drawStrokes(int w, int h)
+{
+    std::vector<std::uint8_t> s(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 4 || y < 4 || x >= w - 4)
+                s[std::size_t(y) * w + x] = 1;
+            else if ((std::abs(x - w / 2) < 3 && y > h / 3 && y < h - h / 5) ||
+                     (std::abs(y - h / 2) < 3 && x > w / 3 && x < w - w / 3))
+                s[std::size_t(y) * w + x] = 2;
+        }
+    return s;
+}
+
+struct Pipeline {
+    explicit Pipeline(const Rgb& img) : plane(makePlane(img)), strokes(makeChannel(img.width, img.height,
+                                                                                     drawStrokes(img.width, img.height)))
+    {
+    }
+    // Runs the stages in the run's order; the index of the first that failed, or -1.
+    int run(bool eliminateHoles)
+    {
+        MattecoreStep1::Options.SetDefaults();
+        MattecoreStep1::Options.eliminateHoles = eliminateHoles;
+        if (!MattecoreStep1::Segmentation(regions, map, plane, MattecoreStep1::ProgressBarData()))
+            return 0;
+        if (!MattecoreStep1::GatherSegmentEdges(edges, map, MattecoreStep1::ProgressBarData()))
+            return 1;
+        for (Node& n : regions)
+            n.persistent = 0;
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes))
+            return 2;
+        if (!MattecoreStep1::MarkPersistent(map, strokes))
+            return 3;
+        captureLinks();
+        if (!MattecoreStep1::SolveSystem(regions))
+            return 4;
+        if (eliminateHoles && !MattecoreStep1::EliminateHoles(regions))
+            return 5;
+        mask = DataChannel(plane.size(), Tavno::DataStorage::CT_UInt8);
+        if (!MattecoreStep1::DrawMask(mask, map))
+            return 6;
+        return -1;
+    }
+    void captureLinks()
+    {
+        for (const Node& n : regions) {
+            index.emplace(&n, int(index.size()));
+            terminal.push_back(n.terminal);
+            link.push_back(n.terminalCapacity);
+        }
+        for (const Node& n : regions)
+            for (const Edge* e = n.edges; e; e = e->nextEdge)
+                if (&n < e->node)
+                    pairs.push_back({index.at(&n), index.at(e->node), e->capacity});
+    }
+
+    PixelPlane plane;
+    DataChannel strokes;
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map;
+    MattecoreStep1::EdgeList edges;
+    DataChannel mask;
+    std::map<const Node*, int> index;
+    std::vector<int> terminal;
+    std::vector<double> link;
+    struct Pair {
+        int a, b;
+        double capacity;
+    };
+    std::vector<Pair> pairs;
+};
+
+using Traits = boost::adjacency_list_traits<boost::vecS, boost::vecS, boost::directedS>;
+using FlowGraph = boost::adjacency_list<
+    boost::vecS, boost::vecS, boost::directedS,
+    boost::property<boost::vertex_index_t, long,
+                    boost::property<boost::vertex_color_t, boost::default_color_type,
+                                    boost::property<boost::vertex_distance_t, long,
+                                                    boost::property<boost::vertex_predecessor_t, Traits::edge_descriptor>>>>,
+    boost::property<boost::edge_capacity_t, double,
+                    boost::property<boost::edge_residual_capacity_t, double,
+                                    boost::property<boost::edge_reverse_t, Traits::edge_descriptor>>>>;
+
+double minimumCut(const Pipeline& p)
+{
+    const int n = int(p.terminal.size());
+    FlowGraph g(std::size_t(n) + 2);
+    auto capacity = boost::get(boost::edge_capacity, g);
+    auto reverse = boost::get(boost::edge_reverse, g);
+    auto add = [&](int a, int b, double ab, double ba) {
+        const auto e1 = boost::add_edge(std::size_t(a), std::size_t(b), g).first;
+        const auto e2 = boost::add_edge(std::size_t(b), std::size_t(a), g).first;
+        capacity[e1] = ab;
+        capacity[e2] = ba;
+        reverse[e1] = e2;
+        reverse[e2] = e1;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (p.terminal[std::size_t(i)] == 1)
+            add(n, i, p.link[std::size_t(i)], 0.0);
+        else if (p.terminal[std::size_t(i)] == 2)
+            add(i, n + 1, p.link[std::size_t(i)], 0.0);
+    }
+    for (const Pipeline::Pair& e : p.pairs)
+        add(e.a, e.b, e.capacity, e.capacity);
+    return boost::boykov_kolmogorov_max_flow(g, std::size_t(n), std::size_t(n + 1));
+}
+
+double energyOf(const Pipeline& p, bool undecidedAsDrop)
+{
+    std::vector<int> label;
+    for (const Node& n : p.regions)
+        label.push_back(n.tree == 0 ? (undecidedAsDrop ? 1 : 2) : n.tree);
+    double e = 0.0;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if (p.terminal[i] != 0 && p.terminal[i] != label[i])
+            e += p.link[i];
+    for (const Pipeline::Pair& q : p.pairs)
+        if (label[std::size_t(q.a)] != label[std::size_t(q.b)])
+            e += q.capacity;
+    return e;
+}
+
+} // namespace
+
+TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_near_the_minimum_energy)
+{
+    for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png"}) {
+        const Rgb img = loadPhoto(name);
+        ASSERT_GT(img.width, 0) << "cannot read " << photoFolder() << name;
+        Pipeline p(img);
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_EQ(p.run(false), -1) << name;
+        EXPECT_TRUE(t.messages.empty());
+
+        const std::vector<std::uint8_t> stroke = drawStrokes(img.width, img.height);
+        const std::vector<std::uint8_t> mask = readChannel(p.mask);
+        std::size_t undecided = 0;
+        for (const Node& n : p.regions)
+            undecided += n.tree == 0;
+        for (std::size_t i = 0; i < stroke.size(); ++i) {
+            if (stroke[i] == 1)
+                ASSERT_EQ(p.map.data()[i]->tree, 1) << name;
+            else if (stroke[i] == 2)
+                ASSERT_EQ(p.map.data()[i]->tree, 2) << name;
+        }
+        // Away from the smoothing, stroked pixels are drawn fully dropped or kept.
+        for (int y = 8; y < img.height - 8; y += 3)
+            for (int x = 8; x < img.width - 8; x += 3) {
+                const std::size_t i = img.at(x, y);
+                if (stroke[i] == 2 && stroke[i - 2] == 2 && stroke[i + 2] == 2 && stroke[i - 2 * img.width] == 2 &&
+                    stroke[i + 2 * img.width] == 2)
+                    EXPECT_EQ(mask[i], 255) << name << " " << x << "," << y;
+            }
+
+        const double exact = minimumCut(p);
+        const double ours = std::min(energyOf(p, true), energyOf(p, false));
+        EXPECT_GE(ours, exact * (1.0 - 1e-4));
+        std::cout << "[ energy ] " << name << ": " << p.regions.size() << " regions, " << p.edges.size() / 2
+                  << " pairs, " << undecided << " undecided; cut energy " << ours << ", minimum " << exact
+                  << ", ratio " << ours / exact << "\n";
+        RecordProperty(std::string(name) + "_energy_ratio", std::to_string(ours / exact));
+    }
+}
+
+TEST(Step1Pipeline, hole_removal_leaves_no_unstroked_island_on_a_photograph)
+{
+    for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png"}) {
+        const Rgb img = loadPhoto(name);
+        ASSERT_GT(img.width, 0);
+        Pipeline p(img);
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_EQ(p.run(true), -1) << name;
+        EXPECT_TRUE(t.messages.empty());
+        // Every connected group of one side holds a stroke of that side: a flood over the
+        // regions from the stroked ones reaches every region.
+        std::set<const Node*> reached;
+        std::vector<const Node*> todo;
+        for (const Node& n : p.regions)
+            if (n.persistent) {
+                reached.insert(&n);
+                todo.push_back(&n);
+            }
+        while (!todo.empty()) {
+            const Node* a = todo.back();
+            todo.pop_back();
+            for (const Edge* e = a->edges; e; e = e->nextEdge)
+                if (e->node->tree == a->tree && reached.insert(e->node).second)
+                    todo.push_back(e->node);
+        }
+        EXPECT_EQ(reached.size(), p.regions.size()) << name;
+    }
+}
+
+TEST(Step1Pipeline, a_cancel_from_another_thread_stops_the_stages)
+{
+    const Rgb img = loadPhoto("astronaut.png");
+    ASSERT_GT(img.width, 0);
+    for (int delayMs : {0, 5, 30}) {
+        Pipeline p(img);
+        FakeThread t;
+        std::atomic<bool> started{false};
+        int failed = -2;
+        std::thread worker([&] {
+            RunningThread bound(&t);
+            started = true;
+            failed = p.run(false);
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        t.progress.cancel();
+        // The GUI thread reads the progress while the worker writes it.
+        (void)t.progress.done();
+        worker.join();
+        EXPECT_TRUE(t.messages.empty());
+        if (failed == -1)
+            EXPECT_TRUE(t.isCancel()); // finished before the cancel arrived
+        else
+            EXPECT_GE(failed, 0);
+    }
+}

@@ -1,0 +1,495 @@
+#include "resample/AffinePlaneTransform.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "resample/AffineSampling.h"
+#include "resample/BicubicWeights.h"
+#include "resample/ElementRounding.h"
+#include "resample/TransformBounds.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+using Detail::RectT;
+using ns_Affine::floorToInt;
+using ns_Affine::mapX;
+using ns_Affine::mapY;
+using ns_Affine::truncToInt;
+
+namespace {
+
+constexpr int kTile = 64;
+// Coverage thresholds of the output rule (float constants).
+constexpr float kNoCoverage = 1e-5f;
+constexpr float kFullCoverage = 0.99999f;
+
+enum Method { NearestMethod, BilinearMethod, BicubicMethod };
+
+template <typename T>
+constexpr T fullScale()
+{
+    if constexpr (std::is_same_v<T, float>)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
+
+bool inside(const RectT<int>& r, const RectT<int>& bounds)
+{
+    return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
+}
+
+long long area(const RectT<int>& r)
+{
+    return (long long)r.width() * r.height();
+}
+
+// Everything one call keeps from piece to piece.
+template <typename T>
+struct Work {
+    int n = 0;                              // colour channels
+    std::vector<int> ids;                   // their ids, ascending
+    std::vector<T> background;              // one per colour channel
+    std::vector<const DataChannel*> srcColour;
+    std::vector<DataChannel*> dstColour;    // null where the destination lacks the channel
+    const DataChannel* srcAlpha = nullptr;  // set when the source alpha is in use
+    DataChannel* dstAlpha = nullptr;
+    std::vector<std::unique_ptr<DataChannel::TileReadWrite>> cursors; // colour cursors
+    std::unique_ptr<DataChannel::TileReadWrite> alphaCursor;
+    RectT<int> box;                         // the working box of the piece
+    std::vector<std::vector<T>> buffers;    // one per colour channel
+    std::vector<T> alphaBuffer;
+    std::vector<float> acc;
+    int W = 0, H = 0;                       // source size
+
+    size_t index(int x, int y) const { return size_t(y - box.top) * size_t(box.width()) + size_t(x - box.left); }
+    bool inBox(int x, int y) const { return box.contains(x, y); }
+    float alphaAt(int x, int y) const { return float(alphaBuffer[index(x, y)]); }
+    float sample(int c, int x, int y) const { return float(buffers[size_t(c)][index(x, y)]); }
+    // A tap held inside the box (opaque pieces: every tap lies there but for rounding).
+    float sampleClamped(int c, int x, int y) const
+    {
+        return sample(c, std::clamp(x, box.left, box.right - 1), std::clamp(y, box.top, box.bottom - 1));
+    }
+};
+
+template <typename T>
+T storeValue(float v, Method m)
+{
+    if constexpr (std::is_integral_v<T>) {
+        return ns_Rounding::roundToInteger<T>(v);
+    } else {
+        return m == BicubicMethod ? ns_Rounding::clampUnit(v) : v;
+    }
+}
+
+// One pixel's accumulated colours and coverage total, written by the output rule of the
+// interpolating kernels.
+template <typename T>
+void writeInterpolated(Work<T>& w, T* const* dstTiles, T* dstAlphaTile, int o, float total, bool coverage, Method m)
+{
+    if (!(total > kNoCoverage))
+        return;
+    constexpr float full = float(fullScale<T>());
+    if (total > kFullCoverage) {
+        for (int c = 0; c < w.n; ++c)
+            if (dstTiles[c])
+                dstTiles[c][o] = storeValue<T>(w.acc[size_t(c)], m);
+        if (coverage && dstAlphaTile)
+            dstAlphaTile[o] = fullScale<T>();
+        return;
+    }
+    if (coverage && dstAlphaTile) {
+        dstAlphaTile[o] = storeValue<T>(total * full, m);
+        for (int c = 0; c < w.n; ++c)
+            if (dstTiles[c])
+                dstTiles[c][o] = storeValue<T>(w.acc[size_t(c)] / total, m);
+        return;
+    }
+    for (int c = 0; c < w.n; ++c)
+        if (dstTiles[c])
+            dstTiles[c][o] = storeValue<T>(float(w.background[size_t(c)]) * (1.0f - total) + w.acc[size_t(c)], m);
+}
+
+// Positions stepped by repeated addition from the piece's corners.
+struct Stepper {
+    double startX, startY, colX = 0, colY = 0, rowX = 0, rowY = 0;
+
+    Stepper(const RectT<int>& P, const Tavno::tAffineTransform<double>& xf)
+    {
+        startX = mapX(xf, P.left + 0.5, P.top + 0.5);
+        startY = mapY(xf, P.left + 0.5, P.top + 0.5);
+        if (P.width() > 1) {
+            colX = (mapX(xf, P.right - 0.5, P.top + 0.5) - startX) / (P.width() - 1);
+            colY = (mapY(xf, P.right - 0.5, P.top + 0.5) - startY) / (P.width() - 1);
+        }
+        if (P.height() > 1) {
+            rowX = (mapX(xf, P.left + 0.5, P.bottom - 0.5) - startX) / (P.height() - 1);
+            rowY = (mapY(xf, P.left + 0.5, P.bottom - 0.5) - startY) / (P.height() - 1);
+        }
+    }
+};
+
+template <typename T>
+void nearestKernel(Work<T>& w, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, bool coverage,
+                   T* const* dstTiles, T* dstAlphaTile, int tileLeft, int tileTop)
+{
+    constexpr T full = fullScale<T>();
+    Stepper s(P, xf);
+    double rowX = s.startX, rowY = s.startY;
+    for (int y = P.top; y < P.bottom; ++y) {
+        double X = rowX, Y = rowY;
+        for (int x = P.left; x < P.right; ++x, X += s.colX, Y += s.colY) {
+            const int ix = truncToInt(X), iy = truncToInt(Y);
+            if (!w.inBox(ix, iy))
+                continue;
+            const int o = (y - tileTop) * kTile + (x - tileLeft);
+            const size_t k = w.index(ix, iy);
+            T a = full;
+            if (coverage) {
+                if (w.srcAlpha) {
+                    a = w.alphaBuffer[k];
+                    if (a == T(0))
+                        continue;
+                }
+                if (dstAlphaTile)
+                    dstAlphaTile[o] = a;
+            }
+            const bool blend = coverage && !dstAlphaTile && a != full;
+            for (int c = 0; c < w.n; ++c) {
+                if (!dstTiles[c])
+                    continue;
+                const T v = w.buffers[size_t(c)][k];
+                if (!blend) {
+                    dstTiles[c][o] = v;
+                } else if constexpr (std::is_integral_v<T>) {
+                    const std::uint64_t bg = w.background[size_t(c)];
+                    dstTiles[c][o] = T((std::uint64_t(v) * a + bg * std::uint64_t(full - a)) / full);
+                } else {
+                    dstTiles[c][o] = w.background[size_t(c)] * (1.0f - a) + v * a;
+                }
+            }
+        }
+        rowX += s.rowX;
+        rowY += s.rowY;
+    }
+}
+
+// Bilinear (2 x 2) and bicubic (4 x 4) taps around (sx, sy).
+template <Method M>
+struct Taps {
+    static constexpr int N = M == BicubicMethod ? 4 : 2;
+    static constexpr int first = M == BicubicMethod ? -1 : 0;
+    int ix, iy;
+    float wx[N], wy[N];
+
+    Taps(double sx, double sy)
+    {
+        ix = floorToInt(sx);
+        iy = floorToInt(sy);
+        const float fx = float(sx - ix), fy = float(sy - iy);
+        if constexpr (M == BicubicMethod) {
+            using ns_Bicubic::farWeight;
+            using ns_Bicubic::nearWeight;
+            wx[0] = farWeight(fx + 1.0f);
+            wx[1] = nearWeight(fx);
+            wx[2] = nearWeight(1.0f - fx);
+            wx[3] = farWeight(2.0f - fx);
+            wy[0] = farWeight(fy + 1.0f);
+            wy[1] = nearWeight(fy);
+            wy[2] = nearWeight(1.0f - fy);
+            wy[3] = farWeight(2.0f - fy);
+        } else {
+            wx[0] = 1.0f - fx;
+            wx[1] = fx;
+            wy[0] = 1.0f - fy;
+            wy[1] = fy;
+        }
+    }
+    // The weight of tap (i, j): bilinear (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy, fx fy.
+    float weight(int i, int j) const { return wx[i] * wy[j]; }
+    // Pixels skipped: bilinear ix < -1 or ix >= W; bicubic ix < -1 or ix > W (rows alike).
+    bool skipped(int W, int H) const
+    {
+        if constexpr (M == BicubicMethod)
+            return ix < -1 || ix > W || iy < -1 || iy > H;
+        else
+            return ix < -1 || ix >= W || iy < -1 || iy >= H;
+    }
+    // Every tap inside the source without tests.
+    bool interior(int W, int H) const
+    {
+        if constexpr (M == BicubicMethod)
+            return ix >= 2 && ix < W - 2 && iy >= 2 && iy < H - 2;
+        else
+            return ix >= 0 && ix < W - 1 && iy >= 0 && iy < H - 1;
+    }
+};
+
+template <typename T, Method M>
+void interpolatingKernel(Work<T>& w, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, bool coverage,
+                         T* const* dstTiles, T* dstAlphaTile, int tileLeft, int tileTop)
+{
+    using Tp = Taps<M>;
+    constexpr float full = float(fullScale<T>());
+    const bool alphaWeighted = coverage && w.srcAlpha;
+    if (!coverage && P.width() >= 2 && P.height() >= 2) {
+        // Opaque piece: stepped positions, every tap inside the source.
+        Stepper s(P, xf);
+        double rowX = s.startX, rowY = s.startY;
+        for (int y = P.top; y < P.bottom; ++y) {
+            double X = rowX, Y = rowY;
+            for (int x = P.left; x < P.right; ++x, X += s.colX, Y += s.colY) {
+                const Tp t(X - 0.5, Y - 0.5);
+                const int o = (y - tileTop) * kTile + (x - tileLeft);
+                for (int c = 0; c < w.n; ++c) {
+                    if (!dstTiles[c])
+                        continue;
+                    float acc = 0.0f;
+                    for (int j = 0; j < Tp::N; ++j)
+                        for (int i = 0; i < Tp::N; ++i)
+                            acc = acc + t.weight(i, j) * w.sampleClamped(c, t.ix + Tp::first + i, t.iy + Tp::first + j);
+                    dstTiles[c][o] = storeValue<T>(acc, M);
+                }
+            }
+            rowX += s.rowX;
+            rowY += s.rowY;
+        }
+        return;
+    }
+    for (int y = P.top; y < P.bottom; ++y) {
+        for (int x = P.left; x < P.right; ++x) {
+            const double X = mapX(xf, x + 0.5, y + 0.5), Y = mapY(xf, x + 0.5, y + 0.5);
+            const Tp t(X - 0.5, Y - 0.5);
+            if (t.skipped(w.W, w.H))
+                continue;
+            std::fill(w.acc.begin(), w.acc.end(), 0.0f);
+            float total;
+            if (t.interior(w.W, w.H)) {
+                total = alphaWeighted ? 0.0f : 1.0f;
+                for (int j = 0; j < Tp::N; ++j)
+                    for (int i = 0; i < Tp::N; ++i) {
+                        const int sx = t.ix + Tp::first + i, sy = t.iy + Tp::first + j;
+                        float wt = t.weight(i, j);
+                        if (alphaWeighted) {
+                            wt = wt * (w.alphaAt(sx, sy) / full);
+                            total = total + wt;
+                        }
+                        for (int c = 0; c < w.n; ++c)
+                            w.acc[size_t(c)] = w.acc[size_t(c)] + wt * w.sample(c, sx, sy);
+                    }
+            } else {
+                total = 0.0f;
+                for (int j = 0; j < Tp::N; ++j)
+                    for (int i = 0; i < Tp::N; ++i) {
+                        const int sx = t.ix + Tp::first + i, sy = t.iy + Tp::first + j;
+                        if (!w.inBox(sx, sy))
+                            continue;
+                        float wt = t.weight(i, j);
+                        if (alphaWeighted)
+                            wt = wt * (w.alphaAt(sx, sy) / full);
+                        total = total + wt;
+                        for (int c = 0; c < w.n; ++c)
+                            w.acc[size_t(c)] = w.acc[size_t(c)] + wt * w.sample(c, sx, sy);
+                    }
+            }
+            writeInterpolated(w, dstTiles, dstAlphaTile, (y - tileTop) * kTile + (x - tileLeft), total, coverage, M);
+        }
+    }
+}
+
+template <typename T>
+void fillPiece(DataChannel* ch, const RectT<int>& P, bool wholeTile, int tile, const T& v)
+{
+    if (!ch)
+        return;
+    if (wholeTile)
+        ch->tileFill(tile, &v);
+    else
+        ch->fillRect(P, &v);
+}
+
+template <typename T, Method M>
+bool transformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect,
+                    const Tavno::tAffineTransform<double>& xf, ProgressData* progress, const T* background)
+{
+    constexpr T full = fullScale<T>();
+    const int margin = M == BicubicMethod ? 2 : 1;
+    const RectT<int> D = rect & dst.rect();
+    if (D.isEmpty())
+        return true;
+    ns_Affine::LazyIsolation isolation(progress);
+    isolation.open();
+    if (progress)
+        progress->setEstimate(int(area(D)));
+
+    Work<T> w;
+    for (int id : src.channelSet(CF_Color))
+        w.ids.push_back(id);
+    w.n = int(w.ids.size());
+    for (int c = 0; c < w.n; ++c) {
+        w.background.push_back(background ? background[c] : full);
+        w.srcColour.push_back(src.channelReadOnly(w.ids[size_t(c)]));
+        w.dstColour.push_back(dst.channelReadWrite(w.ids[size_t(c)]));
+    }
+    if (const DataChannel* a = src.channelReadOnly(Alpha)) {
+        T v;
+        if (!(a->isMonotone(&v) && v == full))
+            w.srcAlpha = a;
+    }
+    w.dstAlpha = dst.channelReadWrite(Alpha);
+    w.W = src.width();
+    w.H = src.height();
+    w.buffers.resize(size_t(w.n));
+    w.acc.assign(size_t(w.n), 0.0f);
+
+    // Prefill: transparent with a destination alpha, else the background colour.
+    if (w.dstAlpha) {
+        const T zero = T(0);
+        w.dstAlpha->fillRect(D, &zero);
+    } else {
+        for (int c = 0; c < w.n; ++c)
+            if (w.dstColour[size_t(c)])
+                w.dstColour[size_t(c)]->fillRect(D, &w.background[size_t(c)]);
+    }
+    for (int c = 0; c < w.n; ++c)
+        w.cursors.push_back(w.dstColour[size_t(c)] ? std::make_unique<DataChannel::TileReadWrite>(
+                                                         w.dstColour[size_t(c)], -1, DataChannel::TileReadWrite::ProbeLater)
+                                                   : nullptr);
+    if (w.dstAlpha)
+        w.alphaCursor = std::make_unique<DataChannel::TileReadWrite>(w.dstAlpha, -1, DataChannel::TileReadWrite::ProbeLater);
+    if ((transformRectBounds(D, xf) & src.rect()).isEmpty())
+        return true;
+
+    std::vector<T*> dstTiles(size_t(w.n), nullptr);
+    std::vector<T> uniform(size_t(w.n));
+    for (int ty = D.top / kTile; ty < (D.bottom + kTile - 1) / kTile; ++ty) {
+        for (int tx = D.left / kTile; tx < (D.right + kTile - 1) / kTile; ++tx) {
+            const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+            const RectT<int> P = tileRect & D;
+            if (P.isEmpty())
+                continue;
+            const int tile = ty * dst.tilesX() + tx;
+            const bool wholeTile = P == tileRect;
+            const RectT<int> bounds = transformRectBounds(P, xf);
+            if ((bounds & src.rect()).isEmpty()) {
+                if (progress)
+                    progress->addStep(int(area(P)));
+                continue;
+            }
+            const RectT<int> widened{bounds.left - margin, bounds.top - margin, bounds.right + margin,
+                                     bounds.bottom + margin};
+            bool coverage = true;
+            if (inside(widened, src.rect())) {
+                if (!w.srcAlpha) {
+                    fillPiece(w.dstAlpha, P, wholeTile, tile, full);
+                    coverage = false;
+                } else {
+                    T a;
+                    if (w.srcAlpha->isMonotone(widened, &a)) {
+                        if (a == T(0)) {
+                            if (progress)
+                                progress->addStep(int(area(P)));
+                            continue;
+                        }
+                        fillPiece(w.dstAlpha, P, wholeTile, tile, a);
+                        coverage = !(a == full);
+                    }
+                }
+            }
+            if (!coverage) {
+                int c = 0;
+                while (c < w.n && w.srcColour[size_t(c)]->isMonotone(widened, &uniform[size_t(c)]))
+                    ++c;
+                if (c == w.n) {
+                    for (c = 0; c < w.n; ++c)
+                        fillPiece(w.dstColour[size_t(c)], P, wholeTile, tile, uniform[size_t(c)]);
+                    if (progress)
+                        progress->addStep(int(area(P)));
+                    continue;
+                }
+            }
+
+            w.box = widened & src.rect();
+            const size_t boxArea = size_t(area(w.box));
+            for (int c = 0; c < w.n; ++c) {
+                w.buffers[size_t(c)].resize(boxArea);
+                getData(*w.srcColour[size_t(c)], w.box, w.buffers[size_t(c)].data(), unsigned(w.box.width() * sizeof(T)));
+            }
+            if (coverage && w.srcAlpha) {
+                w.alphaBuffer.resize(boxArea);
+                getData(*w.srcAlpha, w.box, w.alphaBuffer.data(), unsigned(w.box.width() * sizeof(T)));
+            }
+            for (int c = 0; c < w.n; ++c) {
+                dstTiles[size_t(c)] = nullptr;
+                if (w.cursors[size_t(c)]) {
+                    w.cursors[size_t(c)]->switchTo(tile);
+                    dstTiles[size_t(c)] = static_cast<T*>(w.cursors[size_t(c)]->data());
+                }
+            }
+            T* alphaTile = nullptr;
+            if (coverage && w.alphaCursor) {
+                w.alphaCursor->switchTo(tile);
+                alphaTile = static_cast<T*>(w.alphaCursor->data());
+            }
+            if constexpr (M == NearestMethod)
+                nearestKernel(w, P, xf, coverage, dstTiles.data(), alphaTile, tileRect.left, tileRect.top);
+            else
+                interpolatingKernel<T, M>(w, P, xf, coverage, dstTiles.data(), alphaTile, tileRect.left, tileRect.top);
+            if (progress) {
+                if (progress->isCancelled())
+                    return false;
+                progress->addStep(int(area(P)));
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename T, typename Src, typename Dst, typename>
+bool nearestTransform(const Src& src, Dst& dst, const RectT<int>& rect, const Tavno::tAffineTransform<double>& xf,
+                      ProgressData* progress, const T* background)
+{
+    return transformPlane<T, NearestMethod>(src, dst, rect, xf, progress, background);
+}
+
+template <typename T, typename Src, typename Dst, typename>
+bool bilinearTransform(const Src& src, Dst& dst, const RectT<int>& rect, const Tavno::tAffineTransform<double>& xf,
+                       ProgressData* progress, const T* background)
+{
+    return transformPlane<T, BilinearMethod>(src, dst, rect, xf, progress, background);
+}
+
+template <typename T, typename Src, typename Dst, typename>
+bool bicubicTransform(const Src& src, Dst& dst, const RectT<int>& rect, const Tavno::tAffineTransform<double>& xf,
+                      ProgressData* progress, const T* background)
+{
+    return transformPlane<T, BicubicMethod>(src, dst, rect, xf, progress, background);
+}
+
+#define TAVNO_AFFINE_PLANE(T)                                                                                           \
+    template bool nearestTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,       \
+                                                              const Tavno::tAffineTransform<double>&, ProgressData*,   \
+                                                              const T*);                                               \
+    template bool bilinearTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,      \
+                                                               const Tavno::tAffineTransform<double>&, ProgressData*,  \
+                                                               const T*);                                              \
+    template bool bicubicTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,       \
+                                                              const Tavno::tAffineTransform<double>&, ProgressData*,   \
+                                                              const T*);
+TAVNO_AFFINE_PLANE(std::uint8_t)
+TAVNO_AFFINE_PLANE(std::uint16_t)
+TAVNO_AFFINE_PLANE(float)
+#undef TAVNO_AFFINE_PLANE
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,61 @@
+#pragma once
+
+// Arithmetic core of the extended-box blur: n passes (n odd; callers use 3) of a box of odd
+// width w whose two end taps carry a fractional weight, chosen so that the variances of the
+// passes add up to sigma^2. One pass runs as a running sum down the 64 columns of a strip, so
+// its cost does not depend on sigma.
+//
+// Strip layout: element (row i, column c) at 64 * i + c; block b is rows 64b ... 64b + 63.
+// Transposed layout: element (row i, column c) at i + outStride * c, outStride a multiple of 4.
+
+#include <cstdint>
+
+namespace Tavno::DataStorage::ns_cltBlur {
+
+// The parameters of one axis.
+struct TB_AlgData {
+    std::int32_t radius;          // (w + 1) / 2: the kernel has 2 * radius + 1 taps
+    std::int32_t passes;          // n
+    float boxWeight;              // alpha: added to edgeWeight on the w inner taps
+    float edgeWeight;             // beta: every tap of the wider box; alone on the two end taps
+    float innerWeight;            // alpha + beta
+    std::int32_t tileRadius;      // ((radius - 1) / 64) + 1: one pass's reach in tiles
+    std::int32_t totalTileRadius; // ((radius * n - 1) / 64) + 1: the reach of all passes
+};
+
+struct TB_AlgData2D {
+    TB_AlgData x; // horizontal, from sigma x
+    TB_AlgData y; // vertical, from sigma y
+
+    TB_AlgData2D(float sigmaX, float sigmaY, std::int32_t passes);
+
+    // One axis, in single precision in a fixed order (the results are compared to the digit).
+    // sigma = 0 gives the identity (radius 1, alpha 1, beta 0); a negative sigma acts as |sigma|.
+    static void MakeValues(float sigma, std::int32_t passes, TB_AlgData& out);
+};
+
+// One pass over block `block` of a strip of `length` rows and `count` (<= 64) columns. On
+// entry the accumulator holds the pass's output at the row before the block, on exit at its
+// last row. Rows beyond the strip's ends repeat its first and last rows.
+void TB_ProcessTile(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                    std::int32_t length, std::int32_t count, std::int32_t outStride, bool transposed);
+
+// The same, four columns (and, transposed, four rows) at a time with the same float operations
+// in the same order: every stored result equals the scalar routine's bit for bit. Columns up
+// to the next multiple of 4 and, transposed, rows up to the next multiple of 4 past the end
+// are computed too (inside the buffers, never stored to a channel). Buffers 16-byte aligned.
+void TB_ProcessTile_SSE(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                        std::int32_t length, std::int32_t count, std::int32_t outStride, bool transposed);
+
+// Starts a pass's running sum at block `block`: the output at the row before it, as if every
+// row above held the block's first row (exact at the strip's top, and after a run of rows of
+// one value that the first row shares).
+void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                         std::int32_t length, std::int32_t count);
+
+// CPUID of the leaf (subleaf 0): EAX, EBX, ECX, EDX into regs[0..3]; zeros off x86.
+void cpuid(std::int32_t regs[4], std::int32_t leaf);
+// True when CPUID leaf 0 reports a highest leaf above 0 and leaf 1 sets EDX bit 25 (SSE).
+bool Check_SSEAvailable();
+
+} // namespace Tavno::DataStorage::ns_cltBlur

@@ -1,0 +1,166 @@
+#include "resample/PlaneRescale.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "resample/BicubicWeights.h"
+#include "resample/ElementRounding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+using Detail::RectT;
+
+namespace {
+
+constexpr int kTile = 64;
+
+class Stage {
+public:
+    explicit Stage(ProgressData* progress) : progress_(progress)
+    {
+        if (progress_)
+            progress_->startIsolation();
+    }
+    ~Stage()
+    {
+        if (progress_)
+            progress_->endIsolation();
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+private:
+    ProgressData* progress_;
+};
+
+// The bicubic stage over the remaining channels; false when cancelled.
+template <typename T>
+bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>& ids, ProgressData* progress, bool clamp)
+{
+    const int sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
+    std::vector<ns_Bicubic::RescaleWeights> columns, rows;
+    ns_Bicubic::calcWeights(columns, sw, dw);
+    ns_Bicubic::calcWeights(rows, sh, dh);
+    std::vector<T> source;
+    std::vector<T> block(size_t(kTile) * size_t(dw));
+    // Column taps clamped into the source (edge samples repeat, weights unchanged).
+    std::vector<int> columnTaps(size_t(dw) * 4);
+    for (int x = 0; x < dw; ++x)
+        for (int j = 0; j < 4; ++j)
+            columnTaps[size_t(x) * 4 + j] = std::clamp(columns[size_t(x)].index - 1 + j, 0, sw - 1);
+
+    for (int id : ids) {
+        const DataChannel* in = src.channelReadOnly(id);
+        for (int y0 = 0; y0 < dh; y0 += kTile) {
+            const int y1 = std::min(dh, y0 + kTile);
+            // The source rows this block's taps reach, clamped into the source.
+            const int first = std::clamp(rows[size_t(y0)].index - 1, 0, sh - 1);
+            const int last = std::clamp(rows[size_t(y1 - 1)].index + 2, 0, sh - 1);
+            source.resize(size_t(last - first + 1) * size_t(sw));
+            getData(*in, {0, first, sw, last + 1}, source.data(), unsigned(sw * sizeof(T)));
+            for (int y = y0; y < y1; ++y) {
+                const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
+                const T* taps[4];
+                for (int k = 0; k < 4; ++k)
+                    taps[k] = source.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
+                T* out = block.data() + size_t(y - y0) * size_t(dw);
+                for (int x = 0; x < dw; ++x) {
+                    const ns_Bicubic::RescaleWeights& X = columns[size_t(x)];
+                    const int* cx = &columnTaps[size_t(x) * 4];
+                    float acc = 0.0f;
+                    for (int k = 0; k < 4; ++k)
+                        for (int j = 0; j < 4; ++j)
+                            acc = acc + (float(taps[k][cx[j]]) * X.weights[j]) * Y.weights[k];
+                    out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
+                }
+                if (progress) {
+                    if (progress->isCancelled())
+                        return false;
+                    progress->incStep();
+                }
+            }
+            const RectT<int> written{0, y0, dw, y1};
+            setData(*dst.channelWriteOnly(written, id), written, block.data(), unsigned(dw * sizeof(T)));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename T, typename Src, typename Dst, typename>
+void rescaleBicubic(const Src* src, Dst* dst, ProgressData* progress, bool clamp)
+{
+    Stage stage(progress);
+    int sw = src->width(), sh = src->height();
+    const int dw = dst->width(), dh = dst->height();
+    // Nothing to make from or into an empty plane (the sizes divide below).
+    if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
+        return;
+    const double p = (sw / 2 > dw || sh / 2 > dh) ? 0.25 : 0.0;
+
+    std::vector<int> ids;
+    for (int id : src->channelSet(CF_Color | CF_AlphaMask | CF_User)) {
+        const DataChannel* in = src->channelReadOnly(id);
+        if (!dst->hasChannel(id) || !in || in->type() != dst->channelType(id))
+            continue;
+        T v;
+        if (in->isMonotone(&v))
+            dst->channelWriteOnly(id)->fillRect(dst->rect(), &v);
+        else
+            ids.push_back(id);
+    }
+    if (ids.empty())
+        return;
+
+    const PixelPlane* source = src;
+    PixelPlane reduced;
+    if (sw / 2 >= dw || sh / 2 >= dh) {
+        const int fx = std::max(1, sw / dw), fy = std::max(1, sh / dh);
+        if (fx >= 2 || fy >= 2) {
+            const int w = (sw + fx - 1) / fx, h = (sh + fy - 1) / fy;
+            if (w == dw && h == dh) {
+                for (int id : ids) {
+                    if (progress) {
+                        progress->setComplexity(1.0 / double(ids.size()));
+                        if (progress->isCancelled())
+                            return;
+                    }
+                    reduceBoxed<T>(src->channelReadOnly(id), dst->channelReadWrite(id), fx, fy, progress);
+                }
+                return;
+            }
+            if (dw <= sw && dh <= sh) {
+                rescaleSumming<T>(*src, *dst, progress, clamp);
+                return;
+            }
+            // One direction shrinks by 2 or more, the other grows: sum first, then bicubic.
+            reduced = *src;
+            reduced.resize({w, h}, false);
+            if (progress)
+                progress->setComplexity(p);
+            rescaleSumming<T>(*src, reduced, progress, clamp);
+            if (progress && progress->isCancelled())
+                return;
+            source = &reduced;
+            sw = w;
+            sh = h;
+        }
+    }
+    if (progress) {
+        progress->setComplexity(1.0 - p);
+        progress->setEstimate(int(ids.size()) * dh);
+    }
+    bicubicStage<T>(*source, *dst, ids, progress, clamp);
+}
+
+template void rescaleBicubic<std::uint8_t, PixelPlane, PixelPlane>(const PixelPlane*, PixelPlane*, ProgressData*, bool);
+template void rescaleBicubic<std::uint16_t, PixelPlane, PixelPlane>(const PixelPlane*, PixelPlane*, ProgressData*, bool);
+template void rescaleBicubic<float, PixelPlane, PixelPlane>(const PixelPlane*, PixelPlane*, ProgressData*, bool);
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,196 @@
+#include "resample/ExtendedBoxBlur.h"
+#include "resample/TiledBoxBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace Tavno::DataStorage::ns_cltBlur;
+
+namespace {
+
+// Tolerance of a value printed to `digits` significant digits.
+double printedTolerance(double v, int digits = 7)
+{
+    if (v == 0.0)
+        return 0.0;
+    const int exponent = int(std::floor(std::log10(std::fabs(v))));
+    return 0.5 * std::pow(10.0, exponent - (digits - 1));
+}
+
+// The kernel of one pass: innerWeight for |k| < radius, edgeWeight at +-radius.
+std::vector<double> kernelOf(const TB_AlgData& a)
+{
+    std::vector<double> k(size_t(2 * a.radius + 1), a.innerWeight);
+    k.front() = k.back() = a.edgeWeight;
+    return k;
+}
+
+} // namespace
+
+TEST(ExtendedBoxParameters, match_the_worked_table_for_three_passes)
+{
+    struct Row {
+        float sigma;
+        int w, radius;
+        double alpha, beta, inner;
+    };
+    const Row table[] = {
+        {0.0f, 1, 1, 1.0, 0.0, 1.0},
+        {0.5f, 1, 1, 0.8750001, 0.04166665, 0.9166667},
+        {1.0f, 1, 1, 0.5, 0.1666667, 0.6666667},
+        {2.0f, 3, 2, 0.1666667, 0.1, 0.2666667},
+        {3.0f, 5, 3, 0.1, 0.07142857, 0.1714286},
+        {10.0f, 19, 10, 0.02631580, 0.02380951, 0.05012532},
+        {64.0f, 127, 64, 0.003936997, 0.003875980, 0.007812977},
+    };
+    for (const Row& r : table) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(r.sigma, 3, a);
+        EXPECT_EQ(a.radius, r.radius) << r.sigma;
+        EXPECT_EQ(2 * a.radius - 1, r.w) << r.sigma;
+        EXPECT_EQ(a.passes, 3);
+        EXPECT_NEAR(a.boxWeight, r.alpha, printedTolerance(r.alpha)) << r.sigma;
+        EXPECT_NEAR(a.edgeWeight, r.beta, printedTolerance(r.beta)) << r.sigma;
+        EXPECT_NEAR(a.innerWeight, r.inner, printedTolerance(r.inner)) << r.sigma;
+    }
+}
+
+TEST(ExtendedBoxParameters, tile_radii_and_the_variance_of_three_passes)
+{
+    const TB_AlgData2D a(64.0f, 100.0f, 3);
+    EXPECT_EQ(a.x.tileRadius, 1);
+    EXPECT_EQ(a.x.totalTileRadius, 3);
+    EXPECT_EQ(a.y.radius, 100);
+    EXPECT_EQ(a.y.tileRadius, 2);
+    EXPECT_EQ(a.y.totalTileRadius, 5);
+    // The weights sum to 1 and three passes have the variance sigma^2; a negative sigma acts
+    // as its absolute value.
+    for (float sigma : {0.7f, 1.0f, 2.5f, 7.0f, 33.0f}) {
+        TB_AlgData p{}, n{};
+        TB_AlgData2D::MakeValues(sigma, 3, p);
+        TB_AlgData2D::MakeValues(-sigma, 3, n);
+        EXPECT_EQ(std::memcmp(&p, &n, sizeof p), 0);
+        const std::vector<double> k = kernelOf(p);
+        double sum = 0, var = 0;
+        for (int i = 0; i < int(k.size()); ++i) {
+            sum += k[size_t(i)];
+            var += k[size_t(i)] * double(i - p.radius) * double(i - p.radius);
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-5) << sigma;
+        EXPECT_NEAR(3 * var, double(sigma) * sigma, 1e-4 * sigma * sigma) << sigma;
+    }
+}
+
+namespace {
+
+struct Strip {
+    int length, count;
+    std::vector<float, Tavno::DataStorage::AlignedAllocator<float, 16>> data;
+};
+
+Strip randomStrip(int length, int count, std::mt19937& rng)
+{
+    Strip s{length, count, {}};
+    s.data.resize(size_t(64) * size_t(length + 4));
+    std::uniform_real_distribution<float> d(0.0f, 255.0f);
+    for (float& v : s.data)
+        v = d(rng);
+    return s;
+}
+
+using Buffer = std::vector<float, Tavno::DataStorage::AlignedAllocator<float, 16>>;
+using Routine = void (*)(const float*, float*, float*, const TB_AlgData&, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, bool);
+
+// Runs one pass over every block of a strip with a routine; returns the output buffer.
+Buffer runPass(Routine routine, const Strip& s, const TB_AlgData& a, int stride, bool transposed, Buffer& acc)
+{
+    Buffer out(size_t(64) * size_t(std::max(stride, s.length + 4)), -7.0f);
+    acc.assign(64, 0.0f);
+    TB_StartAccumulator(s.data.data(), acc.data(), a, 0, s.length, s.count);
+    for (int b = 0; 64 * b < s.length; ++b)
+        routine(s.data.data(), out.data(), acc.data(), a, b, s.length, s.count, stride, transposed);
+    return out;
+}
+
+} // namespace
+
+TEST(ExtendedBoxPass, vector_routine_equals_scalar_routine_bit_for_bit)
+{
+    std::mt19937 rng(3);
+    for (float sigma : {0.5f, 3.0f, 10.0f, 64.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        for (int count : {1, 3, 5, 63, 64}) {
+            for (int length : {1, 5, 63, 130, 131}) {
+                const Strip s = randomStrip(length, count, rng);
+                const int stride = ((length - 1) & ~3) + 4;
+                for (bool transposed : {false, true}) {
+                    Buffer accScalar, accVector;
+                    const Buffer scalar = runPass(&TB_ProcessTile, s, a, stride, transposed, accScalar);
+                    const Buffer vector = runPass(&TB_ProcessTile_SSE, s, a, stride, transposed, accVector);
+                    for (int i = 0; i < length; ++i)
+                        for (int c = 0; c < count; ++c) {
+                            const size_t k = transposed ? size_t(i + stride * c) : size_t(64 * i + c);
+                            ASSERT_EQ(std::memcmp(&scalar[k], &vector[k], sizeof(float)), 0)
+                                << "sigma " << sigma << " count " << count << " length " << length << " row " << i
+                                << " column " << c << (transposed ? " transposed" : "");
+                        }
+                }
+            }
+        }
+    }
+}
+
+TEST(ExtendedBoxPass, a_pass_is_the_kernel_with_the_strip_ends_repeated)
+{
+    std::mt19937 rng(5);
+    for (float sigma : {1.0f, 4.0f, 20.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        const std::vector<double> k = kernelOf(a);
+        for (int length : {3, 70, 200}) {
+            const Strip s = randomStrip(length, 64, rng);
+            Buffer acc;
+            const Buffer out = runPass(&TB_ProcessTile, s, a, 0, false, acc);
+            for (int i = 0; i < length; ++i)
+                for (int c = 0; c < 64; c += 9) {
+                    double expected = 0;
+                    for (int t = -a.radius; t <= a.radius; ++t)
+                        expected += k[size_t(t + a.radius)] * s.data[size_t(64 * std::clamp(i + t, 0, length - 1) + c)];
+                    ASSERT_NEAR(out[size_t(64 * i + c)], expected, 2e-3) << sigma << " " << length << " " << i;
+                }
+        }
+    }
+}
+
+TEST(ExtendedBoxPass, identity_kernel_reproduces_integer_data_exactly)
+{
+    TB_AlgData a{};
+    TB_AlgData2D::MakeValues(0.0f, 3, a);
+    std::mt19937 rng(9);
+    Strip s{100, 64, {}};
+    s.data.resize(64 * 104);
+    for (float& v : s.data)
+        v = float(rng() % 256);
+    Buffer acc;
+    const Buffer out = runPass(&TB_ProcessTile_SSE, s, a, 0, false, acc);
+    for (int i = 0; i < 100 * 64; ++i)
+        ASSERT_EQ(out[size_t(i)], s.data[size_t(i)]) << i;
+}
+
+TEST(ExtendedBoxPass, processor_test_finds_the_vector_unit_here)
+{
+#if defined(__x86_64__)
+    std::int32_t regs[4];
+    cpuid(regs, 0);
+    EXPECT_GT(regs[0], 0);
+    EXPECT_TRUE(Check_SSEAvailable());
+#else
+    GTEST_SKIP() << "x86-64 only";
+#endif
+}

@@ -186,22 +186,47 @@ public:
         const int y1 = int((unsigned(rect.bottom) + 63u) >> 6);
         for (int ty = y0; ty < y1; ++ty) {
             for (int tx = x0; tx < x1; ++tx) {
-                std::uint32_t edges = 0;
-                if (tx == x0)
-                    edges |= PositionLeftColumn;
-                if (ty == y0)
-                    edges |= PositionTopRow;
-                if (tx == x1 - 1)
-                    edges |= PositionRightColumn;
-                if (ty == y1 - 1)
-                    edges |= PositionBottomRow;
-                tileBorder_ = PositionOnBorderFlags(edges);
+                tileBorder_ = tileEdges(tx, ty, x0, y0, x1, y1);
                 const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
                 const int code = this->switchTileAndCheck({tx, ty});
                 if (code == 1)
                     visit<false>(piece);
                 else if (code == 2)
                     visit<true>(piece);
+                if (this->cancelled())
+                    return;
+            }
+        }
+    }
+
+    // The halving traversal: tiles in the same order as iterateByTiles, but only the points
+    // with odd x and odd y of the rectangle are visited, each the centre of the 3 x 3 block of
+    // the half-size point (x >> 1, y >> 1). A tile whose piece has no odd column or no odd row
+    // is passed over without a step or a cancel check. prepareForProcessing(tile) positions the
+    // processor's half-size cursor on tile (tile.x / 2, tile.y / 2), of which this tile fills
+    // the quarter at (32 * (tile.x & 1), 32 * (tile.y & 1)). A point gets the piece-edge flags
+    // of the sides where it touches its piece (then processPoint<true>; for the rectangle
+    // (0, 0, W, H) only right and bottom occur), else processPoint<false>. Progress as the
+    // processor holds it: one step per visited tile, no isolation.
+    void iterateCoarsening(const Detail::RectT<int>& rect)
+    {
+        if (rect.isEmpty())
+            return;
+        const int x0 = int(unsigned(rect.left) >> 6);
+        const int y0 = int(unsigned(rect.top) >> 6);
+        const int x1 = int((unsigned(rect.right) + 63u) >> 6);
+        const int y1 = int((unsigned(rect.bottom) + 63u) >> 6);
+        for (int ty = y0; ty < y1; ++ty) {
+            for (int tx = x0; tx < x1; ++tx) {
+                const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
+                if ((piece.left | 1) >= piece.right || (piece.top | 1) >= piece.bottom)
+                    continue;
+                tileBorder_ = tileEdges(tx, ty, x0, y0, x1, y1);
+                const int code = this->switchTileAndCheck({tx, ty});
+                if (code == 1)
+                    visitOdd<false>(piece);
+                else if (code == 2)
+                    visitOdd<true>(piece);
                 if (this->cancelled())
                     return;
             }
@@ -218,6 +243,53 @@ protected:
     PositionOnBorderFlags tileBorder_;
 
 private:
+    static PositionOnBorderFlags tileEdges(int tx, int ty, int x0, int y0, int x1, int y1)
+    {
+        std::uint32_t edges = 0;
+        if (tx == x0)
+            edges |= PositionLeftColumn;
+        if (ty == y0)
+            edges |= PositionTopRow;
+        if (tx == x1 - 1)
+            edges |= PositionRightColumn;
+        if (ty == y1 - 1)
+            edges |= PositionBottomRow;
+        return PositionOnBorderFlags(edges);
+    }
+
+    template <bool Check>
+    void visitOdd(const Detail::RectT<int>& piece)
+    {
+        P& p = this->self();
+        const unsigned left = unsigned(piece.left & 63);
+        const unsigned top = unsigned(piece.top & 63);
+        const unsigned right = left + unsigned(piece.width()) - 1u;
+        const unsigned bottom = top + unsigned(piece.height()) - 1u;
+        for (unsigned r = top | 1u; r <= bottom; r += 2u) {
+            std::uint32_t rowFlags = 0;
+            if (r == top)
+                rowFlags |= PositionTopRow;
+            if (r == bottom)
+                rowFlags |= PositionBottomRow;
+            const unsigned base = r * 64u;
+            for (unsigned c = left | 1u; c <= right; c += 2u) {
+                if constexpr (Check) {
+                    if (!p.checkPoint(base + c))
+                        continue;
+                }
+                std::uint32_t flags = rowFlags;
+                if (c == left)
+                    flags |= PositionLeftColumn;
+                if (c == right)
+                    flags |= PositionRightColumn;
+                if (flags)
+                    p.template processPoint<true>(base + c, PositionOnBorderFlags(flags));
+                else
+                    p.template processPoint<false>(base + c, PositionOnBorderFlags());
+            }
+        }
+    }
+
     template <bool Check>
     void visit(const Detail::RectT<int>& piece)
     {

@@ -332,9 +332,14 @@ TEST(IsolationGroups, flipping_back_into_a_group_that_was_left_and_leaving_it_ag
     EXPECT_EQ(k.tree.ActualDocument(), k.b);
     EXPECT_EQ(activeGroup(k.tree)->Id(), k.id);
 
-    // Leaving again needs the history saved on entry once more.
-    ASSERT_TRUE(k.tree.SetPosition(0, 3, true));
+    // Work done there now is dropped again by leaving: the group still has the history
+    // saved on entry.
+    commit(k.tree, "c");
+    ASSERT_EQ(describe(currentRoot(k.tree)), split("Open:1 s1:0 Group:0[a:0,b:0,c:0]"));
+    ASSERT_TRUE(k.tree.SetPosition(0, 1, true));
     EXPECT_EQ(describe(currentRoot(k.tree)), split("Open:1 s1:0 Group:0[a:0,b:0] s:0"));
+    EXPECT_EQ(k.tree.ActualDocument(), k.s1);
+    ASSERT_TRUE(k.tree.SetPosition(0, 3, false));
     EXPECT_EQ(k.tree.ActualDocument(), s);
 }
 

@@ -60,8 +60,16 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
             if (progress->isCancelled())
                 break;
         }
-        if (!src->hasChannel(id) || !dst->hasChannel(id))
+        if (!src->hasChannel(id) || !dst->hasChannel(id)) {
+            // A channel that one plane lacks still takes its share of the progress.
+            if (progress) {
+                progress->startIsolation();
+                progress->setEstimate(1);
+                progress->incStep();
+                progress->endIsolation();
+            }
             continue;
+        }
         // The destination first: when the planes are one and its channel is shared, the
         // source pointer then names the plane's own copy.
         DataChannel* out = dst->channelReadWrite(target, id);

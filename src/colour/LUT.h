@@ -16,6 +16,8 @@
 namespace Tavno::CMM {
 
 struct sTagIO;
+class cInternalProcessing;
+class cProfile;
 
 // Stages of a LUT pipeline, each present when its bit is set.
 enum eLUT_Flags : std::uint32_t {
@@ -83,11 +85,21 @@ public:
     // target; returns the remaining colour difference.
     float EvalReverse(const std::uint16_t* target, std::uint16_t* result, const std::uint16_t* hint) const;
     void PatchLUT(const std::uint16_t* position, const std::uint16_t* values, int count, int inputs);
+    // Input curves that spend grid nodes where a chain of conversions bends most; installs
+    // nothing unless every curve qualifies.
+    void ComputePrelinearizationTables(const cInternalProcessing* const* stages, int count);
+    // Soft-proof table (Lab to Lab through the proofing device) and gamut-check table (one
+    // value, 0 inside the gamut); the empty LUT when a needed transform cannot be built.
+    void ComputeSoftProof(const cProfile* proofing, icRenderingIntent intent, const cProfile* labProfile);
+    void ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, icRenderingIntent intent,
+                               const cProfile* labProfile);
 
     LUTFlags Flags() const { return m_Flags; }
     int InputChannels() const { return m_nInputs; }
     int OutputChannels() const { return m_nOutputs; }
     int GridPoints() const { return m_Ipol.GridPoints(); }
+    const cIpol3D& Interpolator() const { return m_Ipol; }
+    cIpol3D::Kernel GridKernel() const { return m_GridKernel; }
     bool IsTetrahedral() const { return m_Ipol.IsTetrahedral(); }
     const std::vector<std::uint16_t>& Grid() const { return m_Grid; }
     // Direct access for table builders; the LUT counts as changed.

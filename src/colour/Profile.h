@@ -20,6 +20,14 @@ namespace Tavno::CMM {
 
 class cGammaTable;
 class cLUT;
+class cXForm;
+
+// The direction a profile is used in, for IsIntentSupported.
+enum eUsedDirection : std::int32_t {
+    eUsedAsInput = 0,
+    eUsedAsOutput = 1,
+    eUsedAsProof = 2,
+};
 
 // An ICC profile in memory: header fields, one object per tag (the class chosen by the
 // signature, see TagClassOf) and the media white and black points derived from the tags.
@@ -105,6 +113,9 @@ public:
     bool TakeColorants(sCIEXYZTriple& out) const;
     // RGB with the three colorants and curves, or gray with "kTRC".
     bool IsMatrixShaper() const;
+    // A table for the intent in that direction, or a matrix-shaper; a device link supports
+    // its header intent only.
+    bool IsIntentSupported(icRenderingIntent intent, eUsedDirection direction) const;
 
     // Reading and writing ICC files.
     bool Load(QDataStream& s, QString name);
@@ -120,6 +131,8 @@ public:
     static ptr_t CreateNULL();
     static ptr_t CreateAbstractBCHSW(float brightness, float contrast, float hue, float saturation, int srcTemp, int dstTemp);
     static ptr_t Create_CMYK();
+    // A profile holding a transform as one table; the profile arguments are not read.
+    static ptr_t CreateDeviceLink(const cProfile& input, const cProfile* output, const cXForm& transform, int flags);
     static ptr_t CreateInkLimitingDeviceLink(icColorSpaceSignature space, float limit);
     static ptr_t CreateLinearizationDeviceLink(icColorSpaceSignature space, const cGammaTable* curves);
     static ptr_t CreateGray(const sCIExyY* white, const cGammaTable* curve);

@@ -56,6 +56,12 @@ TEST(UndoRedoTreeInit, unnamed_last_element_opens_and_the_others_become_snapshot
     EXPECT_FALSE(tree.GetRedoPosition(group, index));
     EXPECT_EQ(group, 0u);
     EXPECT_EQ(index, -1);
+
+    // The first edit can be undone back to the opening entry, never onto a snapshot.
+    commit(tree, "s1");
+    ASSERT_TRUE(tree.GetUndoPosition(group, index));
+    EXPECT_EQ(group, 0u);
+    EXPECT_EQ(index, 2);
 }
 
 TEST(UndoRedoTreeInit, current_index_names_the_opening_document_when_every_element_is_named)
@@ -597,6 +603,67 @@ TEST(UndoRedoTreeSnapshots, a_saved_history_reopens_with_its_auto_save_snapshot)
     EXPECT_EQ(describe(currentRoot(reopened)),
               split("A:2 Auto_Save:3 Open:1").replaceInStrings("_", " "));
     EXPECT_EQ(reopened.ActualDocument(), tree.ActualDocument());
+}
+
+// --- groups and entries as values ----------------------------------------------------------
+
+TEST(UndoRedoGroup, deep_copy_copies_groups_and_shares_documents_and_saved_trees)
+{
+    UndoRedoTree tree;
+    initSingle(tree);
+    tree.CreateIsolationGroup("Outer", QString(), "", UndoRedo::ismKeepStep);
+    const Doc a = commit(tree, "a");
+    tree.CreateIsolationGroup("Inner", QString(), "", UndoRedo::ismKeepStep);
+    commit(tree, "x");
+
+    const UndoRedo* root = currentRoot(tree);
+    const UndoRedo::ptr_t copy = root->CloneTree();
+    EXPECT_EQ(describe(copy.get()), describe(root));
+    const UndoRedo* outer = root->Entries()[1].group.get();
+    const UndoRedo* outerCopy = copy->Entries()[1].group.get();
+    const UndoRedo* inner = outer->Entries()[1].group.get();
+    const UndoRedo* innerCopy = outerCopy->Entries()[1].group.get();
+    EXPECT_NE(outerCopy, outer);
+    EXPECT_NE(innerCopy, inner);
+    EXPECT_EQ(outerCopy->Id(), outer->Id());
+    EXPECT_EQ(innerCopy->Position(), inner->Position());
+    EXPECT_EQ(outerCopy->Entries()[0].document, a);
+    EXPECT_EQ(outerCopy->InitDocument(), outer->InitDocument());
+    EXPECT_EQ(innerCopy->SavedTree(), inner->SavedTree());
+    EXPECT_EQ(copy->FindGroup(inner->Id()), innerCopy);
+    int index = -1;
+    EXPECT_EQ(copy->GetParent(innerCopy, index), outerCopy);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(copy->NestedIndex(outerCopy), 1);
+    EXPECT_EQ(copy->NestedIndex(innerCopy), -1);
+}
+
+TEST(UndoRedoGroup, set_position_accepts_minus_one_up_to_the_last_entry)
+{
+    UndoRedoTree tree;
+    initSingle(tree);
+    commit(tree, "s1");
+    UndoRedo* root = tree.FindGroup(0);
+    ASSERT_EQ(root, currentRoot(tree));
+    const std::vector<std::pair<int, bool>> cases = {{1, true}, {2, false}, {-2, false}, {-1, true}, {0, true}};
+    for (const auto& c : cases) {
+        const int before = root->Position();
+        EXPECT_EQ(root->SetPosition(c.first), c.second) << c.first;
+        EXPECT_EQ(root->Position(), c.second ? c.first : before) << c.first;
+    }
+}
+
+TEST(UndoRedoGroup, entry_texts_are_parsed_like_every_history_text)
+{
+    UndoRedo::DataHolder entry(newDoc(), "Hide %1{TT1}Layer{TC1}Docs{/TT1}{UT}2a", QString(), UndoRedo::htStep);
+    EXPECT_EQ(UndoRedo::DataHolder::ParseInfoText(entry.undoText, false), "2a");
+    EXPECT_EQ(UndoRedo::DataHolder::ParseInfoText(entry.undoText, true), "Hide %1{TT1}Layer{TC1}Docs{/TT1}");
+    QString context, source;
+    EXPECT_TRUE(UndoRedo::ParseTranslate(entry.undoText, context, source, 1));
+    EXPECT_EQ(context, "Docs");
+    EXPECT_EQ(source, "Layer");
+    entry.ClearUserTag();
+    EXPECT_EQ(entry.undoText, "Hide %1{TT1}Layer{TC1}Docs{/TT1}");
 }
 
 // --- copying the tree -----------------------------------------------------------------------

@@ -1,0 +1,234 @@
+#include "engine/step2/ColourPropagation.h"
+
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/cursor/ChannelCursors.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "engine/common/ICalcThread.h"
+#include "engine/step2/ChannelBuffers.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "processing/PointProcessing.h"
+
+#include <algorithm>
+
+using Tavno::DataStorage::DataChannel;
+using Tavno::DataStorage::PixelPlane;
+using Tavno::DataStorage::ProgressOnlyStep;
+using Tavno::DataStorage::RODataChannelPositionHolder;
+using Tavno::DataStorage::RWDataChannelPositionHolder;
+using Tavno::DataStorage::SimplePointProcessingT;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+
+namespace Tavno::DataStorage {
+
+// Commits a pass: where the new-estimate flag is set and the pixel is not yet known, the
+// estimate takes the work plane's colour and the pixel becomes known. Unknown pixels only.
+class EstimationBackgroundDown : public SimplePointProcessingT<EstimationBackgroundDown, ProgressOnlyStep> {
+public:
+    EstimationBackgroundDown(const PixelPlane* work, const DataChannel* tags, PixelPlane* estimate, DataChannel* known,
+                             DataChannel* fresh)
+        : workL_(work->channelReadOnly(L)), workA_(work->channelReadOnly(A)), workB_(work->channelReadOnly(B)),
+          tags_(tags), estL_(estimate->channelReadWrite(L)), estA_(estimate->channelReadWrite(A)),
+          estB_(estimate->channelReadWrite(B)), known_(known), fresh_(fresh), tagsChannel_(tags), freshChannel_(fresh)
+    {
+    }
+
+    int checkTile(const PointT<int>& tile)
+    {
+        const int n = tile.y * tagsChannel_->tilesAcross() + tile.x;
+        std::uint8_t v = 0;
+        if (Step2Estimation::uniformByte(*freshChannel_, n, v) && v == 0)
+            return 0; // nothing new in this tile
+        if (Step2Estimation::uniformByte(*tagsChannel_, n, v))
+            return v == 0 ? 0 : 1;
+        return 2;
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        workL_.prepare(tile);
+        workA_.prepare(tile);
+        workB_.prepare(tile);
+        tags_.prepare(tile);
+        estL_.prepare(tile);
+        estA_.prepare(tile);
+        estB_.prepare(tile);
+        known_.prepare(tile);
+        fresh_.prepare(tile);
+        t_ = static_cast<const std::uint8_t*>(tags_.data());
+        k_ = static_cast<std::uint8_t*>(known_.data());
+        n_ = static_cast<std::uint8_t*>(fresh_.data());
+    }
+    bool checkPoint(unsigned i) const { return t_[i] != 0; }
+    void processPoint(unsigned i)
+    {
+        if (n_[i] == 0 || k_[i] != 0)
+            return;
+        n_[i] = 0;
+        k_[i] = 1;
+        static_cast<float*>(estL_.data())[i] = static_cast<const float*>(workL_.data())[i];
+        static_cast<float*>(estA_.data())[i] = static_cast<const float*>(workA_.data())[i];
+        static_cast<float*>(estB_.data())[i] = static_cast<const float*>(workB_.data())[i];
+    }
+
+private:
+    RODataChannelPositionHolder workL_, workA_, workB_;
+    RODataChannelPositionHolder tags_;
+    RWDataChannelPositionHolder estL_, estA_, estB_;
+    RWDataChannelPositionHolder known_;
+    RWDataChannelPositionHolder fresh_;
+    const DataChannel* tagsChannel_;
+    const DataChannel* freshChannel_;
+    const std::uint8_t* t_ = nullptr;
+    std::uint8_t* k_ = nullptr;
+    std::uint8_t* n_ = nullptr;
+};
+
+} // namespace Tavno::DataStorage
+
+namespace Tavno::Step2Estimation {
+
+EstimationBuffers::EstimationBuffers()
+    : first(SizeT<int>{3 * kBufferSide, kBufferSide}), second(SizeT<int>{3 * kBufferSide, kBufferSide}),
+      flags(SizeT<int>{kBufferSide, kBufferSide}), ones(SizeT<int>{kBufferSide + 1, kBufferSide + 1})
+{
+}
+
+void EstimationBuffers::countOnes(int w, int h)
+{
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* f = flags.row(y);
+        const std::int32_t* above = ones.row(y);
+        std::int32_t* out = ones.row(y + 1);
+        std::int32_t run = 0;
+        for (int x = 0; x < w; ++x) {
+            run += f[x] == 1 ? 1 : 0;
+            out[x + 1] = above[x + 1] + run;
+        }
+    }
+}
+
+RectT<int> bufferRect(int tx, int ty, int width, int height)
+{
+    const int x0 = tx * 64;
+    const int y0 = ty * 64;
+    return {std::max(x0 - kRadius, 0), std::max(y0 - kRadius, 0), std::min(x0 + 64 + kRadius, width),
+            std::min(y0 + 64 + kRadius, height)};
+}
+
+bool uniformByte(const DataChannel& channel, int n, std::uint8_t& value)
+{
+    if (!channel.isTileMonotone(n))
+        return false;
+    channel.getTileMonotoneValue(n, &value);
+    return true;
+}
+
+void readColours(const PixelPlane& plane, const RectT<int>& rect, MatrixDynamic<float>& buffer)
+{
+    static const DataStorage::PixelFormat lab(DataStorage::ChannelSet(3, DataStorage::L, DataStorage::A, DataStorage::B),
+                                              DataStorage::CT_Float);
+    DataStorage::getData(plane, rect, buffer.data(), unsigned(buffer.width()) * sizeof(float), lab);
+}
+
+void commitPass(const PixelPlane& work, const DataChannel& tags, PixelPlane& estimate, DataChannel& known,
+                DataChannel& fresh)
+{
+    DataStorage::EstimationBackgroundDown down(&work, &tags, &estimate, &known, &fresh);
+    down.processRectImpl(tags.rect(), nullptr);
+}
+
+int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
+                   DataChannel& fresh, EstimationBuffers& buffers, PassPace* pace)
+{
+    const int W = tags.width();
+    const int H = tags.height();
+    const int tilesX = tags.tilesAcross();
+    const int tilesY = tags.tilesDown();
+    DataChannel* workL = work.channelReadWrite(DataStorage::L);
+    DataChannel* workA = work.channelReadWrite(DataStorage::A);
+    DataChannel* workB = work.channelReadWrite(DataStorage::B);
+    int estimated = 0;
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const int n = ty * tilesX + tx;
+            std::uint8_t v = 0;
+            if (uniformByte(tags, n, v) && v == 0)
+                continue;
+            if (uniformByte(known, n, v) && v != 0)
+                continue;
+            const RectT<int> rb = bufferRect(tx, ty, W, H);
+            readColours(estimate, rb, buffers.first);
+            ChannelToBuf<unsigned char>(&known, rb, buffers.flags);
+            buffers.countOnes(rb.width(), rb.height());
+
+            RODataChannelPositionHolder tagTile(&tags);
+            tagTile.prepare({tx, ty});
+            const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+            RWDataChannelPositionHolder outL, outA, outB, outN;
+            bool open = false;
+            const int x0 = tx * 64, y0 = ty * 64;
+            const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const int i = (y - y0) * 64 + (x - x0);
+                    const int bx = x - rb.left, by = y - rb.top;
+                    if (!t[i] || buffers.flags(bx, by) == 1)
+                        continue;
+                    const int wx0 = std::max(x - kRadius, 0) - rb.left, wx1 = std::min(x + kRadius, W - 1) - rb.left;
+                    const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
+                    // The count decides alone; the colour sums are taken only for a new estimate.
+                    const int count = buffers.onesIn(wx0, wy0, wx1, wy1);
+                    if (count < kMinKnown)
+                        continue;
+                    float sum[3] = {0.0f, 0.0f, 0.0f};
+                    for (int yy = wy0; yy <= wy1; ++yy) {
+                        const unsigned char* f = buffers.flags.row(yy);
+                        const float* c = buffers.first.row(yy);
+                        for (int xx = wx0; xx <= wx1; ++xx) {
+                            if (f[xx] != 1)
+                                continue;
+                            sum[0] += c[3 * xx];
+                            sum[1] += c[3 * xx + 1];
+                            sum[2] += c[3 * xx + 2];
+                        }
+                    }
+                    if (!open) {
+                        outL.setChannel(workL);
+                        outA.setChannel(workA);
+                        outB.setChannel(workB);
+                        outN.setChannel(&fresh);
+                        outL.prepare({tx, ty});
+                        outA.prepare({tx, ty});
+                        outB.prepare({tx, ty});
+                        outN.prepare({tx, ty});
+                        open = true;
+                    }
+                    const float fc = float(count);
+                    static_cast<std::uint8_t*>(outN.data())[i] = 1;
+                    static_cast<float*>(outL.data())[i] = sum[0] / fc;
+                    static_cast<float*>(outA.data())[i] = sum[1] / fc;
+                    static_cast<float*>(outB.data())[i] = sum[2] / fc;
+                    ++estimated;
+                    if (pace) {
+                        ++pace->counter;
+                        if (MattecoreStep2::calcThread && pace->counter == pace->every) {
+                            // A cancel drops the whole pass: nothing of it is committed.
+                            if (MattecoreStep2::PassesDone(1))
+                                return -1;
+                            pace->counter = 0;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    commitPass(work, tags, estimate, known, fresh);
+    return estimated;
+}
+
+} // namespace Tavno::Step2Estimation

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/geometry/Rect.h"
+#include "engine/common/MatrixDynamic.h"
+
+#include <cstdint>
+
+namespace Tavno::DataStorage {
+class DataChannel;
+class PixelPlane;
+} // namespace Tavno::DataStorage
+
+// The colour spreading shared by the initial estimate and the final background: 13 x 13
+// windows over tile buffers of the tile grown by 6 pixels, and the commit of a pass.
+namespace Tavno::Step2Estimation {
+
+constexpr int kRadius = 6;                // window: |dx|, |dy| <= 6
+constexpr int kBufferSide = 64 + 2 * kRadius; // 76 pixels
+constexpr int kMinKnown = 37;             // a background estimate needs more than 36 known
+
+// The window buffers of one call: two colour buffers (L, a, b interleaved, 228 floats a row)
+// and one flag buffer, plus the running count of a flag buffer.
+struct EstimationBuffers {
+    EstimationBuffers();
+
+    MatrixDynamic<float> first;
+    MatrixDynamic<float> second;
+    MatrixDynamic<unsigned char> flags;
+    // (side + 1) squared: ones[y][x] = number of flags equal to 1 above and left of (x, y).
+    MatrixDynamic<std::int32_t> ones;
+
+    // Fills ones from flags over w x h.
+    void countOnes(int w, int h);
+    // Flags equal to 1 in the buffer rectangle [x0, x1] x [y0, y1] (inclusive).
+    int onesIn(int x0, int y0, int x1, int y1) const
+    {
+        return ones(x1 + 1, y1 + 1) - ones(x0, y1 + 1) - ones(x1 + 1, y0) + ones(x0, y0);
+    }
+};
+
+// The buffer rectangle of tile (tx, ty) of a W x H grid: the tile grown by 6, clipped.
+Detail::RectT<int> bufferRect(int tx, int ty, int width, int height);
+// Whether tile number n of the channel is uniform, and its value.
+bool uniformByte(const DataStorage::DataChannel& channel, int n, std::uint8_t& value);
+// Reads a plane's L, a, b over rect into a colour buffer (row stride 912 bytes).
+void readColours(const DataStorage::PixelPlane& plane, const Detail::RectT<int>& rect, MatrixDynamic<float>& buffer);
+
+// Progress pacing of the final background: a step every `every` estimates, across passes.
+struct PassPace {
+    int every = 1;
+    int counter = 0;
+};
+
+// One background propagation pass: every unknown pixel (tags non-zero) not yet known (known
+// != 1) with more than 36 known pixels in its window gets the mean of their estimate-plane
+// colours in work and fresh = 1; then the pass is committed (estimate = work, known = 1,
+// fresh = 0 at the new pixels). Tiles without unknown pixels or with every pixel known are
+// passed over. Returns the number of pixels estimated, or -1 when pacing reported a cancel
+// (nothing is committed then).
+int backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane& estimate,
+                   DataStorage::DataChannel& known, DataStorage::PixelPlane& work, DataStorage::DataChannel& fresh,
+                   EstimationBuffers& buffers, PassPace* pace);
+
+// The commit of a pass (estimate = work, known = 1, fresh = 0 where fresh != 0 and known = 0,
+// at unknown pixels), over the whole grid, without progress.
+void commitPass(const DataStorage::PixelPlane& work, const DataStorage::DataChannel& tags,
+                DataStorage::PixelPlane& estimate, DataStorage::DataChannel& known, DataStorage::DataChannel& fresh);
+
+} // namespace Tavno::Step2Estimation

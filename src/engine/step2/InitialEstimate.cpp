@@ -1,0 +1,431 @@
+#include "engine/step2/MattecoreStep2.h"
+
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/cursor/ChannelCursors.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+#include "engine/step2/ChannelBuffers.h"
+#include "engine/step2/ColourPropagation.h"
+#include "processing/PointProcessing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using Tavno::DataStorage::DataChannel;
+using Tavno::DataStorage::PixelPlane;
+using Tavno::DataStorage::ProgressOnlyStep;
+using Tavno::DataStorage::RODataChannelPositionHolder;
+using Tavno::DataStorage::RWDataChannelPositionHolder;
+using Tavno::DataStorage::SimplePointProcessingT;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+using namespace Tavno::Step2Estimation;
+
+namespace {
+
+constexpr float kGrey = 0.5f;
+const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B};
+
+bool uniformFloat(const DataChannel& channel, int n, float& value)
+{
+    if (!channel.isTileMonotone(n))
+        return false;
+    channel.getTileMonotoneValue(n, &value);
+    return true;
+}
+
+// Starting classes: known foreground (F = I, B grey, FK = 1), known background (B = I, F grey,
+// BK = 1), unknown (F black, B grey); N cleared.
+class EstimationArrayInit : public SimplePointProcessingT<EstimationArrayInit, ProgressOnlyStep> {
+public:
+    EstimationArrayInit(const PixelPlane* image, const DataChannel* tags, const DataChannel* alpha, PixelPlane* F,
+                        PixelPlane* B, DataChannel* FK, DataChannel* BK, DataChannel* N)
+        : tags_(tags), alpha_(alpha), fk_(FK), bk_(BK), n_(N), tagsChannel_(tags), alphaChannel_(alpha), fkChannel_(FK),
+          bkChannel_(BK), nChannel_(N)
+    {
+        for (int c = 0; c < 3; ++c) {
+            imageChannel_[c] = image->channelReadOnly(kLab[c]);
+            fChannel_[c] = F->channelReadWrite(kLab[c]);
+            bChannel_[c] = B->channelReadWrite(kLab[c]);
+            image_[c].setChannel(imageChannel_[c]);
+            f_[c].setChannel(fChannel_[c]);
+            b_[c].setChannel(bChannel_[c]);
+        }
+    }
+
+    // Tiles of one class are settled without their pixels: uniform tiles, and the image's tiles
+    // shared where F or B equals I.
+    int checkTile(const PointT<int>& tile)
+    {
+        const int n = tile.y * tagsChannel_->tilesAcross() + tile.x;
+        const RectT<int> whole = tagsChannel_->tileRect(n) & tagsChannel_->rect();
+        if ((whole & processedRect()) != whole)
+            return 1;
+        std::uint8_t t = 0;
+        if (!uniformByte(*tagsChannel_, n, t))
+            return 1;
+        const std::uint8_t zero = 0, one = 1;
+        const float black = 0.0f, grey = kGrey;
+        if (t != 0) {
+            for (int c = 0; c < 3; ++c) {
+                fChannel_[c]->tileFill(n, &black);
+                bChannel_[c]->tileFill(n, &grey);
+            }
+            fkChannel_->tileFill(n, &zero);
+            bkChannel_->tileFill(n, &zero);
+        } else {
+            float a = 0.0f;
+            if (!uniformFloat(*alphaChannel_, n, a))
+                return 1;
+            const bool background = a == 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                DataChannel* same = background ? bChannel_[c] : fChannel_[c];
+                DataChannel* other = background ? fChannel_[c] : bChannel_[c];
+                same->tileCopy(n, *imageChannel_[c], n);
+                other->tileFill(n, &grey);
+            }
+            fkChannel_->tileFill(n, background ? &zero : &one);
+            bkChannel_->tileFill(n, background ? &one : &zero);
+        }
+        nChannel_->tileFill(n, &zero);
+        return 0;
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int c = 0; c < 3; ++c) {
+            image_[c].prepare(tile);
+            f_[c].prepare(tile);
+            b_[c].prepare(tile);
+            in_[c] = static_cast<const float*>(image_[c].data());
+            fo_[c] = static_cast<float*>(f_[c].data());
+            bo_[c] = static_cast<float*>(b_[c].data());
+        }
+        tags_.prepare(tile);
+        alpha_.prepare(tile);
+        fk_.prepare(tile);
+        bk_.prepare(tile);
+        n_.prepare(tile);
+        t_ = static_cast<const std::uint8_t*>(tags_.data());
+        a_ = static_cast<const float*>(alpha_.data());
+        fkd_ = static_cast<std::uint8_t*>(fk_.data());
+        bkd_ = static_cast<std::uint8_t*>(bk_.data());
+        nd_ = static_cast<std::uint8_t*>(n_.data());
+    }
+    void processPoint(unsigned i)
+    {
+        fkd_[i] = 0;
+        bkd_[i] = 0;
+        nd_[i] = 0;
+        if (t_[i] != 0) {
+            for (int c = 0; c < 3; ++c) {
+                fo_[c][i] = 0.0f;
+                bo_[c][i] = kGrey;
+            }
+        } else if (a_[i] == 0.0f) {
+            bkd_[i] = 1;
+            for (int c = 0; c < 3; ++c) {
+                fo_[c][i] = kGrey;
+                bo_[c][i] = in_[c][i];
+            }
+        } else {
+            fkd_[i] = 1;
+            for (int c = 0; c < 3; ++c) {
+                fo_[c][i] = in_[c][i];
+                bo_[c][i] = kGrey;
+            }
+        }
+    }
+
+private:
+    RODataChannelPositionHolder image_[3];
+    RODataChannelPositionHolder tags_;
+    RODataChannelPositionHolder alpha_;
+    RWDataChannelPositionHolder f_[3];
+    RWDataChannelPositionHolder b_[3];
+    RWDataChannelPositionHolder fk_, bk_, n_;
+    const DataChannel* tagsChannel_;
+    const DataChannel* alphaChannel_;
+    const DataChannel* imageChannel_[3] = {};
+    DataChannel* fChannel_[3] = {};
+    DataChannel* bChannel_[3] = {};
+    DataChannel* fkChannel_;
+    DataChannel* bkChannel_;
+    DataChannel* nChannel_;
+    const float* in_[3] = {};
+    float* fo_[3] = {};
+    float* bo_[3] = {};
+    const std::uint8_t* t_ = nullptr;
+    const float* a_ = nullptr;
+    std::uint8_t* fkd_ = nullptr;
+    std::uint8_t* bkd_ = nullptr;
+    std::uint8_t* nd_ = nullptr;
+};
+
+// Unknown pixels that never got a foreground estimate go back to black.
+class EstimationClearFore : public SimplePointProcessingT<EstimationClearFore, ProgressOnlyStep> {
+public:
+    EstimationClearFore(const DataChannel* tags, const DataChannel* FK, PixelPlane* F)
+        : tags_(tags), fk_(FK), tagsChannel_(tags), fkChannel_(FK)
+    {
+        for (int c = 0; c < 3; ++c)
+            f_[c].setChannel(F->channelReadWrite(kLab[c]));
+    }
+
+    int checkTile(const PointT<int>& tile)
+    {
+        const int n = tile.y * tagsChannel_->tilesAcross() + tile.x;
+        std::uint8_t t = 0, k = 0;
+        const bool tagsUniform = uniformByte(*tagsChannel_, n, t);
+        if (tagsUniform && t == 0)
+            return 0;
+        const bool knownUniform = uniformByte(*fkChannel_, n, k);
+        if (knownUniform && k != 0)
+            return 0;
+        if (tagsUniform && knownUniform)
+            return 1;
+        return 2;
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        tags_.prepare(tile);
+        fk_.prepare(tile);
+        for (int c = 0; c < 3; ++c) {
+            f_[c].prepare(tile);
+            fo_[c] = static_cast<float*>(f_[c].data());
+        }
+        t_ = static_cast<const std::uint8_t*>(tags_.data());
+        k_ = static_cast<const std::uint8_t*>(fk_.data());
+    }
+    bool checkPoint(unsigned i) const { return t_[i] != 0 && k_[i] == 0; }
+    void processPoint(unsigned i)
+    {
+        for (int c = 0; c < 3; ++c)
+            fo_[c][i] = 0.0f;
+    }
+
+private:
+    RODataChannelPositionHolder tags_;
+    RODataChannelPositionHolder fk_;
+    RWDataChannelPositionHolder f_[3];
+    const DataChannel* tagsChannel_;
+    const DataChannel* fkChannel_;
+    float* fo_[3] = {};
+    const std::uint8_t* t_ = nullptr;
+    const std::uint8_t* k_ = nullptr;
+};
+
+// Tile loops visit rows of tiles from the top, tiles left to right, and pass over tiles
+// without an unknown pixel.
+template <typename Body>
+void forUnknownTiles(const DataChannel& tags, Body body)
+{
+    for (int ty = 0; ty < tags.tilesDown(); ++ty)
+        for (int tx = 0; tx < tags.tilesAcross(); ++tx) {
+            std::uint8_t v = 0;
+            if (uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0)
+                continue;
+            body(tx, ty);
+        }
+}
+
+// One foreground propagation pass: an unknown pixel without a foreground estimate takes the
+// weighted mean of the known foreground colours around it when the weight sum exceeds 0.08.
+// The weight favours foreground colours near the pixel's colour and place, and suppresses
+// neighbours whose background there is close to it.
+int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane& F, DataChannel& FK,
+                   const PixelPlane& B, PixelPlane& T, DataChannel& N, EstimationBuffers& buffers)
+{
+    const int W = tags.width();
+    const int H = tags.height();
+    DataChannel* work[3];
+    for (int c = 0; c < 3; ++c)
+        work[c] = T.channelReadWrite(kLab[c]);
+    int estimated = 0;
+    forUnknownTiles(tags, [&](int tx, int ty) {
+        std::uint8_t v = 0;
+        if (uniformByte(FK, ty * tags.tilesAcross() + tx, v) && v != 0)
+            return;
+        const RectT<int> rb = bufferRect(tx, ty, W, H);
+        readColours(B, rb, buffers.first);
+        readColours(F, rb, buffers.second);
+        Tavno::ChannelToBuf<unsigned char>(&FK, rb, buffers.flags);
+        buffers.countOnes(rb.width(), rb.height());
+        RODataChannelPositionHolder tagTile(&tags);
+        tagTile.prepare({tx, ty});
+        RODataChannelPositionHolder in[3];
+        const float* I[3];
+        for (int c = 0; c < 3; ++c) {
+            in[c].setChannel(image.channelReadOnly(kLab[c]));
+            in[c].prepare({tx, ty});
+            I[c] = static_cast<const float*>(in[c].data());
+        }
+        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        RWDataChannelPositionHolder out[3], outN;
+        bool open = false;
+        const int x0 = tx * 64, y0 = ty * 64;
+        const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int i = (y - y0) * 64 + (x - x0);
+                const int bx = x - rb.left, by = y - rb.top;
+                if (!t[i] || buffers.flags(bx, by) == 1)
+                    continue;
+                const int wx0 = std::max(x - kRadius, 0) - rb.left, wx1 = std::min(x + kRadius, W - 1) - rb.left;
+                const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
+                if (buffers.onesIn(wx0, wy0, wx1, wy1) == 0)
+                    continue; // no known foreground around: the weight sum stays 0
+                const float p[3] = {I[0][i], I[1][i], I[2][i]};
+                float weights = 0.0f;
+                float sum[3] = {0.0f, 0.0f, 0.0f};
+                for (int yy = wy0; yy <= wy1; ++yy) {
+                    const unsigned char* f = buffers.flags.row(yy);
+                    const float* bq = buffers.first.row(yy);
+                    const float* fq = buffers.second.row(yy);
+                    const int dy = yy - by;
+                    for (int xx = wx0; xx <= wx1; ++xx) {
+                        if (f[xx] != 1)
+                            continue;
+                        const int dx = xx - bx;
+                        float d[3], e[3];
+                        for (int c = 0; c < 3; ++c) {
+                            d[c] = 100.0f * (p[c] - fq[3 * xx + c]);
+                            e[c] = 100.0f * (p[c] - bq[3 * xx + c]);
+                        }
+                        // The place enters the foreground distance only.
+                        const float EF = ((d[0] * d[0] + 0.1f * float(dx * dx + dy * dy)) + d[1] * d[1]) + d[2] * d[2];
+                        const float EB = (e[0] * e[0] + e[1] * e[1]) + e[2] * e[2];
+                        const float w = (1.0f - std::exp(-0.01f * EB)) * std::exp(-0.01f * EF);
+                        weights += w;
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += w * fq[3 * xx + c];
+                    }
+                }
+                if (!(weights * 100.0f > 8.0f))
+                    continue;
+                if (!open) {
+                    for (int c = 0; c < 3; ++c) {
+                        out[c].setChannel(work[c]);
+                        out[c].prepare({tx, ty});
+                    }
+                    outN.setChannel(&N);
+                    outN.prepare({tx, ty});
+                    open = true;
+                }
+                static_cast<std::uint8_t*>(outN.data())[i] = 1;
+                for (int c = 0; c < 3; ++c)
+                    static_cast<float*>(out[c].data())[i] = sum[c] / weights;
+                ++estimated;
+            }
+    });
+    commitPass(T, tags, F, FK, N);
+    return estimated;
+}
+
+// The alpha of every unknown pixel from its distances to the nearest background and
+// foreground estimates around it (colour, chroma weighted 4.6, plus place).
+void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& alpha, const PixelPlane& F,
+               const PixelPlane& B, EstimationBuffers& buffers)
+{
+    const float k[3] = {1.0f, 4.6f, 4.6f};
+    const int W = tags.width();
+    const int H = tags.height();
+    forUnknownTiles(tags, [&](int tx, int ty) {
+        const RectT<int> rb = bufferRect(tx, ty, W, H);
+        readColours(B, rb, buffers.first);
+        readColours(F, rb, buffers.second);
+        RODataChannelPositionHolder tagTile(&tags);
+        tagTile.prepare({tx, ty});
+        RODataChannelPositionHolder in[3];
+        const float* I[3];
+        for (int c = 0; c < 3; ++c) {
+            in[c].setChannel(image.channelReadOnly(kLab[c]));
+            in[c].prepare({tx, ty});
+            I[c] = static_cast<const float*>(in[c].data());
+        }
+        RWDataChannelPositionHolder out(&alpha);
+        out.prepare({tx, ty});
+        auto* a = static_cast<float*>(out.data());
+        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        const int x0 = tx * 64, y0 = ty * 64;
+        const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int i = (y - y0) * 64 + (x - x0);
+                if (!t[i])
+                    continue;
+                const int bx = x - rb.left, by = y - rb.top;
+                const int wx0 = std::max(x - kRadius, 0) - rb.left, wx1 = std::min(x + kRadius, W - 1) - rb.left;
+                const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
+                const float p[3] = {I[0][i], I[1][i], I[2][i]};
+                // The square root is monotone: the smallest root is the root of the smallest sum.
+                float dB2 = std::numeric_limits<float>::infinity();
+                float dF2 = dB2;
+                for (int yy = wy0; yy <= wy1; ++yy) {
+                    const float* bq = buffers.first.row(yy);
+                    const float* fq = buffers.second.row(yy);
+                    const int dy = yy - by;
+                    for (int xx = wx0; xx <= wx1; ++xx) {
+                        const int dx = xx - bx;
+                        const float s = 0.1f * float(dx * dx + dy * dy);
+                        float SB = 0.0f, SF = 0.0f;
+                        for (int c = 0; c < 3; ++c) {
+                            const float eb = 100.0f * (p[c] - bq[3 * xx + c]);
+                            const float ef = 100.0f * (p[c] - fq[3 * xx + c]);
+                            SB += k[c] * (eb * eb);
+                            SF += k[c] * (ef * ef);
+                        }
+                        dB2 = std::min(dB2, SB + s);
+                        dF2 = std::min(dF2, SF + s);
+                    }
+                }
+                const float dB = std::min(1e7f, std::sqrt(dB2));
+                const float dF = std::min(1e7f, std::sqrt(dF2));
+                float v;
+                if (dB == 0.0f)
+                    v = 0.0f;
+                else if (dF == 0.0f)
+                    v = 1.0f;
+                else
+                    v = std::min(1.0f, std::max(0.0f, std::exp(-0.75f * (dF / dB))));
+                a[i] = v;
+            }
+    });
+}
+
+} // namespace
+
+void MattecoreStep2::TileGetEstimationsForForeAndBackground(const PixelPlane& image, const DataChannel& tags,
+                                                            DataChannel& problem)
+{
+    const int W = image.width();
+    const int H = image.height();
+    if (W <= 0 || H <= 0)
+        return;
+    const SizeT<int> size{W, H};
+    const Tavno::DataStorage::ChannelSet lab(3, Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B);
+    PixelPlane F(lab, Tavno::DataStorage::CT_Float, size);
+    PixelPlane B(lab, Tavno::DataStorage::CT_Float, size);
+    PixelPlane T(lab, Tavno::DataStorage::CT_Float, size);
+    DataChannel FK(size, Tavno::DataStorage::CT_UInt8);
+    DataChannel BK(size, Tavno::DataStorage::CT_UInt8);
+    DataChannel N(size, Tavno::DataStorage::CT_UInt8);
+    const RectT<int> all{0, 0, W, H};
+    {
+        EstimationArrayInit init(&image, &tags, &problem, &F, &B, &FK, &BK, &N);
+        init.processRectImpl(all, nullptr);
+    }
+    EstimationBuffers buffers;
+    while (backgroundPass(tags, B, BK, T, N, buffers, nullptr) > 0) {
+    }
+    while (foregroundPass(image, tags, F, FK, B, T, N, buffers) > 0) {
+    }
+    {
+        EstimationClearFore clear(&tags, &FK, &F);
+        clear.processRectImpl(all, nullptr);
+    }
+    alphaPass(image, tags, problem, F, B, buffers);
+}

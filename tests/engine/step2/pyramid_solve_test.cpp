@@ -1,0 +1,273 @@
+// The pyramid alpha solve: its pass estimate, the relaxation sweep, the whole solve's
+// guarantees, its progress and cancellation, and how close it gets on an exact ramp.
+#include "Step2TestSupport.h"
+
+#include "engine/step2/ChannelBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+using namespace Step2Test;
+
+namespace {
+
+// Mean |alpha - truth| over the band of the ramp scene below, measured when the solver was
+// written (the system gives no bound of its own).
+constexpr double kRecordedRampError = 0.0295885;
+
+class PyramidSolve : public ::testing::Test {
+protected:
+    void SetUp() override { defaultValues(); }
+    void TearDown() override { defaultValues(); }
+};
+
+TEST_F(PyramidSolve, pass_estimates_follow_the_level_tiles)
+{
+    struct Case {
+        int w, h, result, total;
+    } const cases[] = {
+        {8, 8, 45, 22}, {64, 64, 97, 48}, {1000, 800, 13488, 6640}, {9, 1, 53, 26},
+        // One level up to 8 pixels a side; a zero side has no tiles.
+        {1, 1, 45, 22}, {8, 3, 45, 22}, {0, 0, 0, 0},
+        // 130 x 70: 6 tiles, coarse 65 x 35: 2 tiles.
+        {130, 70, 6 + 2 * (26 * 6 + 22 * 2), 26 * 6 + 22 * 2},
+    };
+    for (const Case& c : cases) {
+        MattecoreStep2::kol_passes = -1;
+        EXPECT_EQ(MattecoreStep2::TileEstimatePasses(SizeT<int>{c.w, c.h}), c.result) << c.w << "x" << c.h;
+        EXPECT_EQ(MattecoreStep2::kol_passes, c.total) << c.w << "x" << c.h;
+    }
+}
+
+// A coefficient channel with the given records (24 floats a pixel).
+DataChannel recordsChannel(const Grid<std::array<float, 24>>& r)
+{
+    DataChannel c(SizeT<int>{r.width, r.height}, 96);
+    setData(c, c.rect(), r.v.data(), unsigned(r.width) * 96u);
+    return c;
+}
+
+// One sweep in flat arrays: tiles in order, each tile's pixels in rows; every update reads
+// the current values (so earlier tiles are new, later ones old).
+Grid<float> referenceSweep(Grid<float> a, const Grid<std::array<float, 24>>& w, const Grid<std::uint8_t>& t)
+{
+    for (int ty = 0; ty * 64 < a.height; ++ty)
+        for (int tx = 0; tx * 64 < a.width; ++tx)
+            for (int y = ty * 64; y < std::min(ty * 64 + 64, a.height); ++y)
+                for (int x = tx * 64; x < std::min(tx * 64 + 64, a.width); ++x) {
+                    if (!t(x, y))
+                        continue;
+                    double s = 0.0;
+                    int k = 0;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx) {
+                            if (!dx && !dy)
+                                continue;
+                            if (a.inside(x + dx, y + dy))
+                                s += double(w(x, y)[std::size_t(k)]) * double(a(x + dx, y + dy));
+                            ++k;
+                        }
+                    a(x, y) = float(1.5 * s - 0.5 * double(a(x, y)));
+                }
+    return a;
+}
+
+TEST_F(PyramidSolve, a_sweep_is_over_relaxed_gauss_seidel_in_tile_order)
+{
+    const int W = 133, H = 70;
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    Grid<float> a(W, H);
+    Grid<std::uint8_t> t(W, H);
+    Grid<std::array<float, 24>> w(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            a(x, y) = u(rng);
+            // The left tile column stays all known.
+            t(x, y) = x >= 64 && rng() % 4 != 0 ? 1 : 0;
+            float sum = 0.0f;
+            for (float& v : w(x, y)) {
+                v = u(rng);
+                sum += v;
+            }
+            for (float& v : w(x, y))
+                v /= sum;
+        }
+    DataChannel problem = makeChannel(a);
+    const DataChannel before(problem);
+    MattecoreStep2::TileSmoother(problem, recordsChannel(w), makeChannel(t));
+    const Grid<float> got = readChannel<float>(problem);
+    const Grid<float> want = referenceSweep(a, w, t);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_NEAR(got(x, y), want(x, y), 2e-5f) << x << "," << y;
+    // A tile with only known pixels is neither read into nor written back.
+    EXPECT_EQ(problem.pointer_by_number(0), before.pointer_by_number(0));
+    EXPECT_EQ(problem.pointer_by_number(3), before.pointer_by_number(3));
+}
+
+TEST_F(PyramidSolve, a_sweep_leaves_a_uniform_alpha_unchanged)
+{
+    Grid<std::array<float, 24>> w(20, 20);
+    for (auto& r : w.v)
+        r.fill(1.0f / 24.0f);
+    DataChannel problem = makeChannel(Grid<float>(20, 20, 0.625f));
+    // Unknown pixels away from the border see all 24 neighbours: 1.5 * 0.625 - 0.5 * 0.625.
+    Grid<std::uint8_t> t(20, 20, 0);
+    for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 18; ++x)
+            t(x, y) = 1;
+    MattecoreStep2::TileSmoother(problem, recordsChannel(w), makeChannel(t));
+    const Grid<float> out = readChannel<float>(problem);
+    for (float v : out.v)
+        ASSERT_NEAR(v, 0.625f, 1e-6f);
+}
+
+// A picture with known foreground and background and an unknown band: the solve's guarantees.
+struct Scene {
+    Lab image;
+    Grid<std::uint8_t> tags;
+    Grid<float> problem;
+};
+
+Scene scene(int w, int h, unsigned seed)
+{
+    Scene s{randomLab(w, h, seed), Grid<std::uint8_t>(w, h, 0), Grid<float>(w, h, 0.0f)};
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = x - w / 2 + (y % 7) - 3;
+            if (std::abs(d) <= 4 || rng() % 17 == 0)
+                s.tags(x, y) = 1;
+            else if (d > 0)
+                s.problem(x, y) = 1.0f;
+        }
+    return s;
+}
+
+TEST_F(PyramidSolve, solved_alpha_lies_in_the_unit_range_and_known_pixels_keep_theirs)
+{
+    const SizeT<int> sizes[] = {{5, 7}, {8, 8}, {9, 1}, {1, 9}, {40, 33}, {140, 75}};
+    for (const SizeT<int>& s : sizes) {
+        Scene sc = scene(s.width, s.height, 77u + unsigned(s.width));
+        DataChannel tags = makeChannel(sc.tags);
+        DataChannel problem = makeChannel(sc.problem);
+        MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
+        ASSERT_EQ(problem.size(), s);
+        ASSERT_EQ(tags.size(), s);
+        EXPECT_EQ(readChannel<std::uint8_t>(tags).v, sc.tags.v);
+        const Grid<float> out = readChannel<float>(problem);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const float v = out(x, y);
+                ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << s.width << "x" << s.height << " " << x << "," << y << " " << v;
+                if (!sc.tags(x, y))
+                    ASSERT_EQ(std::memcmp(&v, &sc.problem(x, y), sizeof v), 0) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(PyramidSolve, without_unknown_pixels_the_problem_stays_as_it_was)
+{
+    Scene sc = scene(70, 20, 3);
+    std::fill(sc.tags.v.begin(), sc.tags.v.end(), 0);
+    DataChannel tags = makeChannel(sc.tags);
+    DataChannel problem = makeChannel(sc.problem);
+    MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
+    EXPECT_EQ(readChannel<float>(problem).v, sc.problem.v);
+}
+
+TEST_F(PyramidSolve, counts_the_documented_steps)
+{
+    // 130 x 70: level 0 has 6 tiles (all with odd pixels), level 1 (65 x 35) 2 tiles.
+    // Per level: 11 (weights) + 20 (sweeps) a tile; level 0 also 1 (prolongation) and 5
+    // (building level 1) a tile.
+    Scene sc = scene(130, 70, 9);
+    FakeThread thread;
+    RunningThread bind(&thread);
+    DataChannel tags = makeChannel(sc.tags);
+    DataChannel problem = makeChannel(sc.problem);
+    MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
+    EXPECT_EQ(thread.progress.steps, 6 * (11 + 20 + 1 + 5) + 2 * (11 + 20));
+    // One level: 31 a tile.
+    FakeThread small;
+    RunningThread rebind(&small);
+    Scene s8 = scene(8, 6, 1);
+    DataChannel t8 = makeChannel(s8.tags), p8 = makeChannel(s8.problem);
+    MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(s8.image), t8, p8);
+    EXPECT_EQ(small.progress.steps, 31);
+}
+
+TEST_F(PyramidSolve, a_cancel_during_the_sweeps_leaves_both_channels_empty)
+{
+    Scene sc = scene(130, 70, 5);
+    // Steps before the sweeps: weights of both levels and the coarse level's build.
+    const long long beforeSweeps = 6 * 11 + 6 * 5 + 2 * 11;
+    for (const long long cancelAt : {beforeSweeps + 1, beforeSweeps + 2 * 7 + 1, beforeSweeps + 2 * 20 + 6 * 5 + 3}) {
+        FakeThread thread;
+        thread.progress.cancelAt = cancelAt;
+        RunningThread bind(&thread);
+        DataChannel tags = makeChannel(sc.tags);
+        DataChannel problem = makeChannel(sc.problem);
+        MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
+        EXPECT_EQ(tags.size(), (SizeT<int>{0, 0})) << cancelAt;
+        EXPECT_EQ(problem.size(), (SizeT<int>{0, 0})) << cancelAt;
+        // It stopped at the first check after the cancel: no sweep ran on after it.
+        EXPECT_LE(thread.progress.steps, cancelAt + 6) << cancelAt;
+    }
+}
+
+// A 16-pixel linear alpha ramp between two flat colours far apart. The colour is affine in
+// alpha, so the ramp is the fixed point of the weights up to the regularisation; what is left
+// after the solve is what 20 sweeps on two levels do not remove.
+double rampError()
+{
+    const int W = 48, H = 24, start = 16, band = 16;
+    const float fg[3] = {0.85f, 0.30f, 0.70f};
+    const float bg[3] = {0.15f, 0.65f, 0.35f};
+    Lab img(W, H);
+    Grid<std::uint8_t> t(W, H, 0);
+    Grid<float> p(W, H, 0.0f);
+    Grid<float> truth(W, H, 0.0f);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float a = 0.0f;
+            if (x >= start + band)
+                a = 1.0f;
+            else if (x >= start)
+                a = float(x - start + 1) / float(band + 1);
+            truth(x, y) = a;
+            img.set(x, y, a * fg[0] + (1 - a) * bg[0], a * fg[1] + (1 - a) * bg[1], a * fg[2] + (1 - a) * bg[2]);
+            if (x >= start && x < start + band)
+                t(x, y) = 1;
+            else
+                p(x, y) = a;
+        }
+    DataChannel tags = makeChannel(t), problem = makeChannel(p);
+    MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(img), tags, problem);
+    const Grid<float> out = readChannel<float>(problem);
+    double err = 0.0;
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = start; x < start + band; ++x, ++n)
+            err += std::fabs(double(out(x, y)) - double(truth(x, y)));
+    return err / n;
+}
+
+TEST_F(PyramidSolve, ramp_mean_error_stays_at_its_recorded_level)
+{
+    const double err = rampError();
+    RecordProperty("ramp_mean_error", std::to_string(err));
+    std::printf("ramp mean error %.9f\n", err);
+    // Regression bound: the level recorded when the solver was written, with 5 % room.
+    EXPECT_LE(err, kRecordedRampError * 1.05);
+    EXPECT_GT(err, 0.0);
+}
+
+} // namespace

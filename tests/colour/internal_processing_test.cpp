@@ -1,0 +1,97 @@
+// The engine's pixel processor: its dedicated loops for precalculated tables give what the
+// general loop gives, and one transform serves many threads at once.
+#include "colour/DynamicProcessor.h"
+#include "colour/InternalProcessing.h"
+#include "colour/SampleConverters.h"
+
+#include "XFormTestSupport.h"
+
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using namespace Tavno::CMM;
+using namespace ColourTest;
+
+namespace {
+
+using General = tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv>;
+
+template <class T>
+std::vector<T> Pixels(int count, int channels, std::uint64_t seed)
+{
+    Random r(seed);
+    std::vector<T> p(std::size_t(count * channels));
+    for (auto& v : p)
+        v = T(r.Next());
+    return p;
+}
+
+} // namespace
+
+TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
+{
+    RequireFixtures();
+    const cProfile::ptr_t srgb = LoadFixture("sRGB.icc"), cmyk = LoadFixture("ghostscript/default_cmyk.icc");
+    const cProfile::ptr_t pro = LoadFixture("colord/ProPhotoRGB.icc"), colord = LoadFixture("colord/sRGB.icc");
+    const cProfile::ptr_t lab = LabD50();
+    struct {
+        const char* what;
+        cProfile::ptr_t in, out;
+        CMM_PF inWord, outWord;
+    } cases[] = {
+        {"rgb8 to rgb8 bare grid", srgb, colord, 0x60019, 0x60019},
+        {"rgb8 to rgb8 with curves", pro, colord, 0x60019, 0x60019},
+        {"rgb16 to rgb8 with curves", pro, colord, 0x6001A, 0x60019},
+        {"rgb8 to lab16", srgb, lab, 0x60019, 0x4001A},
+        {"rgb16 to lab16", srgb, lab, 0x6001A, 0x4001A},
+        {"rgb8 to cmyk8", srgb, cmyk, 0x60019, 0x80021},
+        {"rgb16 to cmyk16", srgb, cmyk, 0x6001A, 0x80022},
+    };
+    for (const auto& c : cases) {
+        const cXForm xf(c.in.get(), c.inWord, c.out.get(), c.outWord, icPerceptual, XFormFlags(), nullptr,
+                        icPerceptual);
+        ASSERT_TRUE(xf.IsValid()) << c.what;
+        const cInternalProcessing fast(xf);
+        EXPECT_TRUE(fast.HasDedicatedLoop()) << c.what;
+        const int n = 200000;
+        const int inBytes = PF::ElementType(c.inWord) == PF::k8Bit ? 1 : 2;
+        const int outSize = PF::Colours(c.outWord) * (PF::ElementType(c.outWord) == PF::k8Bit ? 1 : 2);
+        std::vector<std::uint8_t> src = Pixels<std::uint8_t>(n * 3 * inBytes, 1, 21);
+        // Runs of equal pixels exercise the loop's memory of the last pixel.
+        for (int i = 0; i + 3 * inBytes * 4 < int(src.size()); i += 3 * inBytes * 97)
+            std::copy(src.begin() + i, src.begin() + i + 3 * inBytes, src.begin() + i + 3 * inBytes);
+        std::vector<std::uint8_t> a(std::size_t(n * outSize)), b(std::size_t(n * outSize));
+        fast.Do(src.data(), a.data(), n);
+        General(c.inWord, c.outWord)._Do(src.data(), b.data(), n, &xf);
+        EXPECT_EQ(a, b) << c.what;
+    }
+    // Words with extra channels or layout bits keep the general loop.
+    const cXForm rgba(srgb.get(), 0x60099, colord.get(), 0x60099, icPerceptual, XFormFlags(), nullptr, icPerceptual);
+    EXPECT_FALSE(cInternalProcessing(rgba).HasDedicatedLoop());
+}
+
+TEST(InternalProcessing, one_transform_serves_many_threads)
+{
+    RequireFixtures();
+    const cProfile::ptr_t srgb = LoadFixture("sRGB.icc"), cmyk = LoadFixture("ghostscript/default_cmyk.icc");
+    for (XFormFlags flags : {XFormFlags(), XFormFlags(eXForm_NoPrecalculation)}) {
+        const cXForm xf(srgb.get(), 0x60019, cmyk.get(), 0x80021, icPerceptual, flags, nullptr, icPerceptual);
+        const cInternalProcessing shared(xf);
+        const int n = 20000;
+        const std::vector<std::uint8_t> src = Pixels<std::uint8_t>(n, 3, 5);
+        std::vector<std::uint8_t> expected(std::size_t(n * 4));
+        shared.Do(src.data(), expected.data(), n);
+        std::vector<std::vector<std::uint8_t>> results(8, std::vector<std::uint8_t>(std::size_t(n * 4)));
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (auto& r : results)
+            threads.emplace_back(QThread::create([&shared, &src, &r] { shared.Do(src.data(), r.data(), n); }));
+        for (auto& t : threads)
+            t->start();
+        for (auto& t : threads)
+            t->wait();
+        for (const auto& r : results)
+            EXPECT_EQ(r, expected);
+    }
+}

@@ -79,16 +79,26 @@ void TB_ProcessTile(const float* in, float* out, float* accumulator, const TB_Al
 
 namespace {
 
+// The four input rows one output row reads: entering and leaving the outer and inner boxes.
+struct RowTaps {
+    const float* enterOuter;
+    const float* leaveOuter;
+    const float* enterInner;
+    const float* leaveInner;
+
+    RowTaps(const float* in, int i, int R, int length)
+        : enterOuter(in + kTile * clampRow(i + R, length)), leaveOuter(in + kTile * clampRow(i - R - 1, length)),
+          enterInner(in + kTile * clampRow(i + R - 1, length)), leaveInner(in + kTile * clampRow(i - R, length))
+    {
+    }
+};
+
 // One row of four columns: the scalar routine's operations, four lanes at once.
-inline __m128 step(const float* in, int i, int c, int R, int length, __m128 acc, __m128 alpha, __m128 beta)
+inline __m128 step(const RowTaps& r, int c, __m128 acc, __m128 alpha, __m128 beta)
 {
-    const __m128 eo = _mm_load_ps(in + kTile * clampRow(i + R, length) + c);
-    const __m128 lo = _mm_load_ps(in + kTile * clampRow(i - R - 1, length) + c);
-    const __m128 ei = _mm_load_ps(in + kTile * clampRow(i + R - 1, length) + c);
-    const __m128 li = _mm_load_ps(in + kTile * clampRow(i - R, length) + c);
-    __m128 t = _mm_mul_ps(_mm_sub_ps(eo, lo), beta);
+    __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(r.enterOuter + c), _mm_load_ps(r.leaveOuter + c)), beta);
     t = _mm_add_ps(t, acc);
-    return _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(ei, li), alpha));
+    return _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(r.enterInner + c), _mm_load_ps(r.leaveInner + c)), alpha));
 }
 
 } // namespace
@@ -103,26 +113,29 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* accumulator, const T
     const int end = std::min(begin + kTile, length);
     if (!transposed) {
         for (int i = begin; i < end; ++i) {
+            const RowTaps r(in, i, R, length);
+            float* o = out + kTile * i;
             for (int c = 0; c < count; c += 4) {
-                const __m128 v = step(in, i, c, R, length, _mm_load_ps(accumulator + c), alpha, beta);
+                const __m128 v = step(r, c, _mm_load_ps(accumulator + c), alpha, beta);
                 _mm_store_ps(accumulator + c, v);
-                _mm_store_ps(out + kTile * i + c, v);
+                _mm_store_ps(o + c, v);
             }
         }
         return;
     }
     for (int i = begin; i < end; i += 4) {
+        const RowTaps r0(in, i, R, length), r1(in, i + 1, R, length), r2(in, i + 2, R, length), r3(in, i + 3, R, length);
         for (int c = 0; c < count; c += 4) {
-            __m128 r0 = step(in, i, c, R, length, _mm_load_ps(accumulator + c), alpha, beta);
-            __m128 r1 = step(in, i + 1, c, R, length, r0, alpha, beta);
-            __m128 r2 = step(in, i + 2, c, R, length, r1, alpha, beta);
-            __m128 r3 = step(in, i + 3, c, R, length, r2, alpha, beta);
-            _mm_store_ps(accumulator + c, r3);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_store_ps(out + i + outStride * (c + 0), r0);
-            _mm_store_ps(out + i + outStride * (c + 1), r1);
-            _mm_store_ps(out + i + outStride * (c + 2), r2);
-            _mm_store_ps(out + i + outStride * (c + 3), r3);
+            __m128 v0 = step(r0, c, _mm_load_ps(accumulator + c), alpha, beta);
+            __m128 v1 = step(r1, c, v0, alpha, beta);
+            __m128 v2 = step(r2, c, v1, alpha, beta);
+            __m128 v3 = step(r3, c, v2, alpha, beta);
+            _mm_store_ps(accumulator + c, v3);
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            _mm_store_ps(out + i + outStride * (c + 0), v0);
+            _mm_store_ps(out + i + outStride * (c + 1), v1);
+            _mm_store_ps(out + i + outStride * (c + 2), v2);
+            _mm_store_ps(out + i + outStride * (c + 3), v3);
         }
     }
 }

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
@@ -48,11 +52,18 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
     ns_Bicubic::calcWeights(rows, sh, dh);
     std::vector<T> source;
     std::vector<T> block(size_t(kTile) * size_t(dw));
-    // Column taps clamped into the source (edge samples repeat, weights unchanged).
-    std::vector<int> columnTaps(size_t(dw) * 4);
-    for (int x = 0; x < dw; ++x)
-        for (int j = 0; j < 4; ++j)
-            columnTaps[size_t(x) * 4 + j] = std::clamp(columns[size_t(x)].index - 1 + j, 0, sw - 1);
+    // Per tap j, for every destination column: the source column (clamped into the source:
+    // edge samples repeat, weights unchanged) and the weight, laid out for four columns at once.
+    std::vector<int> columnTaps[4];
+    std::vector<float> columnWeights[4];
+    for (int j = 0; j < 4; ++j) {
+        columnTaps[j].resize(size_t(dw));
+        columnWeights[j].resize(size_t(dw));
+        for (int x = 0; x < dw; ++x) {
+            columnTaps[j][size_t(x)] = std::clamp(columns[size_t(x)].index - 1 + j, 0, sw - 1);
+            columnWeights[j][size_t(x)] = columns[size_t(x)].weights[j];
+        }
+    }
 
     for (int id : ids) {
         const DataChannel* in = src.channelReadOnly(id);
@@ -69,13 +80,33 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
                 for (int k = 0; k < 4; ++k)
                     taps[k] = source.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
                 T* out = block.data() + size_t(y - y0) * size_t(dw);
-                for (int x = 0; x < dw; ++x) {
-                    const ns_Bicubic::RescaleWeights& X = columns[size_t(x)];
-                    const int* cx = &columnTaps[size_t(x) * 4];
+                int x = 0;
+#if defined(__SSE2__)
+                // Four columns at once, each lane with the scalar loop's additions in its order.
+                for (; x + 4 <= dw; x += 4) {
+                    __m128 acc = _mm_setzero_ps();
+                    for (int k = 0; k < 4; ++k) {
+                        const __m128 wy = _mm_set1_ps(Y.weights[k]);
+                        for (int j = 0; j < 4; ++j) {
+                            const int* c = &columnTaps[j][size_t(x)];
+                            const __m128 sample = _mm_setr_ps(float(taps[k][c[0]]), float(taps[k][c[1]]),
+                                                              float(taps[k][c[2]]), float(taps[k][c[3]]));
+                            const __m128 wx = _mm_loadu_ps(&columnWeights[j][size_t(x)]);
+                            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_mul_ps(sample, wx), wy));
+                        }
+                    }
+                    float v[4];
+                    _mm_storeu_ps(v, acc);
+                    for (int l = 0; l < 4; ++l)
+                        out[x + l] = ns_Rounding::fromFloat<T>(v[l], clamp);
+                }
+#endif
+                for (; x < dw; ++x) {
                     float acc = 0.0f;
                     for (int k = 0; k < 4; ++k)
                         for (int j = 0; j < 4; ++j)
-                            acc = acc + (float(taps[k][cx[j]]) * X.weights[j]) * Y.weights[k];
+                            acc = acc + (float(taps[k][columnTaps[j][size_t(x)]]) * columnWeights[j][size_t(x)]) *
+                                            Y.weights[k];
                     out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
                 }
                 if (progress) {

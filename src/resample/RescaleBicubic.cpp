@@ -51,6 +51,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
     ns_Bicubic::calcWeights(columns, sw, dw);
     ns_Bicubic::calcWeights(rows, sh, dh);
     std::vector<T> source;
+    std::vector<float> samples; // the source rows as floats (exact for every element type)
     std::vector<T> block(size_t(kTile) * size_t(dw));
     // Per tap j, for every destination column: the source column (clamped into the source:
     // edge samples repeat, weights unchanged) and the weight, laid out for four columns at once.
@@ -74,11 +75,12 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
             const int last = std::clamp(rows[size_t(y1 - 1)].index + 2, 0, sh - 1);
             source.resize(size_t(last - first + 1) * size_t(sw));
             getData(*in, {0, first, sw, last + 1}, source.data(), unsigned(sw * sizeof(T)));
+            samples.assign(source.begin(), source.end());
             for (int y = y0; y < y1; ++y) {
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
-                const T* taps[4];
+                const float* taps[4];
                 for (int k = 0; k < 4; ++k)
-                    taps[k] = source.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
+                    taps[k] = samples.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
                 T* out = block.data() + size_t(y - y0) * size_t(dw);
                 int x = 0;
 #if defined(__SSE2__)
@@ -89,8 +91,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
                         const __m128 wy = _mm_set1_ps(Y.weights[k]);
                         for (int j = 0; j < 4; ++j) {
                             const int* c = &columnTaps[j][size_t(x)];
-                            const __m128 sample = _mm_setr_ps(float(taps[k][c[0]]), float(taps[k][c[1]]),
-                                                              float(taps[k][c[2]]), float(taps[k][c[3]]));
+                            const __m128 sample = _mm_setr_ps(taps[k][c[0]], taps[k][c[1]], taps[k][c[2]], taps[k][c[3]]);
                             const __m128 wx = _mm_loadu_ps(&columnWeights[j][size_t(x)]);
                             acc = _mm_add_ps(acc, _mm_mul_ps(_mm_mul_ps(sample, wx), wy));
                         }
@@ -105,7 +106,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
                     float acc = 0.0f;
                     for (int k = 0; k < 4; ++k)
                         for (int j = 0; j < 4; ++j)
-                            acc = acc + (float(taps[k][columnTaps[j][size_t(x)]]) * columnWeights[j][size_t(x)]) *
+                            acc = acc + (taps[k][columnTaps[j][size_t(x)]] * columnWeights[j][size_t(x)]) *
                                             Y.weights[k];
                     out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
                 }

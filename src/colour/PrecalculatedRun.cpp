@@ -49,9 +49,12 @@ inline std::uint16_t StoreWord<std::uint16_t>(std::int64_t v)
 template <class TIn, class TOut, int NOut, bool Curves>
 void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source, void* destination, int count)
 {
-    const TIn* s = static_cast<const TIn*>(source);
-    TOut* d = static_cast<TOut*>(destination);
-    const std::uint16_t* grid = self.m_Grid;
+    // An output pixel is never larger than the input pixel when both share a buffer, so no
+    // store reaches a sample still to be read: the pointers may be taken as unaliased.
+    const TIn* __restrict s = static_cast<const TIn*>(source);
+    TOut* __restrict d = static_cast<TOut*>(destination);
+    const std::uint16_t* __restrict grid = self.m_Grid;
+    const sAxis* __restrict axes = self.m_Axis;
     TIn last[3] = {};
     TOut lastOut[NOut] = {};
     bool cached = false;
@@ -64,9 +67,9 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
         }
         std::int32_t x0, x1, rx, y0, y1, ry, z0, z1, rz;
         if constexpr (sizeof(TIn) == 1) {
-            const sAxis& ax = self.m_Axis[0];
-            const sAxis& ay = self.m_Axis[1];
-            const sAxis& az = self.m_Axis[2];
+            const sAxis& ax = axes[0];
+            const sAxis& ay = axes[1];
+            const sAxis& az = axes[2];
             x0 = ax.low[c0], x1 = ax.high[c0], rx = ax.frac[c0];
             y0 = ay.low[c1], y1 = ay.high[c1], ry = ay.frac[c1];
             z0 = az.low[c2], z1 = az.high[c2], rz = az.frac[c2];
@@ -75,30 +78,24 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
             self.Locate<Curves>(1, c1, y0, y1, ry);
             self.Locate<Curves>(2, c2, z0, z1, rz);
         }
-        // The tetrahedron's path from the low corner to the high one, largest fraction
-        // first; ties give the same value either way.
-        std::int32_t b, c;
-        std::int64_t r1, r2, r3;
+        // The tetrahedron's path from the low corner: first along the axis of the largest
+        // fraction, last along the axis of the smallest. Where fractions tie, the corner
+        // that a tie leaves ambiguous has weight 0, so the value is the grid kernel's.
         const std::int32_t a = x0 + y0 + z0, e = x1 + y1 + z1;
-        if (rx >= ry) {
-            if (ry >= rz)
-                b = x1 + y0 + z0, c = x1 + y1 + z0, r1 = rx, r2 = ry, r3 = rz;
-            else if (rx >= rz)
-                b = x1 + y0 + z0, c = x1 + y0 + z1, r1 = rx, r2 = rz, r3 = ry;
-            else
-                b = x0 + y0 + z1, c = x1 + y0 + z1, r1 = rz, r2 = rx, r3 = ry;
-        } else {
-            if (rx >= rz)
-                b = x0 + y1 + z0, c = x1 + y1 + z0, r1 = ry, r2 = rx, r3 = rz;
-            else if (ry >= rz)
-                b = x0 + y1 + z0, c = x0 + y1 + z1, r1 = ry, r2 = rz, r3 = rx;
-            else
-                b = x0 + y0 + z1, c = x0 + y1 + z1, r1 = rz, r2 = ry, r3 = rx;
-        }
+        const std::int32_t sx = x1 - x0, sy = y1 - y0, sz = z1 - z0;
+        const std::uint32_t r1 = std::uint32_t(rx > ry ? (rx > rz ? rx : rz) : (ry > rz ? ry : rz));
+        const std::uint32_t r3 = std::uint32_t(rx < ry ? (rx < rz ? rx : rz) : (ry < rz ? ry : rz));
+        const std::uint32_t r2 = std::uint32_t(rx + ry + rz) - r1 - r3;
+        const std::int32_t b = a + (rx >= ry && rx >= rz ? sx : (ry >= rz ? sy : sz));
+        const std::int32_t c = e - (rx <= ry && rx <= rz ? sx : (ry <= rz ? sy : sz));
+        // The corners weighted in 32 bits (the weights add up to 65535), divided the way
+        // the grid kernel divides its signed sum: truncating toward zero.
+        const std::uint32_t wa = 65535u - r1, wb = r1 - r2, wc = r2 - r3, we = r3;
         for (int o = 0; o < NOut; ++o) {
-            const std::int64_t ga = grid[a + o], gb = grid[b + o], gc = grid[c + o], ge = grid[e + o];
-            const std::int64_t rest = (gb - ga) * r1 + (gc - gb) * r2 + (ge - gc) * r3;
-            d[o] = StoreWord<TOut>(ga + (rest + 32767) / 65535);
+            const std::uint32_t ga = grid[a + o];
+            const std::uint32_t sum = ga * wa + grid[b + o] * wb + grid[c + o] * wc + grid[e + o] * we + 32767u;
+            const std::uint32_t q = sum / 65535u;
+            d[o] = StoreWord<TOut>(std::int64_t(q + ((sum < ga * 65535u) & (q * 65535u != sum))));
         }
         last[0] = c0, last[1] = c1, last[2] = c2;
         for (int o = 0; o < NOut; ++o)

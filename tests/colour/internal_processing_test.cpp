@@ -6,9 +6,8 @@
 
 #include "XFormTestSupport.h"
 
-#include <QThread>
-
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Tavno::CMM;
@@ -84,13 +83,11 @@ TEST(InternalProcessing, one_transform_serves_many_threads)
         std::vector<std::uint8_t> expected(std::size_t(n * 4));
         shared.Do(src.data(), expected.data(), n);
         std::vector<std::vector<std::uint8_t>> results(8, std::vector<std::uint8_t>(std::size_t(n * 4)));
-        std::vector<std::unique_ptr<QThread>> threads;
+        std::vector<std::thread> threads;
         for (auto& r : results)
-            threads.emplace_back(QThread::create([&shared, &src, &r] { shared.Do(src.data(), r.data(), n); }));
+            threads.emplace_back([&shared, &src, &r] { shared.Do(src.data(), r.data(), n); });
         for (auto& t : threads)
-            t->start();
-        for (auto& t : threads)
-            t->wait();
+            t.join();
         for (const auto& r : results)
             EXPECT_EQ(r, expected);
     }

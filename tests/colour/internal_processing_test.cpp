@@ -1,6 +1,8 @@
 // The engine's pixel processor: its dedicated loops for precalculated tables give what the
 // general loop gives, and one transform serves many threads at once.
+#include "colour/ColourLock.h"
 #include "colour/DynamicProcessor.h"
+#include "core/base/Locking.h"
 #include "colour/InternalProcessing.h"
 #include "colour/SampleConverters.h"
 
@@ -91,4 +93,20 @@ TEST(InternalProcessing, one_transform_serves_many_threads)
         for (const auto& r : results)
             EXPECT_EQ(r, expected);
     }
+}
+
+TEST(ColourLock, is_one_recursive_lock_for_the_process)
+{
+    ASSERT_NE(ColourLock(), nullptr);
+    EXPECT_EQ(ColourLock(), ColourLock());
+    Tavno::RecursiveMutexLocker outer(ColourLock());
+    Tavno::RecursiveMutexLocker inner(ColourLock()); // the same thread may take it again
+    bool otherGotIt = true;
+    std::thread other([&otherGotIt] {
+        otherGotIt = ColourLock()->tryLock();
+        if (otherGotIt)
+            ColourLock()->unlock();
+    });
+    other.join();
+    EXPECT_FALSE(otherGotIt);
 }

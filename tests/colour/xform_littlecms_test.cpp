@@ -327,6 +327,8 @@ TEST_F(XFormVersusLittleCMS, lookup_table_profiles_agree)
     // "lab" stands for the D50 Lab profiles each engine creates.
     const sLutPair pairs[] = {
         {"sRGB.icc", "ghostscript/default_cmyk.icc"},
+        // Absolute colorimetry with a media white far from D50 on the input side.
+        {"ghostscript/srgb.icc", "ghostscript/default_cmyk.icc"},
         {"colord/AdobeRGB1998.icc", "ghostscript/default_cmyk.icc"},
         {"ghostscript/default_cmyk.icc", "sRGB.icc"},
         {"ghostscript/ps_cmyk.icc", "ghostscript/default_cmyk.icc"},

@@ -20,6 +20,13 @@ namespace {
 
 constexpr XFormFlags kStages = XFormFlags(eXForm_NoPrecalculation);
 
+// The alarm colour as the program starts, before any test changes it.
+const std::uint16_t g_StartAlarm = [] {
+    std::uint16_t w[3];
+    cXForm::AlarmWords(w);
+    return std::uint16_t(w[0] == w[1] && w[1] == w[2] ? w[0] : 0);
+}();
+
 cXForm Make(const cProfile::ptr_t& in, const cProfile::ptr_t& out, icRenderingIntent intent, XFormFlags flags,
             CMM_PF inWord = 0, CMM_PF outWord = 0)
 {
@@ -330,6 +337,7 @@ TEST_F(Transforms, intents_supported_by_tables_shapers_and_links)
 
 TEST_F(Transforms, process_wide_settings)
 {
+    EXPECT_EQ(g_StartAlarm, 0x8FFF);
     const float state = cXForm::SetAdaptationState(-1.0f);
     EXPECT_EQ(cXForm::SetAdaptationState(std::nanf("")), state);
     EXPECT_EQ(cXForm::GlobalAdaptationState(), state);
@@ -537,4 +545,58 @@ TEST_F(Transforms, black_ink_alone_stays_black_ink)
     const cXForm fallback = Make(cmyk, psCmyk, icRelativeColorimetric, XFormFlags(eXForm_PreserveBlack));
     const cXForm ordinary = Make(cmyk, psCmyk, icRelativeColorimetric, XFormFlags());
     EXPECT_EQ(fallback.PrecalculatedTable().Grid(), ordinary.PrecalculatedTable().Grid());
+}
+
+TEST_F(Transforms, tables_that_do_not_fit_the_profile_spaces_are_refused)
+{
+    // An RGB profile carrying a four-input table, and a printer whose output table has
+    // three channels: evaluating either would read words that hold nothing.
+    cProfile::ptr_t rgbWithInk(new cProfile);
+    rgbWithInk->SetDeviceClass(icSigDisplayClass);
+    rgbWithInk->SetColorSpace(icSigRgbData);
+    rgbWithInk->SetPCS(icSigLabData);
+    rgbWithInk->SetTag(icSigAToB0Tag, *cmyk->Tag<cLUT>(icSigAToB0Tag));
+    rgbWithInk->SetTag(icSigBToA0Tag, *LoadFixture("ITULab.icc")->Tag<cLUT>(icSigBToA0Tag));
+    MessageLog log;
+    EXPECT_FALSE(Make(rgbWithInk, lab, icPerceptual, kStages).IsValid());
+    EXPECT_TRUE(log.Has(QStringLiteral("Profile is unsuitable for input")));
+    cProfile::ptr_t shortPrinter(new cProfile(*cmyk));
+    shortPrinter->SetTag(icSigBToA0Tag, *LoadFixture("ITULab.icc")->Tag<cLUT>(icSigBToA0Tag));
+    EXPECT_FALSE(Make(lab, shortPrinter, icPerceptual, kStages).IsValid());
+    EXPECT_TRUE(log.Has(QStringLiteral("Profile is unsuitable for output")));
+}
+
+TEST_F(Transforms, every_fixture_builds_or_refuses_cleanly_in_every_role)
+{
+    // Whatever a profile holds, building ends in a valid transform that evaluates or in an
+    // invalid one; nothing else (the sanitizer runs of this test watch the memory).
+    MessageLog quiet;
+    const cProfile::ptr_t partners[] = {srgb, lab, cmyk};
+    int built = 0;
+    for (const QString& path : FixtureProfiles()) {
+        cProfile::ptr_t p(new cProfile);
+        if (!p->Load(path))
+            continue;
+        // Device and colour-space profiles with a usable input direction go to sRGB.
+        const bool ordinary = p->DeviceClass() != icSigNamedColorClass && p->DeviceClass() != icSigLinkClass
+            && p->DeviceClass() != icSigAbstractClass && p->IsIntentSupported(icPerceptual, eUsedAsInput);
+        if (ordinary)
+            EXPECT_TRUE(Make(p, srgb, icPerceptual, kStages).IsValid()) << qPrintable(path);
+        for (const cProfile::ptr_t& other : partners)
+            for (int intent = 0; intent < 4; ++intent)
+                for (XFormFlags flags : {intent == 1 ? XFormFlags() : kStages, kStages | eXForm_BlackPointCompensation}) {
+                    for (const auto& [in, out] : {std::make_pair(p, other), std::make_pair(other, p)}) {
+                        if (in->DeviceClass() == icSigLinkClass)
+                            continue;
+                        const cXForm xf = Make(in, out, icRenderingIntent(intent), flags);
+                        if (!xf.IsValid())
+                            continue;
+                        ++built;
+                        const std::vector<std::uint16_t> px = RandomPixels(16, 16, std::uint64_t(intent));
+                        for (int i = 0; i < 16; ++i)
+                            Eval(xf, std::vector<std::uint16_t>(px.begin() + 16 * i, px.begin() + 16 * (i + 1)));
+                    }
+                }
+    }
+    EXPECT_GT(built, 1000);
 }

@@ -94,8 +94,9 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
         for (int o = 0; o < NOut; ++o) {
             const std::uint32_t ga = grid[a + o];
             const std::uint32_t sum = ga * wa + grid[b + o] * wb + grid[c + o] * wc + grid[e + o] * we + 32767u;
-            const std::uint32_t q = sum / 65535u;
-            d[o] = StoreWord<TOut>(std::int64_t(q + ((sum < ga * 65535u) & (q * 65535u != sum))));
+            // Below the low corner's value the quotient is rounded up, as truncation does.
+            const std::uint32_t q = (sum + (sum < ga * 65535u ? 65534u : 0u)) / 65535u;
+            d[o] = StoreWord<TOut>(std::int64_t(q));
         }
         last[0] = c0, last[1] = c1, last[2] = c2;
         for (int o = 0; o < NOut; ++o)

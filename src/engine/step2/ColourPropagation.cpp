@@ -162,9 +162,11 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
             if (uniformByte(known, n, v) && v != 0)
                 continue;
             const RectT<int> rb = bufferRect(tx, ty, W, H);
-            readColours(estimate, rb, buffers.first);
             ChannelToBuf<unsigned char>(&known, rb, buffers.flags);
             buffers.countOnes(rb.width(), rb.height());
+            if (buffers.onesIn(0, 0, rb.width() - 1, rb.height() - 1) < kMinKnown)
+                continue; // no window of this tile can reach the count
+            bool coloursRead = false;
 
             RODataChannelPositionHolder tagTile(&tags);
             tagTile.prepare({tx, ty});
@@ -185,6 +187,10 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
                     const int count = buffers.onesIn(wx0, wy0, wx1, wy1);
                     if (count < kMinKnown)
                         continue;
+                    if (!coloursRead) {
+                        readColours(estimate, rb, buffers.first);
+                        coloursRead = true;
+                    }
                     float sum[3] = {0.0f, 0.0f, 0.0f};
                     for (int yy = wy0; yy <= wy1; ++yy) {
                         const unsigned char* f = buffers.flags.row(yy);

@@ -250,10 +250,11 @@ int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane&
         if (uniformByte(FK, ty * tags.tilesAcross() + tx, v) && v != 0)
             return;
         const RectT<int> rb = bufferRect(tx, ty, W, H);
-        readColours(B, rb, buffers.first);
-        readColours(F, rb, buffers.second);
         Tavno::ChannelToBuf<unsigned char>(&FK, rb, buffers.flags);
         buffers.countOnes(rb.width(), rb.height());
+        if (buffers.onesIn(0, 0, rb.width() - 1, rb.height() - 1) == 0)
+            return; // no known foreground near this tile
+        bool coloursRead = false;
         RODataChannelPositionHolder tagTile(&tags);
         tagTile.prepare({tx, ty});
         RODataChannelPositionHolder in[3];
@@ -278,6 +279,11 @@ int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane&
                 const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
                 if (buffers.onesIn(wx0, wy0, wx1, wy1) == 0)
                     continue; // no known foreground around: the weight sum stays 0
+                if (!coloursRead) {
+                    readColours(B, rb, buffers.first);
+                    readColours(F, rb, buffers.second);
+                    coloursRead = true;
+                }
                 const float p[3] = {I[0][i], I[1][i], I[2][i]};
                 float weights = 0.0f;
                 float sum[3] = {0.0f, 0.0f, 0.0f};
@@ -331,6 +337,11 @@ void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& al
                const PixelPlane& B, EstimationBuffers& buffers)
 {
     const float k[3] = {1.0f, 4.6f, 4.6f};
+    // The place term 0.1 (dx^2 + dy^2) of every window offset.
+    float spatial[2 * kRadius + 1][2 * kRadius + 1];
+    for (int dy = -kRadius; dy <= kRadius; ++dy)
+        for (int dx = -kRadius; dx <= kRadius; ++dx)
+            spatial[dy + kRadius][dx + kRadius] = 0.1f * float(dx * dx + dy * dy);
     const int W = tags.width();
     const int H = tags.height();
     forUnknownTiles(tags, [&](int tx, int ty) {
@@ -364,22 +375,27 @@ void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& al
                 // The square root is monotone: the smallest root is the root of the smallest sum.
                 float dB2 = std::numeric_limits<float>::infinity();
                 float dF2 = dB2;
+                const int n = wx1 - wx0 + 1;
                 for (int yy = wy0; yy <= wy1; ++yy) {
-                    const float* bq = buffers.first.row(yy);
-                    const float* fq = buffers.second.row(yy);
-                    const int dy = yy - by;
-                    for (int xx = wx0; xx <= wx1; ++xx) {
-                        const int dx = xx - bx;
-                        const float s = 0.1f * float(dx * dx + dy * dy);
-                        float SB = 0.0f, SF = 0.0f;
-                        for (int c = 0; c < 3; ++c) {
-                            const float eb = 100.0f * (p[c] - bq[3 * xx + c]);
-                            const float ef = 100.0f * (p[c] - fq[3 * xx + c]);
-                            SB += k[c] * (eb * eb);
-                            SF += k[c] * (ef * ef);
-                        }
-                        dB2 = std::min(dB2, SB + s);
-                        dF2 = std::min(dF2, SF + s);
+                    const float* bq = buffers.first.row(yy) + 3 * wx0;
+                    const float* fq = buffers.second.row(yy) + 3 * wx0;
+                    const float* s = spatial[yy - by + kRadius] + (wx0 - bx + kRadius);
+                    // Candidates first (independent, so the compiler can vectorise), then the
+                    // minima.
+                    float cb[2 * kRadius + 1], cf[2 * kRadius + 1];
+                    for (int j = 0; j < n; ++j) {
+                        const float eb0 = 100.0f * (p[0] - bq[3 * j]);
+                        const float eb1 = 100.0f * (p[1] - bq[3 * j + 1]);
+                        const float eb2 = 100.0f * (p[2] - bq[3 * j + 2]);
+                        const float ef0 = 100.0f * (p[0] - fq[3 * j]);
+                        const float ef1 = 100.0f * (p[1] - fq[3 * j + 1]);
+                        const float ef2 = 100.0f * (p[2] - fq[3 * j + 2]);
+                        cb[j] = ((k[0] * (eb0 * eb0) + k[1] * (eb1 * eb1)) + k[2] * (eb2 * eb2)) + s[j];
+                        cf[j] = ((k[0] * (ef0 * ef0) + k[1] * (ef1 * ef1)) + k[2] * (ef2 * ef2)) + s[j];
+                    }
+                    for (int j = 0; j < n; ++j) {
+                        dB2 = std::min(dB2, cb[j]);
+                        dF2 = std::min(dF2, cf[j]);
                     }
                 }
                 const float dB = std::min(1e7f, std::sqrt(dB2));

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 using namespace Step2Test;
 
@@ -221,6 +223,44 @@ TEST_F(PyramidSolve, a_cancel_during_the_sweeps_leaves_both_channels_empty)
         // It stopped at the first check after the cancel: no sweep ran on after it.
         EXPECT_LE(thread.progress.steps, cancelAt + 6) << cancelAt;
     }
+}
+
+// Progress that holds the worker at its first step until another thread has cancelled.
+class HandshakeProgress : public ProgressData {
+public:
+    void addStep(int n) override
+    {
+        ProgressData::addStep(n);
+        reached.store(true);
+        while (!isCancelled())
+            std::this_thread::yield();
+    }
+    std::atomic<bool> reached{false};
+};
+
+class HandshakeThread : public Tavno::ICalcThread {
+public:
+    ProgressData& progressData() override { return progress; }
+    const ProgressData& progressData() const override { return progress; }
+    int MsgCritical(const QString&, const QString&) override { return 0; }
+    HandshakeProgress progress;
+};
+
+TEST_F(PyramidSolve, a_cancel_from_another_thread_stops_the_solve)
+{
+    Scene sc = scene(140, 75, 21);
+    const PixelPlane image = makePlane(sc.image);
+    DataChannel tags = makeChannel(sc.tags);
+    DataChannel problem = makeChannel(sc.problem);
+    HandshakeThread thread;
+    RunningThread bind(&thread);
+    std::thread worker([&] { MattecoreStep2::TileBuildPyramidAndGetAlpha(image, tags, problem); });
+    while (!thread.progress.reached.load())
+        std::this_thread::yield();
+    thread.setCancel(); // as the GUI's cancel button does
+    worker.join();
+    EXPECT_EQ(tags.size(), (SizeT<int>{0, 0}));
+    EXPECT_EQ(problem.size(), (SizeT<int>{0, 0}));
 }
 
 // A 16-pixel linear alpha ramp between two flat colours far apart. The colour is affine in

@@ -65,6 +65,10 @@ TEST(DataChannel, element_size_zero_is_refused)
     }
     DataChannel src({10, 10}, CT_UInt8);
     EXPECT_THROW(DataChannel(src, 0), std::runtime_error);
+    // Tiles hold elements of at most 127 bytes; larger or unknown codes are refused.
+    for (int type : {128, 1000, -5, -100})
+        EXPECT_THROW(DataChannel({10, 10}, type), std::runtime_error) << type;
+    EXPECT_NO_THROW(DataChannel({10, 10}, 127));
 }
 
 TEST(DataChannel, writing_one_pixel_gives_only_that_slot_a_private_tile)

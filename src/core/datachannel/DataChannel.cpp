@@ -21,6 +21,15 @@ unsigned int elementSizeOf(int type)
     return type < 0 ? 1u << (-type - 1) : unsigned(type);
 }
 
+// Tiles hold elements of 1 to 127 bytes: other codes would corrupt tile memory.
+void checkType(int type)
+{
+    if (type == 0)
+        throw std::runtime_error("DataChannel with element size = 0");
+    if (type < -4 || type > 127)
+        throw std::runtime_error("DataChannel with unsupported element type");
+}
+
 // Whether convertMemory can take this pair: equal codes, or two codes of -1 to -4.
 bool convertible(int to, int from)
 {
@@ -76,8 +85,7 @@ DataChannel::DataChannel() = default;
 
 DataChannel::DataChannel(const Detail::SizeT<int>& size, int type)
 {
-    if (type == 0)
-        throw std::runtime_error("DataChannel with element size = 0");
+    checkType(type);
     type_ = type;
     elementSize_ = elementSizeOf(type);
     width_ = unsigned(std::max(size.width, 0));
@@ -103,8 +111,7 @@ DataChannel::DataChannel(const DataChannel& other)
 
 DataChannel::DataChannel(const DataChannel& source, int type)
 {
-    if (type == 0)
-        throw std::runtime_error("DataChannel with element size = 0");
+    checkType(type);
     type_ = type;
     elementSize_ = elementSizeOf(type);
     width_ = source.width_;

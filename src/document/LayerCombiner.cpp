@@ -1,16 +1,330 @@
 #include "document/LayerCombiner.h"
 
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+#include "processing/AlphaBlend.h"
+#include "processing/CopyNotZero.h"
+#include "processing/DataProcessing.h"
+#include "processing/NormalBlend.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QVariant>
+
+#include <mutex>
+
 namespace Tavno::Document {
 
-LayerCombiner::LayerCombiner() = default;
+namespace DS = Tavno::DataStorage;
+using Detail::PointT;
+using Detail::tRegion;
 
-LayerCombiner::LayerCombiner(const LayerCombiner& other) : Scriptable(other) {}
+namespace {
+
+using BlendFactory = Tavno::SmartPtr<DS::BaseDataProcessing> (*)(int, int, int, int, int);
+
+bool supportedType(int type)
+{
+    return type == DS::CT_UInt8 || type == DS::CT_UInt16 || type == DS::CT_Float;
+}
+
+// What every combine function needs, checked once: the destination's Alpha, the element
+// types and where the top alpha is read.
+struct Inputs {
+    DS::DataChannel* destinationAlpha = nullptr;
+    int destinationColour = 0;
+    int sourceColour = 0;
+    int topAlphaType = 0;
+    PointT<int> alphaOffset;
+};
+
+// False (nothing may be written) when the preconditions of Apply do not hold.
+bool prepare(DS::PixelPlane& destination, const DS::PixelPlane& source, const PointT<int>& offset,
+             const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, Inputs& in)
+{
+    if (!topAlpha || !destination.hasChannel(DS::Alpha))
+        return false;
+    const int alphaType = destination.channelType(DS::Alpha);
+    in.destinationColour = destination.colorChannelType();
+    in.sourceColour = source.colorChannelType();
+    in.topAlphaType = topAlpha->type();
+    if (!supportedType(alphaType) || !supportedType(in.topAlphaType))
+        return false;
+    if (in.destinationColour != alphaType || !supportedType(in.sourceColour))
+        return false;
+    in.alphaOffset = topAlphaAtSourceOffset ? offset : PointT<int>{0, 0};
+    in.destinationAlpha = destination.channelReadWrite(DS::Alpha);
+    return in.destinationAlpha != nullptr;
+}
+
+// The colour ids of channels that both planes hold, ascending; the walk ends at the first
+// such id above the colour range.
+template <typename F>
+void forEachColour(const DS::PixelPlane& destination, const DS::PixelPlane& source, const DS::ChannelSet& channels,
+                   F&& f)
+{
+    for (int id : channels) {
+        if (!destination.hasChannel(id) || !source.hasChannel(id))
+            continue;
+        if (id > DS::Indexed)
+            break;
+        f(id);
+    }
+}
+
+// The destination's alpha becomes the union a + b k - a b k with the top alpha b.
+void mergeAlpha(const Inputs& in, const tRegion<int>& region, const DS::DataChannel* topAlpha, float k)
+{
+    const int t = in.destinationAlpha->type();
+    Tavno::SmartPtr<DS::BaseDataProcessing> op = DS::GetDataProcessing_alpha_blend(t, t, in.topAlphaType);
+    if (!op)
+        return;
+    op->SetMasterCoeff(k);
+    DS::DataProcessingResult result;
+    result.channel = in.destinationAlpha;
+    result.region = region;
+    DS::DataProcessing(*op, result, {in.destinationAlpha, {0, 0}}, {topAlpha, in.alphaOffset});
+}
+
+// Colour by a blend operation over base colour and alpha and top colour and alpha (the
+// destination's alpha read as it was before the call), then the alpha union.
+void combineByBlend(BlendFactory factory, DS::PixelPlane& destination, const tRegion<int>& region,
+                    const DS::PixelPlane& source, const PointT<int>& offset, const DS::ChannelSet& channels,
+                    const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k)
+{
+    Inputs in;
+    if (!prepare(destination, source, offset, topAlpha, topAlphaAtSourceOffset, in))
+        return;
+    Tavno::SmartPtr<DS::BaseDataProcessing> op =
+        factory(in.destinationColour, in.destinationColour, in.destinationAlpha->type(), in.sourceColour,
+                in.topAlphaType);
+    if (!op)
+        return;
+    op->SetMasterCoeff(k);
+    forEachColour(destination, source, channels, [&](int id) {
+        DS::DataChannel* target = destination.channelReadWrite(id);
+        DS::DataProcessingResult result;
+        result.channel = target;
+        result.region = region;
+        DS::DataProcessing(*op, result, {target, {0, 0}}, {in.destinationAlpha, {0, 0}},
+                           {source.channelReadOnly(id), offset}, {topAlpha, in.alphaOffset});
+    });
+    if (channels.contains(DS::Alpha))
+        mergeAlpha(in, region, topAlpha, k);
+}
+
+void combineNormal(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                   const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                   bool topAlphaAtSourceOffset, float k)
+{
+    combineByBlend(&DS::GetDataProcessing_blend, destination, region, source, offset, channels, topAlpha,
+                   topAlphaAtSourceOffset, k);
+}
+
+// The caller has already dissolved the top alpha to 0 or full: where it is not 0 the source
+// colour replaces the destination's, and the alpha merges at full strength. The opacity does
+// not enter here.
+void combineDissolve(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                     const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                     bool topAlphaAtSourceOffset, float)
+{
+    Inputs in;
+    if (!prepare(destination, source, offset, topAlpha, topAlphaAtSourceOffset, in))
+        return;
+    Tavno::SmartPtr<DS::BaseDataProcessing> op =
+        DS::GetDataProcessing_copy_not_zero(in.destinationColour, in.sourceColour, in.topAlphaType);
+    if (!op)
+        return;
+    forEachColour(destination, source, channels, [&](int id) {
+        DS::DataProcessingResult result;
+        result.channel = destination.channelReadWrite(id);
+        result.region = region;
+        DS::DataProcessing(*op, result, {source.channelReadOnly(id), offset}, {topAlpha, in.alphaOffset});
+    });
+    if (channels.contains(DS::Alpha))
+        mergeAlpha(in, region, topAlpha, 1.0f);
+}
+
+// Until the operations of the other blend modes exist, their layers keep their mode number
+// but compose like Normal; each mode says so once per run.
+template <int Mode>
+void combineAsNormal(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                     const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                     bool topAlphaAtSourceOffset, float k)
+{
+    static std::once_flag told;
+    std::call_once(told, [] {
+        qCritical("LayerCombiner: blend mode %d is not available, composed as Normal\n", Mode);
+    });
+    combineNormal(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
+}
+
+struct ModeRecord {
+    LayerCombiner::eMode mode;
+    const char* name;
+    LayerCombiner::CombineFunction combine;
+};
+
+// The table, in its order; names are translated in the context "Combiners".
+constexpr int kModeCount = 17;
+const ModeRecord kModes[kModeCount] = {
+    {LayerCombiner::PassThrough, QT_TRANSLATE_NOOP("Combiners", "Pass Through"), nullptr},
+    {LayerCombiner::Normal, QT_TRANSLATE_NOOP("Combiners", "Normal"), &combineNormal},
+    {LayerCombiner::Dissolve, QT_TRANSLATE_NOOP("Combiners", "Dissolve"), &combineDissolve},
+    {LayerCombiner::Darken, QT_TRANSLATE_NOOP("Combiners", "Darken"), &combineAsNormal<10>},
+    {LayerCombiner::Multiply, QT_TRANSLATE_NOOP("Combiners", "Multiply"), &combineAsNormal<11>},
+    {LayerCombiner::ColorBurn, QT_TRANSLATE_NOOP("Combiners", "Color Burn"), &combineAsNormal<12>},
+    {LayerCombiner::Lighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"), &combineAsNormal<20>},
+    {LayerCombiner::Screen, QT_TRANSLATE_NOOP("Combiners", "Screen"), &combineAsNormal<21>},
+    {LayerCombiner::ColorDodge, QT_TRANSLATE_NOOP("Combiners", "Color Dodge"), &combineAsNormal<22>},
+    {LayerCombiner::LinearDodge, QT_TRANSLATE_NOOP("Combiners", "Linear Dodge"), &combineAsNormal<23>},
+    {LayerCombiner::Overlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"), &combineAsNormal<30>},
+    {LayerCombiner::SoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"), &combineAsNormal<31>},
+    {LayerCombiner::HardLight, QT_TRANSLATE_NOOP("Combiners", "Hard Light"), &combineAsNormal<32>},
+    {LayerCombiner::Difference, QT_TRANSLATE_NOOP("Combiners", "Difference"), &combineAsNormal<40>},
+    {LayerCombiner::Exclusion, QT_TRANSLATE_NOOP("Combiners", "Exclusion"), &combineAsNormal<41>},
+    {LayerCombiner::Subtract, QT_TRANSLATE_NOOP("Combiners", "Subtract"), &combineAsNormal<42>},
+    {LayerCombiner::Divide, QT_TRANSLATE_NOOP("Combiners", "Divide"), &combineAsNormal<43>},
+};
+
+const ModeRecord* findMode(int mode)
+{
+    for (const ModeRecord& r : kModes)
+        if (r.mode == mode)
+            return &r;
+    return nullptr;
+}
+
+const char kTagPassThrough[] = "BLEND_PassThrough";
+const char kTagStandard[] = "BLEND_Standard";
+
+void addMode(QComboBox* box, LayerCombiner::eMode mode)
+{
+    box->addItem(QIcon(), LayerCombiner::ModeName(mode), QVariant(int(mode)));
+}
+
+// The current item becomes the one whose user data is mode, or the first.
+void selectMode(QComboBox* box, LayerCombiner::eMode mode)
+{
+    const int index = box->findData(QVariant(int(mode)));
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+} // namespace
+
+LayerCombiner::LayerCombiner() : combine_(&combineNormal) {}
+
+LayerCombiner::LayerCombiner(const LayerCombiner& other)
+    : Scriptable(other), opacity_(other.opacity_), mode_(other.mode_), combine_(other.combine_)
+{
+}
 
 LayerCombiner::~LayerCombiner() = default;
 
 Scriptable* LayerCombiner::Clone() const
 {
     return new LayerCombiner(*this);
+}
+
+void LayerCombiner::swap(LayerCombiner& other)
+{
+    std::swap(opacity_, other.opacity_);
+    std::swap(mode_, other.mode_);
+    std::swap(combine_, other.combine_);
+}
+
+void LayerCombiner::SetMode(eMode mode)
+{
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    const ModeRecord* r = findMode(mode);
+    combine_ = r ? r->combine : &combineNormal;
+}
+
+void LayerCombiner::SetOpacityCoeff(float k)
+{
+    // Written so that a NaN ends at 0, not inside the stored value.
+    opacity_ = k >= 1.0f ? 1.0f : (k > 0.0f ? k : 0.0f);
+}
+
+bool LayerCombiner::IsEqualParameters(const LayerCombiner* other) const
+{
+    return mode_ == other->mode_ && opacity_ == other->opacity_;
+}
+
+void LayerCombiner::Apply(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                          const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                          bool topAlphaAtSourceOffset) const
+{
+    if (!combine_)
+        return;
+    combine_(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, opacity_);
+}
+
+QString LayerCombiner::ModeName(eMode mode)
+{
+    const ModeRecord* r = findMode(mode);
+    return r ? QCoreApplication::translate("Combiners", r->name) : QString();
+}
+
+void LayerCombiner::ModesToComboBox(QComboBox* box, bool passThrough, eMode mode)
+{
+    ModesToComboBox(box, passThrough, false, mode);
+}
+
+void LayerCombiner::ModesToComboBox(QComboBox* box, bool passThrough, bool noDissolve, eMode mode)
+{
+    const QString tag = QString::fromLatin1(passThrough ? kTagPassThrough : kTagStandard);
+    const QString filled = box->property("typeTag").toString();
+    if (filled == tag && box->count() > 0) {
+        const int current = box->currentIndex();
+        if (current >= 0 && box->itemData(current).toInt() == int(mode))
+            return;
+        selectMode(box, mode);
+        return;
+    }
+    box->blockSignals(true);
+    if ((filled == QLatin1String(kTagPassThrough) || filled == QLatin1String(kTagStandard)) && box->count() > 0) {
+        // Filled for the other variant: only Pass Through and its separator differ.
+        if (!passThrough) {
+            box->removeItem(0);
+            box->removeItem(0);
+        }
+    } else {
+        box->clear();
+        addMode(box, Normal);
+        if (!noDissolve)
+            addMode(box, Dissolve);
+        box->insertSeparator(box->count());
+        for (eMode m : {Darken, Multiply, ColorBurn})
+            addMode(box, m);
+        box->insertSeparator(box->count());
+        for (eMode m : {Lighten, Screen, ColorDodge, LinearDodge})
+            addMode(box, m);
+        box->insertSeparator(box->count());
+        for (eMode m : {Overlay, SoftLight, HardLight})
+            addMode(box, m);
+        box->insertSeparator(box->count());
+        for (eMode m : {Difference, Exclusion, Subtract, Divide})
+            addMode(box, m);
+    }
+    box->setProperty("typeTag", tag);
+    if (passThrough) {
+        box->insertItem(0, QIcon(), ModeName(PassThrough), QVariant(int(PassThrough)));
+        box->insertSeparator(1);
+    }
+    // Every item visible: the list never scrolls.
+    box->setMaxVisibleItems(box->count());
+    box->blockSignals(false);
+    selectMode(box, mode);
+}
+
+void LayerCombiner::Retranslate(QComboBox* box)
+{
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemText(i, ModeName(eMode(box->itemData(i).toInt())));
 }
 
 } // namespace Tavno::Document

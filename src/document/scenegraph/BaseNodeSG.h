@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/base/RefCounted.h"
+#include "core/base/SmartPtr.h"
+#include "core/channels/ChannelSet.h"
+#include "core/icc/ProfileBase.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pyramid/ChannelsDirty.h"
+#include "core/pyramid/PyramidPP.h"
+#include "core/pyramid/PyramidScaledPP.h"
+#include "document/BufferMgr.h"
+#include "document/Layer.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerCombinerFilter.h"
+#include "document/ScriptablePtr.h"
+#include "document/scenegraph/SceneGraphTypes.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <vector>
+
+namespace Tavno::Document {
+class DocumentData;
+}
+
+namespace Tavno::Document::Detail {
+
+// One node of the compositor's tree: a layer that contributes pixels, with the caches of
+// what it contributes, all in document coordinates: its raster (data cache) and mask (mask
+// cache) placed in the document, and its own contribution per pyramid level (node cache).
+//
+// Dirt flows one way: source dirt (what changed in the layer) becomes, in EvalDirty on the
+// GUI thread, dirt of the node cache and of the compositor's result cache; BuildResult on
+// the job thread clears it level by level as it composes.
+//
+// Threads: everything but BuildResult runs on the GUI thread while no job runs. BuildResult
+// runs on the job thread (or on the GUI thread for a synchronous validation) and reads only
+// the caches, the bounds, the blend settings and the objects they hold; it never reads the
+// layer. Invalidate may be called while a job runs: it touches only the source dirt and
+// the pending blend and effect channels, which BuildResult never reads.
+class cBaseNodeSG : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+public:
+    using ptr_t = Tavno::SmartPtr<cBaseNodeSG>;
+    using NodeList = std::vector<ptr_t>;
+    using BufferMgr = Scriptable::tBufferMgr<Tavno::DataStorage::PixelPlane>;
+    using StopFlag = std::atomic<bool>;
+    using Rect = RectT<int>;
+
+    enum eKind : int {
+        NK_Unset = -1,
+        NK_Group = 0,
+        NK_Adjust = 1,
+        NK_Raster = 2,
+        NK_Artistic = 3,
+        NK_Text = 4,
+    };
+
+    cBaseNodeSG(int kind, unsigned parentId, const Layer* layer);
+    ~cBaseNodeSG() override;
+    cBaseNodeSG(const cBaseNodeSG&) = delete;
+    cBaseNodeSG& operator=(const cBaseNodeSG&) = delete;
+
+    // The node of that layer here or below, or null; a node whose layer object is gone
+    // answers for nobody.
+    virtual cBaseNodeSG* LayerNode(unsigned id) const;
+    // The area becomes source dirt for those channels.
+    virtual void Invalidate(const Tavno::DataStorage::ChannelSet& channels, const Rect& area);
+    virtual void Invalidate(const Tavno::DataStorage::ChannelSet& channels, const tRegion<int>& area);
+    // Index -1: the layer's blending changed; any other index: its effects changed.
+    virtual void Invalidate(const Tavno::DataStorage::ChannelSet& channels, int effectIndex);
+    // The caches count as synced with the current layer object.
+    virtual void UpdateInitLayerPtr();
+    // The current layer becomes the synced one and the document's layer of the same id the
+    // current one; RestoreDirty then finds what differs.
+    virtual void ReinitLayerPtrs(const DocumentData* document);
+    // After every build: old is null (fresh caches), the node itself (re-initialised in
+    // place) or the node of the same layer in the previous tree (its caches are taken over).
+    virtual void InitCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
+                           const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int offset) = 0;
+    // Turns source dirt into dirt of the node cache and of result; first is true for the
+    // bottom node of a list.
+    virtual void EvalDirty(Tavno::DataStorage::PyramidPP& result, bool parentVisible, bool first) = 0;
+    // Copies the changed part of the layer's mask into the mask cache; what the node's alpha
+    // must redo joins out.
+    virtual void SyncSourceMask(Tavno::DataStorage::ChannelsDirty& out);
+    // Copies the changed part of the layer's raster (source, at the layer offset) into the
+    // data cache; what changed joins out.
+    virtual void SyncSourceData(const Tavno::DataStorage::PixelPlane& source, Tavno::DataStorage::ChannelsDirty& out);
+    // Composes the node onto target over dirty (every channel dirty over one area); content
+    // grows to what the node drew. Polls stop.
+    virtual void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                             bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers) = 0;
+
+    // Fresh caches: the node cache made for the format, all of it source dirt.
+    void CreateCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
+                     const Tavno::CMM::ProfilePtr& profile);
+    // Exchanges caches, dirt, flags and bounds with old; layer pointers, ids and blend
+    // settings stay.
+    void SwapWithOld(cBaseNodeSG* old);
+    // Turns the difference between old's layer object (old's synced layer when old is this
+    // node) and the current one into dirt. -1: nothing differs (or, with wholeDirty, only the
+    // mask was looked at and it is the same); 1: mask dirt was found (the answer with
+    // wholeDirty); 0: the layers were compared.
+    int RestoreDirty(const cBaseNodeSG* old, bool wholeDirty);
+    // Visibility, blending and effect changes become dirt; the node cache's dirt joins result.
+    void ApplyLocalDirty(Tavno::DataStorage::PyramidPP& result, bool parentVisible, bool first);
+    // The layer effects of the priorities from..to. Layer effects cannot be rendered yet, so
+    // there is nothing to draw.
+    void ApplyEffects(int from, int to, Tavno::DataStorage::PyramidLevelPP& target,
+                      const Tavno::DataStorage::ChannelsDirty& dirty, Rect& bounds, const StopFlag& stop,
+                      BufferMgr& buffers);
+    // The layer's Blend If filter when it does anything. Filters hold no ranges yet, so
+    // there is none, and the node keeps no filter of its own.
+    const Document::LayerCombinerFilter* LayerCombinerFilter() const;
+
+    // The colour and alpha-type channels of the node cache.
+    Tavno::DataStorage::ChannelSet CacheChannels() const;
+    // (0, 0, width, height) of the node cache's level 0.
+    Rect Level0Rect() const;
+
+    int kind = NK_Unset;
+    unsigned parentId = 0;
+    unsigned layerId = 0;
+    QPointer<const Layer> syncedLayer;
+    QPointer<const Layer> layer;
+    Tavno::DataStorage::PyramidPP nodeCache;
+    Tavno::DataStorage::ChannelsDirty sourceDirt;
+    Tavno::DataStorage::ChannelSet effectsDirty;
+    Tavno::DataStorage::ChannelSet blendDirty;
+    bool visible = true;
+    bool effectsDisabled = false;
+    Tavno::DataStorage::PyramidScaledPP maskCache;
+    Rect maskBounds;
+    Tavno::DataStorage::PyramidScaledPP dataCache;
+    Rect dataBounds;
+    // Without Mask; maskEnabled says whether the layer's set held it.
+    Tavno::DataStorage::ChannelSet blendChannels;
+    bool maskEnabled = false;
+    shared_ptr<LayerCombiner> combiner;
+
+protected:
+    // Combiner, blend channels and mask switch from the layer.
+    void ReadBlendSettings(const Layer& l);
+    // The mask (and, for source dirt of a moved or replaced layer, the content) of old and
+    // new layer differ: the whole node becomes source dirt for the channels.
+    void WholeSourceDirt(bool withMask);
+};
+
+// Matches each node with the first node of the same layer id in previous: same kind, its
+// caches are taken over (InitCache with the old node and the offset of its position), else
+// the node starts fresh. True when the structure moved: lengths differ, a node changed
+// position, or a node has no predecessor.
+bool InitFromPrevious(const cBaseNodeSG::NodeList& nodes, const cBaseNodeSG::NodeList& previous,
+                      const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
+                      const Tavno::CMM::ProfilePtr& profile);
+
+} // namespace Tavno::Document::Detail

@@ -1,0 +1,295 @@
+// Validation and the composing job of the compositor.
+
+#include "core/base/Locking.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/scenegraph/ImageViewport.h"
+#include "document/scenegraph/NodeOps.h"
+#include "document/scenegraph/SceneGraph.h"
+
+namespace Tavno::Document::Detail {
+
+namespace DS = Tavno::DataStorage;
+
+namespace {
+
+// Counts a scope in which the job waits for this thread inside its delivery.
+class CountedScope {
+public:
+    explicit CountedScope(int& counter) : counter_(counter) { ++counter_; }
+    ~CountedScope() { --counter_; }
+    CountedScope(const CountedScope&) = delete;
+    CountedScope& operator=(const CountedScope&) = delete;
+
+private:
+    int& counter_;
+};
+
+} // namespace
+
+bool cSceneGraph::dataPyramidMatches() const
+{
+    if (dataPyramid_.levelCount() == 0 || resultCache_.levels.empty())
+        return false;
+    const DS::PixelPlane& level0 = resultCache_.levels[0].plane;
+    return dataPyramid_.level(0).size() == level0.size() &&
+           dataPyramid_.level(0).pixelFormat(DS::CF_Color | DS::CF_AlphaMask) ==
+               level0.pixelFormat(DS::CF_Color | DS::CF_AlphaMask) &&
+           dataPyramid_.profile().get() == level0.profile().get();
+}
+
+void cSceneGraph::SetEnableJobContext(bool enable)
+{
+    stop_.store(!enable);
+    if (!enable && deliveries_ > 0) {
+        // Called from inside SignalFromWorkThread: the job has finished its work and waits for
+        // this slot, so waiting for it would never end. Switching the context off is enough:
+        // the worker parks when the slot returns. (InitJobContext on a running context only
+        // writes the flag.)
+        InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), false, QThread::NormalPriority);
+        return;
+    }
+    WorkJobContext::SetEnableJobContext(enable);
+}
+
+void cSceneGraph::Validate()
+{
+    Validate(true);
+}
+
+void cSceneGraph::Validate(bool async)
+{
+    deferred_ = 0;
+    if (state_ < 3) {
+        pending_ = 0;
+        return;
+    }
+    if (state_ == 4) {
+        if (async || dataPyramid_.baseLevel() == 0) {
+            pending_ = 0;
+            return;
+        }
+        // The view shows a coarser level than the finest: level 0 is composed.
+        state_ = 3;
+    }
+    const bool useJob = async && imageViewport_ && dataPyramidMatches();
+    if (JobInProcessing()) {
+        if (useJob && stages_.load() != -1) {
+            ++pending_;
+            return;
+        }
+        SetEnableJobContext(false);
+        pending_ = 0;
+    }
+    async_ = useJob;
+    internalValidate(false);
+}
+
+void cSceneGraph::emitDeferredValidate()
+{
+    if (pending_ != 0)
+        return;
+    if (deferred_++ != 0)
+        return;
+    if (JobInProcessing() && stages_.load() != -1) {
+        ++pending_;
+        return;
+    }
+    if (state_ == 4)
+        state_ = 3;
+    emit DeferredValidate();
+}
+
+void cSceneGraph::internalValidate(bool fromJob)
+{
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        nodes_[i]->EvalDirty(resultCache_, true, i == 0);
+    updateSelectionPyramid();
+    if (drawMode_ != SGDM_Composite) {
+        updateExtraPyramid();
+        const int extra = DrawExtraMode();
+        if (!generateThumbnails && (extra == 4 || extra == 5)) {
+            // The view shows only the extra channel: the composite can wait.
+            pending_ = 0;
+            state_ = 4;
+            emit Validated();
+            return;
+        }
+    }
+    if (!async_) {
+        currentLevel_ = 0;
+        requestedLevel_ = -1;
+        stop_.store(false);
+        CalcEvalStages();
+        EvalJob();
+    } else if (!fromJob) {
+        FillJobData(nullptr);
+    } else {
+        // The job waits for the slot this runs in and takes the prepared job when it returns.
+        chooseLevel();
+        CalcEvalStages();
+    }
+}
+
+void cSceneGraph::chooseLevel()
+{
+    if (requestedLevel_ >= 0) {
+        currentLevel_ = requestedLevel_;
+        requestedLevel_ = -1;
+    } else {
+        double zoom = imageViewport_ ? imageViewport_->ImageZoom() : 1.0;
+        currentLevel_ = resultCache_.GetLevelForScale(zoom);
+    }
+    if (currentLevel_ < 0 || currentLevel_ >= int(resultCache_.levels.size()))
+        currentLevel_ = 0;
+}
+
+void cSceneGraph::DoFillJobData(const void*)
+{
+    chooseLevel();
+    CalcEvalStages();
+    SetEnableJobContext(true);
+}
+
+bool cSceneGraph::PrepareJobData()
+{
+    return stages_.load() != -1;
+}
+
+void cSceneGraph::CalcEvalStages()
+{
+    if (currentLevel_ >= int(resultCache_.levels.size())) {
+        stages_.store(0);
+        return;
+    }
+    DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(currentLevel_)];
+    // Dirty channels without area have nothing to compose.
+    if (level.dirty.TotalDirty().isEmpty())
+        level.dirty.clear();
+    stages_.store(level.dirty.isEmpty() ? 0 : 1);
+}
+
+void cSceneGraph::EvalJob()
+{
+    if (stop_.load())
+        return;
+    if (currentLevel_ >= int(resultCache_.levels.size())) {
+        SendSignalToGUI(0, nullptr);
+        return;
+    }
+    DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(currentLevel_)];
+    const tRegion<int> area = level.dirty.TotalDirty();
+    if (area.isEmpty()) {
+        SendSignalToGUI(0, nullptr);
+        return;
+    }
+    // Every channel of the level is composed over the whole dirty area.
+    DS::ChannelsDirty work;
+    work.Include(level.plane.channelSet(DS::CF_Color | DS::CF_AlphaMask), area);
+    Rect& content = contents_[std::size_t(currentLevel_)];
+    const Rect before = content;
+    content = Rect();
+    if (!before.isEmpty())
+        fillZero(level.plane, work);
+    for (std::size_t i = 0; i < nodes_.size() && !stop_.load(); ++i)
+        nodes_[i]->BuildResult(level, work, i == 0, content, stop_, buffers_);
+    if (stop_.load()) {
+        // What was drawn so far stays in the level: keep it counted as content.
+        content = content | before;
+        return;
+    }
+    if (!before.isEmpty()) {
+        // Whatever lay in the old content but neither in the new nor in the redrawn area.
+        tRegion<int> stale = outside(before, content);
+        for (const Rect& r : area)
+            stale.Exclude(r);
+        fillZero(level.plane, stale, level.plane.channelSet(DS::CF_Color | DS::CF_AlphaMask));
+    }
+    SendSignalToGUI(1, &work);
+}
+
+void cSceneGraph::SendSignalToGUI(int code, const void* data)
+{
+    if (!async_) {
+        CountedScope direct(synchronousCalls_);
+        SignalFromWorkThread(code, data);
+        return;
+    }
+    // The blocking delivery runs inside Qt, unseen by the thread sanitizer: announce that
+    // the slot sees the job's writes, and the job the slot's.
+    tsanRelease(this);
+    WorkJobContext::SendSignalToGUI(code, data);
+    tsanAcquire(this);
+}
+
+void cSceneGraph::SignalFromWorkThread(int code, const void* userData)
+{
+    const bool fromJob = synchronousCalls_ == 0;
+    if (fromJob)
+        tsanAcquire(this);
+    {
+        int direct = 0;
+        CountedScope delivery(fromJob ? deliveries_ : direct);
+        if (currentLevel_ < int(resultCache_.levels.size())) {
+            DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(currentLevel_)];
+            if (userData) {
+                const DS::ChannelsDirty& work = *static_cast<const DS::ChannelsDirty*>(userData);
+                if (dataPyramidMatches()) {
+                    if (dataPyramid_.baseLevel() != currentLevel_)
+                        dataPyramid_.SetBaseLevel(currentLevel_, false);
+                    dataPyramid_.FastUpdate(level.plane, work.TotalDirty());
+                } else {
+                    dataPyramid_ = level.plane;
+                }
+                level.dirty.Exclude(work);
+            }
+            if (code == stages_.load()) {
+                if (code == 0) {
+                    // Nothing had to be composed: the view moves to this level as it is.
+                    const int base = dataPyramid_.baseLevel();
+                    if (!dataPyramidMatches()) {
+                        dataPyramid_ = level.plane;
+                    } else if (base < currentLevel_) {
+                        dataPyramid_.SetBaseLevel(currentLevel_, true);
+                    } else if (base > currentLevel_) {
+                        dataPyramid_.SetBaseLevel(currentLevel_, false);
+                        dataPyramid_.FastUpdate(level.plane, tRegion<int>(level.plane.rect()));
+                    }
+                }
+                stages_.store(-1);
+                state_ = 4;
+                if (pending_ == 0) {
+                    emit Validated();
+                } else {
+                    state_ = 3;
+                    async_ = true;
+                    pending_ = 0;
+                    internalValidate(true);
+                }
+                deferred_ = 0;
+            }
+        }
+    }
+    if (fromJob)
+        tsanRelease(this);
+}
+
+void cSceneGraph::ViewportZoomed(double imageZoom)
+{
+    if (!validOrDirty() || resultCache_.levels.size() < 2 || !dataPyramidMatches())
+        return;
+    double zoom = imageZoom;
+    const int level = resultCache_.GetLevelForScale(zoom);
+    if (level >= dataPyramid_.baseLevel())
+        return;
+    if (requestedLevel_ >= 0 && requestedLevel_ <= level)
+        return;
+    requestedLevel_ = level;
+    if (JobInProcessing() && stages_.load() != -1) {
+        ++pending_;
+        return;
+    }
+    async_ = true;
+    FillJobData(nullptr);
+}
+
+} // namespace Tavno::Document::Detail

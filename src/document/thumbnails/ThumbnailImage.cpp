@@ -1,0 +1,85 @@
+#include "document/thumbnails/ThumbnailImage.h"
+
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::Document::Detail {
+
+namespace DS = Tavno::DataStorage;
+
+namespace {
+
+// Grey levels (with alpha when given) of one or two 8-bit entries per pixel into ARGB.
+QImage greyImage(const DS::PixelPlane& plane, int grey, int alpha)
+{
+    const int w = plane.width();
+    const int h = plane.height();
+    DS::PixelFormat format;
+    format.addChannel(DS::Channel(grey), DS::CT_UInt8);
+    if (alpha)
+        format.addChannel(DS::Channel(alpha), DS::CT_UInt8);
+    const int step = format.pixelSize();
+    std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(step), 255);
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        DS::getData(plane, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t g = row[std::size_t(x * step)];
+            const std::uint8_t a = alpha ? row[std::size_t(x * step + 1)] : 255;
+            out[x] = qRgba(g, g, g, a);
+        }
+    }
+    return image;
+}
+
+QImage rgbImage(const DS::PixelPlane& plane)
+{
+    QImage image(plane.width(), plane.height(), QImage::Format_ARGB32);
+    // Opaque where the plane has no Alpha.
+    image.fill(0xFF000000u);
+    DS::getData(plane, plane.rect(), image.bits(), unsigned(image.bytesPerLine()), DS::PixelFormat::qrgbaFormat());
+    return image;
+}
+
+} // namespace
+
+bool PlaneToThumbnail(QImage& image, const DS::PixelPlane& plane, int maxSide)
+{
+    const int w = plane.width();
+    const int h = plane.height();
+    if (w < 1 || h < 1 || maxSide < 1)
+        return false;
+    const DS::ChannelSet all = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+    const DS::ChannelSet colour = all.filter(DS::CF_Color);
+    const int alpha = plane.hasChannel(DS::Alpha) ? int(DS::Alpha) : 0;
+    QImage full;
+    if (all.count() == 1)
+        full = greyImage(plane, all.first(), 0);
+    else if (colour.incompleteColorSpace() == DS::CS_RGB)
+        full = rgbImage(plane);
+    else if (colour.incompleteColorSpace() == DS::CS_Gray)
+        full = greyImage(plane, DS::Gray, alpha);
+    else
+        return false;
+    const int longer = std::max(w, h);
+    if (longer <= maxSide) {
+        image = full;
+        return true;
+    }
+    const double f = double(maxSide) / double(longer);
+    const int tw = std::max(1, int(std::lround(w * f)));
+    const int th = std::max(1, int(std::lround(h * f)));
+    image = full.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return !image.isNull();
+}
+
+} // namespace Tavno::Document::Detail

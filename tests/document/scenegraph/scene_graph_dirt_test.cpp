@@ -1,0 +1,142 @@
+#include "scenegraph_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace SGTest;
+using Tavno::Document::Detail::SGBM_Rebuild;
+using Tavno::Document::Detail::SGBM_RepointLayers;
+
+namespace {
+
+constexpr SizeT<int> kSize{512, 384};
+const RectT<int> kAll{0, 0, 512, 384};
+const RectT<int> kPatch{100, 100, 300, 260};
+
+// A background and a foreground patch, composed once; what later validations compose is
+// counted from there.
+struct Fixture {
+    Fixture()
+    {
+        JobsTest::application();
+        background = rasterLayer(1, solidPlane(kSize, kAll, {0, 0, 255, 255}));
+        foreground = rasterLayer(2, solidPlane(kSize, kPatch, {255, 0, 0, 255}));
+        doc = document(kSize, {foreground, background});
+        sg.BuildTree(doc, 0, active(2), SGBM_Rebuild);
+        sg.Validate(false);
+        sg.forget();
+    }
+
+    // A new state in which the foreground is a writable copy (the root and the layer
+    // copied, everything else shared), as an edit makes it.
+    shared_ptr<DocumentData> editForeground(const std::function<void(RasterLayer&)>& edit)
+    {
+        shared_ptr<DocumentData> next(new DocumentData(*doc));
+        shared_ptr<Layer>& slot = next->rwRootGroup()->rwGetChild(2);
+        slot.ExclusiveData();
+        edit(static_cast<RasterLayer&>(*slot));
+        return next;
+    }
+
+    long long recompose(const shared_ptr<DocumentData>& state, int mode)
+    {
+        sg.forget();
+        sg.BuildTree(state, 0, active(2), mode);
+        sg.Validate(false);
+        return sg.composedArea();
+    }
+
+    shared_ptr<RasterLayer> background, foreground;
+    shared_ptr<DocumentData> doc;
+    ProbeSceneGraph sg;
+};
+
+} // namespace
+
+TEST(SceneGraphDirt, a_state_sharing_the_layer_objects_composes_nothing)
+{
+    Fixture f;
+    // Only the root is new; both layers are the same objects.
+    shared_ptr<DocumentData> next(new DocumentData(*f.doc));
+    next->rwRootGroup();
+    EXPECT_EQ(f.recompose(next, SGBM_Rebuild), 0);
+    EXPECT_EQ(f.sg.State(), 4);
+    EXPECT_EQ(pixelOf(f.sg, 150, 150), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(SceneGraphDirt, a_copied_layer_with_the_same_pixels_gives_no_pixel_dirt)
+{
+    Fixture f;
+    auto next = f.editForeground([](RasterLayer& l) {
+        // A plane object of its own whose channels hold the same tiles.
+        l.rwPlane().exclusiveData();
+    });
+    ASSERT_NE(&next->GetLayer(2)->RasterPlane(), &f.doc->GetLayer(2)->RasterPlane());
+    EXPECT_EQ(f.recompose(next, SGBM_Rebuild), 0);
+}
+
+TEST(SceneGraphDirt, undo_and_redo_recompose_only_the_tiles_that_differ)
+{
+    Fixture f;
+    // Inside the patch (its bounds stay) and inside the tile (128, 64) - (192, 128).
+    const RectT<int> stroke{140, 105, 150, 120};
+    auto edited = f.editForeground([&](RasterLayer& l) {
+        l.rwPlane().exclusiveData();
+        paint(*l.rwPlane(), stroke, {0, 255, 0, 255});
+    });
+    const long long tile = 64 * 64;
+    EXPECT_EQ(f.recompose(edited, SGBM_RepointLayers), tile);
+    EXPECT_EQ(pixelOf(f.sg, 145, 110), (Rgba{0, 255, 0, 255}));
+    // Undo: the nodes are pointed back at the first state.
+    EXPECT_EQ(f.recompose(f.doc, SGBM_RepointLayers), tile);
+    EXPECT_EQ(pixelOf(f.sg, 145, 110), (Rgba{255, 0, 0, 255}));
+    // Redo.
+    EXPECT_EQ(f.recompose(edited, SGBM_RepointLayers), tile);
+    EXPECT_EQ(pixelOf(f.sg, 145, 110), (Rgba{0, 255, 0, 255}));
+}
+
+TEST(SceneGraphDirt, hiding_and_showing_a_layer_dirties_only_its_bounds)
+{
+    Fixture f;
+    auto hidden = f.editForeground([](RasterLayer& l) { l.SetCommonVisible(false); });
+    const RectT<int> t = tiles(kPatch);
+    const long long area = (long long)t.width() * t.height();
+    EXPECT_EQ(f.recompose(hidden, SGBM_Rebuild), area);
+    EXPECT_EQ(pixelOf(f.sg, 150, 150), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(f.recompose(f.doc, SGBM_Rebuild), area);
+    EXPECT_EQ(pixelOf(f.sg, 150, 150), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(SceneGraphDirt, an_invalidated_area_is_composed_on_whole_tiles_and_nothing_else)
+{
+    Fixture f;
+    DS::PixelPlane& plane = *f.foreground->rwPlane();
+    paint(plane, RectT<int>(200, 200, 210, 205), {1, 2, 3, 255});
+    f.sg.InvalidateLayer(2, rgba(), RectT<int>(200, 200, 210, 205));
+    f.sg.InvalidateLayer(2, rgba(), RectT<int>(205, 201, 208, 204));
+    f.sg.Validate(false);
+    EXPECT_EQ(f.sg.composedArea(), 64 * 64);
+    EXPECT_EQ(pixelOf(f.sg, 205, 202), (Rgba{1, 2, 3, 255}));
+}
+
+TEST(SceneGraphDirt, a_changed_blend_setting_redraws_the_layer_bounds)
+{
+    Fixture f;
+    auto faded = f.editForeground([](RasterLayer& l) {
+        l.SetCombiner(combiner(LayerCombiner::Normal, 0.5f));
+    });
+    const RectT<int> t = tiles(kPatch);
+    EXPECT_EQ(f.recompose(faded, SGBM_RepointLayers), (long long)t.width() * t.height());
+    EXPECT_TRUE(near(pixelOf(f.sg, 150, 150), rounded(over(px({0, 0, 255, 255}), px({255, 0, 0, 255}), 0.5))));
+}
+
+TEST(SceneGraphDirt, a_moved_layer_redraws_the_whole_document_once)
+{
+    Fixture f;
+    // The same two layers in the other order.
+    shared_ptr<DocumentData> swapped(new DocumentData(*f.doc));
+    auto& root = *swapped->rwRootGroup();
+    shared_ptr<Layer> top = root.UnlinkChild(2);
+    root.AddChild(top, 1, Tavno::Document::IM_Below);
+    EXPECT_EQ(f.recompose(swapped, SGBM_Rebuild), (long long)kSize.width * kSize.height);
+    EXPECT_EQ(pixelOf(f.sg, 150, 150), (Rgba{0, 0, 255, 255}));
+}

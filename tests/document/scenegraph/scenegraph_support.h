@@ -1,0 +1,356 @@
+#pragma once
+
+// Shared by the compositor tests: documents built from solid layers, pixel reads, a fake
+// viewport, a compositor that records what its jobs compose, and an independent model of
+// normal compositing to compare against.
+
+#include "../jobs/test_support.h"
+
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/pyramid/ChannelsDirty.h"
+#include "core/pyramid/DataPyramid.h"
+#include "document/ActiveLayers.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/VectorLayer.h"
+#include "document/scenegraph/ImageViewport.h"
+#include "document/scenegraph/SceneGraph.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SGTest {
+
+namespace DS = Tavno::DataStorage;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+using Tavno::Detail::tRegion;
+using Tavno::Document::DocumentData;
+using Tavno::Document::Layer;
+using Tavno::Document::LayerCombiner;
+using Tavno::Document::LayerGroup;
+using Tavno::Document::RasterLayer;
+using Tavno::Document::shared_ptr;
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+inline const DS::ChannelSet& rgba()
+{
+    static const DS::ChannelSet s = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+    return s;
+}
+
+inline DS::ChannelSet rgb()
+{
+    return rgba().filter(DS::CF_Color);
+}
+
+// An 8-bit RGBA plane of the size, zero everywhere but the colour over area.
+inline DS::PixelPlane::ptr_t solidPlane(SizeT<int> size, RectT<int> area, Rgba c)
+{
+    DS::PixelPlane::ptr_t p(new DS::PixelPlane(rgba(), DS::CT_UInt8, size));
+    const std::uint8_t v[4] = {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)};
+    const int ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    for (int k = 0; k < 4; ++k)
+        p->channelReadWrite(ids[k])->fillRect(area, &v[k]);
+    return p;
+}
+
+inline void paint(DS::PixelPlane& p, RectT<int> area, Rgba c)
+{
+    const std::uint8_t v[4] = {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)};
+    const int ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    for (int k = 0; k < 4; ++k)
+        p.channelReadWrite(ids[k])->fillRect(area, &v[k]);
+}
+
+inline shared_ptr<LayerCombiner> combiner(LayerCombiner::eMode mode, float opacity = 1.0f)
+{
+    shared_ptr<LayerCombiner> c(new LayerCombiner);
+    c->SetMode(mode);
+    c->SetOpacityCoeff(opacity);
+    return c;
+}
+
+// A raster layer over the whole plane at the offset, blending the RGBA channels (plus Mask
+// when it gets a mask) with the mode and opacity.
+inline shared_ptr<RasterLayer> rasterLayer(unsigned id, const DS::PixelPlane::ptr_t& plane,
+                                           LayerCombiner::eMode mode = LayerCombiner::Normal, float opacity = 1.0f,
+                                           PointT<int> offset = {0, 0})
+{
+    shared_ptr<RasterLayer> l(new RasterLayer);
+    l->SetId(id);
+    l->SetPlane(plane);
+    l->SetOffset(offset);
+    l->SetCombiner(combiner(mode, opacity));
+    l->SetBlendChannels(rgba());
+    return l;
+}
+
+// An 8-bit mask of the size filled with value, at the offset, taking part in blending.
+inline void giveMask(Layer& layer, SizeT<int> size, std::uint8_t value, PointT<int> offset = {0, 0})
+{
+    Layer::ChannelPtr mask(new DS::DataChannel(size, DS::CT_UInt8));
+    mask->fillRect(mask->rect(), &value);
+    layer.SetMask(mask);
+    layer.SetMaskOffset(offset);
+    DS::ChannelSet blend = layer.BlendChannels();
+    blend.add(DS::Mask);
+    layer.SetBlendChannels(blend);
+}
+
+inline shared_ptr<LayerGroup> group(unsigned id, LayerCombiner::eMode mode, float opacity,
+                                    std::initializer_list<shared_ptr<Layer>> topFirst)
+{
+    shared_ptr<LayerGroup> g(new LayerGroup);
+    g->SetId(id);
+    g->SetCombiner(combiner(mode, opacity));
+    g->SetBlendChannels(rgba());
+    for (auto it = std::rbegin(topFirst); it != std::rend(topFirst); ++it)
+        g->AddChild(*it, 0, Tavno::Document::IM_Above);
+    return g;
+}
+
+// An 8-bit RGBA document whose root holds the layers (top first).
+inline shared_ptr<DocumentData> document(SizeT<int> size, std::initializer_list<shared_ptr<Layer>> topFirst)
+{
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize(size);
+    for (auto it = std::rbegin(topFirst); it != std::rend(topFirst); ++it)
+        d->rwRootGroup()->AddChild(*it, 0, Tavno::Document::IM_Above);
+    return d;
+}
+
+inline Rgba pixelOf(const DS::PixelPlane& p, int x, int y)
+{
+    std::uint8_t v[4] = {};
+    DS::getData(p, RectT<int>(x, y, x + 1, y + 1), v, 4, DS::PixelFormat(rgba(), DS::CT_UInt8));
+    return {v[0], v[1], v[2], v[3]};
+}
+
+// A pixel of the composite's level 0 (brought up to date from the base level).
+inline Rgba pixelOf(Tavno::Document::Detail::cSceneGraph& sg, int x, int y)
+{
+    const DS::PixelPlane level0(sg.CompositePyramid().level(0));
+    return pixelOf(level0, x, y);
+}
+
+inline std::uint8_t valueOf(const DS::DataChannel& c, int x, int y)
+{
+    std::uint8_t v = 0;
+    DS::getData(c, RectT<int>(x, y, x + 1, y + 1), &v, 1);
+    return v;
+}
+
+inline long long areaOf(const tRegion<int>& r)
+{
+    long long a = 0;
+    for (const RectT<int>& e : r)
+        a += (long long)e.width() * e.height();
+    return a;
+}
+
+// The rectangle widened outward to whole 64-pixel tiles.
+inline RectT<int> tiles(RectT<int> r)
+{
+    return {r.left / 64 * 64, r.top / 64 * 64, (r.right + 63) / 64 * 64, (r.bottom + 63) / 64 * 64};
+}
+
+// Source-over of a top colour c with alpha a (opacity k) on a base colour b with alpha ab,
+// values 0..255, in double precision: the reference the composite is compared with.
+struct Px {
+    double r, g, b, a; // colour 0..255, alpha 0..1
+};
+inline Px over(Px base, Px top, double k)
+{
+    const double as = top.a * k;
+    const double u = base.a + as - base.a * as;
+    if (u <= 0.0)
+        return base;
+    auto mix = [&](double cb, double cs) { return ((1.0 - as) * base.a * cb + as * cs) / u; };
+    return {mix(base.r, top.r), mix(base.g, top.g), mix(base.b, top.b), u};
+}
+inline Px px(Rgba c)
+{
+    return {double(c.r), double(c.g), double(c.b), c.a / 255.0};
+}
+inline Rgba rounded(Px p)
+{
+    return {int(std::lround(p.r)), int(std::lround(p.g)), int(std::lround(p.b)), int(std::lround(p.a * 255.0))};
+}
+inline bool near(Rgba a, Rgba b, int tolerance = 1)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
+class FakeViewport : public Tavno::Document::ImageViewport {
+public:
+    double ImageZoom() const override { return zoom; }
+    double zoom = 1.0;
+};
+
+// A one-way door for the worker.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+// Records the passes of the compositor's jobs: where each ran and what it composed.
+class ProbeSceneGraph : public Tavno::Document::Detail::cSceneGraph {
+public:
+    struct Delivery {
+        int code;
+        long long area;
+        bool withData;
+    };
+
+    ~ProbeSceneGraph() override
+    {
+        // A failed test may leave the worker at the gate. The job is stopped here, while
+        // this part of the object still exists for the worker's overrides.
+        if (Gate* g = gate.load())
+            g->open();
+        StopJobContext();
+    }
+
+    void SignalFromWorkThread(int code, const void* userData) override
+    {
+        const auto* work = static_cast<const DS::ChannelsDirty*>(userData);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            deliveries.push_back({code, work ? areaOf(work->TotalDirty()) : 0, work != nullptr});
+            events.push_back("signal");
+        }
+        cSceneGraph::SignalFromWorkThread(code, userData);
+    }
+
+    long long composedArea()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        long long a = 0;
+        for (const Delivery& d : deliveries)
+            a += d.area;
+        return a;
+    }
+    void forget()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        deliveries.clear();
+        events.clear();
+        evaluations = 0;
+        evaluationsOffGui = 0;
+    }
+    std::vector<std::string> eventLog()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    void note(const char* what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(what);
+    }
+
+    std::mutex mutex;
+    std::vector<Delivery> deliveries;
+    std::vector<std::string> events;
+    std::atomic<int> evaluations{0};
+    std::atomic<int> evaluationsOffGui{0};
+    // When set, a job evaluated on the worker announces itself and waits here first.
+    std::atomic<Gate*> gate{nullptr};
+    std::atomic<bool> entered{false};
+
+protected:
+    void EvalJob() override
+    {
+        const bool offGui = QThread::currentThread() != qApp->thread();
+        ++evaluations;
+        if (offGui)
+            ++evaluationsOffGui;
+        note("eval");
+        Gate* g = gate.load();
+        if (offGui && g) {
+            entered = true;
+            g->wait();
+        }
+        cSceneGraph::EvalJob();
+    }
+};
+
+// Processes events until the condition holds or the limit passes.
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Processes events for a while (to show that nothing more happens).
+inline void settle(std::chrono::milliseconds span = std::chrono::milliseconds(100))
+{
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+inline Tavno::Document::ActiveLayers active(unsigned id)
+{
+    Tavno::Document::ActiveLayers a;
+    a.SetSingleActiveLayer(id);
+    return a;
+}
+
+} // namespace SGTest

@@ -1,0 +1,202 @@
+#include "scenegraph_support.h"
+
+#include "document/Selection.h"
+#include "document/thumbnails/ThumbnailThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QObject>
+
+using namespace SGTest;
+using namespace std::chrono_literals;
+using Tavno::Document::Detail::ThumbnailThread;
+
+namespace {
+
+// Stands in for the work space: keeps what each delivery carried.
+class Receiver : public QObject {
+    Q_OBJECT
+
+public:
+    struct Delivery {
+        int type;
+        const void* object;
+        QImage image;
+        bool live;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Delivery> deliveries;
+
+public slots:
+    void SignalFromThumbnailThread(int, const void* data)
+    {
+        const auto* job = static_cast<const ThumbnailThread::sJob*>(data);
+        deliveries.push_back({int(job->type), job->object.data(), job->image.copy(), job->IsLive(),
+                              std::chrono::steady_clock::now()});
+    }
+};
+
+// A thumbnail maker whose worker can be held inside a job.
+class HeldThumbnails : public ThumbnailThread {
+public:
+    ~HeldThumbnails() override
+    {
+        if (Gate* g = gate.load())
+            g->open();
+        StopJobContext();
+    }
+
+    void post(Tavno::Document::eThumbnailType type, const DocumentData* doc, const Tavno::Document::Scriptable* object,
+              const DS::PixelPlane& plane)
+    {
+        sJob job;
+        job.type = type;
+        job.document = doc;
+        job.object = object;
+        job.plane = plane;
+        FillJobData(&job);
+    }
+
+    std::atomic<Gate*> gate{nullptr};
+    std::atomic<bool> entered{false};
+
+protected:
+    void EvalJob() override
+    {
+        if (Gate* g = gate.load()) {
+            entered = true;
+            g->wait();
+        }
+        ThumbnailThread::EvalJob();
+    }
+};
+
+const char kSlot[] = SLOT(SignalFromThumbnailThread(int, const void*));
+
+DS::PixelPlane solid(Rgba c, SizeT<int> size = {64, 48})
+{
+    return *solidPlane(size, RectT<int>(0, 0, size.width, size.height), c);
+}
+
+// A layer and the document it belongs to, as jobs name them.
+struct Target {
+    shared_ptr<DocumentData> doc = document({64, 48}, {});
+    shared_ptr<RasterLayer> layer = rasterLayer(1, solidPlane({64, 48}, RectT<int>(0, 0, 64, 48), {}));
+};
+
+} // namespace
+
+TEST(ThumbnailThread, repeated_posts_before_the_worker_runs_leave_one_job_with_the_last_pixels)
+{
+    JobsTest::Watchdog watchdog("repeated posts");
+    JobsTest::application();
+    Receiver receiver;
+    Target t;
+    HeldThumbnails maker;
+    maker.InitJobContext(&receiver, kSlot, false, QThread::LowPriority);
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({255, 0, 0, 255}));
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({0, 255, 0, 255}));
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({0, 0, 255, 255}));
+    maker.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty(); }));
+    settle(250ms);
+    ASSERT_EQ(receiver.deliveries.size(), 1u);
+    const QImage& image = receiver.deliveries[0].image;
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    EXPECT_EQ(image.pixel(10, 10), qRgba(0, 0, 255, 255));
+    EXPECT_TRUE(receiver.deliveries[0].live);
+}
+
+TEST(ThumbnailThread, empty_planes_give_a_filler_for_their_kind)
+{
+    JobsTest::Watchdog watchdog("fillers");
+    JobsTest::application();
+    Receiver receiver;
+    Target t;
+    auto mask = rasterLayer(2, solidPlane({8, 8}, RectT<int>(0, 0, 8, 8), {}));
+    shared_ptr<Tavno::Document::Selection> selection(new Tavno::Document::Selection);
+    HeldThumbnails maker;
+    maker.InitJobContext(&receiver, kSlot, false, QThread::LowPriority);
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), DS::PixelPlane());
+    maker.post(Tavno::Document::TT_Mask, t.doc.get(), mask.get(), DS::PixelPlane());
+    maker.post(Tavno::Document::TT_Selection, t.doc.get(), selection.get(), DS::PixelPlane());
+    maker.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return receiver.deliveries.size() == 3; }));
+    const QRgb expected[3] = {qRgba(255, 255, 255, 0), qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        const QImage& image = receiver.deliveries[std::size_t(i)].image;
+        EXPECT_EQ(receiver.deliveries[std::size_t(i)].type, i);
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(image.size(), QSize(256, 256));
+        EXPECT_EQ(image.pixel(0, 0), expected[i]) << i;
+        EXPECT_EQ(image.pixel(255, 255), expected[i]) << i;
+    }
+}
+
+TEST(ThumbnailThread, a_layer_deleted_before_its_job_runs_gets_no_delivery)
+{
+    JobsTest::Watchdog watchdog("deleted layer");
+    JobsTest::application();
+    Receiver receiver;
+    Target t;
+    HeldThumbnails maker;
+    maker.InitJobContext(&receiver, kSlot, false, QThread::LowPriority);
+    auto doomed = rasterLayer(9, solidPlane({8, 8}, RectT<int>(0, 0, 8, 8), {}));
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), doomed.get(), solid({1, 2, 3, 255}));
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({4, 5, 6, 255}));
+    doomed = nullptr;
+    maker.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty(); }));
+    settle(250ms);
+    ASSERT_EQ(receiver.deliveries.size(), 1u);
+    EXPECT_EQ(receiver.deliveries[0].object, static_cast<const void*>(t.layer.get()));
+}
+
+TEST(ThumbnailThread, a_post_for_the_job_being_made_becomes_a_new_job)
+{
+    JobsTest::Watchdog watchdog("post during evaluation");
+    JobsTest::application();
+    Receiver receiver;
+    Target t;
+    Gate gate;
+    HeldThumbnails maker;
+    maker.gate = &gate;
+    maker.InitJobContext(&receiver, kSlot, false, QThread::LowPriority);
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({255, 0, 0, 255}));
+    maker.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return maker.entered.load(); }));
+    // The worker holds the job: the same thumbnail with new pixels.
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({0, 255, 0, 255}));
+    maker.gate = nullptr;
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return receiver.deliveries.size() == 2; }));
+    EXPECT_EQ(receiver.deliveries[0].image.pixel(0, 0), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(receiver.deliveries[1].image.pixel(0, 0), qRgba(0, 255, 0, 255));
+}
+
+TEST(ThumbnailThread, images_fit_the_thumbnail_size_and_show_masks_as_grey)
+{
+    JobsTest::Watchdog watchdog("sizes");
+    JobsTest::application();
+    Receiver receiver;
+    Target t;
+    HeldThumbnails maker;
+    maker.InitJobContext(&receiver, kSlot, false, QThread::LowPriority);
+    maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({10, 20, 30, 255}, {1024, 512}));
+    DS::DataChannel mask({300, 600}, DS::CT_UInt8);
+    const std::uint8_t v = 77;
+    mask.fillRect(mask.rect(), &v);
+    auto masked = rasterLayer(2, solidPlane({8, 8}, RectT<int>(0, 0, 8, 8), {}));
+    maker.post(Tavno::Document::TT_Mask, t.doc.get(), masked.get(), DS::PixelPlane(mask, DS::Mask));
+    maker.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return receiver.deliveries.size() == 2; }));
+    EXPECT_EQ(receiver.deliveries[0].image.size(), QSize(256, 128));
+    EXPECT_EQ(receiver.deliveries[0].image.pixel(100, 60), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(receiver.deliveries[1].image.size(), QSize(128, 256));
+    EXPECT_EQ(receiver.deliveries[1].image.pixel(60, 100), qRgba(77, 77, 77, 255));
+    // A burst: the worker paused after the first delivery because another job waited.
+    EXPECT_GE(receiver.deliveries[1].at - receiver.deliveries[0].at, 95ms);
+}
+
+#include "thumbnail_thread_test.moc"

@@ -4,6 +4,7 @@
 #include "core/geometry/Region.h"
 #include "document/Scriptable.h"
 
+#include <QMetaType>
 #include <QString>
 
 class QComboBox;
@@ -101,3 +102,7 @@ private:
 };
 
 } // namespace Tavno::Document
+
+// Combiners travel by value (copied) in variants and queued signals; the work space registers
+// the type under the name "Tavno::Document::LayerCombiner".
+Q_DECLARE_METATYPE(Tavno::Document::LayerCombiner)

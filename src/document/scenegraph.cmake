@@ -21,6 +21,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/SceneGraphSelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailImage.h
   ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailDelivery.h
+  ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailDelivery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailThread.h
   ${CMAKE_CURRENT_LIST_DIR}/thumbnails/ThumbnailThread.cpp
 )

@@ -49,13 +49,15 @@ bool findIn(cBaseNodeSG::NodeList& list, unsigned layerId, cBaseNodeSG::NodeList
 cSceneGraph::cSceneGraph() : QObject(nullptr)
 {
     connect(this, &cSceneGraph::DeferredValidate, this, qOverload<>(&cSceneGraph::Validate), Qt::QueuedConnection);
-    InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), false, QThread::NormalPriority);
+    InitJobContext(this, SLOT(JobDelivered()), false, QThread::NormalPriority);
 }
 
 cSceneGraph::~cSceneGraph()
 {
-    // The job reads members that go before the job context does: it ends first. Deliveries
-    // still queued are handled during the wait, while the object is whole.
+    // The job reads members that go before the job context does: it ends first. A delivery
+    // still on its way is taken during the wait, while the object is whole; queued
+    // validations are ignored.
+    destroying_ = true;
     stop_.store(true);
     StopJobContext();
 }

@@ -159,7 +159,16 @@ public slots:
     // The job's result (code: the passes made; userData: the composed dirt, or null).
     virtual void SignalFromWorkThread(int code, const void* userData);
 
+private slots:
+    // The job's signal arrives here and goes on to SignalFromWorkThread. The job leaves what
+    // it hands over in members instead of the signal's arguments: Qt passes those by address
+    // through code the thread sanitizer cannot follow.
+    void JobDelivered();
+
 protected:
+    // Announces to the thread sanitizer that a delivery from the job is taken over.
+    bool event(QEvent* e) override;
+
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
@@ -173,6 +182,9 @@ protected:
     bool internalSetWorkingChannels(const Tavno::DataStorage::ChannelSet& channels);
 
 private:
+    // A job runs, waits in its delivery, or is prepared and about to be taken by the
+    // worker (JobInProcessing alone misses the moment between the wake-up and the take).
+    bool jobBusy() const;
     // Whether the data pyramid has the result cache's level-0 size, pixel format and profile.
     bool dataPyramidMatches() const;
     Tavno::DataStorage::ChannelSet resultChannels() const;
@@ -225,6 +237,11 @@ private:
     // synchronous evaluations calling SignalFromWorkThread directly.
     int deliveries_ = 0;
     int synchronousCalls_ = 0;
+    // What the job hands over, written by the job before its blocking signal.
+    int deliveredCode_ = 0;
+    const void* deliveredData_ = nullptr;
+    // Set by the destructor: requests that arrive while the job is stopped are ignored.
+    bool destroying_ = false;
 };
 
 } // namespace Tavno::Document::Detail

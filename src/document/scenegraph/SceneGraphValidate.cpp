@@ -6,6 +6,8 @@
 #include "document/scenegraph/NodeOps.h"
 #include "document/scenegraph/SceneGraph.h"
 
+#include <QEvent>
+
 namespace Tavno::Document::Detail {
 
 namespace DS = Tavno::DataStorage;
@@ -37,6 +39,11 @@ bool cSceneGraph::dataPyramidMatches() const
            dataPyramid_.profile().get() == level0.profile().get();
 }
 
+bool cSceneGraph::jobBusy() const
+{
+    return JobInProcessing() || (stages_.load() != -1 && IsEnabledJobContext());
+}
+
 void cSceneGraph::SetEnableJobContext(bool enable)
 {
     stop_.store(!enable);
@@ -45,7 +52,7 @@ void cSceneGraph::SetEnableJobContext(bool enable)
         // this slot, so waiting for it would never end. Switching the context off is enough:
         // the worker parks when the slot returns. (InitJobContext on a running context only
         // writes the flag.)
-        InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), false, QThread::NormalPriority);
+        InitJobContext(this, SLOT(JobDelivered()), false, QThread::NormalPriority);
         return;
     }
     WorkJobContext::SetEnableJobContext(enable);
@@ -58,6 +65,8 @@ void cSceneGraph::Validate()
 
 void cSceneGraph::Validate(bool async)
 {
+    if (destroying_)
+        return;
     deferred_ = 0;
     if (state_ < 3) {
         pending_ = 0;
@@ -72,7 +81,7 @@ void cSceneGraph::Validate(bool async)
         state_ = 3;
     }
     const bool useJob = async && imageViewport_ && dataPyramidMatches();
-    if (JobInProcessing()) {
+    if (jobBusy()) {
         if (useJob && stages_.load() != -1) {
             ++pending_;
             return;
@@ -90,7 +99,7 @@ void cSceneGraph::emitDeferredValidate()
         return;
     if (deferred_++ != 0)
         return;
-    if (JobInProcessing() && stages_.load() != -1) {
+    if (jobBusy() && stages_.load() != -1) {
         ++pending_;
         return;
     }
@@ -116,6 +125,9 @@ void cSceneGraph::internalValidate(bool fromJob)
         }
     }
     if (!async_) {
+        // The worker must not take what is prepared here for this thread.
+        if (IsEnabledJobContext())
+            SetEnableJobContext(false);
         currentLevel_ = 0;
         requestedLevel_ = -1;
         stop_.store(false);
@@ -207,6 +219,13 @@ void cSceneGraph::EvalJob()
     SendSignalToGUI(1, &work);
 }
 
+bool cSceneGraph::event(QEvent* e)
+{
+    if (e->type() == QEvent::MetaCall)
+        tsanAcquire(this);
+    return QObject::event(e);
+}
+
 void cSceneGraph::SendSignalToGUI(int code, const void* data)
 {
     if (!async_) {
@@ -216,9 +235,17 @@ void cSceneGraph::SendSignalToGUI(int code, const void* data)
     }
     // The blocking delivery runs inside Qt, unseen by the thread sanitizer: announce that
     // the slot sees the job's writes, and the job the slot's.
+    deliveredCode_ = code;
+    deliveredData_ = data;
     tsanRelease(this);
     WorkJobContext::SendSignalToGUI(code, data);
     tsanAcquire(this);
+}
+
+void cSceneGraph::JobDelivered()
+{
+    tsanAcquire(this);
+    SignalFromWorkThread(deliveredCode_, deliveredData_);
 }
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* userData)
@@ -229,30 +256,35 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* userData)
     {
         int direct = 0;
         CountedScope delivery(fromJob ? deliveries_ : direct);
-        if (currentLevel_ < int(resultCache_.levels.size())) {
-            DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(currentLevel_)];
+        if (!destroying_ && currentLevel_ < int(resultCache_.levels.size())) {
+            // The level is read before the display pyramid is touched: slots of the view run
+            // inside its updates and may re-create the caches. The plane shares its channels.
+            const int levelIndex = currentLevel_;
+            const int stages = stages_.load();
+            DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(levelIndex)];
+            const DS::PixelPlane plane = level.plane;
             if (userData) {
                 const DS::ChannelsDirty& work = *static_cast<const DS::ChannelsDirty*>(userData);
-                if (dataPyramidMatches()) {
-                    if (dataPyramid_.baseLevel() != currentLevel_)
-                        dataPyramid_.SetBaseLevel(currentLevel_, false);
-                    dataPyramid_.FastUpdate(level.plane, work.TotalDirty());
-                } else {
-                    dataPyramid_ = level.plane;
-                }
                 level.dirty.Exclude(work);
+                if (dataPyramidMatches()) {
+                    if (dataPyramid_.baseLevel() != levelIndex)
+                        dataPyramid_.SetBaseLevel(levelIndex, false);
+                    dataPyramid_.FastUpdate(plane, work.TotalDirty());
+                } else {
+                    dataPyramid_ = plane;
+                }
             }
-            if (code == stages_.load()) {
+            if (code == stages) {
                 if (code == 0) {
                     // Nothing had to be composed: the view moves to this level as it is.
                     const int base = dataPyramid_.baseLevel();
                     if (!dataPyramidMatches()) {
-                        dataPyramid_ = level.plane;
-                    } else if (base < currentLevel_) {
-                        dataPyramid_.SetBaseLevel(currentLevel_, true);
-                    } else if (base > currentLevel_) {
-                        dataPyramid_.SetBaseLevel(currentLevel_, false);
-                        dataPyramid_.FastUpdate(level.plane, tRegion<int>(level.plane.rect()));
+                        dataPyramid_ = plane;
+                    } else if (base < levelIndex) {
+                        dataPyramid_.SetBaseLevel(levelIndex, true);
+                    } else if (base > levelIndex) {
+                        dataPyramid_.SetBaseLevel(levelIndex, false);
+                        dataPyramid_.FastUpdate(plane, tRegion<int>(plane.rect()));
                     }
                 }
                 stages_.store(-1);
@@ -275,7 +307,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* userData)
 
 void cSceneGraph::ViewportZoomed(double imageZoom)
 {
-    if (!validOrDirty() || resultCache_.levels.size() < 2 || !dataPyramidMatches())
+    if (destroying_ || !validOrDirty() || resultCache_.levels.size() < 2 || !dataPyramidMatches())
         return;
     double zoom = imageZoom;
     const int level = resultCache_.GetLevelForScale(zoom);
@@ -284,7 +316,7 @@ void cSceneGraph::ViewportZoomed(double imageZoom)
     if (requestedLevel_ >= 0 && requestedLevel_ <= level)
         return;
     requestedLevel_ = level;
-    if (JobInProcessing() && stages_.load() != -1) {
+    if (jobBusy() && stages_.load() != -1) {
         ++pending_;
         return;
     }

@@ -6,6 +6,7 @@
 #include "document/thumbnails/ThumbnailImage.h"
 
 #include <QColor>
+#include <QMetaObject>
 #include <QThread>
 
 namespace Tavno::Document::Detail {
@@ -23,9 +24,26 @@ ThumbnailThread::ThumbnailThread() = default;
 
 ThumbnailThread::~ThumbnailThread()
 {
+    // The relay goes with this object: no delivery may be under way.
+    StopJobContext();
     MutexLocker lock(&queueMutex_);
     current_ = nullptr;
     queue_.clear();
+}
+
+void ThumbnailThread::InitJobContext(const QObject* receiver, const char* slot, bool enable,
+                                     QThread::Priority priority)
+{
+    if (!delivery_ && receiver && slot) {
+        // A SLOT() signature starts with its method-kind code.
+        const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+        const QMetaObject* meta = receiver->metaObject();
+        const int index = meta->indexOfMethod(signature.constData());
+        delivery_ = std::make_unique<ThumbnailDelivery>(
+            const_cast<QObject*>(receiver), index >= 0 ? meta->method(index) : QMetaMethod(), &handover_);
+        delivery_->moveToThread(receiver->thread());
+    }
+    WorkJobContext::InitJobContext(delivery_.get(), SLOT(Deliver()), enable, priority);
 }
 
 void ThumbnailThread::SignalFromWorkThread(int, const void*) {}
@@ -76,7 +94,12 @@ void ThumbnailThread::EvalJob()
         job->image = QImage(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32);
         job->image.fill(job->type == TT_Layer ? QColor(255, 255, 255, 0) : QColor(0, 0, 0, 255));
     }
+    // The owner's slot reads the job while this thread waits (the relay announces its side).
+    handover_.tag = 0;
+    handover_.job = job;
+    tsanRelease(delivery_.get());
     SendSignalToGUI(0, job);
+    tsanAcquire(delivery_.get());
     // Delivered: the job is dead and goes at the next preparation.
     job->document.clear();
     job->object.clear();

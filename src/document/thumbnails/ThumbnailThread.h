@@ -4,6 +4,7 @@
 #include "document/LayerTypes.h"
 #include "document/jobs/WorkJobContext.h"
 #include "document/scenegraph/SceneGraphTypes.h"
+#include "document/thumbnails/ThumbnailDelivery.h"
 
 #include <QImage>
 #include <QMutex>
@@ -52,8 +53,13 @@ public:
 
     // No thread until the owner calls InitJobContext.
     ThumbnailThread();
-    // Deletes the jobs still queued. The owner stops the context first.
+    // Stops the worker (the owner normally has) and deletes the jobs still queued.
     ~ThumbnailThread() override;
+
+    // As WorkJobContext::InitJobContext: slot (a SLOT() signature taking (int, const
+    // void*)) of receiver gets every finished job. The delivery passes through a relay that
+    // lives in the receiver's thread.
+    void InitJobContext(const QObject* receiver, const char* slot, bool enable, QThread::Priority priority);
 
     // The owner receives deliveries in its own slot; nothing calls this one.
     virtual void SignalFromWorkThread(int tag, const void* job);
@@ -73,6 +79,9 @@ private:
     std::vector<std::unique_ptr<sJob>> queue_;
     // The job the worker evaluates, taken in PrepareJobData; posts leave it alone.
     sJob* current_ = nullptr;
+    std::unique_ptr<ThumbnailDelivery> delivery_;
+    // Written by the worker before each delivery, read by the relay during it.
+    ThumbnailDelivery::Handover handover_;
     // Guards the queue's length for the worker's look at it after a delivery, when it does
     // not hold the job mutex. Taken inside the job mutex where both are held.
     mutable QMutex queueMutex_;

@@ -318,6 +318,22 @@ TEST(LayerCombiner, copies_and_clones_carry_mode_and_opacity)
     EXPECT_EQ(clone->OpacityCoeff(), 1.0f);
 }
 
+TEST(LayerCombiner, travels_by_value_in_a_variant)
+{
+    qRegisterMetaType<LayerCombiner>("Tavno::Document::LayerCombiner");
+    LayerCombiner c;
+    c.SetMode(LayerCombiner::Dissolve);
+    c.SetOpacityCoeff(0.375f);
+    const QVariant v = QVariant::fromValue(c);
+    EXPECT_STREQ(v.typeName(), "Tavno::Document::LayerCombiner");
+    const LayerCombiner back = v.value<LayerCombiner>();
+    EXPECT_TRUE(back.IsEqualParameters(&c));
+    // The copy combines like the original: a dissolve copies the colour.
+    Planes p = planes({0, 0, 255, 255}, {255, 0, 0, 64});
+    apply(back, p, rgba(), whole(p));
+    EXPECT_EQ(pixelOf(*p.destination, 1, 1).r, 255);
+}
+
 TEST(LayerCombiner, without_destination_alpha_or_top_alpha_nothing_is_written)
 {
     Planes p = planes({1, 2, 3, 4}, {255, 255, 255, 255});

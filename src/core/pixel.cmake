@@ -9,6 +9,8 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pixel/DataPalette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/ProcessingHook.h
   ${CMAKE_CURRENT_LIST_DIR}/pixel/ProcessingHook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelBridge.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelBridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelPlane.h
   ${CMAKE_CURRENT_LIST_DIR}/pixel/PixelPlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/FlatBuffers.h
@@ -19,6 +21,9 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangePlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangeLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangePyramid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/ContainerConvert.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/LockedTiles.h
+  ${CMAKE_CURRENT_LIST_DIR}/pixel/DataExchangeConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/ChannelsDirty.h
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/ChannelsDirty.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidLevel.h

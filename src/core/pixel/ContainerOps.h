@@ -337,14 +337,29 @@ Tavno::SmartPtr<Tavno::CMM::cProcessing> tGetProcessingCMM(const Y& src, const X
                             0xFFFFFFFFu);
 }
 
-// Every channel both sides hold. Conversion through a found cProcessing belongs to the colour
-// bridge; without it (no hook registered, or nothing to convert) the channels are copied as
-// they are, which is also what happens when no conversion can be made.
+// The copies through an explicit conversion (ContainerConvert.h).
+template <typename X, typename Y>
+void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& r,
+           const Detail::PointT<int>& at);
+template <typename X, typename Y>
+void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Detail::tRegion<int>& g,
+           const Detail::PointT<int>& o);
+
+// Everything that can be copied: with a conversion between the two sides' colours, the
+// colour channels through it and every other channel of the source unconverted; without one
+// (none needed, none possible, or no colour management registered) every channel of the
+// source as it is, whole-container shortcuts included.
 template <typename X, typename Y, typename Shape>
 void tCopyAll(X& dst, const Y& src, const Shape& shape, const Detail::PointT<int>& at)
 {
     const Tavno::SmartPtr<Tavno::CMM::cProcessing> proc = tGetProcessingCMM(src, dst);
-    (void)proc;
+    if (proc) {
+        tCopy(dst, src, proc.get(), shape, at);
+        const ChannelSet others = ContainerAccess<Y>::fullSet(src).filter(CF_AlphaMask | CF_User);
+        if (!others.isEmpty())
+            tCopy(dst, src, others, shape, at);
+        return;
+    }
     const ChannelSet all = ContainerAccess<Y>::fullSet(src);
     if (!all.isEmpty())
         tCopy(dst, src, all, shape, at);
@@ -562,3 +577,5 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
 }
 
 } // namespace Tavno::DataStorage
+
+#include "core/pixel/ContainerConvert.h"

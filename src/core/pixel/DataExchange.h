@@ -27,6 +27,10 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/Region.h"
 
+namespace Tavno::CMM {
+class cProcessing;
+}
+
 namespace Tavno::DataStorage {
 
 class ChannelSet;
@@ -175,5 +179,68 @@ void copy(DataPyramid& dst, const Detail::tRegion<int>& region, const DataChanne
 void copy(DataChannel& dst, const DataPyramid& src, Channel id, const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
 void copy(DataChannel& dst, const DataPyramid& src, Channel id, const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
 void copy(DataChannel& dst, const Detail::tRegion<int>& region, const DataPyramid& src, Channel id, const Detail::PointT<int>& offset);
+
+// ---- through a colour conversion ------------------------------------------------------------
+//
+// proc is made for the container's own colour channels (GetProcessingCMM): reading, the
+// container's channels in the layout of proc's input word are converted into the buffer in
+// the layout of its output word; writing and filling, the other way round; the value of a
+// fill is one pixel of the input layout. Copies take the source's channels of proc's input
+// word into the destination's channels of its output word; a region applies the rectangle
+// form to each of its rectangles at offset plus the rectangle's top-left. A null proc does
+// nothing. A pyramid source is read as its level 0.
+
+void getData(const PixelPlane& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void setData(PixelPlane& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void fill(PixelPlane& dst, const Detail::RectT<int>& rect, const void* value, const Tavno::CMM::cProcessing* proc);
+void fill(PixelPlane& dst, const Detail::tRegion<int>& region, const void* value, const Tavno::CMM::cProcessing* proc);
+void copy(PixelPlane& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PixelPlane& dst, const DataPyramid& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(PixelPlane& dst, const DataPyramid& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+
+void getData(const PyramidLevel& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void setData(PyramidLevel& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void fill(PyramidLevel& dst, const Detail::RectT<int>& rect, const void* value, const Tavno::CMM::cProcessing* proc);
+void fill(PyramidLevel& dst, const Detail::tRegion<int>& region, const void* value, const Tavno::CMM::cProcessing* proc);
+void copy(PyramidLevel& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(PyramidLevel& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(PyramidLevel& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+
+void getData(const DataPyramid& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void setData(DataPyramid& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+             const Tavno::CMM::cProcessing* proc);
+void fill(DataPyramid& dst, const Detail::RectT<int>& rect, const void* value, const Tavno::CMM::cProcessing* proc);
+void fill(DataPyramid& dst, const Detail::tRegion<int>& region, const void* value, const Tavno::CMM::cProcessing* proc);
+void copy(DataPyramid& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& rect,
+          const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PixelPlane& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const PyramidLevel& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
+void copy(DataPyramid& dst, const DataPyramid& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::RectT<int>& rect, const Detail::PointT<int>& at);
+void copy(DataPyramid& dst, const DataPyramid& src, const Tavno::CMM::cProcessing* proc,
+          const Detail::tRegion<int>& region, const Detail::PointT<int>& offset);
 
 } // namespace Tavno::DataStorage

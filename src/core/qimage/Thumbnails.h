@@ -1,0 +1,17 @@
+#pragma once
+
+class QColor;
+class QImage;
+
+namespace Tavno::DataStorage {
+
+class DataChannel;
+class PixelPlane;
+
+// A 32-bit image whose larger side is at most maxSize, aspect kept (each side at least 1).
+// Large sources are first reduced by nearest neighbour to twice the target size, then averaged
+// down by CheatScaled; a plane of one channel is shown as that channel in white. Return true.
+bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize);
+bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& colour, int maxSize);
+
+} // namespace Tavno::DataStorage

@@ -16,6 +16,7 @@ PROGRAM_PACKAGES=(
   qtchooser qt5-qmake
   zlib1g-dev libjpeg62-turbo-dev libtiff-dev libminizip-dev libboost-dev
   libgl-dev libglu1-mesa-dev
+  libxcb1-dev
 )
 
 # Running without a display: virtual X server, Mesa software OpenGL, fonts.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "colour/XForm.h"
+#include "core/base/SmartPtr.h"
+#include "core/pixel/ProcessingHook.h"
+
+#include <cstdint>
+
+namespace Tavno::DataStorage {
+
+// What the bridge's processors share: the transform they run. Each holds a counted reference
+// on it, so that a cache purge on another thread cannot free a transform while a processor
+// made from it is in use. The layouts are the transform's two pixel-format words.
+class cBridgeProcessing : public Tavno::CMM::cProcessing {
+public:
+    explicit cBridgeProcessing(const Tavno::CMM::cXForm* transform) : m_Transform(transform) {}
+
+    std::uint32_t inputFormat() const override { return m_Transform->InputFormat(); }
+    std::uint32_t outputFormat() const override { return m_Transform->OutputFormat(); }
+    const Tavno::CMM::cXForm* Transform() const { return m_Transform.get(); }
+
+protected:
+    const Tavno::SmartPtr<const Tavno::CMM::cXForm> m_Transform;
+};
+
+} // namespace Tavno::DataStorage

@@ -57,6 +57,10 @@ public:
     ActiveLayers& rwActiveLayers() { return activeLayers_; }
     const SelectionList& GetSelections() const { return selections_; }
     unsigned GetActiveSelectionId() const { return activeSelection_; }
+    // The write path of the work space, on a state it has made exclusive: the stored active
+    // selection id (0, none, included) and the selection slots.
+    unsigned& rwActiveSelectionId() { return activeSelection_; }
+    SelectionList& rwSelections() { return selections_; }
 
     void SetChannelType(int type) { channelType_ = type; }
     void SetSize(const Detail::SizeT<int>& size) { size_ = size; }

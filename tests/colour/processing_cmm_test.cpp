@@ -265,3 +265,34 @@ TEST_F(ProcessingCMM, grey_planes_become_grey_thirty_two_bit_images_through_thei
     EXPECT_LE(qGreen(image.pixel(0, 0)), 1);
     EXPECT_GE(qGreen(image.pixel(255, 0)), 254);
 }
+
+TEST_F(ProcessingCMM, qimage_bridges_convert_colours_and_alpha_of_planes_with_further_extras)
+{
+    const PixelFormat rgbam = Format({Red, Green, Blue, Alpha, Mask}, CT_UInt16);
+    PixelPlane plane(ChannelSet(5, Red, Green, Blue, Alpha, Mask), CT_UInt16, SizeT<int>(60, 30), adobe);
+    const std::vector<std::uint8_t> bytes = RandomBytes(60 * 30 * 10, 5);
+    setData(plane, plane.rect(), bytes.data(), 600, rgbam);
+    QImage image;
+    DataStorage2QImage(image, plane, false);
+    ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+    // Expected: the plane's R, G, B, Alpha through the conversion into the image layout.
+    const PixelFormat rgba16 = Format({Red, Green, Blue, Alpha}, CT_UInt16);
+    std::vector<std::uint16_t> rgba(60 * 30 * 4);
+    getData(plane, plane.rect(), rgba.data(), 480, rgba16);
+    std::vector<std::uint8_t> expected(60 * 30 * 4);
+    Find(rgba16, adobe, PixelFormat::qrgbaFormat(), nullptr, 64)->Do(rgba.data(), expected.data(), 60 * 30);
+    for (int y = 0; y < 30; ++y)
+        ASSERT_EQ(std::memcmp(image.constScanLine(y), &expected[std::size_t(y) * 240], 240), 0) << y;
+
+    // Into such a plane, keeping its format: the colours and Alpha converted, the Mask kept.
+    const std::uint16_t seven = 7;
+    fill(plane, plane.rect(), &seven, Format({Mask}, CT_UInt16));
+    ASSERT_TRUE(QImage2DataStorage(plane, image, true, false));
+    std::vector<std::uint16_t> mask(60 * 30);
+    getData(plane, plane.rect(), mask.data(), 120, Format({Mask}, CT_UInt16));
+    EXPECT_EQ(mask, std::vector<std::uint16_t>(mask.size(), 7));
+    std::vector<std::uint16_t> back(60 * 30 * 4), want(60 * 30 * 4);
+    getData(plane, plane.rect(), back.data(), 480, rgba16);
+    Find(PixelFormat::qrgbaFormat(), nullptr, rgba16, adobe, 64)->Do(image.constBits(), want.data(), 60 * 30);
+    EXPECT_EQ(back, want);
+}

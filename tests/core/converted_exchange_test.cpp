@@ -334,6 +334,33 @@ TEST(ConvertedExchange, levels_and_pyramids_convert_like_planes)
     EXPECT_EQ(c, b);
 }
 
+TEST(ConvertedExchange, conversions_whose_pixels_have_no_container_layout_move_nothing)
+{
+    // R, G, B with two extras: the containers' layout of that word would hold the colours only.
+    class TwoExtras : public InvertTo16 {
+    public:
+        std::uint32_t inputFormat() const override { return 0x60119; }
+        std::uint32_t outputFormat() const override { return 0x6011A; }
+    };
+    PixelPlane src(ChannelSet(5, Red, Green, Blue, Alpha, Mask), CT_UInt8, SizeT<int>(70, 70));
+    PixelPlane dst(ChannelSet(5, Red, Green, Blue, Alpha, Mask), CT_UInt16, SizeT<int>(70, 70));
+    const std::uint16_t marks[5] = {1, 2, 3, 4, 5};
+    const PixelFormat all16(ChannelSet(5, Red, Green, Blue, Alpha, Mask), CT_UInt16);
+    fill(dst, dst.rect(), marks, all16);
+    const Tavno::SmartPtr<TwoExtras> proc(new TwoExtras);
+    copy(dst, src, proc.get(), src.rect(), PointT<int>(0, 0));
+    const std::uint8_t value[5] = {};
+    fill(dst, dst.rect(), value, proc.get());
+    std::vector<std::uint8_t> buffer(70 * 70 * 10, 0xEE);
+    setData(dst, dst.rect(), buffer.data(), 700, proc.get());
+    getData(src, src.rect(), buffer.data(), 700, proc.get());
+    EXPECT_TRUE(proc->Counts().empty());
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(buffer.size(), 0xEE));
+    std::uint16_t got[5] = {};
+    getData(dst, RectT<int>(33, 33, 34, 34), got, 10, all16);
+    EXPECT_EQ(std::vector<int>(got, got + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 // ---- the copy that finds its conversion ------------------------------------------------------
 
 namespace {

@@ -40,6 +40,17 @@ std::array<T, kSlots> emptySlots()
     return makeEmptySlots<T>(std::make_index_sequence<kSlots>());
 }
 
+// The container-side layout of a conversion's word; empty when the word has none or its
+// pixels are not the format's (two or more extras: the format carries no extra then), so that
+// the interleaved rows and the conversion always agree on the pixel size.
+inline PixelFormat layoutOf(std::uint32_t word)
+{
+    PixelFormat f = CMM_PF2PixelFormat(word);
+    if (f.pixelSize() != PixelWord::pixelSize(word))
+        f.clear();
+    return f;
+}
+
 inline int tilesAcross(const RectT<int>& bounds)
 {
     return (bounds.right + kTile - 1) / kTile;
@@ -137,7 +148,7 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     using namespace ContainerDetail;
     if (!proc)
         return;
-    const PixelFormat in = CMM_PF2PixelFormat(proc->inputFormat());
+    const PixelFormat in = layoutOf(proc->inputFormat());
     if (in.count() == 0)
         return;
     const int ps = PixelWord::pixelSize(proc->outputFormat());
@@ -173,7 +184,7 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
     using namespace ContainerDetail;
     if (!proc)
         return;
-    const PixelFormat out = CMM_PF2PixelFormat(proc->outputFormat());
+    const PixelFormat out = layoutOf(proc->outputFormat());
     if (out.count() == 0)
         return;
     const int ps = PixelWord::pixelSize(proc->inputFormat());
@@ -205,7 +216,7 @@ void fillConverted(X& dst, const Shape& shape, const void* value, const Tavno::C
 {
     if (!proc)
         return;
-    const PixelFormat out = CMM_PF2PixelFormat(proc->outputFormat());
+    const PixelFormat out = layoutOf(proc->outputFormat());
     if (out.count() == 0)
         return;
     unsigned char pixel[kMaxWordPixel] = {};
@@ -257,8 +268,8 @@ void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Deta
     const Pair p = pairFromSource(r, db, sb, shift);
     if (p.D.isEmpty())
         return;
-    const PixelFormat in = CMM_PF2PixelFormat(proc->inputFormat());
-    const PixelFormat out = CMM_PF2PixelFormat(proc->outputFormat());
+    const PixelFormat in = layoutOf(proc->inputFormat());
+    const PixelFormat out = layoutOf(proc->outputFormat());
     if (in.count() == 0 || out.count() == 0)
         return;
     auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false));

@@ -75,6 +75,15 @@ QImage greyLevels(const QImage& image)
     return work;
 }
 
+// A colour layout keeps Alpha as its one extra channel: a conversion of colours with several
+// extras has no interleaved layout the containers could fill (and an image holds one alpha).
+PixelFormat colourAndAlpha(PixelFormat f)
+{
+    if (!f.channels().filter(CF_Color).isEmpty())
+        f.removeChannels(ChannelSet(3, Mask, Selection, Extra));
+    return f;
+}
+
 QVector<QRgb> greyRamp()
 {
     QVector<QRgb> ramp(256);
@@ -92,7 +101,7 @@ bool containerToImage(QImage& out, const X& source, bool force32)
         out = QImage();
         return true;
     }
-    PixelFormat f = source.pixelFormat(CF_Color | CF_AlphaMask);
+    PixelFormat f = colourAndAlpha(source.pixelFormat(CF_Color | CF_AlphaMask));
     QImage::Format format;
     if (f.hasChannel(Indexed) && !force32) {
         format = QImage::Format_Indexed8;
@@ -219,8 +228,8 @@ bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat,
     if (keepFormat) {
         plane.resize(size, true);
         const Tavno::SmartPtr<Tavno::CMM::cProcessing> proc =
-            GetProcessingCMM(layout, {}, plane.pixelFormat(CF_Color | CF_AlphaMask), plane.profile(), -1, -1,
-                             kNoPrecalculation);
+            GetProcessingCMM(layout, {}, colourAndAlpha(plane.pixelFormat(CF_Color | CF_AlphaMask)), plane.profile(),
+                             -1, -1, kNoPrecalculation);
         if (work.isNull())
             return true;
         if (proc)

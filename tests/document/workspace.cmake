@@ -1,0 +1,11 @@
+# The work space and the selection, merge and rasterise commands.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets Test)
+mattecore_add_test(NAME document_workspace_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/workspace_support.h
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/transactions_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/history_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/documents_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/names_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_edits_test.cpp
+  LIBS mattecore_document Qt5::Test)

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test. Without a display the tests run inside a virtual X
+# server, so that the tests of X11 and OpenGL code run too (widgets still draw offscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+fi
+exec ctest --test-dir build --output-on-failure --parallel "$(nproc)"

@@ -161,7 +161,8 @@ QString cManagerCMM_Profile::ProfileName(ColorSpace space) const
 QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
 {
     int number = -1;
-    if (qGuiApp) {
+    // Screens exist only under a GUI application (a plain core application has none).
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QList<QScreen*> screens = QGuiApplication::screens();
         if (widget)
             number = screens.indexOf(widget->screen());

@@ -4,6 +4,7 @@
 // computed from the source pixels independently.
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
+#include "core/pixel/LockedTiles.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pixel/ProcessingHook.h"
@@ -359,6 +360,44 @@ TEST(ConvertedExchange, conversions_whose_pixels_have_no_container_layout_move_n
     std::uint16_t got[5] = {};
     getData(dst, RectT<int>(33, 33, 34, 34), got, 10, all16);
     EXPECT_EQ(std::vector<int>(got, got + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(LockedTiles, read_lists_count_uniform_tiles_and_write_lists_make_shared_tiles_private)
+{
+    const PixelPlane src = RandomRgb8(128, 64, 10);
+    DataChannel::TileReadOnly reads[16] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                           {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                           {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                           {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
+    // Blue, a skipped entry, Red: the skipped entry counts as uniform and takes no slot.
+    PixelFormat f;
+    f.addChannel(Blue, CT_UInt8);
+    f.addChannel(NoChannel, CT_UInt8);
+    f.addChannel(Red, CT_UInt8);
+    EXPECT_EQ(getRLockedTiles(reads, src, f, RectT<int>(0, 0, 64, 64), 0), 1);
+    EXPECT_EQ(getRLockedTiles(reads, src, f, RectT<int>(64, 0, 128, 64), 1), 3);
+    ASSERT_TRUE(reads[0].valid() && reads[1].valid());
+    EXPECT_FALSE(reads[2].valid());
+    EXPECT_EQ(static_cast<const std::uint8_t*>(reads[0].data())[0], 77);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(reads[1].data())[4095], 10);
+
+    PixelPlane base = src;
+    const std::uint8_t known[3] = {11, 22, 33};
+    fill(base, RectT<int>(0, 0, 1, 1), known, Rgb8());
+    PixelPlane shared = base; // shares every channel and tile
+    DataChannel::TileReadWrite writes[16] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                             {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                             {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1},
+                                             {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
+    getWLockedTiles(writes, shared, Rgb8(), RectT<int>(0, 0, 10, 10), 0, DataChannel::TileReadWrite::CheckNow);
+    static_cast<std::uint8_t*>(writes[1].data())[0] = 0; // Green at (0, 0)
+    for (auto& w : writes)
+        w.switchTo(-1);
+    std::uint8_t a[3] = {}, b[3] = {};
+    getData(shared, RectT<int>(0, 0, 1, 1), a, 3, Rgb8());
+    getData(base, RectT<int>(0, 0, 1, 1), b, 3, Rgb8());
+    EXPECT_EQ(std::vector<int>(a, a + 3), (std::vector<int>{11, 0, 33}));
+    EXPECT_EQ(std::vector<int>(b, b + 3), (std::vector<int>{11, 22, 33})); // the other plane keeps its tile
 }
 
 // ---- the copy that finds its conversion ------------------------------------------------------

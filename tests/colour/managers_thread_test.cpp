@@ -7,7 +7,9 @@
 
 #include "BridgeTestSupport.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -52,6 +54,10 @@ TEST(ManagersOnThreads, first_use_from_many_threads_makes_one_manager_each)
         EXPECT_EQ(profileManagers[i], profileManagers[0]);
     }
     EXPECT_TRUE(profileManagers[0]->Get(QStringLiteral("*sRGB")));
+    // Made on a worker that has ended, the cache still lives in the application's thread, so
+    // that queued profile changes reach it.
+    ASSERT_TRUE(QCoreApplication::instance());
+    EXPECT_EQ(caches[0]->thread(), QCoreApplication::instance()->thread());
 }
 
 TEST(ManagersOnThreads, conversions_keep_their_results_while_names_change_and_caches_purge)

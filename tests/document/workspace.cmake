@@ -11,4 +11,7 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/selection_edits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/selection_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/merge_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_tree_visitors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/masking_document_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/threads_test.cpp
   LIBS mattecore_document Qt5::Test)

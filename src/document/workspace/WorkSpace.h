@@ -52,11 +52,11 @@ class cSceneGraph;
 //
 // Threads: the thread that builds a work space owns it, its compositor and its signals. Another
 // thread may run one edit while the owner waits (an engine run): BeginTransaction, Commit,
-// Rollback, WorkingChannels, the invalidations, SendWorkSpaceChanges and the compositor calls
-// made inside the rw accessors then run on the owner as blocking queued calls, so the owner
-// must keep processing events while it waits and must never block on that thread. The rw
-// accessors themselves copy on the calling thread; the owner leaves the document alone
-// meanwhile. Every other operation is for the owner only.
+// Rollback, WorkingChannels, the invalidations, SendWorkSpaceChanges and the rw accessors (the
+// copies along the path and the compositor calls) then run on the owner as blocking queued
+// calls, so the owner must keep processing events while it waits and must never block on that
+// thread. The caller then writes the pixels of what it got on its own thread. Every other
+// operation is for the owner only.
 class WorkSpace : public QObject, public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
     Q_OBJECT
 

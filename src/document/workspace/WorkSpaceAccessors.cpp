@@ -61,26 +61,36 @@ void WorkSpace::sgLayerThumbnails(const Layer& layer)
 }
 
 // ---- path accessors ---------------------------------------------------------------------------
+//
+// The copies along the path are made on the owner too, while the compositor, which reads the
+// same objects, is told: a writer on another thread gets the slot once both are done.
 
 shared_ptr<Layer>& WorkSpace::rwGetLayer(shared_ptr<DocumentData>& doc, unsigned layerId, int thumbnailHint)
 {
-    if (!doc || !doc->GetLayer(layerId))
-        return emptySlot<Layer>();
-    doc.ExclusiveData();
-    shared_ptr<LayerGroup>& root = doc->rwRootGroup();
-    shared_ptr<Layer>& slot = root->rwGetChild(layerId);
-    const Layer* before = slot.get();
-    slot.ExclusiveData();
-    sgUpdateLayersPtr(layerId, slot.get(), slot.get() != before, doc, thumbnailHint);
-    return slot;
+    shared_ptr<Layer>* result = &emptySlot<Layer>();
+    onOwner([&] {
+        if (!doc || !doc->GetLayer(layerId))
+            return;
+        doc.ExclusiveData();
+        shared_ptr<LayerGroup>& root = doc->rwRootGroup();
+        shared_ptr<Layer>& slot = root->rwGetChild(layerId);
+        const Layer* before = slot.get();
+        slot.ExclusiveData();
+        sgUpdateLayersPtr(layerId, slot.get(), slot.get() != before, doc, thumbnailHint);
+        result = &slot;
+    });
+    return *result;
 }
 
 template <typename T>
 shared_ptr<T>& WorkSpace::rwGet(shared_ptr<DocumentData>& doc, unsigned layerId, int thumbnailHint)
 {
-    if (!doc || !doc->Get<T>(layerId))
-        return emptySlot<T>();
-    return scriptable_ptr_cast<T>(rwGetLayer(doc, layerId, thumbnailHint));
+    shared_ptr<T>* result = &emptySlot<T>();
+    onOwner([&] {
+        if (doc && doc->Get<T>(layerId))
+            result = &scriptable_ptr_cast<T>(rwGetLayer(doc, layerId, thumbnailHint));
+    });
+    return *result;
 }
 
 template shared_ptr<Layer>& WorkSpace::rwGet<Layer>(shared_ptr<DocumentData>&, unsigned, int);
@@ -91,42 +101,53 @@ template shared_ptr<VectorLayer>& WorkSpace::rwGet<VectorLayer>(shared_ptr<Docum
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& doc, unsigned selectionId,
                                                  int thumbnailHint)
 {
-    if (selectionId == 0 || !doc)
-        return emptySlot<Selection>();
-    doc.ExclusiveData();
-    for (shared_ptr<Selection>& slot : doc->rwSelections()) {
-        if (!slot || slot->Id() != selectionId)
-            continue;
-        const Selection* before = slot.get();
-        slot.ExclusiveData();
-        sgUpdateSelectionPtr(selectionId, slot.get(), slot.get() != before, doc, thumbnailHint);
-        return slot;
-    }
-    return emptySlot<Selection>();
+    shared_ptr<Selection>* result = &emptySlot<Selection>();
+    onOwner([&] {
+        if (selectionId == 0 || !doc)
+            return;
+        doc.ExclusiveData();
+        for (shared_ptr<Selection>& slot : doc->rwSelections()) {
+            if (!slot || slot->Id() != selectionId)
+                continue;
+            const Selection* before = slot.get();
+            slot.ExclusiveData();
+            sgUpdateSelectionPtr(selectionId, slot.get(), slot.get() != before, doc, thumbnailHint);
+            result = &slot;
+            return;
+        }
+    });
+    return *result;
 }
 
 shared_ptr<LayerGroup>& WorkSpace::rwGetRoot(shared_ptr<DocumentData>& doc, int thumbnailHint)
 {
-    if (!doc)
-        return emptySlot<LayerGroup>();
-    if (thumbnailHint < 1)
-        sgMarkRoot(thumbnailHint);
-    doc.ExclusiveData();
-    return doc->rwRootGroup();
+    shared_ptr<LayerGroup>* result = &emptySlot<LayerGroup>();
+    onOwner([&] {
+        if (!doc)
+            return;
+        if (thumbnailHint < 1)
+            sgMarkRoot(thumbnailHint);
+        doc.ExclusiveData();
+        result = &doc->rwRootGroup();
+    });
+    return *result;
 }
 
 shared_ptr<LayerGroup>& WorkSpace::rwGetParentGroup(shared_ptr<DocumentData>& doc, unsigned layerId,
                                                     int thumbnailHint)
 {
-    if (layerId == 0 || !doc)
-        return emptySlot<LayerGroup>();
-    Helpers::FindParentVisitor visitor(layerId);
-    doc->GetRootGroup()->Accept(&visitor);
-    if (!visitor.found())
-        return emptySlot<LayerGroup>();
-    if (visitor.parentId != 0)
-        return rwGet<LayerGroup>(doc, visitor.parentId, thumbnailHint);
-    return rwGetRoot(doc, thumbnailHint);
+    shared_ptr<LayerGroup>* result = &emptySlot<LayerGroup>();
+    onOwner([&] {
+        if (layerId == 0 || !doc)
+            return;
+        Helpers::FindParentVisitor visitor(layerId);
+        doc->GetRootGroup()->Accept(&visitor);
+        if (!visitor.found())
+            return;
+        result = visitor.parentId != 0 ? &rwGet<LayerGroup>(doc, visitor.parentId, thumbnailHint)
+                                       : &rwGetRoot(doc, thumbnailHint);
+    });
+    return *result;
 }
 
 // ---- writing in the current state -----------------------------------------------------------
@@ -140,55 +161,74 @@ shared_ptr<DocumentData>& WorkSpace::rwDocument()
 bool WorkSpace::MetaData_DeleteSection(const char* path)
 {
     requireTransaction();
-    if (!document_)
-        return false;
-    document_.ExclusiveData();
-    return document_->MetaData_DeleteSection(path);
+    bool deleted = false;
+    onOwner([&] {
+        if (!document_)
+            return;
+        document_.ExclusiveData();
+        deleted = document_->MetaData_DeleteSection(path);
+    });
+    return deleted;
 }
 
 shared_ptr<MetaDataSection>& WorkSpace::MetaData_rwGetSection(const char* path)
 {
     requireTransaction();
-    if (!document_)
-        return emptySlot<MetaDataSection>();
-    document_.ExclusiveData();
-    return document_->MetaData_rwGetSection(path);
+    shared_ptr<MetaDataSection>* result = &emptySlot<MetaDataSection>();
+    onOwner([&] {
+        if (!document_)
+            return;
+        document_.ExclusiveData();
+        result = &document_->MetaData_rwGetSection(path);
+    });
+    return *result;
 }
 
 void WorkSpace::SetMetaData(const shared_ptr<MetaData>& metaData)
 {
     requireTransaction();
-    if (!document_)
-        return;
-    document_.ExclusiveData();
-    document_->SetMetaData(metaData);
+    onOwner([&] {
+        if (!document_)
+            return;
+        document_.ExclusiveData();
+        document_->SetMetaData(metaData);
+    });
 }
 
 DS::PixelPlane* WorkSpace::rwRasterLayerPlane(unsigned layerId, int thumbnailHint)
 {
     requireTransaction();
-    shared_ptr<RasterLayer>& layer = rwGet<RasterLayer>(document_, layerId, thumbnailHint);
-    if (!layer)
-        return nullptr;
-    return layer->rwPlane().exclusiveData();
+    DS::PixelPlane* plane = nullptr;
+    onOwner([&] {
+        shared_ptr<RasterLayer>& layer = rwGet<RasterLayer>(document_, layerId, thumbnailHint);
+        if (layer)
+            plane = layer->rwPlane().exclusiveData();
+    });
+    return plane;
 }
 
 DS::DataChannel* WorkSpace::rwLayerMask(unsigned layerId)
 {
     requireTransaction();
-    shared_ptr<Layer>& layer = rwGetLayer(document_, layerId, -2);
-    if (!layer)
-        return nullptr;
-    return layer->rwMask().exclusiveData();
+    DS::DataChannel* mask = nullptr;
+    onOwner([&] {
+        shared_ptr<Layer>& layer = rwGetLayer(document_, layerId, -2);
+        if (layer)
+            mask = layer->rwMask().exclusiveData();
+    });
+    return mask;
 }
 
 DS::DataChannel* WorkSpace::rwSelectionRaster(unsigned selectionId)
 {
     requireTransaction();
-    shared_ptr<Selection>& selection = rwGetSelection(document_, selectionId, 0);
-    if (!selection)
-        return nullptr;
-    return selection->rwRaster().exclusiveData();
+    DS::DataChannel* raster = nullptr;
+    onOwner([&] {
+        shared_ptr<Selection>& selection = rwGetSelection(document_, selectionId, 0);
+        if (selection)
+            raster = selection->rwRaster().exclusiveData();
+    });
+    return raster;
 }
 
 const DS::PixelPlane::ptr_t& WorkSpace::RasterLayerPlane(unsigned layerId) const

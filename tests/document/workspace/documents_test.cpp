@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace WSTest;
 using namespace Tavno::Document;
 
@@ -146,9 +148,10 @@ TEST(WorkSpaceDocuments, clearing_the_changed_status_twice_with_one_name_announc
     EXPECT_EQ(rec.changes.size(), 2u);
 }
 
-std::vector<const WorkSpace*>& released()
+// Addresses only: the work spaces are gone when they are compared.
+std::vector<std::uintptr_t>& released()
 {
-    static std::vector<const WorkSpace*> list;
+    static std::vector<std::uintptr_t> list;
     return list;
 }
 
@@ -156,18 +159,18 @@ TEST(WorkSpaceDocuments, the_source_hook_hears_of_replaced_documents_and_of_the_
 {
     JobsTest::application();
     released().clear();
-    WorkSpace::SetSourceReleaseHook([](const WorkSpace* ws) { released().push_back(ws); });
-    const WorkSpace* address = nullptr;
+    WorkSpace::SetSourceReleaseHook([](const WorkSpace* ws) { released().push_back(std::uintptr_t(ws)); });
+    std::uintptr_t address = 0;
     {
         WorkSpace ws;
-        address = &ws;
+        address = std::uintptr_t(&ws);
         open(ws, simpleDoc());
         EXPECT_TRUE(released().empty());
         open(ws, simpleDoc());
         EXPECT_EQ(released().size(), 1u);
     }
     WorkSpace::SetSourceReleaseHook(nullptr);
-    EXPECT_EQ(released(), (std::vector<const WorkSpace*>{address, address}));
+    EXPECT_EQ(released(), (std::vector<std::uintptr_t>{address, address}));
 }
 
 } // namespace

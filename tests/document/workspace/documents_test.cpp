@@ -174,3 +174,31 @@ TEST(WorkSpaceDocuments, the_source_hook_hears_of_replaced_documents_and_of_the_
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorkSpaceDocuments, swapping_exchanges_documents_histories_and_compositors)
+{
+    JobsTest::application();
+    WorkSpace one;
+    WorkSpace two;
+    const Doc first = documentOf({solid(1, "Only", {1, 2, 3, 255})});
+    const Doc second = documentOf({solid(2, "Top", {1, 2, 3, 255}), solid(1, "Bottom", {4, 5, 6, 255})});
+    open(one, first);
+    open(two, second);
+    one.BeginTransaction("Edit", QString(), bmEdit);
+    one.rwRasterLayerPlane(1, 1);
+    one.Commit();
+    one.swap(two);
+    EXPECT_EQ(one.GetDocument(), second);
+    EXPECT_EQ(historyTexts(one), std::vector<std::string>{"Open"});
+    EXPECT_EQ(one.SceneGraph().Nodes().size(), 2u);
+    EXPECT_EQ(historyTexts(two), (std::vector<std::string>{"Open", "Edit"}));
+    EXPECT_TRUE(two.IsChangedStatus());
+    EXPECT_FALSE(one.IsChangedStatus());
+    two.Undo();
+    EXPECT_EQ(two.GetDocument(), first);
+    EXPECT_EQ(two.SceneGraph().Nodes().size(), 1u);
+}
+
+} // namespace

@@ -123,6 +123,22 @@ TEST(WorkSpaceTransactions, gathered_tree_changes_rebuild_the_compositor_once_at
     EXPECT_EQ(rootIds(f.ws), (std::vector<unsigned>{4, 3, 2, 1}));
 }
 
+TEST(WorkSpaceTransactions, a_rebuild_now_builds_the_tree_at_once_and_keeps_gathering_the_rest)
+{
+    Fixture f;
+    f.ws.BeginTransaction("Add", QString(), bmEdit);
+    shared_ptr<Layer> a = solid(0, "A", {0, 255, 0, 255});
+    f.ws.internalAddLayer(a, false, 0, 0, IM_Above);
+    f.ws.SendWorkSpaceChanges(wscRebuildNow);
+    EXPECT_TRUE(f.rec.changes.empty());
+    EXPECT_EQ(f.ws.SceneGraph().Nodes().size(), 3u);
+    f.ws.Commit();
+    ASSERT_EQ(f.rec.changes.size(), 1u);
+    // The tree was built already: the commit asks for no second build.
+    EXPECT_EQ(f.rec.changes[0] & unsigned(wscLayerTree | wscRebuildNow), 0u);
+    EXPECT_EQ(f.rec.changes[0] & unsigned(wscLayerProperties), unsigned(wscLayerProperties));
+}
+
 TEST(WorkSpaceTransactions, the_busy_signal_follows_the_top_of_the_stack)
 {
     Fixture f;

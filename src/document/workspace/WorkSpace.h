@@ -100,7 +100,9 @@ public:
     void Rollback();
 
     // ---- writing (each ends the program outside a transaction) ------------------------------
-    // The state pointer itself; the caller makes it exclusive.
+    // The state pointer itself; the caller makes it exclusive. (An edit on another thread
+    // writes through the accessors below, which copy on the owner, and passes this only to
+    // them.)
     shared_ptr<DocumentData>& rwDocument();
     bool MetaData_DeleteSection(const char* path);
     shared_ptr<MetaDataSection>& MetaData_rwGetSection(const char* path);

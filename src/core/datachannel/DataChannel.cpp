@@ -40,45 +40,6 @@ bool convertible(int to, int from)
 
 } // namespace
 
-// ---- spin lock ------------------------------------------------------------------------------
-
-void DataChannel::lockTiles() const
-{
-    for (int spins = 0;; ++spins) {
-        std::uint32_t expected = 0;
-        if (spin_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
-            return;
-        if (spins > 64)
-            std::this_thread::yield();
-    }
-}
-
-void DataChannel::unlockTiles() const
-{
-    spin_.store(0, std::memory_order_release);
-}
-
-DataChannel::SpinGuard::SpinGuard(const DataChannel* a, const DataChannel* b)
-{
-    if (!b || b == a) {
-        first_ = a;
-        second_ = nullptr;
-    } else {
-        first_ = a < b ? a : b;
-        second_ = a < b ? b : a;
-    }
-    first_->lockTiles();
-    if (second_)
-        second_->lockTiles();
-}
-
-DataChannel::SpinGuard::~SpinGuard()
-{
-    if (second_)
-        second_->unlockTiles();
-    first_->unlockTiles();
-}
-
 // ---- construction ---------------------------------------------------------------------------
 
 DataChannel::DataChannel() = default;

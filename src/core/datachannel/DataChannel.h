@@ -2,6 +2,7 @@
 
 #include "core/base/RefCounted.h"
 #include "core/base/SharedPtr.h"
+#include "core/base/SpinLock.h"
 #include "core/channels/Channel.h"
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
@@ -144,21 +145,11 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    void lockTiles() const;
-    void unlockTiles() const;
-
-    // Holds the spin lock of one channel, or of two in address order (so that two threads
-    // pairing the same channels in opposite order cannot deadlock).
-    class SpinGuard {
+    // Holds the tile-table lock of one channel, or of two in address order.
+    class SpinGuard : public Tavno::SpinPairGuard {
     public:
-        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr);
-        ~SpinGuard();
-        SpinGuard(const SpinGuard&) = delete;
-        SpinGuard& operator=(const SpinGuard&) = delete;
-
-    private:
-        const DataChannel* first_;
-        const DataChannel* second_;
+        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr)
+            : SpinPairGuard(&a->spin_, b ? &b->spin_ : nullptr) {}
     };
     // Precondition: the spin lock is held (or the channel is not shared).
     void resolve(int tile) const;
@@ -171,7 +162,7 @@ private:
     unsigned int tilesAcross_ = 0;
     unsigned int tilesDown_ = 0;
     mutable std::vector<TileRef> tiles_;
-    mutable std::atomic<std::uint32_t> spin_{0};
+    Tavno::SpinLock spin_;
 };
 
 // Rectangle transfers between a channel and a flat buffer: row y of the rectangle at byte

@@ -23,46 +23,6 @@ int roundUpToTile(int v)
 
 } // namespace
 
-// ---- lock -----------------------------------------------------------------------------------
-
-void PixelPlane::lock() const
-{
-    for (int spins = 0;; ++spins) {
-        std::uint32_t expected = 0;
-        if (lock_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
-            return;
-        if (spins > 64)
-            std::this_thread::yield();
-    }
-}
-
-void PixelPlane::unlock() const
-{
-    std::uint32_t expected = 1;
-    lock_.compare_exchange_strong(expected, 0, std::memory_order_release);
-}
-
-PixelPlane::Locker::Locker(const PixelPlane* a, const PixelPlane* b)
-{
-    if (!b || b == a) {
-        first_ = a;
-        second_ = nullptr;
-    } else {
-        first_ = a < b ? a : b;
-        second_ = a < b ? b : a;
-    }
-    first_->lock();
-    if (second_)
-        second_->lock();
-}
-
-PixelPlane::Locker::~Locker()
-{
-    if (second_)
-        second_->unlock();
-    first_->unlock();
-}
-
 // ---- construction ---------------------------------------------------------------------------
 
 PixelPlane::PixelPlane() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/SpinLock.h"
+
 #include "core/base/RefCounted.h"
 #include "core/base/SharedPtr.h"
 #include "core/base/SmartPtr.h"
@@ -106,20 +108,12 @@ public:
 private:
     // Holds one plane's lock, or two planes' locks in address order (once when they are the
     // same plane).
-    class Locker {
+    class Locker : public Tavno::SpinPairGuard {
     public:
-        explicit Locker(const PixelPlane* a, const PixelPlane* b = nullptr);
-        ~Locker();
-        Locker(const Locker&) = delete;
-        Locker& operator=(const Locker&) = delete;
-
-    private:
-        const PixelPlane* first_;
-        const PixelPlane* second_;
+        explicit Locker(const PixelPlane* a, const PixelPlane* b = nullptr)
+            : SpinPairGuard(&a->lock_, b ? &b->lock_ : nullptr) {}
     };
 
-    void lock() const;
-    void unlock() const;
     void setGeometry(const Detail::SizeT<int>& size);
     void addChannelLocked(int id, int type);
     void fromLevel(const PyramidLevel& level, const PalettePtr& palette, const Tavno::CMM::ProfilePtr& profile);
@@ -134,7 +128,7 @@ private:
     PalettePtr palette_;
     Tavno::CMM::ProfilePtr profile_;
     ChannelPtr channels_[kChannelIdCount];
-    mutable std::atomic<std::uint32_t> lock_{0};
+    Tavno::SpinLock lock_;
 };
 
 // True for a 0 x 0 plane or a null profile; otherwise the profile's header colour space must

@@ -33,6 +33,7 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/DataPyramidUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidGeometry.h
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pyramid/PlaneLevels.h
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidPP.h
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidPP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pyramid/PyramidScaledPP.h

@@ -1,6 +1,6 @@
 #include "core/pyramid/PyramidPP.h"
 
-#include "core/pyramid/PyramidGeometry.h"
+#include "core/pyramid/PlaneLevels.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,15 +27,6 @@ bool packRegion(tRegion<int>& region, std::int32_t& step)
     if (step > 64)
         step = std::max(64, step / 2);
     return false;
-}
-
-bool addRegions(ChannelsDirty& to, const ChannelsDirty& from)
-{
-    static_cast<ChannelSet&>(to) |= from.channels();
-    int grew = to.colorRegion.Include(from.colorRegion) ? 1 : 0;
-    for (int k = 0; k < 4; ++k)
-        grew += to.auxRegions[k].Include(from.auxRegions[k]) ? 1 : 0;
-    return grew > 0;
 }
 
 } // namespace
@@ -124,7 +115,7 @@ PyramidPP::PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<i
 
 PyramidPP::PyramidPP(const PyramidPP& other) : minLevelSize(other.minLevelSize), levels(other.levels)
 {
-    repoint();
+    repointLevels(*this);
 }
 
 PyramidPP& PyramidPP::operator=(const PyramidPP& other)
@@ -145,50 +136,27 @@ PyramidPP& PyramidPP::operator=(const PixelPlane& plane)
 
 PyramidPP::~PyramidPP() = default;
 
-void PyramidPP::repoint()
-{
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        levels[i].owner = this;
-        levels[i].index = int(i);
-    }
-}
-
 void PyramidPP::Init(SizeT<int> size, const PixelFormat& format, const Tavno::CMM::ProfilePtr& profile, int minLevel)
 {
-    minLevelSize = minLevel;
-    const std::vector<SizeT<int>> sizes = planePyramidSizes(size, minLevel);
-    levels.resize(sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        levels[i].Init(this, int(i), sizes[i], format, profile);
+    initLevels(*this, size, format, profile, minLevel);
 }
 
 void PyramidPP::Init(const PixelPlane& plane, int minLevel)
 {
-    minLevelSize = minLevel;
-    const std::vector<SizeT<int>> sizes = planePyramidSizes(plane.size(), minLevel);
-    const PixelFormat format = plane.pixelFormat(CF_Color | CF_AlphaMask | CF_User);
-    levels.resize(sizes.size());
-    levels[0].Init(this, 0, plane);
-    for (std::size_t i = 1; i < sizes.size(); ++i)
-        levels[i].Init(this, int(i), sizes[i], format, plane.profile());
+    initLevels(*this, plane, minLevel);
 }
 
 void PyramidPP::swap(PyramidPP& other)
 {
     std::swap(minLevelSize, other.minLevelSize);
     levels.swap(other.levels);
-    repoint();
-    other.repoint();
+    repointLevels(*this);
+    repointLevels(other);
 }
 
 void PyramidPP::SetEmpty()
 {
     levels.clear();
-}
-
-RectT<int> PyramidPP::level0Rect() const
-{
-    return levels.empty() ? RectT<int>{} : levels[0].plane.rect();
 }
 
 // ---- invalidation ---------------------------------------------------------------------------
@@ -197,7 +165,7 @@ void PyramidPP::InvalidateData(const RectT<int>& rect, const ChannelSet& channel
 {
     if (rect.isEmpty() || channels.isEmpty())
         return;
-    const RectT<int> a = alignedToTiles(rect, level0Rect());
+    const RectT<int> a = alignedToTiles(rect, level0Rect(levels));
     if (a.isEmpty())
         return;
     for (std::size_t i = 0; i < levels.size(); ++i)
@@ -209,52 +177,26 @@ void PyramidPP::InvalidateData(const tRegion<int>& region, const ChannelSet& cha
 {
     if (region.isEmpty() || channels.isEmpty())
         return;
-    tRegion<int> aligned = region;
-    aligned.AlignTo(64, false);
-    aligned.ClipTo(level0Rect());
+    const tRegion<int> aligned = alignedToTiles(region, level0Rect(levels));
     if (aligned.isEmpty())
         return;
     if (levels[0].dirty.Include(channels, aligned))
         levels[0].PackDirty();
-    for (std::size_t i = 1; i < levels.size(); ++i) {
-        bool changed = false;
-        for (const RectT<int>& r : aligned)
-            changed = levels[i].dirty.Include(channels, mappedToLevel(r, int(i))) || changed;
-        if (changed)
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        if (includeOnLevel(levels[i].dirty, channels, aligned, int(i)))
             levels[i].PackDirty();
-    }
 }
 
 void PyramidPP::InvalidateData(const ChannelsDirty& dirty)
 {
     if (dirty.isEmpty() || levels.empty())
         return;
-    ChannelsDirty copy(dirty);
-    if (!copy.colorRegion.isEmpty())
-        copy.colorRegion.AlignTo(64, false);
-    for (tRegion<int>& r : copy.auxRegions)
-        if (!r.isEmpty())
-            r.AlignTo(64, false);
-    copy.ClipTo(level0Rect());
+    const ChannelsDirty copy = alignedToTiles(dirty, level0Rect(levels));
     if (copy.isEmpty())
         return;
     if (addRegions(levels[0].dirty, copy))
         levels[0].PackDirty();
-    bool changed = false;
-    const ChannelSet colour = dirty.filter(CF_Color);
-    if (!copy.colorRegion.isEmpty())
-        for (std::size_t i = 1; i < levels.size(); ++i)
-            for (const RectT<int>& r : copy.colorRegion)
-                changed = levels[i].dirty.Include(colour, mappedToLevel(r, int(i))) || changed;
-    for (int id : dirty.filter(CF_AlphaMask)) {
-        const tRegion<int>& region = copy.auxRegions[id - Alpha];
-        if (region.isEmpty())
-            continue;
-        for (std::size_t i = 1; i < levels.size(); ++i)
-            for (const RectT<int>& r : region)
-                changed = levels[i].dirty.Include(id, mappedToLevel(r, int(i))) || changed;
-    }
-    if (changed)
+    if (includeOnCoarserLevels(levels, dirty.channels(), copy))
         for (std::size_t i = 1; i < levels.size(); ++i)
             levels[i].PackDirty();
 }
@@ -323,10 +265,7 @@ PixelFormat PyramidPP::pixelFormat(int channelFilter) const
 
 int PyramidPP::GetLevelForSize(int size) const
 {
-    std::vector<SizeT<int>> sizes;
-    for (const PyramidLevelPP& l : levels)
-        sizes.push_back(l.plane.size());
-    return levelForSize(sizes, size);
+    return levelForPlaneSize(levels, size);
 }
 
 int PyramidPP::GetLevelForScale(double& scale) const

@@ -1,6 +1,6 @@
 #include "core/pyramid/PyramidScaledPP.h"
 
-#include "core/pyramid/PyramidGeometry.h"
+#include "core/pyramid/PlaneLevels.h"
 #include "core/scaling/ScaleData.h"
 
 #include <algorithm>
@@ -190,7 +190,7 @@ PyramidScaledPP::PyramidScaledPP(const ChannelSet& channels, ChannelType type, c
 
 PyramidScaledPP::PyramidScaledPP(const PyramidScaledPP& other) : minLevelSize(other.minLevelSize), levels(other.levels)
 {
-    repoint();
+    repointLevels(*this);
 }
 
 PyramidScaledPP& PyramidScaledPP::operator=(const PyramidScaledPP& other)
@@ -211,55 +211,32 @@ PyramidScaledPP& PyramidScaledPP::operator=(const PixelPlane& plane)
 
 PyramidScaledPP::~PyramidScaledPP() = default;
 
-void PyramidScaledPP::repoint()
-{
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        levels[i].owner = this;
-        levels[i].index = int(i);
-    }
-}
-
 void PyramidScaledPP::Init(SizeT<int> size, const PixelFormat& format, const Tavno::CMM::ProfilePtr& profile,
                            int minLevel)
 {
-    minLevelSize = minLevel;
-    const std::vector<SizeT<int>> sizes = planePyramidSizes(size, minLevel);
-    levels.resize(sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        levels[i].Init(this, int(i), sizes[i], format, profile);
+    initLevels(*this, size, format, profile, minLevel);
 }
 
 void PyramidScaledPP::Init(const PixelPlane& plane, int minLevel)
 {
-    minLevelSize = minLevel;
-    const std::vector<SizeT<int>> sizes = planePyramidSizes(plane.size(), minLevel);
-    const PixelFormat format = plane.pixelFormat(CF_Color | CF_AlphaMask | CF_User);
-    levels.resize(sizes.size());
-    levels[0].Init(this, 0, plane);
-    for (std::size_t i = 1; i < sizes.size(); ++i) {
-        levels[i].Init(this, int(i), sizes[i], format, plane.profile());
-        // Coarser levels of an indexed plane carry its palette, so they are reduced by
-        // picking indices, never by averaging them.
+    initLevels(*this, plane, minLevel);
+    // Coarser levels of an indexed plane carry its palette, so they are reduced by picking
+    // indices, never by averaging them.
+    for (std::size_t i = 1; i < levels.size(); ++i)
         levels[i].plane.setPalette(plane.palette());
-    }
 }
 
 void PyramidScaledPP::swap(PyramidScaledPP& other)
 {
     std::swap(minLevelSize, other.minLevelSize);
     levels.swap(other.levels);
-    repoint();
-    other.repoint();
+    repointLevels(*this);
+    repointLevels(other);
 }
 
 void PyramidScaledPP::SetEmpty()
 {
     levels.clear();
-}
-
-RectT<int> PyramidScaledPP::level0Rect() const
-{
-    return levels.empty() ? RectT<int>{} : levels[0].plane.rect();
 }
 
 // ---- invalidation ---------------------------------------------------------------------------
@@ -280,7 +257,7 @@ void PyramidScaledPP::InvalidateData(const RectT<int>& rect, const ChannelSet& c
 {
     if (rect.isEmpty() || channels.isEmpty())
         return;
-    const RectT<int> a = alignedToTiles(rect, level0Rect());
+    const RectT<int> a = alignedToTiles(rect, level0Rect(levels));
     if (a.isEmpty())
         return;
     if (baseFresh)
@@ -295,9 +272,7 @@ void PyramidScaledPP::InvalidateData(const tRegion<int>& region, const ChannelSe
 {
     if (region.isEmpty() || channels.isEmpty())
         return;
-    tRegion<int> aligned = region;
-    aligned.AlignTo(64, false);
-    aligned.ClipTo(level0Rect());
+    const tRegion<int> aligned = alignedToTiles(region, level0Rect(levels));
     if (aligned.isEmpty())
         return;
     if (baseFresh)
@@ -305,47 +280,21 @@ void PyramidScaledPP::InvalidateData(const tRegion<int>& region, const ChannelSe
     else if (!levels[0].dirty.Include(channels, aligned))
         return;
     for (std::size_t i = 1; i < levels.size(); ++i)
-        for (const RectT<int>& r : aligned)
-            levels[i].dirty.Include(channels, mappedToLevel(r, int(i)));
+        includeOnLevel(levels[i].dirty, channels, aligned, int(i));
 }
 
 void PyramidScaledPP::InvalidateData(const ChannelsDirty& dirty, bool baseFresh)
 {
     if (dirty.isEmpty() || levels.empty())
         return;
-    ChannelsDirty copy(dirty);
-    if (!copy.colorRegion.isEmpty())
-        copy.colorRegion.AlignTo(64, false);
-    for (tRegion<int>& r : copy.auxRegions)
-        if (!r.isEmpty())
-            r.AlignTo(64, false);
-    copy.ClipTo(level0Rect());
+    const ChannelsDirty copy = alignedToTiles(dirty, level0Rect(levels));
     if (copy.isEmpty())
         return;
-    if (baseFresh) {
+    if (baseFresh)
         levels[0].dirty.clear();
-    } else {
-        ChannelsDirty& base = levels[0].dirty;
-        static_cast<ChannelSet&>(base) |= copy.channels();
-        int grew = base.colorRegion.Include(copy.colorRegion) ? 1 : 0;
-        for (int k = 0; k < 4; ++k)
-            grew += base.auxRegions[k].Include(copy.auxRegions[k]) ? 1 : 0;
-        if (grew == 0)
-            return;
-    }
-    const ChannelSet colour = dirty.filter(CF_Color);
-    if (!copy.colorRegion.isEmpty())
-        for (std::size_t i = 1; i < levels.size(); ++i)
-            for (const RectT<int>& r : copy.colorRegion)
-                levels[i].dirty.Include(colour, mappedToLevel(r, int(i)));
-    for (int id : dirty.filter(CF_AlphaMask)) {
-        const tRegion<int>& region = copy.auxRegions[id - Alpha];
-        if (region.isEmpty())
-            continue;
-        for (std::size_t i = 1; i < levels.size(); ++i)
-            for (const RectT<int>& r : region)
-                levels[i].dirty.Include(id, mappedToLevel(r, int(i)));
-    }
+    else if (!addRegions(levels[0].dirty, copy))
+        return;
+    includeOnCoarserLevels(levels, dirty.channels(), copy);
 }
 
 // ---- other members --------------------------------------------------------------------------
@@ -364,10 +313,7 @@ void PyramidScaledPP::setPalette(const PalettePtr& palette)
 
 int PyramidScaledPP::GetLevelForSize(int size) const
 {
-    std::vector<SizeT<int>> sizes;
-    for (const PyramidLevelScaledPP& l : levels)
-        sizes.push_back(l.plane.size());
-    return levelForSize(sizes, size);
+    return levelForPlaneSize(levels, size);
 }
 
 int PyramidScaledPP::GetLevelForScale(double& scale) const

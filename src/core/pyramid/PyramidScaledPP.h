@@ -92,10 +92,6 @@ public:
 
     std::int32_t minLevelSize = -1;
     std::vector<PyramidLevelScaledPP> levels;
-
-private:
-    void repoint();
-    Detail::RectT<int> level0Rect() const;
 };
 
 } // namespace Tavno::DataStorage

@@ -6,45 +6,36 @@
 // 0xFF00), float L* = 100 x, a* = 255 x - 128. Every extra channel, also of a Lab pixel,
 // takes the plain rule of its element type.
 
+#include "colour/SampleWords.h"
+
 #include <cstdint>
 
 namespace Tavno::DataStorage::Detail {
 
 namespace Rule {
 
-// 1/65535 and 1/65280 as the nearest floats.
-constexpr float kOneOver65535 = 1.0f / 65535.0f;
+// The plain 8-bit and float rules are the engine's.
+using Tavno::CMM::Detail::In8;
+using Tavno::CMM::Detail::InF;
+using Tavno::CMM::Detail::Out8;
+using Tavno::CMM::Detail::OutF;
+using Tavno::CMM::Detail::RoundFloatWord;
+
+// 1/65280 as the nearest float.
 constexpr float kOneOver65280 = 1.0f / 65280.0f;
 
-// p + 0.5 truncated within 0..65535; NaN, negatives and everything below half a step give 0,
-// everything from 65534.5 up gives 65535.
-inline std::uint16_t RoundToWord(float p)
-{
-    if (!(p > 0.0f))
-        return 0;
-    const float q = p + 0.5f;
-    if (q >= 65535.0f)
-        return 65535;
-    return static_cast<std::uint16_t>(q);
-}
-
-inline std::uint16_t In8(std::uint8_t v) { return static_cast<std::uint16_t>(v * 257u); }
 inline std::uint16_t In8Lab(std::uint8_t v) { return static_cast<std::uint16_t>(v << 8); }
 inline std::uint16_t In16(std::uint16_t v) { return v; }
 inline std::uint16_t In16Lab(std::uint16_t v) { return static_cast<std::uint16_t>((v * 256u + 128u) / 257u); }
-inline std::uint16_t InF(float x) { return RoundToWord(x * 65535.0f); }
 // Limited like InF, not wrapped: a sample above 65535/65280 gives 65535, a negative one 0.
-inline std::uint16_t InFLab(float x) { return RoundToWord(x * 65280.0f); }
+inline std::uint16_t InFLab(float x) { return RoundFloatWord(x * 65280.0f); }
 
-// Truncating: (w x 65281) >> 24 is floor(w / 257) for every word.
-inline std::uint8_t Out8(std::uint16_t w) { return static_cast<std::uint8_t>((w * 65281u) >> 24); }
 inline std::uint8_t Out8Lab(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
 inline std::uint16_t Out16(std::uint16_t w) { return w; }
 inline std::uint16_t Out16Lab(std::uint16_t w)
 {
     return w > 65280 ? std::uint16_t(65535) : static_cast<std::uint16_t>((w * 257u + 128u) / 256u);
 }
-inline float OutF(std::uint16_t w) { return static_cast<float>(w) * kOneOver65535; }
 inline float OutFLab(std::uint16_t w) { return w >= 65281 ? 1.0f : static_cast<float>(w) * kOneOver65280; }
 
 // The plain and Lab rules by sample type.

@@ -2,42 +2,14 @@
 
 #include <QtGlobal>
 
-#include <cstring>
-
 namespace Tavno::CMM::Detail {
 
 namespace {
 
-// 1/65535 and 1/65280 as the nearest floats; 652.8 and 127.9961 as stored floats.
-constexpr float kOneOver65535 = 1.0f / 65535.0f;
+// 652.8 and 127.9961 as stored floats.
 constexpr float kLabLScale = 652.8f;
 constexpr float kLabLInverse = 0.0015318628f;
 constexpr float kLabABMax = 127.9961f;
-
-// Halves up within range: p + 0.5 truncated (p - 0.5 for negatives, which end at 0).
-inline std::uint16_t RoundFloatWord(float p)
-{
-    if (!(p > 0.0f))
-        return 0;
-    const float q = p + 0.5f;
-    if (q >= 65535.0f)
-        return 65535;
-    return static_cast<std::uint16_t>(q);
-}
-
-// Memory position of sample i of the standard order, for n samples and layout bits L.
-template <int L>
-inline int Position(int i, int n)
-{
-    if constexpr (L == 0)
-        return i;
-    else if constexpr (L == 0x400)
-        return n - 1 - i;
-    else if constexpr (L == 0x800)
-        return i == n - 1 ? 0 : i + 1;
-    else
-        return i == n - 1 ? n - 1 : n - 2 - i;
-}
 
 template <class T>
 inline std::uint16_t ToWord(T v);
@@ -57,26 +29,7 @@ inline std::uint16_t FromWord<std::uint16_t>(std::uint16_t w) { return w; }
 template <>
 inline float FromWord<float>(std::uint16_t w) { return OutF(w); }
 
-template <class T>
-inline T LoadSample(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-inline void StoreSample(unsigned char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
 } // namespace
-
-std::uint16_t In8(std::uint8_t v) { return static_cast<std::uint16_t>(v * 257u); }
-std::uint16_t InF(float x) { return RoundFloatWord(x * 65535.0f); }
-std::uint8_t Out8(std::uint16_t w) { return static_cast<std::uint8_t>((w * 65281u) >> 24); }
-float OutF(std::uint16_t w) { return static_cast<float>(w) * kOneOver65535; }
 
 std::uint16_t InFIccLabL(float L)
 {
@@ -147,7 +100,7 @@ void* tAdapter<T, Key>::Pack(const std::uint16_t* words, void* destination, int 
 #define TAVNO_ADAPTER(T, KEY) template struct tAdapter<T, Tavno::Int2Type<KEY>>;
 #define TAVNO_PLAIN_AND_GRAY(T)                                                               \
     TAVNO_ADAPTER(T, 0) TAVNO_ADAPTER(T, 1024) TAVNO_ADAPTER(T, 2048) TAVNO_ADAPTER(T, 3072) \
-    TAVNO_ADAPTER(T, 1048576) TAVNO_ADAPTER(T, 1049600)
+    TAVNO_ADAPTER(T, 1048576) TAVNO_ADAPTER(T, 1049600) TAVNO_ADAPTER(T, 1050624) TAVNO_ADAPTER(T, 1051648)
 TAVNO_PLAIN_AND_GRAY(std::uint8_t)
 TAVNO_PLAIN_AND_GRAY(std::uint16_t)
 TAVNO_PLAIN_AND_GRAY(float)
@@ -208,6 +161,14 @@ PackFn PickLabPack(int layout)
     }
 }
 
+// Only float Lab words have adapters of their own here; integer Lab words are plain.
+bool FloatLab(CMM_PF word)
+{
+    return PF::SpaceCode(word) == 4 && PF::ElementType(word) == PF::kFloat;
+}
+
+} // namespace
+
 bool KnownElement(CMM_PF word)
 {
     const int e = PF::ElementType(word);
@@ -216,14 +177,6 @@ bool KnownElement(CMM_PF word)
     qCritical("Unsupported bytes size: %d\n", e);
     return false;
 }
-
-// Only float Lab words have adapters of their own here; integer Lab words are plain.
-bool FloatLab(CMM_PF word)
-{
-    return PF::SpaceCode(word) == 4 && PF::ElementType(word) == PF::kFloat;
-}
-
-} // namespace
 
 sInputConv::sInputConv(CMM_PF word)
     : sCommonConv(word)

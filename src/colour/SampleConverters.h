@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/PixelFormatWord.h"
+#include "colour/SampleWords.h"
 #include "colour/TypeTags.h"
 
 #include <cstdint>
@@ -16,23 +17,22 @@ constexpr int kOneColourKind = 0x100000;
 constexpr int kLabKind = 0x200000;
 
 // One adapter of the family: sample type T (std::uint8_t, std::uint16_t, float) and key
-// (layout bits plus kind). Instantiated in SampleConverters.cpp for the 22 members.
+// (layout bits plus kind). Instantiated in SampleConverters.cpp for the 28 members.
 template <class T, class Key>
 struct tAdapter {
     static const void* Unpack(const void* source, std::uint16_t* words, int n);
     static void* Pack(const std::uint16_t* words, void* destination, int n);
 };
 
-// The sample rules shared by every processor (exact, see SampleConverters.cpp).
-std::uint16_t In8(std::uint8_t v);
-std::uint16_t InF(float x);
-std::uint8_t Out8(std::uint16_t w);
-float OutF(std::uint16_t w);
+// The plain sample rules shared by every processor are In8, InF, Out8 and OutF (SampleWords.h).
 // Float CIE Lab samples (L 0..100, a and b -128..127.996) and version 2 Lab words.
 std::uint16_t InFIccLabL(float L);
 std::uint16_t InFIccLabAB(float ab);
 float OutFIccLabL(std::uint16_t w);
 float OutFIccLabAB(std::uint16_t w);
+
+// False, with a critical message, for a word whose element type the engine does not know.
+bool KnownElement(CMM_PF word);
 
 class sCommonConv : public cColorFormat {
 public:

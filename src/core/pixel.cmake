@@ -42,4 +42,5 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/outline/Vectorizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.h
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scaling/ScalingDispatch.h
 )

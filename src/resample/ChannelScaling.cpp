@@ -1,6 +1,7 @@
 #include "resample/ChannelScaling.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/scaling/ScalingDispatch.h"
 #include "resample/BicubicWeights.h"
 #include "resample/BoxReduction.h"
 #include "resample/ElementRounding.h"
@@ -13,6 +14,8 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
+using ns_Scaling::byElementType;
+using ns_Scaling::inside;
 
 namespace ns_Bilinear {
 
@@ -34,16 +37,6 @@ void calcWeights(std::vector<RescaleWeights>& weights, int srcSize, int dstSize)
 namespace {
 
 constexpr int kTile = 64;
-
-bool elementType(int type)
-{
-    return type >= -4 && type <= -1;
-}
-
-bool inside(const RectT<int>& r, const DataChannel& ch)
-{
-    return r.left >= 0 && r.top >= 0 && r.right <= ch.width() && r.bottom <= ch.height();
-}
 
 template <typename T>
 T store(float v)
@@ -190,18 +183,7 @@ bool interpolate(DataChannel* dst, const DataChannel* src, const RectT<int>& D, 
 template <bool Cubic>
 bool interpolateByType(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
 {
-    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
-        return false;
-    switch (src->type()) {
-    case CT_UInt8:
-        return interpolate<std::uint8_t, Cubic>(dst, src, D, S);
-    case CT_UInt16:
-        return interpolate<std::uint16_t, Cubic>(dst, src, D, S);
-    case CT_Float:
-        return interpolate<float, Cubic>(dst, src, D, S);
-    default:
-        return interpolate<double, Cubic>(dst, src, D, S);
-    }
+    return byElementType(dst, src, [&](auto e) { return interpolate<decltype(e), Cubic>(dst, src, D, S); });
 }
 
 template <typename T>
@@ -232,29 +214,16 @@ bool scaleData<Bicubic>(DataChannel* dst, const DataChannel* src, const RectT<in
 template <>
 bool scaleData<Boxed>(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
 {
-    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
-        return false;
-    if (D.isEmpty() || S.isEmpty())
+    return byElementType(dst, src, [&](auto e) {
+        if (D.isEmpty() || S.isEmpty())
+            return true;
+        if (S.width() < D.width() || S.height() < D.height())
+            return scaleData<Nearest>(dst, src, D, S);
+        const int fx = (S.width() + D.width() - 1) / D.width();
+        const int fy = (S.height() + D.height() - 1) / D.height();
+        boxed<decltype(e)>(dst, src, D, S, fx, fy);
         return true;
-    if (S.width() < D.width() || S.height() < D.height())
-        return scaleData<Nearest>(dst, src, D, S);
-    const int fx = (S.width() + D.width() - 1) / D.width();
-    const int fy = (S.height() + D.height() - 1) / D.height();
-    switch (src->type()) {
-    case CT_UInt8:
-        boxed<std::uint8_t>(dst, src, D, S, fx, fy);
-        break;
-    case CT_UInt16:
-        boxed<std::uint16_t>(dst, src, D, S, fx, fy);
-        break;
-    case CT_Float:
-        boxed<float>(dst, src, D, S, fx, fy);
-        break;
-    default:
-        boxed<double>(dst, src, D, S, fx, fy);
-        break;
-    }
-    return true;
+    });
 }
 
 } // namespace Tavno::DataStorage

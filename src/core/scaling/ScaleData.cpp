@@ -2,6 +2,7 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/fill/FillBySample.h"
+#include "core/scaling/ScalingDispatch.h"
 
 #include <atomic>
 #include <cmath>
@@ -18,20 +19,12 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
+using ns_Scaling::byElementType;
+using ns_Scaling::inside;
 
 namespace {
 
 constexpr int kTile = 64;
-
-bool elementType(int type)
-{
-    return type >= -4 && type <= -1;
-}
-
-bool inside(const RectT<int>& r, const DataChannel& ch)
-{
-    return r.left >= 0 && r.top >= 0 && r.right <= ch.width() && r.bottom <= ch.height();
-}
 
 // ---- combine rules of the halving methods ---------------------------------------------------
 
@@ -207,18 +200,10 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
 template <template <typename> class Rule>
 bool halveByType(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
 {
-    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
-        return false;
-    switch (src->type()) {
-    case CT_UInt8:
-        return halve<std::uint8_t, Rule<std::uint8_t>>(dst, src, D, S);
-    case CT_UInt16:
-        return halve<std::uint16_t, Rule<std::uint16_t>>(dst, src, D, S);
-    case CT_Float:
-        return halve<float, Rule<float>>(dst, src, D, S);
-    default:
-        return halve<double, Rule<double>>(dst, src, D, S);
-    }
+    return byElementType(dst, src, [&](auto e) {
+        using T = decltype(e);
+        return halve<T, Rule<T>>(dst, src, D, S);
+    });
 }
 
 // ---- nearest neighbour ----------------------------------------------------------------------
@@ -318,18 +303,7 @@ template <>
 bool scaleData<Nearest>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                         const RectT<int>& srcRect)
 {
-    if (!src || !dst || !elementType(src->type()) || dst->type() != src->type())
-        return false;
-    switch (src->type()) {
-    case CT_UInt8:
-        return nearest<std::uint8_t>(dst, src, dstRect, srcRect);
-    case CT_UInt16:
-        return nearest<std::uint16_t>(dst, src, dstRect, srcRect);
-    case CT_Float:
-        return nearest<float>(dst, src, dstRect, srcRect);
-    default:
-        return nearest<double>(dst, src, dstRect, srcRect);
-    }
+    return byElementType(dst, src, [&](auto e) { return nearest<decltype(e)>(dst, src, dstRect, srcRect); });
 }
 
 void registerScalingMethod(ScalingMethod method, ScalingMethodFn fn)

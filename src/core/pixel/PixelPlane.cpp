@@ -1,5 +1,6 @@
 #include "core/pixel/PixelPlane.h"
 
+#include "core/datachannel/ChannelSlots.h"
 #include "core/pyramid/DataPyramid.h"
 #include "core/pyramid/PyramidLevel.h"
 
@@ -186,16 +187,7 @@ int PixelPlane::colorChannelType() const
     Locker guard(this);
     if (dataType_ != 0)
         return dataType_;
-    int type = 0;
-    for (int id = Gray; id <= Indexed; ++id) {
-        if (!channels_[id])
-            continue;
-        if (type == 0)
-            type = channels_[id]->type();
-        else if (type != channels_[id]->type())
-            return 0;
-    }
-    return type;
+    return sharedChannelType(channels_, Gray, Indexed);
 }
 
 const DataChannel* PixelPlane::channelReadOnly(int id) const
@@ -213,12 +205,8 @@ const DataChannel* PixelPlane::channelReadOnly(const RectT<int>&, int id) const
 
 ChannelSet PixelPlane::channelSet(int channelFilter) const
 {
-    ChannelSet s;
     Locker guard(this);
-    for (int id = 1; id < kChannelIdCount; ++id)
-        if (channels_[id])
-            s.add(id);
-    return s.filter(channelFilter);
+    return presentChannels(channels_, kChannelIdCount - 1).filter(channelFilter);
 }
 
 PixelFormat PixelPlane::pixelFormat(int channelFilter) const
@@ -337,18 +325,7 @@ void PixelPlane::dropChannel(int id)
         dataType_ = 0;
     } else if (dataType_ == 0) {
         // Reads the slots directly: the lock is already held and is not re-entrant.
-        int type = 0;
-        bool same = true;
-        for (int k = 1; k < kChannelIdCount && same; ++k) {
-            if (!channels_[k])
-                continue;
-            if (type == 0)
-                type = channels_[k]->type();
-            else if (type != channels_[k]->type())
-                same = false;
-        }
-        if (same)
-            dataType_ = type;
+        dataType_ = sharedChannelType(channels_, 1, kChannelIdCount - 1);
     }
 }
 

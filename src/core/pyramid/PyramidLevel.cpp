@@ -1,5 +1,6 @@
 #include "core/pyramid/PyramidLevel.h"
 
+#include "core/datachannel/ChannelSlots.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
 #include "core/scaling/ScaleData.h"
@@ -142,16 +143,7 @@ int PyramidLevel::channelType(int c) const
 
 int PyramidLevel::colorChannelType() const
 {
-    int type = 0;
-    for (int c = Gray; c <= Indexed; ++c) {
-        if (!channels_[c])
-            continue;
-        if (type == 0)
-            type = channels_[c]->type();
-        else if (type != channels_[c]->type())
-            return 0;
-    }
-    return type;
+    return sharedChannelType(channels_, Gray, Indexed);
 }
 
 bool PyramidLevel::hasChannel(int c) const
@@ -169,11 +161,7 @@ int PyramidLevel::channelCount() const
 
 ChannelSet PyramidLevel::channelSet(int channelFilter) const
 {
-    ChannelSet s;
-    for (int c = 1; c <= kMaxChannel; ++c)
-        if (channels_[c])
-            s.add(c);
-    return s.filter(channelFilter);
+    return presentChannels(channels_, kMaxChannel).filter(channelFilter);
 }
 
 PixelFormat PyramidLevel::pixelFormat(int channelFilter) const

@@ -16,4 +16,7 @@ target_sources(mattecore_engine PRIVATE
   step2/InitialEstimate.cpp
   step2/PyramidSolve.cpp
   step2/FinalColours.cpp
+  step2/Step2RunProcessors.h
+  step2/Step2RunProcessors.cpp
+  step2/Step2Run.cpp
 )

@@ -43,6 +43,10 @@ public:
     // Creates the working state (and resets Options to the defaults) when there is none;
     // otherwise changes nothing. Always true.
     static bool Preprocess(Tavno::DataUtils* dataUtils);
+    // The step-1 run on the calculation thread, inside its transaction (Step1Run.cpp): prepares
+    // the source unless that is done, solves and draws the mask into the Foreground layer and
+    // gives it the Original's colours. True when drawn and not cancelled. Requires Preprocess.
+    static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread);
     // Releases the working state and the blocks of the region and edge pools. Precondition:
     // no other region or edge list holds nodes. Without a working state: nothing.
     static void Cleanup();

@@ -18,6 +18,12 @@ public:
     cImplSolveStep1(const cImplSolveStep1&) = delete;
     cImplSolveStep1& operator=(const cImplSolveStep1&) = delete;
 
+    // The source preparation (Step1Run.cpp): the Original layer as denoised 8-bit RGB, its
+    // regions and their edges; flags become Prepared. False when cancelled or failed.
+    bool Preprocess(Tavno::DataUtils* utils);
+    // The solve (unless solved) and the drawing into the Foreground layer.
+    void run();
+
     unsigned EstimatePasses(bool drawOnly) const
     {
         return MattecoreStep1::EstimatePasses(regionMap, regions, edges, drawOnly);

@@ -43,6 +43,12 @@ public:
     // Sets epsilon2, window_size, new_window_size, kol_weights and gamma from Options.
     static void SetWorkingValues();
 
+    // The step-2 run on the calculation thread, inside its transaction, after a successful step 1
+    // (Step2Run.cpp): true when the Foreground layer got its colours and alpha, or nothing was
+    // unknown; false when cancelled or strokes are missing (after the message). Frees its
+    // working objects on every way out.
+    static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread);
+
     // Resets Options to the defaults (on every call). Always true.
     static bool Preprocess(Tavno::DataUtils* dataUtils);
     // Nothing to release: a run frees its own working objects.

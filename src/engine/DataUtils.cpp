@@ -1,0 +1,147 @@
+#include "engine/DataUtils.h"
+
+#include "core/channels/Channel.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataPalette.h"
+#include "core/progress/ProgressData.h"
+#include "document/DocumentData.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/StrokesMetaType.h"
+#include "resample/PlaneBoxBlur.h"
+
+#include <cstdint>
+
+namespace Tavno {
+
+namespace DS = DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+
+namespace {
+
+const char* const kSection = "/Mattecore";
+const char* const kStrokes = "Strokes";
+
+// Overlay colours of the stroke codes: none, drop, keep, transition.
+DS::PalettePtr strokePalette()
+{
+    DS::PalettePtr palette(new DS::DataPalette);
+    DS::DataPalette* p = palette.exclusiveData();
+    p->count = 4;
+    p->colours[0] = 0x00000000u;
+    p->colours[1] = 0xFFFF0000u;
+    p->colours[2] = 0xFF0000FFu;
+    p->colours[3] = 0xFF00FF00u;
+    return palette;
+}
+
+// The channel a stored value holds, or null for a value of another type or an empty pointer.
+DS::DataChannel::shared_ptr_t storedStrokes(const QVariant& value)
+{
+    if (value.userType() != StrokesMetaTypeId())
+        return {};
+    return value.value<DS::DataChannel::shared_ptr_t>();
+}
+
+} // namespace
+
+int StrokesMetaTypeId()
+{
+    static const int id = [] {
+        const char* const name = "Tavno::DataStorage::DataChannel::shared_ptr_t";
+        const int known = QMetaType::type(name);
+        return known != QMetaType::UnknownType ? known : qRegisterMetaType<DS::DataChannel::shared_ptr_t>(name);
+    }();
+    return id;
+}
+
+DataUtils::DataUtils(Document::WorkSpace* ws)
+    : strokesPyramid(strokePalette(), Detail::SizeT<int>(0, 0)), workSpace(ws)
+{
+}
+
+DataUtils::~DataUtils() = default;
+
+void DataUtils::SaveStrokesToMeta(const Detail::tRegion<int>& changed)
+{
+    using Document::shared_ptr;
+    shared_ptr<Document::DocumentData>& document = workSpace->rwDocument();
+    if (!document)
+        return;
+    // A state without a metadata tree gets one: the strokes need a home.
+    if (!document->GetMetaData())
+        workSpace->SetMetaData(shared_ptr<Document::MetaData>(new Document::MetaData));
+    shared_ptr<Document::MetaDataSection>& section = workSpace->MetaData_rwGetSection(kSection);
+    if (!section)
+        return;
+    section.ExclusiveData();
+
+    DS::DataChannel* target = nullptr;
+    if (QVariant* value = section->rwGetValue(kStrokes)) {
+        if (value->userType() == StrokesMetaTypeId()) {
+            // data() detaches the variant; exclusiveData() then gives this state its own channel
+            // (sharing the tiles) when an earlier state still holds the stored one.
+            auto* stored = static_cast<DS::DataChannel::shared_ptr_t*>(value->data());
+            target = stored->exclusiveData();
+        }
+    }
+    if (!target) {
+        // Missing, of another type or empty: a new channel, filled below as a whole.
+        section->SetValue(kStrokes, QVariant::fromValue(DS::DataChannel::shared_ptr_t(new DS::DataChannel)));
+        auto* stored = static_cast<DS::DataChannel::shared_ptr_t*>(section->rwGetValue(kStrokes)->data());
+        target = stored->get();
+    }
+
+    const DS::DataChannel* strokes = strokesPyramid.channelReadOnly(DS::Indexed);
+    if (!strokes)
+        return;
+    if (!changed.isEmpty() && target->size() == strokes->size() && target->type() == strokes->type())
+        DS::copy(*target, *strokes, changed, PointT<int>(0, 0));
+    else
+        *target = *strokes;
+}
+
+void DataUtils::RestoreStrokesFromMeta()
+{
+    DS::DataChannel* strokes = strokesPyramid.channelReadWrite(DS::Indexed);
+    if (!strokes)
+        return;
+    DS::DataChannel::shared_ptr_t stored;
+    const Document::shared_ptr<Document::DocumentData>& document = workSpace->GetDocument();
+    if (document) {
+        const Document::shared_ptr<Document::MetaDataSection>& section = document->MetaData_GetSection(kSection);
+        if (section && section->IsExistValue(kStrokes))
+            stored = storedStrokes(section->GetValue(kStrokes));
+    }
+    // The stored channel may come from a file: only one of the stroke channel's type and size
+    // can stand in the pyramid's base level.
+    if (stored && stored->type() == DS::CT_UInt8 && stored->size() == strokes->size()) {
+        *strokes = *stored;
+    } else {
+        const std::uint8_t none = 0;
+        strokes->fillRect(strokes->rect(), &none);
+    }
+    strokesPyramid.NotifyChanges();
+}
+
+void DataUtils::Resize(const Detail::SizeT<int>& size)
+{
+    strokesPyramid.resize(size, true);
+}
+
+bool DataUtils::makeDenoise(DS::PixelPlane& plane, DS::ProgressData* progress)
+{
+    if (progress)
+        progress->startIsolation();
+    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+    DS::Bluring_CLT<unsigned char, DS::PixelPlane, DS::PixelPlane>(
+        &plane, &plane, PointT<float>(1.0f, 1.0f), plane.rect(), channels, progress, true);
+    const bool ok = !(progress && progress->isCancelled());
+    if (progress)
+        progress->endIsolation();
+    return ok;
+}
+
+} // namespace Tavno

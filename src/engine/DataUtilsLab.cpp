@@ -1,0 +1,72 @@
+// The Lab working plane of the data provider.
+#include "engine/DataUtils.h"
+
+#include "core/channels/Channel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/progress/ProgressData.h"
+#include "engine/MegatileProcessing.h"
+#include "engine/common/EngineStages.h"
+
+namespace Tavno {
+
+namespace DS = DataStorage;
+using Detail::PointT;
+
+bool DataUtils::makeSrcLab(const DS::PixelPlane& source, DS::ProgressData* progress)
+{
+    struct Isolation {
+        DS::ProgressData* p;
+        ~Isolation()
+        {
+            if (p)
+                p->endIsolation();
+        }
+    } isolation{progress};
+    auto cancelled = [progress] { return progress && progress->isCancelled(); };
+
+    if (progress) {
+        progress->startIsolation();
+        progress->setComplexity(0.1);
+        progress->setEstimate(1);
+    }
+    EngineStage("lab.rgb");
+    DS::PixelPlane rgb(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, source.size());
+    DS::copy(rgb, source, source.rect(), PointT<int>(0, 0));
+    if (progress)
+        progress->incStep();
+    if (cancelled())
+        return false;
+
+    EngineStage("lab.filter");
+    const DS::ChannelSet colours = rgb.channelSet(DS::CF_Color);
+    if (progress)
+        progress->setComplexity(0.8);
+    {
+        DS::PixelPlane filtered(rgb);
+        Transcate_PP<unsigned char, 75> filter(&rgb, &filtered, colours);
+        filter.process(rgb.rect(), progress);
+        if (cancelled())
+            return false;
+        rgb.swap(filtered);
+    }
+
+    EngineStage("lab.convert");
+    if (progress) {
+        progress->setComplexity(0.1);
+        progress->setEstimate(1);
+    }
+    srcLab = DS::PixelPlane(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, rgb.size());
+    DS::copy(srcLab, rgb, rgb.rect(), PointT<int>(0, 0));
+    if (progress)
+        progress->incStep();
+    EngineStage("lab.end");
+    return !cancelled();
+}
+
+bool DataUtils::makeSrcLab(DS::ProgressData* progress)
+{
+    const DS::PixelPlane source(srcPyramid);
+    return makeSrcLab(source, progress);
+}
+
+} // namespace Tavno

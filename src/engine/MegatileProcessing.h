@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/channels/ChannelSet.h"
+#include "core/geometry/Rect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tavno {
+
+namespace DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace DataStorage
+
+// Runs a neighbourhood filter over large blocks (megatiles) of a plane through interleaved
+// buffers: each megatile of at most 1535 x 1535 pixels is read once with a margin of
+// kMargin pixels, filtered, and written once. Source and destination have the same size.
+// Instance for unsigned char to unsigned char.
+template <typename S, typename D>
+class MegatileProcessing {
+public:
+    static constexpr int kMargin = 6;
+    // Side of the source buffer: the largest megatile plus both margins, rounded up.
+    static constexpr int kBufferSide = 1548;
+
+    MegatileProcessing(const DataStorage::PixelPlane* source, DataStorage::PixelPlane* destination,
+                       const DataStorage::ChannelSet& channels);
+    virtual ~MegatileProcessing();
+
+    // Filters rect (clipped to the source); false when the progress object is cancelled (the
+    // destination then holds the megatiles written so far). An empty rectangle is true.
+    bool process(Detail::RectT<int> rect, DataStorage::ProgressData* progress);
+
+    // Filters one megatile: srcBuffer holds the pixels of srcRect (the tile rectangle widened
+    // by the margin, clipped to the plane), dstBuffer receives those of tileRect, both with the
+    // channels interleaved and rows packed. False when cancelled.
+    virtual bool processTile(const Detail::RectT<int>& srcRect, const S* srcBuffer, const Detail::RectT<int>& tileRect,
+                             D* dstBuffer, DataStorage::ProgressData* progress) = 0;
+
+protected:
+    const DataStorage::PixelPlane* source_;
+    DataStorage::PixelPlane* destination_;
+    DataStorage::ChannelSet channels_;
+    std::int32_t channelCount_;
+};
+
+// The edge-preserving truncated average: a separable mean over at most 13 pixels per
+// direction, counting only neighbours whose squared colour distance plus n * d^2 (n channels,
+// d the offset) stays below Threshold^2. The vertical pass decides on the source colours and
+// averages the horizontal pass's results. Instance for unsigned char and 75.
+template <typename T, int Threshold>
+class Transcate_PP : public MegatileProcessing<T, T> {
+public:
+    Transcate_PP(const DataStorage::PixelPlane* source, DataStorage::PixelPlane* destination,
+                 const DataStorage::ChannelSet& channels);
+
+    bool processTile(const Detail::RectT<int>& srcRect, const T* srcBuffer, const Detail::RectT<int>& tileRect,
+                     T* dstBuffer, DataStorage::ProgressData* progress) override;
+
+private:
+    // The horizontal pass, n x kBufferSide^2 integers, allocated once.
+    std::vector<std::int32_t> intermediate_;
+};
+
+extern template class MegatileProcessing<unsigned char, unsigned char>;
+extern template class Transcate_PP<unsigned char, 75>;
+
+} // namespace Tavno

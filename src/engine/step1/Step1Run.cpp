@@ -1,0 +1,216 @@
+// Step 1's run: the source preparation, then the solve and the drawing, in a fixed order with
+// fixed progress weights.
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/SegmentGraph.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step1/Step1State.h"
+
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/progress/ProgressData.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/DataUtils.h"
+#include "engine/common/EngineStages.h"
+#include "engine/common/ICalcThread.h"
+
+#include <QString>
+
+namespace DS = Tavno::DataStorage;
+using Tavno::Detail::PointT;
+
+namespace {
+
+// Counts the messages shown during a run, so that a failed preparation can tell the user's
+// cancel (nothing shown, nothing more to say) from a failure.
+class MessageCountingThread : public Tavno::ICalcThread {
+public:
+    explicit MessageCountingThread(Tavno::ICalcThread& thread) : thread_(thread) {}
+    DS::ProgressData& progressData() override { return thread_.progressData(); }
+    const DS::ProgressData& progressData() const override { return thread_.progressData(); }
+    int MsgCritical(const QString& errorStr, const QString& title) override
+    {
+        ++shown;
+        return thread_.MsgCritical(errorStr, title);
+    }
+    int shown = 0;
+
+private:
+    Tavno::ICalcThread& thread_;
+};
+
+// Binds the running thread and a nested progress stage for the scope, also when a stage
+// throws.
+class RunScope {
+public:
+    explicit RunScope(Tavno::ICalcThread* thread) : progress_(thread->progressData())
+    {
+        MattecoreStep1::SetRunningThread(thread);
+        progress_.startIsolation();
+    }
+    ~RunScope()
+    {
+        MattecoreStep1::SetRunningThread(nullptr);
+        progress_.endIsolation();
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    DS::ProgressData& progress_;
+};
+
+bool cancelled()
+{
+    const DS::ProgressData* p = MattecoreStep1::ProgressBarData();
+    return p && p->isCancelled();
+}
+
+// The Original layer of the work space's current document, held by the caller.
+Tavno::Document::shared_ptr<Tavno::Document::Layer> originalLayer(const Tavno::DataUtils* utils)
+{
+    const Tavno::Document::shared_ptr<Tavno::Document::DocumentData> document = utils->workSpace->GetDocument();
+    if (!document)
+        return {};
+    return document->GetLayer(utils->idOriginal);
+}
+
+} // namespace
+
+bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread)
+{
+    MessageCountingThread counting(*thread);
+    RunScope scope(&counting);
+    cImplSolveStep1* state = WorkingState();
+    DS::ProgressData& progress = counting.progressData();
+    if (!state || !dataUtils || !dataUtils->workSpace) {
+        SetErrMessage(QStringLiteral("Image not preprocessed"));
+        return false;
+    }
+
+    const bool prepared = (state->flags & cImplSolveStep1::Prepared) != 0;
+    const double w = prepared ? 0.0 : 0.4;
+    if (!prepared) {
+        progress.setComplexity(0.4);
+        state->Preprocess(dataUtils);
+        if (!(state->flags & cImplSolveStep1::Prepared)) {
+            // The user's cancel needs no message; a failure gets one (not translated), after
+            // any message of the stage itself.
+            if (!(counting.isCancel() && counting.shown == 0))
+                SetErrMessage(QStringLiteral("Image not preprocessed"));
+            return false;
+        }
+    }
+
+    progress.setComplexity(1.0 - w);
+    progress.setEstimate(int(EstimatePasses(state->regionMap, state->regions, state->edges, false)));
+    state->flags &= ~std::uint32_t(cImplSolveStep1::Solved);
+    state->run();
+    return (state->flags & cImplSolveStep1::Solved) != 0 && !counting.isCancel();
+}
+
+bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
+{
+    DS::ProgressData* progress = MattecoreStep1::ProgressBarData();
+    struct Isolation {
+        DS::ProgressData* p;
+        explicit Isolation(DS::ProgressData* progress) : p(progress)
+        {
+            if (p)
+                p->startIsolation();
+        }
+        ~Isolation()
+        {
+            if (p)
+                p->endIsolation();
+        }
+    } isolation(progress);
+    auto stage = [progress](double weight) {
+        if (progress)
+            progress->setComplexity(weight);
+    };
+
+    stage(0.1);
+    Tavno::EngineStage("step1.copy");
+    const Tavno::Document::shared_ptr<Tavno::Document::Layer> original = originalLayer(utils);
+    if (!original)
+        return false;
+    const DS::PixelPlane& source = original->RasterPlane();
+    plane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, source.size());
+    DS::copy(plane, source, source.rect(), PointT<int>(0, 0));
+
+    if (cancelled())
+        return false;
+    stage(0.1);
+    Tavno::EngineStage("step1.denoise");
+    if (!utils->makeDenoise(plane, progress))
+        return false;
+
+    if (cancelled())
+        return false;
+    stage(0.3);
+    flags = 0;
+    Tavno::EngineStage("step1.segmentation");
+    if (!MattecoreStep1::Segmentation(regions, regionMap, plane, progress))
+        return false;
+
+    if (cancelled())
+        return false;
+    stage(0.5);
+    Tavno::EngineStage("step1.edges");
+    if (!MattecoreStep1::GatherSegmentEdges(edges, regionMap, progress))
+        return false;
+
+    if (cancelled())
+        return false;
+    flags = Prepared;
+    return true;
+}
+
+void MattecoreStep1::cImplSolveStep1::run()
+{
+    const DS::DataChannel* strokes = dataUtils->strokesPyramid.channelReadOnly(DS::Indexed);
+    if (!strokes)
+        return;
+    if (!(flags & Solved)) {
+        for (SegmentNode& region : regions)
+            region.persistent = 0;
+        Tavno::EngineStage("step1.energy");
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes))
+            return;
+        Tavno::EngineStage("step1.persistent");
+        if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))
+            return;
+        Tavno::EngineStage("step1.solve");
+        if (!MattecoreStep1::SolveSystem(regions))
+            return;
+        if (Options.eliminateHoles) {
+            Tavno::EngineStage("step1.holes");
+            if (!MattecoreStep1::EliminateHoles(regions))
+                return;
+        }
+        flags |= Solved;
+    }
+
+    // Written through the work space, inside the calculation thread's transaction; the
+    // accessor hands out the layer's own mask after the owner has settled the copies.
+    Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
+    Tavno::EngineStage("step1.draw");
+    DS::DataChannel* mask = ws->rwLayerMask(dataUtils->idForeground);
+    if (!mask || !MattecoreStep1::DrawMask(*mask, regionMap)) {
+        flags &= ~std::uint32_t(Solved);
+        return;
+    }
+
+    // The Foreground shows the source colours again under the new mask.
+    Tavno::EngineStage("step1.colours");
+    const Tavno::Document::shared_ptr<Tavno::Document::Layer> original = originalLayer(dataUtils);
+    if (DS::PixelPlane* colours = ws->rwRasterLayerPlane(dataUtils->idForeground, -1))
+        if (original)
+            *colours = original->RasterPlane();
+    DS::ChannelSet changed(1, DS::Mask);
+    changed |= ws->WorkingChannels();
+    ws->InvalidateLayer(dataUtils->idForeground, changed, true);
+}

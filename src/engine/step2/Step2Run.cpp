@@ -1,0 +1,301 @@
+// Step 2's run: the unknown pixels from step 1's mask and the transition strokes, their alpha
+// solved on a pyramid, the colours behind them, and the Foreground layer's colours and mask.
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/DataUtils.h"
+#include "engine/common/EngineStages.h"
+#include "engine/common/GaussKernel1D.h"
+#include "engine/common/ICalcThread.h"
+#include "engine/common/MatrixDynamic.h"
+#include "engine/step2/ChannelBuffers.h"
+#include "engine/step2/ClampAlphaValue.h"
+#include "engine/step2/Step2RunProcessors.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace DS = Tavno::DataStorage;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+using Tavno::Document::shared_ptr;
+
+namespace {
+
+// Binds the thread and a nested progress stage for the run, also when a stage throws.
+class RunScope {
+public:
+    explicit RunScope(Tavno::ICalcThread* thread) : progress_(thread->progressData())
+    {
+        progress_.startIsolation();
+        MattecoreStep2::calcThread = thread;
+    }
+    ~RunScope()
+    {
+        MattecoreStep2::calcThread = nullptr;
+        progress_.endIsolation();
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    DS::ProgressData& progress_;
+};
+
+std::uint8_t roundedByte(float acc)
+{
+    const float v = acc < 0.0f ? acc - 0.5f : acc + 0.5f;
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return std::uint8_t(int(v));
+}
+
+// One line of the separable smoothing: n samples stride apart, edges clamped.
+void smoothLine(unsigned char* line, std::ptrdiff_t stride, int n, const Tavno::GaussKernel1D& k, int r,
+                std::vector<float>& buffer)
+{
+    for (int x = 0; x < n; ++x) {
+        float acc = 0.0f;
+        for (int j = 0; j <= 2 * r; ++j) {
+            const int at = std::min(std::max(x + j - r, 0), n - 1);
+            acc += k[j] * float(line[std::ptrdiff_t(at) * stride]);
+        }
+        buffer[std::size_t(x)] = acc;
+    }
+    for (int x = 0; x < n; ++x)
+        line[std::ptrdiff_t(x) * stride] = roundedByte(buffer[std::size_t(x)]);
+}
+
+// The contrast table of the smoothed mask; c in -100 .. 100.
+void contrastTable(int c, unsigned char table[256])
+{
+    const int h = (3 * c) / 2;
+    const int d = 255 - 2 * h;
+    for (int v = 0; v < 256; ++v) {
+        if (v <= h)
+            table[v] = 0;
+        else if (v >= 255 - h)
+            table[v] = 255;
+        else
+            table[v] = static_cast<unsigned char>((255 * (v - h) + d / 2) / d);
+    }
+}
+
+// Smooths the mask with radius r and applies the contrast; false when cancelled (the mask
+// then keeps what it had).
+bool smoothMask(DS::DataChannel& mask, int r, int contrast)
+{
+    if (MattecoreStep2::PassesDone(0))
+        return false;
+    const int W = mask.width();
+    const int H = mask.height();
+    Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{W, H});
+    Tavno::ChannelToBuf<unsigned char>(&mask, mask.rect(), m);
+    const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
+    std::vector<float> buffer(std::size_t(std::max(W, H)));
+    for (int y = 0; y < H; ++y) {
+        smoothLine(m.row(y), 1, W, kernel, r, buffer);
+        if (MattecoreStep2::PassesDone(1))
+            return false;
+    }
+    for (int x = 0; x < W; ++x) {
+        smoothLine(m.data() + x, W, H, kernel, r, buffer);
+        if (MattecoreStep2::PassesDone(1))
+            return false;
+    }
+    if (contrast != 0) {
+        unsigned char table[256];
+        contrastTable(std::min(std::max(contrast, -100), 100), table);
+        for (int y = 0; y < H; ++y) {
+            unsigned char* row = m.row(y);
+            for (int x = 0; x < W; ++x)
+                row[x] = table[row[x]];
+            if (MattecoreStep2::PassesDone(1))
+                return false;
+        }
+    }
+    Tavno::BufToChannel<unsigned char>(&mask, mask.rect(), m);
+    return true;
+}
+
+template <typename T>
+void restoreKnown(DS::DataChannel* destination, const DS::DataChannel* source, const DS::DataChannel& tags)
+{
+    Tavno::tilePP_restore<T> restore(destination, source, &tags);
+    restore.processRectImpl(source->rect() & destination->rect() & tags.rect(), nullptr);
+}
+
+} // namespace
+
+bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread)
+{
+    if (!dataUtils || !dataUtils->workSpace)
+        return false;
+    Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
+    // The Original layer is held for the whole run.
+    shared_ptr<Tavno::Document::Layer> original;
+    if (const shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
+        original = document->GetLayer(dataUtils->idOriginal);
+    if (!original)
+        return false;
+    const DS::PixelPlane& P = original->RasterPlane();
+    const int W = P.width();
+    const int H = P.height();
+
+    SetWorkingValues();
+    RunScope scope(thread);
+    DS::ProgressData& progress = thread->progressData();
+    auto cancelled = [thread] { return thread->isCancel(); };
+
+    const int T = ((W + 63) / 64) * ((H + 63) / 64);
+    int estimate = TileEstimatePasses(SizeT<int>{W, H}) + 2 * T;
+    if (Options.resultBlur > 0) {
+        estimate += W + H;
+        if (Options.resultContrast != 0)
+            estimate += H;
+    }
+    progress.setEstimate(estimate);
+
+    // The working objects live until the run returns, whichever way.
+    DS::DataChannel tags(SizeT<int>{W, H}, DS::CT_UInt8);
+    DS::DataChannel problem(SizeT<int>{W, H}, DS::CT_Float);
+
+    Tavno::EngineStage("step2.problem");
+    DS::DataChannel::shared_ptr_t mask;
+    if (const shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
+        if (const shared_ptr<Tavno::Document::Layer> foreground = document->GetLayer(dataUtils->idForeground))
+            mask = foreground->Mask();
+    const DS::DataChannel* strokes = dataUtils->strokesPyramid.channelReadOnly(DS::Indexed);
+    if (!mask || !strokes || mask->type() != DS::CT_UInt8)
+        return false;
+    std::int32_t foregroundCount = 0;
+    std::int32_t backgroundCount = 0;
+    std::int32_t unknownCount = 0;
+    {
+        Tavno::tilePP_InitAlg<float> init(strokes, mask.get(), &tags, &problem);
+        // Only where all four channels have pixels (they normally share the document's size).
+        init.processRectImpl(strokes->rect() & mask->rect() & tags.rect(), &progress);
+        if (cancelled())
+            return false;
+        foregroundCount = init.foregroundCount;
+        backgroundCount = init.backgroundCount;
+        unknownCount = init.unknownCount;
+    }
+    mask = DS::DataChannel::shared_ptr_t();
+
+    // Nothing unknown: step 1's mask and colours stay.
+    if (unknownCount == 0)
+        return true;
+    if (backgroundCount == 0) {
+        thread->MsgCritical(QCoreApplication::translate("STEP2", "Please, define excluded(red) strokes"), QString());
+        return false;
+    }
+    if (foregroundCount == 0) {
+        thread->MsgCritical(QCoreApplication::translate("STEP2", "Please, define included(blue) strokes"), QString());
+        return false;
+    }
+
+    Tavno::EngineStage("step2.lab");
+    const DS::ChannelSet lab(3, DS::L, DS::A, DS::B);
+    DS::PixelPlane image(lab, DS::CT_Float, SizeT<int>{W, H});
+    DS::copy(image, P, P.rect(), PointT<int>(0, 0));
+    if (cancelled())
+        return false;
+    DS::PixelPlane foreground(image);
+    DS::PixelPlane background(image);
+
+    Tavno::EngineStage("step2.solve");
+    TileBuildPyramidAndGetAlpha(image, tags, problem);
+    if (cancelled())
+        return false;
+
+    Tavno::EngineStage("step2.sensitivity");
+    {
+        DS::ClampAlphaValue<float> clamp(&problem, gamma);
+        clamp.processRectImpl(problem.rect(), nullptr);
+    }
+
+    Tavno::EngineStage("step2.background");
+    TileGetEstimationBackground(image, tags, problem, background, unknownCount);
+    if (cancelled())
+        return false;
+    Tavno::EngineStage("step2.foreground");
+    TileGetEstimationForeground(image, tags, problem, background, foreground);
+    if (cancelled())
+        return false;
+
+    // Written through the work space inside the calculation thread's transaction; each
+    // accessor hands out the layer's own object after the owner has settled the copies.
+    Tavno::EngineStage("step2.result");
+    DS::PixelPlane* D = ws->rwRasterLayerPlane(dataUtils->idForeground, -1);
+    if (!D)
+        return false;
+    *D = P;
+    {
+        Tavno::tilePP_MakeResultImage<float> result(&image, &foreground, &tags);
+        result.processRectImpl(image.rect(), &progress);
+    }
+    if (cancelled())
+        return false;
+
+    Tavno::EngineStage("step2.write");
+    DS::copy(*D, image, D->rect(), PointT<int>(0, 0));
+
+    // Known pixels keep their exact source values in every colour space; only unknown pixels
+    // carry converted colours.
+    Tavno::EngineStage("step2.restore");
+    for (int c : P.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User)) {
+        const DS::DataChannel* source = P.channelReadOnly(c);
+        DS::DataChannel* destination = D->channelReadWrite(c);
+        if (!source || !destination || source->type() != destination->type())
+            continue;
+        switch (source->type()) {
+        case DS::CT_UInt8:
+            restoreKnown<unsigned char>(destination, source, tags);
+            break;
+        case DS::CT_UInt16:
+            restoreKnown<unsigned short>(destination, source, tags);
+            break;
+        case DS::CT_Float:
+            restoreKnown<float>(destination, source, tags);
+            break;
+        default:
+            break;
+        }
+    }
+
+    Tavno::EngineStage("step2.mask");
+    DS::DataChannel* K = ws->rwLayerMask(dataUtils->idForeground);
+    if (!K)
+        return false;
+    K->copy(problem, RectT<int>(0, 0, K->width(), K->height()), PointT<int>(0, 0));
+    if (Options.resultBlur > 0) {
+        Tavno::EngineStage("step2.smooth");
+        if (!smoothMask(*K, Options.resultBlur, Options.resultContrast))
+            return false;
+    }
+
+    Tavno::EngineStage("step2.invalidate");
+    if (cancelled())
+        return false;
+    DS::ChannelSet changed(1, DS::Mask);
+    changed |= ws->WorkingChannels();
+    ws->InvalidateLayer(dataUtils->idForeground, changed, true);
+    return true;
+}

@@ -1,0 +1,9 @@
+# The engine's data provider, calculation thread, fills, selection actions, Lab working plane
+# and masking run, on documents of the masking workflow.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Gui Widgets)
+mattecore_add_test(NAME engine_run_tests
+  SOURCES
+    run/RunTestSupport.h
+    run/strokes_meta_test.cpp
+    run/fill_operations_test.cpp
+  LIBS mattecore_engine Qt5::Widgets)

@@ -1,0 +1,320 @@
+#pragma once
+
+// Shared by the tests of the data provider, the calculation thread and the masking run: the
+// application object, colour management, documents of the masking workflow made from plain
+// pixel arrays, a receiver that answers the thread's messages, and waits that keep the GUI
+// thread processing events as the program's does.
+
+#include "colour/ProcessingCMM.h"
+#include "core/base/Locking.h"
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/LayerGroup.h"
+#include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "document/history/UndoRedo.h"
+#include "document/history/UndoRedoTree.h"
+#include "document/workspace/DefaultProfile.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/CalcThread.h"
+#include "engine/DataUtils.h"
+#include "engine/WorkingLayers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace RunTest {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+
+// The GUI thread's application with colour management, made once.
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "engine_run_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        Tavno::CMM::initPixelColourManagement();
+        return a;
+    }();
+    return *app;
+}
+
+// Ends the process with a message when a test does not finish in time: a deadlock between the
+// GUI thread and the worker would otherwise hang the run without a word.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(240))
+        : thread_([this, what, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: '%s' did not finish (deadlock?)\n", what);
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// An image of 8-bit RGBA pixels, row-major, 0xAARRGGBB.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Image() = default;
+    Image(int w, int h, std::uint32_t fill = 0xFF000000u) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+    std::uint32_t& at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+inline std::uint32_t rgba(int r, int g, int b, int a = 255)
+{
+    return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
+
+// A plane of Red, Green, Blue and Alpha of the type, holding the image (16-bit and float scale
+// the bytes by 257 and 1/255).
+inline DS::PixelPlane planeOf(const Image& image, DS::ChannelType type = DS::CT_UInt8)
+{
+    const DS::ChannelSet rgbaSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha);
+    DS::PixelPlane plane(rgbaSet, type, SizeT<int>{image.width, image.height});
+    const DS::Channel order[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    const int shift[4] = {16, 8, 0, 24};
+    for (int c = 0; c < 4; ++c) {
+        const RectT<int> rect(0, 0, image.width, image.height);
+        if (type == DS::CT_UInt8) {
+            std::vector<std::uint8_t> v(image.pixels.size());
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = std::uint8_t(image.pixels[i] >> shift[c]);
+            DS::setData(*plane.channelReadWrite(order[c]), rect, v.data(), unsigned(image.width));
+        } else if (type == DS::CT_UInt16) {
+            std::vector<std::uint16_t> v(image.pixels.size());
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = std::uint16_t(((image.pixels[i] >> shift[c]) & 0xFFu) * 257u);
+            DS::setData(*plane.channelReadWrite(order[c]), rect, v.data(), unsigned(image.width) * 2u);
+        } else {
+            std::vector<float> v(image.pixels.size());
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = float((image.pixels[i] >> shift[c]) & 0xFFu) / 255.0f;
+            DS::setData(*plane.channelReadWrite(order[c]), rect, v.data(), unsigned(image.width) * 4u);
+        }
+    }
+    return plane;
+}
+
+// The bytes of a channel (of any type), row-major.
+inline std::vector<std::uint8_t> bytesOf(const DS::DataChannel& channel)
+{
+    std::vector<std::uint8_t> v(std::size_t(channel.width()) * channel.height() * channel.elementSize());
+    DS::getData(channel, channel.rect(), v.data(), unsigned(channel.width()) * channel.elementSize());
+    return v;
+}
+
+inline std::vector<std::uint8_t> channelBytes(int w, int h, const std::function<std::uint8_t(int, int)>& f)
+{
+    std::vector<std::uint8_t> v(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            v[std::size_t(y) * w + x] = f(x, y);
+    return v;
+}
+
+// A document state holding the plane as its one active raster layer (id 1), with the
+// document's channel set and type taken from the plane, a default profile of its colour space
+// and an empty metadata tree, as a loader leaves it.
+inline Doc::shared_ptr<Doc::DocumentData> loadedState(const DS::PixelPlane& plane)
+{
+    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
+    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+    state->SetChannelSet(channels);
+    state->SetChannelType(plane.dataType());
+    state->SetSize(plane.size());
+    state->SetProfile(Doc::DefaultDocumentProfile(channels.colorSpace()));
+    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
+    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
+    raster->SetBlendChannels(channels);
+    raster->SetName(QStringLiteral("photo"));
+    const unsigned id = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+    state->rwActiveLayers().SetSingleActiveLayer(id);
+    return state;
+}
+
+// The work space and data provider of the masking workflow over one loaded image, prepared as
+// the main window does after a load.
+struct Session {
+    explicit Session(const DS::PixelPlane& plane)
+    {
+        application();
+        Doc::shared_ptr<Doc::DocumentData> state = loadedState(plane);
+        made = Tavno::MakeWorkingLayers(state, layers);
+        Doc::snapshots_t list;
+        list.snapshots.emplace_back(state, QString());
+        ws.SetDocuments(list, QStringLiteral("test"), true);
+        du.idOriginal = layers.originalId;
+        du.idForeground = layers.foregroundId;
+        du.idBackground = layers.backgroundId;
+        du.srcPyramid = ws.GetDocument()->GetLayer(layers.originalId)->RasterPlane();
+        du.srcPyramid.setProfile(ws.GetDocument()->GetProfile());
+        du.Resize(ws.GetDocument()->GetSize());
+        du.RestoreStrokesFromMeta();
+        // Undo and redo bring back the strokes of a state, as in the main window.
+        QObject::connect(&ws, &Doc::WorkSpace::WorkSpaceChanges, &ws, [this](int flags) {
+            if (flags & Doc::wscHistory)
+                du.RestoreStrokesFromMeta();
+        });
+    }
+
+    // Paints codes into the stroke channel and stores them as one history step "Stroke".
+    void paintStrokes(const std::vector<std::uint8_t>& codes, const RectT<int>& rect)
+    {
+        DS::setData(*du.strokesPyramid.channelReadWrite(DS::Indexed), rect, codes.data(), unsigned(rect.width()));
+        ws.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
+        du.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+        ws.Commit();
+    }
+
+    const Doc::Layer& layer(unsigned id) const { return *ws.GetDocument()->GetLayer(id); }
+    const Doc::Layer& foreground() const { return layer(layers.foregroundId); }
+
+    std::vector<std::string> historyTexts() const
+    {
+        std::vector<std::string> texts;
+        const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState());
+        if (g)
+            for (const Doc::UndoRedo::DataHolder& e : g->Entries())
+                texts.push_back(e.undoText.toStdString());
+        return texts;
+    }
+
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du{&ws};
+    Tavno::WorkingLayers layers;
+    bool made = false;
+};
+
+// What a document looked like: the state object and the Foreground's pixels.
+struct DocumentPicture {
+    explicit DocumentPicture(const Session& s)
+        : state(s.ws.GetDocument().get()), history(s.historyTexts()), mask(bytesOf(*s.foreground().Mask()))
+    {
+        const DS::PixelPlane& plane = s.foreground().RasterPlane();
+        for (int c : plane.channelSet(DS::CF_Color | DS::CF_AlphaMask))
+            colours.push_back(bytesOf(*plane.channelReadOnly(c)));
+    }
+    bool operator==(const DocumentPicture& o) const
+    {
+        return state == o.state && history == o.history && mask == o.mask && colours == o.colours;
+    }
+
+    const Doc::DocumentData* state;
+    std::vector<std::string> history;
+    std::vector<std::uint8_t> mask;
+    std::vector<std::vector<std::uint8_t>> colours;
+};
+
+// The main window's side of the message handshake, on the GUI thread: records each message
+// and answers with the given code.
+class Receiver : public QObject {
+public:
+    explicit Receiver(CalcThread& thread, int answer = 0x4000) : answer_(answer)
+    {
+        QObject::connect(&thread, &CalcThread::errorMsg, this, &Receiver::onMessage, Qt::QueuedConnection);
+    }
+    struct Message {
+        QString text;
+        QString title;
+        bool waitReply;
+        bool isAsk;
+    };
+    std::vector<Message> messages;
+    // Set to false to leave the worker waiting (the window that never answers).
+    bool answer = true;
+
+private:
+    void onMessage(CalcThread* pThread, QString errorStr, QString title, bool waitReply, bool isAsk)
+    {
+        Tavno::tsanAcquire(pThread);
+        messages.push_back({errorStr, title, waitReply, isAsk});
+        if (answer)
+            pThread->errorReply(answer_);
+    }
+    int answer_;
+};
+
+// Keeps the GUI thread processing events until the condition holds; false on timeout.
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 200000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Starts the thread in the mode and waits for its end as the main window does (events
+// processed meanwhile); the run's result.
+inline bool runAndWait(CalcThread& thread, int mode = 1)
+{
+    thread.mode = mode;
+    thread.progress.reset();
+    thread.start();
+    const bool ended = processEventsUntil([&] { return thread.isFinished(); });
+    thread.wait();
+    if (!ended)
+        return false;
+    return thread.result.load(std::memory_order_acquire);
+}
+
+} // namespace RunTest

@@ -2,8 +2,8 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/scaling/ScalingDispatch.h"
 #include "resample/AffineSampling.h"
-#include "resample/BicubicWeights.h"
 #include "resample/ElementRounding.h"
 #include "resample/TransformBounds.h"
 
@@ -15,26 +15,21 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
-using ns_Affine::floorToInt;
+using ns_Affine::area;
+using ns_Affine::BicubicMethod;
+using ns_Affine::BilinearMethod;
 using ns_Affine::mapX;
 using ns_Affine::mapY;
+using ns_Affine::Method;
+using ns_Affine::NearestMethod;
+using ns_Affine::Stepper;
+using ns_Affine::Taps;
 using ns_Affine::truncToInt;
+using ns_Scaling::inside;
 
 namespace {
 
 constexpr int kTile = 64;
-
-enum Method { NearestMethod, BilinearMethod, BicubicMethod };
-
-bool inside(const RectT<int>& r, const DataChannel& ch)
-{
-    return r.left >= 0 && r.top >= 0 && r.right <= ch.width() && r.bottom <= ch.height();
-}
-
-long long area(const RectT<int>& r)
-{
-    return (long long)r.width() * r.height();
-}
 
 // The source rectangle read for one piece; a tap outside it reads the background.
 template <typename T>
@@ -55,18 +50,8 @@ template <typename T>
 void sampleNearest(const Block<T>& block, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, T* tile,
                    int tileLeft, int tileTop)
 {
-    const int w = P.width(), h = P.height();
-    const double ax = mapX(xf, P.left + 0.5, P.top + 0.5), ay = mapY(xf, P.left + 0.5, P.top + 0.5);
-    double colX = 0, colY = 0, rowX = 0, rowY = 0;
-    if (w > 1) {
-        colX = (mapX(xf, P.right - 0.5, P.top + 0.5) - ax) / (w - 1);
-        colY = (mapY(xf, P.right - 0.5, P.top + 0.5) - ay) / (w - 1);
-    }
-    if (h > 1) {
-        rowX = (mapX(xf, P.left + 0.5, P.bottom - 0.5) - ax) / (h - 1);
-        rowY = (mapY(xf, P.left + 0.5, P.bottom - 0.5) - ay) / (h - 1);
-    }
-    double startX = ax, startY = ay;
+    const Stepper s(P, xf);
+    double startX = s.startX, startY = s.startY;
     for (int y = P.top; y < P.bottom; ++y) {
         double X = startX, Y = startY;
         T* line = tile + (y - tileTop) * kTile;
@@ -74,52 +59,17 @@ void sampleNearest(const Block<T>& block, const RectT<int>& P, const Tavno::tAff
             const int ix = truncToInt(X), iy = truncToInt(Y);
             if (block.rect.contains(ix, iy))
                 line[x - tileLeft] = block.data[size_t(iy - block.rect.top) * size_t(block.rect.width()) + size_t(ix - block.rect.left)];
-            X += colX;
-            Y += colY;
+            X += s.colX;
+            Y += s.colY;
         }
-        startX += rowX;
-        startY += rowY;
+        startX += s.rowX;
+        startY += s.rowY;
     }
 }
 
+// Float results are limited to [0, 1] only with clamp (which bilinear never asks for).
 template <typename T>
-T storeBilinear(float s)
-{
-    if constexpr (std::is_integral_v<T>)
-        return ns_Rounding::roundToInteger<T>(s);
-    else
-        return s;
-}
-
-template <typename T>
-void sampleBilinear(const Block<T>& block, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, int W, int H,
-                    T* tile, int tileLeft, int tileTop)
-{
-    for (int y = P.top; y < P.bottom; ++y) {
-        T* line = tile + (y - tileTop) * kTile;
-        for (int x = P.left; x < P.right; ++x) {
-            const double Xs = mapX(xf, x + 0.5, y + 0.5) - 0.5;
-            const double Ys = mapY(xf, x + 0.5, y + 0.5) - 0.5;
-            const int iy = floorToInt(Ys);
-            const float fy = float(Ys - iy);
-            if (iy < -1 || iy >= H)
-                continue;
-            const int ix = floorToInt(Xs);
-            const float fx = float(Xs - ix);
-            if (ix < -1 || ix >= W)
-                continue;
-            const float a = block.at(ix, iy), b = block.at(ix + 1, iy);
-            const float c = block.at(ix, iy + 1), d = block.at(ix + 1, iy + 1);
-            const float wa = (1.0f - fx) * (1.0f - fy), wb = fx * (1.0f - fy);
-            const float wc = (1.0f - fx) * fy, wd = fx * fy;
-            const float s = (((a * wa + 0.0f) + b * wb) + c * wc) + d * wd;
-            line[x - tileLeft] = storeBilinear<T>(s);
-        }
-    }
-}
-
-template <typename T>
-T storeBicubic(float s, bool clamp)
+T storeInterpolated(float s, bool clamp)
 {
     if constexpr (std::is_integral_v<T>)
         return ns_Rounding::roundToInteger<T>(s);
@@ -127,29 +77,22 @@ T storeBicubic(float s, bool clamp)
         return clamp ? ns_Rounding::clampUnit(s) : s;
 }
 
-template <typename T>
-void sampleBicubic(const Block<T>& block, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, int W, int H,
-                   T* tile, int tileLeft, int tileTop, bool clamp)
+template <typename T, Method M>
+void sampleInterpolated(const Block<T>& block, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, int W,
+                        int H, T* tile, int tileLeft, int tileTop, bool clamp)
 {
-    using ns_Bicubic::farWeight;
-    using ns_Bicubic::nearWeight;
+    using Tp = Taps<M>;
     for (int y = P.top; y < P.bottom; ++y) {
         T* line = tile + (y - tileTop) * kTile;
         for (int x = P.left; x < P.right; ++x) {
-            const double Xs = mapX(xf, x + 0.5, y + 0.5) - 0.5;
-            const double Ys = mapY(xf, x + 0.5, y + 0.5) - 0.5;
-            const int ix = floorToInt(Xs), iy = floorToInt(Ys);
-            // The lower limit is -1, not -2; the upper limits include the size itself.
-            if (ix < -1 || ix > W || iy < -1 || iy > H)
+            const Tp t(mapX(xf, x + 0.5, y + 0.5) - 0.5, mapY(xf, x + 0.5, y + 0.5) - 0.5);
+            if (t.skipped(W, H))
                 continue;
-            const float fx = float(Xs - ix), fy = float(Ys - iy);
-            const float wx[4] = {farWeight(fx + 1.0f), nearWeight(fx), nearWeight(1.0f - fx), farWeight(2.0f - fx)};
-            const float wy[4] = {farWeight(fy + 1.0f), nearWeight(fy), nearWeight(1.0f - fy), farWeight(2.0f - fy)};
             float s = 0.0f;
-            for (int j = 0; j < 4; ++j)
-                for (int i = 0; i < 4; ++i)
-                    s = s + block.at(ix - 1 + i, iy - 1 + j) * (wx[i] * wy[j]);
-            line[x - tileLeft] = storeBicubic<T>(s, clamp);
+            for (int j = 0; j < Tp::N; ++j)
+                for (int i = 0; i < Tp::N; ++i)
+                    s = s + block.at(t.ix + Tp::first + i, t.iy + Tp::first + j) * t.weight(i, j);
+            line[x - tileLeft] = storeInterpolated<T>(s, clamp);
         }
     }
 }
@@ -217,10 +160,9 @@ bool transformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>
             T* tile = static_cast<T*>(writer.data());
             if constexpr (M == NearestMethod)
                 sampleNearest(block, P, xf, tile, tileRect.left, tileRect.top);
-            else if constexpr (M == BilinearMethod)
-                sampleBilinear(block, P, xf, src.width(), src.height(), tile, tileRect.left, tileRect.top);
             else
-                sampleBicubic(block, P, xf, src.width(), src.height(), tile, tileRect.left, tileRect.top, clamp);
+                sampleInterpolated<T, M>(block, P, xf, src.width(), src.height(), tile, tileRect.left, tileRect.top,
+                                         clamp);
             if (progress) {
                 if (progress->isCancelled())
                     return false;

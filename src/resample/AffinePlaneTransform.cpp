@@ -5,7 +5,6 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "resample/AffineSampling.h"
-#include "resample/BicubicWeights.h"
 #include "resample/ElementRounding.h"
 #include "resample/TransformBounds.h"
 
@@ -19,9 +18,15 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
-using ns_Affine::floorToInt;
+using ns_Affine::area;
+using ns_Affine::BicubicMethod;
+using ns_Affine::BilinearMethod;
 using ns_Affine::mapX;
 using ns_Affine::mapY;
+using ns_Affine::Method;
+using ns_Affine::NearestMethod;
+using ns_Affine::Stepper;
+using ns_Affine::Taps;
 using ns_Affine::truncToInt;
 
 namespace {
@@ -30,8 +35,6 @@ constexpr int kTile = 64;
 // Coverage thresholds of the output rule (float constants).
 constexpr float kNoCoverage = 1e-5f;
 constexpr float kFullCoverage = 0.99999f;
-
-enum Method { NearestMethod, BilinearMethod, BicubicMethod };
 
 template <typename T>
 constexpr T fullScale()
@@ -45,11 +48,6 @@ constexpr T fullScale()
 bool inside(const RectT<int>& r, const RectT<int>& bounds)
 {
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
-}
-
-long long area(const RectT<int>& r)
-{
-    return (long long)r.width() * r.height();
 }
 
 // Everything one call keeps from piece to piece.
@@ -119,25 +117,6 @@ void writeInterpolated(Work<T>& w, T* const* dstTiles, T* dstAlphaTile, int o, f
             dstTiles[c][o] = storeValue<T>(float(w.background[size_t(c)]) * (1.0f - total) + w.acc[size_t(c)], m);
 }
 
-// Positions stepped by repeated addition from the piece's corners.
-struct Stepper {
-    double startX, startY, colX = 0, colY = 0, rowX = 0, rowY = 0;
-
-    Stepper(const RectT<int>& P, const Tavno::tAffineTransform<double>& xf)
-    {
-        startX = mapX(xf, P.left + 0.5, P.top + 0.5);
-        startY = mapY(xf, P.left + 0.5, P.top + 0.5);
-        if (P.width() > 1) {
-            colX = (mapX(xf, P.right - 0.5, P.top + 0.5) - startX) / (P.width() - 1);
-            colY = (mapY(xf, P.right - 0.5, P.top + 0.5) - startY) / (P.width() - 1);
-        }
-        if (P.height() > 1) {
-            rowX = (mapX(xf, P.left + 0.5, P.bottom - 0.5) - startX) / (P.height() - 1);
-            rowY = (mapY(xf, P.left + 0.5, P.bottom - 0.5) - startY) / (P.height() - 1);
-        }
-    }
-};
-
 template <typename T>
 void nearestKernel(Work<T>& w, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, bool coverage,
                    T* const* dstTiles, T* dstAlphaTile, int tileLeft, int tileTop)
@@ -182,57 +161,6 @@ void nearestKernel(Work<T>& w, const RectT<int>& P, const Tavno::tAffineTransfor
         rowY += s.rowY;
     }
 }
-
-// Bilinear (2 x 2) and bicubic (4 x 4) taps around (sx, sy).
-template <Method M>
-struct Taps {
-    static constexpr int N = M == BicubicMethod ? 4 : 2;
-    static constexpr int first = M == BicubicMethod ? -1 : 0;
-    int ix, iy;
-    float wx[N], wy[N];
-
-    Taps(double sx, double sy)
-    {
-        ix = floorToInt(sx);
-        iy = floorToInt(sy);
-        const float fx = float(sx - ix), fy = float(sy - iy);
-        if constexpr (M == BicubicMethod) {
-            using ns_Bicubic::farWeight;
-            using ns_Bicubic::nearWeight;
-            wx[0] = farWeight(fx + 1.0f);
-            wx[1] = nearWeight(fx);
-            wx[2] = nearWeight(1.0f - fx);
-            wx[3] = farWeight(2.0f - fx);
-            wy[0] = farWeight(fy + 1.0f);
-            wy[1] = nearWeight(fy);
-            wy[2] = nearWeight(1.0f - fy);
-            wy[3] = farWeight(2.0f - fy);
-        } else {
-            wx[0] = 1.0f - fx;
-            wx[1] = fx;
-            wy[0] = 1.0f - fy;
-            wy[1] = fy;
-        }
-    }
-    // The weight of tap (i, j): bilinear (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy, fx fy.
-    float weight(int i, int j) const { return wx[i] * wy[j]; }
-    // Pixels skipped: bilinear ix < -1 or ix >= W; bicubic ix < -1 or ix > W (rows alike).
-    bool skipped(int W, int H) const
-    {
-        if constexpr (M == BicubicMethod)
-            return ix < -1 || ix > W || iy < -1 || iy > H;
-        else
-            return ix < -1 || ix >= W || iy < -1 || iy >= H;
-    }
-    // Every tap inside the source without tests.
-    bool interior(int W, int H) const
-    {
-        if constexpr (M == BicubicMethod)
-            return ix >= 2 && ix < W - 2 && iy >= 2 && iy < H - 2;
-        else
-            return ix >= 0 && ix < W - 1 && iy >= 0 && iy < H - 1;
-    }
-};
 
 template <typename T, Method M>
 void interpolatingKernel(Work<T>& w, const RectT<int>& P, const Tavno::tAffineTransform<double>& xf, bool coverage,

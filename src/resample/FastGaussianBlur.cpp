@@ -2,6 +2,7 @@
 
 #include "core/progress/ProgressData.h"
 #include "resample/ElementRounding.h"
+#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,27 +13,6 @@
 namespace Tavno::DataStorage {
 
 namespace {
-
-class Stage {
-public:
-    Stage(ProgressData* progress, int estimate) : progress_(progress)
-    {
-        if (progress_) {
-            progress_->startIsolation();
-            progress_->setEstimate(estimate);
-        }
-    }
-    ~Stage()
-    {
-        if (progress_)
-            progress_->endIsolation();
-    }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-private:
-    ProgressData* progress_;
-};
 
 // After a row or column: false when the caller should stop.
 bool stepDone(ProgressData* progress, int steps = 1)
@@ -151,7 +131,7 @@ template <typename In, typename Out, int Channels>
 void Bluring_classic(int width, int height, const In* src, int srcStride, Out* dst, int dstStride,
                      const bool* channelMask, float* scratch, const std::vector<float>& kernel, ProgressData* progress)
 {
-    Stage stage(progress, width + height);
+    ProgressStage stage(progress, width + height);
     std::unique_ptr<float[]> own;
     if (!scratch) {
         own.reset(new float[size_t(width) * size_t(height)]());
@@ -218,7 +198,7 @@ void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst,
         return;
     }
 
-    Stage stage(progress, height + width);
+    ProgressStage stage(progress, height + width);
     const RecursiveGaussCoefficients k = RecursiveGaussCoefficients::make(sigma);
     std::vector<double> line(size_t(std::max(width, height) + k.extension));
     // The recursive path needs a scratch buffer; allocate one when the caller gives none.

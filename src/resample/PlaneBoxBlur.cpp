@@ -3,6 +3,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "resample/ProgressStage.h"
 #include "resample/TiledBoxBlur.h"
 
 #include <cstdint>
@@ -40,19 +41,7 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
     DataChannel scratch({aligned.height(), aligned.width()}, CT_Float);
     ns_cltBlur::TB_Cache<T> cache(ns_cltBlur::stripBufferLength(src->width(), src->height()), tiles);
 
-    struct Stage {
-        ProgressData* p;
-        explicit Stage(ProgressData* q) : p(q)
-        {
-            if (p)
-                p->startIsolation();
-        }
-        ~Stage()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } stage(progress);
+    ProgressStage stage(progress);
     const int count = channels.count();
     for (int id : channels) {
         if (progress) {

@@ -2,6 +2,7 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,21 +21,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         return;
     const int dw = dst->width(), dh = dst->height(), sw = src->width(), sh = src->height();
     const int tilesX = (dw + kTile - 1) / kTile, tilesY = (dh + kTile - 1) / kTile;
-    struct Stage {
-        ProgressData* p;
-        Stage(ProgressData* q, int n) : p(q)
-        {
-            if (p) {
-                p->startIsolation();
-                p->setEstimate(n);
-            }
-        }
-        ~Stage()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } stage(progress, tilesX * tilesY);
+    ProgressStage stage(progress, tilesX * tilesY);
 
     const int rowLength = kTile * fx;
     std::vector<T> block(size_t(rowLength) * size_t(kTile) * size_t(fy));

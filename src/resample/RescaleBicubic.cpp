@@ -6,6 +6,7 @@
 #include "core/progress/ProgressData.h"
 #include "resample/BicubicWeights.h"
 #include "resample/ElementRounding.h"
+#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,25 +23,6 @@ using Detail::RectT;
 namespace {
 
 constexpr int kTile = 64;
-
-class Stage {
-public:
-    explicit Stage(ProgressData* progress) : progress_(progress)
-    {
-        if (progress_)
-            progress_->startIsolation();
-    }
-    ~Stage()
-    {
-        if (progress_)
-            progress_->endIsolation();
-    }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-private:
-    ProgressData* progress_;
-};
 
 // The bicubic stage over the remaining channels; false when cancelled.
 template <typename T>
@@ -128,7 +110,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
 template <typename T, typename Src, typename Dst, typename>
 void rescaleBicubic(const Src* src, Dst* dst, ProgressData* progress, bool clamp)
 {
-    Stage stage(progress);
+    ProgressStage stage(progress);
     int sw = src->width(), sh = src->height();
     const int dw = dst->width(), dh = dst->height();
     // Nothing to make from or into an empty plane (the sizes divide below).

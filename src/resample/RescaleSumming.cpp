@@ -5,6 +5,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "resample/ElementRounding.h"
+#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,19 +43,7 @@ std::vector<Spread> spreadTable(int sourceSize, float scale)
 template <typename T, typename Src, typename Dst, typename>
 void rescaleSumming(const Src& src, Dst& dst, ProgressData* progress, bool clamp)
 {
-    struct Stage {
-        ProgressData* p;
-        explicit Stage(ProgressData* q) : p(q)
-        {
-            if (p)
-                p->startIsolation();
-        }
-        ~Stage()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } stage(progress);
+    ProgressStage stage(progress);
     const int sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
     if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
         return;

@@ -3,6 +3,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
 #include "resample/ElementRounding.h"
+#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,26 +19,6 @@ namespace ns_cltBlur {
 namespace {
 
 constexpr int kTile = 64;
-
-// Opens a progress stage for the lifetime of the object (also when an exception passes).
-class Isolation {
-public:
-    explicit Isolation(ProgressData* progress) : progress_(progress)
-    {
-        if (progress_)
-            progress_->startIsolation();
-    }
-    ~Isolation()
-    {
-        if (progress_)
-            progress_->endIsolation();
-    }
-    Isolation(const Isolation&) = delete;
-    Isolation& operator=(const Isolation&) = delete;
-
-private:
-    ProgressData* progress_;
-};
 
 bool cancelled(const ProgressData* progress)
 {
@@ -177,7 +158,7 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, T
               TB_IOData<In>& inIO, TB_IOData<Out>& outIO, TB_AuxData& aux, const RectT<int>& srcRect,
               const RectT<int>& dstRect, const PointT<int>& origin, ProgressData* progress, bool clamp)
 {
-    Isolation isolation(progress);
+    ProgressStage isolation(progress);
     const RectT<int> tileRect{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6};
     if (cancelled(progress))
         return;
@@ -284,7 +265,7 @@ template <typename T>
 void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel* scratch, const TB_AlgData2D& alg,
                            TB_Cache<T>& cache, const RectT<int>& rect, ProgressData* progress, bool clamp)
 {
-    Isolation isolation(progress);
+    ProgressStage isolation(progress);
     const RectT<int> grown{rect.left - alg.x.radius * alg.x.passes, rect.top - alg.y.radius * alg.y.passes,
                            rect.right + alg.x.radius * alg.x.passes, rect.bottom + alg.y.radius * alg.y.passes};
     const RectT<int> region = clipIfNotEmpty(grown, src->rect());

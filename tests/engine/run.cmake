@@ -6,4 +6,7 @@ mattecore_add_test(NAME engine_run_tests
     run/RunTestSupport.h
     run/strokes_meta_test.cpp
     run/fill_operations_test.cpp
+    run/working_layers_test.cpp
+    run/DiscScene.h
+    run/masking_run_test.cpp
   LIBS mattecore_engine Qt5::Widgets)

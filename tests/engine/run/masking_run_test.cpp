@@ -1,0 +1,392 @@
+// The masking run on the calculation thread, over a document of the masking workflow: one
+// history step when it succeeds, the document untouched when it is cancelled at any stage,
+// fails or throws, and the Foreground's known pixels exactly the source's.
+#include "DiscScene.h"
+#include "RunTestSupport.h"
+
+#include "engine/common/EngineStages.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <set>
+#include <stdexcept>
+
+using namespace RunTest;
+
+namespace {
+
+constexpr int W = 240;
+constexpr int H = 180;
+
+// Acts at one stage of the run (on the calculation thread) and records the stages seen.
+class StageProbe : public Tavno::IEngineStageObserver {
+public:
+    explicit StageProbe(std::function<void(const std::string&)> act = {}) : act_(std::move(act))
+    {
+        Tavno::SetEngineStageObserver(this);
+    }
+    ~StageProbe() override { Tavno::SetEngineStageObserver(nullptr); }
+    void stageBegins(const char* name) override
+    {
+        stages.push_back(name);
+        if (act_)
+            act_(name);
+    }
+    // Written on the calculation thread, read after the run (result acquire).
+    std::vector<std::string> stages;
+
+private:
+    std::function<void(const std::string&)> act_;
+};
+
+DS::PixelPlane discPlane(const DiscScene& scene, DS::ChannelType type = DS::CT_UInt8)
+{
+    Image image(scene.width, scene.height);
+    image.pixels = scene.pixels;
+    return planeOf(image, type);
+}
+
+// The same picture as CMYK with Alpha, through the default CMYK profile.
+DS::PixelPlane cmykPlane(const DiscScene& scene)
+{
+    const DS::PixelPlane rgb = discPlane(scene);
+    DS::PixelPlane cmyk(DS::ChannelSet::standardChannels(DS::CS_CMYK, true), DS::CT_UInt8, rgb.size());
+    DS::copy(cmyk, rgb, rgb.rect(), PointT<int>(0, 0));
+    const std::uint8_t opaque = 255;
+    cmyk.channelReadWrite(DS::Alpha)->fillRect(cmyk.rect(), &opaque);
+    return cmyk;
+}
+
+// The engine prepared as the main window does before a start: both steps' Preprocess (which
+// reset the options), then the options of its controls.
+void prepareSteps(Session& s, int alphaBlur = 2, int resultContrast = 0)
+{
+    MattecoreStep1::Preprocess(&s.du);
+    MattecoreStep2::Preprocess(&s.du);
+    MattecoreStep1::Options.alphaBlur = alphaBlur;
+    MattecoreStep2::Options.resultBlur = 2;
+    MattecoreStep2::Options.resultContrast = resultContrast;
+}
+
+struct Fixture {
+    explicit Fixture(const DS::PixelPlane& plane, const DiscScene& scene, bool withStrokes = true)
+        : session(plane), thread(&session.du), receiver(thread)
+    {
+        if (withStrokes)
+            session.paintStrokes(scene.strokes, RectT<int>(0, 0, scene.width, scene.height));
+    }
+    Session session;
+    CalcThread thread;
+    Receiver receiver;
+};
+
+std::vector<std::uint8_t> maskOf(const Session& s)
+{
+    return bytesOf(*s.foreground().Mask());
+}
+
+TEST(MaskingRun, cuts_the_disc_out_in_one_history_step)
+{
+    Watchdog watchdog("masking run");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    const std::vector<std::string> before = f.session.historyTexts();
+    const std::vector<std::uint8_t> maskBefore = maskOf(f.session);
+
+    ASSERT_TRUE(runAndWait(f.thread));
+    EXPECT_FALSE(f.thread.isCancel());
+    EXPECT_TRUE(f.receiver.messages.empty());
+    std::vector<std::string> expected = before;
+    expected.push_back("Process Mattecore");
+    EXPECT_EQ(f.session.historyTexts(), expected);
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    // The step's state is gone after the run.
+    EXPECT_EQ(MattecoreStep1::WorkingState(), nullptr);
+    EXPECT_EQ(MattecoreStep2::calcThread, nullptr);
+
+    const std::vector<std::uint8_t> mask = maskOf(f.session);
+    EXPECT_GE(scene.hardIoU(mask), 0.98);
+    // A soft edge: some values between 0 and 255 along it.
+    EXPECT_TRUE(std::any_of(mask.begin(), mask.end(), [](std::uint8_t v) { return v > 10 && v < 245; }));
+
+    f.session.ws.Undo();
+    EXPECT_EQ(maskOf(f.session), maskBefore);
+}
+
+struct SourceCase {
+    const char* what;
+    std::function<DS::PixelPlane(const DiscScene&)> make;
+};
+
+class KnownPixels : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(KnownPixels, keep_the_exact_source_values_in_the_foreground)
+{
+    Watchdog watchdog("known pixels");
+    const DiscScene scene(W, H);
+    Fixture f(GetParam().make(scene), scene);
+    prepareSteps(f.session);
+    ASSERT_TRUE(runAndWait(f.thread)) << GetParam().what;
+    EXPECT_GE(scene.hardIoU(maskOf(f.session)), 0.98) << GetParam().what;
+
+    const DS::PixelPlane& original = f.session.layer(f.session.layers.originalId).RasterPlane();
+    const DS::PixelPlane& foreground = f.session.foreground().RasterPlane();
+    const DS::ChannelSet channels = original.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+    ASSERT_EQ(foreground.channelSet(DS::CF_Color | DS::CF_AlphaMask), channels);
+    long long far = 0, nearChanged = 0;
+    for (int c : channels) {
+        const std::vector<std::uint8_t> o = bytesOf(*original.channelReadOnly(c));
+        const std::vector<std::uint8_t> g = bytesOf(*foreground.channelReadOnly(c));
+        const std::size_t e = original.channelReadOnly(c)->elementSize();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::size_t at = (std::size_t(y) * W + x) * e;
+                const bool same = std::equal(o.begin() + at, o.begin() + at + e, g.begin() + at);
+                if (scene.farFromEdge(x, y, 10)) {
+                    ++far;
+                    ASSERT_TRUE(same) << GetParam().what << " channel " << c << " at " << x << "," << y;
+                } else if (!same) {
+                    ++nearChanged;
+                }
+            }
+    }
+    EXPECT_GT(far, 0);
+    // The mixed pixels along the edge did get estimated colours.
+    EXPECT_GT(nearChanged, 0) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, KnownPixels,
+    ::testing::Values(SourceCase{"RGB 8-bit", [](const DiscScene& s) { return discPlane(s); }},
+                      SourceCase{"RGB 16-bit", [](const DiscScene& s) { return discPlane(s, DS::CT_UInt16); }},
+                      SourceCase{"RGB float", [](const DiscScene& s) { return discPlane(s, DS::CT_Float); }},
+                      SourceCase{"CMYK 8-bit", [](const DiscScene& s) { return cmykPlane(s); }}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) {
+        std::string name = info.param.what;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// Every stage boundary of the run, the commit included.
+const char* const kStages[] = {
+    "run.transaction",   "step1.copy",       "step1.denoise",    "step1.segmentation", "step1.edges",
+    "step1.energy",      "step1.persistent", "step1.solve",      "step1.holes",        "step1.draw",
+    "step1.colours",     "step2.problem",    "step2.lab",        "step2.solve",        "step2.sensitivity",
+    "step2.background",  "step2.foreground", "step2.result",     "step2.write",        "step2.restore",
+    "step2.mask",        "step2.smooth",     "step2.invalidate", "run.close",
+};
+
+TEST(MaskingRun, passes_every_stage_in_order)
+{
+    Watchdog watchdog("stages");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    StageProbe probe;
+    ASSERT_TRUE(runAndWait(f.thread));
+    std::vector<std::string> expected(std::begin(kStages), std::end(kStages));
+    expected.push_back("run.end");
+    EXPECT_EQ(probe.stages, expected);
+}
+
+class CancelAt : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CancelAt, leaves_the_document_as_it_was_without_a_message)
+{
+    Watchdog watchdog("cancel");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    const DocumentPicture before(f.session);
+    const std::string stage = GetParam();
+    CalcThread* thread = &f.thread;
+    StageProbe probe([thread, stage](const std::string& name) {
+        if (name == stage)
+            thread->progress.cancel();
+    });
+    EXPECT_FALSE(runAndWait(f.thread));
+    EXPECT_TRUE(f.thread.isCancel());
+    EXPECT_TRUE(std::find(probe.stages.begin(), probe.stages.end(), stage) != probe.stages.end());
+    EXPECT_TRUE(DocumentPicture(f.session) == before) << stage;
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    for (const Receiver::Message& m : f.receiver.messages)
+        ADD_FAILURE() << stage << ": message " << m.text.toStdString();
+}
+
+std::string stageName(const char* stage)
+{
+    std::string name = stage;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, CancelAt, ::testing::ValuesIn(kStages),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return stageName(info.param); });
+
+// Translates every text of every context, so that an untranslated text shows.
+class EverythingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("[%1] %2").arg(QString::fromLatin1(context), QString::fromUtf8(source));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+struct ThrowCase {
+    const char* stage;
+    const char* message;
+};
+
+class ExceptionAt : public ::testing::TestWithParam<ThrowCase> {};
+
+TEST_P(ExceptionAt, is_shown_untranslated_and_rolls_back)
+{
+    Watchdog watchdog("exception");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    EverythingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const DocumentPicture before(f.session);
+    const std::string stage = GetParam().stage;
+    StageProbe probe([stage](const std::string& name) {
+        if (name == stage)
+            throw std::runtime_error("injected");
+    });
+    EXPECT_FALSE(runAndWait(f.thread));
+    QCoreApplication::removeTranslator(&translator);
+
+    ASSERT_EQ(f.receiver.messages.size(), 1u);
+    const Receiver::Message& m = f.receiver.messages[0];
+    EXPECT_EQ(m.text, QString::fromLatin1(GetParam().message));
+    // An empty title: the receiver shows "Error".
+    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_FALSE(m.waitReply);
+    EXPECT_FALSE(m.isAsk);
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    EXPECT_EQ(MattecoreStep1::WorkingState(), nullptr);
+    EXPECT_EQ(MattecoreStep1::RunningThread(), nullptr);
+    EXPECT_EQ(MattecoreStep2::calcThread, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ExceptionAt,
+                         ::testing::Values(ThrowCase{"step1.copy", "Step1::Run() exception throwed"},
+                                           ThrowCase{"step1.segmentation", "Step1::Run() exception throwed"},
+                                           ThrowCase{"step1.colours", "Step1::Run() exception throwed"},
+                                           ThrowCase{"step2.solve", "Step2::Run() exception throwed"},
+                                           ThrowCase{"step2.restore", "Step2::Run() exception throwed"},
+                                           ThrowCase{"step2.smooth", "Step2::Run() exception throwed"}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return stageName(info.param.stage); });
+
+TEST(MaskingRun, missing_drop_strokes_are_reported_and_roll_back)
+{
+    Watchdog watchdog("missing strokes");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene, false);
+    std::vector<std::uint8_t> keepOnly = scene.strokes;
+    for (std::uint8_t& s : keepOnly)
+        if (s == 1)
+            s = 0;
+    f.session.paintStrokes(keepOnly, RectT<int>(0, 0, W, H));
+    prepareSteps(f.session);
+    const DocumentPicture before(f.session);
+    EXPECT_FALSE(runAndWait(f.thread));
+    ASSERT_EQ(f.receiver.messages.size(), 1u);
+    EXPECT_EQ(f.receiver.messages[0].text, QStringLiteral("Please, define excluded(red) strokes"));
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+}
+
+TEST(MaskingRun, a_hard_mask_leaves_nothing_unknown_and_the_colours_as_they_were)
+{
+    Watchdog watchdog("hard mask");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session, 0);
+    ASSERT_TRUE(runAndWait(f.thread));
+    const std::vector<std::uint8_t> mask = maskOf(f.session);
+    const std::set<std::uint8_t> values(mask.begin(), mask.end());
+    EXPECT_EQ(values, (std::set<std::uint8_t>{0, 255}));
+    EXPECT_GE(scene.hardIoU(mask), 0.97);
+    const DS::PixelPlane& original = f.session.layer(f.session.layers.originalId).RasterPlane();
+    const DS::PixelPlane& foreground = f.session.foreground().RasterPlane();
+    for (int c : original.channelSet(DS::CF_Color))
+        EXPECT_EQ(bytesOf(*foreground.channelReadOnly(c)), bytesOf(*original.channelReadOnly(c)));
+}
+
+TEST(MaskingRun, full_contrast_makes_the_result_mask_hard)
+{
+    Watchdog watchdog("contrast");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session, 2, 100);
+    ASSERT_TRUE(runAndWait(f.thread));
+    const std::vector<std::uint8_t> mask = maskOf(f.session);
+    const std::set<std::uint8_t> values(mask.begin(), mask.end());
+    EXPECT_EQ(values, (std::set<std::uint8_t>{0, 255}));
+    EXPECT_GE(scene.hardIoU(mask), 0.98);
+}
+
+class OtherModes : public ::testing::TestWithParam<int> {};
+
+TEST_P(OtherModes, open_no_transaction_and_leave_the_result_false)
+{
+    Watchdog watchdog("modes");
+    const DiscScene scene(64, 64);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    const DocumentPicture before(f.session);
+    StageProbe probe;
+    EXPECT_FALSE(runAndWait(f.thread, GetParam()));
+    EXPECT_TRUE(probe.stages.empty());
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OtherModes, ::testing::Values(0, 3, -1));
+
+TEST(MaskingRun, mode_two_makes_the_lab_working_plane_from_the_source_pyramid)
+{
+    Watchdog watchdog("lab mode");
+    const DiscScene scene(100, 70);
+    Fixture f(discPlane(scene), scene);
+    ASSERT_TRUE(runAndWait(f.thread, 2));
+    EXPECT_EQ(f.session.du.srcLab.size(), (SizeT<int>{100, 70}));
+    EXPECT_EQ(f.session.du.srcLab.channelSet(DS::CF_Color), DS::ChannelSet(3, DS::L, DS::A, DS::B));
+    EXPECT_EQ(f.session.du.srcLab.dataType(), DS::CT_UInt8);
+    EXPECT_EQ(f.session.du.srcLab.profile().get(), nullptr);
+}
+
+TEST(MaskingRun, closing_the_window_while_the_worker_waits_for_an_answer_ends_the_run)
+{
+    Watchdog watchdog("close while waiting");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene, false);
+    prepareSteps(f.session);
+    f.receiver.answer = false;
+    const DocumentPicture before(f.session);
+    f.thread.mode = 1;
+    f.thread.progress.reset();
+    f.thread.start();
+    // No strokes at all: step 1 asks for them and waits for an answer that never comes.
+    ASSERT_TRUE(processEventsUntil([&] { return !f.receiver.messages.empty(); }));
+    f.thread.cancelAndWait();
+    EXPECT_TRUE(f.thread.isFinished());
+    EXPECT_FALSE(f.thread.result.load(std::memory_order_acquire));
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+}
+
+} // namespace

@@ -90,8 +90,9 @@ bool cConversion::Choose(bool absolute, const sSide& in, const sSide& out, bool 
     return true;
 }
 
-bool cConversion::FromLabRelLUT(bool absolute, const sSide& in, int outMode, const sSide& out, bool bpc,
-                                float adaptationState, mat33real_t& m, vec3real_t& offset)
+bool cConversion::FromRelLUT(bool absolute, int inMode, const sSide& in, int outMode, const sSide& out, bool bpc,
+                             float adaptationState, mat33real_t& m, vec3real_t& offset, Evaluator across,
+                             Evaluator within)
 {
     m_Evaluator = nullptr;
     bool changes = false;
@@ -102,30 +103,25 @@ bool cConversion::FromLabRelLUT(bool absolute, const sSide& in, int outMode, con
     }
     if (!Choose(absolute, in, out, bpc, adaptationState, m, offset, changes))
         return false;
-    if (outMode == eXYZ)
-        m_Evaluator = &cConversion::Lab2XYZ;
+    if (outMode != inMode)
+        m_Evaluator = across;
     else if (changes)
-        m_Evaluator = &cConversion::Lab2XYZ2Lab;
+        m_Evaluator = within;
     return true;
+}
+
+bool cConversion::FromLabRelLUT(bool absolute, const sSide& in, int outMode, const sSide& out, bool bpc,
+                                float adaptationState, mat33real_t& m, vec3real_t& offset)
+{
+    return FromRelLUT(absolute, eLab, in, outMode, out, bpc, adaptationState, m, offset, &cConversion::Lab2XYZ,
+                      &cConversion::Lab2XYZ2Lab);
 }
 
 bool cConversion::FromXYZRelLUT(bool absolute, const sSide& in, int outMode, const sSide& out, bool bpc,
                                 float adaptationState, mat33real_t& m, vec3real_t& offset)
 {
-    m_Evaluator = nullptr;
-    bool changes = false;
-    if (outMode != eXYZ && outMode != eLab) {
-        m = mat33real_t::Identity();
-        offset = vec3real_t{{0.0f, 0.0f, 0.0f}};
-        return true;
-    }
-    if (!Choose(absolute, in, out, bpc, adaptationState, m, offset, changes))
-        return false;
-    if (outMode == eLab)
-        m_Evaluator = &cConversion::XYZ2Lab;
-    else if (changes)
-        m_Evaluator = &cConversion::XYZ2XYZ;
-    return true;
+    return FromRelLUT(absolute, eXYZ, in, outMode, out, bpc, adaptationState, m, offset, &cConversion::XYZ2Lab,
+                      &cConversion::XYZ2XYZ);
 }
 
 bool cConversion::CalcEvaluator(bool absolute, int inMode, const sSide& in, int outMode, const sSide& out, bool bpc,

@@ -60,6 +60,10 @@ public:
 private:
     bool Choose(bool absolute, const sSide& in, const sSide& out, bool bpc, float adaptationState, mat33real_t& m,
                 vec3real_t& offset, bool& changes);
+    // For an input in PCS inMode: across is the evaluator when the output's PCS differs,
+    // within the one when it is the same and the matrix or offset changes something.
+    bool FromRelLUT(bool absolute, int inMode, const sSide& in, int outMode, const sSide& out, bool bpc,
+                    float adaptationState, mat33real_t& m, vec3real_t& offset, Evaluator across, Evaluator within);
     void ApplyXYZ(const std::uint16_t* xyz, std::uint16_t* out) const;
 
     Evaluator m_Evaluator = nullptr;

@@ -3,6 +3,7 @@
 #include "colour/LUT.h"
 #include "colour/Profile.h"
 
+#include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -16,13 +17,6 @@ using namespace Tavno::CMM;
 using namespace ColourTest;
 
 namespace {
-
-QByteArray Saved(const cProfile& p)
-{
-    QBuffer buffer;
-    EXPECT_TRUE(p.Save(buffer));
-    return buffer.data();
-}
 
 QString Text(const cProfile& p, icTagSignature sig)
 {

@@ -4,10 +4,9 @@
 #include "colour/LUT.h"
 #include "colour/Profile.h"
 
+#include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <lcms2.h>
@@ -54,21 +53,6 @@ QString LcmsText(cmsHPROFILE h, cmsTagSignature sig)
         s.append(QChar(char16_t(c < 0 ? c + 256 : c)));
     }
     return s;
-}
-
-QByteArray Saved(const cProfile& p)
-{
-    QBuffer buffer;
-    EXPECT_TRUE(p.Save(buffer));
-    return buffer.data();
-}
-
-QByteArray IndependentId(QByteArray bytes)
-{
-    std::memset(bytes.data() + 44, 0, 4);
-    std::memset(bytes.data() + 64, 0, 4);
-    std::memset(bytes.data() + 84, 0, 16);
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 void CompareWithLittleCMS(const QString& path, const cProfile& p, cmsHPROFILE ref, const QByteArray& bytes)

@@ -3,6 +3,7 @@
 #include "colour/Profile.h"
 
 #include "IccBytes.h"
+#include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -15,18 +16,6 @@ using namespace Tavno::CMM;
 using namespace ColourTest;
 
 namespace {
-
-QByteArray Saved(const cProfile& p)
-{
-    QBuffer buffer;
-    EXPECT_TRUE(p.Save(buffer));
-    return buffer.data();
-}
-
-bool LoadBytes(cProfile& p, const QByteArray& b)
-{
-    return p.Load(reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long>(b.size()));
-}
 
 const double kUnit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 

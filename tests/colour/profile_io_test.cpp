@@ -3,40 +3,17 @@
 #include "colour/Profile.h"
 
 #include "IccBytes.h"
+#include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QTemporaryDir>
-
-#include <cstring>
 
 using namespace Tavno::CMM;
 using namespace ColourTest;
 
 namespace {
-
-QByteArray Saved(const cProfile& p)
-{
-    QBuffer buffer;
-    EXPECT_TRUE(p.Save(buffer));
-    return buffer.data();
-}
-
-bool LoadBytes(cProfile& p, const QByteArray& b)
-{
-    return p.Load(reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long>(b.size()));
-}
-
-// The version 4 ID computed independently: MD5 with flags, intent and ID taken as zeros.
-QByteArray IndependentId(QByteArray bytes)
-{
-    std::memset(bytes.data() + 44, 0, 4);
-    std::memset(bytes.data() + 64, 0, 4);
-    std::memset(bytes.data() + 84, 0, 16);
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
-}
 
 std::vector<std::pair<std::uint32_t, QByteArray>> TwoTextTags()
 {

@@ -2,26 +2,13 @@
 #include "colour/Profile.h"
 
 #include "IccBytes.h"
+#include "ProfileTestSupport.h"
 #include "TestSupport.h"
-
-#include <QBuffer>
 
 using namespace Tavno::CMM;
 using namespace ColourTest;
 
 namespace {
-
-QByteArray Saved(const cProfile& p)
-{
-    QBuffer buffer;
-    EXPECT_TRUE(p.Save(buffer));
-    return buffer.data();
-}
-
-bool LoadBytes(cProfile& p, const QByteArray& b)
-{
-    return p.Load(reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long>(b.size()));
-}
 
 // A profile holding one tag, read back; null on failure with the messages logged.
 cProfile::ptr_t ReadOne(std::uint32_t sig, const QByteArray& data, std::uint32_t version = 0x02100000)

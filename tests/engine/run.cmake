@@ -9,4 +9,7 @@ mattecore_add_test(NAME engine_run_tests
     run/working_layers_test.cpp
     run/DiscScene.h
     run/masking_run_test.cpp
+    run/calc_thread_test.cpp
+    run/lab_plane_test.cpp
+    run/selection_actions_test.cpp
   LIBS mattecore_engine Qt5::Widgets)

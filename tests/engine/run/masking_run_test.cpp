@@ -19,6 +19,7 @@
 #include <cctype>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 using namespace RunTest;
 
@@ -340,6 +341,58 @@ TEST(MaskingRun, full_contrast_makes_the_result_mask_hard)
     EXPECT_EQ(values, (std::set<std::uint8_t>{0, 255}));
     EXPECT_GE(scene.hardIoU(mask), 0.98);
 }
+
+struct MissingCase {
+    const char* what;
+    RectT<int> zero; // the part of the Foreground mask set to 0, the rest 128
+    const char* message;
+};
+
+class StepTwoMissing : public ::testing::TestWithParam<MissingCase> {};
+
+// Step 2 alone on another thread, with the mask step 1 might have left: a side without any
+// pixel is asked for, in step 2's translation context, through the thread's handshake.
+TEST_P(StepTwoMissing, asks_for_the_missing_side_in_its_own_context)
+{
+    Watchdog watchdog("step 2 messages");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene, false);
+    f.session.ws.BeginTransaction(QStringLiteral("Mask"), QString(), Doc::bmEdit);
+    DS::DataChannel* mask = f.session.ws.rwLayerMask(f.session.layers.foregroundId);
+    const std::uint8_t half = 128, none = 0;
+    mask->fillRect(mask->rect(), &half);
+    mask->fillRect(GetParam().zero, &none);
+    f.session.ws.Commit();
+    prepareSteps(f.session);
+    const DocumentPicture before(f.session);
+    EverythingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+
+    std::atomic<bool> done{false};
+    bool ok = true;
+    std::thread worker([&] {
+        f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
+        ok = MattecoreStep2::Run(&f.session.du, &f.thread);
+        f.session.ws.Rollback();
+        done.store(true, std::memory_order_release);
+    });
+    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
+    worker.join();
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(f.receiver.messages.size(), 1u) << GetParam().what;
+    EXPECT_EQ(f.receiver.messages[0].text, QStringLiteral("[STEP2] ") + QString::fromLatin1(GetParam().message));
+    EXPECT_TRUE(f.receiver.messages[0].title.isEmpty());
+    EXPECT_EQ(MattecoreStep2::calcThread, nullptr);
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, StepTwoMissing,
+    ::testing::Values(MissingCase{"no 0 and no 255", RectT<int>(), "Please, define excluded(red) strokes"},
+                      MissingCase{"0 but no 255", RectT<int>(0, 0, 50, H), "Please, define included(blue) strokes"}));
 
 class OtherModes : public ::testing::TestWithParam<int> {};
 

@@ -1,0 +1,240 @@
+// The Lab working plane: megatiles, the edge-preserving truncated average against a plain
+// whole-image implementation, and the plane itself.
+#include "RunTestSupport.h"
+
+#include "engine/MegatileProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace RunTest;
+
+namespace {
+
+DS::PixelPlane rgbPlane(int w, int h, const std::function<std::uint32_t(int, int)>& colour)
+{
+    DS::PixelPlane plane(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, SizeT<int>{w, h});
+    const DS::PixelFormat format(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8);
+    std::vector<std::uint8_t> buffer(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = colour(x, y);
+            std::uint8_t* p = &buffer[(std::size_t(y) * w + x) * 3];
+            p[0] = std::uint8_t(c >> 16);
+            p[1] = std::uint8_t(c >> 8);
+            p[2] = std::uint8_t(c);
+        }
+    DS::setData(plane, plane.rect(), buffer.data(), unsigned(w * 3), format);
+    return plane;
+}
+
+std::vector<std::uint8_t> interleaved(const DS::PixelPlane& plane)
+{
+    const DS::PixelFormat format(plane.channelSet(DS::CF_Color), DS::CT_UInt8);
+    std::vector<std::uint8_t> buffer(std::size_t(plane.width()) * plane.height() * format.pixelSize());
+    DS::getData(plane, plane.rect(), buffer.data(), unsigned(plane.width() * format.pixelSize()), format);
+    return buffer;
+}
+
+// The truncated average over the whole image at once, written from its definition.
+std::vector<std::uint8_t> truncatedAverage(const std::vector<std::uint8_t>& src, int w, int h, int n)
+{
+    auto at = [&](int x, int y, int c) { return int(src[(std::size_t(y) * w + x) * n + c]); };
+    auto distance = [&](int x0, int y0, int x1, int y1, int d) {
+        int D = n * d * d;
+        for (int c = 0; c < n; ++c)
+            D += (at(x1, y1, c) - at(x0, y0, c)) * (at(x1, y1, c) - at(x0, y0, c));
+        return D;
+    };
+    std::vector<int> horizontal(src.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            std::vector<int> sum(std::size_t(n), 0);
+            for (int d = -6; d <= 6; ++d) {
+                if (x + d < 0 || x + d >= w || distance(x, y, x + d, y, d) >= 75 * 75)
+                    continue;
+                ++count;
+                for (int c = 0; c < n; ++c)
+                    sum[std::size_t(c)] += at(x + d, y, c);
+            }
+            for (int c = 0; c < n; ++c)
+                horizontal[(std::size_t(y) * w + x) * n + c] = (sum[std::size_t(c)] + count / 2) / count;
+        }
+    std::vector<std::uint8_t> out(src.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            std::vector<int> sum(std::size_t(n), 0);
+            for (int d = -6; d <= 6; ++d) {
+                if (y + d < 0 || y + d >= h || distance(x, y, x, y + d, d) >= 75 * 75)
+                    continue;
+                ++count;
+                for (int c = 0; c < n; ++c)
+                    sum[std::size_t(c)] += horizontal[(std::size_t(y + d) * w + x) * n + c];
+            }
+            for (int c = 0; c < n; ++c)
+                out[(std::size_t(y) * w + x) * n + c] = std::uint8_t((sum[std::size_t(c)] + count / 2) / count);
+        }
+    return out;
+}
+
+std::vector<std::uint8_t> filtered(const DS::PixelPlane& source, const RectT<int>& rect)
+{
+    DS::PixelPlane destination(source);
+    Tavno::Transcate_PP<unsigned char, 75> filter(&source, &destination, source.channelSet(DS::CF_Color));
+    EXPECT_TRUE(filter.process(rect, nullptr));
+    return interleaved(destination);
+}
+
+// Records the megatiles it is given.
+class MegatileRecorder : public Tavno::MegatileProcessing<unsigned char, unsigned char> {
+public:
+    using MegatileProcessing::MegatileProcessing;
+    bool processTile(const RectT<int>& srcRect, const unsigned char*, const RectT<int>& tileRect, unsigned char*,
+                     DS::ProgressData*) override
+    {
+        sources.push_back(srcRect);
+        tiles.push_back(tileRect);
+        return true;
+    }
+    std::vector<RectT<int>> sources;
+    std::vector<RectT<int>> tiles;
+};
+
+struct SplitCase {
+    int width;
+    std::vector<int> columns;
+};
+
+class Megatiles : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Megatiles, split_a_width_into_columns_of_at_most_1535_pixels)
+{
+    const SplitCase& c = GetParam();
+    DS::PixelPlane source = rgbPlane(c.width, 20, [](int, int) { return 0x102030u; });
+    DS::PixelPlane destination(source);
+    MegatileRecorder recorder(&source, &destination, source.channelSet(DS::CF_Color));
+    ASSERT_TRUE(recorder.process(source.rect(), nullptr));
+    std::vector<int> widths;
+    int x = 0;
+    for (std::size_t i = 0; i < recorder.tiles.size(); ++i) {
+        const RectT<int>& t = recorder.tiles[i];
+        EXPECT_EQ(t.left, x);
+        EXPECT_EQ(t.top, 0);
+        EXPECT_EQ(t.bottom, 20);
+        widths.push_back(t.width());
+        x = t.right;
+        // The source is the tile with a margin of 6, inside the plane.
+        EXPECT_EQ(recorder.sources[i],
+                  (RectT<int>(t.left - 6, t.top - 6, t.right + 6, t.bottom + 6) & RectT<int>(0, 0, c.width, 20)));
+    }
+    EXPECT_EQ(x, c.width);
+    EXPECT_EQ(widths, c.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Megatiles,
+                         ::testing::Values(SplitCase{1535, {1535}}, SplitCase{1536, {768, 768}},
+                                           SplitCase{2560, {854, 854, 852}}, SplitCase{7, {7}}));
+
+TEST(TruncatedAverage, leaves_a_uniform_plane_unchanged)
+{
+    const DS::PixelPlane source = rgbPlane(200, 90, [](int, int) { return 0x7F3AC2u; });
+    EXPECT_EQ(filtered(source, source.rect()), interleaved(source));
+}
+
+TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borders)
+{
+    // Two megatile columns; smooth areas, noise and hard edges.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-30, 30);
+    const int w = 1600;
+    const int h = 40;
+    const DS::PixelPlane source = rgbPlane(w, h, [&](int x, int y) {
+        const int base = (x / 37 + y / 11) % 2 ? 200 : 40;
+        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
+        return (ch(base) << 16) | (ch(base / 2 + x % 50) << 8) | ch(255 - base);
+    });
+    const std::vector<std::uint8_t> src = interleaved(source);
+    EXPECT_EQ(filtered(source, source.rect()), truncatedAverage(src, w, h, 3));
+}
+
+TEST(TruncatedAverage, averages_a_one_pixel_wide_image_along_its_length_only)
+{
+    const DS::PixelPlane source = rgbPlane(1, 60, [](int, int y) { return std::uint32_t(y * 3) * 0x010101u; });
+    EXPECT_EQ(filtered(source, source.rect()), truncatedAverage(interleaved(source), 1, 60, 3));
+    EXPECT_NE(filtered(source, source.rect()), interleaved(source));
+}
+
+TEST(TruncatedAverage, keeps_a_pixel_that_differs_from_all_its_neighbours)
+{
+    const DS::PixelPlane source = rgbPlane(30, 30, [](int x, int y) { return x == 15 && y == 15 ? 0xFFFFFFu : 0u; });
+    const std::vector<std::uint8_t> out = filtered(source, source.rect());
+    EXPECT_EQ(out, interleaved(source));
+}
+
+TEST(TruncatedAverage, a_cancel_stops_with_false)
+{
+    const DS::PixelPlane source = rgbPlane(100, 100, [](int x, int) { return std::uint32_t(x); });
+    DS::PixelPlane destination(source);
+    Tavno::Transcate_PP<unsigned char, 75> filter(&source, &destination, source.channelSet(DS::CF_Color));
+    DS::ProgressData progress;
+    progress.cancel();
+    EXPECT_FALSE(filter.process(source.rect(), &progress));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+}
+
+TEST(LabWorkingPlane, is_the_filtered_source_in_eight_bit_lab_without_profile)
+{
+    application();
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    const DS::PixelPlane source = rgbPlane(90, 70, [](int x, int y) { return (x / 10 + y / 10) % 2 ? 0xC04020u : 0x2040C0u; });
+    DS::ProgressData progress;
+    ASSERT_TRUE(du.makeSrcLab(source, &progress));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+    EXPECT_EQ(du.srcLab.size(), source.size());
+    EXPECT_EQ(du.srcLab.channelSet(DS::CF_Color | DS::CF_AlphaMask), DS::ChannelSet(3, DS::L, DS::A, DS::B));
+    EXPECT_EQ(du.srcLab.dataType(), DS::CT_UInt8);
+    EXPECT_EQ(du.srcLab.profile().get(), nullptr);
+
+    // The same as converting the filtered RGB pixels.
+    const std::vector<std::uint8_t> average = truncatedAverage(interleaved(source), 90, 70, 3);
+    DS::PixelPlane averaged(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, source.size());
+    DS::setData(averaged, averaged.rect(), average.data(), 90 * 3,
+                DS::PixelFormat(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8));
+    DS::PixelPlane lab(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, source.size());
+    DS::copy(lab, averaged, averaged.rect(), PointT<int>(0, 0));
+    for (int c : {int(DS::L), int(DS::A), int(DS::B)})
+        EXPECT_EQ(bytesOf(*du.srcLab.channelReadOnly(c)), bytesOf(*lab.channelReadOnly(c)));
+    // Lab, not RGB: a saturated blue has low lightness and negative b.
+    EXPECT_LT(bytesOf(*du.srcLab.channelReadOnly(DS::B))[0], 128);
+}
+
+TEST(LabWorkingPlane, a_cancelled_build_keeps_the_previous_plane)
+{
+    application();
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    const DS::PixelPlane source = rgbPlane(40, 30, [](int, int) { return 0x808080u; });
+    ASSERT_TRUE(du.makeSrcLab(source, nullptr));
+    const DS::DataChannel* before = du.srcLab.channelReadOnly(DS::L);
+    DS::ProgressData progress;
+    progress.cancel();
+    EXPECT_FALSE(du.makeSrcLab(rgbPlane(50, 50, [](int, int) { return 0u; }), &progress));
+    EXPECT_EQ(du.srcLab.channelReadOnly(DS::L), before);
+    EXPECT_EQ(du.srcLab.size(), (SizeT<int>{40, 30}));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+}
+
+TEST(LabWorkingPlane, of_an_empty_source_is_empty)
+{
+    application();
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    EXPECT_TRUE(du.makeSrcLab(nullptr));
+    EXPECT_EQ(du.srcLab.size(), (SizeT<int>{0, 0}));
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small fixtures shared by the pixel-storage tests.
+// Small fixtures shared by the pixel-storage tests and the resampling tests.
 
 #include "core/datachannel/DataChannel.h"
 #include "core/icc/ProfileBase.h"
@@ -81,14 +81,22 @@ template <typename T>
 struct Image {
     int w = 0, h = 0;
     std::vector<T> px;
+
+    Image() = default;
+    Image(int width, int height, T v = T(0)) : w(width), h(height), px(size_t(width) * size_t(height), v) {}
     T& at(int x, int y) { return px[size_t(y) * w + x]; }
     T at(int x, int y) const { return px[size_t(y) * w + x]; }
+    // Edge elements repeat outside.
+    T clamped(int x, int y) const
+    {
+        return at(x < 0 ? 0 : (x >= w ? w - 1 : x), y < 0 ? 0 : (y >= h ? h - 1 : y));
+    }
 };
 
 template <typename T>
 Image<T> randomImage(int w, int h, std::mt19937& rng)
 {
-    Image<T> img{w, h, std::vector<T>(size_t(w) * h)};
+    Image<T> img(w, h);
     for (T& v : img.px) {
         if constexpr (std::is_floating_point_v<T>)
             v = T(std::uniform_real_distribution<double>(0, 1)(rng));
@@ -109,7 +117,7 @@ Tavno::DataStorage::DataChannel toChannel(const Image<T>& img)
 template <typename T>
 Image<T> fromChannel(const Tavno::DataStorage::DataChannel& ch)
 {
-    Image<T> img{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * ch.height())};
+    Image<T> img(ch.width(), ch.height());
     Tavno::DataStorage::getData(ch, ch.rect(), img.px.data(), unsigned(img.w * sizeof(T)));
     return img;
 }
@@ -162,8 +170,7 @@ void oracleHalve(Image<T>& dst, const Image<T>& src, const Tavno::Detail::Rect& 
 template <typename T>
 Image<T> halvedImage(const Image<T>& src, int method)
 {
-    Image<T> out{std::max(1, (src.w + 1) / 2), std::max(1, (src.h + 1) / 2), {}};
-    out.px.resize(size_t(out.w) * size_t(out.h));
+    Image<T> out(std::max(1, (src.w + 1) / 2), std::max(1, (src.h + 1) / 2));
     oracleHalve(out, src, Tavno::Detail::Rect{0, 0, src.w, src.h}, method);
     return out;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// Flat images, channel conversions and OpenCV bridges shared by the resampling tests.
+// Noise and smooth images, OpenCV bridges and tile probes shared by the resampling tests.
 
 #include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
+
+#include "pixel_test_support.h"
 
 #include <opencv2/core.hpp>
 
@@ -16,40 +18,17 @@
 
 namespace ResampleTest {
 
-template <typename T>
-constexpr int typeCode()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return Tavno::DataStorage::CT_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return Tavno::DataStorage::CT_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return Tavno::DataStorage::CT_Float;
-    else
-        return Tavno::DataStorage::CT_Double;
-}
+// Flat images and their channels as the pixel-storage tests make them.
+using PixelTest::fromChannel;
+using PixelTest::Image;
+using PixelTest::toChannel;
+using PixelTest::typeCode;
 
 template <typename T>
 constexpr double fullScale()
 {
     return std::is_floating_point_v<T> ? 1.0 : double(std::numeric_limits<T>::max());
 }
-
-template <typename T>
-struct Image {
-    int w = 0, h = 0;
-    std::vector<T> px;
-
-    Image() = default;
-    Image(int width, int height, T v = T(0)) : w(width), h(height), px(size_t(width) * size_t(height), v) {}
-    T& at(int x, int y) { return px[size_t(y) * w + x]; }
-    T at(int x, int y) const { return px[size_t(y) * w + x]; }
-    // Edge elements repeat outside.
-    T clamped(int x, int y) const
-    {
-        return at(x < 0 ? 0 : (x >= w ? w - 1 : x), y < 0 ? 0 : (y >= h ? h - 1 : y));
-    }
-};
 
 template <typename T>
 Image<T> noiseImage(int w, int h, std::mt19937& rng, double low = 0.0, double high = 1.0)
@@ -74,22 +53,6 @@ Image<T> smoothImage(int w, int h, double period = 40.0, double phase = 0.0)
                              0.04 * std::sin((x + y) / period * 3.1);
             img.at(x, y) = std::is_floating_point_v<T> ? T(u) : T(std::lround(u * fullScale<T>()));
         }
-    return img;
-}
-
-template <typename T>
-Tavno::DataStorage::DataChannel toChannel(const Image<T>& img)
-{
-    Tavno::DataStorage::DataChannel ch({img.w, img.h}, typeCode<T>());
-    Tavno::DataStorage::setData(ch, {0, 0, img.w, img.h}, img.px.data(), unsigned(img.w * sizeof(T)));
-    return ch;
-}
-
-template <typename T>
-Image<T> fromChannel(const Tavno::DataStorage::DataChannel& ch)
-{
-    Image<T> img(ch.width(), ch.height());
-    Tavno::DataStorage::getData(ch, ch.rect(), img.px.data(), unsigned(img.w * sizeof(T)));
     return img;
 }
 
@@ -129,9 +92,7 @@ Image<T> fromMat(const cv::Mat& m)
 template <typename T>
 T channelAt(const Tavno::DataStorage::DataChannel& ch, int x, int y)
 {
-    T v{};
-    Tavno::DataStorage::getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
+    return PixelTest::pixelAt<T>(ch, x, y);
 }
 
 // Whether every tile wholly inside r is stored as one shared value (probed, not read).

@@ -8,13 +8,14 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 
+#include "BenchImages.h"
+
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <QBuffer>
 #include <QByteArray>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -41,22 +42,7 @@ const PixelFormat& LabFloat()
 // A photograph-like frame: smooth colour fields with grain.
 const std::vector<std::uint8_t>& Pixels()
 {
-    static const std::vector<std::uint8_t> image = [] {
-        std::vector<std::uint8_t> p(std::size_t(kPixels) * 3);
-        std::uint32_t s = 2463534242u;
-        std::size_t i = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    s ^= s << 13;
-                    s ^= s >> 17;
-                    s ^= s << 5;
-                    const double field = 128.0 + 100.0 * std::sin(x / (310.0 + 70.0 * c) + y / (470.0 - 50.0 * c) + c);
-                    const double v = field + double(int(s >> 28) - 8);
-                    p[i++] = std::uint8_t(v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v));
-                }
-        return p;
-    }();
+    static const std::vector<std::uint8_t> image = BenchImages::photoRgb8(kWidth, kHeight);
     return image;
 }
 

@@ -5,13 +5,14 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
 
+#include "BenchImages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -24,21 +25,7 @@ constexpr int kHeight = 4000;
 // Smooth gradients with noise: no tile is uniform, as in a photograph.
 const std::vector<std::uint8_t>& sourcePixels()
 {
-    static const std::vector<std::uint8_t> pixels = [] {
-        std::vector<std::uint8_t> p(size_t(kWidth) * kHeight * 4);
-        std::mt19937 rng(1);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                std::uint8_t* px = p.data() + (size_t(y) * kWidth + x) * 4;
-                const int noise = int(rng() & 15);
-                px[0] = std::uint8_t((x / 24 + noise) & 255);
-                px[1] = std::uint8_t((y / 16 + noise) & 255);
-                px[2] = std::uint8_t(((x + y) / 40 + noise) & 255);
-                px[3] = std::uint8_t(255 - noise);
-            }
-        }
-        return p;
-    }();
+    static const std::vector<std::uint8_t> pixels = BenchImages::gradientRgba8(kWidth, kHeight);
     return pixels;
 }
 

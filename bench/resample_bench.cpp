@@ -7,13 +7,14 @@
 #include "resample/PlaneBoxBlur.h"
 #include "resample/PlaneRescale.h"
 
+#include "BenchImages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -24,30 +25,13 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 const Channel kRGBA[] = {Red, Green, Blue, Alpha, ChannelListEnd};
 
-// Smooth gradients with noise: no tile is uniform, as in a photograph.
-std::vector<std::uint8_t> makePixels(int w, int h)
-{
-    std::vector<std::uint8_t> p(size_t(w) * h * 4);
-    std::mt19937 rng(1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = p.data() + (size_t(y) * w + x) * 4;
-            const int noise = int(rng() & 15);
-            px[0] = std::uint8_t((x / 24 + noise) & 255);
-            px[1] = std::uint8_t((y / 16 + noise) & 255);
-            px[2] = std::uint8_t(((x + y) / 40 + noise) & 255);
-            px[3] = std::uint8_t(255 - noise);
-        }
-    return p;
-}
-
 struct Source {
     int w, h;
     std::vector<std::uint8_t> pixels;
     PixelPlane plane;
     cv::Mat mat;
 
-    Source(int width, int height) : w(width), h(height), pixels(makePixels(width, height))
+    Source(int width, int height) : w(width), h(height), pixels(BenchImages::gradientRgba8(width, height))
     {
         plane = PixelPlane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {w, h});
         setData(plane, {0, 0, w, h}, pixels.data(), unsigned(w * 4), PixelFormat(kRGBA, CT_UInt8));

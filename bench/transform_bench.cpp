@@ -4,13 +4,14 @@
 #include "colour/Profile.h"
 #include "colour/XForm.h"
 
+#include "BenchImages.h"
+
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <QByteArray>
 #include <QFile>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -28,22 +29,7 @@ const char* const kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 // differ but stay close, as in real images.
 const std::vector<std::uint8_t>& Image()
 {
-    static const std::vector<std::uint8_t> image = [] {
-        std::vector<std::uint8_t> p(std::size_t(kPixels) * 3);
-        std::uint32_t s = 2463534242u;
-        std::size_t i = 0;
-        for (int y = 0; y < 4000; ++y)
-            for (int x = 0; x < 6000; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    s ^= s << 13;
-                    s ^= s >> 17;
-                    s ^= s << 5;
-                    const double field = 128.0 + 100.0 * std::sin(x / (310.0 + 70.0 * c) + y / (470.0 - 50.0 * c) + c);
-                    const double v = field + double(int(s >> 28) - 8);
-                    p[i++] = std::uint8_t(v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v));
-                }
-        return p;
-    }();
+    static const std::vector<std::uint8_t> image = BenchImages::photoRgb8(6000, 4000);
     return image;
 }
 

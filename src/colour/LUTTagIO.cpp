@@ -66,6 +66,30 @@ bool IsIdentityTable(const cGammaTable& c)
     return true;
 }
 
+// The counts, grid points and matrix that open an "mft1" or "mft2" tag.
+void ReadMftHeader(QDataStream& s, std::uint8_t& in, std::uint8_t& out, std::uint8_t& g, mat33fixed_t& m)
+{
+    std::uint8_t pad = 0;
+    s >> in >> out >> g >> pad;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            s >> m[i][k].v;
+}
+
+// n curves of entries 8- or 16-bit samples each, read afresh into curves; identity says
+// whether every one is (within 3 of) the ramp.
+bool ReadMftCurves(QDataStream& s, cGammaTable* curves, int n, int entries, bool eightBit, bool& identity)
+{
+    identity = true;
+    for (int k = 0; k < n; ++k) {
+        curves[k] = cGammaTable();
+        if (!(eightBit ? curves[k].LoadTable8_16(s, entries) : curves[k].LoadTable16_16(s, entries)))
+            return false;
+        identity = identity && IsIdentityTable(curves[k]);
+    }
+    return true;
+}
+
 bool ReadGrid16(QDataStream& s, std::uint16_t* dst, std::int64_t n)
 {
     QByteArray raw(static_cast<int>(n * 2), Qt::Uninitialized);
@@ -192,12 +216,9 @@ bool cLUT::Save(sTagIO& io) const
 bool cLUT::Load_16(sTagIO& io)
 {
     QDataStream& s = *io.stream;
-    std::uint8_t in = 0, out = 0, g = 0, pad = 0;
-    s >> in >> out >> g >> pad;
+    std::uint8_t in = 0, out = 0, g = 0;
     mat33fixed_t m;
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            s >> m[i][k].v;
+    ReadMftHeader(s, in, out, g, m);
     std::uint16_t inEntries = 0, outEntries = 0;
     s >> inEntries >> outEntries;
     if (s.status() != QDataStream::Ok)
@@ -211,26 +232,18 @@ bool cLUT::Load_16(sTagIO& io)
 
     Set3DGrid(g, in, out, false);
     cGammaTable curves[kMax];
+    bool identity = true;
     if (inEntries != 0) {
-        bool identity = true;
-        for (int k = 0; k < in; ++k) {
-            if (!curves[k].LoadTable16_16(s, inEntries))
-                return false;
-            identity = identity && IsIdentityTable(curves[k]);
-        }
+        if (!ReadMftCurves(s, curves, in, inEntries, false, identity))
+            return false;
         if (!identity)
             SetLinearTable(1, curves);
     }
     if (grid > 0 && !ReadGrid16(s, m_Grid.data(), grid))
         return false;
     if (outEntries != 0) {
-        bool identity = true;
-        for (int k = 0; k < out; ++k) {
-            curves[k] = cGammaTable();
-            if (!curves[k].LoadTable16_16(s, outEntries))
-                return false;
-            identity = identity && IsIdentityTable(curves[k]);
-        }
+        if (!ReadMftCurves(s, curves, out, outEntries, false, identity))
+            return false;
         if (!identity)
             SetLinearTable(2, curves);
     }
@@ -242,12 +255,9 @@ bool cLUT::Load_16(sTagIO& io)
 bool cLUT::Load_8(sTagIO& io)
 {
     QDataStream& s = *io.stream;
-    std::uint8_t in = 0, out = 0, g = 0, pad = 0;
-    s >> in >> out >> g >> pad;
+    std::uint8_t in = 0, out = 0, g = 0;
     mat33fixed_t m;
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            s >> m[i][k].v;
+    ReadMftHeader(s, in, out, g, m);
     if (s.status() != QDataStream::Ok)
         return false;
     if (g > 100)
@@ -261,22 +271,14 @@ bool cLUT::Load_8(sTagIO& io)
     Set3DGrid(g, in, out, false);
     cGammaTable curves[kMax];
     bool identity = true;
-    for (int k = 0; k < in; ++k) {
-        if (!curves[k].LoadTable8_16(s, 256))
-            return false;
-        identity = identity && IsIdentityTable(curves[k]);
-    }
+    if (!ReadMftCurves(s, curves, in, 256, true, identity))
+        return false;
     if (!identity)
         SetLinearTable(1, curves);
     if (grid > 0 && !ReadGrid8(s, m_Grid.data(), grid))
         return false;
-    identity = true;
-    for (int k = 0; k < out; ++k) {
-        curves[k] = cGammaTable();
-        if (!curves[k].LoadTable8_16(s, 256))
-            return false;
-        identity = identity && IsIdentityTable(curves[k]);
-    }
+    if (!ReadMftCurves(s, curves, out, 256, true, identity))
+        return false;
     if (!identity)
         SetLinearTable(2, curves);
     if (in == 3 && !m.IsEqual(mat33fixed_t::Identity(), 0.0001f))

@@ -13,6 +13,15 @@ namespace Tavno::Document {
 
 using Tavno::Detail::RectT;
 
+int indexOfChild(const LayerGroup& group, unsigned layerId)
+{
+    const LayerGroup::ChildList& children = group.Children();
+    for (std::size_t k = 0; k < children.size(); ++k)
+        if (children[k] && children[k]->Id() == layerId)
+            return int(k);
+    return -1;
+}
+
 void FnMaxLayerId::UnhandledVisit(const Layer* layer)
 {
     if (layer->Id() > maxId)

@@ -13,6 +13,11 @@
 namespace Tavno::Document {
 
 class DocumentData;
+class LayerGroup;
+
+// The index of a direct child among the group's children (0 at the front); -1 when none has
+// that id.
+int indexOfChild(const LayerGroup& group, unsigned layerId);
 
 namespace Detail {
 class cSceneGraph;

@@ -283,6 +283,11 @@ private:
     void applyChannelFlags(unsigned flags);
     void DeepDuplicator(LayerGroup& group, const shared_ptr<DocumentData>& source, bool sameDocument,
                         unsigned& nextId, int* counters, const Detail::PointT<int>& offset);
+    // A private copy of one layer (a group with copies of its children) under the next id,
+    // moved by offset and named for its new place.
+    shared_ptr<Layer> duplicateLayer(const Layer& original, const shared_ptr<DocumentData>& source,
+                                     bool sameDocument, unsigned& nextId, int* counters,
+                                     const Detail::PointT<int>& offset);
     // The selection the target rule picks: usable active (or previous), else the first
     // unlocked one; 0 for none.
     unsigned targetSelection() const;

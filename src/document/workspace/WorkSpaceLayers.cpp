@@ -18,15 +18,6 @@ namespace DS = Tavno::DataStorage;
 
 namespace {
 
-int indexOfChild(const LayerGroup& group, unsigned layerId)
-{
-    const LayerGroup::ChildList& children = group.Children();
-    for (std::size_t k = 0; k < children.size(); ++k)
-        if (children[k] && children[k]->Id() == layerId)
-            return int(k);
-    return -1;
-}
-
 unsigned frontChildOfRoot(const DocumentData& document)
 {
     const LayerGroup::ChildList& children = document.GetRootGroup()->Children();
@@ -268,19 +259,7 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& sourceState, const Act
         const shared_ptr<Layer>& original = source->GetLayer(*it);
         if (!original)
             continue;
-        shared_ptr<Layer> copy(static_cast<Layer*>(original->Clone()));
-        copy->SetId(nextId++);
-        if (offset != Detail::PointT<int>(0, 0))
-            translateLayer(*copy, offset, document_->GetSize());
-        if (sameDocument) {
-            copy->SetName(LayerDuplicateName(copy->Name()));
-        } else {
-            copy->SetName(NextLayerName(copy->LayerType(), counters));
-            copy->InitValidation(document_.get());
-            sgLayerThumbnails(*copy);
-        }
-        if (copy->LayerType() == LT_Group)
-            DeepDuplicator(*static_cast<LayerGroup*>(copy.get()), source, sameDocument, nextId, counters, offset);
+        const shared_ptr<Layer> copy = duplicateLayer(*original, source, sameDocument, nextId, counters, offset);
         parent->AddChild(copy, refId, IM_Above);
         refId = copy->Id();
         copies.insert(copies.begin(), copy->Id());
@@ -303,22 +282,30 @@ void WorkSpace::DeepDuplicator(LayerGroup& group, const shared_ptr<DocumentData>
         group.UnlinkChild(child->Id());
     unsigned previous = 0;
     for (const shared_ptr<Layer>& child : children) {
-        shared_ptr<Layer> copy(static_cast<Layer*>(child->Clone()));
-        copy->SetId(nextId++);
-        if (offset != Detail::PointT<int>(0, 0))
-            translateLayer(*copy, offset, document_->GetSize());
-        if (sameDocument) {
-            copy->SetName(LayerDuplicateName(copy->Name()));
-        } else {
-            copy->SetName(NextLayerName(copy->LayerType(), counters));
-            copy->InitValidation(document_.get());
-            sgLayerThumbnails(*copy);
-        }
-        if (copy->LayerType() == LT_Group)
-            DeepDuplicator(*static_cast<LayerGroup*>(copy.get()), source, sameDocument, nextId, counters, offset);
+        const shared_ptr<Layer> copy = duplicateLayer(*child, source, sameDocument, nextId, counters, offset);
         group.AddChild(copy, previous, previous == 0 ? IM_Above : IM_Below);
         previous = copy->Id();
     }
+}
+
+shared_ptr<Layer> WorkSpace::duplicateLayer(const Layer& original, const shared_ptr<DocumentData>& source,
+                                            bool sameDocument, unsigned& nextId, int* counters,
+                                            const Detail::PointT<int>& offset)
+{
+    shared_ptr<Layer> copy(static_cast<Layer*>(original.Clone()));
+    copy->SetId(nextId++);
+    if (offset != Detail::PointT<int>(0, 0))
+        translateLayer(*copy, offset, document_->GetSize());
+    if (sameDocument) {
+        copy->SetName(LayerDuplicateName(copy->Name()));
+    } else {
+        copy->SetName(NextLayerName(copy->LayerType(), counters));
+        copy->InitValidation(document_.get());
+        sgLayerThumbnails(*copy);
+    }
+    if (copy->LayerType() == LT_Group)
+        DeepDuplicator(*static_cast<LayerGroup*>(copy.get()), source, sameDocument, nextId, counters, offset);
+    return copy;
 }
 
 // ---- active layers ----------------------------------------------------------------------------

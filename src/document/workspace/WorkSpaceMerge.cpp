@@ -22,15 +22,6 @@ namespace {
 
 const char* const kThumbnailKey = "Thumbnail";
 
-int indexOfChild(const LayerGroup& group, unsigned layerId)
-{
-    const LayerGroup::ChildList& children = group.Children();
-    for (std::size_t k = 0; k < children.size(); ++k)
-        if (children[k] && children[k]->Id() == layerId)
-            return int(k);
-    return -1;
-}
-
 // Whether the list names exactly the root's children, in their order.
 bool isWholeRoot(const ActiveLayers& list, const LayerGroup& root)
 {

@@ -451,21 +451,7 @@ bool UndoRedoTree::ChangeGroup(unsigned groupId, int index)
         // made or entered. Read everything needed before the old structure may go.
         // The live root becomes a private copy, so the saved tree itself never changes and
         // the group left keeps it for a flip back into the structure that still holds it.
-        const UndoRedo* left = activePath[shared];
-        const unsigned parentId = activePath[shared - 1]->id_;
-        const int parentPosition = left->savedParentPosition_;
-        const UndoRedo::ptr_t saved = left->savedTree_;
-        if (saved)
-            current.root = saved->CloneTree();
-        current.activeGroupId = parentId;
-        if (saved) {
-            UndoRedo* parent = ActiveGroup(current);
-            if (parent->position_ != parentPosition) {
-                if (parentPosition < -1 || parentPosition >= int(parent->entries_.size()))
-                    qFatal(kInvalidPosition, int(parent->id_), parentPosition);
-                parent->position_ = parentPosition;
-            }
-        }
+        RestoreSavedTree(current, *activePath[shared], activePath[shared - 1]->id_, kInvalidPosition);
         targetPath.clear();
         GetPathFor(groupId, targetPath);
         if (targetPath.size() < shared)
@@ -491,6 +477,24 @@ bool UndoRedoTree::ChangeGroup(unsigned groupId, int index)
     current.activeGroupId = target->id_;
     current.recordedPosition = -2;
     return true;
+}
+
+void UndoRedoTree::RestoreSavedTree(sState& current, const UndoRedo& group, unsigned parentId,
+                                    const char* fatalFormat)
+{
+    const int parentPosition = group.savedParentPosition_;
+    const UndoRedo::ptr_t saved = group.savedTree_;
+    if (saved)
+        current.root = saved->CloneTree();
+    current.activeGroupId = parentId;
+    if (!saved)
+        return;
+    UndoRedo* parent = ActiveGroup(current);
+    if (parent->position_ != parentPosition) {
+        if (parentPosition < -1 || parentPosition >= int(parent->entries_.size()))
+            qFatal(fatalFormat, int(parent->id_), parentPosition);
+        parent->position_ = parentPosition;
+    }
 }
 
 // --- flipping -----------------------------------------------------------------------------

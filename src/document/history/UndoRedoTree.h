@@ -127,6 +127,11 @@ private:
 
     // The part of SetPosition that leaves and enters groups.
     bool ChangeGroup(unsigned groupId, int index);
+    // Leaving a group: the history returns to the copy saved when the group was made or
+    // entered, with its parent (parentId) active at the position it then had; fatalFormat
+    // (group id, position) reports a position the parent no longer has. group is read first:
+    // replacing the structure may destroy it.
+    void RestoreSavedTree(sState& current, const UndoRedo& group, unsigned parentId, const char* fatalFormat);
     // The parent of a group of the current structure: along the active path, else searched.
     UndoRedo* FindParent(const UndoRedo* group, int& index) const;
     int LivePosition() const;

@@ -134,21 +134,8 @@ void UndoRedoTree::EndIsolationGroup(unsigned id, bool keep)
     }
 
     // Discard: the history returns to the copy saved when the group was made or entered.
-    const unsigned parentId = path[std::size_t(k - 1)]->id_;
-    const int parentPosition = ended->savedParentPosition_;
-    const UndoRedo::ptr_t saved = ended->savedTree_;
-    if (saved)
-        current.root = saved->CloneTree();
-    current.activeGroupId = parentId;
-    if (saved) {
-        UndoRedo* parent = ActiveGroup(current);
-        if (parent->position_ != parentPosition) {
-            if (parentPosition < -1 || parentPosition >= int(parent->entries_.size()))
-                qFatal("UndoRedoTree::EndIsolationGroup: Invalid position( %d[%d] )\n", int(parent->id_),
-                       parentPosition);
-            parent->position_ = parentPosition;
-        }
-    }
+    RestoreSavedTree(current, *ended, path[std::size_t(k - 1)]->id_,
+                     "UndoRedoTree::EndIsolationGroup: Invalid position( %d[%d] )\n");
     if (mode == UndoRedo::ismSavedResult)
         states_[1 - current_] = current;
 }

@@ -105,10 +105,9 @@ bool blendable(int destinationType, int sourceType)
     return destinationType == sourceType && destinationType >= CT_Double && destinationType <= CT_UInt8;
 }
 
-} // namespace
-
-bool interpolateMemory(void* destination, const void* source, int destinationType, int sourceType, float weight,
-                       int count)
+// The checks both entry points make, then run(Blend()) with the blender of the element type.
+template <typename Run>
+bool blendByType(int destinationType, int sourceType, float weight, int count, Run&& run)
 {
     if (weight <= 0.0f)
         return true;
@@ -116,52 +115,42 @@ bool interpolateMemory(void* destination, const void* source, int destinationTyp
         return false;
     if (count < 1)
         return true;
-    auto* dst = static_cast<unsigned char*>(destination);
-    const auto* src = static_cast<const unsigned char*>(source);
     switch (destinationType) {
     case CT_UInt8:
-        IntegerBlend<std::uint8_t>::run(dst, src, weight, count);
+        run(IntegerBlend<std::uint8_t>());
         break;
     case CT_UInt16:
-        IntegerBlend<std::uint16_t>::run(dst, src, weight, count);
+        run(IntegerBlend<std::uint16_t>());
         break;
     case CT_Float:
-        FloatBlend<float>::run(dst, src, weight, count);
+        run(FloatBlend<float>());
         break;
     default:
-        FloatBlend<double>::run(dst, src, weight, count);
+        run(FloatBlend<double>());
         break;
     }
     return true;
 }
 
+} // namespace
+
+bool interpolateMemory(void* destination, const void* source, int destinationType, int sourceType, float weight,
+                       int count)
+{
+    auto* dst = static_cast<unsigned char*>(destination);
+    const auto* src = static_cast<const unsigned char*>(source);
+    return blendByType(destinationType, sourceType, weight, count,
+                       [&](auto blend) { decltype(blend)::run(dst, src, weight, count); });
+}
+
 bool interpolateMemory(void* destination, const void* source, const void* mask, int destinationType,
                        int sourceType, float weight, int count)
 {
-    if (weight <= 0.0f)
-        return true;
-    if (!blendable(destinationType, sourceType))
-        return false;
-    if (count < 1)
-        return true;
     auto* dst = static_cast<unsigned char*>(destination);
     const auto* src = static_cast<const unsigned char*>(source);
     const auto* m = static_cast<const unsigned char*>(mask);
-    switch (destinationType) {
-    case CT_UInt8:
-        IntegerBlend<std::uint8_t>::runMasked(dst, src, m, weight, count);
-        break;
-    case CT_UInt16:
-        IntegerBlend<std::uint16_t>::runMasked(dst, src, m, weight, count);
-        break;
-    case CT_Float:
-        FloatBlend<float>::runMasked(dst, src, m, weight, count);
-        break;
-    default:
-        FloatBlend<double>::runMasked(dst, src, m, weight, count);
-        break;
-    }
-    return true;
+    return blendByType(destinationType, sourceType, weight, count,
+                       [&](auto blend) { decltype(blend)::runMasked(dst, src, m, weight, count); });
 }
 
 } // namespace Tavno::DataStorage

@@ -17,11 +17,12 @@ class DataUtils;
 // starts it; after the queued finished() it reads result (stored last by the run, with
 // release: a reader of result sees everything the run wrote) and isCancel().
 //
-// Messages: engine code on this thread calls MsgCritical (MsgBox, MsgBoxAsk), which emits
-// errorMsg and polls every 50 ms until the receiver on the GUI thread has called errorReply,
-// or until the cancel flag is set (a window that closes does not answer). The receiver must
-// be connected with a queued connection, and the GUI thread must keep processing events while
-// a run goes on: the run's edits of the work space are blocking calls into the GUI thread.
+// Messages: engine code on this thread calls MsgCritical (MsgBox, MsgBoxAsk), which hands the
+// message to this object, emitting errorMsg on the GUI thread (the object's own), and polls
+// every 50 ms until the receiver has called errorReply, or until the cancel flag is set (a
+// window that closes does not answer). The receiver is connected with a queued connection;
+// the GUI thread must keep processing events while a run goes on: the message and the run's
+// edits of the work space (blocking calls) reach the GUI thread through its event loop.
 class CalcThread : public QThread, public Tavno::ICalcThread {
     Q_OBJECT
 
@@ -61,6 +62,8 @@ public slots:
 protected:
     // The masking run or the Lab working plane (MaskingRun.cpp).
     void run() override;
+    // Emits errorMsg for a message handed over by the worker.
+    bool event(QEvent* e) override;
 
 private:
     int handshake(const QString& text, const QString& title, bool waitReply, bool isAsk, int unanswered);

@@ -58,6 +58,39 @@ Out* rowOf(Out* base, int stride, int y)
     return reinterpret_cast<Out*>(reinterpret_cast<std::uint8_t*>(base) + size_t(y) * stride);
 }
 
+// The separable frame both blurs share: per channel of the mask, row(y, c) for every row
+// (into scratch), then column(x, c) for every column (out of it), a progress step after each;
+// a channel outside the mask is copied. A scratch buffer of width x height floats is made
+// when the caller gives none.
+template <typename In, typename Out, int Channels, typename Row, typename Column>
+void separablePasses(int width, int height, const In* src, int srcStride, Out* dst, int dstStride,
+                     const bool* channelMask, float*& scratch, ProgressData* progress, Row&& row, Column&& column)
+{
+    std::unique_ptr<float[]> own;
+    if (!scratch) {
+        own.reset(new float[size_t(width) * size_t(height)]());
+        scratch = own.get();
+    }
+    for (int c = 0; c < Channels; ++c) {
+        if (!channelMask[c]) {
+            copyChannel<In, Out, Channels>(width, height, src, srcStride, dst, dstStride, c);
+            if (!stepDone(progress, width + height))
+                return;
+            continue;
+        }
+        for (int y = 0; y < height; ++y) {
+            row(y, c);
+            if (!stepDone(progress))
+                return;
+        }
+        for (int x = 0; x < width; ++x) {
+            column(x, c);
+            if (!stepDone(progress))
+                return;
+        }
+    }
+}
+
 // The forward and backward recursions over one line of n0 inputs (already in w[0 .. n0 - 1]),
 // fed past the end with E copies of the last input; the results replace w[0 .. n0 - 1].
 void filterLine(double* w, int n0, const RecursiveGaussCoefficients& k)
@@ -132,21 +165,11 @@ void Bluring_classic(int width, int height, const In* src, int srcStride, Out* d
                      const bool* channelMask, float* scratch, const std::vector<float>& kernel, ProgressData* progress)
 {
     ProgressStage stage(progress, width + height);
-    std::unique_ptr<float[]> own;
-    if (!scratch) {
-        own.reset(new float[size_t(width) * size_t(height)]());
-        scratch = own.get();
-    }
     const int h = int(kernel.size()) / 2;
     const float* k = kernel.data();
-    for (int c = 0; c < Channels; ++c) {
-        if (!channelMask[c]) {
-            copyChannel<In, Out, Channels>(width, height, src, srcStride, dst, dstStride, c);
-            if (!stepDone(progress, width + height))
-                return;
-            continue;
-        }
-        for (int y = 0; y < height; ++y) {
+    separablePasses<In, Out, Channels>(
+        width, height, src, srcStride, dst, dstStride, channelMask, scratch, progress,
+        [&](int y, int c) {
             const In* row = rowOf(src, srcStride, y);
             for (int x = 0; x < width; ++x) {
                 float a = 0.0f, s = 0.0f;
@@ -156,10 +179,8 @@ void Bluring_classic(int width, int height, const In* src, int srcStride, Out* d
                 }
                 scratch[size_t(y) * width + x] = a / s;
             }
-            if (!stepDone(progress))
-                return;
-        }
-        for (int x = 0; x < width; ++x) {
+        },
+        [&](int x, int c) {
             for (int y = 0; y < height; ++y) {
                 float a = 0.0f, s = 0.0f;
                 for (int j = std::max(y - h, 0); j <= std::min(y + h, height - 1); ++j) {
@@ -169,10 +190,7 @@ void Bluring_classic(int width, int height, const In* src, int srcStride, Out* d
                 // The weighted mean of 8-bit values stays within 0 ... 255.
                 rowOf(dst, dstStride, y)[x * Channels + c] = Out(roundHalfAway(a / s));
             }
-            if (!stepDone(progress))
-                return;
-        }
-    }
+        });
 }
 
 template void Bluring_classic<std::uint8_t, std::uint8_t, 1>(int, int, const std::uint8_t*, int, std::uint8_t*, int,
@@ -201,30 +219,17 @@ void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst,
     ProgressStage stage(progress, height + width);
     const RecursiveGaussCoefficients k = RecursiveGaussCoefficients::make(sigma);
     std::vector<double> line(size_t(std::max(width, height) + k.extension));
-    // The recursive path needs a scratch buffer; allocate one when the caller gives none.
-    std::unique_ptr<float[]> own;
-    if (!scratch) {
-        own.reset(new float[size_t(width) * size_t(height)]());
-        scratch = own.get();
-    }
-    for (int c = 0; c < Channels; ++c) {
-        if (!channelMask[c]) {
-            copyChannel<In, Out, Channels>(width, height, src, srcStride, dst, dstStride, c);
-            if (!stepDone(progress, width + height))
-                return;
-            continue;
-        }
-        for (int y = 0; y < height; ++y) {
+    separablePasses<In, Out, Channels>(
+        width, height, src, srcStride, dst, dstStride, channelMask, scratch, progress,
+        [&](int y, int c) {
             const In* row = rowOf(src, srcStride, y);
             for (int x = 0; x < width; ++x)
                 line[size_t(x)] = double(row[x * Channels + c]);
             filterLine(line.data(), width, k);
             for (int x = 0; x < width; ++x)
                 scratch[size_t(y) * width + x] = float(line[size_t(x)]);
-            if (!stepDone(progress))
-                return;
-        }
-        for (int x = 0; x < width; ++x) {
+        },
+        [&](int x, int c) {
             for (int y = 0; y < height; ++y)
                 line[size_t(y)] = double(scratch[size_t(y) * width + x]);
             filterLine(line.data(), height, k);
@@ -233,10 +238,7 @@ void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst,
                 const double r = v < 0.0 ? v - 0.5 : v + 0.5;
                 rowOf(dst, dstStride, y)[x * Channels + c] = Out(!(r >= 1.0) ? 0 : (r >= 255.0 ? 255 : int(r)));
             }
-            if (!stepDone(progress))
-                return;
-        }
-    }
+        });
 }
 
 template void Bluring_fast<std::uint8_t, std::uint8_t, 1>(int, int, const std::uint8_t*, int, std::uint8_t*, int,

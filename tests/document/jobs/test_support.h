@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared by the job, progress-bar and history-text tests: the application object, a
-// translator with a fixed dictionary, and a watchdog that turns a deadlock into a failure.
+// Shared by the job, progress-bar and history-text tests (and the compositor's): the
+// application object, a translator with a fixed dictionary, a watchdog that turns a deadlock
+// into a failure, and a gate for holding a worker.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -101,6 +102,29 @@ private:
     std::condition_variable cv_;
     bool done_ = false;
     std::thread thread_;
+};
+
+// A one-way door: a worker waits at it until the test opens it.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool open_ = false;
 };
 
 } // namespace JobsTest

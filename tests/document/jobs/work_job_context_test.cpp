@@ -29,28 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A door the worker waits at inside EvalJob until the test opens it.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using JobsTest::Gate;
 
 // A one-shot event the test thread waits for without processing Qt events.
 class Latch {

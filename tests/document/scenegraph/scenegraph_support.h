@@ -40,6 +40,7 @@
 namespace SGTest {
 
 namespace DS = Tavno::DataStorage;
+using JobsTest::Gate;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 using Tavno::Detail::SizeT;
@@ -215,29 +216,6 @@ class FakeViewport : public Tavno::Document::ImageViewport {
 public:
     double ImageZoom() const override { return zoom; }
     double zoom = 1.0;
-};
-
-// A one-way door for the worker.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
 };
 
 // Records the passes of the compositor's jobs: where each ran and what it composed.

@@ -5,11 +5,15 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/Layer.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
 
 #include <QImage>
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 
 namespace TestHelpers {
 
@@ -35,6 +39,28 @@ inline std::uint8_t at8(const DS::DataChannel& c, int x, int y)
 }
 
 // An 8-bit RGBA plane, all zero.
+// A layer of type L with the given id.
+template <class L = Tavno::Document::RasterLayer>
+Tavno::Document::shared_ptr<Tavno::Document::Layer> raster(unsigned id)
+{
+    Tavno::Document::shared_ptr<Tavno::Document::Layer> l(new L);
+    l->SetId(id);
+    return l;
+}
+
+// A group of type G with the given id holding children, top first.
+template <class G = Tavno::Document::LayerGroup>
+Tavno::Document::shared_ptr<Tavno::Document::Layer>
+group(unsigned id, std::initializer_list<Tavno::Document::shared_ptr<Tavno::Document::Layer>> children)
+{
+    auto* g = new G;
+    g->SetId(id);
+    // Each insertion without reference goes to the top: insert from the bottom up.
+    for (auto it = std::rbegin(children); it != std::rend(children); ++it)
+        g->AddChild(*it, 0, Tavno::Document::IM_Above);
+    return Tavno::Document::shared_ptr<Tavno::Document::Layer>(g);
+}
+
 inline DS::PixelPlane::ptr_t planeRGBA(int w, int h)
 {
     return DS::PixelPlane::ptr_t(

@@ -34,28 +34,14 @@ public:
     Scriptable* Clone() const override { return new CountedRaster(*this); }
 };
 
-shared_ptr<Layer> raster(unsigned id)
-{
-    shared_ptr<Layer> l(new CountedRaster);
-    l->SetId(id);
-    return l;
-}
-
-shared_ptr<Layer> group(unsigned id, std::initializer_list<shared_ptr<Layer>> children)
-{
-    auto* g = new CountedGroup;
-    g->SetId(id);
-    for (auto it = std::rbegin(children); it != std::rend(children); ++it)
-        g->AddChild(*it, 0, IM_Above);
-    return shared_ptr<Layer>(g);
-}
-
 // Root: [1: [2: [3: [4]]], 5: [6], 7]. Layer 4 lies three groups deep; group 5 is a sibling
 // of group 1.
 shared_ptr<DocumentData> build()
 {
     shared_ptr<DocumentData> d(new DocumentData);
     d->rwRootGroup() = new CountedGroup;
+    const auto raster = TestHelpers::raster<CountedRaster>;
+    const auto group = TestHelpers::group<CountedGroup>;
     for (auto& l : {raster(7), group(5, {raster(6)}), group(1, {group(2, {group(3, {raster(4)})})})})
         d->rwRootGroup()->AddChild(l, 0, IM_Above);
     return d;

@@ -16,22 +16,6 @@ using Tavno::Detail::PointT;
 
 namespace {
 
-shared_ptr<Layer> raster(unsigned id)
-{
-    shared_ptr<Layer> l(new RasterLayer);
-    l->SetId(id);
-    return l;
-}
-
-shared_ptr<Layer> group(unsigned id, std::initializer_list<shared_ptr<Layer>> children)
-{
-    auto* g = new LayerGroup;
-    g->SetId(id);
-    for (auto it = std::rbegin(children); it != std::rend(children); ++it)
-        g->AddChild(*it, 0, IM_Above);
-    return shared_ptr<Layer>(g);
-}
-
 // A state whose root holds the given layers, top first.
 shared_ptr<DocumentData> state(std::initializer_list<shared_ptr<Layer>> layers)
 {

@@ -15,23 +15,6 @@ using Tavno::Detail::PointT;
 
 namespace {
 
-shared_ptr<Layer> raster(unsigned id)
-{
-    shared_ptr<Layer> l(new RasterLayer);
-    l->SetId(id);
-    return l;
-}
-
-shared_ptr<Layer> group(unsigned id, std::initializer_list<shared_ptr<Layer>> children)
-{
-    auto* g = new LayerGroup;
-    g->SetId(id);
-    // Each insertion without reference goes to the top: insert from the bottom up.
-    for (auto it = std::rbegin(children); it != std::rend(children); ++it)
-        g->AddChild(*it, 0, IM_Above);
-    return shared_ptr<Layer>(g);
-}
-
 std::vector<unsigned> ids(const LayerGroup& g)
 {
     std::vector<unsigned> out;

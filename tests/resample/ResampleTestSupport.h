@@ -24,6 +24,18 @@ using PixelTest::Image;
 using PixelTest::toChannel;
 using PixelTest::typeCode;
 
+// Keys' cubic convolution kernel with a = -0.75, in double: the bicubic oracles' weights.
+inline double keys(double d)
+{
+    d = std::fabs(d);
+    const double a = -0.75;
+    if (d <= 1)
+        return (a + 2) * d * d * d - (a + 3) * d * d + 1;
+    if (d < 2)
+        return a * d * d * d - 5 * a * d * d + 8 * a * d - 4 * a;
+    return 0;
+}
+
 template <typename T>
 constexpr double fullScale()
 {

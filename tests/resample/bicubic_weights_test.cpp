@@ -1,27 +1,14 @@
 #include "resample/BicubicWeights.h"
 
+#include "ResampleTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 using namespace Tavno::DataStorage::ns_Bicubic;
-
-namespace {
-
-// Keys' cubic convolution kernel with a = -0.75, in double.
-double keys(double d)
-{
-    d = std::fabs(d);
-    const double a = -0.75;
-    if (d <= 1)
-        return (a + 2) * d * d * d - (a + 3) * d * d + 1;
-    if (d < 2)
-        return a * d * d * d - 5 * a * d * d + 8 * a * d - 4 * a;
-    return 0;
-}
-
-} // namespace
+using ResampleTest::keys;
 
 TEST(BicubicWeights, follow_keys_kernel_at_the_mapped_centres)
 {

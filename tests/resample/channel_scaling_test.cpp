@@ -18,16 +18,6 @@ using namespace ResampleTest;
 
 namespace {
 
-double keys(double d)
-{
-    d = std::fabs(d);
-    if (d <= 1)
-        return 1.25 * d * d * d - 2.25 * d * d + 1;
-    if (d < 2)
-        return -0.75 * d * d * d + 3.75 * d * d - 6 * d + 3;
-    return 0;
-}
-
 template <typename T>
 double storeOracle(double v)
 {

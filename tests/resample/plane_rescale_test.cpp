@@ -61,16 +61,6 @@ Image<double> summingOracle(const Image<T>& src, int dw, int dh)
     return out;
 }
 
-double keys(double d)
-{
-    d = std::fabs(d);
-    if (d <= 1)
-        return 1.25 * d * d * d - 2.25 * d * d + 1;
-    if (d < 2)
-        return -0.75 * d * d * d + 3.75 * d * d - 6 * d + 3;
-    return 0;
-}
-
 // Bicubic with pixel centres mapped onto pixel centres and edge samples repeated.
 template <typename T>
 Image<double> bicubicOracle(const Image<T>& src, int dw, int dh)

@@ -1,5 +1,7 @@
 #include "core/pyramid/ChannelsDirty.h"
 
+#include "pixel_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,16 +9,7 @@
 using namespace Tavno::DataStorage;
 using Tavno::Detail::Rect;
 using Tavno::Detail::Region;
-
-namespace {
-
-// Whether two regions cover the same pixels (lists may differ).
-bool sameArea(const Region& a, const Region& b)
-{
-    return (a ^ b).isEmpty() && (b ^ a).isEmpty();
-}
-
-} // namespace
+using PixelTest::sameArea;
 
 TEST(ChannelsDirty, colour_channels_share_one_region)
 {

@@ -22,19 +22,6 @@ namespace {
 
 const ChannelSet kRGB(3u, Red, Green, Blue);
 
-bool covers(const Region& r, int x, int y)
-{
-    for (const Rect& q : r)
-        if (q.contains(x, y))
-            return true;
-    return false;
-}
-
-bool sameArea(const Region& a, const Region& b)
-{
-    return (a ^ b).isEmpty() && (b ^ a).isEmpty();
-}
-
 template <typename T>
 Image<T> readLevel(const DataPyramid& p, int level, int c)
 {

@@ -17,14 +17,6 @@ namespace {
 const ChannelSet kRGBA(4u, Red, Green, Blue, Alpha);
 const ChannelSet kRGB(3u, Red, Green, Blue);
 
-bool covers(const Region& r, int x, int y)
-{
-    for (const Rect& q : r)
-        if (q.contains(x, y))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST(PixelPlane, construction_from_a_channel_set)

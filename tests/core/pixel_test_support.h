@@ -3,6 +3,7 @@
 // Small fixtures shared by the pixel-storage tests and the resampling tests.
 
 #include "core/datachannel/DataChannel.h"
+#include "core/geometry/Region.h"
 #include "core/icc/ProfileBase.h"
 
 #include <algorithm>
@@ -33,6 +34,21 @@ constexpr std::uint32_t kSigRGB = 0x52474220u;
 constexpr std::uint32_t kSigGray = 0x47524159u;
 constexpr std::uint32_t kSigCMYK = 0x434D594Bu;
 constexpr std::uint32_t kSigLab = 0x4C616220u;
+
+// Whether a region holds the pixel.
+inline bool covers(const Tavno::Detail::Region& r, int x, int y)
+{
+    for (const Tavno::Detail::Rect& q : r)
+        if (q.contains(x, y))
+            return true;
+    return false;
+}
+
+// Whether two regions cover the same pixels (lists may differ).
+inline bool sameArea(const Tavno::Detail::Region& a, const Tavno::Detail::Region& b)
+{
+    return (a ^ b).isEmpty() && (b ^ a).isEmpty();
+}
 
 template <typename T>
 std::vector<T> readChannel(const Tavno::DataStorage::DataChannel& ch)
@@ -142,16 +158,8 @@ void oracleHalve(Image<T>& dst, const Image<T>& src, const Tavno::Detail::Rect& 
                     v = T((unsigned(a) + b + c + d) / 4);
                 else
                     v = T(T(T(a + b) + c) + d) / T(4);
-            } else if (twoRows) { // a column pair: top and bottom
-                const T a = src.at(x, y), b = src.at(x, y + 1);
-                if (method == 1)
-                    v = b;
-                else if constexpr (std::is_integral_v<T>)
-                    v = T((unsigned(a) + b + 1) / 2);
-                else
-                    v = T(a + b) / T(2);
-            } else if (twoCols) { // a row pair: left and right
-                const T a = src.at(x, y), b = src.at(x + 1, y);
+            } else if (twoRows || twoCols) { // a column pair (top, bottom) or a row pair (left, right)
+                const T a = src.at(x, y), b = twoRows ? src.at(x, y + 1) : src.at(x + 1, y);
                 if (method == 1)
                     v = b;
                 else if constexpr (std::is_integral_v<T>)

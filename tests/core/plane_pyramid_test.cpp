@@ -19,11 +19,6 @@ namespace {
 const ChannelSet kRGB(3u, Red, Green, Blue);
 const ChannelSet kRGBA(4u, Red, Green, Blue, Alpha);
 
-bool sameArea(const Region& a, const Region& b)
-{
-    return (a ^ b).isEmpty() && (b ^ a).isEmpty();
-}
-
 template <typename Pyramid>
 std::vector<Size> levelSizes(const Pyramid& p)
 {

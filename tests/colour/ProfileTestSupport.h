@@ -1,7 +1,9 @@
 #pragma once
 
-// Profiles to bytes and back, and an independent profile ID, for the profile tests.
+// Profiles to bytes and back, an independent profile ID and one-pixel LUT runs, for the
+// profile tests.
 
+#include "colour/LUT.h"
 #include "colour/Profile.h"
 
 #include <QBuffer>
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace ColourTest {
 
@@ -33,6 +37,16 @@ inline QByteArray IndependentId(QByteArray bytes)
     std::memset(bytes.data() + 64, 0, 4);
     std::memset(bytes.data() + 84, 0, 16);
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+// One pixel of 16-bit words through a LUT; the outputs it has, outputs it leaves unwritten 0.
+inline std::vector<std::uint16_t> Eval(const Tavno::CMM::cLUT& lut, std::vector<std::uint16_t> in)
+{
+    in.resize(16, 0);
+    std::vector<std::uint16_t> out(16, 0);
+    lut.Eval(in.data(), out.data());
+    out.resize(std::size_t(lut.OutputChannels()));
+    return out;
 }
 
 } // namespace ColourTest

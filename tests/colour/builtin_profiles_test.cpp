@@ -24,15 +24,6 @@ QString Text(const cProfile& p, icTagSignature sig)
     return t ? *t : QStringLiteral("<none>");
 }
 
-std::vector<std::uint16_t> Eval(const cLUT& lut, std::vector<std::uint16_t> in)
-{
-    in.resize(16, 0);
-    std::vector<std::uint16_t> out(16, 0);
-    lut.Eval(in.data(), out.data());
-    out.resize(std::size_t(lut.OutputChannels()));
-    return out;
-}
-
 sCIExyY D50()
 {
     sCIExyY w;

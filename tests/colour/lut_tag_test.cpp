@@ -43,16 +43,23 @@ std::size_t GridSize(int g, int in, int out)
     return g ? n : 0;
 }
 
-QByteArray Mft2(int in, int out, int g, const double m[9], int inEntries, int outEntries,
-                const std::vector<std::uint16_t>& inTable, const std::vector<std::uint16_t>& grid, const std::vector<std::uint16_t>& outTable)
+// The type, counts, grid points and matrix that open an "mft1" or "mft2" tag.
+QByteArray MftHeader(const char (&type)[5], int in, int out, int g, const double m[9])
 {
-    QByteArray b = TypeHeader("mft2");
+    QByteArray b = TypeHeader(type);
     Put8(b, std::uint8_t(in));
     Put8(b, std::uint8_t(out));
     Put8(b, std::uint8_t(g));
     Put8(b, 0);
     for (int i = 0; i < 9; ++i)
         b += S15(m[i]);
+    return b;
+}
+
+QByteArray Mft2(int in, int out, int g, const double m[9], int inEntries, int outEntries,
+                const std::vector<std::uint16_t>& inTable, const std::vector<std::uint16_t>& grid, const std::vector<std::uint16_t>& outTable)
+{
+    QByteArray b = MftHeader("mft2", in, out, g, m);
     Put16(b, std::uint16_t(inEntries));
     Put16(b, std::uint16_t(outEntries));
     for (int c = 0; c < in && inEntries; ++c)
@@ -69,13 +76,7 @@ QByteArray Mft2(int in, int out, int g, const double m[9], int inEntries, int ou
 QByteArray Mft1(int in, int out, int g, const double m[9], const std::vector<std::uint8_t>& inTable,
                 const std::vector<std::uint8_t>& grid, const std::vector<std::uint8_t>& outTable)
 {
-    QByteArray b = TypeHeader("mft1");
-    Put8(b, std::uint8_t(in));
-    Put8(b, std::uint8_t(out));
-    Put8(b, std::uint8_t(g));
-    Put8(b, 0);
-    for (int i = 0; i < 9; ++i)
-        b += S15(m[i]);
+    QByteArray b = MftHeader("mft1", in, out, g, m);
     for (int c = 0; c < in; ++c)
         for (int i = 0; i < 256; ++i)
             Put8(b, inTable[std::size_t(i)]);
@@ -155,15 +156,6 @@ struct sV4 {
         return t;
     }
 };
-
-std::vector<std::uint16_t> Eval(const cLUT& lut, std::vector<std::uint16_t> in)
-{
-    in.resize(16, 0);
-    std::vector<std::uint16_t> out(16, 0);
-    lut.Eval(in.data(), out.data());
-    out.resize(std::size_t(lut.OutputChannels()));
-    return out;
-}
 
 std::vector<std::uint16_t> SmoothGrid(int g, int in, int out)
 {

@@ -18,16 +18,7 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
-using ns_Affine::area;
-using ns_Affine::BicubicMethod;
-using ns_Affine::BilinearMethod;
-using ns_Affine::mapX;
-using ns_Affine::mapY;
-using ns_Affine::Method;
-using ns_Affine::NearestMethod;
-using ns_Affine::Stepper;
-using ns_Affine::Taps;
-using ns_Affine::truncToInt;
+using namespace ns_Affine;
 
 namespace {
 

@@ -107,11 +107,88 @@ Transcate_PP<T, Threshold>::Transcate_PP(const DS::PixelPlane* source, DS::Pixel
 {
 }
 
+namespace {
+
+// The two passes of the truncated average on packed buffers of N channels (0: n at run time).
+template <typename T, int Threshold, int Reach, int N>
+struct TruncatedPasses {
+    static constexpr int kLimit = Threshold * Threshold;
+
+    int n;
+    int channels() const { return N > 0 ? N : n; }
+
+    // Squared colour distance of b from a plus the offset's cost, below the limit?
+    bool near(const T* a, const T* b, int cost) const
+    {
+        int D = cost;
+        for (int c = 0; c < channels(); ++c) {
+            const int diff = int(b[c]) - int(a[c]);
+            D += diff * diff;
+        }
+        return D < kLimit;
+    }
+
+    // One row of the horizontal pass: sw pixels of src into out.
+    void horizontalRow(const T* src, std::int32_t* out, int sw, const int* cost) const
+    {
+        const int nc = channels();
+        std::int32_t sum[DS::kChannelIdCount];
+        for (int x = 0; x < sw; ++x) {
+            const T* centre = src + std::ptrdiff_t(x) * nc;
+            const int d0 = std::max(-Reach, -x);
+            const int d1 = std::min(Reach, sw - 1 - x);
+            int count = 0;
+            for (int c = 0; c < nc; ++c)
+                sum[c] = 0;
+            // Without branches: whether a neighbour counts is as good as random.
+            for (int d = d0; d <= d1; ++d) {
+                const T* other = centre + std::ptrdiff_t(d) * nc;
+                const int take = near(centre, other, cost[d + Reach]) ? 1 : 0;
+                count += take;
+                for (int c = 0; c < nc; ++c)
+                    sum[c] += take * int(other[c]);
+            }
+            std::int32_t* o = out + std::ptrdiff_t(x) * nc;
+            for (int c = 0; c < nc; ++c)
+                o[c] = (sum[c] + count / 2) / count;
+        }
+    }
+
+    // One row of the vertical pass: the tile row at source row y, columns x0 .. x0 + tw.
+    void verticalRow(const T* src, const std::int32_t* inter, std::ptrdiff_t stride, int y, int sh, int x0, int tw,
+                     T* out, const int* cost) const
+    {
+        const int nc = channels();
+        const int d0 = std::max(-Reach, -y);
+        const int d1 = std::min(Reach, sh - 1 - y);
+        std::int32_t sum[DS::kChannelIdCount];
+        for (int col = 0; col < tw; ++col) {
+            const std::ptrdiff_t at = std::ptrdiff_t(y) * stride + std::ptrdiff_t(x0 + col) * nc;
+            const T* centre = src + at;
+            int count = 0;
+            for (int c = 0; c < nc; ++c)
+                sum[c] = 0;
+            for (int d = d0; d <= d1; ++d) {
+                const std::ptrdiff_t step = std::ptrdiff_t(d) * stride;
+                const int take = near(centre, centre + step, cost[d + Reach]) ? 1 : 0;
+                count += take;
+                const std::int32_t* h = inter + at + step;
+                for (int c = 0; c < nc; ++c)
+                    sum[c] += take * h[c];
+            }
+            T* o = out + std::ptrdiff_t(col) * nc;
+            for (int c = 0; c < nc; ++c)
+                o[c] = T((sum[c] + count / 2) / count);
+        }
+    }
+};
+
+} // namespace
+
 template <typename T, int Threshold>
 bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T* src, const RectT<int>& tileRect,
                                              T* dst, DS::ProgressData* progress)
 {
-    constexpr int kLimit = Threshold * Threshold;
     constexpr int kReach = MegatileProcessing<T, T>::kMargin;
     const int n = this->channelCount_;
     const int sw = srcRect.width();
@@ -122,85 +199,48 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
     if (progress)
         progress->setEstimate(sh + th);
 
-    std::int32_t* inter = intermediate_.data();
-    std::int32_t sum[DS::kChannelIdCount];
     // Offsets d count n * d^2 towards the distance.
-    int offsetCost[2 * kReach + 1];
+    int cost[2 * kReach + 1];
     for (int d = -kReach; d <= kReach; ++d)
-        offsetCost[d + kReach] = n * d * d;
-
-    auto distanceBelow = [&](const T* a, const T* b, int cost) {
-        int D = cost;
-        for (int c = 0; c < n; ++c) {
-            const int diff = int(a[c]) - int(b[c]);
-            D += diff * diff;
-        }
-        return D < kLimit;
-    };
-
-    // Horizontal pass over the whole source rectangle.
-    for (int y = 0; y < sh; ++y) {
-        const T* row = src + std::size_t(y) * std::size_t(sw) * std::size_t(n);
-        std::int32_t* out = inter + std::size_t(y) * std::size_t(sw) * std::size_t(n);
-        for (int x = 0; x < sw; ++x) {
-            const T* centre = row + std::size_t(x) * std::size_t(n);
-            const int d0 = std::max(-kReach, -x);
-            const int d1 = std::min(kReach, sw - 1 - x);
-            int count = 0;
-            for (int c = 0; c < n; ++c)
-                sum[c] = 0;
-            for (int d = d0; d <= d1; ++d) {
-                const T* other = centre + std::ptrdiff_t(d) * n;
-                if (!distanceBelow(other, centre, offsetCost[d + kReach]))
-                    continue;
-                ++count;
-                for (int c = 0; c < n; ++c)
-                    sum[c] += other[c];
-            }
-            for (int c = 0; c < n; ++c)
-                out[std::size_t(x) * std::size_t(n) + std::size_t(c)] = (sum[c] + count / 2) / count;
-        }
-        if (progress) {
-            if (progress->isCancelled())
-                return false;
-            progress->incStep();
-        }
-    }
-
-    // Vertical pass over the tile, deciding on the source colours, averaging the horizontal
-    // results.
+        cost[d + kReach] = n * d * d;
     const std::ptrdiff_t stride = std::ptrdiff_t(sw) * n;
-    for (int row = 0; row < th; ++row) {
-        const int y = tileRect.top - srcRect.top + row;
-        const int d0 = std::max(-kReach, -y);
-        const int d1 = std::min(kReach, sh - 1 - y);
-        T* out = dst + std::size_t(row) * std::size_t(tw) * std::size_t(n);
-        for (int col = 0; col < tw; ++col) {
-            const int x = tileRect.left - srcRect.left + col;
-            const std::ptrdiff_t at = std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * n;
-            const T* centre = src + at;
-            int count = 0;
-            for (int c = 0; c < n; ++c)
-                sum[c] = 0;
-            for (int d = d0; d <= d1; ++d) {
-                const std::ptrdiff_t step = std::ptrdiff_t(d) * stride;
-                if (!distanceBelow(centre + step, centre, offsetCost[d + kReach]))
-                    continue;
-                ++count;
-                const std::int32_t* h = inter + at + step;
-                for (int c = 0; c < n; ++c)
-                    sum[c] += h[c];
+    std::int32_t* inter = intermediate_.data();
+    const int x0 = tileRect.left - srcRect.left;
+
+    // The passes with the channel count known at compile time for the usual planes.
+    auto run = [&](auto passes) {
+        // Horizontal pass over the whole source rectangle.
+        for (int y = 0; y < sh; ++y) {
+            passes.horizontalRow(src + std::ptrdiff_t(y) * stride, inter + std::ptrdiff_t(y) * stride, sw, cost);
+            if (progress) {
+                if (progress->isCancelled())
+                    return false;
+                progress->incStep();
             }
-            for (int c = 0; c < n; ++c)
-                out[std::size_t(col) * std::size_t(n) + std::size_t(c)] = T((sum[c] + count / 2) / count);
         }
-        if (progress) {
-            if (progress->isCancelled())
-                return false;
-            progress->incStep();
+        // Vertical pass over the tile, deciding on the source colours, averaging the horizontal
+        // results.
+        for (int row = 0; row < th; ++row) {
+            const int y = tileRect.top - srcRect.top + row;
+            passes.verticalRow(src, inter, stride, y, sh, x0, tw, dst + std::ptrdiff_t(row) * tw * n, cost);
+            if (progress) {
+                if (progress->isCancelled())
+                    return false;
+                progress->incStep();
+            }
         }
+        return true;
+    };
+    switch (n) {
+    case 1:
+        return run(TruncatedPasses<T, Threshold, kReach, 1>{n});
+    case 3:
+        return run(TruncatedPasses<T, Threshold, kReach, 3>{n});
+    case 4:
+        return run(TruncatedPasses<T, Threshold, kReach, 4>{n});
+    default:
+        return run(TruncatedPasses<T, Threshold, kReach, 0>{n});
     }
-    return true;
 }
 
 template class MegatileProcessing<unsigned char, unsigned char>;

@@ -12,4 +12,11 @@ mattecore_add_test(NAME engine_run_tests
     run/calc_thread_test.cpp
     run/lab_plane_test.cpp
     run/selection_actions_test.cpp
+    run/smooth_mask_test.cpp
   LIBS mattecore_engine Qt5::Widgets)
+# The command-line masking tool of the benchmarks, when they are built.
+if(MATTECORE_BUILD_BENCH)
+  target_sources(engine_run_tests PRIVATE run/mask_tool_test.cpp)
+  target_compile_definitions(engine_run_tests PRIVATE "MATTECORE_MASK_TOOL=\"$<TARGET_FILE:mattecore_mask>\"")
+  add_dependencies(engine_run_tests mattecore_mask)
+endif()

@@ -49,6 +49,13 @@ public:
     // working objects on every way out.
     static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread);
 
+    // The result mask's smoothing (Step2Run.cpp): a Gaussian of radius r (2r + 1 taps, width
+    // 3) along rows, then columns, edges clamped, each pass rounded to 8 bits; then, when
+    // contrast is not 0, the contrast table of contrast limited to -100 .. 100. One progress
+    // step per row and column (and per row of the contrast); false when cancelled, the mask then
+    // as it was. An 8-bit mask and r > 0.
+    static bool SmoothMask(Tavno::DataStorage::DataChannel& mask, int r, int contrast);
+
     // Resets Options to the defaults (on every call). Always true.
     static bool Preprocess(Tavno::DataUtils* dataUtils);
     // Nothing to release: a run frees its own working objects.

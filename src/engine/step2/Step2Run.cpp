@@ -82,6 +82,31 @@ void smoothLine(unsigned char* line, std::ptrdiff_t stride, int n, const Tavno::
         line[std::ptrdiff_t(x) * stride] = roundedByte(buffer[std::size_t(x)]);
 }
 
+// The same along y for the columns x0 .. x0 + b of the matrix (b at most the block's width).
+void smoothColumns(Tavno::MatrixDynamic<unsigned char>& m, int x0, int b, const Tavno::GaussKernel1D& k, int r,
+                   std::vector<float>& acc)
+{
+    const int H = m.height();
+    const int block = int(acc.size()) / std::max(H, 1);
+    for (int y = 0; y < H; ++y) {
+        float* a = acc.data() + std::size_t(y) * std::size_t(block);
+        for (int x = 0; x < b; ++x)
+            a[x] = 0.0f;
+        for (int j = 0; j <= 2 * r; ++j) {
+            const unsigned char* row = m.row(std::min(std::max(y + j - r, 0), H - 1)) + x0;
+            const float w = k[j];
+            for (int x = 0; x < b; ++x)
+                a[x] += w * float(row[x]);
+        }
+    }
+    for (int y = 0; y < H; ++y) {
+        const float* a = acc.data() + std::size_t(y) * std::size_t(block);
+        unsigned char* row = m.row(y) + x0;
+        for (int x = 0; x < b; ++x)
+            row[x] = roundedByte(a[x]);
+    }
+}
+
 // The contrast table of the smoothed mask; c in -100 .. 100.
 void contrastTable(int c, unsigned char table[256])
 {
@@ -97,43 +122,6 @@ void contrastTable(int c, unsigned char table[256])
     }
 }
 
-// Smooths the mask with radius r and applies the contrast; false when cancelled (the mask
-// then keeps what it had).
-bool smoothMask(DS::DataChannel& mask, int r, int contrast)
-{
-    if (MattecoreStep2::PassesDone(0))
-        return false;
-    const int W = mask.width();
-    const int H = mask.height();
-    Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{W, H});
-    Tavno::ChannelToBuf<unsigned char>(&mask, mask.rect(), m);
-    const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
-    std::vector<float> buffer(std::size_t(std::max(W, H)));
-    for (int y = 0; y < H; ++y) {
-        smoothLine(m.row(y), 1, W, kernel, r, buffer);
-        if (MattecoreStep2::PassesDone(1))
-            return false;
-    }
-    for (int x = 0; x < W; ++x) {
-        smoothLine(m.data() + x, W, H, kernel, r, buffer);
-        if (MattecoreStep2::PassesDone(1))
-            return false;
-    }
-    if (contrast != 0) {
-        unsigned char table[256];
-        contrastTable(std::min(std::max(contrast, -100), 100), table);
-        for (int y = 0; y < H; ++y) {
-            unsigned char* row = m.row(y);
-            for (int x = 0; x < W; ++x)
-                row[x] = table[row[x]];
-            if (MattecoreStep2::PassesDone(1))
-                return false;
-        }
-    }
-    Tavno::BufToChannel<unsigned char>(&mask, mask.rect(), m);
-    return true;
-}
-
 template <typename T>
 void restoreKnown(DS::DataChannel* destination, const DS::DataChannel* source, const DS::DataChannel& tags)
 {
@@ -142,6 +130,48 @@ void restoreKnown(DS::DataChannel* destination, const DS::DataChannel* source, c
 }
 
 } // namespace
+
+bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
+{
+    if (PassesDone(0))
+        return false;
+    if (r <= 0 || mask.type() != DS::CT_UInt8)
+        return true;
+    const int W = mask.width();
+    const int H = mask.height();
+    Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{W, H});
+    Tavno::ChannelToBuf<unsigned char>(&mask, mask.rect(), m);
+    const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
+    std::vector<float> buffer(std::size_t(std::max(W, H)));
+    for (int y = 0; y < H; ++y) {
+        smoothLine(m.row(y), 1, W, kernel, r, buffer);
+        if (PassesDone(1))
+            return false;
+    }
+    // Columns in blocks that share each row's cache lines; every column sums as alone.
+    constexpr int kBlock = 32;
+    std::vector<float> columns(std::size_t(H) * kBlock);
+    for (int x0 = 0; x0 < W; x0 += kBlock) {
+        const int b = std::min(kBlock, W - x0);
+        smoothColumns(m, x0, b, kernel, r, columns);
+        for (int x = 0; x < b; ++x)
+            if (PassesDone(1))
+                return false;
+    }
+    if (contrast != 0) {
+        unsigned char table[256];
+        contrastTable(std::min(std::max(contrast, -100), 100), table);
+        for (int y = 0; y < H; ++y) {
+            unsigned char* row = m.row(y);
+            for (int x = 0; x < W; ++x)
+                row[x] = table[row[x]];
+            if (PassesDone(1))
+                return false;
+        }
+    }
+    Tavno::BufToChannel<unsigned char>(&mask, mask.rect(), m);
+    return true;
+}
 
 bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread)
 {
@@ -287,7 +317,7 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     K->copy(problem, RectT<int>(0, 0, K->width(), K->height()), PointT<int>(0, 0));
     if (Options.resultBlur > 0) {
         Tavno::EngineStage("step2.smooth");
-        if (!smoothMask(*K, Options.resultBlur, Options.resultContrast))
+        if (!SmoothMask(*K, Options.resultBlur, Options.resultContrast))
             return false;
     }
 

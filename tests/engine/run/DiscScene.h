@@ -1,8 +1,8 @@
 #pragma once
 
 // A soft-edged disc over a textured background, with its known alpha and the strokes a user
-// would paint: keep strokes across the disc, drop strokes along the image border and in a ring
-// around the disc.
+// would paint: keep strokes across the disc and in a ring inside it, drop strokes along the image
+// border and in a ring around the disc.
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +48,12 @@ struct DiscScene {
                 // Strokes.
                 const bool border = x < 6 || y < 6 || x >= w - 6 || y >= h - 6;
                 const bool ring = std::abs(r - radius * 1.35) < 2.5;
+                // Keep strokes across the disc and round it, so that they meet its shades.
                 const bool cross = (std::abs(x + 0.5 - cx) < 3 || std::abs(y + 0.5 - cy) < 3) && r < radius * 0.7;
+                const bool inner = std::abs(r - radius * 0.8) < 2.5;
                 if (border || ring)
                     strokes[i] = 1;
-                else if (cross)
+                else if (cross || inner)
                     strokes[i] = 2;
             }
     }

@@ -1,0 +1,346 @@
+// A masking run from the command line, as the program does it, with the time of each stage of
+// the engine and the peak memory:
+//
+//   mattecore_mask [--energyLambda=0.5] [--eliminateHoles=1] [--alphaBlur=2]
+//                  [--alphaContrast=0] [--gamma=1.0] image strokes output.png
+//
+// The stroke image has the image's size: pure red marks drop strokes, pure blue keep strokes,
+// pure green transition strokes, any other pixel no stroke. The image becomes the three-layer
+// document in a work space, the strokes are stored in it as a history step, both steps are
+// prepared and given the options, and the calculation thread runs in its masking mode while
+// this thread answers its messages. The Foreground layer is written with its mask as alpha.
+// Exit code 0 when the run succeeded, 1 for a usage or file error, 2 when the run failed.
+#include "colour/ProcessingCMM.h"
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/qimage/QImageBridge.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/LayerGroup.h"
+#include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "document/workspace/DefaultProfile.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/CalcThread.h"
+#include "engine/DataUtils.h"
+#include "engine/WorkingLayers.h"
+#include "engine/common/EngineStages.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QImage>
+#include <QImageReader>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// Records when each stage of the engine begins (on the thread that runs it; read after the
+// run has ended).
+class StageClock : public Tavno::IEngineStageObserver {
+public:
+    void stageBegins(const char* name) override { marks.push_back({name, Clock::now()}); }
+    struct Mark {
+        std::string name;
+        Clock::time_point at;
+    };
+    std::vector<Mark> marks;
+};
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Prints the stages of one group with their times and the group's total.
+void printStages(const StageClock& clock, const char* prefix, const char* title)
+{
+    const auto& m = clock.marks;
+    double total = 0.0;
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < m.size(); ++i) {
+        // An end mark closes its group; the time after it belongs to no stage.
+        const std::string& name = m[i].name;
+        const bool endMark = name.size() >= 4 && name.compare(name.size() - 4, 4, ".end") == 0;
+        if (name.rfind(prefix, 0) != 0 || endMark)
+            continue;
+        const double ms = msBetween(m[i].at, m[i + 1].at);
+        std::printf("  %-22s %10.1f ms\n", m[i].name.c_str(), ms);
+        total += ms;
+        any = true;
+    }
+    if (any)
+        std::printf("  %-22s %10.1f ms\n", title, total);
+}
+
+// The main window's side of the message handshake.
+class MessagePrinter : public QObject {
+public:
+    explicit MessagePrinter(CalcThread& thread)
+    {
+        QObject::connect(&thread, &CalcThread::errorMsg, this,
+                         [](CalcThread* t, QString text, QString title, bool, bool) {
+                             std::fprintf(stderr, "%s: %s\n", title.isEmpty() ? "Error" : qPrintable(title),
+                                          qPrintable(text));
+                             t->errorReply(0x4000);
+                         },
+                         Qt::QueuedConnection);
+    }
+};
+
+bool readImage(const QString& path, QImage& image)
+{
+    QImageReader reader(path);
+    if (!reader.read(&image)) {
+        std::fprintf(stderr, "Cannot read %s: %s\n", qPrintable(path), qPrintable(reader.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// Stroke codes from the stroke image: pure red 1 (drop), pure blue 2 (keep), pure green 3
+// (transition), anything else 0.
+std::vector<std::uint8_t> strokeCodes(const QImage& strokes)
+{
+    const QImage image = strokes.convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint8_t> codes(std::size_t(image.width()) * std::size_t(image.height()), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            std::uint8_t code = 0;
+            switch (line[x]) {
+            case 0xFFFF0000u:
+                code = 1;
+                break;
+            case 0xFF0000FFu:
+                code = 2;
+                break;
+            case 0xFF00FF00u:
+                code = 3;
+                break;
+            default:
+                break;
+            }
+            codes[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] = code;
+        }
+    }
+    return codes;
+}
+
+// The loaded image as a document state with one active raster layer, as a loader leaves it.
+Doc::shared_ptr<Doc::DocumentData> loadedState(const DS::PixelPlane& plane)
+{
+    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
+    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+    state->SetChannelSet(channels);
+    state->SetChannelType(plane.dataType());
+    state->SetSize(plane.size());
+    state->SetProfile(Doc::DefaultDocumentProfile(channels.colorSpace()));
+    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
+    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
+    raster->SetBlendChannels(channels);
+    const unsigned id = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+    state->rwActiveLayers().SetSingleActiveLayer(id);
+    return state;
+}
+
+// The Foreground's colours with its mask as alpha, as an 8-bit image.
+bool writeResult(const Doc::Layer& foreground, const QString& path)
+{
+    const DS::PixelPlane& plane = foreground.RasterPlane();
+    DS::PixelPlane out(DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt8, plane.size());
+    DS::copy(out, plane, plane.rect(), PointT<int>(0, 0));
+    if (foreground.Mask())
+        out.channelReadWrite(DS::Alpha)->copy(*foreground.Mask(), foreground.Mask()->rect(), foreground.MaskOffset());
+    QImage image;
+    DS::DataStorage2QImage(image, out, true);
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    Tavno::CMM::initPixelColourManagement();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A masking run with stage times and peak memory."));
+    parser.addHelpOption();
+    const QCommandLineOption lambda(QStringLiteral("energyLambda"), QStringLiteral("Weight of region edges, 0 to 1."),
+                                    QStringLiteral("value"));
+    const QCommandLineOption holes(QStringLiteral("eliminateHoles"), QStringLiteral("Remove holes (0 or 1)."),
+                                   QStringLiteral("value"));
+    const QCommandLineOption blur(QStringLiteral("alphaBlur"), QStringLiteral("Step 1 mask smoothing radius."),
+                                  QStringLiteral("value"));
+    const QCommandLineOption contrast(QStringLiteral("alphaContrast"), QStringLiteral("Step 1 mask contrast."),
+                                      QStringLiteral("value"));
+    const QCommandLineOption gamma(QStringLiteral("gamma"), QStringLiteral("Exponent of the solved alpha."),
+                                   QStringLiteral("value"));
+    parser.addOptions({lambda, holes, blur, contrast, gamma});
+    parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("The image."));
+    parser.addPositionalArgument(QStringLiteral("strokes"), QStringLiteral("The stroke image of the same size."));
+    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG to write."));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 3) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 1;
+    }
+
+    const Clock::time_point start = Clock::now();
+    QImage photo, strokeImage;
+    if (!readImage(files[0], photo) || !readImage(files[1], strokeImage))
+        return 1;
+    if (photo.size() != strokeImage.size()) {
+        std::fprintf(stderr, "The stroke image is %dx%d, the image %dx%d\n", strokeImage.width(),
+                     strokeImage.height(), photo.width(), photo.height());
+        return 1;
+    }
+    DS::PixelPlane plane;
+    DS::QImage2DataStorage(plane, photo, false, true);
+    const std::vector<std::uint8_t> codes = strokeCodes(strokeImage);
+    photo = QImage();
+    strokeImage = QImage();
+    const Clock::time_point decoded = Clock::now();
+
+    StageClock clock;
+    Tavno::SetEngineStageObserver(&clock);
+
+    // What the load leaves: the three working layers in the work space, the data provider
+    // prepared, and the Lab working plane the load thread makes.
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    {
+        DS::ProgressData loadProgress;
+        du.makeSrcLab(plane, &loadProgress);
+    }
+    const Clock::time_point labMade = Clock::now();
+    Doc::shared_ptr<Doc::DocumentData> state = loadedState(plane);
+    plane = DS::PixelPlane();
+    Tavno::WorkingLayers layers;
+    if (!Tavno::MakeWorkingLayers(state, layers)) {
+        std::fprintf(stderr, "The image has no raster layer\n");
+        return 1;
+    }
+    Doc::snapshots_t list;
+    list.snapshots.emplace_back(state, files[0]);
+    state = Doc::shared_ptr<Doc::DocumentData>();
+    ws.SetDocuments(list, files[0], true);
+    list = Doc::snapshots_t();
+    du.idOriginal = layers.originalId;
+    du.idForeground = layers.foregroundId;
+    du.idBackground = layers.backgroundId;
+    du.srcPyramid = ws.GetDocument()->GetLayer(layers.originalId)->RasterPlane();
+    du.srcPyramid.setProfile(ws.GetDocument()->GetProfile());
+    du.Resize(ws.GetDocument()->GetSize());
+    du.RestoreStrokesFromMeta();
+    QObject::connect(&ws, &Doc::WorkSpace::WorkSpaceChanges, &ws, [&du](int flags) {
+        if (flags & Doc::wscHistory)
+            du.RestoreStrokesFromMeta();
+    });
+
+    // The strokes, painted and stored as the stroke tool does at the end of a stroke.
+    const Tavno::Detail::SizeT<int> size = ws.GetDocument()->GetSize();
+    const RectT<int> whole(0, 0, size.width, size.height);
+    DS::setData(*du.strokesPyramid.channelReadWrite(DS::Indexed), whole, codes.data(), unsigned(size.width));
+    ws.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
+    du.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(whole));
+    ws.Commit();
+    const Clock::time_point prepared = Clock::now();
+
+    // The process command: both steps prepared (their options reset), then the controls'
+    // values; the main window fixes the result smoothing of step 2.
+    MattecoreStep1::Preprocess(&du);
+    MattecoreStep2::Preprocess(&du);
+    if (parser.isSet(lambda))
+        MattecoreStep1::Options.energyLambda = parser.value(lambda).toFloat();
+    if (parser.isSet(holes))
+        MattecoreStep1::Options.eliminateHoles = parser.value(holes).toInt() != 0;
+    if (parser.isSet(blur))
+        MattecoreStep1::Options.alphaBlur = parser.value(blur).toInt();
+    if (parser.isSet(contrast))
+        MattecoreStep1::Options.alphaContrast = parser.value(contrast).toInt();
+    if (parser.isSet(gamma))
+        MattecoreStep2::Options.gamma = parser.value(gamma).toFloat();
+    MattecoreStep2::Options.resultBlur = 2;
+    MattecoreStep2::Options.resultContrast = 0;
+
+    CalcThread thread(&du);
+    MessagePrinter printer(thread);
+    QEventLoop loop;
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const double residentBefore = residentMiB();
+    const Clock::time_point runStart = Clock::now();
+    thread.mode = 1;
+    thread.progress.reset();
+    thread.start();
+    loop.exec();
+    thread.wait();
+    const bool ok = thread.result.load(std::memory_order_acquire) && !thread.isCancel();
+    const Clock::time_point runEnd = Clock::now();
+    Tavno::SetEngineStageObserver(nullptr);
+
+    std::printf("image %dx%d (%.1f megapixels)\n", size.width, size.height,
+                double(size.width) * double(size.height) / 1e6);
+    std::printf("  %-22s %10.1f ms\n", "decode", msBetween(start, decoded));
+    std::printf("  %-22s %10.1f ms\n", "document and strokes", msBetween(labMade, prepared));
+    printStages(clock, "lab.", "Lab plane (load)");
+    printStages(clock, "step1.", "step 1");
+    printStages(clock, "step2.", "step 2");
+    printStages(clock, "run.", "transaction");
+    std::printf("  %-22s %10.1f ms\n", "masking run", msBetween(runStart, runEnd));
+    std::printf("resident before the run %.0f MiB, peak %.0f MiB\n", residentBefore, peakMiB());
+    if (!ok) {
+        std::fprintf(stderr, "The masking run did not succeed\n");
+        return 2;
+    }
+    return writeResult(*ws.GetDocument()->GetLayer(layers.foregroundId), files[2]) ? 0 : 1;
+}

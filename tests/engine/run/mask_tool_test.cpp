@@ -1,0 +1,132 @@
+// The command-line masking tool on a soft-edged disc made here: its alpha agrees with the
+// alpha the disc was composed with.
+#include "DiscScene.h"
+#include "RunTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace RunTest;
+
+namespace {
+
+QImage imageOf(const DiscScene& scene)
+{
+    QImage image(scene.width, scene.height, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < scene.width; ++x)
+            line[x] = scene.pixels[std::size_t(y) * scene.width + x];
+    }
+    return image;
+}
+
+QImage strokeImageOf(const DiscScene& scene)
+{
+    const QRgb colours[4] = {qRgb(20, 20, 20), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
+    QImage image(scene.width, scene.height, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < scene.width; ++x)
+            line[x] = colours[scene.strokes[std::size_t(y) * scene.width + x]];
+    }
+    return image;
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun runTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(MATTECORE_MASK_TOOL), arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(600000))
+        return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(tool.readAll());
+    return run;
+}
+
+TEST(MaskTool, cuts_out_a_soft_disc_with_its_known_alpha)
+{
+    application();
+    const DiscScene scene(720, 540); // under one megapixel
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("disc.png"));
+    const QString strokes = dir.filePath(QStringLiteral("strokes.png"));
+    const QString result = dir.filePath(QStringLiteral("result.png"));
+    ASSERT_TRUE(imageOf(scene).save(image));
+    ASSERT_TRUE(strokeImageOf(scene).save(strokes));
+
+    const ToolRun run = runTool({QStringLiteral("--gamma=1.0"), image, strokes, result});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("step1.segmentation")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("step2.solve")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("peak")));
+
+    QImage out(result);
+    ASSERT_FALSE(out.isNull());
+    ASSERT_EQ(out.size(), QSize(scene.width, scene.height));
+    out = out.convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint8_t> alpha;
+    alpha.reserve(scene.alpha.size());
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(out.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            alpha.push_back(std::uint8_t(qAlpha(line[x])));
+    }
+    EXPECT_GE(scene.hardIoU(alpha), 0.98);
+    // The colours of the kept part are the image's.
+    const QRgb centre = out.pixel(int(scene.cx) + 20, int(scene.cy) + 20);
+    EXPECT_EQ(centre & 0xFFFFFFu, scene.pixels[std::size_t(int(scene.cy) + 20) * scene.width + int(scene.cx) + 20] & 0xFFFFFFu);
+}
+
+struct BadArguments {
+    const char* what;
+    std::function<QStringList(const QTemporaryDir&)> arguments;
+};
+
+class MaskToolRefuses : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(MaskToolRefuses, bad_input_with_exit_code_one)
+{
+    application();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("a.png"))));
+    ASSERT_TRUE(QImage(41, 30, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("b.png"))));
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n garbage");
+    broken.close();
+    const ToolRun run = runTool(GetParam().arguments(dir));
+    EXPECT_EQ(run.exitCode, 1) << GetParam().what << ": " << run.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MaskToolRefuses,
+    ::testing::Values(BadArguments{"too few files", [](const QTemporaryDir& d) { return QStringList{d.filePath("a.png")}; }},
+                      BadArguments{"sizes differ",
+                                   [](const QTemporaryDir& d) {
+                                       return QStringList{d.filePath("a.png"), d.filePath("b.png"), d.filePath("o.png")};
+                                   }},
+                      BadArguments{"a damaged file",
+                                   [](const QTemporaryDir& d) {
+                                       return QStringList{d.filePath("broken.png"), d.filePath("a.png"),
+                                                          d.filePath("o.png")};
+                                   }},
+                      BadArguments{"a missing file", [](const QTemporaryDir& d) {
+                                       return QStringList{d.filePath("none.png"), d.filePath("a.png"),
+                                                          d.filePath("o.png")};
+                                   }}));
+
+} // namespace

@@ -29,7 +29,25 @@ public:
 
 CalcThread::CalcThread(Tavno::DataUtils* utils) : QThread(nullptr), dataUtils(utils) {}
 
-CalcThread::~CalcThread() = default;
+void CalcThread::announceEnd()
+{
+    // Called on the worker at the start of a run: the last receiver of finished() there tells
+    // the thread sanitizer that the run, and Qt's emission of finished() with it, happens
+    // before whatever the owner does once it has waited (Qt's threads are never joined, and
+    // their end is otherwise invisible to it).
+    endConnection_ = connect(
+        this, &QThread::finished, this,
+        [this] {
+            disconnect(endConnection_);
+            Tavno::tsanRelease(this);
+        },
+        Qt::DirectConnection);
+}
+
+CalcThread::~CalcThread()
+{
+    Tavno::tsanAcquire(this);
+}
 
 int CalcThread::handshake(const QString& text, const QString& title, bool waitReply, bool isAsk, int unanswered)
 {
@@ -85,6 +103,5 @@ void CalcThread::cancelAndWait()
     progress.cancel();
     while (!wait(10))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    // Pairs with the run's last store.
-    (void)result.load(std::memory_order_acquire);
+    Tavno::tsanAcquire(this);
 }

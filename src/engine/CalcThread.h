@@ -28,6 +28,7 @@ class CalcThread : public QThread, public Tavno::ICalcThread {
 
 public:
     explicit CalcThread(Tavno::DataUtils* dataUtils);
+    // Precondition: the thread is not running (cancelAndWait ends it).
     ~CalcThread() override;
 
     // Modal question forms; the engine shows only critical messages.
@@ -66,6 +67,9 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void announceEnd();
     int handshake(const QString& text, const QString& title, bool waitReply, bool isAsk, int unanswered);
     bool maskingRun();
+
+    QMetaObject::Connection endConnection_;
 };

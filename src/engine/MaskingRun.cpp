@@ -11,6 +11,7 @@
 
 void CalcThread::run()
 {
+    announceEnd();
     progress.startIsolation();
     result.store(false, std::memory_order_relaxed);
     bool ok = false;

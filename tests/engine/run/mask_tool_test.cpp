@@ -46,6 +46,12 @@ ToolRun runTool(const QStringList& arguments)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
+    // Under the thread sanitizer the tool gets the test programs' suppressions of Qt.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
+                           environment.value(QStringLiteral("TSAN_OPTIONS")));
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(MATTECORE_MASK_TOOL), arguments);
     ToolRun run;
     if (!tool.waitForFinished(600000))

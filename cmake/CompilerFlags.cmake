@@ -34,5 +34,6 @@ function(mattecore_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  # Parameter values printed as raw bytes would make unstable test names.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()

@@ -154,9 +154,9 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     for (int x0 = 0; x0 < W; x0 += kBlock) {
         const int b = std::min(kBlock, W - x0);
         smoothColumns(m, x0, b, kernel, r, columns);
-        for (int x = 0; x < b; ++x)
-            if (PassesDone(1))
-                return false;
+        // One step per column.
+        if (PassesDone(b))
+            return false;
     }
     if (contrast != 0) {
         unsigned char table[256];

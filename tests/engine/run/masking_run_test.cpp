@@ -61,7 +61,14 @@ DS::PixelPlane cmykPlane(const DiscScene& scene)
 {
     const DS::PixelPlane rgb = discPlane(scene);
     DS::PixelPlane cmyk(DS::ChannelSet::standardChannels(DS::CS_CMYK, true), DS::CT_UInt8, rgb.size());
-    DS::copy(cmyk, rgb, rgb.rect(), PointT<int>(0, 0));
+    const Tavno::CMM::icRenderingIntent byDefault = Tavno::CMM::icRenderingIntent(0xFFFFFFFFu);
+    const Tavno::SmartPtr<Tavno::CMM::cProcessing> toCmyk =
+        DS::GetProcessingCMM(DS::PixelFormat(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8),
+                             nullptr, DS::PixelFormat(DS::ChannelSet::standardChannels(DS::CS_CMYK, false), DS::CT_UInt8),
+                             nullptr, byDefault,
+                             byDefault, Tavno::CMM::XFormFlags(QFlag(0xFFFFFFFFu)));
+    EXPECT_TRUE(toCmyk);
+    DS::copy(cmyk, rgb, toCmyk.get(), rgb.rect(), PointT<int>(0, 0));
     const std::uint8_t opaque = 255;
     cmyk.channelReadWrite(DS::Alpha)->fillRect(cmyk.rect(), &opaque);
     return cmyk;
@@ -138,7 +145,9 @@ TEST_P(KnownPixels, keep_the_exact_source_values_in_the_foreground)
     const DiscScene scene(W, H);
     Fixture f(GetParam().make(scene), scene);
     prepareSteps(f.session);
-    ASSERT_TRUE(runAndWait(f.thread)) << GetParam().what;
+    ASSERT_TRUE(runAndWait(f.thread)) << GetParam().what << ": "
+                                      << (f.receiver.messages.empty() ? std::string()
+                                                                      : f.receiver.messages.front().text.toStdString());
     EXPECT_GE(scene.hardIoU(maskOf(f.session)), 0.98) << GetParam().what;
 
     const DS::PixelPlane& original = f.session.layer(f.session.layers.originalId).RasterPlane();

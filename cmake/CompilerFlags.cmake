@@ -21,11 +21,12 @@ endif()
 
 # Adds a GoogleTest executable of an area and registers its tests with CTest.
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
-# Every test program gets the common test environment (headless Qt, TSan suppressions).
+# Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
+    file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
     configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp.in
                    ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp @ONLY)
     add_library(mattecore_test_environment OBJECT ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp)

@@ -18,6 +18,7 @@ mattecore_add_test(NAME engine_run_tests
 if(MATTECORE_BUILD_BENCH)
   target_sources(engine_run_tests PRIVATE run/mask_tool_test.cpp)
   target_compile_definitions(engine_run_tests PRIVATE "MATTECORE_MASK_TOOL=\"$<TARGET_FILE:mattecore_mask>\""
-                             "MATTECORE_TSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/tsan.supp\"")
+                             "MATTECORE_TSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/tsan.supp\""
+                             "MATTECORE_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/lsan.supp\"")
   add_dependencies(engine_run_tests mattecore_mask)
 endif()

@@ -46,11 +46,14 @@ ToolRun runTool(const QStringList& arguments)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    // Under the thread sanitizer the tool gets the test programs' suppressions of Qt.
+    // Under a sanitizer the tool gets the test programs' suppressions of Qt.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TSAN_OPTIONS"),
                        QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
                            environment.value(QStringLiteral("TSAN_OPTIONS")));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
+                           environment.value(QStringLiteral("LSAN_OPTIONS")));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(MATTECORE_MASK_TOOL), arguments);
     ToolRun run;

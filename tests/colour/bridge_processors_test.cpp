@@ -173,7 +173,7 @@ TEST(BridgeProcessors, gray_reaches_the_routine_in_three_words_and_leaves_from_w
     // With the alpha first, the gray still lands in words 0 to 2 and the alpha in word 3.
     const std::uint8_t ag[2] = {200, 77};
     std::uint16_t rotated[8] = {};
-    Detail::sInputConv(0x5088A & ~7u | 1u).Unpack(ag, rotated, 2);
+    Detail::sInputConv((0x5088A & ~7u) | 1u).Unpack(ag, rotated, 2);
     EXPECT_EQ(std::vector<std::uint16_t>(rotated, rotated + 4), std::vector<std::uint16_t>(words, words + 4));
 
     const std::uint16_t out[4] = {0x4D4D, 0x1111, 0x2222, 0x3333};

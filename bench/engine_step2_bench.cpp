@@ -11,15 +11,14 @@
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
 
-#include <benchmark/benchmark.h>
+#include "ProcessMemory.h"
 
-#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,22 +33,8 @@ constexpr int W = 6000;
 constexpr int H = 4000;
 constexpr double kRadius = 1500.0;
 
-double peakMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
+using BenchMemory::peakMiB;
+using BenchMemory::residentMiB;
 
 // The object (alpha 1) inside, a textured background outside, and a band of linear alpha
 // between them whose area is the given share of the image.

@@ -21,10 +21,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
-#include "document/MetaData.h"
-#include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "document/workspace/DefaultProfile.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/CalcThread.h"
 #include "engine/DataUtils.h"
@@ -35,18 +32,19 @@
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
 
+#include "LoadedDocument.h"
+#include "ProcessMemory.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,22 +56,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double peakMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
+using BenchMemory::peakMiB;
+using BenchMemory::residentMiB;
 
 // Records when each stage of the engine begins (on the thread that runs it; read after the
 // run has ended).
@@ -167,25 +151,6 @@ std::vector<std::uint8_t> strokeCodes(const QImage& strokes)
     return codes;
 }
 
-// The loaded image as a document state with one active raster layer, as a loader leaves it.
-Doc::shared_ptr<Doc::DocumentData> loadedState(const DS::PixelPlane& plane)
-{
-    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
-    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
-    state->SetChannelSet(channels);
-    state->SetChannelType(plane.dataType());
-    state->SetSize(plane.size());
-    state->SetProfile(Doc::DefaultDocumentProfile(channels.colorSpace()));
-    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
-    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
-    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
-    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
-    raster->SetBlendChannels(channels);
-    const unsigned id = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
-    state->rwActiveLayers().SetSingleActiveLayer(id);
-    return state;
-}
-
 // The Foreground's colours with its mask as alpha, as an 8-bit image.
 bool writeResult(const Doc::Layer& foreground, const QString& path)
 {
@@ -263,7 +228,7 @@ int main(int argc, char** argv)
         du.makeSrcLab(plane, &loadProgress);
     }
     const Clock::time_point labMade = Clock::now();
-    Doc::shared_ptr<Doc::DocumentData> state = loadedState(plane);
+    Doc::shared_ptr<Doc::DocumentData> state = TestSupport::loadedState(plane, QFileInfo(files[0]).fileName());
     plane = DS::PixelPlane();
     Tavno::WorkingLayers layers;
     if (!Tavno::MakeWorkingLayers(state, layers)) {

@@ -33,6 +33,7 @@ function(mattecore_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:mattecore_test_environment>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
   # Parameter values printed as raw bytes would make unstable test names.

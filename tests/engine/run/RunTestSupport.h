@@ -27,6 +27,9 @@
 #include "engine/DataUtils.h"
 #include "engine/WorkingLayers.h"
 
+#include "LoadedDocument.h"
+#include "Watchdog.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,38 +70,10 @@ inline QApplication& application()
     return *app;
 }
 
-// Ends the process with a message when a test does not finish in time: a deadlock between the
-// GUI thread and the worker would otherwise hang the run without a word.
-class Watchdog {
+// The masking runs take longer than the other threaded tests, more so under the sanitizers.
+class Watchdog : public TestSupport::Watchdog {
 public:
-    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(240))
-        : thread_([this, what, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "watchdog: '%s' did not finish (deadlock?)\n", what);
-                  std::fflush(stderr);
-                  std::_Exit(3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
+    explicit Watchdog(const char* what) : TestSupport::Watchdog(what, std::chrono::seconds(240)) {}
 };
 
 // An image of 8-bit RGBA pixels, row-major, 0xAARRGGBB.
@@ -165,27 +140,7 @@ inline std::vector<std::uint8_t> channelBytes(int w, int h, const std::function<
     return v;
 }
 
-// A document state holding the plane as its one active raster layer (id 1), with the
-// document's channel set and type taken from the plane, a default profile of its colour space
-// and an empty metadata tree, as a loader leaves it.
-inline Doc::shared_ptr<Doc::DocumentData> loadedState(const DS::PixelPlane& plane)
-{
-    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
-    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
-    state->SetChannelSet(channels);
-    state->SetChannelType(plane.dataType());
-    state->SetSize(plane.size());
-    state->SetProfile(Doc::DefaultDocumentProfile(channels.colorSpace()));
-    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
-    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
-    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
-    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
-    raster->SetBlendChannels(channels);
-    raster->SetName(QStringLiteral("photo"));
-    const unsigned id = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
-    state->rwActiveLayers().SetSingleActiveLayer(id);
-    return state;
-}
+using TestSupport::loadedState;
 
 // The work space and data provider of the masking workflow over one loaded image, prepared as
 // the main window does after a load.

@@ -233,7 +233,7 @@ int UndoRedoTree::LivePosition() const
 
 // --- views --------------------------------------------------------------------------------
 
-void UndoRedoTree::ExclusiveState_Tree(const QString& text)
+UndoRedoTree::sState& UndoRedoTree::keepAlternateState()
 {
     flipUndoes_ = true;
     sState& current = states_[current_];
@@ -241,6 +241,12 @@ void UndoRedoTree::ExclusiveState_Tree(const QString& text)
     const int live = LivePosition();
     alternate = current;
     alternate.recordedPosition = live;
+    return current;
+}
+
+void UndoRedoTree::ExclusiveState_Tree(const QString& text)
+{
+    sState& current = keepAlternateState();
     // The change is made on a private copy of the structure; documents stay shared.
     current.root = current.root->CloneTree();
     current.text = text;
@@ -248,12 +254,7 @@ void UndoRedoTree::ExclusiveState_Tree(const QString& text)
 
 void UndoRedoTree::ExclusiveState_Position()
 {
-    flipUndoes_ = true;
-    sState& current = states_[current_];
-    sState& alternate = states_[1 - current_];
-    const int live = LivePosition();
-    alternate = current;
-    alternate.recordedPosition = live;
+    sState& current = keepAlternateState();
     current.text = QString::fromLatin1(kPositionStateText);
 }
 

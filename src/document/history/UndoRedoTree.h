@@ -117,6 +117,8 @@ public:
     const shared_ptr<DocumentData>& Init(const snapshots_t& snapshots);
 
 private:
+    // The current state saved as the alternate one at the live position; the current state.
+    sState& keepAlternateState();
     void ExclusiveState_Tree(const QString& text);
     void ExclusiveState_Position();
     void InternalDelete(UndoRedo* group, int from, int to);

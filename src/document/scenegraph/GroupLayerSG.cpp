@@ -114,10 +114,19 @@ void cGroupLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDi
         multiplyChannel(*alpha, area, *alpha, *mask.channelReadOnly(DS::Mask));
     };
 
+    // The children drawn in order into the level; false when stopped.
+    const auto buildChildren = [&](DS::PyramidLevelPP& into, const DS::ChannelsDirty& dirt) {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (stop.load())
+                return false;
+            children[i]->BuildResult(into, dirt, i == 0, c, stop, buffers);
+        }
+        return !stop.load();
+    };
+
     const bool passThrough = !combiner || combiner->Mode() == LayerCombiner::PassThrough;
     if (passThrough && !masked) {
-        for (std::size_t i = 0; i < children.size() && !stop.load(); ++i)
-            children[i]->BuildResult(target, work, i == 0, c, stop, buffers);
+        buildChildren(target, work);
         // The group's own level is not used: its dirt is done with.
         own.dirty.Exclude(d);
     } else if (passThrough) {
@@ -126,12 +135,7 @@ void cGroupLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDi
         // group's own.
         d = d1;
         DS::copy(own.plane, d, target.plane, PointT<int>{0, 0});
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (stop.load())
-                return;
-            children[i]->BuildResult(own, d, i == 0, c, stop, buffers);
-        }
-        if (stop.load())
+        if (!buildChildren(own, d))
             return;
         multiplyByMask(d[DS::Alpha]);
         const float k = combiner ? combiner->OpacityCoeff() : 1.0f;
@@ -146,12 +150,7 @@ void cGroupLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDi
         own.dirty.Exclude(d);
     } else {
         fillZero(own.plane, d);
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (stop.load())
-                return;
-            children[i]->BuildResult(own, d, i == 0, c, stop, buffers);
-        }
-        if (stop.load())
+        if (!buildChildren(own, d))
             return;
         if (!d.isEmpty() && d.contains(DS::Alpha) && masked) {
             const tRegion<int> alphaArea = d[DS::Alpha];

@@ -11,6 +11,8 @@ target_sources(mattecore_engine PRIVATE
   step2/LevelTransfer.h
   step2/LevelTransfer.cpp
   step2/MattingWeights.cpp
+  step2/UniformTile.h
+  step2/UniformTile.cpp
   step2/ColourPropagation.h
   step2/ColourPropagation.cpp
   step2/InitialEstimate.cpp

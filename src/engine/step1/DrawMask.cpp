@@ -6,6 +6,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
 #include "engine/common/GaussKernel1D.h"
+#include "engine/common/MaskSmoothing.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
@@ -83,33 +84,6 @@ bool cancelled()
     return p && p->isCancelled();
 }
 
-std::uint8_t toByte(float s)
-{
-    // trunc(s + 0.5) limited to 0 .. 255 (NaN cannot occur: the weights are finite).
-    const float v = s + 0.5f;
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return std::uint8_t(int(v));
-}
-
-// One line of the separable blur: n samples at stride apart, clamped at the ends.
-void blurLine(unsigned char* line, std::ptrdiff_t stride, int n, const Tavno::GaussKernel1D& k, int r,
-              std::vector<float>& buffer)
-{
-    for (int x = 0; x < n; ++x) {
-        float s = 0.0f;
-        for (int j = 0; j <= 2 * r; ++j) {
-            const int at = std::min(std::max(x + j - r, 0), n - 1);
-            s += k[j] * float(line[at * stride]);
-        }
-        buffer[std::size_t(x)] = s;
-    }
-    for (int x = 0; x < n; ++x)
-        line[x * stride] = toByte(buffer[std::size_t(x)]);
-}
-
 } // namespace
 
 bool MattecoreStep1::MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& matrix, const RegionMap& regionMap)
@@ -154,27 +128,18 @@ bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap)
         const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
         std::vector<float> buffer(std::size_t(std::max(W, H)));
         for (int y = 0; y < H; ++y) {
-            blurLine(m.row(y), 1, W, kernel, r, buffer);
+            Tavno::smoothLine(m.row(y), 1, W, kernel, r, buffer);
             if (PassesDone(1))
                 return false;
         }
         for (int x = 0; x < W; ++x) {
-            blurLine(m.data() + x, W, H, kernel, r, buffer);
+            Tavno::smoothLine(m.data() + x, W, H, kernel, r, buffer);
             if (PassesDone(1))
                 return false;
         }
         if (Options.alphaContrast != 0) {
-            const int c = std::min(std::max(int(Options.alphaContrast), -100), 100);
-            const int k = (3 * c) / 2;
             unsigned char table[256];
-            for (int v = 0; v < 256; ++v) {
-                if (v <= k)
-                    table[v] = 0;
-                else if (v >= 255 - k)
-                    table[v] = 255;
-                else
-                    table[v] = static_cast<unsigned char>(((255 - 2 * k) / 2 + 255 * (v - k)) / (255 - 2 * k));
-            }
+            Tavno::contrastTable(std::min(std::max(int(Options.alphaContrast), -100), 100), table);
             for (int y = 0; y < H; ++y) {
                 unsigned char* row = m.row(y);
                 for (int x = 0; x < W; ++x)

@@ -76,6 +76,20 @@ float bottleneck(const Node* p, float f)
     return std::min(f, p->terminalCapacity);
 }
 
+// Lowers both directions of an edge by f; whether that saturated it (both then 0).
+inline bool lowerEdge(Edge* e, float f)
+{
+    const float c = e->capacity - f;
+    if (c > 0.0f) {
+        e->capacity = c;
+        e->twin->capacity = c;
+        return false;
+    }
+    e->capacity = 0.0f;
+    e->twin->capacity = 0.0f;
+    return true;
+}
+
 // Pushes f along the path from p to its root, lowering both directions of each edge; a
 // saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal.
 void pushAlong(Node* p, float f, MattecoreStep1::NodeQueue& queue)
@@ -84,15 +98,8 @@ void pushAlong(Node* p, float f, MattecoreStep1::NodeQueue& queue)
     while (x->parentKind == 0) {
         Edge* e = x->parentEdge;
         Node* next = e->node; // taken before Reparent changes x's parent
-        const float c = e->capacity - f;
-        if (c > 0.0f) {
-            e->capacity = c;
-            e->twin->capacity = c;
-        } else {
-            e->capacity = 0.0f;
-            e->twin->capacity = 0.0f;
+        if (lowerEdge(e, f))
             MattecoreStep1::Reparent(x, queue);
-        }
         x = next;
     }
     if (!x->persistent) {
@@ -194,13 +201,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
         float f = meeting->capacity;
         f = bottleneck(p1, f);
         f = bottleneck(p2, f);
-        const float c = meeting->capacity - f;
-        if (c > 0.0f) {
-            meeting->capacity = c;
-            meeting->twin->capacity = c;
-        } else {
-            meeting->capacity = 0.0f;
-            meeting->twin->capacity = 0.0f;
+        if (lowerEdge(meeting, f)) {
             queue.pushFrontUnlessQueued(p1);
             queue.pushFrontUnlessQueued(p2);
         }

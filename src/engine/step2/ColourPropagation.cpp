@@ -120,14 +120,6 @@ RectT<int> bufferRect(int tx, int ty, int width, int height)
             std::min(y0 + 64 + kRadius, height)};
 }
 
-bool uniformByte(const DataChannel& channel, int n, std::uint8_t& value)
-{
-    if (!channel.isTileMonotone(n))
-        return false;
-    channel.getTileMonotoneValue(n, &value);
-    return true;
-}
-
 void readColours(const PixelPlane& plane, const RectT<int>& rect, MatrixDynamic<float>& buffer)
 {
     static const DataStorage::PixelFormat lab(DataStorage::ChannelSet(3, DataStorage::L, DataStorage::A, DataStorage::B),

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Rect.h"
 #include "engine/common/MatrixDynamic.h"
+#include "engine/step2/UniformTile.h"
 
 #include <cstdint>
 
@@ -40,8 +41,6 @@ struct EstimationBuffers {
 
 // The buffer rectangle of tile (tx, ty) of a W x H grid: the tile grown by 6, clipped.
 Detail::RectT<int> bufferRect(int tx, int ty, int width, int height);
-// Whether tile number n of the channel is uniform, and its value.
-bool uniformByte(const DataStorage::DataChannel& channel, int n, std::uint8_t& value);
 // Reads a plane's L, a, b over rect into a colour buffer (row stride 912 bytes).
 void readColours(const DataStorage::PixelPlane& plane, const Detail::RectT<int>& rect, MatrixDynamic<float>& buffer);
 

@@ -8,6 +8,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "engine/step2/ColourPropagation.h"
+#include "engine/step2/UniformTile.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
@@ -30,14 +31,6 @@ const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataS
 
 // Below this alpha the foreground is too faint to be separated from the background.
 constexpr float kMinAlpha = 0.05f;
-
-bool uniformFloat(const DataChannel& channel, int n, float& value)
-{
-    if (!channel.isTileMonotone(n))
-        return false;
-    channel.getTileMonotoneValue(n, &value);
-    return true;
-}
 
 // Known-background pixels (tags 0, alpha exactly 0.0) take their image colour as background
 // and become known.
@@ -193,25 +186,35 @@ bool holdsLab(const PixelPlane& plane, const SizeT<int>& size)
     return true;
 }
 
+Tavno::DataStorage::ChannelSet labSet()
+{
+    return Tavno::DataStorage::ChannelSet(3, Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B);
+}
+
+// Sets L, a and b of the whole plane to the neutral grey.
+void fillGrey(PixelPlane& plane)
+{
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    Tavno::DataStorage::fill(plane, plane.rect(), grey,
+                             Tavno::DataStorage::PixelFormat(labSet(), Tavno::DataStorage::CT_Float));
+}
+
 } // namespace
 
 void MattecoreStep2::TileGetEstimationBackground(const PixelPlane& image, const DataChannel& tags,
                                                  const DataChannel& alpha, PixelPlane& background, int unknownCount)
 {
-    const Tavno::DataStorage::ChannelSet lab(3, Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B);
     const SizeT<int> size = image.size();
     // Every channel is overwritten below; a plane that cannot take the result is made anew.
     if (!holdsLab(background, size))
-        background = PixelPlane(lab, Tavno::DataStorage::CT_Float, size);
+        background = PixelPlane(labSet(), Tavno::DataStorage::CT_Float, size);
     if (size.isEmpty())
         return;
 
     PixelPlane T(image);
     DataChannel K(alpha.size(), Tavno::DataStorage::CT_UInt8);
     DataChannel N(alpha.size(), Tavno::DataStorage::CT_UInt8);
-    const float grey[3] = {0.5f, 0.5f, 0.5f};
-    Tavno::DataStorage::fill(background, background.rect(), grey,
-                             Tavno::DataStorage::PixelFormat(lab, Tavno::DataStorage::CT_Float));
+    fillGrey(background);
     {
         EstimationBackgroundInit init(&image, &tags, &alpha, &background, &K);
         init.processRectImpl(RectT<int>{0, 0, size.width, size.height}, nullptr);
@@ -240,12 +243,8 @@ void MattecoreStep2::TileGetEstimationForeground(const PixelPlane& image, const 
     PixelPlane neutral;
     const PixelPlane* behind = &background;
     if (!holdsLab(background, image.size())) {
-        const Tavno::DataStorage::ChannelSet lab(3, Tavno::DataStorage::L, Tavno::DataStorage::A,
-                                                 Tavno::DataStorage::B);
-        neutral = PixelPlane(lab, Tavno::DataStorage::CT_Float, image.size());
-        const float grey[3] = {0.5f, 0.5f, 0.5f};
-        Tavno::DataStorage::fill(neutral, neutral.rect(), grey,
-                                 Tavno::DataStorage::PixelFormat(lab, Tavno::DataStorage::CT_Float));
+        neutral = PixelPlane(labSet(), Tavno::DataStorage::CT_Float, image.size());
+        fillGrey(neutral);
         behind = &neutral;
     }
     EstimationForegroundCalc calc(&tags, &alpha, behind, &foreground);

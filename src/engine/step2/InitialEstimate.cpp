@@ -7,6 +7,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ColourPropagation.h"
+#include "engine/step2/UniformTile.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
@@ -29,14 +30,6 @@ namespace {
 
 constexpr float kGrey = 0.5f;
 const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B};
-
-bool uniformFloat(const DataChannel& channel, int n, float& value)
-{
-    if (!channel.isTileMonotone(n))
-        return false;
-    channel.getTileMonotoneValue(n, &value);
-    return true;
-}
 
 // Starting classes: known foreground (F = I, B grey, FK = 1), known background (B = I, F grey,
 // BK = 1), unknown (F black, B grey); N cleared.
@@ -218,6 +211,28 @@ private:
     const std::uint8_t* k_ = nullptr;
 };
 
+// The tags and the image's L, a, b of one tile, read in place.
+class TileInput {
+public:
+    TileInput(const DataChannel& tags, const PixelPlane& image, int tx, int ty) : tags_(&tags)
+    {
+        tags_.prepare({tx, ty});
+        for (int c = 0; c < 3; ++c) {
+            image_[c].setChannel(image.channelReadOnly(kLab[c]));
+            image_[c].prepare({tx, ty});
+            I[c] = static_cast<const float*>(image_[c].data());
+        }
+        t = static_cast<const std::uint8_t*>(tags_.data());
+    }
+
+    const std::uint8_t* t = nullptr;
+    const float* I[3] = {};
+
+private:
+    RODataChannelPositionHolder tags_;
+    RODataChannelPositionHolder image_[3];
+};
+
 // Tile loops visit rows of tiles from the top, tiles left to right, and pass over tiles
 // without an unknown pixel.
 template <typename Body>
@@ -255,16 +270,9 @@ int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane&
         if (buffers.onesIn(0, 0, rb.width() - 1, rb.height() - 1) == 0)
             return; // no known foreground near this tile
         bool coloursRead = false;
-        RODataChannelPositionHolder tagTile(&tags);
-        tagTile.prepare({tx, ty});
-        RODataChannelPositionHolder in[3];
-        const float* I[3];
-        for (int c = 0; c < 3; ++c) {
-            in[c].setChannel(image.channelReadOnly(kLab[c]));
-            in[c].prepare({tx, ty});
-            I[c] = static_cast<const float*>(in[c].data());
-        }
-        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        const TileInput input(tags, image, tx, ty);
+        const std::uint8_t* t = input.t;
+        const float* const* I = input.I;
         RWDataChannelPositionHolder out[3], outN;
         bool open = false;
         const int x0 = tx * 64, y0 = ty * 64;
@@ -348,19 +356,12 @@ void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& al
         const RectT<int> rb = bufferRect(tx, ty, W, H);
         readColours(B, rb, buffers.first);
         readColours(F, rb, buffers.second);
-        RODataChannelPositionHolder tagTile(&tags);
-        tagTile.prepare({tx, ty});
-        RODataChannelPositionHolder in[3];
-        const float* I[3];
-        for (int c = 0; c < 3; ++c) {
-            in[c].setChannel(image.channelReadOnly(kLab[c]));
-            in[c].prepare({tx, ty});
-            I[c] = static_cast<const float*>(in[c].data());
-        }
+        const TileInput input(tags, image, tx, ty);
+        const std::uint8_t* t = input.t;
+        const float* const* I = input.I;
         RWDataChannelPositionHolder out(&alpha);
         out.prepare({tx, ty});
         auto* a = static_cast<float*>(out.data());
-        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
         const int x0 = tx * 64, y0 = ty * 64;
         const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
         for (int y = y0; y < y1; ++y)

@@ -9,6 +9,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "engine/common/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
+#include "engine/step2/UniformTile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,13 +210,8 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
     const float equal = 1.0f / float(K);
     for (int ty = 0; ty < tilesY; ++ty) {
         for (int tx = 0; tx < tilesX; ++tx) {
-            const int number = ty * tags.tilesAcross() + tx;
-            bool skip = false;
-            if (tags.isTileMonotone(number)) {
-                std::uint8_t v = 0;
-                tags.getTileMonotoneValue(number, &v);
-                skip = v == 0;
-            }
+            std::uint8_t v = 0;
+            const bool skip = Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0;
             if (!skip) {
                 Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
                 tagTile.prepare({tx, ty});

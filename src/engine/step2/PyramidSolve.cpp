@@ -8,6 +8,7 @@
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ClampAlphaValue.h"
 #include "engine/step2/LevelTransfer.h"
+#include "engine/step2/UniformTile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,13 +86,8 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
     const int tilesY = (H + 63) / 64;
     for (int ty = 0; ty < tilesY; ++ty) {
         for (int tx = 0; tx < tilesX; ++tx) {
-            const int number = ty * tags.tilesAcross() + tx;
-            bool skip = false;
-            if (tags.isTileMonotone(number)) {
-                std::uint8_t v = 0;
-                tags.getTileMonotoneValue(number, &v);
-                skip = v == 0;
-            }
+            std::uint8_t v = 0;
+            const bool skip = Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0;
             if (!skip) {
                 const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
                 const RectT<int> R =

@@ -16,6 +16,7 @@
 #include "engine/common/EngineStages.h"
 #include "engine/common/GaussKernel1D.h"
 #include "engine/common/ICalcThread.h"
+#include "engine/common/MaskSmoothing.h"
 #include "engine/common/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ClampAlphaValue.h"
@@ -56,33 +57,7 @@ private:
     DS::ProgressData& progress_;
 };
 
-std::uint8_t roundedByte(float acc)
-{
-    const float v = acc < 0.0f ? acc - 0.5f : acc + 0.5f;
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return std::uint8_t(int(v));
-}
-
-// One line of the separable smoothing: n samples stride apart, edges clamped.
-void smoothLine(unsigned char* line, std::ptrdiff_t stride, int n, const Tavno::GaussKernel1D& k, int r,
-                std::vector<float>& buffer)
-{
-    for (int x = 0; x < n; ++x) {
-        float acc = 0.0f;
-        for (int j = 0; j <= 2 * r; ++j) {
-            const int at = std::min(std::max(x + j - r, 0), n - 1);
-            acc += k[j] * float(line[std::ptrdiff_t(at) * stride]);
-        }
-        buffer[std::size_t(x)] = acc;
-    }
-    for (int x = 0; x < n; ++x)
-        line[std::ptrdiff_t(x) * stride] = roundedByte(buffer[std::size_t(x)]);
-}
-
-// The same along y for the columns x0 .. x0 + b of the matrix (b at most the block's width).
+// The smoothing along y of the columns x0 .. x0 + b of the matrix (b at most the block's width).
 void smoothColumns(Tavno::MatrixDynamic<unsigned char>& m, int x0, int b, const Tavno::GaussKernel1D& k, int r,
                    std::vector<float>& acc)
 {
@@ -103,22 +78,7 @@ void smoothColumns(Tavno::MatrixDynamic<unsigned char>& m, int x0, int b, const 
         const float* a = acc.data() + std::size_t(y) * std::size_t(block);
         unsigned char* row = m.row(y) + x0;
         for (int x = 0; x < b; ++x)
-            row[x] = roundedByte(a[x]);
-    }
-}
-
-// The contrast table of the smoothed mask; c in -100 .. 100.
-void contrastTable(int c, unsigned char table[256])
-{
-    const int h = (3 * c) / 2;
-    const int d = 255 - 2 * h;
-    for (int v = 0; v < 256; ++v) {
-        if (v <= h)
-            table[v] = 0;
-        else if (v >= 255 - h)
-            table[v] = 255;
-        else
-            table[v] = static_cast<unsigned char>((255 * (v - h) + d / 2) / d);
+            row[x] = Tavno::roundedByte(a[x]);
     }
 }
 
@@ -144,7 +104,7 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
     std::vector<float> buffer(std::size_t(std::max(W, H)));
     for (int y = 0; y < H; ++y) {
-        smoothLine(m.row(y), 1, W, kernel, r, buffer);
+        Tavno::smoothLine(m.row(y), 1, W, kernel, r, buffer);
         if (PassesDone(1))
             return false;
     }
@@ -160,7 +120,7 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     }
     if (contrast != 0) {
         unsigned char table[256];
-        contrastTable(std::min(std::max(contrast, -100), 100), table);
+        Tavno::contrastTable(std::min(std::max(contrast, -100), 100), table);
         for (int y = 0; y < H; ++y) {
             unsigned char* row = m.row(y);
             for (int x = 0; x < W; ++x)

@@ -13,6 +13,15 @@ std::string& programName()
     static std::string name = "cluster";
     return name;
 }
+
+// The message and its line end, flushed at once.
+void printLine(const char* format, va_list args)
+{
+    std::vprintf(format, args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 void clusterMessageInit(const char* name)
@@ -27,20 +36,16 @@ void clusterWarning(const char* format, ...)
     std::printf("Warning: %s: ", programName().c_str());
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    printLine(format, args);
     va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 void clusterInfo(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    printLine(format, args);
     va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 void clusterError(int status, const char* format, ...)
@@ -48,10 +53,8 @@ void clusterError(int status, const char* format, ...)
     std::printf("Error %d: %s: ", status, programName().c_str());
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    printLine(format, args);
     va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
     std::exit(status);
 }
 

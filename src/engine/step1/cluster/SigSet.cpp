@@ -21,6 +21,14 @@ char* copyText(const char* text)
     return t;
 }
 
+// The copy is made before the old text is freed: the new text may be the old one.
+void replaceText(char*& slot, const char* text)
+{
+    char* t = copyText(text);
+    G_dealloc(slot);
+    slot = t;
+}
+
 void freeSlot(SubSig& sub)
 {
     G_free_vector(sub.means);
@@ -63,9 +71,7 @@ void I_SigSetNBands(SigSet* s, int n)
 
 void I_SetSigTitle(SigSet* s, const char* title)
 {
-    char* t = copyText(title);
-    G_dealloc(s->title);
-    s->title = t;
+    replaceText(s->title, title);
 }
 
 const char* I_GetSigTitle(const SigSet* s)
@@ -75,9 +81,7 @@ const char* I_GetSigTitle(const SigSet* s)
 
 void I_SetClassTitle(ClassSig* c, const char* title)
 {
-    char* t = copyText(title);
-    G_dealloc(c->title);
-    c->title = t;
+    replaceText(c->title, title);
 }
 
 const char* I_GetClassTitle(const ClassSig* c)

@@ -60,26 +60,30 @@ bool BuildRGB2XYZ_TransferMatrix(mat33real_t& out, const sCIExyY& white, const s
     return true;
 }
 
-bool AdaptMatrixFromD50(mat33real_t& m, const sCIExyY& white)
+namespace {
+
+// m preceded by the Bradford adaptation between D50 and white, in the direction given.
+bool AdaptMatrixWithD50(mat33real_t& m, const sCIExyY& white, bool fromD50)
 {
     sCIEXYZ w;
     w.Set(white);
     mat33real_t a;
-    if (!AdaptationMatrix(a, kD50XYZ, w, nullptr))
+    if (!AdaptationMatrix(a, fromD50 ? kD50XYZ : w, fromD50 ? w : kD50XYZ, nullptr))
         return false;
     m = a * m;
     return true;
 }
 
+} // namespace
+
+bool AdaptMatrixFromD50(mat33real_t& m, const sCIExyY& white)
+{
+    return AdaptMatrixWithD50(m, white, true);
+}
+
 bool AdaptMatrixToD50(mat33real_t& m, const sCIExyY& white)
 {
-    sCIEXYZ w;
-    w.Set(white);
-    mat33real_t a;
-    if (!AdaptationMatrix(a, w, kD50XYZ, nullptr))
-        return false;
-    m = a * m;
-    return true;
+    return AdaptMatrixWithD50(m, white, false);
 }
 
 } // namespace Tavno::CMM

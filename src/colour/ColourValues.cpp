@@ -52,6 +52,33 @@ float ClampF(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// The 16-bit Lab encodings: L 100 at lFull, a and b offset by 128 and abStep words a unit.
+inline void LabFromWords(sCIELab& lab, const std::uint16_t* in, double lFull, double abStep)
+{
+    lab.L = static_cast<float>(in[0] * 100.0 / lFull);
+    lab.a = static_cast<float>(in[1] / abStep - 128.0);
+    lab.b = static_cast<float>(in[2] / abStep - 128.0);
+}
+
+// L is clamped to 0..100 (lFull at 100, lScale words a unit inside), a and b to -128..abMax.
+inline void LabToWords(const sCIELab& lab, std::uint16_t* out, std::uint16_t lFull, double lScale,
+                       double abMax, double abStep)
+{
+    if (lab.L < 0.0f)
+        out[0] = 0;
+    else if (lab.L > 100.0f)
+        out[0] = lFull;
+    else
+        out[0] = Detail::SaturateWord(static_cast<double>(lab.L) * lScale);
+    const float ab[2] = {lab.a, lab.b};
+    for (int i = 0; i < 2; ++i) {
+        if (ab[i] < -128.0f)
+            out[i + 1] = 0;
+        else
+            out[i + 1] = Detail::SaturateWord((std::min(static_cast<double>(ab[i]), abMax) + 128.0) * abStep);
+    }
+}
+
 } // namespace
 
 float CubeRoot(float x)
@@ -201,52 +228,24 @@ sCIELab& sCIELab::Set(const sCIELCh& c)
 
 sCIELab& sCIELab::SetFromFixed(const std::uint16_t* in)
 {
-    L = static_cast<float>(in[0] * 100.0 / 65280.0);
-    a = static_cast<float>(in[1] / 256.0 - 128.0);
-    b = static_cast<float>(in[2] / 256.0 - 128.0);
+    LabFromWords(*this, in, 65280.0, 256.0);
     return *this;
 }
 
 void sCIELab::ToFixed(std::uint16_t* out) const
 {
-    if (L < 0.0f)
-        out[0] = 0;
-    else if (L > 100.0f)
-        out[0] = 0xFF00;
-    else
-        out[0] = Detail::SaturateWord(static_cast<double>(L) * 652.8);
-    const float ab[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        if (ab[i] < -128.0f)
-            out[i + 1] = 0;
-        else
-            out[i + 1] = Detail::SaturateWord((std::min(static_cast<double>(ab[i]), 127.9961) + 128.0) * 256.0);
-    }
+    LabToWords(*this, out, 0xFF00, 652.8, 127.9961, 256.0);
 }
 
 sCIELab& sCIELab::SetFromFixed_V4(const std::uint16_t* in)
 {
-    L = static_cast<float>(in[0] * 100.0 / 65535.0);
-    a = static_cast<float>(in[1] / 257.0 - 128.0);
-    b = static_cast<float>(in[2] / 257.0 - 128.0);
+    LabFromWords(*this, in, 65535.0, 257.0);
     return *this;
 }
 
 void sCIELab::ToFixed_V4(std::uint16_t* out) const
 {
-    if (L < 0.0f)
-        out[0] = 0;
-    else if (L > 100.0f)
-        out[0] = 0xFFFF;
-    else
-        out[0] = Detail::SaturateWord(static_cast<double>(L) * 655.35);
-    const float ab[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        if (ab[i] < -128.0f)
-            out[i + 1] = 0;
-        else
-            out[i + 1] = Detail::SaturateWord((std::min(static_cast<double>(ab[i]), 127.0) + 128.0) * 257.0);
-    }
+    LabToWords(*this, out, 0xFFFF, 655.35, 127.0, 257.0);
 }
 
 sCIELab& sCIELab::Clamp(float amax, float amin, float bmax, float bmin)

@@ -49,11 +49,8 @@ bool cGammaTable::Load(sTagIO& io)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    s >> base;
-    if (base.sig == 0) {
-        Detail::FailRead(s, "Bad icTagBase\n");
+    if (!Detail::ReadTypeHeader(s, base))
         return false;
-    }
     if (base.sig == icSigParametricCurveType) {
         std::uint16_t function = 0, reserved = 0;
         s >> function >> reserved;
@@ -102,7 +99,7 @@ bool cGammaTable::Load(sTagIO& io)
         m_Stamp = CalcCrc32();
         return true;
     }
-    Detail::FailRead(s, QString::asprintf("Bad tag signature %x found\n", base.sig).toLatin1().constData());
+    Detail::BadSignature(s, base.sig);
     return false;
 }
 

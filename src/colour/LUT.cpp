@@ -33,6 +33,16 @@ inline void ApplyCurves(const cLinearIpol1D& ipol, const cGammaTable* curves, st
         v[k] = ipol.Eval016(v[k], curves[k].Table().data());
 }
 
+// A stage without a table: each output with an input of its own takes it, the others are 0.
+inline void PassThrough(const std::uint16_t* in, std::uint16_t* out, int nIn, int nOut)
+{
+    const int n = std::min(nIn, nOut);
+    for (int k = 0; k < n; ++k)
+        out[k] = in[k];
+    for (int k = n; k < nOut; ++k)
+        out[k] = 0;
+}
+
 } // namespace
 
 cLUT::cLUT()
@@ -315,11 +325,7 @@ void cLUT::EvalLUT_Empty_XX(const std::uint16_t* in, std::uint16_t* out) const
     constexpr int I = C::inputs, O = C::outputs;
     const int nIn = I != 0 ? I : m_nInputs;
     const int nOut = O != 0 ? O : m_nOutputs;
-    const int n = std::min(nIn, nOut);
-    for (int i = 0; i < n; ++i)
-        out[i] = in[i];
-    for (int i = n; i < nOut; ++i)
-        out[i] = 0;
+    PassThrough(in, out, nIn, nOut);
 }
 
 void cLUT::EvalLUT_Empty(const std::uint16_t* in, std::uint16_t* out) const
@@ -384,11 +390,7 @@ void cLUT::EvalLUT_Full_XX(const std::uint16_t* in, std::uint16_t* out) const
     if (m_Flags & eLUT_CLUT) {
         (m_Ipol.*m_GridKernel)(v, r, m_Grid.data());
     } else {
-        const int n = std::min(nIn, nOut);
-        for (int k = 0; k < n; ++k)
-            r[k] = v[k];
-        for (int k = n; k < nOut; ++k)
-            r[k] = 0;
+        PassThrough(v, r, nIn, nOut);
     }
 
     if (m_Flags & eLUT_TL4)

@@ -76,6 +76,15 @@ void ReadMftHeader(QDataStream& s, std::uint8_t& in, std::uint8_t& out, std::uin
             s >> m[i][k].v;
 }
 
+void WriteMftHeader(QDataStream& s, int in, int out, int g, const mat33fixed_t& m)
+{
+    s << static_cast<std::uint8_t>(in) << static_cast<std::uint8_t>(out) << static_cast<std::uint8_t>(g)
+      << std::uint8_t(0);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            s << m[i][k].v;
+}
+
 // n curves of entries 8- or 16-bit samples each, read afresh into curves; identity says
 // whether every one is (within 3 of) the ramp.
 bool ReadMftCurves(QDataStream& s, cGammaTable* curves, int n, int entries, bool eightBit, bool& identity)
@@ -164,11 +173,8 @@ bool cLUT::Load(sTagIO& io)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    s >> base;
-    if (base.sig == 0) {
-        Detail::FailRead(s, "Bad icTagBase\n");
+    if (!Detail::ReadTypeHeader(s, base))
         return false;
-    }
     m_TagType = static_cast<icTagTypeSignature>(base.sig);
     switch (base.sig) {
     case icSigLut8Type:
@@ -180,7 +186,7 @@ bool cLUT::Load(sTagIO& io)
     case icSigLutBtoAType:
         return Load_BtoA_V4(io);
     default:
-        Detail::FailRead(s, QString::asprintf("Bad tag signature %x found\n", base.sig).toLatin1().constData());
+        Detail::BadSignature(s, base.sig);
         return false;
     }
 }
@@ -356,12 +362,8 @@ void cLUT::RepairLab8(sTagIO& io)
 bool cLUT::Save_16(sTagIO& io) const
 {
     QDataStream& s = *io.stream;
-    s << static_cast<std::uint8_t>(m_nInputs) << static_cast<std::uint8_t>(m_nOutputs)
-      << static_cast<std::uint8_t>(GridPoints()) << std::uint8_t(0);
-    const mat33fixed_t& m = (m_Flags & eLUT_Matrix1) ? m_Matrix1 : mat33fixed_t::Identity();
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            s << m[i][k].v;
+    WriteMftHeader(s, m_nInputs, m_nOutputs, GridPoints(),
+                   (m_Flags & eLUT_Matrix1) ? m_Matrix1 : mat33fixed_t::Identity());
     const bool tl1 = m_Flags & eLUT_TL1, tl2 = m_Flags & eLUT_TL2;
     const int inEntries = tl1 ? m_TL1.ipol.SampleCount() : 2;
     const int outEntries = tl2 ? m_TL2.ipol.SampleCount() : 2;
@@ -393,12 +395,8 @@ bool cLUT::Save_8(sTagIO& io) const
         s.writeRawData(m_Mft1Bytes.constData(), m_Mft1Bytes.size());
         return s.status() == QDataStream::Ok;
     }
-    s << static_cast<std::uint8_t>(m_nInputs) << static_cast<std::uint8_t>(m_nOutputs)
-      << static_cast<std::uint8_t>(GridPoints()) << std::uint8_t(0);
-    const mat33fixed_t& m = (m_Flags & eLUT_Matrix1) ? m_Matrix1 : mat33fixed_t::Identity();
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            s << m[i][k].v;
+    WriteMftHeader(s, m_nInputs, m_nOutputs, GridPoints(),
+                   (m_Flags & eLUT_Matrix1) ? m_Matrix1 : mat33fixed_t::Identity());
     const bool tl1 = m_Flags & eLUT_TL1, tl2 = m_Flags & eLUT_TL2;
     if (tl1 && m_TL1.ipol.SampleCount() != 256) {
         qCritical("LUT8 needs 256 entries on prelinearization\n");

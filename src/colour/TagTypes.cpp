@@ -38,6 +38,21 @@ void FailRead(QDataStream& s, const char* message)
     qCritical("%s", message);
 }
 
+bool ReadTypeHeader(QDataStream& s, icTagBase& base)
+{
+    s >> base;
+    if (base.sig == 0) {
+        FailRead(s, "Bad icTagBase\n");
+        return false;
+    }
+    return true;
+}
+
+void BadSignature(QDataStream& s, std::uint32_t sig)
+{
+    FailRead(s, QString::asprintf("Bad tag signature %x found\n", sig).toLatin1().constData());
+}
+
 } // namespace Detail
 
 namespace {
@@ -45,22 +60,6 @@ namespace {
 bool IsVersion4(const sTagIO& io)
 {
     return io.profile && io.profile->FormatVersion() >= 0x04000000u;
-}
-
-void BadSignature(QDataStream& s, std::uint32_t sig)
-{
-    Detail::FailRead(s, QString::asprintf("Bad tag signature %x found\n", sig).toLatin1().constData());
-}
-
-// Reads the type header; false (with its message) for a zero type.
-bool ReadTypeHeader(QDataStream& s, icTagBase& base)
-{
-    s >> base;
-    if (base.sig == 0) {
-        Detail::FailRead(s, "Bad icTagBase\n");
-        return false;
-    }
-    return true;
 }
 
 bool WriteTypeHeader(QDataStream& s, std::uint32_t sig)
@@ -83,7 +82,7 @@ QString* LoadText(sTagIO& io, unsigned long size)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    if (!ReadTypeHeader(s, base))
+    if (!Detail::ReadTypeHeader(s, base))
         return nullptr;
     const std::int64_t tagSize = static_cast<std::int64_t>(size);
     switch (base.sig) {
@@ -160,7 +159,7 @@ QString* LoadText(sTagIO& io, unsigned long size)
         return new QString(text);
     }
     default:
-        BadSignature(s, base.sig);
+        Detail::BadSignature(s, base.sig);
         return nullptr;
     }
 }
@@ -209,10 +208,10 @@ sCIEXYZ* LoadXYZ(sTagIO& io)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    if (!ReadTypeHeader(s, base))
+    if (!Detail::ReadTypeHeader(s, base))
         return nullptr;
     if (base.sig != icSigXYZType && base.sig != icSigXYZTypeAlias) {
-        BadSignature(s, base.sig);
+        Detail::BadSignature(s, base.sig);
         return nullptr;
     }
     icXYZNumber n;
@@ -239,10 +238,10 @@ mat33real_t* LoadMatrix(sTagIO& io, unsigned long size)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    if (!ReadTypeHeader(s, base))
+    if (!Detail::ReadTypeHeader(s, base))
         return nullptr;
     if (base.sig != icSigS15Fixed16ArrayType) {
-        BadSignature(s, base.sig);
+        Detail::BadSignature(s, base.sig);
         return nullptr;
     }
     if (size < 44 || size > 55) {
@@ -276,10 +275,10 @@ sCIExyYTriple* LoadChromaticity(sTagIO& io)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    if (!ReadTypeHeader(s, base))
+    if (!Detail::ReadTypeHeader(s, base))
         return nullptr;
     if (base.sig != icSigChromaticityType) {
-        BadSignature(s, base.sig);
+        Detail::BadSignature(s, base.sig);
         return nullptr;
     }
     std::uint16_t channels = 0, colorant = 0;
@@ -314,10 +313,10 @@ QDateTime* LoadDate(sTagIO& io)
 {
     QDataStream& s = *io.stream;
     icTagBase base;
-    if (!ReadTypeHeader(s, base))
+    if (!Detail::ReadTypeHeader(s, base))
         return nullptr;
     if (base.sig != icSigDateTimeType) {
-        BadSignature(s, base.sig);
+        Detail::BadSignature(s, base.sig);
         return nullptr;
     }
     icDateTimeNumber d;

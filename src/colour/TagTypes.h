@@ -9,6 +9,7 @@ class QDataStream;
 namespace Tavno::CMM {
 
 class cProfile;
+struct icTagBase;
 
 // What a tag handler gets to read or write one tag.
 struct sTagIO {
@@ -73,6 +74,10 @@ namespace Detail {
 std::int64_t BytesAvailable(const QDataStream& s);
 // Marks the stream ReadCorruptData (an earlier error status stays) and logs the message.
 void FailRead(QDataStream& s, const char* message);
+// Reads a tag type's header; false (with its message) for a zero type.
+bool ReadTypeHeader(QDataStream& s, icTagBase& base);
+// Fails the read with the message of a type signature the tag cannot hold.
+void BadSignature(QDataStream& s, std::uint32_t sig);
 } // namespace Detail
 
 } // namespace Tavno::CMM

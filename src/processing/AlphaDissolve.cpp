@@ -34,7 +34,7 @@ void DataProcessing_alpha_dissolve<R, A>::SetMasterCoeff(float c)
 template <int R, int A>
 int DataProcessing_alpha_dissolve<R, A>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : 0;
+    return argumentTypeOf<R, A>(i);
 }
 
 template <int R, int A>

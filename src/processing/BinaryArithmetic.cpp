@@ -13,9 +13,13 @@ namespace Arithmetic {
 // Each operation: the value of input 2 as it enters (prepare, in its own type), the operation
 // in the working type W (apply) and the uniform-tile hint from the inputs' single values.
 
-struct Min {
+// Input 2 enters unchanged.
+struct PlainInput2 {
     template <int B>
     static elem_t<B> prepare(elem_t<B> b) { return b; }
+};
+
+struct Min : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
@@ -32,9 +36,7 @@ struct Min {
     }
 };
 
-struct Max {
-    template <int B>
-    static elem_t<B> prepare(elem_t<B> b) { return b; }
+struct Max : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
@@ -51,22 +53,17 @@ struct Max {
     }
 };
 
-struct Mul {
-    template <int B>
-    static elem_t<B> prepare(elem_t<B> b) { return b; }
+struct Mul : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
         return prod<W>(a, b);
     }
+    // A zero input settles the product as it settles the minimum.
     template <int A, int B>
     static int hint(const elem_t<A>* a, const elem_t<B>* b)
     {
-        if (a && isZero(*a))
-            return 1;
-        if (b && isZero(*b))
-            return 2;
-        return a && b ? -1 : 0;
+        return Min::hint<A, B>(a, b);
     }
 };
 
@@ -94,9 +91,7 @@ struct InvertMul {
     }
 };
 
-struct Add {
-    template <int B>
-    static elem_t<B> prepare(elem_t<B> b) { return b; }
+struct Add : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
@@ -113,9 +108,7 @@ struct Add {
     }
 };
 
-struct Sub {
-    template <int B>
-    static elem_t<B> prepare(elem_t<B> b) { return b; }
+struct Sub : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
@@ -130,9 +123,7 @@ struct Sub {
     }
 };
 
-struct SubSat {
-    template <int B>
-    static elem_t<B> prepare(elem_t<B> b) { return b; }
+struct SubSat : PlainInput2 {
     template <int W>
     static elem_t<W> apply(elem_t<W> a, elem_t<W> b)
     {
@@ -153,7 +144,7 @@ struct SubSat {
 template <class Fn, int R, int A, int B>
 int tBinaryArithmetic<Fn, R, A, B>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : i == 2 ? B : 0;
+    return argumentTypeOf<R, A, B>(i);
 }
 
 template <class Fn, int R, int A, int B>

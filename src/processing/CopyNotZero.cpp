@@ -11,7 +11,7 @@ using namespace Elements;
 template <class Func, int R, int A, int B>
 int DataProcessing_copy_if<Func, R, A, B>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : i == 2 ? B : 0;
+    return argumentTypeOf<R, A, B>(i);
 }
 
 template <class Func, int R, int A, int B>

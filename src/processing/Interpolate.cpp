@@ -24,7 +24,7 @@ void DataProcessing_ipol<R, A, B>::SetMasterCoeff(float c)
 template <int R, int A, int B>
 int DataProcessing_ipol<R, A, B>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : i == 2 ? B : 0;
+    return argumentTypeOf<R, A, B>(i);
 }
 
 template <int R, int A, int B>

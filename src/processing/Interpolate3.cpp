@@ -24,7 +24,7 @@ void DataProcessing_ipol3<R, A, B, W>::SetMasterCoeff(float c)
 template <int R, int A, int B, int W>
 int DataProcessing_ipol3<R, A, B, W>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : i == 2 ? B : i == 3 ? W : 0;
+    return argumentTypeOf<R, A, B, W>(i);
 }
 
 template <int R, int A, int B, int W>

@@ -36,7 +36,7 @@ DataProcessing_ipol5<R, A, B, W>::DataProcessing_ipol5()
 template <int R, int A, int B, int W>
 int DataProcessing_ipol5<R, A, B, W>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 || i == 2 ? A : i == 3 || i == 4 ? B : i == 5 ? W : 0;
+    return argumentTypeOf<R, A, A, B, B, W>(i);
 }
 
 template <int R, int A, int B, int W>

@@ -11,7 +11,7 @@ using namespace Elements;
 template <int R, int A>
 int DataProcessing_invert<R, A>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A : 0;
+    return argumentTypeOf<R, A>(i);
 }
 
 template <int R, int A>

@@ -11,7 +11,7 @@ using namespace Elements;
 template <int R, int A1, int A2, int A3>
 int DataProcessing_mul3<R, A1, A2, A3>::ArgumentType(int i) const
 {
-    return i == 0 ? R : i == 1 ? A1 : i == 2 ? A2 : i == 3 ? A3 : 0;
+    return argumentTypeOf<R, A1, A2, A3>(i);
 }
 
 template <int R, int A1, int A2, int A3>

@@ -74,20 +74,7 @@ void DataProcessing_blend<R, Cb, Ab, Cs, As>::SetMasterCoeff(float k)
 template <int R, int Cb, int Ab, int Cs, int As>
 int DataProcessing_blend<R, Cb, Ab, Cs, As>::ArgumentType(int i) const
 {
-    switch (i) {
-    case 0:
-        return R;
-    case 1:
-        return Cb;
-    case 2:
-        return Ab;
-    case 3:
-        return Cs;
-    case 4:
-        return As;
-    default:
-        return 0;
-    }
+    return argumentTypeOf<R, Cb, Ab, Cs, As>(i);
 }
 
 template <int R, int Cb, int Ab, int Cs, int As>

@@ -42,8 +42,8 @@ public:
     void processRectImpl(Detail::RectT<int> rect, ProgressData* progress)
     {
         rect_ = rect;
-        firstTile_ = {int(unsigned(rect.left) >> 6), int(unsigned(rect.top) >> 6)};
-        endTile_ = {int((unsigned(rect.right) + 63u) >> 6), int((unsigned(rect.bottom) + 63u) >> 6)};
+        firstTile_ = firstTileOf(rect);
+        endTile_ = endTileOf(rect);
         progress_ = progress;
         if constexpr (std::is_same_v<Policy, ProgressIsolation>) {
             if (progress) {
@@ -98,6 +98,34 @@ protected:
 
     bool cancelled() const { return progress_ && progress_->isCancelled(); }
 
+    // The first tile of a rectangle and the one past its last, in each direction.
+    static Detail::PointT<int> firstTileOf(const Detail::RectT<int>& rect)
+    {
+        return {int(unsigned(rect.left) >> 6), int(unsigned(rect.top) >> 6)};
+    }
+    static Detail::PointT<int> endTileOf(const Detail::RectT<int>& rect)
+    {
+        return {int((unsigned(rect.right) + 63u) >> 6), int((unsigned(rect.bottom) + 63u) >> 6)};
+    }
+
+    // The tiles of a rectangle row by row, left to right: visitTile(tx, ty, first, end) with the
+    // rectangle's first and end tiles. A run stops after a tile once it is cancelled; a tile for
+    // which visitTile returns false was passed over and gets no cancel check.
+    template <class F>
+    void forEachTile(const Detail::RectT<int>& rect, F&& visitTile)
+    {
+        if (rect.isEmpty())
+            return;
+        const Detail::PointT<int> first = firstTileOf(rect);
+        const Detail::PointT<int> end = endTileOf(rect);
+        for (int ty = first.y; ty < end.y; ++ty) {
+            for (int tx = first.x; tx < end.x; ++tx) {
+                if (visitTile(tx, ty, first, end) && cancelled())
+                    return;
+            }
+        }
+    }
+
     // The part of tile (tx, ty) inside the rectangle.
     static Detail::RectT<int> pieceOf(int tx, int ty, const Detail::RectT<int>& rect)
     {
@@ -118,24 +146,15 @@ class SimplePointProcessingT : public BasePointProcessingT<P, Policy> {
 public:
     void iterateByTiles(const Detail::RectT<int>& rect)
     {
-        if (rect.isEmpty())
-            return;
-        const int x0 = int(unsigned(rect.left) >> 6);
-        const int y0 = int(unsigned(rect.top) >> 6);
-        const int x1 = int((unsigned(rect.right) + 63u) >> 6);
-        const int y1 = int((unsigned(rect.bottom) + 63u) >> 6);
-        for (int ty = y0; ty < y1; ++ty) {
-            for (int tx = x0; tx < x1; ++tx) {
-                const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-                const int code = this->switchTileAndCheck({tx, ty});
-                if (code == 1)
-                    visit<false>(piece);
-                else if (code == 2)
-                    visit<true>(piece);
-                if (this->cancelled())
-                    return;
-            }
-        }
+        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>&, const Detail::PointT<int>&) {
+            const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
+            const int code = this->switchTileAndCheck({tx, ty});
+            if (code == 1)
+                visit<false>(piece);
+            else if (code == 2)
+                visit<true>(piece);
+            return true;
+        });
     }
 
 protected:
@@ -178,25 +197,16 @@ class PointProcessingWithNeighborsT : public BasePointProcessingT<P, Policy> {
 public:
     void iterateByTiles(const Detail::RectT<int>& rect)
     {
-        if (rect.isEmpty())
-            return;
-        const int x0 = int(unsigned(rect.left) >> 6);
-        const int y0 = int(unsigned(rect.top) >> 6);
-        const int x1 = int((unsigned(rect.right) + 63u) >> 6);
-        const int y1 = int((unsigned(rect.bottom) + 63u) >> 6);
-        for (int ty = y0; ty < y1; ++ty) {
-            for (int tx = x0; tx < x1; ++tx) {
-                tileBorder_ = tileEdges(tx, ty, x0, y0, x1, y1);
-                const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-                const int code = this->switchTileAndCheck({tx, ty});
-                if (code == 1)
-                    visit<false>(piece);
-                else if (code == 2)
-                    visit<true>(piece);
-                if (this->cancelled())
-                    return;
-            }
-        }
+        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>& first, const Detail::PointT<int>& end) {
+            tileBorder_ = tileEdges(tx, ty, first, end);
+            const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
+            const int code = this->switchTileAndCheck({tx, ty});
+            if (code == 1)
+                visitEvery<false, 1>(piece);
+            else if (code == 2)
+                visitEvery<true, 1>(piece);
+            return true;
+        });
     }
 
     // The halving traversal: tiles in the same order as iterateByTiles, but only the points
@@ -210,27 +220,18 @@ public:
     // processor holds it: one step per visited tile, no isolation.
     void iterateCoarsening(const Detail::RectT<int>& rect)
     {
-        if (rect.isEmpty())
-            return;
-        const int x0 = int(unsigned(rect.left) >> 6);
-        const int y0 = int(unsigned(rect.top) >> 6);
-        const int x1 = int((unsigned(rect.right) + 63u) >> 6);
-        const int y1 = int((unsigned(rect.bottom) + 63u) >> 6);
-        for (int ty = y0; ty < y1; ++ty) {
-            for (int tx = x0; tx < x1; ++tx) {
-                const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-                if ((piece.left | 1) >= piece.right || (piece.top | 1) >= piece.bottom)
-                    continue;
-                tileBorder_ = tileEdges(tx, ty, x0, y0, x1, y1);
-                const int code = this->switchTileAndCheck({tx, ty});
-                if (code == 1)
-                    visitOdd<false>(piece);
-                else if (code == 2)
-                    visitOdd<true>(piece);
-                if (this->cancelled())
-                    return;
-            }
-        }
+        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>& first, const Detail::PointT<int>& end) {
+            const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
+            if ((piece.left | 1) >= piece.right || (piece.top | 1) >= piece.bottom)
+                return false;
+            tileBorder_ = tileEdges(tx, ty, first, end);
+            const int code = this->switchTileAndCheck({tx, ty});
+            if (code == 1)
+                visitEvery<false, 2>(piece);
+            else if (code == 2)
+                visitEvery<true, 2>(piece);
+            return true;
+        });
     }
 
     // On which edges of the tile range the current tile lies.
@@ -243,36 +244,42 @@ protected:
     PositionOnBorderFlags tileBorder_;
 
 private:
-    static PositionOnBorderFlags tileEdges(int tx, int ty, int x0, int y0, int x1, int y1)
+    static PositionOnBorderFlags tileEdges(int tx, int ty, const Detail::PointT<int>& first,
+                                           const Detail::PointT<int>& end)
     {
         std::uint32_t edges = 0;
-        if (tx == x0)
+        if (tx == first.x)
             edges |= PositionLeftColumn;
-        if (ty == y0)
+        if (ty == first.y)
             edges |= PositionTopRow;
-        if (tx == x1 - 1)
+        if (tx == end.x - 1)
             edges |= PositionRightColumn;
-        if (ty == y1 - 1)
+        if (ty == end.y - 1)
             edges |= PositionBottomRow;
         return PositionOnBorderFlags(edges);
     }
 
-    template <bool Check>
-    void visitOdd(const Detail::RectT<int>& piece)
+    // The points of a piece on every Step-th row and column (step 2: the odd ones), each with
+    // the flags of the piece edges it touches.
+    template <bool Check, unsigned Step>
+    void visitEvery(const Detail::RectT<int>& piece)
     {
+        static_assert(Step == 1 || Step == 2, "whole or halving traversal");
         P& p = this->self();
         const unsigned left = unsigned(piece.left & 63);
         const unsigned top = unsigned(piece.top & 63);
         const unsigned right = left + unsigned(piece.width()) - 1u;
         const unsigned bottom = top + unsigned(piece.height()) - 1u;
-        for (unsigned r = top | 1u; r <= bottom; r += 2u) {
+        const unsigned firstRow = Step == 2 ? (top | 1u) : top;
+        const unsigned firstColumn = Step == 2 ? (left | 1u) : left;
+        for (unsigned r = firstRow; r <= bottom; r += Step) {
             std::uint32_t rowFlags = 0;
             if (r == top)
                 rowFlags |= PositionTopRow;
             if (r == bottom)
                 rowFlags |= PositionBottomRow;
             const unsigned base = r * 64u;
-            for (unsigned c = left | 1u; c <= right; c += 2u) {
+            for (unsigned c = firstColumn; c <= right; c += Step) {
                 if constexpr (Check) {
                     if (!p.checkPoint(base + c))
                         continue;
@@ -286,49 +293,6 @@ private:
                     p.template processPoint<true>(base + c, PositionOnBorderFlags(flags));
                 else
                     p.template processPoint<false>(base + c, PositionOnBorderFlags());
-            }
-        }
-    }
-
-    template <bool Check>
-    void visit(const Detail::RectT<int>& piece)
-    {
-        P& p = this->self();
-        const unsigned left = unsigned(piece.left & 63);
-        const unsigned top = unsigned(piece.top & 63);
-        const unsigned right = left + unsigned(piece.width()) - 1u;
-        const unsigned bottom = top + unsigned(piece.height()) - 1u;
-        auto edge = [&p](unsigned i, std::uint32_t flags) {
-            if constexpr (Check) {
-                if (!p.checkPoint(i))
-                    return;
-            }
-            p.template processPoint<true>(i, PositionOnBorderFlags(flags));
-        };
-        auto inner = [&p](unsigned i) {
-            if constexpr (Check) {
-                if (!p.checkPoint(i))
-                    return;
-            }
-            p.template processPoint<false>(i, PositionOnBorderFlags());
-        };
-        for (unsigned r = top; r <= bottom; ++r) {
-            std::uint32_t rowFlags = 0;
-            if (r == top)
-                rowFlags |= PositionTopRow;
-            if (r == bottom)
-                rowFlags |= PositionBottomRow;
-            const unsigned base = r * 64u;
-            for (unsigned c = left; c <= right; ++c) {
-                std::uint32_t flags = rowFlags;
-                if (c == left)
-                    flags |= PositionLeftColumn;
-                if (c == right)
-                    flags |= PositionRightColumn;
-                if (flags)
-                    edge(base + c, flags);
-                else
-                    inner(base + c);
             }
         }
     }

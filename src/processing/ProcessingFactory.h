@@ -19,6 +19,15 @@ namespace Tavno::DataStorage {
 void reportUnsupportedTypes(int c1, int c2);
 void reportUnsupportedTypes(int c1, int c2, int c3);
 
+// ArgumentType of an operation: the type code of argument i (0 the result, then the inputs in
+// order), 0 for any other index.
+template <int... Codes>
+constexpr int argumentTypeOf(int i)
+{
+    constexpr int codes[] = {Codes...};
+    return i >= 0 && i < int(sizeof...(Codes)) ? codes[i] : 0;
+}
+
 namespace Dispatch {
 
 constexpr int kCodes[3] = {-1, -2, -3};

@@ -160,27 +160,22 @@ template <>
 int rampIndex<std::uint8_t>(std::uint8_t v) { return v; }
 template <>
 int rampIndex<std::uint16_t>(std::uint16_t v) { return v / 257; }
-template <>
-int rampIndex<double>(double v)
+// Rounded half away from zero, in the sample's own precision; NaN and values outside 0..1
+// stay on the ramp.
+template <typename F>
+int rampIndexOfReal(F v)
 {
-    // Rounded half away from zero; NaN and values outside 0..1 stay on the ramp.
-    const double s = v * 255.0;
-    if (!(s > 0.0))
+    const F s = v * F(255);
+    if (!(s > F(0)))
         return 0;
-    if (s >= 255.0)
+    if (s >= F(255))
         return 255;
-    return int(s + 0.5);
+    return int(s + F(0.5));
 }
 template <>
-int rampIndex<float>(float v)
-{
-    const float s = v * 255.0f;
-    if (!(s > 0.0f))
-        return 0;
-    if (s >= 255.0f)
-        return 255;
-    return int(s + 0.5f);
-}
+int rampIndex<double>(double v) { return rampIndexOfReal(v); }
+template <>
+int rampIndex<float>(float v) { return rampIndexOfReal(v); }
 
 template <typename T>
 void channelToImage(QImage& image, const DataChannel& channel, const QVector<QRgb>& ramp, bool rgb32)

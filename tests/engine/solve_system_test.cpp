@@ -1,11 +1,10 @@
 // The graph solution over regions: small graphs traced by hand through the augmenting search,
 // and random graphs checked for their invariants and measured against Boost's exact minimum
 // cut (the search lowers both directions of an edge and never raises one, so it is not exact).
+#include "CutReference.h"
 #include "Step1GraphSupport.h"
 #include "Step1TestSupport.h"
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -118,96 +117,6 @@ TEST(SolveSystem, without_capacities_unlinked_regions_are_reached_by_no_tree)
 
 namespace {
 
-using Traits = boost::adjacency_list_traits<boost::vecS, boost::vecS, boost::directedS>;
-using FlowGraph = boost::adjacency_list<
-    boost::vecS, boost::vecS, boost::directedS,
-    boost::property<boost::vertex_index_t, long,
-                    boost::property<boost::vertex_color_t, boost::default_color_type,
-                                    boost::property<boost::vertex_distance_t, long,
-                                                    boost::property<boost::vertex_predecessor_t, Traits::edge_descriptor>>>>,
-    boost::property<boost::edge_capacity_t, double,
-                    boost::property<boost::edge_residual_capacity_t, double,
-                                    boost::property<boost::edge_reverse_t, Traits::edge_descriptor>>>>;
-
-struct Problem {
-    std::vector<int> terminal;
-    std::vector<double> link;
-    struct Pair {
-        int a, b;
-        double capacity;
-    };
-    std::vector<Pair> pairs;
-};
-
-Problem capture(const MattecoreStep1::RegionList& regions)
-{
-    Problem p;
-    std::map<const Node*, int> index;
-    for (const Node& n : regions) {
-        index.emplace(&n, int(index.size()));
-        p.terminal.push_back(n.terminal);
-        p.link.push_back(n.terminalCapacity);
-    }
-    for (const Node& n : regions)
-        for (const Edge* e = n.edges; e; e = e->nextEdge)
-            if (&n < e->node)
-                p.pairs.push_back({index.at(&n), index.at(e->node), e->capacity});
-    return p;
-}
-
-// The exact minimum of the cut energy: Boykov-Kolmogorov maximum flow from the drop terminal
-// to the keep terminal.
-double minimumCut(const Problem& p)
-{
-    const int n = int(p.terminal.size());
-    FlowGraph g(std::size_t(n) + 2);
-    const int source = n, sink = n + 1;
-    auto capacity = boost::get(boost::edge_capacity, g);
-    auto reverse = boost::get(boost::edge_reverse, g);
-    auto add = [&](int a, int b, double ab, double ba) {
-        const auto e1 = boost::add_edge(std::size_t(a), std::size_t(b), g).first;
-        const auto e2 = boost::add_edge(std::size_t(b), std::size_t(a), g).first;
-        capacity[e1] = ab;
-        capacity[e2] = ba;
-        reverse[e1] = e2;
-        reverse[e2] = e1;
-    };
-    for (int i = 0; i < n; ++i) {
-        if (p.terminal[std::size_t(i)] == 1)
-            add(source, i, p.link[std::size_t(i)], 0.0);
-        else if (p.terminal[std::size_t(i)] == 2)
-            add(i, sink, p.link[std::size_t(i)], 0.0);
-    }
-    for (const Problem::Pair& e : p.pairs)
-        add(e.a, e.b, e.capacity, e.capacity);
-    return boost::boykov_kolmogorov_max_flow(g, std::size_t(source), std::size_t(sink));
-}
-
-// The cut energy of a labelling (1 drop, 2 keep).
-double energyOf(const Problem& p, const std::vector<int>& label)
-{
-    double e = 0.0;
-    for (std::size_t i = 0; i < label.size(); ++i)
-        if (p.terminal[i] != 0 && p.terminal[i] != label[i])
-            e += p.link[i];
-    for (const Problem::Pair& q : p.pairs)
-        if (label[std::size_t(q.a)] != label[std::size_t(q.b)])
-            e += q.capacity;
-    return e;
-}
-
-// The energy of the solution, regions in neither tree put on the side that costs less.
-double solutionEnergy(const Problem& p, const std::vector<int>& trees)
-{
-    std::vector<int> asDrop = trees, asKeep = trees;
-    for (std::size_t i = 0; i < trees.size(); ++i)
-        if (trees[i] == 0) {
-            asDrop[i] = 1;
-            asKeep[i] = 2;
-        }
-    return std::min(energyOf(p, asDrop), energyOf(p, asKeep));
-}
-
 void expectSolvedInvariants(const Graph& g)
 {
     for (const Node* n : g.nodes) {
@@ -246,7 +155,7 @@ TEST(SolveSystem, random_graphs_keep_strokes_separate_the_trees_and_come_near_th
             }
         g.stroke(0, 1);
         g.stroke(w * h - 1, 2);
-        const Problem problem = capture(g.regions);
+        const CutProblem problem = captureCut(g.regions);
         ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
         expectSolvedInvariants(g);
         const double exact = minimumCut(problem);

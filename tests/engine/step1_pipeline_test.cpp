@@ -1,18 +1,16 @@
 // Step 1's stages one after another on a photograph with drawn strokes, as the run calls
 // them: stroked pixels end on their side, the energy of the solution is measured against
 // Boost's exact minimum cut, and a cancel from another thread stops the stages.
+#include "CutReference.h"
 #include "Step1TestSupport.h"
 
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <iostream>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -57,7 +55,7 @@ struct Pipeline {
             return 2;
         if (!MattecoreStep1::MarkPersistent(map, strokes))
             return 3;
-        captureLinks();
+        cut = captureCut(regions);
         if (!MattecoreStep1::SolveSystem(regions))
             return 4;
         if (eliminateHoles && !MattecoreStep1::EliminateHoles(regions))
@@ -67,18 +65,6 @@ struct Pipeline {
             return 6;
         return -1;
     }
-    void captureLinks()
-    {
-        for (const Node& n : regions) {
-            index.emplace(&n, int(index.size()));
-            terminal.push_back(n.terminal);
-            link.push_back(n.terminalCapacity);
-        }
-        for (const Node& n : regions)
-            for (const Edge* e = n.edges; e; e = e->nextEdge)
-                if (&n < e->node)
-                    pairs.push_back({index.at(&n), index.at(e->node), e->capacity});
-    }
 
     PixelPlane plane;
     DataChannel strokes;
@@ -86,65 +72,16 @@ struct Pipeline {
     MattecoreStep1::RegionMap map;
     MattecoreStep1::EdgeList edges;
     DataChannel mask;
-    std::map<const Node*, int> index;
-    std::vector<int> terminal;
-    std::vector<double> link;
-    struct Pair {
-        int a, b;
-        double capacity;
-    };
-    std::vector<Pair> pairs;
+    CutProblem cut;
 };
 
-using Traits = boost::adjacency_list_traits<boost::vecS, boost::vecS, boost::directedS>;
-using FlowGraph = boost::adjacency_list<
-    boost::vecS, boost::vecS, boost::directedS,
-    boost::property<boost::vertex_index_t, long,
-                    boost::property<boost::vertex_color_t, boost::default_color_type,
-                                    boost::property<boost::vertex_distance_t, long,
-                                                    boost::property<boost::vertex_predecessor_t, Traits::edge_descriptor>>>>,
-    boost::property<boost::edge_capacity_t, double,
-                    boost::property<boost::edge_residual_capacity_t, double,
-                                    boost::property<boost::edge_reverse_t, Traits::edge_descriptor>>>>;
-
-double minimumCut(const Pipeline& p)
+// The cut energy of the solution, regions in neither tree on the cheaper side.
+double solvedEnergy(const Pipeline& p)
 {
-    const int n = int(p.terminal.size());
-    FlowGraph g(std::size_t(n) + 2);
-    auto capacity = boost::get(boost::edge_capacity, g);
-    auto reverse = boost::get(boost::edge_reverse, g);
-    auto add = [&](int a, int b, double ab, double ba) {
-        const auto e1 = boost::add_edge(std::size_t(a), std::size_t(b), g).first;
-        const auto e2 = boost::add_edge(std::size_t(b), std::size_t(a), g).first;
-        capacity[e1] = ab;
-        capacity[e2] = ba;
-        reverse[e1] = e2;
-        reverse[e2] = e1;
-    };
-    for (int i = 0; i < n; ++i) {
-        if (p.terminal[std::size_t(i)] == 1)
-            add(n, i, p.link[std::size_t(i)], 0.0);
-        else if (p.terminal[std::size_t(i)] == 2)
-            add(i, n + 1, p.link[std::size_t(i)], 0.0);
-    }
-    for (const Pipeline::Pair& e : p.pairs)
-        add(e.a, e.b, e.capacity, e.capacity);
-    return boost::boykov_kolmogorov_max_flow(g, std::size_t(n), std::size_t(n + 1));
-}
-
-double energyOf(const Pipeline& p, bool undecidedAsDrop)
-{
-    std::vector<int> label;
+    std::vector<int> trees;
     for (const Node& n : p.regions)
-        label.push_back(n.tree == 0 ? (undecidedAsDrop ? 1 : 2) : n.tree);
-    double e = 0.0;
-    for (std::size_t i = 0; i < label.size(); ++i)
-        if (p.terminal[i] != 0 && p.terminal[i] != label[i])
-            e += p.link[i];
-    for (const Pipeline::Pair& q : p.pairs)
-        if (label[std::size_t(q.a)] != label[std::size_t(q.b)])
-            e += q.capacity;
-    return e;
+        trees.push_back(n.tree);
+    return solutionEnergy(p.cut, trees);
 }
 
 } // namespace
@@ -180,8 +117,8 @@ TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_near_the_minimum
                     EXPECT_EQ(mask[i], 255) << name << " " << x << "," << y;
             }
 
-        const double exact = minimumCut(p);
-        const double ours = std::min(energyOf(p, true), energyOf(p, false));
+        const double exact = minimumCut(p.cut);
+        const double ours = solvedEnergy(p);
         EXPECT_GE(ours, exact * (1.0 - 1e-4));
         std::cout << "[ energy ] " << name << ": " << p.regions.size() << " regions, " << p.edges.size() / 2
                   << " pairs, " << undecided << " undecided; cut energy " << ours << ", minimum " << exact

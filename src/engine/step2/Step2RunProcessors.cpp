@@ -2,6 +2,7 @@
 
 #include "core/channels/Channel.h"
 #include "core/pixel/PixelPlane.h"
+#include "engine/step2/UniformTile.h"
 
 namespace Tavno {
 
@@ -19,11 +20,7 @@ int tileNumber(const DS::DataChannel* channel, const PointT<int>& tile)
 // Whether a channel's tile is uniform, with its value.
 bool uniformByte(const DS::DataChannel* channel, const PointT<int>& tile, std::uint8_t& value)
 {
-    const int n = tileNumber(channel, tile);
-    if (!channel->isTileMonotone(n))
-        return false;
-    channel->getTileMonotoneValue(n, &value);
-    return true;
+    return Step2Estimation::uniformByte(*channel, tileNumber(channel, tile), value);
 }
 
 // Whether the processed rectangle covers the whole of the tile that lies inside the channel.

@@ -85,6 +85,9 @@ void WorkThread::setEnableLocked(bool enable)
 
 void WorkThread::SendSignalToGUI(int tag, const void* userData)
 {
+    // Qt's hand-over is invisible to the thread sanitizer: a slot that reads the data marks
+    // tsanAcquire(userData) first.
+    tsanRelease(userData);
     emit SignalToGUI(tag, userData);
 }
 

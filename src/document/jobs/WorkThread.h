@@ -30,6 +30,7 @@ public:
     // Precondition: the caller does not hold the job mutex.
     void SetEnable(bool enable);
     // Emits SignalToGUI; with the blocking connection it returns after the receiver's slot.
+    // Under the thread sanitizer, a slot that reads the data calls tsanAcquire(userData) first.
     void SendSignalToGUI(int tag, const void* userData);
 
 signals:

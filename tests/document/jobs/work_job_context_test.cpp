@@ -1,3 +1,4 @@
+#include "core/base/Locking.h"
 #include "document/jobs/WorkJobContext.h"
 
 #include "test_support.h"
@@ -69,6 +70,7 @@ public:
 public slots:
     void SignalFromWorkThread(int tag, const void* userData)
     {
+        Tavno::tsanAcquire(userData);
         reports.push_back({tag, *static_cast<const int*>(userData), QThread::currentThread() == qApp->thread()});
     }
 };

@@ -1,0 +1,84 @@
+#include "core/tasks/TaskArena.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Tavno::Tasks::Detail {
+
+namespace {
+
+struct ArenaState {
+    std::mutex mutex;
+    std::atomic<tbb::task_arena*> current{nullptr};
+    // Arenas are kept until the end: a thread may still be leaving an old one.
+    std::vector<std::unique_ptr<tbb::task_arena>> arenas;
+    std::unique_ptr<tbb::global_control> control;
+};
+
+ArenaState& state()
+{
+    static ArenaState s;
+    return s;
+}
+
+} // namespace
+
+int defaultConcurrency()
+{
+    return std::max(1, tbb::info::default_concurrency());
+}
+
+void useArena(int n)
+{
+    ArenaState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    tbb::task_arena* cur = s.current.load(std::memory_order_acquire);
+    if (cur && cur->max_concurrency() == n)
+        return;
+    // The library's pool is sized to the cores; a larger count asked for on purpose gets its
+    // threads too.
+    s.control.reset();
+    s.control = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                      std::size_t(std::max(n, defaultConcurrency())));
+    for (auto& a : s.arenas) {
+        if (a->max_concurrency() == n) {
+            s.current.store(a.get(), std::memory_order_release);
+            return;
+        }
+    }
+    s.arenas.push_back(std::make_unique<tbb::task_arena>(n));
+    s.arenas.back()->initialize();
+    s.current.store(s.arenas.back().get(), std::memory_order_release);
+}
+
+void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body)
+{
+    tbb::task_arena* arena = state().current.load(std::memory_order_acquire);
+    auto run = [&] {
+        tbb::this_task_arena::isolate([&] {
+            tbb::parallel_for(
+                tbb::blocked_range<std::int64_t>(0, blocks, 1),
+                [&](const tbb::blocked_range<std::int64_t>& r) {
+                    for (std::int64_t k = r.begin(); k < r.end(); ++k)
+                        body(k);
+                },
+                tbb::simple_partitioner());
+        });
+    };
+    if (arena)
+        arena->execute(run);
+    else
+        run();
+}
+
+} // namespace Tavno::Tasks::Detail

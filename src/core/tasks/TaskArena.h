@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/tasks/FunctionRef.h"
+
+#include <cstdint>
+
+// The scheduler's only contact with oneTBB. This unit is built without ThreadSanitizer's
+// instrumentation: the library's templates hand tasks between threads through code the
+// sanitizer cannot see, so the callers in TaskScheduler.cpp announce those hand-overs instead.
+namespace Tavno::Tasks::Detail {
+
+// Makes the arena of n threads current (n >= 2). Precondition: no loop is running.
+void useArena(int n);
+// Runs body over the blocks of [0, blocks) in the current arena, isolated, with a fixed
+// partition of one block per call.
+void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body);
+// Every core the process may run on.
+int defaultConcurrency();
+
+} // namespace Tavno::Tasks::Detail

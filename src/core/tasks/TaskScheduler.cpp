@@ -1,0 +1,129 @@
+#include "core/tasks/TaskScheduler.h"
+
+#include "core/base/Locking.h"
+#include "core/tasks/TaskArena.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace Tavno::Tasks {
+
+namespace {
+
+constexpr int kMaxThreads = 1024;
+
+int environmentThreads()
+{
+    const char* text = std::getenv("MATTECORE_THREADS");
+    if (text && *text) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(text, &end, 10);
+        if (errno == 0 && end && *end == '\0' && n >= 1 && n <= kMaxThreads)
+            return int(n);
+        qCritical("MATTECORE_THREADS='%s' is not a thread count from 1 to %d; all cores are used\n", text,
+                  kMaxThreads);
+    }
+    return Detail::defaultConcurrency();
+}
+
+std::atomic<int> g_threads{0};
+std::mutex g_configure;
+
+int configured()
+{
+    int n = g_threads.load(std::memory_order_acquire);
+    if (n > 0)
+        return n;
+    std::lock_guard<std::mutex> lock(g_configure);
+    n = g_threads.load(std::memory_order_relaxed);
+    if (n > 0)
+        return n;
+    n = environmentThreads();
+    if (n > 1)
+        Detail::useArena(n);
+    g_threads.store(n, std::memory_order_release);
+    return n;
+}
+
+// One loop's blocks. ThreadSanitizer cannot see the library hand blocks to its threads, so
+// the two hand-overs are announced: the caller's state to every block (on this object, whose
+// address the caller passes out before announcing, so that it is written by then), and every
+// block's writes back to the caller (on end).
+struct Blocks {
+    void operator()(std::int64_t k) const
+    {
+        tsanAcquire(this);
+        struct Finish {
+            const char* end;
+            ~Finish() { tsanRelease(end); }
+        } finish{&end};
+        const std::int64_t b = first + k * grain;
+        body(b, last - b > grain ? b + grain : last);
+    }
+
+    std::int64_t first;
+    std::int64_t last;
+    std::int64_t grain;
+    FunctionRef<void(std::int64_t, std::int64_t)> body;
+    char end = 0;
+};
+
+struct AcquireOnExit {
+    const char* end;
+    ~AcquireOnExit() { tsanAcquire(end); }
+};
+
+} // namespace
+
+int threadCount()
+{
+    return configured();
+}
+
+void setThreadCount(int n)
+{
+    std::lock_guard<std::mutex> lock(g_configure);
+    if (n <= 0)
+        n = environmentThreads();
+    n = qBound(1, n, kMaxThreads);
+    if (n > 1)
+        Detail::useArena(n);
+    g_threads.store(n, std::memory_order_release);
+}
+
+ScopedThreadCount::ScopedThreadCount(int n) : previous_(threadCount())
+{
+    setThreadCount(n);
+}
+
+ScopedThreadCount::~ScopedThreadCount()
+{
+    setThreadCount(previous_);
+}
+
+void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
+                 FunctionRef<void(std::int64_t, std::int64_t)> body)
+{
+    Q_ASSERT(grain >= 1);
+    if (last <= first)
+        return;
+    if (grain < 1)
+        grain = 1;
+    const std::int64_t blocks = (last - first - 1) / grain + 1;
+    if (blocks == 1 || threadCount() == 1) {
+        for (std::int64_t b = first; b < last; b += grain)
+            body(b, last - b > grain ? b + grain : last);
+        return;
+    }
+    const Blocks loop{first, last, grain, body};
+    tsanRelease(&loop);
+    const AcquireOnExit acquire{&loop.end};
+    Detail::runBlocks(blocks, loop);
+}
+
+} // namespace Tavno::Tasks

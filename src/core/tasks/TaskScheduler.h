@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/tasks/FunctionRef.h"
+
+#include <cstdint>
+#include <vector>
+
+// The one scheduler of data-parallel work. Every loop is cut into fixed blocks whose bounds
+// depend only on the loop, never on the thread count, so work that writes each block's result
+// from that block's inputs gives the same bytes on any number of threads. Thread objects of the
+// program (job threads, the calculation thread) call into it like any other caller.
+namespace Tavno::Tasks {
+
+// The number of threads data work may use: MATTECORE_THREADS when it holds a whole number from
+// 1 to 1024, else every core the process may run on. With 1, every loop runs its blocks in
+// order on the calling thread.
+int threadCount();
+
+// Changes the thread count for tests and benchmarks; 0 goes back to MATTECORE_THREADS.
+// Precondition: no loop of the scheduler is running.
+void setThreadCount(int n);
+
+class ScopedThreadCount {
+public:
+    explicit ScopedThreadCount(int n);
+    ~ScopedThreadCount();
+    ScopedThreadCount(const ScopedThreadCount&) = delete;
+    ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;
+
+private:
+    int previous_;
+};
+
+// Calls body(begin, end) once for every block [first + k * grain, min(first + (k + 1) * grain,
+// last)) of [first, last). Blocks run on the scheduler's threads, the caller's among them, and
+// the call returns when all have ended. A loop started inside a block runs isolated: the thread
+// waiting for it takes no other work meanwhile, so a block may hold a lock across a nested loop.
+// The first exception thrown by a block keeps blocks that have not started from starting and is
+// rethrown to the caller once the running ones have ended. Precondition: grain >= 1.
+void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
+                 FunctionRef<void(std::int64_t, std::int64_t)> body);
+
+// body(k) for every k in [0, count), each its own block.
+inline void parallelForEach(std::int64_t count, FunctionRef<void(std::int64_t)> body)
+{
+    parallelFor(0, count, 1, [&body](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k)
+            body(k);
+    });
+}
+
+// A reduction with a result independent of the thread count: map(begin, end) gives the partial
+// result of each fixed block of [first, last) (as in parallelFor), and the partials are folded
+// into init in block order on the calling thread with combine(accumulated, partial).
+template <class T, class Map, class Combine>
+T orderedReduce(std::int64_t first, std::int64_t last, std::int64_t grain, T init, Map&& map, Combine&& combine)
+{
+    if (last <= first)
+        return init;
+    const std::int64_t blocks = (last - first + grain - 1) / grain;
+    std::vector<T> partial(static_cast<std::size_t>(blocks), init);
+    parallelFor(first, last, grain, [&](std::int64_t b, std::int64_t e) {
+        partial[static_cast<std::size_t>((b - first) / grain)] = map(b, e);
+    });
+    for (T& p : partial)
+        init = combine(init, p);
+    return init;
+}
+
+} // namespace Tavno::Tasks

@@ -1,0 +1,282 @@
+#include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
+
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using Tavno::Tasks::orderedReduce;
+using Tavno::Tasks::parallelFor;
+using Tavno::Tasks::ParallelProgress;
+using Tavno::Tasks::ScopedThreadCount;
+
+namespace {
+
+// Thread counts every property is checked at: all on the caller, a few, more than most CI
+// machines have.
+const int kCounts[] = {1, 3, 16};
+
+} // namespace
+
+TEST(TaskScheduler, blocks_partition_the_range_the_same_way_on_any_thread_count)
+{
+    struct Case {
+        std::int64_t first, last, grain;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 100, 7}, {-13, 50, 64}, {5, 5, 3}, {0, 4096, 64}, {7, 8, 100}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+        for (std::int64_t b = c.first; b < c.last; b += c.grain)
+            expected.emplace_back(b, std::min(b + c.grain, c.last));
+        for (int n : kCounts) {
+            ScopedThreadCount threads(n);
+            std::mutex m;
+            std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+            parallelFor(c.first, c.last, c.grain, [&](std::int64_t b, std::int64_t e) {
+                std::lock_guard<std::mutex> lock(m);
+                seen.emplace_back(b, e);
+            });
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(seen, expected) << "range [" << c.first << ", " << c.last << ") grain " << c.grain << " on "
+                                      << n << " threads";
+        }
+    }
+}
+
+TEST(TaskScheduler, one_thread_runs_every_block_in_order_on_the_caller)
+{
+    ScopedThreadCount threads(1);
+    std::vector<std::int64_t> order;
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    parallelFor(0, 40, 3, [&](std::int64_t b, std::int64_t) {
+        order.push_back(b);
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    });
+    std::vector<std::int64_t> expected;
+    for (std::int64_t b = 0; b < 40; b += 3)
+        expected.push_back(b);
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(elsewhere);
+}
+
+TEST(TaskScheduler, several_threads_share_the_blocks_but_never_more_than_the_count)
+{
+    for (int n : {2, 4}) {
+        ScopedThreadCount threads(n);
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        parallelFor(0, 64, 1, [&](std::int64_t, std::int64_t) {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            --running;
+        });
+        EXPECT_GE(most.load(), 2) << n << " threads";
+        EXPECT_LE(most.load(), n) << n << " threads";
+    }
+}
+
+TEST(TaskScheduler, ordered_reduction_of_floats_gives_the_same_bits_on_any_thread_count)
+{
+    // Terms of very different size: any change of the summation order changes the low bits.
+    std::vector<float> terms(100003);
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        terms[i] = float(std::pow(10.0, double(i % 13) - 6.0) * (i % 2 ? 1.0 : -0.7));
+    auto sumBlock = [&](std::int64_t b, std::int64_t e) {
+        float s = 0.0f;
+        for (std::int64_t i = b; i < e; ++i)
+            s += terms[std::size_t(i)];
+        return s;
+    };
+    auto add = [](float a, float b) { return a + b; };
+
+    ScopedThreadCount one(1);
+    const float reference = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            const float s = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+            EXPECT_EQ(std::memcmp(&s, &reference, sizeof s), 0) << s << " vs " << reference << " on " << n;
+        }
+    }
+}
+
+TEST(TaskScheduler, the_first_exception_reaches_the_caller_after_the_running_blocks_end)
+{
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        std::atomic<int> started{0};
+        std::atomic<int> ended{0};
+        try {
+            parallelFor(0, 1000, 1, [&](std::int64_t b, std::int64_t) {
+                ++started;
+                if (b == 5)
+                    throw std::range_error("block 5");
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ++ended;
+            });
+            ADD_FAILURE() << "no exception on " << n << " threads";
+        } catch (const std::range_error& e) {
+            EXPECT_STREQ(e.what(), "block 5");
+        }
+        const int endedAtReturn = ended.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ended.load(), endedAtReturn) << "a block ran after the call returned";
+        EXPECT_EQ(started.load(), ended.load() + 1);
+        // The rest of the loop is not run to its end.
+        EXPECT_LT(started.load(), 1000);
+        if (n == 1)
+            EXPECT_EQ(started.load(), 6);
+    }
+}
+
+TEST(TaskScheduler, a_block_may_hold_a_lock_across_a_nested_loop)
+{
+    // Without isolation, a thread waiting for its nested loop would take another outer block,
+    // which would then wait for the lock its own thread holds.
+    TestSupport::Watchdog watchdog("nested loops under a lock", std::chrono::seconds(60));
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        std::vector<std::mutex> locks(4);
+        std::atomic<std::int64_t> inner{0};
+        parallelFor(0, 64, 1, [&](std::int64_t b, std::int64_t) {
+            std::lock_guard<std::mutex> lock(locks[std::size_t(b % 4)]);
+            parallelFor(0, 256, 8, [&](std::int64_t ib, std::int64_t ie) { inner += ie - ib; });
+        });
+        EXPECT_EQ(inner.load(), 64 * 256);
+    }
+}
+
+namespace {
+
+// Records on which threads and in which order steps arrive.
+class RecordingProgress : public Tavno::DataStorage::ProgressData {
+public:
+    void incStep() override
+    {
+        ProgressData::incStep();
+        threads.insert(std::this_thread::get_id());
+        values.push_back(step());
+    }
+    std::set<std::thread::id> threads;
+    std::vector<int> values;
+};
+
+} // namespace
+
+TEST(ParallelProgress, every_step_arrives_on_the_calling_thread_and_never_goes_back)
+{
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        RecordingProgress p;
+        p.setEstimate(500);
+        {
+            ParallelProgress pp(&p);
+            parallelFor(0, 500, 1, [&](std::int64_t, std::int64_t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                pp.step();
+            });
+        }
+        EXPECT_EQ(p.step(), 500) << n << " threads";
+        EXPECT_EQ(p.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_TRUE(std::is_sorted(p.values.begin(), p.values.end()));
+        EXPECT_DOUBLE_EQ(p.done(), 1.0);
+    }
+}
+
+TEST(ParallelProgress, a_cancel_from_another_thread_stops_within_a_block_per_thread)
+{
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        Tavno::DataStorage::ProgressData p;
+        std::atomic<int> afterCancel{0};
+        std::atomic<bool> cancelled{false};
+        std::atomic<int> done{0};
+        std::thread canceller;
+        {
+            ParallelProgress pp(&p);
+            canceller = std::thread([&] {
+                while (done.load() < 20)
+                    std::this_thread::yield();
+                p.cancel();
+                cancelled = true;
+            });
+            parallelFor(0, 100000, 1, [&](std::int64_t, std::int64_t) {
+                if (pp.cancelled())
+                    return;
+                // A block that saw no cancel at its start may still be running when it comes.
+                const bool before = !cancelled.load();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                if (!before)
+                    ++afterCancel;
+                ++done;
+                pp.step();
+            });
+        }
+        canceller.join();
+        EXPECT_TRUE(p.isCancelled());
+        EXPECT_LE(afterCancel.load(), n) << "blocks started after the cancel on " << n << " threads";
+        EXPECT_LT(done.load(), 100000);
+    }
+}
+
+TEST(ParallelProgress, without_a_progress_object_nothing_is_counted_or_cancelled)
+{
+    ScopedThreadCount threads(4);
+    ParallelProgress pp(nullptr);
+    std::atomic<int> blocks{0};
+    parallelFor(0, 100, 1, [&](std::int64_t, std::int64_t) {
+        EXPECT_FALSE(pp.cancelled());
+        pp.step();
+        ++blocks;
+    });
+    pp.finish();
+    EXPECT_EQ(blocks.load(), 100);
+}
+
+TEST(TaskScheduler, the_thread_count_comes_from_the_environment)
+{
+    const char* old = std::getenv("MATTECORE_THREADS");
+    const std::string saved = old ? old : "";
+    const int all = [] {
+        ::unsetenv("MATTECORE_THREADS");
+        Tavno::Tasks::setThreadCount(0);
+        return Tavno::Tasks::threadCount();
+    }();
+    EXPECT_GE(all, 1);
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const Case cases[] = {{"1", 1}, {"3", 3}, {"16", 16}, {"0", all}, {"-2", all}, {"abc", all}, {"4x", all},
+                          {"100000", all}};
+    for (const Case& c : cases) {
+        ::setenv("MATTECORE_THREADS", c.value, 1);
+        Tavno::Tasks::setThreadCount(0);
+        EXPECT_EQ(Tavno::Tasks::threadCount(), c.expected) << "MATTECORE_THREADS=" << c.value;
+    }
+    if (old)
+        ::setenv("MATTECORE_THREADS", saved.c_str(), 1);
+    else
+        ::unsetenv("MATTECORE_THREADS");
+    Tavno::Tasks::setThreadCount(0);
+}

@@ -15,7 +15,9 @@
 #endif
 
 #ifdef BENCH_MEMORY_SANITIZED
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer runtimes export it; GCC ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

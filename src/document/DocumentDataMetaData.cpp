@@ -61,7 +61,7 @@ void DocumentData::MetaData_FindBySection(const char* name, QStringList& out, bo
 
 shared_ptr<MetaDataSection>& DocumentData::MetaData_rwGetSection(const char* path)
 {
-    if (!metaData_)
+    if (!metaData_ || !CheckSectionPathLength(path))
         return noSection();
     metaData_.ExclusiveData();
     return metaData_->rwGetSection(path);
@@ -69,7 +69,7 @@ shared_ptr<MetaDataSection>& DocumentData::MetaData_rwGetSection(const char* pat
 
 bool DocumentData::MetaData_DeleteSection(const char* path)
 {
-    if (!metaData_)
+    if (!metaData_ || !CheckSectionPathLength(path))
         return false;
     metaData_.ExclusiveData();
     return metaData_->DeleteSection(path);

@@ -2,6 +2,17 @@
 
 namespace Tavno::Document {
 
+namespace {
+
+// The answer of a refused write; callers test it and never write through it.
+shared_ptr<MetaDataSection>& noSection()
+{
+    static shared_ptr<MetaDataSection> empty;
+    return empty;
+}
+
+} // namespace
+
 MetaData::MetaData() : root_(new MetaDataSection)
 {
     setObjectName(QStringLiteral("MetaData"));
@@ -30,6 +41,9 @@ const shared_ptr<MetaDataSection>& MetaData::GetSection(const char* path) const
 
 shared_ptr<MetaDataSection>& MetaData::rwGetSection(const char* path)
 {
+    // A refused path leaves even a shared root alone.
+    if (!CheckSectionPathLength(path))
+        return noSection();
     root_.ExclusiveData();
     if (GetNativeSecName(path).isEmpty())
         return root_;
@@ -45,7 +59,7 @@ bool MetaData::IsExistSection(const char* path) const
 
 bool MetaData::DeleteSection(const char* path)
 {
-    if (GetNativeSecName(path).isEmpty())
+    if (GetNativeSecName(path).isEmpty() || !CheckSectionPathLength(path))
         return false;
     root_.ExclusiveData();
     return root_->DeleteSection(path);

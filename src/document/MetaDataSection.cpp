@@ -1,11 +1,33 @@
 #include "document/MetaDataSection.h"
 
+#include "core/base/RefCounted.h"
+#include "document/MetaDataNameIndex.h"
+
 #include <QtGlobal>
 
 #include <cstring>
 #include <utility>
 
 namespace Tavno::Document {
+
+// One link of a path: the text after the parent's path and a '/', or, with no parent, the
+// whole of it. Links are immutable and shared by a section, its copies and its children's
+// links, so every section costs its own name only.
+struct MetaDataSection::PathLink : Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+    PathLink(Tavno::SmartPtr<const PathLink> p, QByteArray t) : parent(std::move(p)), text(std::move(t)) {}
+    // Releases a long chain of links held only here one at a time instead of recursing.
+    ~PathLink() override
+    {
+        Tavno::SmartPtr<const PathLink> p = std::move(parent);
+        while (p && p->refCount() == 1) {
+            Tavno::SmartPtr<const PathLink> next = std::move(const_cast<PathLink*>(p.get())->parent);
+            p = std::move(next);
+        }
+    }
+
+    Tavno::SmartPtr<const PathLink> parent;
+    QByteArray text;
+};
 
 namespace {
 
@@ -14,24 +36,42 @@ bool isBlankOrSlash(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '/';
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 bool sameName(const QByteArray& name, const char* s, int length)
 {
-    if (name.size() != length)
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (lowerAscii(name[i]) != lowerAscii(s[i]))
-            return false;
-    return true;
+    return MetaDataNameIndex::sameName(name, s, length);
 }
 
-bool sameName(const QByteArray& name, const char* s)
+// The normalised path inside the given text, without copying it.
+struct Span {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+};
+
+Span normalisedSpan(const char* path)
 {
-    return sameName(name, s, int(std::strlen(s)));
+    if (!path)
+        return {};
+    const char* b = path;
+    while (*b && isBlankOrSlash(*b))
+        ++b;
+    const char* e = b + std::strlen(b);
+    while (e > b && isBlankOrSlash(e[-1]))
+        --e;
+    return {b, std::size_t(e - b)};
+}
+
+// The normalised path, or a null array when it is empty or longer than the limit.
+QByteArray usablePath(const char* path)
+{
+    const Span s = normalisedSpan(path);
+    if (s.size == 0 || s.size > std::size_t(kMaxSectionPathBytes))
+        return QByteArray();
+    return QByteArray(s.begin, int(s.size));
+}
+
+bool tooLong(const char* path)
+{
+    return normalisedSpan(path).size > std::size_t(kMaxSectionPathBytes);
 }
 
 // One component of a normalised path: [begin, end) and whether it is the last.
@@ -60,33 +100,67 @@ QString pathText(const QByteArray& path)
 
 QByteArray GetNativeSecName(const char* path)
 {
-    if (!path)
-        return QByteArray();
-    const char* b = path;
-    while (*b && isBlankOrSlash(*b))
-        ++b;
-    const char* e = b + std::strlen(b);
-    while (e > b && isBlankOrSlash(e[-1]))
-        --e;
-    return QByteArray(b, int(e - b));
+    const Span s = normalisedSpan(path);
+    return s.size ? QByteArray(s.begin, int(s.size)) : QByteArray();
 }
 
-MetaDataSection::MetaDataSection()
+namespace {
+
+// The path as the log shows it: only the start of one over the limit, which may be megabytes.
+QByteArray logText(const char* path)
+{
+    if (!path)
+        return QByteArray("");
+    constexpr std::size_t kShown = 64;
+    const std::size_t length = std::strlen(path);
+    if (length <= std::size_t(kMaxSectionPathBytes))
+        return QByteArray(path, int(length));
+    return QByteArray(path, int(kShown)) + "...";
+}
+
+void logInvalidSubsectionPath(const char* path)
+{
+    qCritical("Invalid subsection path: '%s'\n", logText(path).constData());
+}
+
+} // namespace
+
+bool CheckSectionPathLength(const char* path)
+{
+    if (!tooLong(path))
+        return true;
+    logInvalidSubsectionPath(path);
+    return false;
+}
+
+MetaDataSection::MetaDataSection() : path_(new PathLink(nullptr, QByteArray()))
 {
     setObjectName(QStringLiteral("MetaDataSection"));
 }
 
-MetaDataSection::MetaDataSection(const QByteArray& path) : path_(path)
+MetaDataSection::MetaDataSection(const QByteArray& path)
 {
     setObjectName(QStringLiteral("MetaDataSection"));
     const int slash = path.lastIndexOf('/');
-    if (slash >= 0)
+    if (slash >= 0) {
         name_ = path.mid(slash + 1);
+        path_ = new PathLink(new PathLink(nullptr, path.left(slash)), name_);
+    } else {
+        path_ = new PathLink(nullptr, path);
+    }
+}
+
+MetaDataSection::MetaDataSection(const Tavno::SmartPtr<const PathLink>& parentPath, const QByteArray& name)
+    : path_(new PathLink(parentPath, name)), name_(name)
+{
+    setObjectName(QStringLiteral("MetaDataSection"));
 }
 
 MetaDataSection::MetaDataSection(const MetaDataSection& other)
     : Scriptable(other), path_(other.path_), name_(other.name_), values_(other.values_),
-      subsections_(other.subsections_)
+      subsections_(other.subsections_),
+      valueIndex_(other.valueIndex_ ? std::make_unique<MetaDataNameIndex>(*other.valueIndex_) : nullptr),
+      sectionIndex_(other.sectionIndex_ ? std::make_unique<MetaDataNameIndex>(*other.sectionIndex_) : nullptr)
 {
 }
 
@@ -118,6 +192,26 @@ void MetaDataSection::swap(MetaDataSection& other)
     name_.swap(other.name_);
     values_.swap(other.values_);
     subsections_.swap(other.subsections_);
+    valueIndex_.swap(other.valueIndex_);
+    sectionIndex_.swap(other.sectionIndex_);
+}
+
+QByteArray MetaDataSection::Path() const
+{
+    std::vector<const PathLink*> chain;
+    int size = 0;
+    for (const PathLink* l = path_.get(); l; l = l->parent.get()) {
+        chain.push_back(l);
+        size += l->text.size() + (l->parent ? 1 : 0);
+    }
+    QByteArray path;
+    path.reserve(size);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->parent)
+            path += '/';
+        path += (*it)->text;
+    }
+    return path;
 }
 
 const shared_ptr<MetaDataSection>& MetaDataSection::emptySection()
@@ -131,9 +225,49 @@ shared_ptr<MetaDataSection>& MetaDataSection::rwEmptySection()
     return empty;
 }
 
+int MetaDataSection::indexOfSection(const char* name, int length) const
+{
+    if (sectionIndex_)
+        return sectionIndex_->find(name, length, [this](int i) -> const QByteArray* {
+            const shared_ptr<MetaDataSection>& s = subsections_[std::size_t(i)];
+            return s ? &s->name_ : nullptr;
+        });
+    for (std::size_t i = 0; i < subsections_.size(); ++i)
+        if (subsections_[i] && sameName(subsections_[i]->name_, name, length))
+            return int(i);
+    return -1;
+}
+
+shared_ptr<MetaDataSection>& MetaDataSection::appendSection(const char* name, int length)
+{
+    subsections_.push_back(shared_ptr<MetaDataSection>(new MetaDataSection(path_, QByteArray(name, length))));
+    const auto nameAt = [this](int i) -> const QByteArray* {
+        const shared_ptr<MetaDataSection>& s = subsections_[std::size_t(i)];
+        return s ? &s->name_ : nullptr;
+    };
+    const int count = int(subsections_.size());
+    if (sectionIndex_)
+        sectionIndex_->append(count - 1, nameAt);
+    else if (count >= MetaDataNameIndex::kIndexFrom) {
+        sectionIndex_ = std::make_unique<MetaDataNameIndex>();
+        sectionIndex_->rebuild(count, nameAt);
+    }
+    return subsections_.back();
+}
+
+void MetaDataSection::eraseSection(int index)
+{
+    if (sectionIndex_)
+        sectionIndex_->erase(index, [this](int i) -> const QByteArray* {
+            const shared_ptr<MetaDataSection>& s = subsections_[std::size_t(i)];
+            return s ? &s->name_ : nullptr;
+        });
+    subsections_.erase(subsections_.begin() + index);
+}
+
 const shared_ptr<MetaDataSection>& MetaDataSection::GetSection(const char* path) const
 {
-    const QByteArray p = GetNativeSecName(path);
+    const QByteArray p = usablePath(path);
     if (p.isEmpty())
         return emptySection();
     const MetaDataSection* current = this;
@@ -143,18 +277,13 @@ const shared_ptr<MetaDataSection>& MetaDataSection::GetSection(const char* path)
             qCritical("Invalid section path '%s'\n", p.constData() + pos);
             return emptySection();
         }
-        const shared_ptr<MetaDataSection>* found = nullptr;
-        for (const shared_ptr<MetaDataSection>& s : current->subsections_) {
-            if (s && sameName(s->name_, p.constData() + c.begin, c.end - c.begin)) {
-                found = &s;
-                break;
-            }
-        }
-        if (!found)
+        const int i = current->indexOfSection(p.constData() + c.begin, c.end - c.begin);
+        if (i < 0)
             return emptySection();
+        const shared_ptr<MetaDataSection>& found = current->subsections_[std::size_t(i)];
         if (c.last)
-            return *found;
-        current = found->get();
+            return found;
+        current = found.get();
         pos = c.end + 1;
     }
 }
@@ -166,9 +295,11 @@ bool MetaDataSection::IsExistSection(const char* path) const
 
 shared_ptr<MetaDataSection>& MetaDataSection::rwGetSection(const char* path)
 {
+    if (!CheckSectionPathLength(path))
+        return rwEmptySection();
     const QByteArray p = GetNativeSecName(path);
     if (p.isEmpty()) {
-        qCritical("Invalid subsection path: '%s'\n", path ? path : "");
+        logInvalidSubsectionPath(path);
         return rwEmptySection();
     }
     MetaDataSection* current = this;
@@ -176,23 +307,17 @@ shared_ptr<MetaDataSection>& MetaDataSection::rwGetSection(const char* path)
         const Component c = componentAt(p, pos);
         if (c.end == c.begin) {
             qCritical("Invalid section path '%s'\n", p.constData() + pos);
-            qCritical("Invalid subsection path: '%s'\n", path);
+            logInvalidSubsectionPath(path);
             return rwEmptySection();
         }
+        const int i = current->indexOfSection(p.constData() + c.begin, c.end - c.begin);
         shared_ptr<MetaDataSection>* slot = nullptr;
-        for (shared_ptr<MetaDataSection>& s : current->subsections_) {
-            if (s && sameName(s->name_, p.constData() + c.begin, c.end - c.begin)) {
-                slot = &s;
-                break;
-            }
-        }
-        if (slot) {
+        if (i >= 0) {
+            slot = &current->subsections_[std::size_t(i)];
             slot->ExclusiveData();
         } else {
             // Named as written in this request; later requests differing in case find it.
-            const QByteArray childPath = current->path_ + '/' + p.mid(c.begin, c.end - c.begin);
-            current->subsections_.push_back(shared_ptr<MetaDataSection>(new MetaDataSection(childPath)));
-            slot = &current->subsections_.back();
+            slot = &current->appendSection(p.constData() + c.begin, c.end - c.begin);
         }
         if (c.last)
             return *slot;
@@ -203,9 +328,11 @@ shared_ptr<MetaDataSection>& MetaDataSection::rwGetSection(const char* path)
 
 bool MetaDataSection::DeleteSection(const char* path)
 {
+    if (!CheckSectionPathLength(path))
+        return false;
     const QByteArray p = GetNativeSecName(path);
     if (p.isEmpty()) {
-        qCritical("Invalid subsection path: '%s'\n", path ? path : "");
+        logInvalidSubsectionPath(path);
         return false;
     }
     MetaDataSection* current = this;
@@ -215,22 +342,16 @@ bool MetaDataSection::DeleteSection(const char* path)
             qCritical("Invalid section path '%s'\n", p.constData() + pos);
             return false;
         }
-        SectionList& list = current->subsections_;
-        std::size_t index = list.size();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] && sameName(list[i]->name_, p.constData() + c.begin, c.end - c.begin)) {
-                index = i;
-                break;
-            }
-        }
-        if (index == list.size())
+        const int i = current->indexOfSection(p.constData() + c.begin, c.end - c.begin);
+        if (i < 0)
             return false;
         if (c.last) {
-            list.erase(list.begin() + std::ptrdiff_t(index));
+            current->eraseSection(i);
             return true;
         }
-        list[index].ExclusiveData();
-        current = list[index].get();
+        shared_ptr<MetaDataSection>& slot = current->subsections_[std::size_t(i)];
+        slot.ExclusiveData();
+        current = slot.get();
         pos = c.end + 1;
     }
 }
@@ -239,8 +360,11 @@ int MetaDataSection::indexOfValue(const char* name) const
 {
     if (!name)
         name = "";
+    const int length = int(std::strlen(name));
+    if (valueIndex_)
+        return valueIndex_->find(name, length, [this](int i) { return &values_[std::size_t(i)].name; });
     for (std::size_t i = 0; i < values_.size(); ++i)
-        if (sameName(values_[i].name, name))
+        if (sameName(values_[i].name, name, length))
             return int(i);
     return -1;
 }
@@ -259,6 +383,14 @@ bool MetaDataSection::SetValue(const char* name, const QVariant& value, const QV
         return true;
     }
     values_.push_back(Entry{QByteArray(name ? name : ""), value, attribute});
+    const auto nameAt = [this](int k) { return &values_[std::size_t(k)].name; };
+    const int count = int(values_.size());
+    if (valueIndex_)
+        valueIndex_->append(count - 1, nameAt);
+    else if (count >= MetaDataNameIndex::kIndexFrom) {
+        valueIndex_ = std::make_unique<MetaDataNameIndex>();
+        valueIndex_->rebuild(count, nameAt);
+    }
     return false;
 }
 
@@ -300,6 +432,8 @@ bool MetaDataSection::DeleteValue(const char* name)
     const int i = indexOfValue(name);
     if (i < 0)
         return false;
+    if (valueIndex_)
+        valueIndex_->erase(i, [this](int k) { return &values_[std::size_t(k)].name; });
     values_.erase(values_.begin() + i);
     return true;
 }
@@ -309,6 +443,7 @@ void MetaDataSection::FindBySection(const char* name, QStringList& out, bool all
     out.clear();
     if (!name || !*name)
         return;
+    const int length = int(std::strlen(name));
     // Pre-order over the sections below this one, without recursion.
     std::vector<std::pair<const MetaDataSection*, std::size_t>> stack;
     stack.emplace_back(this, 0);
@@ -323,8 +458,8 @@ void MetaDataSection::FindBySection(const char* name, QStringList& out, bool all
         const MetaDataSection* child = section->subsections_[i].get();
         if (!child)
             continue;
-        if (sameName(child->name_, name)) {
-            out.append(pathText(child->path_));
+        if (sameName(child->name_, name, length)) {
+            out.append(pathText(child->Path()));
             if (!all)
                 return;
         }
@@ -342,7 +477,7 @@ void MetaDataSection::FindByValueName(const char* name, QStringList& out, bool a
         const MetaDataSection* section = stack.back();
         stack.pop_back();
         if (section->IsExistValue(name)) {
-            out.append(pathText(section->path_));
+            out.append(pathText(section->Path()));
             if (!all)
                 return;
         }

@@ -163,7 +163,7 @@ bool WorkSpace::MetaData_DeleteSection(const char* path)
     requireTransaction();
     bool deleted = false;
     onOwner([&] {
-        if (!document_)
+        if (!document_ || !CheckSectionPathLength(path))
             return;
         document_.ExclusiveData();
         deleted = document_->MetaData_DeleteSection(path);
@@ -176,7 +176,7 @@ shared_ptr<MetaDataSection>& WorkSpace::MetaData_rwGetSection(const char* path)
     requireTransaction();
     shared_ptr<MetaDataSection>* result = &emptySlot<MetaDataSection>();
     onOwner([&] {
-        if (!document_)
+        if (!document_ || !CheckSectionPathLength(path))
             return;
         document_.ExclusiveData();
         result = &document_->MetaData_rwGetSection(path);

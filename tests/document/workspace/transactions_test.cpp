@@ -2,11 +2,14 @@
 
 #include "../MessageCapture.h"
 
+#include "document/MetaDataSection.h"
 #include "document/scenegraph/SceneGraph.h"
 
 #include <QMetaType>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace WSTest;
 using namespace Tavno::Document;
@@ -45,6 +48,24 @@ TEST(WorkSpaceTransactions, committing_without_a_write_adds_no_step_yet_announce
     ASSERT_EQ(f.rec.changes.size(), 1u);
     EXPECT_EQ(f.rec.changes[0], kHistoryAndEmit);
     EXPECT_EQ(f.rec.changes[0] & wscAspects, 0u);
+    EXPECT_FALSE(f.ws.IsChangedStatus());
+}
+
+TEST(WorkSpaceTransactions, a_refused_metadata_path_leaves_the_document_and_adds_no_step)
+{
+    Fixture f;
+    const Doc before = f.ws.GetDocument();
+    std::string path;
+    for (int i = 0; i < 3000; ++i)
+        path += "/TMP";
+    MessageCapture log;
+    f.ws.BeginTransaction("Read metadata", QString(), bmEdit);
+    EXPECT_TRUE(f.ws.MetaData_rwGetSection(path.c_str()).isNull());
+    EXPECT_FALSE(f.ws.MetaData_DeleteSection(path.c_str()));
+    f.ws.Commit();
+    EXPECT_EQ(log.critical().size(), 2);
+    EXPECT_EQ(f.ws.GetDocument(), before);
+    EXPECT_EQ(historyTexts(f.ws), std::vector<std::string>{"Open"});
     EXPECT_FALSE(f.ws.IsChangedStatus());
 }
 

@@ -63,6 +63,8 @@ struct Input {
 // The cached read accessor of one input within a result tile.
 struct Slot {
     DataChannel::TileReadOnly reader{nullptr, -1};
+    // A reference held on a shared tile of the result channel read in place (see processPiece).
+    TileRef hold;
     int tile = -1;
     bool uniform = false;
 };
@@ -349,8 +351,10 @@ void Driver<N>::visit(Work& work, int tx, int ty, const RectT<int>& q) const
         if (!piece.isEmpty())
             processPiece(work, piece, t);
     }
-    for (Slot& s : work.slots)
+    for (Slot& s : work.slots) {
+        s.hold = nullptr;
         s.reader.switchTo(-1);
+    }
 }
 
 // Cuts rect (inside one result tile) into the cells that every input's tile grid makes, row by
@@ -410,7 +414,13 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
         if (s.tile != inputTile) {
             s.reader.switchTo(inputTile);
             s.tile = inputTile;
-            s.uniform = s.reader.descriptor() && s.reader.descriptor()->monotoneState() != 0;
+            TileDescriptor* d = s.reader.descriptor();
+            // The result read in place from a tile it shares (with another channel, or with
+            // another of its own tiles): the write below goes to a private copy while this
+            // piece still reads the shared tile. Holding a reference makes every other sharer
+            // copy too, so none writes into the tile while it is read here, on any thread.
+            s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
+            s.uniform = d && d->monotoneState() != 0;
         } else if (in.channel == channel_) {
             // Earlier pieces of this tile may have written it.
             s.uniform = false;

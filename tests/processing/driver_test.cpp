@@ -192,9 +192,8 @@ struct OracleCase {
 
 class DriverOracle : public ::testing::TestWithParam<OracleCase> {};
 
-TEST_P(DriverOracle, matches_flat_array_computation)
+void expectOracle(const OracleCase& c)
 {
-    const OracleCase& c = GetParam();
     const int n = int(c.offsets.size());
     const int W = 200, H = 150;
 
@@ -294,6 +293,15 @@ TEST_P(DriverOracle, matches_flat_array_computation)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_P(DriverOracle, matches_flat_array_computation_on_one_and_many_threads)
+{
+    for (int threads : {1, 16}) {
+        SCOPED_TRACE(threads);
+        Tavno::Tasks::ScopedThreadCount guard(threads);
+        expectOracle(GetParam());
+    }
 }
 
 const Size kSame(200, 150);

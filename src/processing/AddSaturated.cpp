@@ -39,6 +39,37 @@ bool DataProcessing_add_sat<R, A, B>::ForceMonotoneHint() const
 template <int R, int A, int B>
 int DataProcessing_add_sat<R, A, B>::MonotoneHint(const void* pa, const void* pb) const
 {
+    return hint(fastMode, pa, pb);
+}
+
+template <int R, int A, int B>
+void DataProcessing_add_sat<R, A, B>::Do(void* dst, const void* pa, const void* pb, const Detail::SizeT<int>& size,
+                                         int) const
+{
+    const std::int32_t loop = fastMode;
+    fastMode = 0;
+    run(loop, dst, pa, pb, size);
+}
+
+template <int R, int A, int B>
+int DataProcessing_add_sat<R, A, B>::HintForPiece(std::int32_t& loop, const void* const* v, int n) const
+{
+    return n == 2 ? hint(loop, v[0], v[1]) : BaseDataProcessing::HintForPiece(loop, v, n);
+}
+
+template <int R, int A, int B>
+void DataProcessing_add_sat<R, A, B>::DoPiece(std::int32_t loop, void* dst, const void* const* s, int n,
+                                              const Detail::SizeT<int>& size, int tile) const
+{
+    if (n == 2)
+        run(loop, dst, s[0], s[1], size);
+    else
+        BaseDataProcessing::DoPiece(loop, dst, s, n, size, tile);
+}
+
+template <int R, int A, int B>
+int DataProcessing_add_sat<R, A, B>::hint(std::int32_t& loop, const void* pa, const void* pb) const
+{
     const auto* a = static_cast<const elem_t<A>*>(pa);
     const auto* b = static_cast<const elem_t<B>*>(pb);
     if (isFull<W>(typedCoeff)) {
@@ -46,7 +77,7 @@ int DataProcessing_add_sat<R, A, B>::MonotoneHint(const void* pa, const void* pb
             return 2;
         if (b && isZero(*b))
             return 1;
-        fastMode = 0;
+        loop = 0;
         return a && b ? -1 : 0;
     }
     if (isZero(typedCoeff))
@@ -54,19 +85,17 @@ int DataProcessing_add_sat<R, A, B>::MonotoneHint(const void* pa, const void* pb
     if (b && isZero(*b))
         return 1;
     if (a && isZero(*a)) {
-        fastMode = 1;
+        loop = 1;
         return b ? -1 : 0;
     }
-    fastMode = 2;
+    loop = 2;
     return a && b ? -1 : 0;
 }
 
 template <int R, int A, int B>
-void DataProcessing_add_sat<R, A, B>::Do(void* dst, const void* pa, const void* pb, const Detail::SizeT<int>& size,
-                                         int) const
+void DataProcessing_add_sat<R, A, B>::run(std::int32_t mode, void* dst, const void* pa, const void* pb,
+                                          const Detail::SizeT<int>& size) const
 {
-    const int mode = fastMode;
-    fastMode = 0;
     auto* out = static_cast<elem_t<R>*>(dst);
     const auto* in1 = static_cast<const elem_t<A>*>(pa);
     const auto* in2 = static_cast<const elem_t<B>*>(pb);

@@ -9,7 +9,7 @@ namespace Tavno::DataStorage {
 
 // R = A + B k limited to full scale, k the master coefficient (1.0 at creation), computed in
 // the wider input type. MonotoneHint picks the loop of the next Do (fastMode); every Do resets
-// it to 0, so one object serves one driver call at a time.
+// it to 0. Drivers keep the choice per piece (HintForPiece, DoPiece) instead.
 template <int R, int A, int B>
 class DataProcessing_add_sat : public BaseDataProcessing {
 public:
@@ -26,9 +26,16 @@ public:
     bool ForceMonotoneHint() const override;
     int MonotoneHint(const void* a, const void* b) const override;
     void Do(void* dst, const void* a, const void* b, const Detail::SizeT<int>& size, int tile) const override;
+    int HintForPiece(std::int32_t& loop, const void* const* values, int n) const override;
+    void DoPiece(std::int32_t loop, void* dst, const void* const* src, int n, const Detail::SizeT<int>& size,
+                 int tile) const override;
 
     coeff_t typedCoeff;
     mutable std::int32_t fastMode = 0;
+
+private:
+    int hint(std::int32_t& loop, const void* a, const void* b) const;
+    void run(std::int32_t loop, void* dst, const void* a, const void* b, const Detail::SizeT<int>& size) const;
 };
 
 Tavno::SmartPtr<BaseDataProcessing> GetDataProcessing_add_sat(int r, int a, int b);

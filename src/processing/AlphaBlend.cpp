@@ -67,6 +67,37 @@ bool DataProcessing_alpha_blend<R, A, B>::ForceMonotoneHint() const
 template <int R, int A, int B>
 int DataProcessing_alpha_blend<R, A, B>::MonotoneHint(const void* pa, const void* pb) const
 {
+    return hint(fastMode, pa, pb);
+}
+
+template <int R, int A, int B>
+void DataProcessing_alpha_blend<R, A, B>::Do(void* dst, const void* pa, const void* pb,
+                                             const Detail::SizeT<int>& size, int) const
+{
+    const std::int32_t loop = fastMode;
+    fastMode = 0;
+    run(loop, dst, pa, pb, size);
+}
+
+template <int R, int A, int B>
+int DataProcessing_alpha_blend<R, A, B>::HintForPiece(std::int32_t& loop, const void* const* v, int n) const
+{
+    return n == 2 ? hint(loop, v[0], v[1]) : BaseDataProcessing::HintForPiece(loop, v, n);
+}
+
+template <int R, int A, int B>
+void DataProcessing_alpha_blend<R, A, B>::DoPiece(std::int32_t loop, void* dst, const void* const* s, int n,
+                                                  const Detail::SizeT<int>& size, int tile) const
+{
+    if (n == 2)
+        run(loop, dst, s[0], s[1], size);
+    else
+        BaseDataProcessing::DoPiece(loop, dst, s, n, size, tile);
+}
+
+template <int R, int A, int B>
+int DataProcessing_alpha_blend<R, A, B>::hint(std::int32_t& loop, const void* pa, const void* pb) const
+{
     using M = BlendMath<R, A, B>;
     const auto* a = static_cast<const elem_t<A>*>(pa);
     const auto* b = static_cast<const elem_t<B>*>(pb);
@@ -77,7 +108,7 @@ int DataProcessing_alpha_blend<R, A, B>::MonotoneHint(const void* pa, const void
         return 1;
     if (a && isZero(*a)) {
         if (!b) {
-            fastMode = 4;
+            loop = 4;
             return 0;
         }
         // Would B k, as Do scales a uniform B, give B back?
@@ -88,30 +119,28 @@ int DataProcessing_alpha_blend<R, A, B>::MonotoneHint(const void* pa, const void
             same = conv<B, M::D>(M::scale(conv<M::D, B>(*b), M::domainCoeff(typedCoeff))) == *b;
         if (same)
             return 2;
-        fastMode = 3;
+        loop = 3;
         return -1;
     }
     if (!b) {
-        fastMode = kFull ? 2 : 0;
+        loop = kFull ? 2 : 0;
         return 0;
     }
     if (isZero(*b))
         return 1;
     if (isFull<B>(*b) && kFull)
         return 2;
-    fastMode = 1;
+    loop = 1;
     return a ? -1 : 0;
 }
 
 template <int R, int A, int B>
-void DataProcessing_alpha_blend<R, A, B>::Do(void* dst, const void* pa, const void* pb,
-                                             const Detail::SizeT<int>& size, int) const
+void DataProcessing_alpha_blend<R, A, B>::run(std::int32_t mode, void* dst, const void* pa, const void* pb,
+                                              const Detail::SizeT<int>& size) const
 {
     using M = BlendMath<R, A, B>;
     using d_t = typename M::d_t;
     constexpr int D = M::D;
-    const int mode = fastMode;
-    fastMode = 0;
     const int w = size.width;
     const int h = size.height;
     if (w < 1 || h < 1)

@@ -52,4 +52,42 @@ void BaseDataProcessing::Do(void*, const void*, const void*, const void*, const 
 {
 }
 
+int BaseDataProcessing::HintForPiece(std::int32_t&, const void* const* v, int n) const
+{
+    switch (n) {
+    case 1:
+        return MonotoneHint(v[0]);
+    case 2:
+        return MonotoneHint(v[0], v[1]);
+    case 3:
+        return MonotoneHint(v[0], v[1], v[2]);
+    case 4:
+        return MonotoneHint(v[0], v[1], v[2], v[3]);
+    default:
+        return MonotoneHint(v[0], v[1], v[2], v[3], v[4]);
+    }
+}
+
+void BaseDataProcessing::DoPiece(std::int32_t, void* dst, const void* const* s, int n,
+                                 const Detail::SizeT<int>& size, int tile) const
+{
+    switch (n) {
+    case 1:
+        Do(dst, s[0], size, tile);
+        break;
+    case 2:
+        Do(dst, s[0], s[1], size, tile);
+        break;
+    case 3:
+        Do(dst, s[0], s[1], s[2], size, tile);
+        break;
+    case 4:
+        Do(dst, s[0], s[1], s[2], s[3], size, tile);
+        break;
+    default:
+        Do(dst, s[0], s[1], s[2], s[3], s[4], size, tile);
+        break;
+    }
+}
+
 } // namespace Tavno::DataStorage

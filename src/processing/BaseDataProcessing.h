@@ -4,6 +4,8 @@
 #include "core/base/SmartPtr.h"
 #include "core/geometry/Size.h"
 
+#include <cstdint>
+
 namespace Tavno::DataStorage {
 
 // A per-element operation over one to five input channels. It knows nothing of channels or
@@ -16,9 +18,11 @@ namespace Tavno::DataStorage {
 // with it, k copy input k (converted to the result type), 0 (or another value) compute the
 // piece with Do. The hint arguments point to a uniform input's single value, else are null.
 //
-// Const members may keep state from a hint for the Do of the same piece (the blends do), so
-// one object serves one driver call at a time. SetMasterCoeff is called before a run, never
-// during one.
+// The driver calls HintForPiece and DoPiece, never MonotoneHint and Do directly: the loop a
+// hint picks for the Do of its piece (the blends' fastMode) travels in the driver's own
+// variable, so one object may serve drivers and tile blocks on several threads at once. An
+// operation that keeps such a choice overrides the two; MonotoneHint and Do keep it in the
+// object for single calls. SetMasterCoeff is called before a run, never during one.
 class BaseDataProcessing : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
     using ptr_t = Tavno::SmartPtr<BaseDataProcessing>;
@@ -47,6 +51,13 @@ public:
                     const Detail::SizeT<int>& size, int tile) const;
     virtual void Do(void* dst, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5,
                     const Detail::SizeT<int>& size, int tile) const;
+
+    // The calls of a driver of n inputs for one piece (values and sources hold n pointers).
+    // loop: what the hint leaves for the Do of the same piece; the caller keeps one per piece,
+    // starting at 0. The defaults call MonotoneHint and Do of n inputs and leave loop alone.
+    virtual int HintForPiece(std::int32_t& loop, const void* const* values, int n) const;
+    virtual void DoPiece(std::int32_t loop, void* dst, const void* const* src, int n,
+                         const Detail::SizeT<int>& size, int tile) const;
 
     float masterCoeff = 0.0f;
     // Inverts the test of the zero threshold; no other operation reads it.

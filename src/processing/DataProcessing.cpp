@@ -4,12 +4,16 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/fill/FillBySample.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -59,9 +63,25 @@ struct Input {
 // The cached read accessor of one input within a result tile.
 struct Slot {
     DataChannel::TileReadOnly reader{nullptr, -1};
+    // A reference held on a shared tile of the result channel read in place (see processPiece).
+    TileRef hold;
     int tile = -1;
     bool uniform = false;
 };
+
+// One visit of a result tile: the tile's column and row and the region rectangle it serves.
+struct Visit {
+    int tx;
+    int ty;
+    int rect;
+};
+
+// Tiles per block of the parallel walk: a function of the tile count only, so the partition
+// never depends on the thread count.
+std::int64_t blockGrain(std::int64_t tiles)
+{
+    return std::clamp<std::int64_t>(tiles / 128, 1, 8);
+}
 
 template <int N>
 class Driver {
@@ -78,11 +98,25 @@ public:
     void run();
 
 private:
-    void splitByInputTiles(const RectT<int>& rect);
-    void processPiece(const RectT<int>& piece, int tile);
-    int hint(const void* const* values) const;
-    void compute(void* dst, const void* const* src, const SizeT<int>& size, int tile) const;
-    void fillPiece(const RectT<int>& piece, int tile, const void* value);
+    // What one walker (the caller, or one block of the parallel walk) keeps per result tile.
+    struct Work {
+        explicit Work(const Input* inputs)
+        {
+            for (int k = 0; k < N; ++k)
+                slots[k].reader = DataChannel::TileReadOnly(inputs[k].channel, -1);
+        }
+        Slot slots[N];
+        RectT<int> pieces[kMaxPieces];
+        int pieceCount = 0;
+    };
+
+    bool keepsTileOrder() const;
+    void walkInOrder(const tRegion<int>& region, Tasks::ParallelProgress& progress) const;
+    void walkInParallel(const tRegion<int>& region, Tasks::ParallelProgress& progress) const;
+    void visit(Work& work, int tx, int ty, const RectT<int>& q) const;
+    void splitByInputTiles(Work& work, const RectT<int>& rect) const;
+    void processPiece(Work& work, const RectT<int>& piece, int tile) const;
+    void fillPiece(const RectT<int>& piece, int tile, const void* value) const;
     unsigned char* resultPointer(DataChannel::TileReadWrite& writer, const RectT<int>& piece) const
     {
         return static_cast<unsigned char*>(writer.data()) +
@@ -97,12 +131,11 @@ private:
     DataChannel* channel_ = nullptr;
     int resultType_ = 0;
     int resultElementSize_ = 1;
+    int across_ = 0;
     bool force_ = false;
+    bool aligned_ = true;
     RectT<int> bounds_;
     Input inputs_[N];
-    Slot slots_[N];
-    RectT<int> pieces_[kMaxPieces];
-    int pieceCount_ = 0;
 };
 
 template <int N>
@@ -140,7 +173,6 @@ void Driver<N>::run()
     }
     bounds_ = region.BoundsBox();
 
-    bool aligned = true;
     for (int k = 0; k < N; ++k) {
         const DataProcessingArgument& a = *args_[k];
         Input& in = inputs_[k];
@@ -150,47 +182,27 @@ void Driver<N>::run()
         in.type = a.channel->type();
         in.elementSize = int(a.channel->elementSize());
         in.tilesAcross = a.channel->tilesAcross();
-        aligned = aligned && (a.offset.x & (kTile - 1)) == 0 && (a.offset.y & (kTile - 1)) == 0;
-        slots_[k].reader = DataChannel::TileReadOnly(a.channel, -1);
+        aligned_ = aligned_ && (a.offset.x & (kTile - 1)) == 0 && (a.offset.y & (kTile - 1)) == 0;
     }
 
-    if (progress_) {
-        int visits = 0;
-        for (const RectT<int>& q : region)
-            visits += (tileCeil(q.right) - tileFloor(q.left)) * (tileCeil(q.bottom) - tileFloor(q.top));
+    int visits = 0;
+    for (const RectT<int>& q : region)
+        visits += (tileCeil(q.right) - tileFloor(q.left)) * (tileCeil(q.bottom) - tileFloor(q.top));
+    if (progress_)
         progress_->setEstimate(visits);
-    }
     force_ = op_.ForceMonotoneHint();
+    across_ = channel_->tilesAcross();
 
-    const int across = channel_->tilesAcross();
-    for (const RectT<int>& q : region) {
-        for (int ty = tileFloor(q.top); ty < tileCeil(q.bottom); ++ty) {
-            for (int tx = tileFloor(q.left); tx < tileCeil(q.right); ++tx) {
-                const int t = ty * across + tx;
-                for (Slot& s : slots_)
-                    s.tile = -1;
-                const RectT<int> tileRect =
-                    RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & bounds_;
-                pieceCount_ = 0;
-                if (aligned)
-                    pieces_[pieceCount_++] = tileRect;
-                else
-                    splitByInputTiles(tileRect);
-                for (int i = 0; i < pieceCount_; ++i) {
-                    const RectT<int> piece = pieces_[i] & q;
-                    if (!piece.isEmpty())
-                        processPiece(piece, t);
-                }
-                for (Slot& s : slots_)
-                    s.reader.switchTo(-1);
-                if (progress_) {
-                    progress_->incStep();
-                    if (progress_->isCancelled())
-                        return;
-                }
-            }
-        }
+    {
+        // Steps reach the progress object on this thread only, whichever thread made them.
+        Tasks::ParallelProgress progress(progress_);
+        if (visits == 1 || Tasks::threadCount() == 1 || keepsTileOrder())
+            walkInOrder(region, progress);
+        else
+            walkInParallel(region, progress);
     }
+    if (progress_ && progress_->isCancelled())
+        return;
 
     if (whole || !result_.fillOutside)
         return;
@@ -205,11 +217,151 @@ void Driver<N>::run()
         channel_->fillRect(r, value);
 }
 
+// An input that is the result channel read at an offset reads result tiles that other tiles'
+// pieces write: the outcome then depends on the order of the walk, which stays the sequential
+// one. At offset (0, 0) a tile reads only itself.
+template <int N>
+bool Driver<N>::keepsTileOrder() const
+{
+    for (const Input& in : inputs_)
+        if (in.channel == channel_ && (in.offset.x != 0 || in.offset.y != 0))
+            return true;
+    return false;
+}
+
+// Rectangle by rectangle, tile row by tile row, left to right, on the calling thread.
+template <int N>
+void Driver<N>::walkInOrder(const tRegion<int>& region, Tasks::ParallelProgress& progress) const
+{
+    Work work(inputs_);
+    for (const RectT<int>& q : region) {
+        for (int ty = tileFloor(q.top); ty < tileCeil(q.bottom); ++ty) {
+            for (int tx = tileFloor(q.left); tx < tileCeil(q.right); ++tx) {
+                if (progress.cancelled())
+                    return;
+                visit(work, tx, ty, q);
+                progress.step();
+            }
+        }
+    }
+}
+
+// Blocks of whole result tiles: a tile that several rectangles touch is visited by one block,
+// for each rectangle in region order, so no two threads write one tile and every tile sees its
+// pieces in the sequential order. Tiles are taken in the order of their first visit.
+template <int N>
+void Driver<N>::walkInParallel(const tRegion<int>& region, Tasks::ParallelProgress& progress) const
+{
+    std::atomic<bool> failed{false};
+    // Cancel and failure are checked before every tile, by every block.
+    auto visitOne = [&](Work& work, int tx, int ty, const RectT<int>& q) {
+        if (failed.load(std::memory_order_relaxed) || progress.cancelled())
+            return false;
+        try {
+            visit(work, tx, ty, q);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+        progress.step();
+        return true;
+    };
+
+    if (region.count() == 1) {
+        const RectT<int>& q = region[0];
+        const int tx0 = tileFloor(q.left);
+        const int ty0 = tileFloor(q.top);
+        const int across = tileCeil(q.right) - tx0;
+        const std::int64_t tiles = std::int64_t(across) * (tileCeil(q.bottom) - ty0);
+        Tasks::parallelFor(0, tiles, blockGrain(tiles), [&](std::int64_t b, std::int64_t e) {
+            Work work(inputs_);
+            for (std::int64_t i = b; i < e; ++i)
+                if (!visitOne(work, tx0 + int(i % across), ty0 + int(i / across), q))
+                    return;
+        });
+        return;
+    }
+
+    // Group the visits by tile (counting sort over the tiles of the bounding box).
+    const int bx = tileFloor(bounds_.left);
+    const int by = tileFloor(bounds_.top);
+    const int bw = tileCeil(bounds_.right) - bx;
+    const int bh = tileCeil(bounds_.bottom) - by;
+    std::vector<int> groupOfTile(std::size_t(bw) * std::size_t(bh), -1);
+    std::vector<int> groupOfVisit;
+    std::vector<int> groupStart;
+    std::vector<Visit> visits;
+    for (int r = 0; r < region.count(); ++r) {
+        const RectT<int>& q = region[r];
+        for (int ty = tileFloor(q.top); ty < tileCeil(q.bottom); ++ty) {
+            for (int tx = tileFloor(q.left); tx < tileCeil(q.right); ++tx) {
+                int& g = groupOfTile[std::size_t(ty - by) * std::size_t(bw) + std::size_t(tx - bx)];
+                if (g < 0) {
+                    g = int(groupStart.size());
+                    groupStart.push_back(0);
+                }
+                ++groupStart[std::size_t(g)];
+                groupOfVisit.push_back(g);
+                visits.push_back({tx, ty, r});
+            }
+        }
+    }
+    const std::int64_t groups = std::int64_t(groupStart.size());
+    int next = 0;
+    for (int& start : groupStart) {
+        const int count = start;
+        start = next;
+        next += count;
+    }
+    groupStart.push_back(next);
+    std::vector<Visit> ordered(visits.size());
+    {
+        std::vector<int> fill(groupStart.begin(), groupStart.end() - 1);
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            ordered[std::size_t(fill[std::size_t(groupOfVisit[i])]++)] = visits[i];
+    }
+
+    Tasks::parallelFor(0, groups, blockGrain(groups), [&](std::int64_t b, std::int64_t e) {
+        Work work(inputs_);
+        for (std::int64_t g = b; g < e; ++g) {
+            for (int i = groupStart[std::size_t(g)]; i < groupStart[std::size_t(g) + 1]; ++i) {
+                const Visit& v = ordered[std::size_t(i)];
+                if (!visitOne(work, v.tx, v.ty, region[v.rect]))
+                    return;
+            }
+        }
+    });
+}
+
+// Every piece of result tile (tx, ty) that lies in the rectangle q.
+template <int N>
+void Driver<N>::visit(Work& work, int tx, int ty, const RectT<int>& q) const
+{
+    const int t = ty * across_ + tx;
+    for (Slot& s : work.slots)
+        s.tile = -1;
+    const RectT<int> tileRect = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & bounds_;
+    work.pieceCount = 0;
+    if (aligned_)
+        work.pieces[work.pieceCount++] = tileRect;
+    else
+        splitByInputTiles(work, tileRect);
+    for (int i = 0; i < work.pieceCount; ++i) {
+        const RectT<int> piece = work.pieces[i] & q;
+        if (!piece.isEmpty())
+            processPiece(work, piece, t);
+    }
+    for (Slot& s : work.slots) {
+        s.hold = nullptr;
+        s.reader.switchTo(-1);
+    }
+}
+
 // Cuts rect (inside one result tile) into the cells that every input's tile grid makes, row by
 // row, left to right: each cell starts at the top-left corner of what is left, so it always
 // holds that corner and the recursion ends.
 template <int N>
-void Driver<N>::splitByInputTiles(const RectT<int>& rect)
+void Driver<N>::splitByInputTiles(Work& work, const RectT<int>& rect) const
 {
     RectT<int> piece = rect;
     for (int k = 0; k < N; ++k) {
@@ -220,49 +372,19 @@ void Driver<N>::splitByInputTiles(const RectT<int>& rect)
     }
     if (!piece.isEmpty())
         piece = piece & bounds_;
-    if (pieceCount_ >= kMaxPieces) {
+    if (work.pieceCount >= kMaxPieces) {
         Q_ASSERT(false);
         return;
     }
-    pieces_[pieceCount_++] = piece;
+    work.pieces[work.pieceCount++] = piece;
     RectT<int> rest[4];
     const int n = rect.subtract(piece, rest);
     for (int i = 0; i < n; ++i)
-        splitByInputTiles(rest[i]);
+        splitByInputTiles(work, rest[i]);
 }
 
 template <int N>
-int Driver<N>::hint(const void* const* v) const
-{
-    if constexpr (N == 1)
-        return op_.MonotoneHint(v[0]);
-    else if constexpr (N == 2)
-        return op_.MonotoneHint(v[0], v[1]);
-    else if constexpr (N == 3)
-        return op_.MonotoneHint(v[0], v[1], v[2]);
-    else if constexpr (N == 4)
-        return op_.MonotoneHint(v[0], v[1], v[2], v[3]);
-    else
-        return op_.MonotoneHint(v[0], v[1], v[2], v[3], v[4]);
-}
-
-template <int N>
-void Driver<N>::compute(void* dst, const void* const* s, const SizeT<int>& size, int tile) const
-{
-    if constexpr (N == 1)
-        op_.Do(dst, s[0], size, tile);
-    else if constexpr (N == 2)
-        op_.Do(dst, s[0], s[1], size, tile);
-    else if constexpr (N == 3)
-        op_.Do(dst, s[0], s[1], s[2], size, tile);
-    else if constexpr (N == 4)
-        op_.Do(dst, s[0], s[1], s[2], s[3], size, tile);
-    else
-        op_.Do(dst, s[0], s[1], s[2], s[3], s[4], size, tile);
-}
-
-template <int N>
-void Driver<N>::fillPiece(const RectT<int>& piece, int tile, const void* value)
+void Driver<N>::fillPiece(const RectT<int>& piece, int tile, const void* value) const
 {
     if (piece.width() == kTile && piece.height() == kTile) {
         channel_->tileFill(tile, value);
@@ -274,7 +396,7 @@ void Driver<N>::fillPiece(const RectT<int>& piece, int tile, const void* value)
 }
 
 template <int N>
-void Driver<N>::processPiece(const RectT<int>& piece, int tile)
+void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) const
 {
     const int w = piece.width();
     const int h = piece.height();
@@ -285,14 +407,20 @@ void Driver<N>::processPiece(const RectT<int>& piece, int tile)
     bool anyUniform = false;
     for (int k = 0; k < N; ++k) {
         const Input& in = inputs_[k];
-        Slot& s = slots_[k];
+        Slot& s = work.slots[k];
         const int u = piece.left - in.offset.x;
         const int v = piece.top - in.offset.y;
         const int inputTile = (v >> 6) * in.tilesAcross + (u >> 6);
         if (s.tile != inputTile) {
             s.reader.switchTo(inputTile);
             s.tile = inputTile;
-            s.uniform = s.reader.descriptor() && s.reader.descriptor()->monotoneState() != 0;
+            TileDescriptor* d = s.reader.descriptor();
+            // The result read in place from a tile it shares (with another channel, or with
+            // another of its own tiles): the write below goes to a private copy while this
+            // piece still reads the shared tile. Holding a reference makes every other sharer
+            // copy too, so none writes into the tile while it is read here, on any thread.
+            s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
+            s.uniform = d && d->monotoneState() != 0;
         } else if (in.channel == channel_) {
             // Earlier pieces of this tile may have written it.
             s.uniform = false;
@@ -303,20 +431,22 @@ void Driver<N>::processPiece(const RectT<int>& piece, int tile)
         anyUniform = anyUniform || s.uniform;
     }
 
+    // The loop the hint picks for the Do of this piece.
+    std::int32_t loop = 0;
     if (force_ || anyUniform) {
-        const int answer = hint(values);
+        const int answer = op_.HintForPiece(loop, values, N);
         if (answer == -2)
             return;
         if (answer == -1) {
             alignas(8) unsigned char one[8] = {};
-            compute(one, data, SizeT<int>(1, 1), tile);
+            op_.DoPiece(loop, one, data, N, SizeT<int>(1, 1), tile);
             fillPiece(piece, tile, one);
             return;
         }
         if (answer >= 1 && answer <= N) {
             const int k = answer - 1;
             const Input& in = inputs_[k];
-            const Slot& s = slots_[k];
+            const Slot& s = work.slots[k];
             if (in.channel == channel_ && s.tile == tile && in.offset.x == 0 && in.offset.y == 0) {
                 // The piece already holds itself; the write only settles the tile's state.
                 DataChannel::TileReadWrite writer(channel_, tile, DataChannel::TileReadWrite::ProbeLater);
@@ -356,7 +486,7 @@ void Driver<N>::processPiece(const RectT<int>& piece, int tile)
     // A piece of whole tile rows is one run of 64 h elements.
     const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
     DataChannel::TileReadWrite writer(channel_, tile, DataChannel::TileReadWrite::ProbeLater);
-    compute(resultPointer(writer, piece), data, size, tile);
+    op_.DoPiece(loop, resultPointer(writer, piece), data, N, size, tile);
 }
 
 template <int N>

@@ -36,11 +36,42 @@ bool DataProcessing_ipol3<R, A, B, W>::ForceMonotoneHint() const
 template <int R, int A, int B, int W>
 int DataProcessing_ipol3<R, A, B, W>::MonotoneHint(const void* a, const void* b, const void* pw) const
 {
+    return hint(fastMode, a, b, pw);
+}
+
+template <int R, int A, int B, int W>
+void DataProcessing_ipol3<R, A, B, W>::Do(void* dst, const void* pa, const void* pb, const void* pw,
+                                          const Detail::SizeT<int>& size, int) const
+{
+    const std::int32_t loop = fastMode;
+    fastMode = 0;
+    run(loop, dst, pa, pb, pw, size);
+}
+
+template <int R, int A, int B, int W>
+int DataProcessing_ipol3<R, A, B, W>::HintForPiece(std::int32_t& loop, const void* const* v, int n) const
+{
+    return n == 3 ? hint(loop, v[0], v[1], v[2]) : BaseDataProcessing::HintForPiece(loop, v, n);
+}
+
+template <int R, int A, int B, int W>
+void DataProcessing_ipol3<R, A, B, W>::DoPiece(std::int32_t loop, void* dst, const void* const* s, int n,
+                                               const Detail::SizeT<int>& size, int tile) const
+{
+    if (n == 3)
+        run(loop, dst, s[0], s[1], s[2], size);
+    else
+        BaseDataProcessing::DoPiece(loop, dst, s, n, size, tile);
+}
+
+template <int R, int A, int B, int W>
+int DataProcessing_ipol3<R, A, B, W>::hint(std::int32_t& loop, const void* a, const void* b, const void* pw) const
+{
     if (isZero(typedCoeff))
         return 1;
     const bool kFull = isFull<Work>(typedCoeff);
     if (!pw) {
-        fastMode = kFull ? 1 : 0;
+        loop = kFull ? 1 : 0;
         return 0;
     }
     const elem_t<W> w = *static_cast<const elem_t<W>*>(pw);
@@ -48,16 +79,14 @@ int DataProcessing_ipol3<R, A, B, W>::MonotoneHint(const void* a, const void* b,
         return 1;
     if (isFull<W>(w) && kFull)
         return 2;
-    fastMode = 2;
+    loop = 2;
     return a && b ? -1 : 0;
 }
 
 template <int R, int A, int B, int W>
-void DataProcessing_ipol3<R, A, B, W>::Do(void* dst, const void* pa, const void* pb, const void* pw,
-                                          const Detail::SizeT<int>& size, int) const
+void DataProcessing_ipol3<R, A, B, W>::run(std::int32_t mode, void* dst, const void* pa, const void* pb,
+                                           const void* pw, const Detail::SizeT<int>& size) const
 {
-    const int mode = fastMode;
-    fastMode = 0;
     auto* out = static_cast<elem_t<R>*>(dst);
     const auto* in1 = static_cast<const elem_t<A>*>(pa);
     const auto* in2 = static_cast<const elem_t<B>*>(pb);

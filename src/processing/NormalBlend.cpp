@@ -87,6 +87,38 @@ template <int R, int Cb, int Ab, int Cs, int As>
 int DataProcessing_blend<R, Cb, Ab, Cs, As>::MonotoneHint(const void* cb, const void* pab, const void* cs,
                                                           const void* pas) const
 {
+    return hint(fastMode, cb, pab, cs, pas);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+void DataProcessing_blend<R, Cb, Ab, Cs, As>::Do(void* dst, const void* pcb, const void* pab, const void* pcs,
+                                                 const void* pas, const Detail::SizeT<int>& size, int) const
+{
+    const std::int32_t loop = fastMode;
+    fastMode = 0;
+    run(loop, dst, pcb, pab, pcs, pas, size);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+int DataProcessing_blend<R, Cb, Ab, Cs, As>::HintForPiece(std::int32_t& loop, const void* const* v, int n) const
+{
+    return n == 4 ? hint(loop, v[0], v[1], v[2], v[3]) : BaseDataProcessing::HintForPiece(loop, v, n);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+void DataProcessing_blend<R, Cb, Ab, Cs, As>::DoPiece(std::int32_t loop, void* dst, const void* const* s, int n,
+                                                      const Detail::SizeT<int>& size, int tile) const
+{
+    if (n == 4)
+        run(loop, dst, s[0], s[1], s[2], s[3], size);
+    else
+        BaseDataProcessing::DoPiece(loop, dst, s, n, size, tile);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+int DataProcessing_blend<R, Cb, Ab, Cs, As>::hint(std::int32_t& loop, const void* cb, const void* pab,
+                                                  const void* cs, const void* pas) const
+{
     const auto* ab = static_cast<const elem_t<Ab>*>(pab);
     const auto* as = static_cast<const elem_t<As>*>(pas);
     const bool kFull = isFull<W>(typedCoeff);
@@ -94,14 +126,14 @@ int DataProcessing_blend<R, Cb, Ab, Cs, As>::MonotoneHint(const void* cb, const 
         return 1;
     if (ab && isFull<Ab>(*ab)) {
         if (!as) {
-            fastMode = kFull ? 3 : 5;
+            loop = kFull ? 3 : 5;
             return 0;
         }
         if (isZero(*as))
             return 1;
         if (isFull<As>(*as) && kFull)
             return 3;
-        fastMode = 4;
+        loop = 4;
         return cb && cs ? -1 : 0;
     }
     if (ab && isZero(*ab))
@@ -111,22 +143,21 @@ int DataProcessing_blend<R, Cb, Ab, Cs, As>::MonotoneHint(const void* cb, const 
             return 1;
         if (isFull<As>(*as) && kFull)
             return 3;
-        fastMode = 1;
+        loop = 1;
         return cb && ab && cs ? -1 : 0;
     }
-    fastMode = kFull ? 2 : 0;
+    loop = kFull ? 2 : 0;
     return 0;
 }
 
 template <int R, int Cb, int Ab, int Cs, int As>
-void DataProcessing_blend<R, Cb, Ab, Cs, As>::Do(void* dst, const void* pcb, const void* pab, const void* pcs,
-                                                 const void* pas, const Detail::SizeT<int>& size, int) const
+void DataProcessing_blend<R, Cb, Ab, Cs, As>::run(std::int32_t mode, void* dst, const void* pcb, const void* pab,
+                                                  const void* pcs, const void* pas,
+                                                  const Detail::SizeT<int>& size) const
 {
     using T = NormalTypes<R, Cb, Ab, Cs, As>;
     constexpr int F = T::F;
     constexpr int L = T::L;
-    const int mode = fastMode;
-    fastMode = 0;
     const int width = size.width;
     const int height = size.height;
     if (width < 1 || height < 1)

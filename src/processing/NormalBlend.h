@@ -14,7 +14,7 @@ namespace Tavno::DataStorage {
 // Inputs in driver order: base colour, base alpha, top colour, top alpha (codes Cb, Ab, Cs, As,
 // Ab equal to Cb); R the result code. k (typedCoeff) lives in the widest input type W.
 // MonotoneHint picks one of six loops (fastMode) for the Do of the same piece; every Do resets
-// it to 0, so one object serves one driver call at a time.
+// it to 0. Drivers keep the choice per piece (HintForPiece, DoPiece) instead.
 template <int R, int Cb, int Ab, int Cs, int As>
 class DataProcessing_blend : public BaseDataProcessing {
 public:
@@ -34,9 +34,17 @@ public:
     int MonotoneHint(const void* cb, const void* ab, const void* cs, const void* as) const override;
     void Do(void* dst, const void* cb, const void* ab, const void* cs, const void* as, const Detail::SizeT<int>& size,
             int tile) const override;
+    int HintForPiece(std::int32_t& loop, const void* const* values, int n) const override;
+    void DoPiece(std::int32_t loop, void* dst, const void* const* src, int n, const Detail::SizeT<int>& size,
+                 int tile) const override;
 
     coeff_t typedCoeff;
     mutable std::int32_t fastMode = 0;
+
+private:
+    int hint(std::int32_t& loop, const void* cb, const void* ab, const void* cs, const void* as) const;
+    void run(std::int32_t loop, void* dst, const void* cb, const void* ab, const void* cs, const void* as,
+             const Detail::SizeT<int>& size) const;
 };
 
 // Codes R, Cb, Ab, Cs, As. Unequal Cb and Ab are fatal ("Assert x1 channelType same as a1

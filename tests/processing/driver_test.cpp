@@ -5,11 +5,13 @@
 #include "ChannelFixtures.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -31,7 +33,8 @@ std::uint8_t mixOf(const std::uint8_t* v, int n)
 }
 
 // An operation over n 8-bit inputs with an 8- or 16-bit result that records what the driver
-// asks of it. Its hint is the interface's default unless `answer` is set.
+// asks of it (from any thread; in call order on one thread). Its hint is the interface's
+// default unless `answer` is set.
 class RecordingOp : public BaseDataProcessing {
 public:
     explicit RecordingOp(int inputs, int resultType = -1) : n(inputs), resultType(resultType)
@@ -86,6 +89,8 @@ public:
     mutable std::vector<std::vector<bool>> hintUniform;
 
 private:
+    mutable std::mutex record_;
+
     int hintOf(std::initializer_list<const void*> p) const
     {
         std::vector<bool> u;
@@ -94,7 +99,10 @@ private:
             u.push_back(q != nullptr);
             all = all && q;
         }
-        hintUniform.push_back(u);
+        {
+            std::lock_guard<std::mutex> lock(record_);
+            hintUniform.push_back(u);
+        }
         if (answer != kUseDefault)
             return answer;
         return all ? -1 : 0;
@@ -102,8 +110,11 @@ private:
 
     void doOf(void* dst, std::initializer_list<const void*> src, const Size& s, int tile) const
     {
-        sizes.push_back(s);
-        tiles.push_back(tile);
+        {
+            std::lock_guard<std::mutex> lock(record_);
+            sizes.push_back(s);
+            tiles.push_back(tile);
+        }
         std::vector<const std::uint8_t*> in;
         for (const void* q : src)
             in.push_back(static_cast<const std::uint8_t*>(q));
@@ -181,9 +192,8 @@ struct OracleCase {
 
 class DriverOracle : public ::testing::TestWithParam<OracleCase> {};
 
-TEST_P(DriverOracle, matches_flat_array_computation)
+void expectOracle(const OracleCase& c)
 {
-    const OracleCase& c = GetParam();
     const int n = int(c.offsets.size());
     const int W = 200, H = 150;
 
@@ -285,6 +295,15 @@ TEST_P(DriverOracle, matches_flat_array_computation)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_P(DriverOracle, matches_flat_array_computation_on_one_and_many_threads)
+{
+    for (int threads : {1, 16}) {
+        SCOPED_TRACE(threads);
+        Tavno::Tasks::ScopedThreadCount guard(threads);
+        expectOracle(GetParam());
+    }
+}
+
 const Size kSame(200, 150);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,6 +381,8 @@ TEST(DriverPieces, three_staggered_inputs_give_sixteen_pieces)
 
 TEST(DriverPieces, aligned_inputs_give_one_piece_per_tile_and_full_rows_come_as_one_run)
 {
+    // The order of the pieces of several tiles is the order of one thread.
+    Tavno::Tasks::ScopedThreadCount one(1);
     std::vector<std::uint8_t> f;
     DataChannel in = patchyChannel<std::uint8_t>(400, 400, -1, 3, f);
     DataChannel out(Size(300, 300), -1);
@@ -634,6 +655,8 @@ TEST(DriverProgress, cancel_before_the_call_does_nothing)
 
 TEST(DriverProgress, cancel_during_the_walk_stops_after_the_tile_without_outside_fill)
 {
+    // Exactly which tiles are done is the sequential walk's; many threads: driver_parallel_test.
+    Tavno::Tasks::ScopedThreadCount one(1);
     std::vector<std::uint8_t> f;
     DataChannel in = patchyChannel<std::uint8_t>(192, 128, -1, 9, f);
     DataChannel out(Size(256, 128), -1);

@@ -54,7 +54,7 @@ protected:
     QAction* runEntry() const { return runMenu()->actions().at(0); }
     void opened(QMenu* m) const { QMetaObject::invokeMethod(m, "aboutToShow"); }
 
-    // The nine actions the menu state governs, in the design's order.
+    // The nine actions the menu state governs.
     std::vector<TActionWrapper*> nine() const
     {
         return {m_Set->fileLoadAction(), m_Set->fileSaveAction(),  m_Set->printAction(),

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -210,6 +212,56 @@ TEST(Application, clipboard_is_made_once_and_relays_the_system_clipboard)
     EXPECT_GE(changed.count(), 1);
     clipboard->setText(QStringLiteral("ours"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ours"));
+}
+
+// Answers the next modal message box with `button` once it is up, and records what it showed.
+struct MessageBoxProbe {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    bool seen = false;
+
+    void answerWith(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(50, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            buttons = box->standardButtons();
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            box->button(button)->click();
+        });
+    }
+};
+
+TEST(Application, message_box_with_title_and_text_has_one_ok_button_and_no_icon)
+{
+    AppSession session;
+    MessageBoxProbe probe;
+    probe.answerWith(QMessageBox::Ok);
+    session.app().show_dialog(QStringLiteral("Format"), QStringLiteral("The file is damaged."));
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(probe.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(probe.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(probe.title, QStringLiteral("Format"));
+    EXPECT_EQ(probe.text, QStringLiteral("The file is damaged."));
+}
+
+TEST(Application, message_box_reports_the_button_that_closed_it)
+{
+    AppSession session;
+    MessageBoxProbe probe;
+    probe.answerWith(QMessageBox::No);
+    int result = -1;
+    session.app().show_dialog(QStringLiteral("Save"), QStringLiteral("Save the work?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, &result);
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(probe.icon, QMessageBox::Question);
+    EXPECT_EQ(result, int(QMessageBox::No));
 }
 
 TEST(Application, registers_the_shell_seam_for_its_lifetime)

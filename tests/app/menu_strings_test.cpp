@@ -16,7 +16,7 @@ struct MenuText {
     const char* source;
 };
 
-// The contexts and source texts as the menu's design lists them.
+// The translation contexts and source texts of the menu; translators key on them.
 const MenuText kPlain[] = {
     {&MacMenuStrings::File, "MacMenuBar", "File"},
     {&MacMenuStrings::OpenRecent, "OptionsUIClass", "Recent Files"},

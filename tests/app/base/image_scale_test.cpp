@@ -1,5 +1,5 @@
 // The zoom ladder: stepping, the navigator slider mapping and fitting, against the ladder and
-// the slider marks as the design fixes them.
+// the fixed slider marks of the steps.
 #include "app/base/ImageScale.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using Rect = Tavno::Detail::RectT<int>;
 
 namespace {
 
-// The 21 steps as the design lists them.
+// The 21 zoom steps.
 const std::vector<double> kLadder = {0.05, 0.1, 0.15, 0.2, 0.25, 0.33, 0.5, 0.66, 1.0, 1.25, 1.5,
                                      1.75, 2.0,  3.0, 4.0,  5.0, 6.0,  8.0, 10.0, 12.0, 16.0};
 

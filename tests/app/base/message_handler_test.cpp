@@ -206,7 +206,9 @@ TEST_F(MessageHandler, messages_from_many_threads_stay_whole_lines_under_one_hea
         });
     for (std::thread& thread : threads)
         thread.join();
-    capture.text();
+    // A sanitizer report would land in the capture: show it.
+    const QByteArray err = capture.text();
+    EXPECT_FALSE(err.contains("ThreadSanitizer")) << err.toStdString();
 
     const QString content = QString::fromUtf8(log());
     const QRegularExpressionMatch header = kHeader.match(content);

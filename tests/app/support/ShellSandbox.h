@@ -30,7 +30,6 @@ public:
         ::setenv("HOME", QFile::encodeName(home()).constData(), 1);
         ::setenv("XDG_DATA_HOME", QFile::encodeName(dataHome()).constData(), 1);
         ::setenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()).constData(), 1);
-        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()).constData(), 0);
     }
 
     QString home() const { return m_Root + QStringLiteral("/home"); }

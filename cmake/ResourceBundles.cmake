@@ -1,0 +1,35 @@
+# Compiled-in resource bundles: resources/<Bundle>/<Bundle>.qrc with the files it names. A
+# listed "X.qm" is built at build time from "X.ts" beside it (lrelease); every other file is
+# taken as it is. The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
+#   mattecore_add_resource_bundle(sources Mattecore)
+find_package(Qt5LinguistTools 5.15 REQUIRED)
+
+function(mattecore_add_resource_bundle out_var bundle)
+  set(source_dir ${PROJECT_SOURCE_DIR}/resources/${bundle})
+  set(stage_dir ${CMAKE_CURRENT_BINARY_DIR}/resources/${bundle})
+  set(qrc ${source_dir}/${bundle}.qrc)
+  file(READ ${qrc} contents)
+  string(REGEX MATCHALL "<file[^<]*</file>" entries "${contents}")
+  set(staged)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^<file[^>]*>([^<]*)</file>$" "\\1" file "${entry}")
+    get_filename_component(file_dir ${stage_dir}/${file} DIRECTORY)
+    file(MAKE_DIRECTORY ${file_dir})
+    if(file MATCHES "\\.qm$")
+      string(REGEX REPLACE "\\.qm$" ".ts" ts "${source_dir}/${file}")
+      add_custom_command(OUTPUT ${stage_dir}/${file}
+                         COMMAND Qt5::lrelease -silent ${ts} -qm ${stage_dir}/${file}
+                         DEPENDS ${ts} VERBATIM)
+    else()
+      configure_file(${source_dir}/${file} ${stage_dir}/${file} COPYONLY)
+    endif()
+    list(APPEND staged ${stage_dir}/${file})
+  endforeach()
+  configure_file(${qrc} ${stage_dir}/${bundle}.qrc COPYONLY)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/qrc_${bundle}.cpp)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND Qt5::rcc --name ${bundle} --output ${output} ${stage_dir}/${bundle}.qrc
+                     DEPENDS ${stage_dir}/${bundle}.qrc ${staged} VERBATIM)
+  set_source_files_properties(${output} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON GENERATED ON)
+  set(${out_var} ${${out_var}} ${output} PARENT_SCOPE)
+endfunction()

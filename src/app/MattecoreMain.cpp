@@ -1,0 +1,48 @@
+#include "app/MattecoreMain.h"
+
+#include "app/PluginUI.h"
+#include "app/base/MouseReleaseCatcher.h"
+#include "app/shell/CrashReporter.h"
+#include "app/shell/TavnoApplication.h"
+#include "colour/ProcessingCMM.h"
+#include "resample/ResampleInit.h"
+
+#include <QFile>
+#include <QFileOpenEvent>
+
+#include <memory>
+
+namespace Tavno {
+
+int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
+{
+    CrashReporter crashReporter(nullptr);
+    int exitCode = 0;
+    {
+        TavnoApplication application(argc, argv);
+        // Hooks the libraries cannot register themselves; before any worker thread starts.
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataStorage::initResampling();
+
+        // Qt's own style stays in force until the program's style engine exists.
+        std::unique_ptr<PluginUI> window(new PluginUI(nullptr, nullptr, nullptr));
+        window->setVisible(true);
+        // Quitting on the last closed window is off; this connection ends the program.
+        QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &TavnoApplication::quit);
+        application.postEventsOpenFileFromParams(window.get());
+        // Files handed over on the command line (a desktop entry's %F) arrive as file-open
+        // events; Qt has already taken its own options out of the arguments.
+        for (int i = 1; i < argc; ++i)
+            QCoreApplication::postEvent(&application, new QFileOpenEvent(QFile::decodeName(argv[i])));
+
+        if (beforeEventLoop)
+            beforeEventLoop(application, *window);
+        // A release requested during start-up is dropped.
+        reset_mouse_release_catch();
+        exitCode = application.exec();
+        window.reset();
+    }
+    return exitCode;
+}
+
+} // namespace Tavno

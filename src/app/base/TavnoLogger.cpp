@@ -1,0 +1,121 @@
+#include "app/base/TavnoLogger.h"
+
+#include "app/base/AppVars.h"
+#include "core/base/Locking.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QMutex g_Lock;
+// Guarded by g_Lock.
+QByteArray g_LogFileName;
+bool g_HeaderWritten = false;
+QAtomicInt g_Mask{int(TavnoLogger::Warnings | TavnoLogger::Critical | TavnoLogger::Fatal)};
+
+// Qt 4 began the reports of a connection to a missing signal or slot with "Object::connect";
+// Qt 5 spells them "QObject::connect: ...". Other connection warnings are not meant.
+bool IsMissingConnection(const QString& text)
+{
+    if (text.startsWith(QLatin1String("Object::connect")))
+        return true;
+    static const QLatin1String kPrefix("QObject::connect: ");
+    if (!text.startsWith(kPrefix))
+        return false;
+    const QStringRef rest = text.midRef(kPrefix.size());
+    return rest.startsWith(QLatin1String("No such ")) || rest.startsWith(QLatin1String("Parentheses expected")) ||
+           rest.startsWith(QLatin1String("Use the SIGNAL macro")) ||
+           rest.startsWith(QLatin1String("Use the SLOT or SIGNAL macro")) ||
+           rest.startsWith(QLatin1String("Attempt to connect non-signal"));
+}
+
+QString Header()
+{
+    return QStringLiteral("\n\n\nAPPLICATION: ") + Tavno::AppVars::applicationName() +
+           QStringLiteral("\nREVISION:    ") + Tavno::AppVars::applicationBuildRev() +
+           QStringLiteral("\nDATE:        ") + QDateTime::currentDateTime().toString(Qt::ISODate) +
+           QStringLiteral("\n\n");
+}
+
+} // namespace
+
+void TavnoLogger::SetLogFileName(const char* name)
+{
+    Tavno::MutexLocker lock(&g_Lock);
+    g_LogFileName = name ? QByteArray(name) : QByteArray();
+    g_HeaderWritten = false;
+}
+
+QString TavnoLogger::logFileName()
+{
+    Tavno::MutexLocker lock(&g_Lock);
+    return QFile::decodeName(g_LogFileName);
+}
+
+TavnoLogger::Options TavnoLogger::getMask() { return Options(g_Mask.loadRelaxed()); }
+
+void TavnoLogger::setMask(Options mask) { g_Mask.storeRelaxed(int(mask)); }
+
+void TavnoLogger::tavnoMessageOutput(QtMsgType type, const char* message)
+{
+    tavnoMessageOutput(type, QString::fromUtf8(message ? message : ""));
+}
+
+void TavnoLogger::tavnoMessageOutput(QtMsgType type, const QString& text)
+{
+    // Qt 5's informational messages did not exist for this log: dropped like debug ones.
+    if (type == QtInfoMsg)
+        return;
+    const bool fatal = type == QtFatalMsg || IsMissingConnection(text);
+    QString line;
+    if (fatal) {
+        line = QStringLiteral(" F: ") + text;
+    } else {
+        switch (type) {
+        case QtDebugMsg:
+        case QtWarningMsg:
+            break;
+        case QtCriticalMsg:
+            if (getMask() & Critical)
+                line = QStringLiteral(" C: ") + text;
+            break;
+        default:
+            line = QStringLiteral("U[%1] :").arg(int(type)) + text;
+            break;
+        }
+    }
+    if (!line.isEmpty()) {
+        Tavno::MutexLocker lock(&g_Lock);
+        QString output;
+        if (!g_HeaderWritten) {
+            output = Header();
+            g_HeaderWritten = true;
+        }
+        output += line;
+        if (!line.endsWith(QLatin1Char('\n')))
+            output += QLatin1Char('\n');
+        QFile file(QFile::decodeName(g_LogFileName));
+        if (!g_LogFileName.isEmpty() && file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)) {
+            file.write(output.toUtf8());
+            file.close();
+        }
+        const QByteArray local = output.toLocal8Bit();
+        std::fwrite(local.constData(), 1, std::size_t(local.size()), stderr);
+        std::fflush(stderr);
+    }
+    if (fatal)
+        std::abort();
+}
+
+void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    tavnoMessageOutput(type, message);
+}
+
+void TavnoLogger::installMessageHandler() { qInstallMessageHandler(&TavnoLogger::qtMessageOutput); }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+#include <QtGlobal>
+
+class QMessageLogContext;
+
+// The program's log: one file per run in the log folder (the oldest deleted so that at most
+// 50 remain), and the handler of Qt's message channel, which keeps critical and fatal
+// messages (log file as UTF-8 and standard error), drops debug, warning and info messages,
+// and ends the process after a fatal one. Static members only.
+class TavnoLogger {
+public:
+    enum Option { Warnings = 0x1, Critical = 0x2, Fatal = 0x4 };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    // Stores a copy of the log file's name (local 8-bit encoding). A new file gets its own
+    // header with its first kept message.
+    static void SetLogFileName(const char* name);
+    static QString logFileName();
+
+    // Which optional kinds are written; only Critical has an effect. Default: all bits.
+    static Options getMask();
+    static void setMask(Options mask);
+
+    // The handler. Any thread; calls are serialised, so lines stay whole and the header is
+    // written once. Messages that report a connection to a missing signal or slot are fatal.
+    static void tavnoMessageOutput(QtMsgType type, const char* message);
+    static void tavnoMessageOutput(QtMsgType type, const QString& message);
+    // Qt's form of the handler, and its installation.
+    static void qtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static void installMessageHandler();
+
+    // Log set-up in `folder`: creates it, deletes the oldest logs until at most 49 remain and
+    // returns the new log's path, "Tavno_<highest number + 1>.log" ("Tavno_-1.log" when the
+    // folder cannot be listed). The file itself is made by the first kept message.
+    static QString prepareLogFile(const QString& folder);
+    // prepareLogFile, then the path announced on standard error and made the log file.
+    static QString setupLogFile(const QString& folder);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TavnoLogger::Options)

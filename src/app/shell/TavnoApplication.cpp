@@ -1,0 +1,171 @@
+#include "app/shell/TavnoApplication.h"
+
+#include "app/base/AppVars.h"
+#include "app/base/Locations.h"
+#include "app/base/TavnoLogger.h"
+#include "app/shell/TMacPasteboard.h"
+
+#include <QFileInfo>
+#include <QFileOpenEvent>
+
+// The resource bundles compiled into the program: registered before the main function runs
+// (this file is linked into every program with an application object; a bundle's own static
+// registration would be dropped by the linker) and again by the application's initialisation,
+// which changes nothing. Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterLibraryBundles()
+{
+    Q_INIT_RESOURCE(TavnoLib);
+    Q_INIT_RESOURCE(Qt4Lib);
+}
+
+static bool RegisterBundles()
+{
+    Q_INIT_RESOURCE(Mattecore);
+    RegisterLibraryBundles();
+    return true;
+}
+
+namespace {
+
+const bool g_BundlesRegistered = RegisterBundles();
+
+const int kIconSizes[] = {16, 24, 32, 48, 64, 96, 128, 256};
+
+int g_NoArguments = 0;
+
+} // namespace
+
+TavnoApplication::TavnoApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      m_EnabledLanguages(QStringLiteral("en de fr es ru it pt jp")),
+      m_Settings(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(),
+                 Tavno::AppVars::applicationName()),
+      m_Shell(&m_Settings)
+{
+    (void)g_BundlesRegistered;
+    init(argc, argv);
+}
+
+TavnoApplication::TavnoApplication() : TavnoApplication(g_NoArguments, nullptr) {}
+
+TavnoApplication::~TavnoApplication()
+{
+    removeTranslator(&m_AppTranslator);
+    removeTranslator(&m_LibTranslator);
+    removeTranslator(&m_QtTranslator);
+    m_Settings.sync();
+}
+
+void TavnoApplication::init(int argc, char** argv)
+{
+    // The log first, so that every later message of the start is kept.
+    TavnoLogger::setupLogFile(Tavno::Locations::logFolder());
+    TavnoLogger::installMessageHandler();
+
+    RegisterLibraryBundles();
+    Tavno::ShellServices::setInstance(&m_Shell);
+
+    // Qt consults the translator installed last first: application, library, then Qt texts.
+    installTranslator(&m_QtTranslator);
+    installTranslator(&m_LibTranslator);
+    installTranslator(&m_AppTranslator);
+    initEnabledLanguages();
+    switchLanguage(m_Settings.value(QStringLiteral("LangNo"), QStringLiteral("en")).toString().toLower());
+
+    // The store above is already open under these names; they serve Qt's other facilities
+    // (a default-constructed QSettings opens the same file).
+    setOrganizationName(Tavno::AppVars::companyName());
+    setOrganizationDomain(Tavno::AppVars::makerDomain());
+    setApplicationName(Tavno::AppVars::applicationName());
+
+    // The main function ends the program through quit() instead.
+    setQuitOnLastWindowClosed(false);
+
+    QIcon icon = multiResIcon(QStringLiteral(":/appicon/Resources/") + Tavno::AppVars::applicationName() +
+                              QLatin1Char('_'));
+    if (icon.availableSizes().isEmpty())
+        icon = multiResIcon(QStringLiteral(":/tavnoicon/tavno_icon_"));
+    setWindowIcon(icon);
+
+    m_Arguments.clear();
+    for (int i = 0; i < argc && argv; ++i)
+        m_Arguments.append(QString::fromUtf8(argv[i]));
+}
+
+QIcon TavnoApplication::multiResIcon(const QString& prefix)
+{
+    QIcon icon;
+    for (int size : kIconSizes) {
+        const QString name = prefix + QStringLiteral("%1x%1.png").arg(size);
+        if (QFileInfo::exists(name))
+            icon.addFile(name, QSize(size, size), QIcon::Normal, QIcon::Off);
+    }
+    return icon;
+}
+
+void TavnoApplication::postEventsOpenFileFromParams(QObject* target) { m_FileOpenTarget = target; }
+
+bool TavnoApplication::event(QEvent* e)
+{
+    if (e->type() == QEvent::FileOpen && m_FileOpenTarget) {
+        const QString name = static_cast<QFileOpenEvent*>(e)->file();
+        if (!name.isEmpty() && QFileInfo::exists(name)) {
+            // Handled later in the event loop, after the current event.
+            QCoreApplication::postEvent(m_FileOpenTarget, new QFileOpenEvent(name));
+            return true;
+        }
+    }
+    return QApplication::event(e);
+}
+
+TMacPasteboard* TavnoApplication::Clipboard() const
+{
+    if (!m_Clipboard)
+        m_Clipboard = new TMacPasteboard(const_cast<TavnoApplication*>(this));
+    return m_Clipboard;
+}
+
+void TavnoApplication::setShowIconsInMenus(bool show) { setAttribute(Qt::AA_DontShowIconsInMenus, !show); }
+
+void TavnoApplication::emitStyleChanged()
+{
+    emit styleChanged();
+    m_Shell.announceStyleChange();
+}
+
+void TavnoApplication::quit()
+{
+    emit quitting();
+    QCoreApplication::quit();
+}
+
+void TavnoApplication::show_dialog(const QString& title, const QString& msg, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::Icon ico, int* pRes)
+{
+    QMessageBox box(ico, title, msg, buttons);
+    const int result = box.exec();
+    if (pRes)
+        *pRes = result;
+}
+
+void TavnoApplication::show_dialog(const QString& title, const QString& msg, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::Icon ico)
+{
+    show_dialog(title, msg, buttons, ico, nullptr);
+}
+
+void TavnoApplication::show_dialog(const QString& title, const QString& msg, QMessageBox::StandardButtons buttons)
+{
+    show_dialog(title, msg, buttons, QMessageBox::NoIcon, nullptr);
+}
+
+void TavnoApplication::show_dialog(const QString& title, const QString& msg)
+{
+    show_dialog(title, msg, QMessageBox::Ok, QMessageBox::NoIcon, nullptr);
+}
+
+TMacPasteboard* TavnoClipboard()
+{
+    auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance());
+    return application ? application->Clipboard() : nullptr;
+}

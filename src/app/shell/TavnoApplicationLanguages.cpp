@@ -1,0 +1,94 @@
+// The interface languages of the application object: the offered list, switching, the
+// translators and the preferences dialog's list.
+#include "app/base/AppVars.h"
+#include "app/shell/TavnoApplication.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+struct Language {
+    const char* code;
+    const char* name; // native, UTF-8
+};
+
+// In the order of the preferences dialog's list.
+const Language kLanguages[] = {
+    {"en", "English"},  {"de", "Deutsch"},   {"fr", "Français"}, {"es", "Español"},
+    {"it", "Italiano"}, {"pt", "Português"}, {"jp", "日本語"},   {"ru", "Русский"},
+};
+
+// A one-digit code is a language number; 0, 8 and 9 mean English.
+const char* const kDigitLanguages[10] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp", "en", "en"};
+
+const char* const kTranslations = ":/translate/Translations/";
+
+// Codes are compared whole: a text search would let a fragment such as "e" through.
+bool IsOffered(const QString& enabled, const QString& code)
+{
+    return enabled.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).contains(code);
+}
+
+} // namespace
+
+void TavnoApplication::initEnabledLanguages()
+{
+    QFile list(QLatin1String(kTranslations) + QStringLiteral("lang.txt"));
+    if (!list.exists() || !list.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromLatin1(list.readAll());
+    if (!text.isEmpty())
+        m_EnabledLanguages = text;
+}
+
+bool TavnoApplication::loadTranslator(QTranslator& translator, QString& lang, const QString& baseName)
+{
+    // load() discards what the translator held, also when the file is missing.
+    return translator.load(QLatin1String(kTranslations) + baseName + QLatin1Char('_') + lang + QStringLiteral(".qm"));
+}
+
+void TavnoApplication::switchLanguage(const QString& code)
+{
+    // The argument as passed: the code in force in other letter case reloads.
+    if (code == m_CurrentLanguage)
+        return;
+    QString lang = code.toLower();
+    if (lang.size() == 1 && lang.at(0) >= QLatin1Char('0') && lang.at(0) <= QLatin1Char('9'))
+        lang = QLatin1String(kDigitLanguages[lang.at(0).unicode() - '0']);
+    if (lang == QLatin1String("sp"))
+        lang = QStringLiteral("es");
+    if (!IsOffered(m_EnabledLanguages, lang))
+        lang = QStringLiteral("en");
+
+    // "Mattecore" gives "mattecore_<code>.qm"; blanks become "_" (the web path uses "-").
+    const QString appBase = Tavno::AppVars::applicationName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    loadTranslator(m_QtTranslator, lang, QStringLiteral("qt4"));
+    loadTranslator(m_LibTranslator, lang, QStringLiteral("tavnolib"));
+    loadTranslator(m_AppTranslator, lang, appBase);
+
+    m_Settings.setValue(QStringLiteral("LangNo"), lang);
+    m_CurrentLanguage = lang;
+    m_Shell.announceLanguage(m_CurrentLanguage);
+    emit languageChanged(m_CurrentLanguage);
+}
+
+void TavnoApplication::fillLangList(QComboBox* box)
+{
+    box->clear();
+    box->setIconSize(QSize(0, 0));
+    for (const Language& language : kLanguages) {
+        const QString code = QLatin1String(language.code);
+        if (IsOffered(m_EnabledLanguages, code))
+            box->addItem(QIcon(), QString::fromUtf8(language.name), code);
+    }
+    int selected = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemData(i, Qt::UserRole).toString() == m_CurrentLanguage) {
+            selected = i;
+            break;
+        }
+    }
+    box->setCurrentIndex(box->count() ? selected : -1);
+}

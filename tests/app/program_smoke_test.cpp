@@ -1,0 +1,174 @@
+// The program as a user starts it, on the X display the tests run under: its window appears
+// and stays, a screenshot is kept in the build folder, and the window manager's close request
+// ends it with exit code 0 and a clean log.
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct XcbFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, XcbFree>;
+
+class Display {
+public:
+    Display() : m_Connection(xcb_connect(nullptr, nullptr)) {}
+    ~Display() { xcb_disconnect(m_Connection); }
+    bool ok() const { return !xcb_connection_has_error(m_Connection); }
+    xcb_connection_t* c() const { return m_Connection; }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_Connection)).data->root; }
+
+    xcb_atom_t atom(const char* name) const
+    {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(m_Connection, xcb_intern_atom(m_Connection, 0, uint16_t(strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_Connection, xcb_get_property(m_Connection, 0, window, name, type, 0, 1024), nullptr));
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+    // A viewable top-level window of the process.
+    xcb_window_t findWindow(qint64 pid) const
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_Connection, xcb_query_tree(m_Connection, root()), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const QByteArray value = property(children[i], pidAtom, XCB_ATOM_CARDINAL);
+            if (value.size() != 4 || *reinterpret_cast<const quint32*>(value.constData()) != quint32(pid))
+                continue;
+            Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                m_Connection, xcb_get_window_attributes(m_Connection, children[i]), nullptr));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                return children[i];
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    QImage grab(xcb_window_t window) const
+    {
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_Connection, xcb_get_geometry(m_Connection, window), nullptr));
+        if (!geometry || geometry->depth != 24)
+            return {};
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            m_Connection,
+            xcb_get_image(m_Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < geometry->width * geometry->height * 4)
+            return {};
+        return QImage(xcb_get_image_data(image.get()), geometry->width, geometry->height, geometry->width * 4,
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+    // What a window manager sends when the user closes the window.
+    void requestClose(xcb_window_t window) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_Connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(m_Connection);
+    }
+
+private:
+    xcb_connection_t* m_Connection;
+};
+
+TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
+{
+    Display display;
+    ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
+
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    for (const char* folder : {"home", "data", "config"})
+        QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under a sanitizer the program gets the test programs' suppressions of Qt.
+    environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
+                                                           environment.value(QStringLiteral("TSAN_OPTIONS")));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
+                                                           environment.value(QStringLiteral("LSAN_OPTIONS")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QElapsedTimer clock;
+    clock.start();
+    while (window == XCB_WINDOW_NONE && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
+        QThread::msleep(100);
+        window = display.findWindow(program.processId());
+    }
+    ASSERT_NE(window, XCB_WINDOW_NONE) << "no window; stderr: " << program.readAllStandardError().toStdString();
+    EXPECT_EQ(display.property(window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING")),
+              QByteArray("TAVNO Mattecore 7.0"));
+
+    // Still there after ten seconds.
+    EXPECT_FALSE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+    const QImage shot = display.grab(window);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QStringLiteral(MATTECORE_SCREENSHOT));
+    // Something is drawn: more than a blank surface.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 3);
+
+    display.requestClose(window);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QByteArray err = program.readAllStandardError();
+    const QByteArray log = QFile::encodeName(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
+    EXPECT_TRUE(err.contains("\n* * *\n" + log + "\n* * *\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Loading breakpad: FAILED\n")) << err.toStdString();
+    EXPECT_FALSE(err.contains(" F: ")) << err.toStdString();
+    // The store holds the language the start switched to.
+    QFile store(sandbox.filePath(QStringLiteral("config/TAVNO/Mattecore.conf")));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("LangNo=en"));
+}
+
+} // namespace

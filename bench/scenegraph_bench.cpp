@@ -1,7 +1,12 @@
 // The compositor on the masking workflow's layout: a 6000 x 4000 8-bit RGBA document with a
 // hidden copy of the source, the foreground (the source with a soft mask) and a background.
 // Composed in full (a new compositor, synchronous validation at level 0), and recomposed
-// after one 64 x 64 tile of the mask changed.
+// after one 64 x 64 tile of the mask changed; each on one thread and on all (argument 0:
+// MATTECORE_THREADS, else every core).
+//
+// Beside it in the same run, the peer: QPainter composing the same pixels in its own
+// premultiplied format (the foreground through the mask with DestinationIn, then SourceOver
+// onto a copy of the background), on one thread and in row bands over the same threads.
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
@@ -10,11 +15,16 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/scenegraph/SceneGraph.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
 
 #include <cstdint>
 #include <random>
@@ -109,9 +119,19 @@ struct Workflow {
     ActiveLayers active;
 };
 
+// The thread count of a benchmark's argument, named in its label.
+struct Threads {
+    explicit Threads(benchmark::State& state) : guard(int(state.range(0)))
+    {
+        state.SetLabel(std::to_string(Tavno::Tasks::threadCount()) + " threads");
+    }
+    Tavno::Tasks::ScopedThreadCount guard;
+};
+
 void BM_ComposeFull(benchmark::State& state)
 {
     Workflow& w = Workflow::get();
+    const Threads threads(state);
     for (auto _ : state) {
         Detail::cSceneGraph sg;
         sg.BuildTree(w.doc, 0, w.active, Detail::SGBM_Rebuild);
@@ -120,11 +140,12 @@ void BM_ComposeFull(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kW) * kH);
 }
-BENCHMARK(BM_ComposeFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposeFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComposeAfterOneMaskTile(benchmark::State& state)
 {
     Workflow& w = Workflow::get();
+    const Threads threads(state);
     Detail::cSceneGraph sg;
     sg.BuildTree(w.doc, 0, w.active, Detail::SGBM_Rebuild);
     sg.Validate(false);
@@ -141,6 +162,97 @@ void BM_ComposeAfterOneMaskTile(benchmark::State& state)
         benchmark::DoNotOptimize(sg.State());
     }
 }
-BENCHMARK(BM_ComposeAfterOneMaskTile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ComposeAfterOneMaskTile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The peer's inputs, in its formats: the same foreground, mask and background pixels.
+struct PainterInputs {
+    PainterInputs()
+    {
+        Workflow& w = Workflow::get();
+        const DS::PixelPlane& source = w.foreground->RasterPlane();
+        foreground = QImage(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        std::vector<std::uint8_t> r(kW), g(kW), b(kW);
+        for (int y = 0; y < kH; ++y) {
+            const RectT<int> row(0, y, kW, y + 1);
+            DS::getData(*source.channelReadOnly(DS::Red), row, r.data(), kW);
+            DS::getData(*source.channelReadOnly(DS::Green), row, g.data(), kW);
+            DS::getData(*source.channelReadOnly(DS::Blue), row, b.data(), kW);
+            auto* line = reinterpret_cast<QRgb*>(foreground.scanLine(y));
+            for (int x = 0; x < kW; ++x)
+                line[x] = qRgb(r[std::size_t(x)], g[std::size_t(x)], b[std::size_t(x)]);
+        }
+        mask = QImage(kW, kH, QImage::Format_Alpha8);
+        for (int y = 0; y < kH; ++y)
+            DS::getData(*w.foreground->Mask(), RectT<int>(0, y, kW, y + 1), mask.scanLine(y), kW);
+        background = QImage(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        background.fill(qRgb(128, 128, 128));
+    }
+
+    static PainterInputs& get()
+    {
+        static PainterInputs p;
+        return p;
+    }
+
+    QImage foreground;
+    QImage mask;
+    QImage background;
+};
+
+// Rows [top, top + height) of an image, sharing its memory.
+QImage rows(QImage& image, int top, int height)
+{
+    return QImage(image.scanLine(top), image.width(), height, image.bytesPerLine(), image.format());
+}
+
+QImage rows(const QImage& image, int top, int height)
+{
+    return QImage(image.constScanLine(top), image.width(), height, image.bytesPerLine(), image.format());
+}
+
+// The composition of rows [top, top + height) into result, with layer as the foreground's
+// scratch copy.
+void paintBand(QImage& result, QImage& layer, const PainterInputs& in, int top, int height)
+{
+    QImage out = rows(result, top, height);
+    QImage fg = rows(layer, top, height);
+    {
+        QPainter p(&fg);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, rows(in.foreground, top, height));
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, rows(in.mask, top, height));
+    }
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, rows(in.background, top, height));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(0, 0, fg);
+}
+
+// Argument 1: one QPainter on the calling thread. Argument 0: one QPainter per band of 64 rows,
+// the bands spread over the scheduler's threads.
+void BM_QPainterComposeFull(benchmark::State& state)
+{
+    application();
+    const PainterInputs& in = PainterInputs::get();
+    const Threads threads(state);
+    const bool banded = state.range(0) != 1;
+    constexpr int kBand = 64;
+    for (auto _ : state) {
+        QImage result(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        QImage layer(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        if (!banded) {
+            paintBand(result, layer, in, 0, kH);
+        } else {
+            Tavno::Tasks::parallelFor(0, kH, kBand, [&](std::int64_t b, std::int64_t e) {
+                paintBand(result, layer, in, int(b), int(e - b));
+            });
+        }
+        benchmark::DoNotOptimize(result.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kW) * kH);
+}
+BENCHMARK(BM_QPainterComposeFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

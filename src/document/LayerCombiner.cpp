@@ -263,6 +263,14 @@ void LayerCombiner::Apply(DS::PixelPlane& destination, const tRegion<int>& regio
     combine_(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, opacity_);
 }
 
+void LayerCombiner::ApplyNormal(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                                const PointT<int>& offset, const DS::ChannelSet& channels,
+                                const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k)
+{
+    const float opacity = k >= 1.0f ? 1.0f : (k > 0.0f ? k : 0.0f);
+    combineNormal(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, opacity);
+}
+
 QString LayerCombiner::ModeName(eMode mode)
 {
     const ModeRecord* r = findMode(mode);

@@ -83,6 +83,12 @@ public:
                        const Tavno::DataStorage::ChannelSet& channels, const Tavno::DataStorage::DataChannel* topAlpha,
                        bool topAlphaAtSourceOffset) const;
 
+    // Apply in the Normal mode at opacity k (clamped to 0..1), without a combiner object.
+    static void ApplyNormal(Tavno::DataStorage::PixelPlane& destination, const Detail::tRegion<int>& region,
+                            const Tavno::DataStorage::PixelPlane& source, const Detail::PointT<int>& offset,
+                            const Tavno::DataStorage::ChannelSet& channels,
+                            const Tavno::DataStorage::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k);
+
     // Fills (or adapts) a combo box with the modes, each item's user data its number, and
     // selects mode (the first item when it is not listed). The box remembers the variant in
     // its property "typeTag", so a refill only adds or removes Pass Through.

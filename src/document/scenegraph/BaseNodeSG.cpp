@@ -337,6 +337,18 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
     result.InvalidateData(nodeCache);
 }
 
+void cBaseNodeSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty, bool, Rect& content,
+                              const StopFlag& stop, BufferMgr& buffers)
+{
+    PrepareResult(target, dirty, content, stop, buffers);
+    DS::ChannelSet written = dirty.channels();
+    written.add(DS::Alpha);
+    makeWritable(target.plane, written);
+    const tRegion<int> area = dirty.TotalDirty();
+    if (composeTiles(target.plane.rect(), area, stop, [this](const Rect& tile) { ComposeTile(tile); }))
+        FinishResult();
+}
+
 void cBaseNodeSG::ApplyEffects(int, int, DS::PyramidLevelPP&, const DS::ChannelsDirty&, Rect&, const StopFlag&,
                                BufferMgr&)
 {

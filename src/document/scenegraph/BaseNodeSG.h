@@ -34,11 +34,14 @@ namespace Tavno::Document::Detail {
 // GUI thread, dirt of the node cache and of the compositor's result cache; BuildResult on
 // the job thread clears it level by level as it composes.
 //
-// Threads: everything but BuildResult runs on the GUI thread while no job runs. BuildResult
-// runs on the job thread (or on the GUI thread for a synchronous validation) and reads only
-// the caches, the bounds, the blend settings and the objects they hold; it never reads the
-// layer. Invalidate may be called while a job runs: it touches only the source dirt and
-// the pending blend and effect channels, which BuildResult never reads.
+// Threads: everything but the composition runs on the GUI thread while no job runs. The
+// composition runs on the job thread (or on the GUI thread for a synchronous validation) and
+// reads only the caches, the bounds, the blend settings and the objects they hold; it never
+// reads the layer. Its bookkeeping (cache validation, dirt) stays on that thread
+// (PrepareResult, FinishResult); only the pixel work of ComposeTile runs on the task
+// scheduler's threads, each tile on one thread. Invalidate may be called while a job runs:
+// it touches only the source dirt and the pending blend and effect channels, which the
+// composition never reads.
 class cBaseNodeSG : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
     using ptr_t = Tavno::SmartPtr<cBaseNodeSG>;
@@ -88,9 +91,26 @@ public:
     // data cache; what changed joins out.
     virtual void SyncSourceData(const Tavno::DataStorage::PixelPlane& source, Tavno::DataStorage::ChannelsDirty& out);
     // Composes the node onto target over dirty (every channel dirty over one area); content
-    // grows to what the node drew. Polls stop.
-    virtual void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
-                             bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers) = 0;
+    // grows to what the node drew. PrepareResult, then ComposeTile for the tiles of the area
+    // on the scheduler's threads, then FinishResult unless stop was set before the last
+    // tile: a stopped node keeps all its dirt. first is true for the bottom node of a list.
+    void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                     bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers);
+
+    // The three steps of the composition, so that one pass over the tiles can draw a whole
+    // list of nodes.
+    // Composing thread: brings the data and mask cache levels up to date for the area,
+    // records what is to be drawn where (kept in the node for ComposeTile and FinishResult),
+    // gives the planes the node will write their own channels and grows content to what the
+    // node will draw. Nothing is drawn and no dirt changes.
+    virtual void PrepareResult(Tavno::DataStorage::PyramidLevelPP& target,
+                               const Tavno::DataStorage::ChannelsDirty& dirty, Rect& content, const StopFlag& stop,
+                               BufferMgr& buffers) = 0;
+    // Any thread: draws what PrepareResult recorded, inside tile (a 64 x 64 tile of the
+    // level) only. Different tiles may be drawn at once; only pixels of the tile are touched.
+    virtual void ComposeTile(const Rect& tile) = 0;
+    // Composing thread, after every tile was drawn: the composed areas leave the node's dirt.
+    virtual void FinishResult() = 0;
 
     // Fresh caches: the node cache made for the format, all of it source dirt.
     void CreateCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,

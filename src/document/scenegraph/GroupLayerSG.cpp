@@ -88,9 +88,10 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
         result.InvalidateData(nodeCache);
 }
 
-void cGroupLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, bool, Rect& content,
-                                const StopFlag& stop, BufferMgr& buffers)
+void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,
+                                  const StopFlag& stop, BufferMgr& buffers)
 {
+    plan_ = Plan();
     if (!visible)
         return;
     const int n = target.index;
@@ -105,72 +106,116 @@ void cGroupLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDi
     DS::ChannelsDirty d = own.dirty;
     d.ClipTo(d1);
     Rect c;
+    plan_.target = &target;
+    plan_.own = &own;
 
-    const auto multiplyByMask = [&](const tRegion<int>& area) {
+    const auto prepareMask = [&](const tRegion<int>& area) {
         if (area.isEmpty() || !own.plane.hasChannel(DS::Alpha))
             return;
         const DS::PixelPlane& mask = maskCache.levels[std::size_t(n)].ValidateData(area, DS::Mask, true);
-        DS::DataChannel* alpha = own.plane.channelReadWrite(DS::Alpha);
-        multiplyChannel(*alpha, area, *alpha, *mask.channelReadOnly(DS::Mask));
+        plan_.mask = mask.channelReadOnly(DS::Mask);
+        plan_.maskArea = area;
     };
-
-    // The children drawn in order into the level; false when stopped.
-    const auto buildChildren = [&](DS::PyramidLevelPP& into, const DS::ChannelsDirty& dirt) {
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (stop.load())
-                return false;
-            children[i]->BuildResult(into, dirt, i == 0, c, stop, buffers);
-        }
-        return !stop.load();
+    const auto prepareChildren = [&](DS::PyramidLevelPP& into, const DS::ChannelsDirty& dirt) {
+        for (const ptr_t& child : children)
+            child->PrepareResult(into, dirt, c, stop, buffers);
+    };
+    // The node level is a target of the children and of the mask: every channel they write.
+    const auto ownWritten = [&](DS::ChannelSet channels) {
+        channels.add(DS::Alpha);
+        makeWritable(own.plane, channels);
     };
 
     const bool passThrough = !combiner || combiner->Mode() == LayerCombiner::PassThrough;
     if (passThrough && !masked) {
-        buildChildren(target, work);
+        plan_.way = Way::Flat;
+        prepareChildren(target, work);
         // The group's own level is not used: its dirt is done with.
-        own.dirty.Exclude(d);
+        plan_.dirt = d;
     } else if (passThrough) {
+        plan_.way = Way::Masked;
         // The level holds what lies below as well as the children, so whatever is redrawn
         // below is redrawn here: all of the caller's dirt under the mask, not only the
         // group's own.
         d = d1;
-        DS::copy(own.plane, d, target.plane, PointT<int>{0, 0});
-        if (!buildChildren(own, d))
-            return;
-        multiplyByMask(d[DS::Alpha]);
-        const float k = combiner ? combiner->OpacityCoeff() : 1.0f;
-        if (k > 0.0f) {
-            LayerCombiner normal;
-            normal.SetOpacityCoeff(k);
-            DS::ChannelSet channels = (blendChannels & work.channels()).filter(DS::CF_Color);
-            channels.add(DS::Alpha);
-            normal.Apply(target.plane, d1.TotalDirty(), own.plane, PointT<int>{0, 0}, channels,
-                         own.plane.channelReadOnly(DS::Alpha), false);
+        plan_.dirt = d;
+        ownWritten(d.channels());
+        prepareChildren(own, d);
+        prepareMask(d[DS::Alpha]);
+        plan_.normalCoeff = combiner ? combiner->OpacityCoeff() : 1.0f;
+        if (plan_.normalCoeff > 0.0f) {
+            plan_.combineArea = d1.TotalDirty();
+            plan_.combineChannels = (blendChannels & work.channels()).filter(DS::CF_Color);
+            plan_.combineChannels.add(DS::Alpha);
         }
-        own.dirty.Exclude(d);
     } else {
-        fillZero(own.plane, d);
-        if (!buildChildren(own, d))
-            return;
+        plan_.way = Way::Blended;
+        plan_.dirt = d;
+        ownWritten(d.channels());
+        prepareChildren(own, d);
         if (!d.isEmpty() && d.contains(DS::Alpha) && masked) {
-            const tRegion<int> alphaArea = d[DS::Alpha];
-            multiplyByMask(alphaArea);
-            own.dirty.Exclude(DS::Alpha, alphaArea);
-            d.clear(DS::Alpha);
+            prepareMask(d[DS::Alpha]);
+            plan_.maskDone = true;
         }
         ApplyEffects(0, 1, target, work, c, stop, buffers);
-        own.dirty.Exclude(d);
         if (!c.isEmpty()) {
             tRegion<int> region = work.TotalDirty();
             region.ClipTo(c);
             const DS::ChannelSet channels = blendChannels & work.channels();
-            if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
-                combiner->Apply(target.plane, region, own.plane, PointT<int>{0, 0}, channels,
-                                own.plane.channelReadOnly(DS::Alpha), false);
+            if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
+                plan_.combineArea = region;
+                plan_.combineChannels = channels;
+            }
         }
         ApplyEffects(2, 2, target, work, c, stop, buffers);
     }
     content = content | c;
+}
+
+void cGroupLayerSG::ComposeTile(const Rect& tile)
+{
+    if (plan_.way == Way::Nothing)
+        return;
+    DS::PixelPlane& own = plan_.own->plane;
+    DS::PixelPlane& target = plan_.target->plane;
+    if (plan_.way == Way::Masked) {
+        const DS::ChannelsDirty below = clipped(plan_.dirt, tile);
+        if (!below.isEmpty())
+            DS::copy(own, below, target, PointT<int>{0, 0});
+    } else if (plan_.way == Way::Blended) {
+        fillZero(own, clipped(plan_.dirt, tile));
+    }
+    for (const ptr_t& child : children)
+        child->ComposeTile(tile);
+    if (plan_.mask) {
+        const tRegion<int> area = clipped(plan_.maskArea, tile);
+        if (!area.isEmpty()) {
+            DS::DataChannel* alpha = own.channelReadWrite(DS::Alpha);
+            multiplyChannel(*alpha, area, *alpha, *plan_.mask);
+        }
+    }
+    const tRegion<int> region = clipped(plan_.combineArea, tile);
+    if (region.isEmpty())
+        return;
+    if (plan_.way == Way::Masked)
+        LayerCombiner::ApplyNormal(target, region, own, PointT<int>{0, 0}, plan_.combineChannels,
+                                   own.channelReadOnly(DS::Alpha), false, plan_.normalCoeff);
+    else
+        combiner->Apply(target, region, own, PointT<int>{0, 0}, plan_.combineChannels, own.channelReadOnly(DS::Alpha),
+                        false);
+}
+
+void cGroupLayerSG::FinishResult()
+{
+    if (plan_.way == Way::Nothing)
+        return;
+    for (const ptr_t& child : children)
+        child->FinishResult();
+    DS::ChannelsDirty& dirt = plan_.own->dirty;
+    if (plan_.maskDone)
+        dirt.Exclude(DS::Alpha, plan_.maskArea);
+    dirt.Exclude(plan_.dirt);
+    plan_ = Plan();
 }
 
 } // namespace Tavno::Document::Detail

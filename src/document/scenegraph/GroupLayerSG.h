@@ -18,8 +18,10 @@ public:
     void InitCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
                    const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int offset) override;
     void EvalDirty(Tavno::DataStorage::PyramidPP& result, bool parentVisible, bool first) override;
-    void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
-                     bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
+    void PrepareResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                       Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
+    void ComposeTile(const Rect& tile) override;
+    void FinishResult() override;
 
     // The base comparison (only the mask when the structure changed); a changed structure
     // makes the whole node dirty.
@@ -27,6 +29,36 @@ public:
 
     // Bottom to top.
     NodeList children;
+
+private:
+    enum class Way {
+        Nothing,
+        // Pass-through without mask: the children draw straight onto the target.
+        Flat,
+        // Pass-through with mask: what lies below and the children in the node level, laid
+        // back through the mask.
+        Masked,
+        // A real blend mode: the children on a transparent node level, laid with the combiner.
+        Blended,
+    };
+    // What PrepareResult found, in the order ComposeTile draws it.
+    struct Plan {
+        Way way = Way::Nothing;
+        Tavno::DataStorage::PyramidLevelPP* target = nullptr;
+        Tavno::DataStorage::PyramidLevelPP* own = nullptr;
+        // Masked: copied from the target; Blended: filled with zero. Leaves the node's dirt.
+        Tavno::DataStorage::ChannelsDirty dirt;
+        // The node level's alpha multiplied by the mask.
+        const Tavno::DataStorage::DataChannel* mask = nullptr;
+        tRegion<int> maskArea;
+        // Whether maskArea leaves the node's alpha dirt.
+        bool maskDone = false;
+        // Combined onto the target: Masked with Normal at normalCoeff, Blended with the combiner.
+        tRegion<int> combineArea;
+        Tavno::DataStorage::ChannelSet combineChannels;
+        float normalCoeff = 1.0f;
+    };
+    Plan plan_;
 };
 
 } // namespace Tavno::Document::Detail

@@ -6,6 +6,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "core/pyramid/PyramidGeometry.h"
+#include "core/tasks/TaskScheduler.h"
 #include "processing/AlphaDissolve.h"
 #include "processing/BinaryArithmetic.h"
 #include "processing/DataProcessing.h"
@@ -88,6 +89,63 @@ void fillZero(DS::PixelPlane& plane, const tRegion<int>& region, const DS::Chann
     const DS::PixelFormat format(present, DS::CT_UInt8);
     const std::uint8_t zero[DS::kChannelIdCount] = {};
     DS::fill(plane, region, zero, format);
+}
+
+tRegion<int> clipped(const tRegion<int>& region, const RectT<int>& rect)
+{
+    tRegion<int> part;
+    if (region.isEmpty())
+        return part;
+    part = region;
+    part.ClipTo(rect);
+    return part;
+}
+
+DS::ChannelsDirty clipped(const DS::ChannelsDirty& dirt, const RectT<int>& rect)
+{
+    DS::ChannelsDirty part;
+    if (dirt.isEmpty())
+        return part;
+    part = dirt;
+    part.ClipTo(rect);
+    return part;
+}
+
+void makeWritable(DS::PixelPlane& plane, const DS::ChannelSet& channels)
+{
+    for (int id : channels)
+        if (plane.hasChannel(id))
+            plane.channelReadWrite(id);
+}
+
+bool composeTiles(const RectT<int>& bounds, const tRegion<int>& area, const std::atomic<bool>& stop,
+                  Tavno::FunctionRef<void(const RectT<int>&)> draw)
+{
+    // Small enough that a brush-sized area still spreads over several threads.
+    constexpr std::int64_t kTilesPerBlock = 4;
+    // Settles the region's cached bounds here, so that the blocks only read it.
+    const RectT<int> box = area.BoundsBox() & bounds;
+    if (area.isEmpty() || box.isEmpty())
+        return !stop.load();
+    const int left = box.left >> 6;
+    const int top = box.top >> 6;
+    const int across = ((box.right + 63) >> 6) - left;
+    const int down = ((box.bottom + 63) >> 6) - top;
+    std::atomic<bool> stopped{false};
+    Tavno::Tasks::parallelFor(0, std::int64_t(across) * down, kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            if (stop.load(std::memory_order_relaxed)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const int x = (left + int(k % across)) * 64;
+            const int y = (top + int(k / across)) * 64;
+            const RectT<int> tile(x, y, x + 64, y + 64);
+            if (area.intersects(tile))
+                draw(tile);
+        }
+    });
+    return !stopped.load();
 }
 
 void multiplyChannel(DS::DataChannel& out, const tRegion<int>& region, const DS::DataChannel& a,

@@ -4,7 +4,10 @@
 // dirt bookkeeping and the point operations the composition applies to alpha channels.
 
 #include "core/channels/ChannelSet.h"
+#include "core/tasks/FunctionRef.h"
 #include "document/scenegraph/SceneGraphTypes.h"
+
+#include <atomic>
 
 namespace Tavno::DataStorage {
 class ChannelsDirty;
@@ -32,6 +35,24 @@ void fillZero(Tavno::DataStorage::PixelPlane& plane, const Tavno::DataStorage::C
 // The listed channels become 0 over the region.
 void fillZero(Tavno::DataStorage::PixelPlane& plane, const tRegion<int>& region,
               const Tavno::DataStorage::ChannelSet& channels);
+
+// The part of the region, or of every channel's region, inside rect. The rectangles keep
+// their order and are only clipped, so a driver cuts a tile into the same pieces as it does
+// for the whole region (the dissolve pattern depends on the pieces).
+tRegion<int> clipped(const tRegion<int>& region, const RectT<int>& rect);
+Tavno::DataStorage::ChannelsDirty clipped(const Tavno::DataStorage::ChannelsDirty& dirt, const RectT<int>& rect);
+
+// Gives the plane its own copy of every listed channel it shares, so that writers on several
+// threads all reach the same channel object (the copy would otherwise be made by whichever
+// writer comes first, behind the others' backs).
+void makeWritable(Tavno::DataStorage::PixelPlane& plane, const Tavno::DataStorage::ChannelSet& channels);
+
+// Calls draw(tile) for every 64 x 64 tile of the level (bounds) that area touches. The tiles
+// run in fixed blocks on the task scheduler, several at once; stop is read before each tile.
+// False when stopped before every tile was drawn. Precondition: nothing writes area during
+// the call.
+bool composeTiles(const RectT<int>& bounds, const tRegion<int>& area, const std::atomic<bool>& stop,
+                  Tavno::FunctionRef<void(const RectT<int>&)> draw);
 
 // out = a x b (as fractions of full scale) over the region; out may be a.
 void multiplyChannel(Tavno::DataStorage::DataChannel& out, const tRegion<int>& region,

@@ -75,9 +75,10 @@ void cBaseRasterLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bo
     ApplyLocalDirty(result, parentVisible, first);
 }
 
-void cBaseRasterLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, bool,
-                                     Rect& content, const StopFlag& stop, BufferMgr& buffers)
+void cBaseRasterLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,
+                                       const StopFlag& stop, BufferMgr& buffers)
 {
+    plan_ = Plan();
     if (!visible)
         return;
     const int n = target.index;
@@ -87,6 +88,8 @@ void cBaseRasterLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::Chann
     Rect db = scaledToLevel(dataBounds, n);
     DS::PyramidLevelPP& own = nodeCache.levels[std::size_t(n)];
     const bool dissolve = combiner && combiner->Mode() == LayerCombiner::Dissolve;
+    plan_.target = &target;
+    plan_.own = &own;
 
     DS::ChannelsDirty d = own.dirty;
     d.ClipTo(work);
@@ -94,28 +97,37 @@ void cBaseRasterLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::Chann
     const bool haveData = n < int(dataCache.levels.size());
     if (!d.isEmpty() && haveData) {
         const DS::PixelPlane& source = dataCache.levels[std::size_t(n)].ValidateData(d);
+        plan_.source = &source;
         // Taken before the mask step removes Alpha: an alpha redone through the mask alone
         // must be dissolved again too.
         const tRegion<int> total = d.TotalDirty();
         const DS::DataChannel* sourceAlpha = source.channelReadOnly(DS::Alpha);
+        DS::ChannelSet written = d.channels();
         if (d.contains(DS::Alpha) && !mb.isEmpty() && maskEnabled && sourceAlpha &&
             n < int(maskCache.levels.size())) {
-            const tRegion<int> alphaArea = d[DS::Alpha];
-            const DS::PixelPlane& mask = maskCache.levels[std::size_t(n)].ValidateData(alphaArea, DS::Mask, true);
-            multiplyChannel(*own.plane.channelReadWrite(DS::Alpha), alphaArea, *sourceAlpha,
-                            *mask.channelReadOnly(DS::Mask));
+            plan_.maskArea = d[DS::Alpha];
+            const DS::PixelPlane& mask = maskCache.levels[std::size_t(n)].ValidateData(plan_.maskArea, DS::Mask, true);
+            plan_.sourceAlpha = sourceAlpha;
+            plan_.mask = mask.channelReadOnly(DS::Mask);
             if (!db.isEmpty())
                 db = db & mb;
-            own.dirty.Exclude(DS::Alpha, alphaArea);
             d.clear(DS::Alpha);
         }
-        DS::copy(own.plane, d, source, PointT<int>{0, 0});
-        if (dissolve && own.plane.hasChannel(DS::Alpha))
-            dissolveChannel(*own.plane.channelReadWrite(DS::Alpha), total, combiner->OpacityCoeff());
+        plan_.copy = d;
+        if (dissolve && own.plane.hasChannel(DS::Alpha)) {
+            plan_.dissolveArea = total;
+            plan_.dissolveCoeff = combiner->OpacityCoeff();
+        }
+        if (!plan_.dissolveArea.isEmpty())
+            written.add(DS::Alpha);
+        makeWritable(own.plane, written);
+    } else {
+        // Nothing to redraw in the node level; the dirt it names still counts as done.
+        plan_.copy = d;
     }
 
+    // Layer effects render nothing yet: only the bounds they report count here.
     ApplyEffects(0, 1, target, work, db, stop, buffers);
-    own.dirty.Exclude(d);
 
     if (db.isEmpty())
         return;
@@ -123,12 +135,50 @@ void cBaseRasterLayerSG::BuildResult(DS::PyramidLevelPP& target, const DS::Chann
     region.ClipTo(db);
     if (!region.isEmpty() && combiner) {
         const DS::ChannelSet channels = blendChannels & work.channels();
-        if (combiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
-            combiner->Apply(target.plane, region, own.plane, PointT<int>{0, 0}, channels,
-                            own.plane.channelReadOnly(DS::Alpha), false);
+        if (combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
+            plan_.combineArea = region;
+            plan_.combineChannels = channels;
+        }
     }
     ApplyEffects(2, 2, target, work, db, stop, buffers);
     content = content | db;
+}
+
+void cBaseRasterLayerSG::ComposeTile(const Rect& tile)
+{
+    if (!plan_.target)
+        return;
+    DS::PixelPlane& own = plan_.own->plane;
+    if (plan_.source) {
+        if (plan_.mask) {
+            const tRegion<int> area = clipped(plan_.maskArea, tile);
+            if (!area.isEmpty())
+                multiplyChannel(*own.channelReadWrite(DS::Alpha), area, *plan_.sourceAlpha, *plan_.mask);
+        }
+        const DS::ChannelsDirty copy = clipped(plan_.copy, tile);
+        if (!copy.isEmpty())
+            DS::copy(own, copy, *plan_.source, PointT<int>{0, 0});
+        if (!plan_.dissolveArea.isEmpty()) {
+            const tRegion<int> area = clipped(plan_.dissolveArea, tile);
+            if (!area.isEmpty())
+                dissolveChannel(*own.channelReadWrite(DS::Alpha), area, plan_.dissolveCoeff);
+        }
+    }
+    const tRegion<int> region = clipped(plan_.combineArea, tile);
+    if (!region.isEmpty())
+        combiner->Apply(plan_.target->plane, region, own, PointT<int>{0, 0}, plan_.combineChannels,
+                        own.channelReadOnly(DS::Alpha), false);
+}
+
+void cBaseRasterLayerSG::FinishResult()
+{
+    if (!plan_.target)
+        return;
+    DS::ChannelsDirty& dirt = plan_.own->dirty;
+    if (plan_.mask)
+        dirt.Exclude(DS::Alpha, plan_.maskArea);
+    dirt.Exclude(plan_.copy);
+    plan_ = Plan();
 }
 
 } // namespace Tavno::Document::Detail

@@ -15,11 +15,33 @@ public:
     void InitCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
                    const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int offset) override;
     void EvalDirty(Tavno::DataStorage::PyramidPP& result, bool parentVisible, bool first) override;
-    void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
-                     bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
+    void PrepareResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                       Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
+    void ComposeTile(const Rect& tile) override;
+    void FinishResult() override;
 
     // The base comparison, then the tiles that differ between the two layers' planes.
     int RestoreDirty(const cBaseRasterLayerSG* old);
+
+private:
+    // What PrepareResult found, in the order ComposeTile draws it.
+    struct Plan {
+        Tavno::DataStorage::PyramidLevelPP* target = nullptr; // null: nothing to draw
+        Tavno::DataStorage::PyramidLevelPP* own = nullptr;
+        const Tavno::DataStorage::PixelPlane* source = nullptr;
+        // The node level's alpha = source alpha x mask over maskArea.
+        const Tavno::DataStorage::DataChannel* sourceAlpha = nullptr;
+        const Tavno::DataStorage::DataChannel* mask = nullptr;
+        tRegion<int> maskArea;
+        // The rest of the node's dirt, copied from the source; it leaves the node's dirt.
+        Tavno::DataStorage::ChannelsDirty copy;
+        tRegion<int> dissolveArea;
+        float dissolveCoeff = 0.0f;
+        // Combined onto the target.
+        tRegion<int> combineArea;
+        Tavno::DataStorage::ChannelSet combineChannels;
+    };
+    Plan plan_;
 };
 
 class cRasterLayerSG : public cBaseRasterLayerSG {

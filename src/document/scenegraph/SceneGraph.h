@@ -224,7 +224,7 @@ private:
     Rect extraBounds_;
     Tavno::DataStorage::DataPyramid extraPyramid_;
     bool async_ = false;
-    // Written by the GUI thread, polled by the job between and inside the nodes.
+    // Written by the GUI thread, polled by the job before each tile it draws.
     std::atomic<bool> stop_{false};
     int pending_ = 0;
     // -1: no job prepared; else the passes the prepared job makes (0 or 1).

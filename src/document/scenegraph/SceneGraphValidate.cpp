@@ -200,15 +200,28 @@ void cSceneGraph::EvalJob()
     Rect& content = contents_[std::size_t(currentLevel_)];
     const Rect before = content;
     content = Rect();
-    if (!before.isEmpty())
-        fillZero(level.plane, work);
+    // The nodes' bookkeeping stays on this thread; the tiles of the area are drawn through
+    // the whole list at once on the scheduler's threads, each tile bottom node first.
     for (std::size_t i = 0; i < nodes_.size() && !stop_.load(); ++i)
-        nodes_[i]->BuildResult(level, work, i == 0, content, stop_, buffers_);
-    if (stop_.load()) {
-        // What was drawn so far stays in the level: keep it counted as content.
+        nodes_[i]->PrepareResult(level, work, content, stop_, buffers_);
+    makeWritable(level.plane, work.channels());
+    const bool clear = !before.isEmpty();
+    const bool drawn = !stop_.load() && composeTiles(level.plane.rect(), area, stop_, [&](const Rect& tile) {
+        if (clear)
+            fillZero(level.plane, clipped(work, tile));
+        for (const cBaseNodeSG::ptr_t& node : nodes_)
+            node->ComposeTile(tile);
+    });
+    if (!drawn) {
+        // Tiles drawn so far stay in the level: keep them counted as content. The nodes keep
+        // all their dirt, so the next job redraws them whole.
         content = content | before;
         return;
     }
+    for (const cBaseNodeSG::ptr_t& node : nodes_)
+        node->FinishResult();
+    if (stop_.load())
+        return;
     if (!before.isEmpty()) {
         // Whatever lay in the old content but neither in the new nor in the redrawn area.
         tRegion<int> stale = outside(before, content);

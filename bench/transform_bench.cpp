@@ -3,6 +3,7 @@
 // Ours and LittleCMS run on one thread each; "AllThreads" runs ours over blocks of rows
 // through the task scheduler on every thread it has.
 #include "colour/InternalProcessing.h"
+#include "colour/PrecalculatedRun.h"
 #include "colour/Profile.h"
 #include "colour/XForm.h"
 #include "core/tasks/TaskScheduler.h"
@@ -135,6 +136,15 @@ void RunOurs(benchmark::State& state, const sCase& c)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
+// The same on one thread without the processor's vector instructions, as on a processor
+// without AVX2.
+void RunOursScalar(benchmark::State& state, const sCase& c)
+{
+    const bool previous = cPrecalculatedRun::SetVectorKernels(false);
+    RunOurs(state, c);
+    cPrecalculatedRun::SetVectorKernels(previous);
+}
+
 // The same conversion over blocks of 16 rows on every thread of the scheduler.
 void RunOursAllThreads(benchmark::State& state, const sCase& c)
 {
@@ -199,6 +209,7 @@ void BuildTheirs(benchmark::State& state, const sCase& c)
     BENCHMARK_CAPTURE(RunTheirs, name, c)->Unit(benchmark::kMillisecond)->UseRealTime();                   \
     BENCHMARK_CAPTURE(RunOursAllThreads, name, c)->Unit(benchmark::kMillisecond)->UseRealTime();
 TAVNO_RUN_ROWS(rgb8_to_rgb8, kRgbToRgb)
+BENCHMARK_CAPTURE(RunOursScalar, rgb8_to_rgb8, kRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
 TAVNO_RUN_ROWS(noise_rgb8_to_rgb8, kNoiseRgbToRgb)
 TAVNO_RUN_ROWS(rgb8_to_cmyk8, kRgbToCmyk)
 TAVNO_RUN_ROWS(lut_cmyk8_to_srgb8, kCmykToRgb)

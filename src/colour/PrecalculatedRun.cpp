@@ -349,6 +349,7 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
 
     const bool in8 = inType == PF::k8Bit, out8 = outType == PF::k8Bit;
 #ifdef TAVNO_VECTOR_RUN
+    __builtin_cpu_init();
     if (nIn == 3 && in8 && g_VectorKernels.load() && __builtin_cpu_supports("avx2")) {
         for (int axis = 0; axis < 3; ++axis)
             for (int v = 0; v < 256; ++v) {

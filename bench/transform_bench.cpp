@@ -1,8 +1,12 @@
 // Colour transforms over a 24-megapixel buffer and their construction, against LittleCMS's
 // cmsDoTransform on the same buffer and profiles (LittleCMS is a benchmark-only reference).
+// Ours and LittleCMS run on one thread each; "AllThreads" runs ours over blocks of rows
+// through the task scheduler on every thread it has.
 #include "colour/InternalProcessing.h"
+#include "colour/PrecalculatedRun.h"
 #include "colour/Profile.h"
 #include "colour/XForm.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "BenchImages.h"
 
@@ -12,6 +16,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -20,7 +26,9 @@ using namespace Tavno::CMM;
 
 namespace {
 
-constexpr int kPixels = 6000 * 4000;
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr int kPixels = kWidth * kHeight;
 const char* const kSRGB = "/usr/share/color/icc/sRGB.icc";
 const char* const kAdobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 const char* const kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
@@ -30,6 +38,25 @@ const char* const kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const std::vector<std::uint8_t>& Image()
 {
     static const std::vector<std::uint8_t> image = BenchImages::photoRgb8(6000, 4000);
+    return image;
+}
+
+// The photograph as CMYK: inks from the complement, black from the darkest of them.
+const std::vector<std::uint8_t>& ImageCmyk()
+{
+    static const std::vector<std::uint8_t> image = [] {
+        const std::vector<std::uint8_t>& rgb = Image();
+        std::vector<std::uint8_t> p(std::size_t(kPixels) * 4);
+        for (std::size_t i = 0; i < std::size_t(kPixels); ++i) {
+            const int c = 255 - rgb[3 * i], m = 255 - rgb[3 * i + 1], y = 255 - rgb[3 * i + 2];
+            const int k = std::min(c, std::min(m, y)) / 2;
+            p[4 * i] = std::uint8_t(c - k);
+            p[4 * i + 1] = std::uint8_t(m - k);
+            p[4 * i + 2] = std::uint8_t(y - k);
+            p[4 * i + 3] = std::uint8_t(k);
+        }
+        return p;
+    }();
     return image;
 }
 
@@ -68,26 +95,39 @@ cmsHPROFILE Theirs(const char* path)
     return path ? cmsOpenProfileFromFile(path, "r") : cmsCreateLab2Profile(cmsD50_xyY());
 }
 
+enum eSource { ePhoto, eNoise, ePhotoCmyk };
+
 struct sCase {
-    bool noise;
+    eSource source;
     const char* in;
     const char* out; // null: D50 Lab
+    CMM_PF ourIn;
+    cmsUInt32Number theirIn;
     CMM_PF ourOut;
     cmsUInt32Number theirOut;
+    int inBytes;
     int outBytes;
 };
 
-const sCase kNoiseRgbToRgb = {true, kSRGB, kAdobe, 0x60019, TYPE_RGB_8, 3};
-const sCase kRgbToRgb = {false, kSRGB, kAdobe, 0x60019, TYPE_RGB_8, 3};
-const sCase kRgbToLab = {false, kSRGB, nullptr, 0x4001A, TYPE_LabV2_16, 6};
-const sCase kRgbToCmyk = {false, kSRGB, kCMYK, 0x80021, TYPE_CMYK_8, 4};
+// Two matrix-shaper profiles; RGB to a CMYK printer table; a CMYK printer table (a LUT
+// profile) to sRGB.
+const sCase kNoiseRgbToRgb = {eNoise, kSRGB, kAdobe, 0x60019, TYPE_RGB_8, 0x60019, TYPE_RGB_8, 3, 3};
+const sCase kRgbToRgb = {ePhoto, kSRGB, kAdobe, 0x60019, TYPE_RGB_8, 0x60019, TYPE_RGB_8, 3, 3};
+const sCase kRgbToLab = {ePhoto, kSRGB, nullptr, 0x60019, TYPE_RGB_8, 0x4001A, TYPE_LabV2_16, 3, 6};
+const sCase kRgbToCmyk = {ePhoto, kSRGB, kCMYK, 0x60019, TYPE_RGB_8, 0x80021, TYPE_CMYK_8, 3, 4};
+const sCase kCmykToRgb = {ePhotoCmyk, kCMYK, kSRGB, 0x80021, TYPE_CMYK_8, 0x60019, TYPE_RGB_8, 4, 3};
+
+const std::vector<std::uint8_t>& Source(const sCase& c)
+{
+    return c.source == eNoise ? Noise() : (c.source == ePhotoCmyk ? ImageCmyk() : Image());
+}
 
 void RunOurs(benchmark::State& state, const sCase& c)
 {
     const cProfile::ptr_t in = Ours(c.in), out = Ours(c.out);
-    const cXForm xf(in.get(), 0x60019, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
+    const cXForm xf(in.get(), c.ourIn, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
     const cInternalProcessing p(xf);
-    const std::vector<std::uint8_t>& src = c.noise ? Noise() : Image();
+    const std::vector<std::uint8_t>& src = Source(c);
     std::vector<std::uint8_t> dst(std::size_t(kPixels) * std::size_t(c.outBytes));
     for (auto _ : state) {
         p.Do(src.data(), dst.data(), kPixels);
@@ -96,11 +136,40 @@ void RunOurs(benchmark::State& state, const sCase& c)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
+// The same on one thread without the processor's vector instructions, as on a processor
+// without AVX2.
+void RunOursScalar(benchmark::State& state, const sCase& c)
+{
+    const bool previous = cPrecalculatedRun::SetVectorKernels(false);
+    RunOurs(state, c);
+    cPrecalculatedRun::SetVectorKernels(previous);
+}
+
+// The same conversion over blocks of 16 rows on every thread of the scheduler.
+void RunOursAllThreads(benchmark::State& state, const sCase& c)
+{
+    const cProfile::ptr_t in = Ours(c.in), out = Ours(c.out);
+    const cXForm xf(in.get(), c.ourIn, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
+    const cInternalProcessing p(xf);
+    const std::vector<std::uint8_t>& src = Source(c);
+    std::vector<std::uint8_t> dst(std::size_t(kPixels) * std::size_t(c.outBytes));
+    const std::size_t inRow = std::size_t(kWidth) * std::size_t(c.inBytes);
+    const std::size_t outRow = std::size_t(kWidth) * std::size_t(c.outBytes);
+    for (auto _ : state) {
+        Tavno::Tasks::parallelFor(0, kHeight, 16, [&](std::int64_t b, std::int64_t e) {
+            p.Do(src.data() + std::size_t(b) * inRow, dst.data() + std::size_t(b) * outRow, int(e - b) * kWidth);
+        });
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
 void RunTheirs(benchmark::State& state, const sCase& c)
 {
     cmsHPROFILE in = Theirs(c.in), out = Theirs(c.out);
-    cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_RGB_8, out, c.theirOut, INTENT_PERCEPTUAL, 0);
-    const std::vector<std::uint8_t>& src = c.noise ? Noise() : Image();
+    cmsHTRANSFORM t = cmsCreateTransform(in, c.theirIn, out, c.theirOut, INTENT_PERCEPTUAL, 0);
+    const std::vector<std::uint8_t>& src = Source(c);
     std::vector<std::uint8_t> dst(std::size_t(kPixels) * std::size_t(c.outBytes));
     for (auto _ : state) {
         cmsDoTransform(t, src.data(), dst.data(), kPixels);
@@ -116,7 +185,7 @@ void BuildOurs(benchmark::State& state, const sCase& c)
 {
     const cProfile::ptr_t in = Ours(c.in), out = Ours(c.out);
     for (auto _ : state) {
-        const cXForm xf(in.get(), 0x60019, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
+        const cXForm xf(in.get(), c.ourIn, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
         benchmark::DoNotOptimize(xf.MainRoutine());
     }
 }
@@ -125,7 +194,7 @@ void BuildTheirs(benchmark::State& state, const sCase& c)
 {
     cmsHPROFILE in = Theirs(c.in), out = Theirs(c.out);
     for (auto _ : state) {
-        cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_RGB_8, out, c.theirOut, INTENT_PERCEPTUAL, 0);
+        cmsHTRANSFORM t = cmsCreateTransform(in, c.theirIn, out, c.theirOut, INTENT_PERCEPTUAL, 0);
         benchmark::DoNotOptimize(t);
         cmsDeleteTransform(t);
     }
@@ -135,17 +204,22 @@ void BuildTheirs(benchmark::State& state, const sCase& c)
 
 } // namespace
 
-BENCHMARK_CAPTURE(RunOurs, rgb8_to_rgb8, kRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunTheirs, rgb8_to_rgb8, kRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunOurs, noise_rgb8_to_rgb8, kNoiseRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunTheirs, noise_rgb8_to_rgb8, kNoiseRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunOurs, rgb8_to_lab16, kRgbToLab)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunTheirs, rgb8_to_lab16, kRgbToLab)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunOurs, rgb8_to_cmyk8, kRgbToCmyk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RunTheirs, rgb8_to_cmyk8, kRgbToCmyk)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define TAVNO_RUN_ROWS(name, c)                                                                           \
+    BENCHMARK_CAPTURE(RunOurs, name, c)->Unit(benchmark::kMillisecond)->UseRealTime();                     \
+    BENCHMARK_CAPTURE(RunTheirs, name, c)->Unit(benchmark::kMillisecond)->UseRealTime();                   \
+    BENCHMARK_CAPTURE(RunOursAllThreads, name, c)->Unit(benchmark::kMillisecond)->UseRealTime();
+TAVNO_RUN_ROWS(rgb8_to_rgb8, kRgbToRgb)
+BENCHMARK_CAPTURE(RunOursScalar, rgb8_to_rgb8, kRgbToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+TAVNO_RUN_ROWS(noise_rgb8_to_rgb8, kNoiseRgbToRgb)
+TAVNO_RUN_ROWS(rgb8_to_cmyk8, kRgbToCmyk)
+TAVNO_RUN_ROWS(lut_cmyk8_to_srgb8, kCmykToRgb)
+TAVNO_RUN_ROWS(rgb8_to_lab16, kRgbToLab)
+#undef TAVNO_RUN_ROWS
 BENCHMARK_CAPTURE(BuildOurs, rgb_to_rgb, kRgbToRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildTheirs, rgb_to_rgb, kRgbToRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildOurs, rgb_to_lab, kRgbToLab)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildTheirs, rgb_to_lab, kRgbToLab)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildOurs, rgb_to_cmyk, kRgbToCmyk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildTheirs, rgb_to_cmyk, kRgbToCmyk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildOurs, cmyk_to_rgb, kCmykToRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildTheirs, cmyk_to_rgb, kCmykToRgb)->Unit(benchmark::kMillisecond);

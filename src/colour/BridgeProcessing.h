@@ -18,6 +18,8 @@ public:
     std::uint32_t inputFormat() const override { return m_Transform->InputFormat(); }
     std::uint32_t outputFormat() const override { return m_Transform->OutputFormat(); }
     const Tavno::CMM::cXForm* Transform() const { return m_Transform.get(); }
+    // Whether the pixels go through one of the engine's dedicated loops of precalculated tables.
+    virtual bool HasDedicatedLoop() const { return false; }
 
 protected:
     const Tavno::SmartPtr<const Tavno::CMM::cXForm> m_Transform;

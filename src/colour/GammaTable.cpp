@@ -77,13 +77,15 @@ double EvalParametric(int type, const float* pf, double x)
         const double v = (std::pow(x - c, 1.0 / g) - b) / a;
         return v < 0.0 ? 0.0 : v;
     }
+    // A flat linear part (c = 0) has no inverse by division: a value it does not reach
+    // goes to the first input that reaches it, one at or below the flat part to 0.
     case -4:
         if (x < std::pow(a * d + b, g))
-            return x / c;
+            return c != 0.0 ? x / c : (x > 0.0 ? d : 0.0);
         return (std::pow(x, 1.0 / g) - b) / a;
     case -5:
         if (x < std::pow(a * d + b, g) + e)
-            return (x - f) / c;
+            return c != 0.0 ? (x - f) / c : (x > f ? d : 0.0);
         return (std::pow(x - e, 1.0 / g) - b) / a;
     default:
         return 0.0;

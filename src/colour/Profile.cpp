@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -115,21 +116,38 @@ template void cProfile::SetTag<cLUT>(icTagSignature, const cLUT&);
 template void cProfile::SetTag<sCIExyYTriple>(icTagSignature, const sCIExyYTriple&);
 template void cProfile::SetTag<QDateTime>(icTagSignature, const QDateTime&);
 
+namespace {
+
+// A white stored as D50, to the precision of the file's 15.16 numbers and of the rounded
+// D50 values profile makers write.
+bool IsD50(const sCIEXYZ& w)
+{
+    return std::fabs(w.X - kD50XYZ.X) <= 1e-3f && std::fabs(w.Y - kD50XYZ.Y) <= 1e-3f
+        && std::fabs(w.Z - kD50XYZ.Z) <= 1e-3f;
+}
+
+} // namespace
+
 void cProfile::InitMemberTags(icTagSignature sig)
 {
-    if (sig == icSigChromaticAdaptationTag && m_FormatVersion < 0x04000000u)
+    const bool v4 = m_FormatVersion >= 0x04000000u;
+    // A version 2 profile that carries "chad" beside a D50 "wtpt" stores its white already
+    // adapted, as version 4 does: reading the tag as the media white would adapt it twice.
+    const sCIEXYZ* wtpt = Tag<sCIEXYZ>(icSigMediaWhitePointTag);
+    const bool adaptedWhite = !v4 && HasTag(icSigChromaticAdaptationTag) && IsD50(wtpt ? *wtpt : kD50XYZ);
+    // On version 2 "chad" matters to such a white only.
+    const bool v2Chad = !v4 && sig == icSigChromaticAdaptationTag;
+    if (v2Chad && !adaptedWhite)
         return;
     const bool readWhite = sig != icSigMediaBlackPointTag;
-    const bool readBlack = sig != icSigMediaWhitePointTag;
-    if (readWhite) {
-        const sCIEXYZ* w = Tag<sCIEXYZ>(icSigMediaWhitePointTag);
-        m_MediaWhitePoint = w ? *w : kD50XYZ;
-    }
+    const bool readBlack = sig != icSigMediaWhitePointTag && !v2Chad;
+    if (readWhite)
+        m_MediaWhitePoint = wtpt ? *wtpt : kD50XYZ;
     if (readBlack) {
         const sCIEXYZ* b = Tag<sCIEXYZ>(icSigMediaBlackPointTag);
         m_MediaBlackPoint = b ? *b : sCIEXYZ{0.0f, 0.0f, 0.0f};
     }
-    if (m_FormatVersion < 0x04000000u)
+    if (!v4 && !(adaptedWhite && readWhite))
         return;
     mat33real_t m, inverse;
     ChromaticAdaptationMatrix(m);
@@ -142,7 +160,8 @@ void cProfile::InitMemberTags(icTagSignature sig)
     };
     if (readWhite)
         convert(m_MediaWhitePoint);
-    if (readBlack)
+    // Version 2 points other than such a white keep the tag's reading.
+    if (readBlack && v4)
         convert(m_MediaBlackPoint);
 }
 

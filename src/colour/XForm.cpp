@@ -196,7 +196,7 @@ void cXForm::Build(const cProfile* input, const cProfile* output, const cProfile
     }
 
     m_Routine = &cXForm::DoNormal;
-    if (!PickTransformRoutine(*input, inputTag, *output, outputTag, proofing)) {
+    if (!PickTransformRoutine(*input, inputTag, *output, outputTag, proofing, labReference.get())) {
         m_Routine = nullptr;
         return;
     }
@@ -229,16 +229,39 @@ void cXForm::Build(const cProfile* input, const cProfile* output, const cProfile
     SetPrecalculatedTransform();
 }
 
+bool cXForm::ForcedCompensation() const
+{
+    return (m_Intent == icPerceptual || m_Intent == icSaturation) && (m_InputV4 || m_OutputV4);
+}
+
+bool cXForm::DetectBlackPoints(const cProfile& input, const cProfile& output, const cProfile* labReference,
+                               sCIEXYZ& inBlack, sCIEXYZ& outBlack) const
+{
+    sCIEXYZ black;
+    if (DetectBlackPoint(black, input, m_Intent, false, labReference))
+        inBlack = black;
+    if (DetectBlackPoint(black, output, m_Intent, false, labReference))
+        outBlack = black;
+    return !SameXYZ(inBlack, outBlack);
+}
+
 bool cXForm::PickTransformRoutine(const cProfile& input, icTagSignature inputTag, const cProfile& output,
-                                  icTagSignature outputTag, const cProfile* proofing)
+                                  icTagSignature outputTag, const cProfile* proofing, const cProfile* labReference)
 {
     if (input.DeviceClass() == icSigNamedColorClass) {
         m_InputStage = nullptr;
         return false;
     }
-    if (!proofing && inputTag == kNoTag && outputTag == kNoTag && m_Intent != icAbsoluteColorimetric
+    bool combined = !proofing && inputTag == kNoTag && outputTag == kNoTag && m_Intent != icAbsoluteColorimetric
         && m_InputSpace == icSigRgbData && m_OutputSpace == icSigRgbData
-        && !m_Flags.testFlag(eXForm_BlackPointCompensation)) {
+        && !m_Flags.testFlag(eXForm_BlackPointCompensation);
+    // The combined shaper has no offset, so it cannot compensate black points: where the
+    // compensation is forced and moves the black, the general routine compensates.
+    if (combined && ForcedCompensation()) {
+        sCIEXYZ inBlack = input.MediaBlackPoint(), outBlack = output.MediaBlackPoint();
+        combined = !DetectBlackPoints(input, output, labReference, inBlack, outBlack);
+    }
+    if (combined) {
         m_Routine = &cXForm::DoMatrixShaper;
         cMatrixShaper::BuildNonePCS(input, output, m_CombinedShaper);
         if (m_CombinedShaper.IsValid()) {
@@ -314,16 +337,13 @@ bool cXForm::TakeConversionRoutines(const cProfile& input, const cProfile& outpu
             && m_Conversion2.CalcEvaluator(m_ProofingIntent == icAbsoluteColorimetric, m_ProofingPCS, proof,
                                            m_OutputPCS, out, false, 0.0f);
     } else {
-        if ((m_Intent == icPerceptual || m_Intent == icSaturation) && (m_InputV4 || m_OutputV4))
+        if (ForcedCompensation())
             bpc = true;
         if (m_Intent == icAbsoluteColorimetric || input.DeviceClass() == icSigLinkClass
             || output.DeviceClass() == icSigLinkClass) {
             bpc = false;
         } else if (bpc) {
-            detect(input, in);
-            detect(output, out);
-            if (SameXYZ(in.black, out.black))
-                bpc = false;
+            bpc = DetectBlackPoints(input, output, labReference, in.black, out.black);
         }
         ok = m_Conversion1.CalcEvaluator(m_Intent == icAbsoluteColorimetric, m_InputPCS, in, m_OutputPCS, out, bpc,
                                          m_AdaptationState);

@@ -138,7 +138,14 @@ public:
 private:
     void Build(const cProfile* input, const cProfile* output, const cProfile* proofing);
     bool PickTransformRoutine(const cProfile& input, icTagSignature inputTag, const cProfile& output,
-                              icTagSignature outputTag, const cProfile* proofing);
+                              icTagSignature outputTag, const cProfile* proofing, const cProfile* labReference);
+    // Perceptual or saturation with a version 4 profile: a one-stage transform compensates
+    // black points whatever its flags say.
+    bool ForcedCompensation() const;
+    // Replaces each black point by the detected one where detection succeeds; true when the
+    // two then differ, so that compensation changes something.
+    bool DetectBlackPoints(const cProfile& input, const cProfile& output, const cProfile* labReference,
+                           sCIEXYZ& inBlack, sCIEXYZ& outBlack) const;
     bool TakeConversionRoutines(const cProfile& input, const cProfile& output, const cProfile* proofing,
                                 const cProfile* labReference, bool bpc);
     bool FixWhiteMisalignment(const cProfile* proofing);

@@ -102,25 +102,34 @@ TEST(BridgeSampleRules, float_rules_round_half_up_and_stay_in_range)
 
 TEST(BridgeProcessors, standard_pairs_of_one_kind_of_element_get_fixed_processors_and_agree_with_the_dynamic_one)
 {
-    int fixedPairs = 0;
-    for (CMM_PF in : kStandardWords) {
-        for (CMM_PF out : kStandardWords) {
-            const bool inFloat = Tavno::CMM::PF::ElementType(in) == 0;
-            const bool outFloat = Tavno::CMM::PF::ElementType(out) == 0;
-            const cXForm::ptr_t xf = Transform(in, out);
-            ASSERT_TRUE(xf->IsValid()) << std::hex << in << " -> " << out;
-            const std::vector<sKind> kinds = BothKinds(xf);
-            ASSERT_TRUE(kinds[0].processor);
-            EXPECT_EQ(IsDynamic(kinds[0].processor), inFloat != outFloat) << std::hex << in << " -> " << out;
-            fixedPairs += !IsDynamic(kinds[0].processor);
-            const int count = 150;
-            const std::vector<std::uint8_t> src = Samples(in, count, in * 31 + out);
-            const std::vector<std::uint8_t> a = Convert(kinds[0].processor, src, count, PixelSize(out));
-            const std::vector<std::uint8_t> b = Convert(kinds[1].processor, src, count, PixelSize(out));
-            ASSERT_EQ(a, b) << std::hex << in << " -> " << out;
+    int fixedPairs = 0, dedicated = 0;
+    // Stage by stage, and precalculated, where plain integer words may take the engine's
+    // dedicated loops.
+    for (const Tavno::CMM::XFormFlags flags :
+         {Tavno::CMM::XFormFlags(Tavno::CMM::eXForm_NoPrecalculation), Tavno::CMM::XFormFlags()}) {
+        for (CMM_PF in : kStandardWords) {
+            for (CMM_PF out : kStandardWords) {
+                const bool inFloat = Tavno::CMM::PF::ElementType(in) == 0;
+                const bool outFloat = Tavno::CMM::PF::ElementType(out) == 0;
+                const cXForm::ptr_t xf = Transform(in, out, flags);
+                ASSERT_TRUE(xf->IsValid()) << std::hex << in << " -> " << out;
+                const std::vector<sKind> kinds = BothKinds(xf);
+                ASSERT_TRUE(kinds[0].processor);
+                EXPECT_EQ(IsDynamic(kinds[0].processor), inFloat != outFloat) << std::hex << in << " -> " << out;
+                fixedPairs += !IsDynamic(kinds[0].processor);
+                dedicated += static_cast<const Tavno::DataStorage::cBridgeProcessing*>(kinds[0].processor.get())
+                                 ->HasDedicatedLoop();
+                const int count = 150;
+                const std::vector<std::uint8_t> src = Samples(in, count, in * 31 + out);
+                const std::vector<std::uint8_t> a = Convert(kinds[0].processor, src, count, PixelSize(out));
+                const std::vector<std::uint8_t> b = Convert(kinds[1].processor, src, count, PixelSize(out));
+                ASSERT_EQ(a, b) << std::hex << in << " -> " << out << ", flags " << std::uint32_t(flags);
+            }
         }
     }
-    EXPECT_EQ(fixedPairs, 320);
+    EXPECT_EQ(fixedPairs, 2 * 320);
+    // RGB and CMYK in 8 and 16 bits without extras, both sides: 4 x 4 pairs, precalculated.
+    EXPECT_EQ(dedicated, 16);
 }
 
 TEST(BridgeProcessors, copying_transforms_return_every_sample_by_the_rules)

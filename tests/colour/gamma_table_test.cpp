@@ -30,6 +30,10 @@ const ParametricCase kParametric[] = {
     {-3, {1.8, 0.9, 0.05, 0.02}},
     {-4, {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045}},
     {-5, {2.2, 0.95, 0.04, 0.1093245, 0.08, 0.01, 0.01}},
+    // A display curve lifted to 3 % at black, without a linear part: its inverse has nothing
+    // to divide by below the lift.
+    {5, {2.2, 0.98625, 0.0, 0.0, 0.0, 0.03, 0.0}},
+    {-5, {2.2, 0.98625, 0.0, 0.0, 0.0, 0.03, 0.0}},
 };
 
 cGammaTable BuildCase(const ParametricCase& c, unsigned n)

@@ -4,11 +4,13 @@
 #include "colour/DynamicProcessor.h"
 #include "core/base/Locking.h"
 #include "colour/InternalProcessing.h"
+#include "colour/PrecalculatedRun.h"
 #include "colour/SampleConverters.h"
 
 #include "XFormTestSupport.h"
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +38,7 @@ TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
     RequireFixtures();
     const cProfile::ptr_t srgb = LoadFixture("sRGB.icc"), cmyk = LoadFixture("ghostscript/default_cmyk.icc");
     const cProfile::ptr_t pro = LoadFixture("colord/ProPhotoRGB.icc"), colord = LoadFixture("colord/sRGB.icc");
+    const cProfile::ptr_t adobe = LoadFixture("colord/AdobeRGB1998.icc");
     const cProfile::ptr_t lab = LabD50();
     struct {
         const char* what;
@@ -43,30 +46,55 @@ TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
         CMM_PF inWord, outWord;
     } cases[] = {
         {"rgb8 to rgb8 bare grid", srgb, colord, 0x60019, 0x60019},
+        {"rgb8 to rgb8 matrix-shaper pair", srgb, adobe, 0x60019, 0x60019},
         {"rgb8 to rgb8 with curves", pro, colord, 0x60019, 0x60019},
+        {"rgb8 to rgb16 with curves", pro, colord, 0x60019, 0x6001A},
         {"rgb16 to rgb8 with curves", pro, colord, 0x6001A, 0x60019},
         {"rgb8 to lab16", srgb, lab, 0x60019, 0x4001A},
         {"rgb16 to lab16", srgb, lab, 0x6001A, 0x4001A},
         {"rgb8 to cmyk8", srgb, cmyk, 0x60019, 0x80021},
+        {"rgb8 to cmyk16", srgb, cmyk, 0x60019, 0x80022},
         {"rgb16 to cmyk16", srgb, cmyk, 0x6001A, 0x80022},
+        {"cmyk8 to rgb8", cmyk, srgb, 0x80021, 0x60019},
+        {"cmyk16 to rgb8", cmyk, srgb, 0x80022, 0x60019},
+        {"cmyk8 to cmyk16", cmyk, cmyk, 0x80021, 0x80022},
     };
-    for (const auto& c : cases) {
-        const cXForm xf(c.in.get(), c.inWord, c.out.get(), c.outWord, icPerceptual, XFormFlags(), nullptr,
-                        icPerceptual);
-        ASSERT_TRUE(xf.IsValid()) << c.what;
-        const cInternalProcessing fast(xf);
-        EXPECT_TRUE(fast.HasDedicatedLoop()) << c.what;
-        const int n = 200000;
-        const int inBytes = PF::ElementType(c.inWord) == PF::k8Bit ? 1 : 2;
-        const int outSize = PF::Colours(c.outWord) * (PF::ElementType(c.outWord) == PF::k8Bit ? 1 : 2);
-        std::vector<std::uint8_t> src = Pixels<std::uint8_t>(n * 3 * inBytes, 1, 21);
-        // Runs of equal pixels exercise the loop's memory of the last pixel.
-        for (int i = 0; i + 3 * inBytes * 4 < int(src.size()); i += 3 * inBytes * 97)
-            std::copy(src.begin() + i, src.begin() + i + 3 * inBytes, src.begin() + i + 3 * inBytes);
-        std::vector<std::uint8_t> a(std::size_t(n * outSize)), b(std::size_t(n * outSize));
-        fast.Do(src.data(), a.data(), n);
-        General(c.inWord, c.outWord)._Do(src.data(), b.data(), n, &xf);
-        EXPECT_EQ(a, b) << c.what;
+    for (bool vectors : {true, false}) {
+        const bool previous = cPrecalculatedRun::SetVectorKernels(vectors);
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + (vectors ? "" : ", scalar");
+            const cXForm xf(c.in.get(), c.inWord, c.out.get(), c.outWord, icPerceptual, XFormFlags(), nullptr,
+                            icPerceptual);
+            ASSERT_TRUE(xf.IsValid()) << what;
+            const cInternalProcessing fast(xf);
+            EXPECT_TRUE(fast.HasDedicatedLoop()) << what;
+            // A count that leaves a tail after every block of eight.
+            const int n = 200003;
+            const int nIn = PF::Colours(c.inWord);
+            const int inBytes = PF::ElementType(c.inWord) == PF::k8Bit ? 1 : 2;
+            const int outSize = PF::Colours(c.outWord) * (PF::ElementType(c.outWord) == PF::k8Bit ? 1 : 2);
+            std::vector<std::uint8_t> src = Pixels<std::uint8_t>(n * nIn * inBytes, 1, 21);
+            const int pixel = nIn * inBytes;
+            // Runs of equal pixels exercise the loop's memory of the last pixel; grays and
+            // equal channels make fractions tie, where the tetrahedron is ambiguous.
+            for (int i = 0; i + pixel * 4 < int(src.size()); i += pixel * 97)
+                std::copy(src.begin() + i, src.begin() + i + pixel, src.begin() + i + pixel);
+            for (int i = pixel * 5; i + pixel < int(src.size()); i += pixel * 13)
+                for (int k = inBytes; k < pixel; ++k)
+                    src[std::size_t(i + k)] = src[std::size_t(i + k % inBytes)];
+            std::vector<std::uint8_t> a(std::size_t(n * outSize)), b(std::size_t(n * outSize));
+            fast.Do(src.data(), a.data(), n);
+            General(c.inWord, c.outWord)._Do(src.data(), b.data(), n, &xf);
+            EXPECT_EQ(a, b) << what;
+            // The same buffer may serve both sides when an output pixel is no larger.
+            if (outSize <= pixel) {
+                std::vector<std::uint8_t> inPlace = src;
+                fast.Do(inPlace.data(), inPlace.data(), n);
+                inPlace.resize(b.size());
+                EXPECT_EQ(inPlace, b) << what << ", one buffer";
+            }
+        }
+        cPrecalculatedRun::SetVectorKernels(previous);
     }
     // Words with extra channels or layout bits keep the general loop.
     const cXForm rgba(srgb.get(), 0x60099, colord.get(), 0x60099, icPerceptual, XFormFlags(), nullptr, icPerceptual);

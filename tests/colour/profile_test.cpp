@@ -59,6 +59,22 @@ TEST(Profile, white_point_follows_its_tag_in_version_2)
     ExpectXYZ(p.MediaWhitePoint(), sCIEXYZ{0.95f, 1.0f, 1.09f}, 0);
 }
 
+TEST(Profile, version_2_white_stored_as_d50_beside_chad_is_read_through_its_inverse)
+{
+    cProfile p;
+    p.SetTag(icSigMediaBlackPointTag, sCIEXYZ{0.01f, 0.02f, 0.03f});
+    p.SetTag(icSigMediaWhitePointTag, sCIEXYZ{0.9642f, 1.0f, 0.8249f});
+    ExpectXYZ(p.MediaWhitePoint(), kD50XYZ, 0);
+    // The "chad" says the stored white is adapted: the media white is its inverse times D50.
+    p.SetTag(icSigChromaticAdaptationTag, mat33real_t::Diagonal(2, 4, 0.5f));
+    ExpectXYZ(p.MediaWhitePoint(), sCIEXYZ{0.4821f, 0.25f, 1.6498f});
+    // The black point keeps the tag's reading.
+    ExpectXYZ(p.MediaBlackPoint(), sCIEXYZ{0.01f, 0.02f, 0.03f}, 0);
+    // A white that is not D50 is the display's own: read as it stands.
+    p.SetTag(icSigMediaWhitePointTag, sCIEXYZ{0.95f, 1.0f, 1.09f});
+    ExpectXYZ(p.MediaWhitePoint(), sCIEXYZ{0.95f, 1.0f, 1.09f}, 0);
+}
+
 TEST(Profile, version_4_points_are_converted_through_the_inverse_adaptation)
 {
     cProfile p;

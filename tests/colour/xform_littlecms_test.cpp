@@ -8,6 +8,7 @@
 #include "colour/Profile.h"
 #include "colour/XForm.h"
 
+#include "LittleCMSSupport.h"
 #include "XFormTestSupport.h"
 
 #include <lcms2.h>
@@ -22,53 +23,6 @@ using namespace Tavno::CMM;
 using namespace ColourTest;
 
 namespace {
-
-struct sPair {
-    cProfile::ptr_t ours;
-    cmsHPROFILE lcms;
-};
-
-struct sStats {
-    double max = 0.0, sum = 0.0;
-    int count = 0;
-    std::string worst; // the sample of the largest difference, for the failure message
-    double Mean() const { return count ? sum / count : 0.0; }
-    bool Add(double d)
-    {
-        sum += d;
-        ++count;
-        if (d <= max)
-            return false;
-        max = d;
-        return true;
-    }
-};
-
-class Profiles {
-public:
-    ~Profiles()
-    {
-        for (auto& p : m_Owned)
-            cmsCloseProfile(p);
-    }
-    sPair File(const QString& relative)
-    {
-        const QByteArray bytes = ReadFile(kIcc + relative);
-        EXPECT_FALSE(bytes.isEmpty()) << "missing fixture " << qPrintable(relative) << " (run scripts/setup.sh)";
-        sPair p{LoadFixture(relative), cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()))};
-        m_Owned.push_back(p.lcms);
-        return p;
-    }
-    sPair Lab()
-    {
-        sPair p{LabD50(), cmsCreateLab2Profile(cmsD50_xyY())};
-        m_Owned.push_back(p.lcms);
-        return p;
-    }
-
-private:
-    std::vector<cmsHPROFILE> m_Owned;
-};
 
 // Unclipped floating-point output formats, to tell colours outside the output gamut.
 cmsUInt32Number LcmsFloatFormat(const cProfile& p, double& fullScale)

@@ -10,6 +10,7 @@
 #include "resample/ElementRounding.h"
 #include "resample/LanePool.h"
 #include "resample/ProgressStage.h"
+#include "resample/VectorRounding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +18,6 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Tavno::DataStorage {
 
@@ -28,6 +26,61 @@ using Detail::RectT;
 namespace {
 
 constexpr int kTile = 64;
+
+#if TAVNO_RESAMPLE_AVX2
+
+// Eight destination columns at a time from the products of the four source rows: each lane
+// adds product * row weight rows outer, taps inner, from 0, as the direct sum adds
+// (sample * column weight) * row weight. Returns the columns done.
+template <typename T, bool Clamp>
+__attribute__((target("avx2"))) int rowAvx2(const float* const products[4], const float weights[4], int dw, T* out)
+{
+    const __m256 wy[4] = {_mm256_set1_ps(weights[0]), _mm256_set1_ps(weights[1]), _mm256_set1_ps(weights[2]),
+                          _mm256_set1_ps(weights[3])};
+    int x = 0;
+    for (; x + 8 <= dw; x += 8) {
+        __m256 acc = _mm256_setzero_ps();
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_loadu_ps(products[k] + size_t(j) * size_t(dw) + size_t(x)), wy[k]));
+        ns_Rounding::storeEight<T, Clamp>(out + x, acc);
+    }
+    return x;
+}
+
+#endif
+
+// out[x] = sample[taps[x]] * weights[x] for x < n.
+void tapProductsScalar(const float* sample, const int* taps, const float* weights, int n, float* out, int x)
+{
+    for (; x < n; ++x)
+        out[x] = sample[taps[x]] * weights[x];
+}
+
+#if TAVNO_RESAMPLE_AVX2
+__attribute__((target("avx2"))) int tapProductsAvx2(const float* sample, const int* taps, const float* weights, int n,
+                                                   float* out)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256 s = _mm256_i32gather_ps(sample, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + x)), 4);
+        _mm256_storeu_ps(out + x, _mm256_mul_ps(s, _mm256_loadu_ps(weights + x)));
+    }
+    return x;
+}
+#endif
+
+void tapProducts(const float* sample, const int* taps, const float* weights, int n, float* out)
+{
+    int x = 0;
+#if TAVNO_RESAMPLE_AVX2
+    if (ns_Rounding::hasAvx2())
+        x = tapProductsAvx2(sample, taps, weights, n, out);
+#endif
+    tapProductsScalar(sample, taps, weights, n, out, x);
+}
 
 // The bicubic stage over the remaining channels; false when cancelled.
 template <typename T>
@@ -67,6 +120,8 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
         std::vector<T> source;
         std::vector<float> samples; // the source rows as floats (exact for every element type)
         std::vector<T> block;
+        std::vector<float> products;
+        int productRow[4];
     };
     LanePool<Lane> lanes;
     Tasks::ParallelProgress steps(progress);
@@ -88,37 +143,36 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
         source.resize(size_t(last - first + 1) * size_t(sw));
         getData(*ins[c], {0, first, sw, last + 1}, source.data(), unsigned(sw * sizeof(T)));
         samples.assign(source.begin(), source.end());
+        // The products of a source row's samples with the column weights, for its four taps
+        // (slot r & 3 holds row r: the four rows of an output row are consecutive).
+        lane->products.resize(size_t(16) * size_t(dw));
+        std::fill(std::begin(lane->productRow), std::end(lane->productRow), -1);
+        auto rowProducts = [&](std::vector<float>& all, int* held, int r) {
+            float* p = all.data() + size_t(4) * size_t(dw) * size_t(r & 3);
+            if (held[r & 3] != r) {
+                const float* sample = samples.data() + size_t(r - first) * size_t(sw);
+                for (int j = 0; j < 4; ++j)
+                    tapProducts(sample, columnTaps[j].data(), columnWeights[j].data(), dw, p + size_t(j) * size_t(dw));
+                held[r & 3] = r;
+            }
+            return static_cast<const float*>(p);
+        };
         for (int y = y0; y < y1; ++y) {
             const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
-            const float* taps[4];
-            for (int k = 0; k < 4; ++k)
-                taps[k] = samples.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
             T* out = block.data() + size_t(y - y0) * size_t(dw);
+            const float* products[4];
+            for (int k = 0; k < 4; ++k)
+                products[k] = rowProducts(lane->products, lane->productRow, std::clamp(Y.index - 1 + k, 0, sh - 1));
             int x = 0;
-#if defined(__SSE2__)
-            // Four columns at once, each lane with the scalar loop's additions in its order.
-            for (; x + 4 <= dw; x += 4) {
-                __m128 acc = _mm_setzero_ps();
-                for (int k = 0; k < 4; ++k) {
-                    const __m128 wy = _mm_set1_ps(Y.weights[k]);
-                    for (int j = 0; j < 4; ++j) {
-                        const int* cx = &columnTaps[j][size_t(x)];
-                        const __m128 sample = _mm_setr_ps(taps[k][cx[0]], taps[k][cx[1]], taps[k][cx[2]], taps[k][cx[3]]);
-                        const __m128 wx = _mm_loadu_ps(&columnWeights[j][size_t(x)]);
-                        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_mul_ps(sample, wx), wy));
-                    }
-                }
-                float v[4];
-                _mm_storeu_ps(v, acc);
-                for (int l = 0; l < 4; ++l)
-                    out[x + l] = ns_Rounding::fromFloat<T>(v[l], clamp);
-            }
+#if TAVNO_RESAMPLE_AVX2
+            if (ns_Rounding::hasAvx2())
+                x = clamp ? rowAvx2<T, true>(products, Y.weights, dw, out) : rowAvx2<T, false>(products, Y.weights, dw, out);
 #endif
             for (; x < dw; ++x) {
                 float acc = 0.0f;
                 for (int k = 0; k < 4; ++k)
                     for (int j = 0; j < 4; ++j)
-                        acc = acc + (taps[k][columnTaps[j][size_t(x)]] * columnWeights[j][size_t(x)]) * Y.weights[k];
+                        acc = acc + products[k][size_t(j) * size_t(dw) + size_t(x)] * Y.weights[k];
                 out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
             }
             // Cancelled: the block's rows are not written.

@@ -6,6 +6,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
 #include "resample/ProgressStage.h"
+#include "resample/VectorRounding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +14,6 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TAVNO_BLUR_AVX2 1
-#endif
 
 namespace Tavno::DataStorage {
 
@@ -52,26 +49,14 @@ RectT<int> clipIfNotEmpty(const RectT<int>& r, const RectT<int>& bounds)
     return r.isEmpty() ? r : (r & bounds);
 }
 
-#if TAVNO_BLUR_AVX2
-
-bool hasAvx2()
-{
-    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return yes;
-}
-
-#else
-
-constexpr bool hasAvx2()
-{
-    return false;
-}
-
+using ns_Rounding::hasAvx2;
+#if TAVNO_RESAMPLE_AVX2
+using ns_Rounding::storeEight;
 #endif
 
 // ---- reading a tile into a strip block --------------------------------------------------------
 
-#if TAVNO_BLUR_AVX2
+#if TAVNO_RESAMPLE_AVX2
 
 template <typename In>
 __attribute__((target("avx2"))) void widenRowsAvx2(const In* p, float* f, int rows)
@@ -99,7 +84,7 @@ void loadTilePiece(const In* p, const RectT<int>& r, float* f)
             std::memcpy(f, p, sizeof(float) * size_t(kTile) * size_t(r.height()));
             return;
         }
-#if TAVNO_BLUR_AVX2
+#if TAVNO_RESAMPLE_AVX2
         if constexpr (!std::is_same_v<In, float>) {
             if (hasAvx2()) {
                 widenRowsAvx2(p, f, r.height());
@@ -115,39 +100,7 @@ void loadTilePiece(const In* p, const RectT<int>& r, float* f)
 
 // ---- writing a block transposed ---------------------------------------------------------------
 
-#if TAVNO_BLUR_AVX2
-
-// Eight results stored as ns_Rounding::fromFloat stores each: integers rounded half away from
-// zero and limited (v + 0.5 below 1, NaN included, gives 0), floats limited to [0, 1] by the
-// same branch-free formula when Clamp is set.
-template <typename Out, bool Clamp>
-__attribute__((target("avx2"), always_inline)) inline void storeEight(Out* out, __m256 v)
-{
-    if constexpr (std::is_same_v<Out, float>) {
-        if constexpr (Clamp) {
-            const __m256 sign = _mm256_set1_ps(-0.0f);
-            const __m256 zero = _mm256_setzero_ps();
-            const __m256 two = _mm256_set1_ps(2.0f);
-            const __m256 absV = _mm256_blendv_ps(v, _mm256_xor_ps(v, sign), _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
-            const __m256 a = _mm256_add_ps(_mm256_add_ps(v, zero), absV);
-            const __m256 d = _mm256_sub_ps(a, two);
-            const __m256 absD = _mm256_blendv_ps(d, _mm256_xor_ps(d, sign), _mm256_cmp_ps(d, zero, _CMP_LT_OQ));
-            v = _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(a, two), absD), _mm256_set1_ps(0.25f));
-        }
-        _mm256_storeu_ps(out, v);
-    } else {
-        constexpr float top = float(std::numeric_limits<Out>::max());
-        const __m256 r = _mm256_add_ps(v, _mm256_set1_ps(0.5f));
-        const __m256 inRange = _mm256_cmp_ps(r, _mm256_set1_ps(1.0f), _CMP_GE_OQ);
-        const __m256i i = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_min_ps(r, _mm256_set1_ps(top))),
-                                           _mm256_castps_si256(inRange));
-        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
-        if constexpr (std::is_same_v<Out, std::uint8_t>)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
-    }
-}
+#if TAVNO_RESAMPLE_AVX2
 
 template <typename Out, bool Clamp>
 __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out* tile)
@@ -191,7 +144,7 @@ __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out*
 template <typename Out>
 void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp)
 {
-#if TAVNO_BLUR_AVX2
+#if TAVNO_RESAMPLE_AVX2
     if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
         if (clamp)
             transposeWholeAvx2<Out, true>(block, tile);

@@ -1,9 +1,13 @@
 // The extended-box blur and plane rescaling of a 6000 x 4000 RGBA 8-bit plane, against
-// OpenCV's GaussianBlur and resize on the same pixels (OpenCV is a benchmark-only reference).
+// OpenCV's GaussianBlur and resize on the same pixels (OpenCV is a benchmark-only reference),
+// and a memcpy of the same bytes as the memory floor. Every benchmark takes the thread count as
+// its last argument: ours through the task scheduler, OpenCV through cv::setNumThreads, each
+// run on one thread and on all cores in the same program.
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/PlaneBoxBlur.h"
 #include "resample/PlaneRescale.h"
 
@@ -14,7 +18,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -24,6 +31,7 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 const Channel kRGBA[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+const ChannelSet kAll(4u, Red, Green, Blue, Alpha);
 
 struct Source {
     int w, h;
@@ -33,7 +41,7 @@ struct Source {
 
     Source(int width, int height) : w(width), h(height), pixels(BenchImages::gradientRgba8(width, height))
     {
-        plane = PixelPlane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {w, h});
+        plane = PixelPlane(kAll, CT_UInt8, {w, h});
         setData(plane, {0, 0, w, h}, pixels.data(), unsigned(w * 4), PixelFormat(kRGBA, CT_UInt8));
         mat = cv::Mat(h, w, CV_8UC4, pixels.data()).clone();
     }
@@ -51,77 +59,166 @@ const Source& half()
     return s;
 }
 
+// A plane of the size with every tile its own (written once), as a caller's working plane is:
+// the timed work then pays for no copy-on-write of shared tiles.
+PixelPlane privatePlane(int w, int h)
+{
+    PixelPlane p(kAll, CT_UInt8, {w, h});
+    const std::vector<std::uint8_t> pixels = BenchImages::gradientRgba8(w, h);
+    setData(p, {0, 0, w, h}, pixels.data(), unsigned(w * 4), PixelFormat(kRGBA, CT_UInt8));
+    return p;
+}
+
+int allCores()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Thread counts: one and all cores.
+void threadArgs(benchmark::internal::Benchmark* b, std::initializer_list<int> firsts)
+{
+    for (int t : {1, allCores()}) {
+        if (firsts.size() == 0) {
+            b->Args({t});
+            continue;
+        }
+        for (int f : firsts)
+            b->Args({f, t});
+    }
+}
+
+// OpenCV's own thread count for one benchmark.
+class OpenCvThreads {
+public:
+    explicit OpenCvThreads(int n) : previous_(cv::getNumThreads()) { cv::setNumThreads(n); }
+    ~OpenCvThreads() { cv::setNumThreads(previous_); }
+
+private:
+    int previous_;
+};
+
 void BM_ExtendedBoxBlur(benchmark::State& state)
 {
     const Source& s = full();
     const float sigma = float(state.range(0));
-    const ChannelSet all(4u, Red, Green, Blue, Alpha);
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(1)));
+    PixelPlane dst = privatePlane(kWidth, kHeight);
     for (auto _ : state) {
-        PixelPlane dst(s.plane);
-        Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, {sigma, sigma}, dst.rect(), all, nullptr, true);
+        Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, {sigma, sigma}, dst.rect(), kAll, nullptr, true);
         benchmark::DoNotOptimize(dst.channelReadOnly(Red));
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_ExtendedBoxBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedBoxBlur)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {2, 10, 50}); })
+    ->ArgNames({"sigma", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenCVGaussianBlur(benchmark::State& state)
 {
     const Source& s = full();
     const double sigma = double(state.range(0));
-    cv::Mat dst;
+    OpenCvThreads threads(int(state.range(1)));
+    cv::Mat dst(s.mat.size(), s.mat.type());
     for (auto _ : state) {
         cv::GaussianBlur(s.mat, dst, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(dst.data);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_OpenCVGaussianBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVGaussianBlur)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {2, 10, 50}); })
+    ->ArgNames({"sigma", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // 2x down: a boxed reduction.
 void BM_RescaleBicubicHalf(benchmark::State& state)
 {
     const Source& s = full();
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    PixelPlane dst = privatePlane(kWidth / 2, kHeight / 2);
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kWidth / 2, kHeight / 2});
         rescaleBicubic<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, nullptr, false);
         benchmark::DoNotOptimize(dst.channelReadOnly(Red));
     }
 }
-BENCHMARK(BM_RescaleBicubicHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RescaleBicubicHalf)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenCVResizeAreaHalf(benchmark::State& state)
 {
     const Source& s = full();
-    cv::Mat dst;
+    OpenCvThreads threads(int(state.range(0)));
+    cv::Mat dst(kHeight / 2, kWidth / 2, s.mat.type());
     for (auto _ : state) {
         cv::resize(s.mat, dst, cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_AREA);
         benchmark::DoNotOptimize(dst.data);
     }
 }
-BENCHMARK(BM_OpenCVResizeAreaHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVResizeAreaHalf)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // 2x up of a 3000 x 2000 plane.
 void BM_RescaleBicubicDouble(benchmark::State& state)
 {
     const Source& s = half();
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    PixelPlane dst = privatePlane(kWidth, kHeight);
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kWidth, kHeight});
         rescaleBicubic<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, nullptr, false);
         benchmark::DoNotOptimize(dst.channelReadOnly(Red));
     }
 }
-BENCHMARK(BM_RescaleBicubicDouble)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RescaleBicubicDouble)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenCVResizeCubicDouble(benchmark::State& state)
 {
     const Source& s = half();
-    cv::Mat dst;
+    OpenCvThreads threads(int(state.range(0)));
+    cv::Mat dst(kHeight, kWidth, s.mat.type());
     for (auto _ : state) {
         cv::resize(s.mat, dst, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_CUBIC);
         benchmark::DoNotOptimize(dst.data);
     }
 }
-BENCHMARK(BM_OpenCVResizeCubicDouble)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVResizeCubicDouble)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor: the 96 MB of the RGBA plane copied once, in bands over the scheduler's threads.
+void BM_MemcpyFloor(benchmark::State& state)
+{
+    const Source& s = full();
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const std::int64_t bytes = std::int64_t(s.pixels.size());
+    std::vector<std::uint8_t> dst(s.pixels.size(), 1);
+    constexpr std::int64_t kBand = std::int64_t(1) << 20;
+    for (auto _ : state) {
+        Tavno::Tasks::parallelFor(0, bytes, kBand, [&](std::int64_t b, std::int64_t e) {
+            std::memcpy(dst.data() + b, s.pixels.data() + b, size_t(e - b));
+        });
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_MemcpyFloor)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
 #include "core/scaling/ScalingDispatch.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/AffineSampling.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
+#include "resample/ProgressStage.h"
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -118,50 +122,76 @@ bool transformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>
         progress->setEstimate(int(area(D)));
     dst.fillRect(D, &background);
 
-    Block<T> block;
-    block.background = background;
-    DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::ProbeLater);
-    for (int ty = D.top / kTile; ty < (D.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = D.left / kTile; tx < (D.right + kTile - 1) / kTile; ++tx) {
-            const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
-            const RectT<int> P = tileRect & D;
-            if (P.isEmpty())
-                continue;
-            const int n = ty * dst.tilesAcross() + tx;
-            const RectT<int> R = transformRectBounds(P, xf);
-            if ((R & src.rect()).isEmpty()) {
-                if (progress)
-                    progress->addStep(int(area(P)));
-                continue;
-            }
-            const RectT<int> E{R.left - margin, R.top - margin, R.right + margin, R.bottom + margin};
-            if (inside(E, src) && src.isMonotone(E, &value)) {
-                if (P == tileRect)
-                    dst.tileFill(n, &value);
-                else
-                    dst.fillRect(P, &value);
-                if (progress)
-                    progress->addStep(int(area(P)));
-                continue;
-            }
-            block.rect = E & src.rect();
-            block.data.resize(size_t(area(block.rect)));
-            getData(src, block.rect, block.data.data(), unsigned(block.rect.width() * sizeof(T)));
-            writer.switchTo(n);
+    // The pieces: the destination tiles that meet D, numbered row by row.
+    const int tx0 = D.left / kTile, ty0 = D.top / kTile;
+    const int across = (D.right + kTile - 1) / kTile - tx0;
+    const std::int64_t pieces = std::int64_t(across) * ((D.bottom + kTile - 1) / kTile - ty0);
+    LanePool<Block<T>> blocks;
+    SizedSteps steps(progress);
+    // Piece k; false when the cancel flag was seen after it was sampled. Each piece writes its
+    // own destination tile only.
+    auto piece = [&](std::int64_t k) {
+        const int tx = tx0 + int(k % across), ty = ty0 + int(k / across);
+        const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+        const RectT<int> P = tileRect & D;
+        if (P.isEmpty())
+            return true;
+        const int n = ty * dst.tilesAcross() + tx;
+        const RectT<int> R = transformRectBounds(P, xf);
+        if ((R & src.rect()).isEmpty()) {
+            steps.add(area(P));
+            return true;
+        }
+        const RectT<int> E{R.left - margin, R.top - margin, R.right + margin, R.bottom + margin};
+        T uniform;
+        if (inside(E, src) && src.isMonotone(E, &uniform)) {
+            if (P == tileRect)
+                dst.tileFill(n, &uniform);
+            else
+                dst.fillRect(P, &uniform);
+            steps.add(area(P));
+            return true;
+        }
+        const typename LanePool<Block<T>>::Loan loan = blocks.borrow();
+        Block<T>& block = *loan;
+        block.background = background;
+        block.rect = E & src.rect();
+        block.data.resize(size_t(area(block.rect)));
+        getData(src, block.rect, block.data.data(), unsigned(block.rect.width() * sizeof(T)));
+        {
+            DataChannel::TileReadWrite writer(&dst, n, DataChannel::TileReadWrite::ProbeLater);
             T* tile = static_cast<T*>(writer.data());
             if constexpr (M == NearestMethod)
                 sampleNearest(block, P, xf, tile, tileRect.left, tileRect.top);
             else
                 sampleInterpolated<T, M>(block, P, xf, src.width(), src.height(), tile, tileRect.left, tileRect.top,
                                          clamp);
-            if (progress) {
-                if (progress->isCancelled())
-                    return false;
-                progress->addStep(int(area(P)));
-            }
         }
+        if (steps.cancelled())
+            return false;
+        steps.add(area(P));
+        return true;
+    };
+    std::atomic<bool> stopped{false};
+    if (steps.cancelled()) {
+        // Cancelled before the work began: in order, up to the first sampled piece.
+        for (std::int64_t k = 0; k < pieces && !stopped; ++k)
+            stopped = !piece(k);
+    } else {
+        // A worker that sees the flag after its piece stops the others before their next one.
+        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t k = first; k < last; ++k) {
+                if (stopped.load(std::memory_order_relaxed))
+                    return;
+                if (!piece(k)) {
+                    stopped = true;
+                    return;
+                }
+            }
+        });
     }
-    return true;
+    steps.finish();
+    return !stopped;
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/AffineSampling.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
+#include "resample/ProgressStage.h"
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -41,7 +45,9 @@ bool inside(const RectT<int>& r, const RectT<int>& bounds)
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
-// Everything one call keeps from piece to piece.
+// What a call fixes before its pieces, and one lane's storage for the pieces it works on: a
+// lane is set up from the call's prototype on first use and reuses its buffers and cursors
+// from piece to piece.
 template <typename T>
 struct Work {
     int n = 0;                              // colour channels
@@ -51,13 +57,36 @@ struct Work {
     std::vector<DataChannel*> dstColour;    // null where the destination lacks the channel
     const DataChannel* srcAlpha = nullptr;  // set when the source alpha is in use
     DataChannel* dstAlpha = nullptr;
+    int W = 0, H = 0;                       // source size
+    bool ready = false;                     // a lane: set up from the prototype
     std::vector<std::unique_ptr<DataChannel::TileReadWrite>> cursors; // colour cursors
     std::unique_ptr<DataChannel::TileReadWrite> alphaCursor;
     RectT<int> box;                         // the working box of the piece
     std::vector<std::vector<T>> buffers;    // one per colour channel
     std::vector<T> alphaBuffer;
     std::vector<float> acc;
-    int W = 0, H = 0;                       // source size
+
+    void setUpFrom(const Work& proto)
+    {
+        n = proto.n;
+        ids = proto.ids;
+        background = proto.background;
+        srcColour = proto.srcColour;
+        dstColour = proto.dstColour;
+        srcAlpha = proto.srcAlpha;
+        dstAlpha = proto.dstAlpha;
+        W = proto.W;
+        H = proto.H;
+        buffers.resize(size_t(n));
+        acc.assign(size_t(n), 0.0f);
+        for (int c = 0; c < n; ++c)
+            cursors.push_back(dstColour[size_t(c)] ? std::make_unique<DataChannel::TileReadWrite>(
+                                                         dstColour[size_t(c)], -1, DataChannel::TileReadWrite::ProbeLater)
+                                                   : nullptr);
+        if (dstAlpha)
+            alphaCursor = std::make_unique<DataChannel::TileReadWrite>(dstAlpha, -1, DataChannel::TileReadWrite::ProbeLater);
+        ready = true;
+    }
 
     size_t index(int x, int y) const { return size_t(y - box.top) * size_t(box.width()) + size_t(x - box.left); }
     bool inBox(int x, int y) const { return box.contains(x, y); }
@@ -267,8 +296,6 @@ bool transformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     w.dstAlpha = dst.channelReadWrite(Alpha);
     w.W = src.width();
     w.H = src.height();
-    w.buffers.resize(size_t(w.n));
-    w.acc.assign(size_t(w.n), 0.0f);
 
     // Prefill: transparent with a destination alpha, else the background colour.
     if (w.dstAlpha) {
@@ -279,98 +306,124 @@ bool transformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             if (w.dstColour[size_t(c)])
                 w.dstColour[size_t(c)]->fillRect(D, &w.background[size_t(c)]);
     }
-    for (int c = 0; c < w.n; ++c)
-        w.cursors.push_back(w.dstColour[size_t(c)] ? std::make_unique<DataChannel::TileReadWrite>(
-                                                         w.dstColour[size_t(c)], -1, DataChannel::TileReadWrite::ProbeLater)
-                                                   : nullptr);
-    if (w.dstAlpha)
-        w.alphaCursor = std::make_unique<DataChannel::TileReadWrite>(w.dstAlpha, -1, DataChannel::TileReadWrite::ProbeLater);
     if ((transformRectBounds(D, xf) & src.rect()).isEmpty())
         return true;
 
-    std::vector<T*> dstTiles(size_t(w.n), nullptr);
-    std::vector<T> uniform(size_t(w.n));
-    for (int ty = D.top / kTile; ty < (D.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = D.left / kTile; tx < (D.right + kTile - 1) / kTile; ++tx) {
-            const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
-            const RectT<int> P = tileRect & D;
-            if (P.isEmpty())
-                continue;
-            const int tile = ty * dst.tilesX() + tx;
-            const bool wholeTile = P == tileRect;
-            const RectT<int> bounds = transformRectBounds(P, xf);
-            if ((bounds & src.rect()).isEmpty()) {
-                if (progress)
-                    progress->addStep(int(area(P)));
-                continue;
-            }
-            const RectT<int> widened{bounds.left - margin, bounds.top - margin, bounds.right + margin,
-                                     bounds.bottom + margin};
-            bool coverage = true;
-            if (inside(widened, src.rect())) {
-                if (!w.srcAlpha) {
-                    fillPiece(w.dstAlpha, P, wholeTile, tile, full);
-                    coverage = false;
-                } else {
-                    T a;
-                    if (w.srcAlpha->isMonotone(widened, &a)) {
-                        if (a == T(0)) {
-                            if (progress)
-                                progress->addStep(int(area(P)));
-                            continue;
-                        }
-                        fillPiece(w.dstAlpha, P, wholeTile, tile, a);
-                        coverage = !(a == full);
+    // The pieces: the destination tiles that meet D, numbered row by row.
+    const int tx0 = D.left / kTile, ty0 = D.top / kTile;
+    const int across = (D.right + kTile - 1) / kTile - tx0;
+    const std::int64_t pieces = std::int64_t(across) * ((D.bottom + kTile - 1) / kTile - ty0);
+    LanePool<Work<T>> lanes;
+    SizedSteps steps(progress);
+    // Piece k; false when the cancel flag was seen after its kernel pass. Each piece writes its
+    // own destination tile of every channel only.
+    auto piece = [&](std::int64_t k) {
+        const int tx = tx0 + int(k % across), ty = ty0 + int(k / across);
+        const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+        const RectT<int> P = tileRect & D;
+        if (P.isEmpty())
+            return true;
+        const int tile = ty * dst.tilesX() + tx;
+        const bool wholeTile = P == tileRect;
+        const RectT<int> bounds = transformRectBounds(P, xf);
+        if ((bounds & src.rect()).isEmpty()) {
+            steps.add(area(P));
+            return true;
+        }
+        const RectT<int> widened{bounds.left - margin, bounds.top - margin, bounds.right + margin,
+                                 bounds.bottom + margin};
+        bool coverage = true;
+        if (inside(widened, src.rect())) {
+            if (!w.srcAlpha) {
+                fillPiece(w.dstAlpha, P, wholeTile, tile, full);
+                coverage = false;
+            } else {
+                T a;
+                if (w.srcAlpha->isMonotone(widened, &a)) {
+                    if (a == T(0)) {
+                        steps.add(area(P));
+                        return true;
                     }
+                    fillPiece(w.dstAlpha, P, wholeTile, tile, a);
+                    coverage = !(a == full);
                 }
-            }
-            if (!coverage) {
-                int c = 0;
-                while (c < w.n && w.srcColour[size_t(c)]->isMonotone(widened, &uniform[size_t(c)]))
-                    ++c;
-                if (c == w.n) {
-                    for (c = 0; c < w.n; ++c)
-                        fillPiece(w.dstColour[size_t(c)], P, wholeTile, tile, uniform[size_t(c)]);
-                    if (progress)
-                        progress->addStep(int(area(P)));
-                    continue;
-                }
-            }
-
-            w.box = widened & src.rect();
-            const size_t boxArea = size_t(area(w.box));
-            for (int c = 0; c < w.n; ++c) {
-                w.buffers[size_t(c)].resize(boxArea);
-                getData(*w.srcColour[size_t(c)], w.box, w.buffers[size_t(c)].data(), unsigned(w.box.width() * sizeof(T)));
-            }
-            if (coverage && w.srcAlpha) {
-                w.alphaBuffer.resize(boxArea);
-                getData(*w.srcAlpha, w.box, w.alphaBuffer.data(), unsigned(w.box.width() * sizeof(T)));
-            }
-            for (int c = 0; c < w.n; ++c) {
-                dstTiles[size_t(c)] = nullptr;
-                if (w.cursors[size_t(c)]) {
-                    w.cursors[size_t(c)]->switchTo(tile);
-                    dstTiles[size_t(c)] = static_cast<T*>(w.cursors[size_t(c)]->data());
-                }
-            }
-            T* alphaTile = nullptr;
-            if (coverage && w.alphaCursor) {
-                w.alphaCursor->switchTo(tile);
-                alphaTile = static_cast<T*>(w.alphaCursor->data());
-            }
-            if constexpr (M == NearestMethod)
-                nearestKernel(w, P, xf, coverage, dstTiles.data(), alphaTile, tileRect.left, tileRect.top);
-            else
-                interpolatingKernel<T, M>(w, P, xf, coverage, dstTiles.data(), alphaTile, tileRect.left, tileRect.top);
-            if (progress) {
-                if (progress->isCancelled())
-                    return false;
-                progress->addStep(int(area(P)));
             }
         }
+        if (!coverage) {
+            T uniform[12];
+            int c = 0;
+            while (c < w.n && w.srcColour[size_t(c)]->isMonotone(widened, &uniform[c]))
+                ++c;
+            if (c == w.n) {
+                for (c = 0; c < w.n; ++c)
+                    fillPiece(w.dstColour[size_t(c)], P, wholeTile, tile, uniform[c]);
+                steps.add(area(P));
+                return true;
+            }
+        }
+
+        const typename LanePool<Work<T>>::Loan loan = lanes.borrow();
+        Work<T>& lane = *loan;
+        if (!lane.ready)
+            lane.setUpFrom(w);
+        lane.box = widened & src.rect();
+        const size_t boxArea = size_t(area(lane.box));
+        for (int c = 0; c < lane.n; ++c) {
+            lane.buffers[size_t(c)].resize(boxArea);
+            getData(*lane.srcColour[size_t(c)], lane.box, lane.buffers[size_t(c)].data(),
+                    unsigned(lane.box.width() * sizeof(T)));
+        }
+        if (coverage && lane.srcAlpha) {
+            lane.alphaBuffer.resize(boxArea);
+            getData(*lane.srcAlpha, lane.box, lane.alphaBuffer.data(), unsigned(lane.box.width() * sizeof(T)));
+        }
+        T* dstTiles[12] = {};
+        for (int c = 0; c < lane.n; ++c) {
+            if (lane.cursors[size_t(c)]) {
+                lane.cursors[size_t(c)]->switchTo(tile);
+                dstTiles[c] = static_cast<T*>(lane.cursors[size_t(c)]->data());
+            }
+        }
+        T* alphaTile = nullptr;
+        if (coverage && lane.alphaCursor) {
+            lane.alphaCursor->switchTo(tile);
+            alphaTile = static_cast<T*>(lane.alphaCursor->data());
+        }
+        if constexpr (M == NearestMethod)
+            nearestKernel(lane, P, xf, coverage, dstTiles, alphaTile, tileRect.left, tileRect.top);
+        else
+            interpolatingKernel<T, M>(lane, P, xf, coverage, dstTiles, alphaTile, tileRect.left, tileRect.top);
+        // The piece's tiles are finished before the lane serves another block.
+        for (auto& cursor : lane.cursors)
+            if (cursor)
+                cursor->done();
+        if (lane.alphaCursor)
+            lane.alphaCursor->done();
+        if (steps.cancelled())
+            return false;
+        steps.add(area(P));
+        return true;
+    };
+    std::atomic<bool> stopped{false};
+    if (steps.cancelled()) {
+        // Cancelled before the work began: in order, up to the first kernel pass.
+        for (std::int64_t k = 0; k < pieces && !stopped; ++k)
+            stopped = !piece(k);
+    } else {
+        // A worker that sees the flag after its piece stops the others before their next one.
+        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t k = first; k < last; ++k) {
+                if (stopped.load(std::memory_order_relaxed))
+                    return;
+                if (!piece(k)) {
+                    stopped = true;
+                    return;
+                }
+            }
+        });
     }
-    return true;
+    steps.finish();
+    return !stopped;
 }
 
 } // namespace

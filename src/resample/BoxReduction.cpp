@@ -1,10 +1,11 @@
 #include "resample/BoxReduction.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/tasks/TaskScheduler.h"
+#include "resample/LanePool.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 
 namespace Tavno::DataStorage {
@@ -92,30 +93,34 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> D, Rect
     const RectT<int> sClip = S & src->rect();
     if (sClip.isEmpty())
         return true;
-    auto acc = std::make_unique<Accumulators<T>>();
+    LanePool<Accumulators<T>> lanes;
     const int srcAcross = src->tilesAcross();
-    for (int ty = dClip.top / kTile; ty < (dClip.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = dClip.left / kTile; tx < (dClip.right + kTile - 1) / kTile; ++tx) {
-            const int x0 = std::max(dClip.left, tx * kTile), x1 = std::min(dClip.right, tx * kTile + kTile);
-            const int y0 = std::max(dClip.top, ty * kTile), y1 = std::min(dClip.bottom, ty * kTile + kTile);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            // The block before clipping, in 64 bits: large factors must not wrap.
-            const long long sx0 = (long long)(x0 - D.left) * fx + S.left;
-            const long long sx1 = sx0 + (long long)(x1 - x0) * fx;
-            const long long sy0 = (long long)(y0 - D.top) * fy + S.top;
-            const long long sy1 = sy0 + (long long)(y1 - y0) * fy;
-            const long long bx0 = std::max<long long>(sx0, sClip.left), bx1 = std::min<long long>(sx1, sClip.right);
-            const long long by0 = std::max<long long>(sy0, sClip.top), by1 = std::min<long long>(sy1, sClip.bottom);
-            if (bx1 <= bx0 || by1 <= by0)
-                continue;
-            acc->clear();
-            for (int sty = int(by0 / kTile); sty < int((by1 + kTile - 1) / kTile); ++sty)
-                for (int stx = int(bx0 / kTile); stx < int((bx1 + kTile - 1) / kTile); ++stx)
-                    gatherTile(*acc, *src, sty * srcAcross + stx, stx, sty, bx0, by0, bx1, by1, sx0, sy0, fx, fy);
-            writeMeans(*acc, *dst, ty * dst->tilesAcross() + tx, x0, y0, x1, y1);
-        }
-    }
+    // The destination tiles that meet the clip, numbered row by row; each writes its own.
+    const int tx0 = dClip.left / kTile, ty0 = dClip.top / kTile;
+    const int across = (dClip.right + kTile - 1) / kTile - tx0;
+    const std::int64_t tiles = std::int64_t(across) * ((dClip.bottom + kTile - 1) / kTile - ty0);
+    Tasks::parallelForEach(tiles, [&](std::int64_t k) {
+        const int tx = tx0 + int(k % across), ty = ty0 + int(k / across);
+        const int x0 = std::max(dClip.left, tx * kTile), x1 = std::min(dClip.right, tx * kTile + kTile);
+        const int y0 = std::max(dClip.top, ty * kTile), y1 = std::min(dClip.bottom, ty * kTile + kTile);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        // The block before clipping, in 64 bits: large factors must not wrap.
+        const long long sx0 = (long long)(x0 - D.left) * fx + S.left;
+        const long long sx1 = sx0 + (long long)(x1 - x0) * fx;
+        const long long sy0 = (long long)(y0 - D.top) * fy + S.top;
+        const long long sy1 = sy0 + (long long)(y1 - y0) * fy;
+        const long long bx0 = std::max<long long>(sx0, sClip.left), bx1 = std::min<long long>(sx1, sClip.right);
+        const long long by0 = std::max<long long>(sy0, sClip.top), by1 = std::min<long long>(sy1, sClip.bottom);
+        if (bx1 <= bx0 || by1 <= by0)
+            return;
+        const typename LanePool<Accumulators<T>>::Loan acc = lanes.borrow();
+        acc->clear();
+        for (int sty = int(by0 / kTile); sty < int((by1 + kTile - 1) / kTile); ++sty)
+            for (int stx = int(bx0 / kTile); stx < int((bx1 + kTile - 1) / kTile); ++stx)
+                gatherTile(*acc, *src, sty * srcAcross + stx, stx, sty, bx0, by0, bx1, by1, sx0, sy0, fx, fy);
+        writeMeans(*acc, *dst, ty * dst->tilesAcross() + tx, x0, y0, x1, y1);
+    });
     return true;
 }
 
@@ -124,30 +129,31 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
 {
     if (fx <= 0 || fy <= 0 || dst->width() <= 0 || dst->height() <= 0)
         return true;
-    auto acc = std::make_unique<Accumulators<T>>();
+    LanePool<Accumulators<T>> lanes;
     const long long sw = src->width(), sh = src->height();
-    for (int ty = 0; ty < dst->tilesDown(); ++ty) {
-        for (int tx = 0; tx < dst->tilesAcross(); ++tx) {
-            const int x0 = tx * kTile, x1 = std::min(dst->width(), x0 + kTile);
-            const int y0 = ty * kTile, y1 = std::min(dst->height(), y0 + kTile);
-            const long long ox = (long long)kTile * tx * fx, oy = (long long)kTile * ty * fy;
-            acc->clear();
-            bool gathered = false;
-            for (long long sty = (long long)ty * fy; sty < (long long)ty * fy + fy; ++sty) {
-                if (sty >= src->tilesDown())
+    // Every destination tile, row by row; each writes its own.
+    Tasks::parallelForEach(std::int64_t(dst->tilesAcross()) * dst->tilesDown(), [&](std::int64_t k) {
+        const int tx = int(k % dst->tilesAcross()), ty = int(k / dst->tilesAcross());
+        const int x0 = tx * kTile, x1 = std::min(dst->width(), x0 + kTile);
+        const int y0 = ty * kTile, y1 = std::min(dst->height(), y0 + kTile);
+        const long long ox = (long long)kTile * tx * fx, oy = (long long)kTile * ty * fy;
+        const typename LanePool<Accumulators<T>>::Loan acc = lanes.borrow();
+        acc->clear();
+        bool gathered = false;
+        for (long long sty = (long long)ty * fy; sty < (long long)ty * fy + fy; ++sty) {
+            if (sty >= src->tilesDown())
+                break;
+            for (long long stx = (long long)tx * fx; stx < (long long)tx * fx + fx; ++stx) {
+                if (stx >= src->tilesAcross())
                     break;
-                for (long long stx = (long long)tx * fx; stx < (long long)tx * fx + fx; ++stx) {
-                    if (stx >= src->tilesAcross())
-                        break;
-                    gatherTile(*acc, *src, int(sty * src->tilesAcross() + stx), int(stx), int(sty), 0, 0, sw, sh, ox, oy,
-                               fx, fy);
-                    gathered = true;
-                }
+                gatherTile(*acc, *src, int(sty * src->tilesAcross() + stx), int(stx), int(sty), 0, 0, sw, sh, ox, oy, fx,
+                           fy);
+                gathered = true;
             }
-            if (gathered)
-                writeMeans(*acc, *dst, ty * dst->tilesAcross() + tx, x0, y0, x1, y1);
         }
-    }
+        if (gathered)
+            writeMeans(*acc, *dst, ty * dst->tilesAcross() + tx, x0, y0, x1, y1);
+    });
     return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/scaling/ScalingDispatch.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/BicubicWeights.h"
 #include "resample/BoxReduction.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,75 +110,87 @@ bool interpolate(DataChannel* dst, const DataChannel* src, const RectT<int>& D, 
     constexpr int margin = Cubic ? 2 : 1;
     constexpr int taps = Cubic ? 4 : 2;
     constexpr int first = Cubic ? -1 : 0; // first tap relative to the base element
-    std::vector<T> buffer;
-    // Buffer offsets of every tap of the part's columns and rows, clamped into the buffer,
+    // One destination tile's working storage: the source region read in one piece, and the
+    // buffer offsets of every tap of the part's columns and rows, clamped into the buffer,
     // which holds every source element a clamped tap can reach.
-    std::vector<int> colTaps(size_t(kTile) * taps), rowTaps(size_t(kTile) * taps);
+    struct Lane {
+        std::vector<T> buffer;
+        int colTaps[kTile * taps];
+        int rowTaps[kTile * taps];
+    };
+    LanePool<Lane> lanes;
 
-    for (int ty = dClip.top / kTile; ty < (dClip.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = dClip.left / kTile; tx < (dClip.right + kTile - 1) / kTile; ++tx) {
-            const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
-            const RectT<int> part = tileRect & dClip;
-            if (part.isEmpty())
-                continue;
-            const long long rl = S.left + ((part.left - D.left) * Sw) / Dw;
-            const long long rr = S.left + ((part.right - D.left) * Sw + Dw - 1) / Dw;
-            const long long rt = S.top + ((part.top - D.top) * Sh) / Dh;
-            const long long rb = S.top + ((part.bottom - D.top) * Sh + Dh - 1) / Dh;
-            const RectT<int> region{int(rl), int(rt), int(rr), int(rb)};
-            if ((region & src->rect()).isEmpty())
-                continue;
-            const int tile = ty * dst->tilesAcross() + tx;
-            const RectT<int> buf =
-                RectT<int>{region.left - margin, region.top - margin, region.right + margin, region.bottom + margin} &
-                src->rect();
-            // Uniform only when every element the taps can read is one value: a region that is
-            // uniform while its margin is not must still be interpolated.
-            T v;
-            if (inside(region, *src) && src->isMonotone(buf, &v)) {
-                if (part == tileRect)
-                    dst->tileFill(tile, &v);
-                else
-                    dst->fillRect(part, &v);
-                continue;
-            }
-            const int bw = buf.width();
-            buffer.resize(size_t(bw) * size_t(buf.height()));
-            getData(*src, buf, buffer.data(), unsigned(bw * sizeof(T)));
+    // The destination tiles that cover the clip, numbered row by row; each writes its own.
+    const int tx0 = dClip.left / kTile, ty0 = dClip.top / kTile;
+    const int across = (dClip.right + kTile - 1) / kTile - tx0;
+    const std::int64_t tiles = std::int64_t(across) * ((dClip.bottom + kTile - 1) / kTile - ty0);
+    Tasks::parallelForEach(tiles, [&](std::int64_t k) {
+        const int tx = tx0 + int(k % across), ty = ty0 + int(k / across);
+        const RectT<int> tileRect{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+        const RectT<int> part = tileRect & dClip;
+        if (part.isEmpty())
+            return;
+        const long long rl = S.left + ((part.left - D.left) * Sw) / Dw;
+        const long long rr = S.left + ((part.right - D.left) * Sw + Dw - 1) / Dw;
+        const long long rt = S.top + ((part.top - D.top) * Sh) / Dh;
+        const long long rb = S.top + ((part.bottom - D.top) * Sh + Dh - 1) / Dh;
+        const RectT<int> region{int(rl), int(rt), int(rr), int(rb)};
+        if ((region & src->rect()).isEmpty())
+            return;
+        const int tile = ty * dst->tilesAcross() + tx;
+        const RectT<int> buf =
+            RectT<int>{region.left - margin, region.top - margin, region.right + margin, region.bottom + margin} &
+            src->rect();
+        // Uniform only when every element the taps can read is one value: a region that is
+        // uniform while its margin is not must still be interpolated.
+        T v;
+        if (inside(region, *src) && src->isMonotone(buf, &v)) {
+            if (part == tileRect)
+                dst->tileFill(tile, &v);
+            else
+                dst->fillRect(part, &v);
+            return;
+        }
+        const typename LanePool<Lane>::Loan lane = lanes.borrow();
+        std::vector<T>& buffer = lane->buffer;
+        int* colTaps = lane->colTaps;
+        int* rowTaps = lane->rowTaps;
+        const int bw = buf.width();
+        buffer.resize(size_t(bw) * size_t(buf.height()));
+        getData(*src, buf, buffer.data(), unsigned(bw * sizeof(T)));
 
-            for (int x = part.left; x < part.right; ++x) {
-                const int base = S.left + cols[size_t(x - D.left)].index + first;
-                for (int j = 0; j < taps; ++j)
-                    colTaps[size_t(x - part.left) * taps + j] = std::clamp(base + j, buf.left, buf.right - 1) - buf.left;
-            }
-            for (int y = part.top; y < part.bottom; ++y) {
-                const int base = S.top + rows[size_t(y - D.top)].index + first;
-                for (int k = 0; k < taps; ++k)
-                    rowTaps[size_t(y - part.top) * taps + k] = std::clamp(base + k, buf.top, buf.bottom - 1) - buf.top;
-            }
+        for (int x = part.left; x < part.right; ++x) {
+            const int base = S.left + cols[size_t(x - D.left)].index + first;
+            for (int j = 0; j < taps; ++j)
+                colTaps[(x - part.left) * taps + j] = std::clamp(base + j, buf.left, buf.right - 1) - buf.left;
+        }
+        for (int y = part.top; y < part.bottom; ++y) {
+            const int base = S.top + rows[size_t(y - D.top)].index + first;
+            for (int j = 0; j < taps; ++j)
+                rowTaps[(y - part.top) * taps + j] = std::clamp(base + j, buf.top, buf.bottom - 1) - buf.top;
+        }
 
-            DataChannel::TileReadWrite out(dst, tile, DataChannel::TileReadWrite::ProbeLater);
-            T* o = static_cast<T*>(out.data());
-            for (int y = part.top; y < part.bottom; ++y) {
-                const Record& rw = rows[size_t(y - D.top)];
-                const int* ry = &rowTaps[size_t(y - part.top) * taps];
-                T* line = o + (y - tileRect.top) * kTile;
-                if constexpr (Cubic) {
-                    const T* r4[4] = {&buffer[size_t(ry[0]) * bw], &buffer[size_t(ry[1]) * bw], &buffer[size_t(ry[2]) * bw],
-                                      &buffer[size_t(ry[3]) * bw]};
-                    for (int x = part.left; x < part.right; ++x)
-                        line[x - tileRect.left] = bicubicValue<T>(r4, &colTaps[size_t(x - part.left) * taps], cols[size_t(x - D.left)], rw);
-                } else {
-                    const T* top = &buffer[size_t(ry[0]) * bw];
-                    const T* bottom = &buffer[size_t(ry[1]) * bw];
-                    for (int x = part.left; x < part.right; ++x) {
-                        const int* cx = &colTaps[size_t(x - part.left) * taps];
-                        line[x - tileRect.left] = bilinearValue<T>(top, bottom, cx[0], cx[1], cols[size_t(x - D.left)], rw);
-                    }
+        DataChannel::TileReadWrite out(dst, tile, DataChannel::TileReadWrite::ProbeLater);
+        T* o = static_cast<T*>(out.data());
+        for (int y = part.top; y < part.bottom; ++y) {
+            const Record& rw = rows[size_t(y - D.top)];
+            const int* ry = &rowTaps[(y - part.top) * taps];
+            T* line = o + (y - tileRect.top) * kTile;
+            if constexpr (Cubic) {
+                const T* r4[4] = {&buffer[size_t(ry[0]) * bw], &buffer[size_t(ry[1]) * bw], &buffer[size_t(ry[2]) * bw],
+                                  &buffer[size_t(ry[3]) * bw]};
+                for (int x = part.left; x < part.right; ++x)
+                    line[x - tileRect.left] = bicubicValue<T>(r4, &colTaps[(x - part.left) * taps], cols[size_t(x - D.left)], rw);
+            } else {
+                const T* top = &buffer[size_t(ry[0]) * bw];
+                const T* bottom = &buffer[size_t(ry[1]) * bw];
+                for (int x = part.left; x < part.right; ++x) {
+                    const int* cx = &colTaps[(x - part.left) * taps];
+                    line[x - tileRect.left] = bilinearValue<T>(top, bottom, cx[0], cx[1], cols[size_t(x - D.left)], rw);
                 }
             }
         }
-    }
+    });
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 #define TAVNO_BLUR_SSE 1
 #endif
 
@@ -166,6 +166,213 @@ void cpuid(std::int32_t regs[4], std::int32_t)
 
 #endif
 
+namespace {
+
+// The four input rows output row i reads: entering and leaving the outer and inner boxes, in a
+// buffer whose row r lives at 64 * (r & mask).
+struct MaskedTaps {
+    const float* enterOuter;
+    const float* leaveOuter;
+    const float* enterInner;
+    const float* leaveInner;
+
+    MaskedTaps(const float* in, int i, int R, int length, int mask)
+        : enterOuter(in + kTile * (clampRow(i + R, length) & mask)),
+          leaveOuter(in + kTile * (clampRow(i - R - 1, length) & mask)),
+          enterInner(in + kTile * (clampRow(i + R - 1, length) & mask)),
+          leaveInner(in + kTile * (clampRow(i - R, length) & mask))
+    {
+    }
+};
+
+void stripScalar(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    const int R = alg.radius;
+    const float alpha = alg.boxWeight;
+    const float beta = alg.edgeWeight;
+    const int end = std::min(kTile * block + kTile, length);
+    for (int i = kTile * block; i < end; ++i) {
+        const MaskedTaps r(in, i, R, length, rowMask);
+        float* o = out + kTile * (i & rowMask);
+        for (int c = 0; c < count; ++c) {
+            float t = (r.enterOuter[c] - r.leaveOuter[c]) * beta;
+            t = t + accumulator[c];
+            const float v = t + (r.enterInner[c] - r.leaveInner[c]) * alpha;
+            accumulator[c] = v;
+            o[c] = v;
+        }
+    }
+}
+
+#if TAVNO_BLUR_SSE
+
+// The vector routines keep the running sums of a row in registers through the block; per lane
+// the operations are the scalar routine's, in its order (no fused multiply-add: the build
+// forbids contraction).
+template <int V>
+void rowsSse(const float* in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end, int length,
+             int mask)
+{
+    const int R = alg.radius;
+    const __m128 alpha = _mm_set1_ps(alg.boxWeight);
+    const __m128 beta = _mm_set1_ps(alg.edgeWeight);
+    __m128 acc[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        acc[v] = _mm_loadu_ps(accumulator + 4 * v);
+    for (int i = begin; i < end; ++i) {
+        const MaskedTaps r(in, i, R, length, mask);
+        float* o = out + kTile * (i & mask);
+#pragma GCC unroll 16
+        for (int v = 0; v < V; ++v) {
+            const int c = 4 * v;
+            __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(r.enterOuter + c), _mm_loadu_ps(r.leaveOuter + c)), beta);
+            t = _mm_add_ps(t, acc[v]);
+            acc[v] = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(r.enterInner + c), _mm_loadu_ps(r.leaveInner + c)), alpha));
+            _mm_storeu_ps(o + c, acc[v]);
+        }
+    }
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        _mm_storeu_ps(accumulator + 4 * v, acc[v]);
+}
+
+template <int V>
+__attribute__((target("avx2"))) void rowsAvx2(const float* in, float* out, float* accumulator, const TB_AlgData& alg,
+                                              int begin, int end, int length, int mask)
+{
+    const int R = alg.radius;
+    const __m256 alpha = _mm256_set1_ps(alg.boxWeight);
+    const __m256 beta = _mm256_set1_ps(alg.edgeWeight);
+    __m256 acc[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        acc[v] = _mm256_loadu_ps(accumulator + 8 * v);
+    for (int i = begin; i < end; ++i) {
+        const MaskedTaps r(in, i, R, length, mask);
+        float* o = out + kTile * (i & mask);
+#pragma GCC unroll 16
+        for (int v = 0; v < V; ++v) {
+            const int c = 8 * v;
+            __m256 t = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(r.enterOuter + c), _mm256_loadu_ps(r.leaveOuter + c)), beta);
+            t = _mm256_add_ps(t, acc[v]);
+            acc[v] = _mm256_add_ps(
+                t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(r.enterInner + c), _mm256_loadu_ps(r.leaveInner + c)), alpha));
+            _mm256_storeu_ps(o + c, acc[v]);
+        }
+    }
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        _mm256_storeu_ps(accumulator + 8 * v, acc[v]);
+}
+
+template <int V>
+__attribute__((target("avx512f"))) void rowsAvx512(const float* in, float* out, float* accumulator,
+                                                   const TB_AlgData& alg, int begin, int end, int length, int mask)
+{
+    const int R = alg.radius;
+    const __m512 alpha = _mm512_set1_ps(alg.boxWeight);
+    const __m512 beta = _mm512_set1_ps(alg.edgeWeight);
+    __m512 acc[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        acc[v] = _mm512_loadu_ps(accumulator + 16 * v);
+    for (int i = begin; i < end; ++i) {
+        const MaskedTaps r(in, i, R, length, mask);
+        float* o = out + kTile * (i & mask);
+#pragma GCC unroll 16
+        for (int v = 0; v < V; ++v) {
+            const int c = 16 * v;
+            __m512 t = _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(r.enterOuter + c), _mm512_loadu_ps(r.leaveOuter + c)), beta);
+            t = _mm512_add_ps(t, acc[v]);
+            acc[v] = _mm512_add_ps(
+                t, _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(r.enterInner + c), _mm512_loadu_ps(r.leaveInner + c)), alpha));
+            _mm512_storeu_ps(o + c, acc[v]);
+        }
+    }
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v)
+        _mm512_storeu_ps(accumulator + 16 * v, acc[v]);
+}
+
+template <int V>
+struct SseRows {
+    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    {
+        rowsSse<V>(in, out, acc, alg, b, e, l, m);
+    }
+};
+template <int V>
+struct Avx2Rows {
+    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    {
+        rowsAvx2<V>(in, out, acc, alg, b, e, l, m);
+    }
+};
+template <int V>
+struct Avx512Rows {
+    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    {
+        rowsAvx512<V>(in, out, acc, alg, b, e, l, m);
+    }
+};
+
+// The instance for the number of vectors that cover the columns (at most 64 / W).
+template <template <int> class Rows, int V>
+void dispatchRows(int vectors, const float* in, float* out, float* acc, const TB_AlgData& alg, int begin, int end,
+                  int length, int mask)
+{
+    if constexpr (V > 1) {
+        if (vectors < V) {
+            dispatchRows<Rows, V - 1>(vectors, in, out, acc, alg, begin, end, length, mask);
+            return;
+        }
+    }
+    Rows<V>::run(in, out, acc, alg, begin, end, length, mask);
+}
+
+template <template <int> class Rows, int W>
+void stripVector(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    const int begin = kTile * block;
+    const int end = std::min(begin + kTile, length);
+    dispatchRows<Rows, kTile / W>((count + W - 1) / W, in, out, accumulator, alg, begin, end, length, rowMask);
+}
+
+#endif
+
+} // namespace
+
+std::vector<TB_StripRoutine> TB_StripRoutines()
+{
+    std::vector<TB_StripRoutine> routines;
+#if TAVNO_BLUR_SSE
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        routines.push_back({"avx512", &stripVector<Avx512Rows, 16>});
+    if (__builtin_cpu_supports("avx2"))
+        routines.push_back({"avx2", &stripVector<Avx2Rows, 8>});
+    routines.push_back({"sse", &stripVector<SseRows, 4>});
+#endif
+    routines.push_back({"scalar", &stripScalar});
+    return routines;
+}
+
+TB_StripPass TB_PickStripPass(bool vector)
+{
+    if (!vector)
+        return &stripScalar;
+#if TAVNO_BLUR_SSE
+    // Chosen once: the processor does not change while the program runs.
+    static const TB_StripPass widest = TB_StripRoutines().front().pass;
+    return widest;
+#else
+    return &stripScalar;
+#endif
+}
+
 bool Check_SSEAvailable()
 {
     std::int32_t regs[4];
@@ -177,17 +384,18 @@ bool Check_SSEAvailable()
 }
 
 void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
-                         std::int32_t length, std::int32_t count)
+                         std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
     const int R = alg.radius;
     const int i0 = kTile * block;
     const float inner = alg.innerWeight;
     const float edge = alg.edgeWeight;
+    auto at = [&](int row, int c) { return in[kTile * (row & rowMask) + c]; };
     for (int c = 0; c < count; ++c) {
-        float acc = ((float(R) * inner) + edge) * in[kTile * i0 + c];
+        float acc = ((float(R) * inner) + edge) * at(i0, c);
         for (int k = 0; k <= R - 2; ++k)
-            acc = acc + in[kTile * std::min(i0 + k, length - 1) + c] * inner;
-        accumulator[c] = edge * in[kTile * std::min(i0 + R - 1, length - 1) + c] + acc;
+            acc = acc + at(std::min(i0 + k, length - 1), c) * inner;
+        accumulator[c] = edge * at(std::min(i0 + R - 1, length - 1), c) + acc;
     }
 }
 

@@ -9,6 +9,7 @@
 // Transposed layout: element (row i, column c) at i + outStride * c, outStride a multiple of 4.
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavno::DataStorage::ns_cltBlur {
 
@@ -49,9 +50,30 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* accumulator, const T
 
 // Starts a pass's running sum at block `block`: the output at the row before it, as if every
 // row above held the block's first row (exact at the strip's top, and after a run of rows of
-// one value that the first row shares).
+// one value that the first row shares). rowMask as for TB_StripPass.
 void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
-                         std::int32_t length, std::int32_t count);
+                         std::int32_t length, std::int32_t count, std::int32_t rowMask = -1);
+
+// One pass over block `block` with input and output both in strip layout, as TB_ProcessTile
+// computes it, in buffers whose row r lives at 64 * (r & rowMask): rings of rowMask + 1 rows
+// (a power of two), or whole strips with rowMask = -1. The accumulator is read at the block's
+// start and written at its end.
+using TB_StripPass = void (*)(const float* in, float* out, float* accumulator, const TB_AlgData& alg,
+                              std::int32_t block, std::int32_t length, std::int32_t count, std::int32_t rowMask);
+
+// The strip-layout pass routines this processor runs, the widest vector unit first and the
+// scalar routine last. They perform the same float operations in the same order per element,
+// so their results are identical bit for bit; the vector ones also compute columns up to the
+// next multiple of their width inside the 64-wide rows (never stored to a channel).
+struct TB_StripRoutine {
+    const char* name;
+    TB_StripPass pass;
+};
+std::vector<TB_StripRoutine> TB_StripRoutines();
+
+// The routine the tiled blur uses: the first of TB_StripRoutines() when the processor test
+// finds the vector unit, the scalar one otherwise.
+TB_StripPass TB_PickStripPass(bool vector);
 
 // CPUID of the leaf (subleaf 0): EAX, EBX, ECX, EDX into regs[0..3]; zeros off x86.
 void cpuid(std::int32_t regs[4], std::int32_t leaf);

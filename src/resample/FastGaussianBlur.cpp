@@ -1,14 +1,19 @@
 #include "resample/FastGaussianBlur.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
 #include "resample/ProgressStage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -58,19 +63,47 @@ Out* rowOf(Out* base, int stride, int y)
     return reinterpret_cast<Out*>(reinterpret_cast<std::uint8_t*>(base) + size_t(y) * stride);
 }
 
-// The separable frame both blurs share: per channel of the mask, row(y, c) for every row
-// (into scratch), then column(x, c) for every column (out of it), a progress step after each;
-// a channel outside the mask is copied. A scratch buffer of width x height floats is made
-// when the caller gives none.
-template <typename In, typename Out, int Channels, typename Row, typename Column>
+// Lines filtered together: a band of rows or columns, interleaved in one buffer (one cache
+// line of doubles per position).
+constexpr int kBand = 8;
+
+// The separable frame both blurs share: per channel of the mask, rows(y0, y1, c) for the
+// bands of rows (into scratch), then columns(x0, x1, c) for the bands of columns (out of it),
+// each band on any thread with its own lane, one progress step per row or column; a channel
+// outside the mask is copied. A band's lines are all written or none, and a cancelled row pass
+// leaves dst untouched. A scratch buffer of width x height floats is made when the caller
+// gives none.
+template <typename In, typename Out, int Channels, typename Lane, typename Rows, typename Columns>
 void separablePasses(int width, int height, const In* src, int srcStride, Out* dst, int dstStride,
-                     const bool* channelMask, float*& scratch, ProgressData* progress, Row&& row, Column&& column)
+                     const bool* channelMask, float*& scratch, ProgressData* progress, Rows&& rows, Columns&& columns)
 {
     std::unique_ptr<float[]> own;
     if (!scratch) {
         own.reset(new float[size_t(width) * size_t(height)]());
         scratch = own.get();
     }
+    LanePool<Lane> lanes;
+    // False when cancelled.
+    auto pass = [&](int count, auto&& band) {
+        Tasks::ParallelProgress steps(progress);
+        std::atomic<bool> stopped{false};
+        Tasks::parallelFor(0, count, kBand, [&](std::int64_t first, std::int64_t last) {
+            if (stopped.load(std::memory_order_relaxed))
+                return;
+            if (steps.cancelled()) {
+                stopped = true;
+                return;
+            }
+            const typename LanePool<Lane>::Loan lane = lanes.borrow();
+            band(*lane, int(first), int(last));
+            if (steps.cancelled()) {
+                stopped = true;
+                return;
+            }
+            steps.step(int(last - first));
+        });
+        return !stopped;
+    };
     for (int c = 0; c < Channels; ++c) {
         if (!channelMask[c]) {
             copyChannel<In, Out, Channels>(width, height, src, srcStride, dst, dstStride, c);
@@ -78,42 +111,55 @@ void separablePasses(int width, int height, const In* src, int srcStride, Out* d
                 return;
             continue;
         }
-        for (int y = 0; y < height; ++y) {
-            row(y, c);
-            if (!stepDone(progress))
-                return;
-        }
-        for (int x = 0; x < width; ++x) {
-            column(x, c);
-            if (!stepDone(progress))
-                return;
-        }
+        if (!pass(height, [&](Lane& lane, int y0, int y1) { rows(lane, y0, y1, c); }))
+            return;
+        if (!pass(width, [&](Lane& lane, int x0, int x1) { columns(lane, x0, x1, c); }))
+            return;
     }
 }
 
-// The forward and backward recursions over one line of n0 inputs (already in w[0 .. n0 - 1]),
-// fed past the end with E copies of the last input; the results replace w[0 .. n0 - 1].
-void filterLine(double* w, int n0, const RecursiveGaussCoefficients& k)
+// The forward and backward recursions over `lanes` interleaved lines of n0 inputs each (input
+// i of line j at w[i * lanes + j]), fed past the end with E copies of the last input; the
+// results replace the inputs. Every line gets the operations of a line filtered alone.
+void filterLines(double* w, int n0, int lanes, const RecursiveGaussCoefficients& k)
 {
     const int n = n0 + k.extension;
     const double B = k.B, S = k.S, c1 = k.c1, c2 = k.c2, c3 = k.c3, c23 = k.c23;
+    auto at = [&](int i) { return w + size_t(i) * size_t(lanes); };
     for (int i = n0; i < n; ++i)
-        w[i] = w[n0 - 1];
+        for (int j = 0; j < lanes; ++j)
+            at(i)[j] = at(n0 - 1)[j];
     // Forward, in place: w[i] only reads inputs at i and outputs before i.
-    const double x0 = w[0];
-    const double x1 = w[1];
-    const double x2 = w[2];
-    w[0] = x0;
-    w[1] = B * x1 + S * x0;
-    w[2] = c23 * x0 + (B * x2 + c1 * w[1]);
-    for (int i = 3; i < n; ++i)
-        w[i] = c3 * w[i - 3] + (c2 * w[i - 2] + (B * w[i] + c1 * w[i - 1]));
+    for (int j = 0; j < lanes; ++j) {
+        const double x0 = at(0)[j];
+        const double x1 = at(1)[j];
+        const double x2 = at(2)[j];
+        at(0)[j] = x0;
+        at(1)[j] = B * x1 + S * x0;
+        at(2)[j] = c23 * x0 + (B * x2 + c1 * at(1)[j]);
+    }
+    for (int i = 3; i < n; ++i) {
+        double* p = at(i);
+        const double* p1 = at(i - 1);
+        const double* p2 = at(i - 2);
+        const double* p3 = at(i - 3);
+        for (int j = 0; j < lanes; ++j)
+            p[j] = c3 * p3[j] + (c2 * p2[j] + (B * p[j] + c1 * p1[j]));
+    }
     // Backward, in place.
-    const double last = w[n - 1];
-    w[n - 2] = B * w[n - 2] + S * last;
-    w[n - 3] = c23 * last + (B * w[n - 3] + c1 * w[n - 2]);
-    for (int i = n - 4; i >= 0; --i)
-        w[i] = c3 * w[i + 3] + ((B * w[i] + c1 * w[i + 1]) + c2 * w[i + 2]);
+    for (int j = 0; j < lanes; ++j) {
+        const double last = at(n - 1)[j];
+        at(n - 2)[j] = B * at(n - 2)[j] + S * last;
+        at(n - 3)[j] = c23 * last + (B * at(n - 3)[j] + c1 * at(n - 2)[j]);
+    }
+    for (int i = n - 4; i >= 0; --i) {
+        double* p = at(i);
+        const double* p1 = at(i + 1);
+        const double* p2 = at(i + 2);
+        const double* p3 = at(i + 3);
+        for (int j = 0; j < lanes; ++j)
+            p[j] = c3 * p3[j] + ((B * p[j] + c1 * p1[j]) + c2 * p2[j]);
+    }
 }
 
 } // namespace
@@ -167,28 +213,35 @@ void Bluring_classic(int width, int height, const In* src, int srcStride, Out* d
     ProgressStage stage(progress, width + height);
     const int h = int(kernel.size()) / 2;
     const float* k = kernel.data();
-    separablePasses<In, Out, Channels>(
+    struct NoLane {};
+    separablePasses<In, Out, Channels, NoLane>(
         width, height, src, srcStride, dst, dstStride, channelMask, scratch, progress,
-        [&](int y, int c) {
-            const In* row = rowOf(src, srcStride, y);
-            for (int x = 0; x < width; ++x) {
-                float a = 0.0f, s = 0.0f;
-                for (int j = std::max(x - h, 0); j <= std::min(x + h, width - 1); ++j) {
-                    a = a + float(row[j * Channels + c]) * k[j - x + h];
-                    s = s + k[j - x + h];
+        [&](NoLane&, int y0, int y1, int c) {
+            for (int y = y0; y < y1; ++y) {
+                const In* row = rowOf(src, srcStride, y);
+                for (int x = 0; x < width; ++x) {
+                    float a = 0.0f, s = 0.0f;
+                    for (int j = std::max(x - h, 0); j <= std::min(x + h, width - 1); ++j) {
+                        a = a + float(row[j * Channels + c]) * k[j - x + h];
+                        s = s + k[j - x + h];
+                    }
+                    scratch[size_t(y) * width + x] = a / s;
                 }
-                scratch[size_t(y) * width + x] = a / s;
             }
         },
-        [&](int x, int c) {
+        [&](NoLane&, int x0, int x1, int c) {
+            // Row by row across the band: each element still sums its taps in order.
             for (int y = 0; y < height; ++y) {
-                float a = 0.0f, s = 0.0f;
-                for (int j = std::max(y - h, 0); j <= std::min(y + h, height - 1); ++j) {
-                    a = a + scratch[size_t(j) * width + x] * k[j - y + h];
-                    s = s + k[j - y + h];
+                Out* out = rowOf(dst, dstStride, y);
+                for (int x = x0; x < x1; ++x) {
+                    float a = 0.0f, s = 0.0f;
+                    for (int j = std::max(y - h, 0); j <= std::min(y + h, height - 1); ++j) {
+                        a = a + scratch[size_t(j) * width + x] * k[j - y + h];
+                        s = s + k[j - y + h];
+                    }
+                    // The weighted mean of 8-bit values stays within 0 ... 255.
+                    out[x * Channels + c] = Out(roundHalfAway(a / s));
                 }
-                // The weighted mean of 8-bit values stays within 0 ... 255.
-                rowOf(dst, dstStride, y)[x * Channels + c] = Out(roundHalfAway(a / s));
             }
         });
 }
@@ -218,25 +271,38 @@ void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst,
 
     ProgressStage stage(progress, height + width);
     const RecursiveGaussCoefficients k = RecursiveGaussCoefficients::make(sigma);
-    std::vector<double> line(size_t(std::max(width, height) + k.extension));
-    separablePasses<In, Out, Channels>(
+    // A lane: the interleaved lines of one band.
+    const size_t lineLength = size_t(std::max(width, height) + k.extension) * size_t(kBand);
+    using Lines = std::vector<double>;
+    separablePasses<In, Out, Channels, Lines>(
         width, height, src, srcStride, dst, dstStride, channelMask, scratch, progress,
-        [&](int y, int c) {
-            const In* row = rowOf(src, srcStride, y);
-            for (int x = 0; x < width; ++x)
-                line[size_t(x)] = double(row[x * Channels + c]);
-            filterLine(line.data(), width, k);
-            for (int x = 0; x < width; ++x)
-                scratch[size_t(y) * width + x] = float(line[size_t(x)]);
+        [&](Lines& line, int y0, int y1, int c) {
+            const int lanes = y1 - y0;
+            line.resize(lineLength);
+            for (int j = 0; j < lanes; ++j) {
+                const In* row = rowOf(src, srcStride, y0 + j);
+                for (int x = 0; x < width; ++x)
+                    line[size_t(x) * lanes + j] = double(row[x * Channels + c]);
+            }
+            filterLines(line.data(), width, lanes, k);
+            for (int j = 0; j < lanes; ++j)
+                for (int x = 0; x < width; ++x)
+                    scratch[size_t(y0 + j) * width + x] = float(line[size_t(x) * lanes + j]);
         },
-        [&](int x, int c) {
+        [&](Lines& line, int x0, int x1, int c) {
+            const int lanes = x1 - x0;
+            line.resize(lineLength);
             for (int y = 0; y < height; ++y)
-                line[size_t(y)] = double(scratch[size_t(y) * width + x]);
-            filterLine(line.data(), height, k);
+                for (int j = 0; j < lanes; ++j)
+                    line[size_t(y) * lanes + j] = double(scratch[size_t(y) * width + x0 + j]);
+            filterLines(line.data(), height, lanes, k);
             for (int y = 0; y < height; ++y) {
-                const double v = line[size_t(y)];
-                const double r = v < 0.0 ? v - 0.5 : v + 0.5;
-                rowOf(dst, dstStride, y)[x * Channels + c] = Out(!(r >= 1.0) ? 0 : (r >= 255.0 ? 255 : int(r)));
+                Out* out = rowOf(dst, dstStride, y);
+                for (int j = 0; j < lanes; ++j) {
+                    const double v = line[size_t(y) * lanes + j];
+                    const double r = v < 0.0 ? v - 0.5 : v + 0.5;
+                    out[(x0 + j) * Channels + c] = Out(!(r >= 1.0) ? 0 : (r >= 255.0 ? 255 : int(r)));
+                }
             }
         });
 }

@@ -2,9 +2,14 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
+#include "resample/LanePool.h"
 #include "resample/ProgressStage.h"
+#include "resample/VectorRounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -12,6 +17,29 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
+
+namespace {
+
+#if TAVNO_RESAMPLE_AVX2
+// Whole 2 x 2 boxes of 8-bit rows a and b (source columns 2x and 2x + 1 for destination x):
+// (sum + 2) / 4 for the first n destination pixels, 16 at a time; returns how many it did.
+__attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const std::uint8_t* b, int n, std::uint8_t* out)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi16(2);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i pairsA = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x)), ones);
+        const __m256i pairsB = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x)), ones);
+        const __m256i means = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairsA, pairsB), two), 2);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(means, means), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    }
+    return x;
+}
+#endif
+
+} // namespace
 
 template <typename T>
 void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
@@ -24,13 +52,99 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     ProgressStage stage(progress, tilesX * tilesY);
 
     const int rowLength = kTile * fx;
-    std::vector<T> block(size_t(rowLength) * size_t(kTile) * size_t(fy));
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
-            const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
+    const size_t blockLength = size_t(rowLength) * size_t(kTile) * size_t(fy);
+    // The source block of one destination tile, and the column sums of one destination row.
+    struct Lane {
+        std::vector<T> block;
+        std::vector<std::uint64_t> columns;
+    };
+    LanePool<Lane> lanes;
+    Tasks::ParallelProgress steps(progress);
+    std::atomic<bool> stopped{false};
+    // Integer boxes: column sums of a destination row's source rows, then the sum of each box's
+    // columns; integer sums are the same in any order. The mean is rounded half up.
+    auto integerMeans = [&](T* o, const std::vector<T>& block, std::vector<std::uint64_t>& columns, int x0, int x1,
+                            int y0, int y1, long long bx, long long by) {
+        const int present = int(std::min<long long>(bx + rowLength, sw) - std::min<long long>(bx, sw));
+        columns.resize(size_t(rowLength));
+        for (int y = y0; y < y1; ++y) {
+            const long long r0 = (long long)fy * y, r1 = std::min<long long>((long long)fy * (y + 1), sh);
+            if (r1 <= r0)
+                continue; // no source row in the boxes: the pixels keep their values
+#if TAVNO_RESAMPLE_AVX2
+            if constexpr (std::is_same_v<T, std::uint8_t>) {
+                // Halving, the common case: whole boxes straight from the two rows.
+                if (fx == 2 && fy == 2 && r1 - r0 == 2 && ns_Rounding::hasAvx2()) {
+                    const T* a = block.data() + size_t(r0 - by) * size_t(rowLength);
+                    const int whole = std::max(0, std::min(x1, int(sw / 2)) - x0);
+                    const int done = halveRowsAvx2(a, a + rowLength, whole, o + (y - y0) * kTile);
+                    for (int x = x0 + done; x < x1; ++x) {
+                        const long long c0 = 2LL * x, c1 = std::min<long long>(2LL * (x + 1), sw);
+                        if (c1 <= c0)
+                            continue;
+                        std::uint64_t sum = 0;
+                        for (long long c = c0; c < c1; ++c)
+                            sum += std::uint64_t(a[c - bx]) + a[rowLength + (c - bx)];
+                        const std::uint64_t n = 2 * std::uint64_t(c1 - c0);
+                        o[(y - y0) * kTile + (x - x0)] = T((sum + n / 2) / n);
+                    }
+                    continue;
+                }
+            }
+#endif
+            std::fill(columns.begin(), columns.begin() + present, 0);
+            for (long long r = r0; r < r1; ++r) {
+                const T* row = block.data() + size_t(r - by) * size_t(rowLength);
+                for (int c = 0; c < present; ++c)
+                    columns[size_t(c)] += row[c];
+            }
+            const std::uint64_t rows = std::uint64_t(r1 - r0);
+            for (int x = x0; x < x1; ++x) {
+                const long long c0 = (long long)fx * x, c1 = std::min<long long>((long long)fx * (x + 1), sw);
+                if (c1 <= c0)
+                    continue;
+                std::uint64_t sum = 0;
+                for (long long c = c0; c < c1; ++c)
+                    sum += columns[size_t(c - bx)];
+                const std::uint64_t n = rows * std::uint64_t(c1 - c0);
+                // A whole power of two divides by a shift; the result is the same.
+                if ((n & (n - 1)) == 0)
+                    o[(y - y0) * kTile + (x - x0)] = T((sum + n / 2) >> __builtin_ctzll(n));
+                else
+                    o[(y - y0) * kTile + (x - x0)] = T((sum + n / 2) / n);
+            }
+        }
+    };
+    // Float boxes: each sum in single precision, rows outer, columns inner.
+    auto floatMeans = [&](T* o, const std::vector<T>& block, int x0, int x1, int y0, int y1, long long bx,
+                          long long by) {
+        for (int y = y0; y < y1; ++y) {
+            const long long r0 = (long long)fy * y, r1 = std::min<long long>((long long)fy * (y + 1), sh);
+            for (int x = x0; x < x1; ++x) {
+                const long long c0 = (long long)fx * x, c1 = std::min<long long>((long long)fx * (x + 1), sw);
+                if (r1 <= r0 || c1 <= c0)
+                    continue; // no source pixel in the box: the pixel keeps its value
+                float sum = 0;
+                for (long long r = r0; r < r1; ++r) {
+                    const T* row = block.data() + size_t(r - by) * size_t(rowLength);
+                    for (long long c = c0; c < c1; ++c)
+                        sum = sum + row[c - bx];
+                }
+                o[(y - y0) * kTile + (x - x0)] = sum / float(std::uint64_t((r1 - r0) * (c1 - c0)));
+            }
+        }
+    };
+    // Every destination tile, row by row; each writes its own. False when cancelled.
+    auto tile = [&](int tx, int ty) {
+        const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
+        const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
+        if (x1 <= x0 || y1 <= y0)
+            return true;
+        const typename LanePool<Lane>::Loan lane = lanes.borrow();
+        std::vector<T>* block = &lane->block;
+        if (block->size() < blockLength)
+            block->resize(blockLength);
+        {
             DataChannel::TileReadWrite out(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
             T* o = static_cast<T*>(out.data());
             const long long bx = (long long)fx * x0, by = (long long)fy * y0;
@@ -38,34 +152,28 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 RectT<int>{int(std::min<long long>(bx, sw)), int(std::min<long long>(by, sh)),
                            int(std::min<long long>(bx + rowLength, sw)), int(std::min<long long>(by + kTile * fy, sh))};
             if (!read.isEmpty())
-                getData(*src, read, block.data(), unsigned(rowLength * sizeof(T)));
-            for (int y = y0; y < y1; ++y) {
-                const long long r0 = (long long)fy * y, r1 = std::min<long long>((long long)fy * (y + 1), sh);
-                for (int x = x0; x < x1; ++x) {
-                    const long long c0 = (long long)fx * x, c1 = std::min<long long>((long long)fx * (x + 1), sw);
-                    if (r1 <= r0 || c1 <= c0)
-                        continue; // no source pixel in the box: the pixel keeps its value
-                    const std::uint64_t n = std::uint64_t((r1 - r0) * (c1 - c0));
-                    std::conditional_t<std::is_integral_v<T>, std::uint64_t, float> sum = 0;
-                    for (long long r = r0; r < r1; ++r) {
-                        const T* row = block.data() + size_t(r - by) * size_t(rowLength);
-                        for (long long c = c0; c < c1; ++c)
-                            sum = sum + row[c - bx];
-                    }
-                    T& d = o[(y - y0) * kTile + (x - x0)];
-                    if constexpr (std::is_integral_v<T>)
-                        d = T((sum + n / 2) / n);
-                    else
-                        d = sum / float(n);
-                }
-            }
-            if (progress) {
-                if (progress->isCancelled())
-                    return;
-                progress->incStep();
+                getData(*src, read, block->data(), unsigned(rowLength * sizeof(T)));
+            if constexpr (std::is_integral_v<T>)
+                integerMeans(o, *block, lane->columns, x0, x1, y0, y1, bx, by);
+            else
+                floatMeans(o, *block, x0, x1, y0, y1, bx, by);
+        }
+        // The tile stays written either way.
+        if (steps.cancelled())
+            return false;
+        steps.step();
+        return true;
+    };
+    Tasks::parallelFor(0, std::int64_t(tilesX) * tilesY, 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t k = first; k < last; ++k) {
+            if (stopped.load(std::memory_order_relaxed))
+                return;
+            if (!tile(int(k % tilesX), int(k / tilesX))) {
+                stopped = true;
+                return;
             }
         }
-    }
+    });
 }
 
 template void reduceBoxed<std::uint8_t>(const DataChannel*, DataChannel*, int, int, ProgressData*);

@@ -4,17 +4,20 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/BicubicWeights.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
 #include "resample/ProgressStage.h"
+#include "resample/VectorRounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Tavno::DataStorage {
 
@@ -24,6 +27,61 @@ namespace {
 
 constexpr int kTile = 64;
 
+#if TAVNO_RESAMPLE_AVX2
+
+// Eight destination columns at a time from the products of the four source rows: each lane
+// adds product * row weight rows outer, taps inner, from 0, as the direct sum adds
+// (sample * column weight) * row weight. Returns the columns done.
+template <typename T, bool Clamp>
+__attribute__((target("avx2"))) int rowAvx2(const float* const products[4], const float weights[4], int dw, T* out)
+{
+    const __m256 wy[4] = {_mm256_set1_ps(weights[0]), _mm256_set1_ps(weights[1]), _mm256_set1_ps(weights[2]),
+                          _mm256_set1_ps(weights[3])};
+    int x = 0;
+    for (; x + 8 <= dw; x += 8) {
+        __m256 acc = _mm256_setzero_ps();
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_loadu_ps(products[k] + size_t(j) * size_t(dw) + size_t(x)), wy[k]));
+        ns_Rounding::storeEight<T, Clamp>(out + x, acc);
+    }
+    return x;
+}
+
+#endif
+
+// out[x] = sample[taps[x]] * weights[x] for x < n.
+void tapProductsScalar(const float* sample, const int* taps, const float* weights, int n, float* out, int x)
+{
+    for (; x < n; ++x)
+        out[x] = sample[taps[x]] * weights[x];
+}
+
+#if TAVNO_RESAMPLE_AVX2
+__attribute__((target("avx2"))) int tapProductsAvx2(const float* sample, const int* taps, const float* weights, int n,
+                                                   float* out)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256 s = _mm256_i32gather_ps(sample, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + x)), 4);
+        _mm256_storeu_ps(out + x, _mm256_mul_ps(s, _mm256_loadu_ps(weights + x)));
+    }
+    return x;
+}
+#endif
+
+void tapProducts(const float* sample, const int* taps, const float* weights, int n, float* out)
+{
+    int x = 0;
+#if TAVNO_RESAMPLE_AVX2
+    if (ns_Rounding::hasAvx2())
+        x = tapProductsAvx2(sample, taps, weights, n, out);
+#endif
+    tapProductsScalar(sample, taps, weights, n, out, x);
+}
+
 // The bicubic stage over the remaining channels; false when cancelled.
 template <typename T>
 bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>& ids, ProgressData* progress, bool clamp)
@@ -32,9 +90,6 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
     std::vector<ns_Bicubic::RescaleWeights> columns, rows;
     ns_Bicubic::calcWeights(columns, sw, dw);
     ns_Bicubic::calcWeights(rows, sh, dh);
-    std::vector<T> source;
-    std::vector<float> samples; // the source rows as floats (exact for every element type)
-    std::vector<T> block(size_t(kTile) * size_t(dw));
     // Per tap j, for every destination column: the source column (clamped into the source:
     // edge samples repeat, weights unchanged) and the weight, laid out for four columns at once.
     std::vector<int> columnTaps[4];
@@ -48,61 +103,99 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
         }
     }
 
-    for (int id : ids) {
-        const DataChannel* in = src.channelReadOnly(id);
-        for (int y0 = 0; y0 < dh; y0 += kTile) {
-            const int y1 = std::min(dh, y0 + kTile);
-            // The source rows this block's taps reach, clamped into the source.
-            const int first = std::clamp(rows[size_t(y0)].index - 1, 0, sh - 1);
-            const int last = std::clamp(rows[size_t(y1 - 1)].index + 2, 0, sh - 1);
-            source.resize(size_t(last - first + 1) * size_t(sw));
-            getData(*in, {0, first, sw, last + 1}, source.data(), unsigned(sw * sizeof(T)));
-            samples.assign(source.begin(), source.end());
-            for (int y = y0; y < y1; ++y) {
-                const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
-                const float* taps[4];
-                for (int k = 0; k < 4; ++k)
-                    taps[k] = samples.data() + size_t(std::clamp(Y.index - 1 + k, 0, sh - 1) - first) * size_t(sw);
-                T* out = block.data() + size_t(y - y0) * size_t(dw);
-                int x = 0;
-#if defined(__SSE2__)
-                // Four columns at once, each lane with the scalar loop's additions in its order.
-                for (; x + 4 <= dw; x += 4) {
-                    __m128 acc = _mm_setzero_ps();
-                    for (int k = 0; k < 4; ++k) {
-                        const __m128 wy = _mm_set1_ps(Y.weights[k]);
-                        for (int j = 0; j < 4; ++j) {
-                            const int* c = &columnTaps[j][size_t(x)];
-                            const __m128 sample = _mm_setr_ps(taps[k][c[0]], taps[k][c[1]], taps[k][c[2]], taps[k][c[3]]);
-                            const __m128 wx = _mm_loadu_ps(&columnWeights[j][size_t(x)]);
-                            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_mul_ps(sample, wx), wy));
-                        }
-                    }
-                    float v[4];
-                    _mm_storeu_ps(v, acc);
-                    for (int l = 0; l < 4; ++l)
-                        out[x + l] = ns_Rounding::fromFloat<T>(v[l], clamp);
-                }
-#endif
-                for (; x < dw; ++x) {
-                    float acc = 0.0f;
-                    for (int k = 0; k < 4; ++k)
-                        for (int j = 0; j < 4; ++j)
-                            acc = acc + (taps[k][columnTaps[j][size_t(x)]] * columnWeights[j][size_t(x)]) *
-                                            Y.weights[k];
-                    out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
-                }
-                if (progress) {
-                    if (progress->isCancelled())
-                        return false;
-                    progress->incStep();
-                }
+    // The destination channels are taken for overwriting when their first block is written,
+    // so that a call cancelled before leaves them as they were.
+    std::vector<const DataChannel*> ins;
+    for (int id : ids)
+        ins.push_back(src.channelReadOnly(id));
+    std::vector<DataChannel*> outs(ids.size(), nullptr);
+    std::mutex outsMutex;
+    auto output = [&](size_t c) {
+        std::lock_guard<std::mutex> lock(outsMutex);
+        if (!outs[c])
+            outs[c] = dst.channelWriteOnly(ids[c]);
+        return outs[c];
+    };
+    struct Lane {
+        std::vector<T> source;
+        std::vector<float> samples; // the source rows as floats (exact for every element type)
+        std::vector<T> block;
+        std::vector<float> products;
+        int productRow[4];
+    };
+    LanePool<Lane> lanes;
+    Tasks::ParallelProgress steps(progress);
+    std::atomic<bool> stopped{false};
+
+    // Block k: 64 destination rows of one channel, channel by channel; each block reads the
+    // source rows its taps reach and writes its own rows. False when cancelled.
+    const int blocksPerChannel = (dh + kTile - 1) / kTile;
+    auto rowBlock = [&](size_t c, int y0) {
+        const int y1 = std::min(dh, y0 + kTile);
+        const typename LanePool<Lane>::Loan lane = lanes.borrow();
+        std::vector<T>& source = lane->source;
+        std::vector<float>& samples = lane->samples;
+        std::vector<T>& block = lane->block;
+        block.resize(size_t(kTile) * size_t(dw));
+        // The source rows this block's taps reach, clamped into the source.
+        const int first = std::clamp(rows[size_t(y0)].index - 1, 0, sh - 1);
+        const int last = std::clamp(rows[size_t(y1 - 1)].index + 2, 0, sh - 1);
+        source.resize(size_t(last - first + 1) * size_t(sw));
+        getData(*ins[c], {0, first, sw, last + 1}, source.data(), unsigned(sw * sizeof(T)));
+        samples.assign(source.begin(), source.end());
+        // The products of a source row's samples with the column weights, for its four taps
+        // (slot r & 3 holds row r: the four rows of an output row are consecutive).
+        lane->products.resize(size_t(16) * size_t(dw));
+        std::fill(std::begin(lane->productRow), std::end(lane->productRow), -1);
+        auto rowProducts = [&](std::vector<float>& all, int* held, int r) {
+            float* p = all.data() + size_t(4) * size_t(dw) * size_t(r & 3);
+            if (held[r & 3] != r) {
+                const float* sample = samples.data() + size_t(r - first) * size_t(sw);
+                for (int j = 0; j < 4; ++j)
+                    tapProducts(sample, columnTaps[j].data(), columnWeights[j].data(), dw, p + size_t(j) * size_t(dw));
+                held[r & 3] = r;
             }
-            const RectT<int> written{0, y0, dw, y1};
-            setData(*dst.channelWriteOnly(written, id), written, block.data(), unsigned(dw * sizeof(T)));
+            return static_cast<const float*>(p);
+        };
+        for (int y = y0; y < y1; ++y) {
+            const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
+            T* out = block.data() + size_t(y - y0) * size_t(dw);
+            const float* products[4];
+            for (int k = 0; k < 4; ++k)
+                products[k] = rowProducts(lane->products, lane->productRow, std::clamp(Y.index - 1 + k, 0, sh - 1));
+            int x = 0;
+#if TAVNO_RESAMPLE_AVX2
+            if (ns_Rounding::hasAvx2())
+                x = clamp ? rowAvx2<T, true>(products, Y.weights, dw, out) : rowAvx2<T, false>(products, Y.weights, dw, out);
+#endif
+            for (; x < dw; ++x) {
+                float acc = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    for (int j = 0; j < 4; ++j)
+                        acc = acc + products[k][size_t(j) * size_t(dw) + size_t(x)] * Y.weights[k];
+                out[x] = ns_Rounding::fromFloat<T>(acc, clamp);
+            }
+            // Cancelled: the block's rows are not written.
+            if (steps.cancelled())
+                return false;
+            steps.step();
         }
-    }
-    return true;
+        const RectT<int> written{0, y0, dw, y1};
+        setData(*output(c), written, block.data(), unsigned(dw * sizeof(T)));
+        return true;
+    };
+    Tasks::parallelFor(0, std::int64_t(blocksPerChannel) * std::int64_t(ids.size()), 1,
+                       [&](std::int64_t firstBlock, std::int64_t lastBlock) {
+                           for (std::int64_t k = firstBlock; k < lastBlock; ++k) {
+                               if (stopped.load(std::memory_order_relaxed))
+                                   return;
+                               if (!rowBlock(size_t(k / blocksPerChannel), kTile * int(k % blocksPerChannel))) {
+                                   stopped = true;
+                                   return;
+                               }
+                           }
+                       });
+    return !stopped;
 }
 
 } // namespace

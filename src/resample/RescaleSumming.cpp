@@ -4,12 +4,15 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
+#include "resample/LanePool.h"
 #include "resample/ProgressStage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace Tavno::DataStorage {
@@ -68,71 +71,89 @@ void rescaleSumming(const Src& src, Dst& dst, ProgressData* progress, bool clamp
     const int tilesX = (dw + kTile - 1) / kTile, tilesY = (dh + kTile - 1) / kTile;
     if (progress)
         progress->setEstimate(int(ids.size()) * tilesX * tilesY);
-    auto acc = std::make_unique<float[]>(size_t(kTile) * kTile);
-
+    // Every destination tile of every channel, channel by channel and row by row; each writes
+    // its own tile of the destination from the source alone.
+    std::vector<const DataChannel*> ins;
+    std::vector<DataChannel*> outs;
     for (int id : ids) {
-        const DataChannel* in = src.channelReadOnly(id);
-        DataChannel* out = dst.channelReadWrite(id);
-        for (int ty = 0; ty < tilesY; ++ty) {
-            for (int tx = 0; tx < tilesX; ++tx) {
-                const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
-                const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
-                // One source pixel of margin catches every pixel whose area reaches the tile.
-                const RectT<int> range =
-                    RectT<int>{int((long long)x0 * sw / dw) - 1, int((long long)y0 * sh / dh) - 1,
-                               int(((long long)x1 * sw + dw - 1) / dw) + 1, int(((long long)y1 * sh + dh - 1) / dh) + 1} &
-                    in->rect();
-                std::fill(acc.get(), acc.get() + kTile * kTile, 0.0f);
-                auto add = [&](int cx, int cy, float v) {
-                    if (cx >= x0 && cx < x1 && cy >= y0 && cy < y1)
-                        acc[size_t(cy - y0) * kTile + size_t(cx - x0)] += v;
-                };
-                for (int sty = range.top / kTile; sty < (range.bottom + kTile - 1) / kTile; ++sty) {
-                    for (int stx = range.left / kTile; stx < (range.right + kTile - 1) / kTile; ++stx) {
-                        DataChannel::TileReadOnly tile(in, sty * in->tilesAcross() + stx);
-                        const T* p = static_cast<const T*>(tile.data());
-                        const int c0 = std::max(range.left, stx * kTile), c1 = std::min(range.right, stx * kTile + kTile);
-                        const int r0 = std::max(range.top, sty * kTile), r1 = std::min(range.bottom, sty * kTile + kTile);
-                        for (int r = r0; r < r1; ++r) {
-                            const Spread rw = rows[size_t(r)];
-                            const float ay = rw.fraction, by = 1.0f - rw.fraction;
-                            const T* line = p + (r - sty * kTile) * kTile;
-                            for (int i = c0; i < c1; ++i) {
-                                const Spread cl = columns[size_t(i)];
-                                const float v = float(line[i - stx * kTile]);
-                                const float ax = cl.fraction, bx = 1.0f - cl.fraction;
-                                if (cl.cell >= x0 && cl.cell + 1 < x1 && rw.cell >= y0 && rw.cell + 1 < y1) {
-                                    float* a = &acc[size_t(rw.cell - y0) * kTile + size_t(cl.cell - x0)];
-                                    a[0] += (v * ax) * ay;
-                                    a[1] += (v * bx) * ay;
-                                    a[kTile] += (v * ax) * by;
-                                    a[kTile + 1] += (v * bx) * by;
-                                } else {
-                                    add(cl.cell, rw.cell, (v * ax) * ay);
-                                    add(cl.cell + 1, rw.cell, (v * bx) * ay);
-                                    add(cl.cell, rw.cell + 1, (v * ax) * by);
-                                    add(cl.cell + 1, rw.cell + 1, (v * bx) * by);
-                                }
-                            }
+        ins.push_back(src.channelReadOnly(id));
+        outs.push_back(dst.channelReadWrite(id));
+    }
+    struct Accumulator {
+        float cells[kTile * kTile];
+    };
+    LanePool<Accumulator> lanes;
+    Tasks::ParallelProgress steps(progress);
+    std::atomic<bool> stopped{false};
+    auto tile = [&](const DataChannel* in, DataChannel* out, int tx, int ty) {
+        const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
+        const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
+        // One source pixel of margin catches every pixel whose area reaches the tile.
+        const RectT<int> range =
+            RectT<int>{int((long long)x0 * sw / dw) - 1, int((long long)y0 * sh / dh) - 1,
+                       int(((long long)x1 * sw + dw - 1) / dw) + 1, int(((long long)y1 * sh + dh - 1) / dh) + 1} &
+            in->rect();
+        const typename LanePool<Accumulator>::Loan lane = lanes.borrow();
+        float* acc = lane->cells;
+        std::fill(acc, acc + kTile * kTile, 0.0f);
+        auto add = [&](int cx, int cy, float v) {
+            if (cx >= x0 && cx < x1 && cy >= y0 && cy < y1)
+                acc[size_t(cy - y0) * kTile + size_t(cx - x0)] += v;
+        };
+        for (int sty = range.top / kTile; sty < (range.bottom + kTile - 1) / kTile; ++sty) {
+            for (int stx = range.left / kTile; stx < (range.right + kTile - 1) / kTile; ++stx) {
+                DataChannel::TileReadOnly source(in, sty * in->tilesAcross() + stx);
+                const T* p = static_cast<const T*>(source.data());
+                const int c0 = std::max(range.left, stx * kTile), c1 = std::min(range.right, stx * kTile + kTile);
+                const int r0 = std::max(range.top, sty * kTile), r1 = std::min(range.bottom, sty * kTile + kTile);
+                for (int r = r0; r < r1; ++r) {
+                    const Spread rw = rows[size_t(r)];
+                    const float ay = rw.fraction, by = 1.0f - rw.fraction;
+                    const T* line = p + (r - sty * kTile) * kTile;
+                    for (int i = c0; i < c1; ++i) {
+                        const Spread cl = columns[size_t(i)];
+                        const float v = float(line[i - stx * kTile]);
+                        const float ax = cl.fraction, bx = 1.0f - cl.fraction;
+                        if (cl.cell >= x0 && cl.cell + 1 < x1 && rw.cell >= y0 && rw.cell + 1 < y1) {
+                            float* a = &acc[size_t(rw.cell - y0) * kTile + size_t(cl.cell - x0)];
+                            a[0] += (v * ax) * ay;
+                            a[1] += (v * bx) * ay;
+                            a[kTile] += (v * ax) * by;
+                            a[kTile + 1] += (v * bx) * by;
+                        } else {
+                            add(cl.cell, rw.cell, (v * ax) * ay);
+                            add(cl.cell + 1, rw.cell, (v * bx) * ay);
+                            add(cl.cell, rw.cell + 1, (v * ax) * by);
+                            add(cl.cell + 1, rw.cell + 1, (v * bx) * by);
                         }
                     }
                 }
-                {
-                    DataChannel::TileReadWrite tile(out, ty * out->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
-                    T* o = static_cast<T*>(tile.data());
-                    for (int y = y0; y < y1; ++y)
-                        for (int x = x0; x < x1; ++x)
-                            o[(y - y0) * kTile + (x - x0)] =
-                                ns_Rounding::fromFloat<T>(acc[size_t(y - y0) * kTile + size_t(x - x0)] * norm, clamp);
-                }
-                if (progress) {
-                    progress->incStep();
-                    if (progress->isCancelled())
-                        return;
-                }
             }
         }
-    }
+        {
+            DataChannel::TileReadWrite target(out, ty * out->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
+            T* o = static_cast<T*>(target.data());
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    o[(y - y0) * kTile + (x - x0)] =
+                        ns_Rounding::fromFloat<T>(acc[size_t(y - y0) * kTile + size_t(x - x0)] * norm, clamp);
+        }
+        steps.step();
+        return !steps.cancelled();
+    };
+    const std::int64_t perChannel = std::int64_t(tilesX) * tilesY;
+    Tasks::parallelFor(0, perChannel * std::int64_t(ids.size()), 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t k = first; k < last; ++k) {
+            if (stopped.load(std::memory_order_relaxed))
+                return;
+            const size_t c = size_t(k / perChannel);
+            const std::int64_t t = k % perChannel;
+            if (!tile(ins[c], outs[c], int(t % tilesX), int(t / tilesX))) {
+                stopped = true;
+                return;
+            }
+        }
+    });
 }
 
 template void rescaleSumming<std::uint8_t, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, ProgressData*, bool);

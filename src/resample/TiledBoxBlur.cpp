@@ -2,12 +2,18 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
 #include "resample/ProgressStage.h"
+#include "resample/VectorRounding.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <type_traits>
+
 
 namespace Tavno::DataStorage {
 
@@ -16,9 +22,22 @@ using Detail::RectT;
 
 namespace ns_cltBlur {
 
+// One strip in flight. Its passes advance together block by block, each a fixed number of
+// blocks behind the one before, so the strip's rows pass through small rings of blocks that
+// stay in the core's cache instead of whole-strip buffers: ring 0 holds the loaded blocks and
+// ring p + 1 the output of pass p.
+struct TB_Lane {
+    std::vector<AlignedVector<float>> rings;
+    TB_AuxData aux;                                 // one 64-float running sum per pass
+    std::vector<DataChannel::TileReadOnly> readers; // the source tiles of the strip
+    std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
+    std::vector<std::uint8_t> started;              // per pass: its running sum has begun
+};
+
 namespace {
 
 constexpr int kTile = 64;
+constexpr int kBlock = kTile * kTile;
 
 bool cancelled(const ProgressData* progress)
 {
@@ -30,22 +49,200 @@ RectT<int> clipIfNotEmpty(const RectT<int>& r, const RectT<int>& bounds)
     return r.isEmpty() ? r : (r & bounds);
 }
 
-// Loads strip tx (one tile column of tileRect) of src into work.buffer0 in strip layout and
-// sets the uniform-tile flags of its tile rows.
-template <typename T>
-void TB_GetData(const DataChannel* src, TB_IOData<float>& work, TB_IOData<T>& io, TB_AuxData& aux, int tx,
-                const RectT<int>& tileRect, const TB_AlgData& alg)
+using ns_Rounding::hasAvx2;
+#if TAVNO_RESAMPLE_AVX2
+using ns_Rounding::storeEight;
+#endif
+
+// ---- reading a tile into a strip block --------------------------------------------------------
+
+#if TAVNO_RESAMPLE_AVX2
+
+template <typename In>
+__attribute__((target("avx2"))) void widenRowsAvx2(const In* p, float* f, int rows)
 {
-    const int count = tileRect.height();
+    for (int i = 0; i < kTile * rows; i += 8) {
+        __m256i v;
+        if constexpr (std::is_same_v<In, std::uint8_t>)
+            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+        else
+            v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        _mm256_storeu_ps(f + i, _mm256_cvtepi32_ps(v));
+    }
+}
+
+#endif
+
+// The part r of one source tile (channel coordinates; r starts at the tile's corner) into the
+// block at f; elements become floats by value.
+template <typename In>
+void loadTilePiece(const In* p, const RectT<int>& r, float* f)
+{
+    if (r.width() == kTile) {
+        // Whole rows: a block's layout is the tile's own.
+        if constexpr (std::is_same_v<In, float>) {
+            std::memcpy(f, p, sizeof(float) * size_t(kTile) * size_t(r.height()));
+            return;
+        }
+#if TAVNO_RESAMPLE_AVX2
+        if constexpr (!std::is_same_v<In, float>) {
+            if (hasAvx2()) {
+                widenRowsAvx2(p, f, r.height());
+                return;
+            }
+        }
+#endif
+    }
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            f[kTile * y + x] = float(p[kTile * y + x]);
+}
+
+// ---- writing a block transposed ---------------------------------------------------------------
+
+#if TAVNO_RESAMPLE_AVX2
+
+template <typename Out, bool Clamp>
+__attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out* tile)
+{
+    for (int y0 = 0; y0 < kTile; y0 += 8)
+        for (int x0 = 0; x0 < kTile; x0 += 8) {
+            const float* b = block + kTile * x0 + y0;
+            // Rows x0 ... x0 + 7 of the block, columns y0 ... y0 + 7, transposed in registers.
+            const __m256 r0 = _mm256_loadu_ps(b), r1 = _mm256_loadu_ps(b + kTile);
+            const __m256 r2 = _mm256_loadu_ps(b + 2 * kTile), r3 = _mm256_loadu_ps(b + 3 * kTile);
+            const __m256 r4 = _mm256_loadu_ps(b + 4 * kTile), r5 = _mm256_loadu_ps(b + 5 * kTile);
+            const __m256 r6 = _mm256_loadu_ps(b + 6 * kTile), r7 = _mm256_loadu_ps(b + 7 * kTile);
+            const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+            const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+            const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+            const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+            const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+            Out* o = tile + kTile * y0 + x0;
+            storeEight<Out, Clamp>(o, _mm256_permute2f128_ps(u0, u4, 0x20));
+            storeEight<Out, Clamp>(o + kTile, _mm256_permute2f128_ps(u1, u5, 0x20));
+            storeEight<Out, Clamp>(o + 2 * kTile, _mm256_permute2f128_ps(u2, u6, 0x20));
+            storeEight<Out, Clamp>(o + 3 * kTile, _mm256_permute2f128_ps(u3, u7, 0x20));
+            storeEight<Out, Clamp>(o + 4 * kTile, _mm256_permute2f128_ps(u0, u4, 0x31));
+            storeEight<Out, Clamp>(o + 5 * kTile, _mm256_permute2f128_ps(u1, u5, 0x31));
+            storeEight<Out, Clamp>(o + 6 * kTile, _mm256_permute2f128_ps(u2, u6, 0x31));
+            storeEight<Out, Clamp>(o + 7 * kTile, _mm256_permute2f128_ps(u3, u7, 0x31));
+        }
+}
+
+#endif
+
+// The results of part (tile coordinates) of a block, converted, into a tile (row stride 64):
+// tile element (x, y) is the block's row x, column y.
+template <typename Out>
+void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp)
+{
+#if TAVNO_RESAMPLE_AVX2
+    if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
+        if (clamp)
+            transposeWholeAvx2<Out, true>(block, tile);
+        else
+            transposeWholeAvx2<Out, false>(block, tile);
+        return;
+    }
+#endif
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            tile[kTile * y + x] = ns_Rounding::fromFloat<Out>(block[kTile * x + y], clamp);
+}
+
+// ---- one strip ----------------------------------------------------------------------------------
+
+// Blocks of a ring: enough for a pass to read the blocks its reach spans around the block in
+// hand (tileRadius on either side and one more for the leaving row) while the pass before runs
+// tileRadius blocks ahead; a power of two so that rows are found by a mask.
+int ringBlocks(const TB_AlgData& alg)
+{
+    int q = 1;
+    while (q < 2 * alg.tileRadius + 2)
+        q *= 2;
+    return q;
+}
+
+// Where the result of block b of strip tx goes: the destination tile and its part.
+struct BlockTarget {
+    int tile = -1;          // -1: the block lies outside the destination
+    RectT<int> bounds;      // the tile clipped to the destination channel
+    RectT<int> part;        // bounds cut to the destination rectangle, in tile coordinates
+    bool whole = false;     // bounds lie inside the destination rectangle
+};
+
+// The strips of one sweep: the source rectangle's tile columns. Sweep 1 stores a strip's
+// blocks in the scratch channel as they are finished; sweep 2, whose destination is the
+// caller's, keeps them until the strip is done, so that a cancelled strip leaves the
+// destination as it was.
+template <typename In, typename Out>
+class Sweep {
+public:
+    Sweep(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, const RectT<int>& srcRect,
+          const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone)
+        : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
+          keepUntilDone_(keepUntilDone),
+          tileRect_{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6},
+          ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable()))
+    {
+    }
+
+    const RectT<int>& tileRect() const { return tileRect_; }
+
+    // Strip tx with the lane's buffers; false when cancelled before the strip was stored.
+    bool run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
+
+private:
+    // The uniform-tile flags of the strip; its tiles are opened for reading.
+    void openStrip(TB_Lane& lane, int tx) const;
+    // Block b of the strip into ring 0 (loaded, filled with its uniform value, or neither).
+    void loadBlock(TB_Lane& lane, int tx, int b) const;
+    BlockTarget target(int tx, int b) const;
+    // The last pass's block b, stored or kept.
+    void finishBlock(TB_Lane& lane, int tx, int b, const float* block) const;
+    void storeKept(TB_Lane& lane, int tx) const;
+
+    const DataChannel* src_;
+    DataChannel* dst_;
+    const TB_AlgData& alg_;
+    RectT<int> dstRect_;
+    PointT<int> origin_;
+    bool clamp_;
+    bool keepUntilDone_;
+    RectT<int> tileRect_;
+    int ring_;
+    int rowMask_;
+    TB_StripPass pass_;
+};
+
+template <typename In, typename Out>
+void Sweep<In, Out>::openStrip(TB_Lane& lane, int tx) const
+{
+    TB_AuxData& aux = lane.aux;
+    const int count = tileRect_.height();
+    // One look at the channel's tile table per tile answers both whether it is uniform and
+    // where its data is; opening resolves an undecided tile as isTileMonotone does.
+    std::vector<DataChannel::TileReadOnly>& readers = lane.readers;
+    readers.clear();
+    readers.reserve(size_t(count));
     bool any = false;
-    T runValue{};
+    In runValue{};
     for (int b = 0; b < count; ++b) {
         aux.monotone[size_t(b)] = 0;
-        const int tile = src->tilesAcross() * (tileRect.top + b) + tx;
-        if (!src->isTileMonotone(tile))
+        readers.emplace_back(src_, src_->tilesAcross() * (tileRect_.top + b) + tx);
+        const DataChannel::TileReadOnly& in = readers.back();
+        if (!in.valid() || in.descriptor()->uniformState() == 0)
             continue;
-        T v;
-        src->getTileMonotoneValue(tile, &v);
+        In v;
+        in.getMonotoneValue(&v);
         // A run of accepted tiles shares one value; a uniform tile of another value directly
         // below an accepted one is loaded as ordinary data.
         if (b > 0 && aux.monotone[size_t(b - 1)] && !(runValue == v))
@@ -55,157 +252,196 @@ void TB_GetData(const DataChannel* src, TB_IOData<float>& work, TB_IOData<T>& io
         runValue = v;
         any = true;
     }
-
-    auto load = [&](const RectT<int>& r, int offset) {
-        if (r.isEmpty())
-            return;
-        if constexpr (std::is_same_v<T, float>) {
-            getData(*src, r, work.buffer0.data() + offset, unsigned(kTile * sizeof(float)));
-        } else {
-            T* raw = io.buffer0.data() + offset;
-            getData(*src, r, raw, unsigned(kTile * sizeof(T)));
-            float* f = work.buffer0.data() + offset;
-            for (int y = 0; y < r.height(); ++y)
-                for (int x = 0; x < r.width(); ++x)
-                    f[kTile * y + x] = float(raw[kTile * y + x]);
-        }
-    };
-
     if (!any) {
         std::fill(aux.monotoneResult.begin(), aux.monotoneResult.begin() + count, 0);
         std::fill(aux.monotoneIdle.begin(), aux.monotoneIdle.begin() + count, 0);
-        load(RectT<int>{kTile * tx, kTile * tileRect.top, kTile * tx + kTile, kTile * tileRect.bottom} & src->rect(), 0);
         return;
     }
-
-    ExpandMonotone(aux.monotoneResult, aux.monotone, count, alg.totalTileRadius);
+    ExpandMonotone(aux.monotoneResult, aux.monotone, count, alg_.totalTileRadius);
     // At a radius that is a whole number of tiles, the first row of a computed block reads the
     // last row of the block one beyond the pass's tile reach: keep that block loaded and
-    // filled too, or it would hold whatever an earlier strip left there.
-    const int idleReach = alg.tileRadius + (alg.radius % kTile == 0 ? 1 : 0);
+    // filled too, or it would hold whatever an earlier block left in its place.
+    const int idleReach = alg_.tileRadius + (alg_.radius % kTile == 0 ? 1 : 0);
     ExpandMonotone(aux.monotoneIdle, aux.monotoneResult, count, idleReach);
-    for (int b = 0; b < count; ++b) {
-        const int ty = tileRect.top + b;
-        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src->rect();
-        if (aux.monotone[size_t(b)]) {
-            if (aux.monotoneIdle[size_t(b)])
-                continue;
-            float* f = work.buffer0.data() + kTile * kTile * b;
+}
+
+template <typename In, typename Out>
+void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
+{
+    const TB_AuxData& aux = lane.aux;
+    DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
+    const int ty = tileRect_.top + b;
+    const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+    float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    if (!r.isEmpty()) {
+        if (!aux.monotone[size_t(b)]) {
+            loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
+        } else if (!aux.monotoneIdle[size_t(b)]) {
             const float v = aux.values[size_t(b)];
             for (int y = 0; y < r.height(); ++y)
                 std::fill(f + kTile * y, f + kTile * y + r.width(), v);
-        } else {
-            load(r, kTile * kTile * b);
         }
     }
+    in.switchTo(-1); // done with the tile
 }
 
-// Converts the transposed results of rect (a part of one destination tile) and writes them.
-template <typename T>
-void TB_ActuallySetData(DataChannel* dst, TB_IOData<float>& work, TB_IOData<T>& io, const RectT<int>& rect, int offset,
-                        int stride, bool clamp)
+template <typename In, typename Out>
+BlockTarget Sweep<In, Out>::target(int tx, int b) const
 {
-    float* f = work.buffer1.data() + offset;
-    if constexpr (std::is_same_v<T, float>) {
-        if (clamp)
-            for (int y = 0; y < rect.height(); ++y)
-                for (int x = 0; x < rect.width(); ++x)
-                    f[y * stride + x] = ns_Rounding::clampUnit(f[y * stride + x]);
-        setData(*dst, rect, f, unsigned(stride * sizeof(float)));
-    } else {
-        T* out = io.buffer1.data() + offset;
-        for (int y = 0; y < rect.height(); ++y)
-            for (int x = 0; x < rect.width(); ++x)
-                out[y * stride + x] = ns_Rounding::fromFloat<T>(f[y * stride + x], clamp);
-        setData(*dst, rect, out, unsigned(stride * sizeof(T)));
+    BlockTarget t;
+    // Image rows of the strip become destination columns.
+    const int column = tileRect_.top + b - origin_.y / kTile;
+    const int row = tx - origin_.x / kTile;
+    const RectT<int> tileBounds{kTile * column, kTile * row, kTile * column + kTile, kTile * row + kTile};
+    t.bounds = tileBounds & dst_->rect();
+    if (t.bounds.isEmpty())
+        return t;
+    t.tile = row * dst_->tilesAcross() + column;
+    t.part = (t.bounds & dstRect_).translated(-tileBounds.left, -tileBounds.top);
+    t.whole = t.bounds.left >= dstRect_.left && t.bounds.top >= dstRect_.top && t.bounds.right <= dstRect_.right &&
+              t.bounds.bottom <= dstRect_.bottom;
+    return t;
+}
+
+template <typename In, typename Out>
+void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* block) const
+{
+    const BlockTarget t = target(tx, b);
+    if (t.tile < 0 || lane.aux.monotoneResult[size_t(b)] || t.part.isEmpty())
+        return; // nothing to write, or a uniform result written when the strip is stored
+    if (keepUntilDone_) {
+        transposeBlock<Out>(block, reinterpret_cast<Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b), t.part, clamp_);
+        return;
     }
+    // Finished with the full uniformity check, as a rectangle transfer finishes its tiles.
+    DataChannel::TileReadWrite out(dst_, t.tile, DataChannel::TileReadWrite::CheckNow);
+    transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_);
 }
 
-// Stores strip tx's transposed result: image rows of the strip become destination columns.
-template <typename T>
-void TB_SetData(DataChannel* dst, TB_IOData<float>& work, TB_IOData<T>& io, const TB_AuxData& aux, int tx,
-                const RectT<int>& tileRect, int stride, const PointT<int>& origin, const RectT<int>& dstRect,
-                bool clamp)
+template <typename In, typename Out>
+void Sweep<In, Out>::storeKept(TB_Lane& lane, int tx) const
 {
-    for (int b = 0; b < tileRect.height(); ++b) {
-        const int ty = tileRect.top + b;
-        const int column = ty - origin.y / kTile;
-        const int row = tx - origin.x / kTile;
-        const RectT<int> B =
-            RectT<int>{kTile * column, kTile * row, kTile * column + kTile, kTile * row + kTile} & dst->rect();
-        if (B.isEmpty())
+    for (int b = 0; b < tileRect_.height(); ++b) {
+        const BlockTarget t = target(tx, b);
+        if (t.tile < 0)
             continue;
-        if (aux.monotoneResult[size_t(b)]) {
-            const T v = ns_Rounding::fromFloat<T>(aux.values[size_t(b)], clamp);
-            if (B.left >= dstRect.left && B.top >= dstRect.top && B.right <= dstRect.right && B.bottom <= dstRect.bottom)
-                dst->tileFill(row * dst->tilesAcross() + column, &v);
+        if (lane.aux.monotoneResult[size_t(b)]) {
+            const Out v = ns_Rounding::fromFloat<Out>(lane.aux.values[size_t(b)], clamp_);
+            if (t.whole)
+                dst_->tileFill(t.tile, &v);
             else
-                dst->fillRect(B & dstRect, &v);
+                dst_->fillRect(t.bounds & dstRect_, &v);
             continue;
         }
-        const RectT<int> part = B & dstRect;
-        if (part.isEmpty())
+        if (!keepUntilDone_ || t.part.isEmpty())
             continue;
-        const int offset = kTile * b + (part.left - B.left) + (part.top - B.top) * stride;
-        TB_ActuallySetData<T>(dst, work, io, part, offset, stride, clamp);
+        const Out* kept = reinterpret_cast<const Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b);
+        DataChannel::TileReadWrite out(dst_, t.tile, DataChannel::TileReadWrite::CheckNow);
+        Out* o = static_cast<Out*>(out.data());
+        for (int y = t.part.top; y < t.part.bottom; ++y)
+            std::memcpy(o + kTile * y + t.part.left, kept + kTile * y + t.part.left, sizeof(Out) * size_t(t.part.width()));
     }
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    const int x = kTile * tx;
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
+    const int count = strip.width();
+    const int length = strip.height();
+    if (count <= 0 || length <= 0)
+        return true;
+    const int blocks = tileRect_.height();
+    const int passes = alg_.passes;
+    const int lag = alg_.tileRadius;
+    const size_t ringFloats = size_t(kBlock) * size_t(ring_);
+    if (lane.rings.size() < size_t(passes) + 1)
+        lane.rings.resize(size_t(passes) + 1);
+    for (AlignedVector<float>& r : lane.rings)
+        if (r.size() < ringFloats)
+            r.assign(ringFloats, 0.0f);
+    TB_AuxData& aux = lane.aux;
+    if (aux.accumulator.size() < size_t(kTile) * size_t(passes))
+        aux.accumulator.assign(size_t(kTile) * size_t(passes), 0.0f);
+    if (aux.monotone.size() < size_t(blocks)) {
+        aux.monotone.resize(size_t(blocks));
+        aux.monotoneResult.resize(size_t(blocks));
+        aux.monotoneIdle.resize(size_t(blocks));
+        aux.values.resize(size_t(blocks));
+    }
+    if (keepUntilDone_ && lane.staged.size() < size_t(kBlock) * sizeof(Out) * size_t(blocks))
+        lane.staged.resize(size_t(kBlock) * sizeof(Out) * size_t(blocks));
+    openStrip(lane, tx);
+
+    std::vector<std::uint8_t>& started = lane.started;
+    started.assign(size_t(passes), 0);
+    int loaded = 0;
+    // Step s: pass p works on block s - p * lag, which reads the blocks of pass p - 1 up to
+    // s - (p - 1) * lag, finished at this step or before.
+    for (int s = 0; s < blocks + (passes - 1) * lag; ++s) {
+        for (; loaded < std::min(blocks, s + lag + 1); ++loaded)
+            loadBlock(lane, tx, loaded);
+        for (int p = 0; p < passes; ++p) {
+            const int b = s - p * lag;
+            if (b < 0 || b >= blocks)
+                continue;
+            const float* input = lane.rings[size_t(p)].data();
+            float* output = lane.rings[size_t(p) + 1].data();
+            float* accumulator = lane.aux.accumulator.data() + kTile * p;
+            const bool last = p == passes - 1;
+            if (aux.monotoneResult[size_t(b)]) {
+                if (!last && !aux.monotoneIdle[size_t(b)]) {
+                    const int rows = std::min(kTile, length - kTile * b);
+                    const float v = aux.values[size_t(b)];
+                    float* o = output + kBlock * (b & (ring_ - 1));
+                    for (int i = 0; i < rows; ++i)
+                        std::fill(o + kTile * i, o + kTile * i + count, v);
+                }
+            } else {
+                if (!started[size_t(p)]) {
+                    TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
+                    started[size_t(p)] = 1;
+                }
+                pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
+                if (last)
+                    finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
+            }
+            if (steps.cancelled())
+                return false;
+            steps.step();
+        }
+    }
+    storeKept(lane, tx);
+    return true;
 }
 
 // One sweep: every strip of srcRect blurred along its rows by all passes, stored transposed
-// into dstRect of dst (origin: where the source's aligned region starts).
+// into dstRect of dst (origin: where the source's aligned region starts). Strips run in
+// parallel, each from its own inputs with its own lane.
 template <typename In, typename Out>
-void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, TB_IOData<float>& work,
-              TB_IOData<In>& inIO, TB_IOData<Out>& outIO, TB_AuxData& aux, const RectT<int>& srcRect,
-              const RectT<int>& dstRect, const PointT<int>& origin, ProgressData* progress, bool clamp)
+void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, LanePool<TB_Lane>& lanes,
+              const RectT<int>& srcRect, const RectT<int>& dstRect, const PointT<int>& origin, ProgressData* progress, bool clamp,
+              bool keepUntilDone)
 {
     ProgressStage isolation(progress);
-    const RectT<int> tileRect{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6};
+    const Sweep<In, Out> sweep(src, dst, alg, srcRect, dstRect, origin, clamp, keepUntilDone);
+    const RectT<int>& tileRect = sweep.tileRect();
     if (cancelled(progress))
         return;
+    // One step for every block of every pass.
     if (progress)
         progress->setEstimate(tileRect.isEmpty() ? 0 : tileRect.width() * tileRect.height() * alg.passes);
-    const int stride = src->height() >= 1 ? ((src->height() - 1) & ~3) + 4 : 4;
-    const bool sse = Check_SSEAvailable();
-    auto process = sse ? &TB_ProcessTile_SSE : &TB_ProcessTile;
-    float* accumulator = aux.accumulator.data();
-
-    for (int tx = tileRect.left; tx < tileRect.right; ++tx) {
-        const int x = kTile * tx;
-        const RectT<int> strip = RectT<int>{x, kTile * tileRect.top, x + kTile, kTile * tileRect.bottom} & src->rect();
-        const int count = strip.width();
-        const int length = strip.height();
-        if (count <= 0 || length <= 0)
-            continue;
-        TB_GetData<In>(src, work, inIO, aux, tx, tileRect, alg);
-        for (int p = 0; p < alg.passes; ++p) {
-            const float* input = (p % 2 == 0) ? work.buffer0.data() : work.buffer1.data();
-            float* output = (p % 2 == 0) ? work.buffer1.data() : work.buffer0.data();
-            const bool last = p == alg.passes - 1;
-            bool started = false;
-            for (int b = 0; tileRect.top + b < tileRect.bottom; ++b) {
-                if (aux.monotoneResult[size_t(b)]) {
-                    if (!last && !aux.monotoneIdle[size_t(b)]) {
-                        const int rows = std::min(kTile, length - kTile * b);
-                        const float v = aux.values[size_t(b)];
-                        for (int r = 0; r < rows; ++r)
-                            std::fill(output + kTile * (kTile * b + r), output + kTile * (kTile * b + r) + count, v);
-                    }
-                } else {
-                    if (!started) {
-                        TB_StartAccumulator(input, accumulator, alg, b, length, count);
-                        started = true;
-                    }
-                    process(input, output, accumulator, alg, b, length, count, stride, last);
-                }
-                if (progress) {
-                    if (progress->isCancelled())
-                        return;
-                    progress->incStep();
-                }
-            }
+    Tasks::ParallelProgress steps(progress);
+    Tasks::parallelFor(tileRect.left, tileRect.right, 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t tx = first; tx < last; ++tx) {
+            if (steps.cancelled())
+                return;
+            const LanePool<TB_Lane>::Loan lane = lanes.borrow();
+            if (!sweep.run(int(tx), *lane, steps))
+                return;
         }
-        TB_SetData<Out>(dst, work, outIO, aux, tx, tileRect, stride, origin, dstRect, clamp);
-    }
+    });
 }
 
 } // namespace
@@ -244,22 +480,12 @@ std::int32_t stripBufferLength(int width, int height)
 }
 
 template <typename T>
-TB_Cache<T>::TB_Cache(std::int32_t n, const RectT<int>& tiles)
+TB_Cache<T>::TB_Cache(std::int32_t, const RectT<int>&)
 {
-    const size_t length = size_t(std::max(n, 0));
-    work.buffer0.assign(length, 0.0f);
-    work.buffer1.assign(length, 0.0f);
-    if constexpr (!std::is_same_v<T, float>) {
-        io.buffer0.assign(length, T(0));
-        io.buffer1.assign(length, T(0));
-    }
-    aux.accumulator.assign(std::max<size_t>(length, kTile), 0.0f);
-    const size_t k = size_t(std::max({tiles.width(), tiles.height(), 0}));
-    aux.monotone.assign(k, 0);
-    aux.monotoneResult.assign(k, 0);
-    aux.monotoneIdle.assign(k, 0);
-    aux.values.assign(k, 0.0f);
 }
+
+template <typename T>
+TB_Cache<T>::~TB_Cache() = default;
 
 template <typename T>
 void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel* scratch, const TB_AlgData2D& alg,
@@ -276,19 +502,18 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
         return;
     if (progress)
         progress->setComplexity(0.5);
-    TB_VPass<T, float>(src, scratch, alg.y, cache.work, cache.io, cache.work, cache.aux, region, scratch->rect(), origin,
-                       progress, false);
+    TB_VPass<T, float>(src, scratch, alg.y, cache.lanes(), region, scratch->rect(), origin, progress, false, false);
     if (cancelled(progress))
         return;
     if (progress)
         progress->setComplexity(0.5);
-    TB_VPass<float, T>(scratch, dst, alg.x, cache.work, cache.work, cache.io, cache.aux, scratch->rect(), rect,
-                       PointT<int>{-origin.y, -origin.x}, progress, clamp);
+    TB_VPass<float, T>(scratch, dst, alg.x, cache.lanes(), scratch->rect(), rect, PointT<int>{-origin.y, -origin.x}, progress,
+                       clamp, true);
 }
 
-template struct TB_Cache<std::uint8_t>;
-template struct TB_Cache<std::uint16_t>;
-template struct TB_Cache<float>;
+template class TB_Cache<std::uint8_t>;
+template class TB_Cache<std::uint16_t>;
+template class TB_Cache<float>;
 template struct Bluring_CLT<std::uint8_t>;
 template struct Bluring_CLT<std::uint16_t>;
 template struct Bluring_CLT<float>;

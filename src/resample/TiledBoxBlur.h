@@ -9,6 +9,7 @@
 #include "core/geometry/Rect.h"
 #include "resample/AlignedAllocator.h"
 #include "resample/ExtendedBoxBlur.h"
+#include "resample/LanePool.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,9 @@ class ProgressData;
 // their values; beyond the channel's edges the edge element repeats. Both deviations <= 0
 // copy rect. clamp limits float results to [0, 1]; integer results are rounded half away
 // from zero and always lie in range. progress may be null; a cancelled blur returns with rect
-// partly written. Instances: unsigned char, unsigned short, float.
+// partly written: every strip of 64 rows of rect either holds its result or its old values.
+// The work runs on the task scheduler's threads with the same result on any thread count.
+// Instances: unsigned char, unsigned short, float.
 template <typename T>
 void Bluring_CLT(const DataChannel* src, DataChannel* dst, const Detail::PointT<float>& sigma,
                  const Detail::RectT<int>& rect, ProgressData* progress, bool clamp);
@@ -31,38 +34,44 @@ void Bluring_CLT(const DataChannel* src, DataChannel* dst, const Detail::PointT<
 namespace ns_cltBlur {
 
 template <typename T>
-using AlignedVector = std::vector<T, AlignedAllocator<T, 16>>;
-
-// The pair of strip buffers: input (strip layout) and output (strip or transposed layout).
-template <typename T>
-struct TB_IOData {
-    AlignedVector<T> buffer0;
-    AlignedVector<T> buffer1;
-};
+using AlignedVector = std::vector<T, AlignedAllocator<T, 64>>;
 
 // Running sums and the per-tile-row flags of the uniform-tile shortcut of one strip.
 struct TB_AuxData {
-    AlignedVector<float> accumulator;
+    AlignedVector<float> accumulator;         // 64 floats per pass
     std::vector<std::uint8_t> monotone;       // the tile is uniform and accepted into its run
     std::vector<std::uint8_t> monotoneResult; // every tile within all passes' reach is accepted
     std::vector<std::uint8_t> monotoneIdle;   // no computed block of a pass reads this block
     std::vector<float> values;                // the uniform value of an accepted tile
 };
 
-// Everything one blur call needs, shared by both sweeps and, in the plane form, all channels:
-// strip buffers of n floats (and of n elements of T unless T is float), and flags for the
-// larger side of the tile rectangle.
-template <typename T>
-struct TB_Cache {
-    TB_IOData<float> work;
-    TB_IOData<T> io;
-    TB_AuxData aux;
+// The buffers of one strip in flight (TiledBoxBlur.cpp): rings of float blocks for the passes,
+// the flags of its tile rows and its finished destination tiles.
+struct TB_Lane;
 
+// Everything one blur call needs, shared by both sweeps and, in the plane form, all channels:
+// the lanes of the strips. The strips of a sweep run in parallel, each with a lane no other
+// strip uses meanwhile. The arguments (the whole-strip buffer length and the tile rectangle of
+// a sequential blur) are not needed: lanes hold a few blocks per pass and are sized by the
+// sweep that uses them.
+template <typename T>
+class TB_Cache {
+public:
     TB_Cache(std::int32_t n, const Detail::RectT<int>& tiles);
+    ~TB_Cache();
+    TB_Cache(const TB_Cache&) = delete;
+    TB_Cache& operator=(const TB_Cache&) = delete;
+
+    LanePool<TB_Lane>& lanes() { return lanes_; }
+
+private:
+    LanePool<TB_Lane> lanes_;
 };
 
 // The two sweeps over one channel: along y from src into the transposed float scratch
-// channel, then along the scratch's y (the image's x) into rect of dst.
+// channel, then along the scratch's y (the image's x) into rect of dst. Each sweep blurs its
+// strips in parallel; a strip's result depends on its own inputs only, so the bytes are the
+// same on any thread count. A cancelled sweep stores no strip it had not finished.
 template <typename T>
 struct Bluring_CLT {
     static void Inner(const DataChannel* src, DataChannel* dst, DataChannel* scratch, const TB_AlgData2D& alg,

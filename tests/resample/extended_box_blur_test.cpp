@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Tavno::DataStorage::ns_cltBlur;
@@ -193,4 +194,63 @@ TEST(ExtendedBoxPass, processor_test_finds_the_vector_unit_here)
 #else
     GTEST_SKIP() << "x86-64 only";
 #endif
+}
+
+TEST(ExtendedBoxPass, every_strip_routine_equals_the_scalar_pass_also_through_rings_that_wrap)
+{
+    std::mt19937 rng(11);
+    const std::vector<TB_StripRoutine> routines = TB_StripRoutines();
+    ASSERT_FALSE(routines.empty());
+    EXPECT_EQ(std::string(routines.back().name), "scalar");
+    for (float sigma : {0.5f, 3.0f, 10.0f, 64.0f, 100.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        // The smallest power-of-two ring that holds a pass's reach around a block.
+        int ringBlocks = 1;
+        while (ringBlocks < 2 * a.tileRadius + 2)
+            ringBlocks *= 2;
+        const int mask = 64 * ringBlocks - 1;
+        for (int count : {1, 3, 5, 17, 63, 64}) {
+            for (int length : {1, 63, 130, 64 * ringBlocks * 3 + 17}) {
+                const Strip s = randomStrip(length, count, rng);
+                Buffer accScalar;
+                const Buffer scalar = runPass(&TB_ProcessTile, s, a, 0, false, accScalar);
+                for (const TB_StripRoutine& r : routines) {
+                    // Whole strips.
+                    Buffer out(size_t(64) * size_t(length + 4), -7.0f), acc(64, 0.0f);
+                    TB_StartAccumulator(s.data.data(), acc.data(), a, 0, length, count);
+                    for (int b = 0; 64 * b < length; ++b)
+                        r.pass(s.data.data(), out.data(), acc.data(), a, b, length, count, -1);
+                    // Rings: a block's rows enter the input ring just before a pass can reach
+                    // them and leave the output ring as soon as the block is done.
+                    Buffer inRing(size_t(64) * size_t(mask + 1), 0.0f), outRing(inRing.size(), 0.0f), ringAcc(64, 0.0f);
+                    Buffer fromRing(out.size(), -7.0f);
+                    int entered = 0;
+                    auto enter = [&](int rows) {
+                        for (; entered < std::min(rows, length); ++entered)
+                            std::memcpy(&inRing[size_t(64) * size_t(entered & mask)], &s.data[size_t(64) * size_t(entered)],
+                                        64 * sizeof(float));
+                    };
+                    enter(64 * (a.tileRadius + 1));
+                    TB_StartAccumulator(inRing.data(), ringAcc.data(), a, 0, length, count, mask);
+                    for (int b = 0; 64 * b < length; ++b) {
+                        enter(64 * (b + a.tileRadius + 1));
+                        r.pass(inRing.data(), outRing.data(), ringAcc.data(), a, b, length, count, mask);
+                        for (int i = 64 * b; i < std::min(64 * b + 64, length); ++i)
+                            std::memcpy(&fromRing[size_t(64) * size_t(i)], &outRing[size_t(64) * size_t(i & mask)],
+                                        64 * sizeof(float));
+                    }
+                    for (int i = 0; i < length; ++i)
+                        for (int c = 0; c < count; ++c) {
+                            const size_t k = size_t(64 * i + c);
+                            ASSERT_EQ(std::memcmp(&scalar[k], &out[k], sizeof(float)), 0)
+                                << r.name << " sigma " << sigma << " count " << count << " length " << length << " row " << i;
+                            ASSERT_EQ(std::memcmp(&scalar[k], &fromRing[k], sizeof(float)), 0)
+                                << r.name << " in rings, sigma " << sigma << " count " << count << " length " << length
+                                << " row " << i;
+                        }
+                }
+            }
+        }
+    }
 }

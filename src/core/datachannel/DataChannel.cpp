@@ -333,36 +333,52 @@ void DataChannel::TileReadWrite::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    SpinGuard guard(channel_);
-    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
-    d->lock(TileDescriptor::WriteLock);
-    descriptor_ = d;
-    try {
-        data_ = prepareForWrite();
-    } catch (...) {
-        descriptor_->unlock(TileDescriptor::WriteLock);
-        descriptor_ = nullptr;
-        data_ = nullptr;
-        throw;
+    const std::size_t bytes = std::size_t(channel_->elementSize_) * 4096u;
+    for (;;) {
+        TileRef shared;
+        {
+            SpinGuard guard(channel_);
+            TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+            if (slot->refCount() < 2) {
+                TileDescriptor* d = slot.get();
+                d->lock(TileDescriptor::WriteLock);
+                startWrite(d);
+                return;
+            }
+            shared = slot;
+        }
+        // Shared with another channel or the cache: the private copy is made outside the
+        // channel's lock, so that writers of other tiles of this channel do not wait for it.
+        TileRef fresh = channel_->allocTile();
+        fresh->lock(TileDescriptor::WriteLock);
+        try {
+            shared->lock(TileDescriptor::ReadLock);
+            std::memcpy(fresh->data(), shared->data(), bytes);
+            shared->unlock(TileDescriptor::ReadLock);
+        } catch (...) {
+            fresh->unlock(TileDescriptor::WriteLock);
+            throw;
+        }
+        {
+            SpinGuard guard(channel_);
+            TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+            if (slot.get() == shared.get()) {
+                slot = fresh;
+                startWrite(fresh.get());
+                return;
+            }
+        }
+        // The slot changed meanwhile (resolved to a cached uniform tile): copy that one.
+        fresh->unlock(TileDescriptor::WriteLock);
     }
 }
 
-void* DataChannel::TileReadWrite::prepareForWrite()
+void DataChannel::TileReadWrite::startWrite(TileDescriptor* d)
 {
-    TileRef& slot = channel_->tiles_[std::size_t(tile_)];
-    if (slot->refCount() >= 2) {
-        // Shared with another channel or the cache: write into a private copy.
-        TileRef old = slot;
-        TileRef fresh = channel_->allocTile();
-        fresh->lock(TileDescriptor::WriteLock);
-        std::memcpy(fresh->data(), old->data(), std::size_t(channel_->elementSize_) * 4096u);
-        slot = fresh;
-        old->unlock(TileDescriptor::WriteLock);
-        descriptor_ = fresh.get();
-    }
-    descriptor_->setMonotone(false);
-    descriptor_->markAsChanged();
-    return descriptor_->data();
+    descriptor_ = d;
+    d->setMonotone(false);
+    d->markAsChanged();
+    data_ = d->data();
 }
 
 void DataChannel::TileReadWrite::switchTo(int tile)

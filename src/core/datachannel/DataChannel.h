@@ -130,9 +130,10 @@ public:
         bool isMonotone() const { return false; }
 
     private:
+        // A slot shared with other holders first gets a private copy of its tile.
         void open();
-        // Precondition: the slot's descriptor is write-locked and the spin lock held.
-        void* prepareForWrite();
+        // Precondition: d is the slot's descriptor and write-locked by this accessor.
+        void startWrite(TileDescriptor* d);
 
         DataChannel* channel_;
         void* data_ = nullptr;

@@ -1,6 +1,7 @@
 #include "core/datachannel/DataChannel.h"
 
 #include "core/convert/ConvertMemory.h"
+#include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
 
 #include <QtGlobal>
@@ -280,6 +281,29 @@ void DataChannel::TileReadOnly::close()
     data_ = nullptr;
 }
 
+bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
+{
+    close();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    if (tile_ < 0)
+        return false;
+    TileRef uniform;
+    {
+        SpinGuard guard(channel_);
+        channel_->resolve(tile_);
+        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+        if (d->uniformState() == 0) {
+            d->lock(TileDescriptor::ReadLock);
+            descriptor_ = d;
+            data_ = d->data();
+            return false;
+        }
+        uniform = channel_->tiles_[std::size_t(tile_)];
+    }
+    uniform->getMonotoneValue(value);
+    return true;
+}
+
 void DataChannel::TileReadOnly::switchTo(int tile)
 {
     if (tile == tile_ && descriptor_)
@@ -349,12 +373,21 @@ void DataChannel::TileReadWrite::open()
         }
         // Shared with another channel or the cache: the private copy is made outside the
         // channel's lock, so that writers of other tiles of this channel do not wait for it.
+        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
+        // so that the writers of new tiles do not all read and lock the one shared tile.
         TileRef fresh = channel_->allocTile();
         fresh->lock(TileDescriptor::WriteLock);
         try {
-            shared->lock(TileDescriptor::ReadLock);
-            std::memcpy(fresh->data(), shared->data(), bytes);
-            shared->unlock(TileDescriptor::ReadLock);
+            const unsigned int e = channel_->elementSize_;
+            if (shared->uniformState() == 1 && e <= 4) {
+                unsigned char value[4];
+                shared->getMonotoneValue(value);
+                Tavno::fillBySample(fresh->data(), value, int(e), TileDescriptor::kElements);
+            } else {
+                shared->lock(TileDescriptor::ReadLock);
+                std::memcpy(fresh->data(), shared->data(), bytes);
+                shared->unlock(TileDescriptor::ReadLock);
+            }
         } catch (...) {
             fresh->unlock(TileDescriptor::WriteLock);
             throw;

@@ -90,6 +90,11 @@ public:
         ~TileReadOnly();
 
         void switchTo(int tile);
+        // Moves to the tile unless it holds one value: then no tile is open afterwards and
+        // value receives that value (the channel's element size in bytes), as
+        // isTileMonotone and getTileMonotoneValue would give, without reading the tile.
+        // Returns whether the tile is uniform. One look at the channel's slots either way.
+        bool switchToUnlessUniform(int tile, void* value);
         bool valid() const { return data_ != nullptr; }
         const void* data() const { return data_; }
         int tile() const { return tile_; }

@@ -151,8 +151,8 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, 
                 }
                 auto* dst = static_cast<unsigned char*>(out.data()) +
                             (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * de;
-                if (source.isTileMonotone(st)) {
-                    source.getTileMonotoneValue(st, value);
+                TileReadOnly in(&source, -1);
+                if (in.switchToUnlessUniform(st, value)) {
                     const unsigned char* fill = value;
                     if (!sameType) {
                         // A value that cannot be converted leaves the piece as it was.
@@ -163,7 +163,6 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, 
                     Tavno::fillBySample2D(dst, fill, int(de), piece.width(), piece.height(), int(kTile * de));
                     continue;
                 }
-                TileReadOnly in(&source, st);
                 const auto* src = static_cast<const unsigned char*>(in.data()) +
                                   (std::size_t(piece.top - dy - sy * kTile) * kTile +
                                    std::size_t(piece.left - dx - sx * kTile)) *

@@ -589,10 +589,10 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
                 if (!ch || (piece & ch->rect()) != piece)
                     continue; // a channel that does not cover the container is left alone
                 const int tile = ty * ch->tilesAcross() + tx;
-                if (ch->isTileMonotone(tile)) {
-                    unsigned char raw[256];
+                DataChannel::TileReadOnly in(ch, -1);
+                unsigned char raw[256];
+                if (in.switchToUnlessUniform(tile, raw)) {
                     unsigned char converted[256];
-                    ch->getTileMonotoneValue(tile, raw);
                     const unsigned char* v = raw;
                     if (ch->type() != T) {
                         if (!convertMemory(converted, raw, T, ch->type(), 1))
@@ -602,7 +602,6 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
                     fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
                     continue;
                 }
-                DataChannel::TileReadOnly in(ch, tile);
                 const int el = int(ch->elementSize());
                 convertBlock(dst,
                              static_cast<const unsigned char*>(in.data()) +
@@ -638,13 +637,12 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
                 continue;
             unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, 4);
             const int tile = pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k);
-            if (ch->isTileMonotone(tile)) {
-                unsigned char index = 0;
-                ch->getTileMonotoneValue(tile, &index);
+            DataChannel::TileReadOnly in(ch, -1);
+            unsigned char index = 0;
+            if (in.switchToUnlessUniform(tile, &index)) {
                 fillBlock(dst, &palette.colours[index], 4, piece.width(), piece.height(), 4, std::ptrdiff_t(stride));
                 continue;
             }
-            DataChannel::TileReadOnly in(ch, tile);
             const auto* indices = static_cast<const unsigned char*>(in.data());
             for (int y = piece.top; y < piece.bottom; ++y) {
                 unsigned char* row = dst + std::ptrdiff_t(y - piece.top) * std::ptrdiff_t(stride);

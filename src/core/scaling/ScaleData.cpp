@@ -167,14 +167,12 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
             auto at = [&](int x, int y) -> T& { return o[(y - kTile * dty) * kTile + (x - kTile * dtx)]; };
 
             const int st = ty * srcAcross + tx;
-            if (src->isTileMonotone(st)) {
-                T v;
-                src->getTileMonotoneValue(st, &v);
+            T v;
+            if (in.switchToUnlessUniform(st, &v)) {
                 const int dx0 = xs0 / 2, dx1 = (xs1 + 1) / 2, dy0 = ys0 / 2, dy1 = (ys1 + 1) / 2;
                 Tavno::fillBySample2D(&at(dx0, dy0), &v, int(sizeof(T)), dx1 - dx0, dy1 - dy0, int(kTile * sizeof(T)));
                 continue;
             }
-            in.switchTo(st);
             const T* p = static_cast<const T*>(in.data());
             auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
             const int xe = xs1 & ~1; // below xs1 rounded down to even

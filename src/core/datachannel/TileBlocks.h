@@ -8,6 +8,7 @@
 #include "core/geometry/Rect.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Tavno::DataStorage::TileBlocks {
@@ -46,11 +47,23 @@ struct Grid {
     }
 };
 
-// body(begin, end) for each fixed block of tile indexes of the grid.
+// body(begin, end) for each fixed block of tile indexes of the grid. Once a block has thrown,
+// blocks that begin afterwards return at once, however long the exception takes to reach the
+// scheduler; the first exception reaches the caller.
 template <class Body>
 void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPerBlock)
 {
-    Tasks::parallelFor(0, g.count(), tilesPerBlock, body);
+    std::atomic<bool> failed{false};
+    Tasks::parallelFor(0, g.count(), tilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        try {
+            body(b, e);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    });
 }
 
 } // namespace Tavno::DataStorage::TileBlocks

@@ -25,6 +25,9 @@ namespace Tavno::DataStorage {
 
 namespace ContainerDetail {
 
+// A converted tile costs far more than a block's hand-over: one tile per block, so that a
+// failure on one worker leaves the others at most the tile each has under way.
+constexpr std::int64_t kConvertedTilesPerBlock = 1;
 // The largest pixel of a word: 15 colours and 7 extras of 4 bytes.
 constexpr int kMaxWordPixel = 22 * 4;
 
@@ -228,7 +231,7 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
                 proc->Do(row, dst, piece.width());
             }
         }
-    });
+    }, kConvertedTilesPerBlock);
 }
 
 // The buffer's pixels, in the layout of proc's input word, converted and split into the
@@ -269,7 +272,7 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
                 flat2Channels(accessors.data(), row, out, elementNumber(piece.left, y), piece.width());
             }
         }
-    });
+    }, kConvertedTilesPerBlock);
 }
 
 // ---- fills through a conversion -------------------------------------------------------------
@@ -483,7 +486,7 @@ void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Deta
                                    outBuf);
             });
         }
-    });
+    }, kConvertedTilesPerBlock);
 }
 
 // Region form: each rectangle of g through the rectangle form at o plus its top-left.

@@ -265,12 +265,17 @@ void DataChannel::TileReadOnly::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    SpinGuard guard(channel_);
-    channel_->resolve(tile_);
-    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+    // The tile is locked (made resident) after the channel's lock is let go, holding a
+    // reference meanwhile: the readers of a channel's other tiles do not wait for it.
+    TileRef d;
+    {
+        SpinGuard guard(channel_);
+        channel_->resolve(tile_);
+        d = channel_->tiles_[std::size_t(tile_)];
+    }
     d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d;
-    data_ = d->data();
+    descriptor_ = d.get();
+    data_ = descriptor_->data();
 }
 
 void DataChannel::TileReadOnly::close()
@@ -287,21 +292,20 @@ bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     if (tile_ < 0)
         return false;
-    TileRef uniform;
+    TileRef d;
     {
         SpinGuard guard(channel_);
         channel_->resolve(tile_);
-        TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
-        if (d->uniformState() == 0) {
-            d->lock(TileDescriptor::ReadLock);
-            descriptor_ = d;
-            data_ = d->data();
-            return false;
-        }
-        uniform = channel_->tiles_[std::size_t(tile_)];
+        d = channel_->tiles_[std::size_t(tile_)];
     }
-    uniform->getMonotoneValue(value);
-    return true;
+    if (d->uniformState() != 0) {
+        d->getMonotoneValue(value);
+        return true;
+    }
+    d->lock(TileDescriptor::ReadLock);
+    descriptor_ = d.get();
+    data_ = descriptor_->data();
+    return false;
 }
 
 void DataChannel::TileReadOnly::switchTo(int tile)

@@ -245,6 +245,7 @@ void TileDataChunk::init()
     if (!data)
         return;
     dirtyCount.store(0);
+    retired.store(0);
     referenced.store(0);
     next = this;
     prev = this;
@@ -282,12 +283,13 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
     // to chunks of their own instead of queueing on the first chunk of the bin and faulting in
     // the same fresh pages. Chunk objects are never deleted, so the remembered pointer is safe
     // to look at; under the list's read lock and the chunk's mutex a chunk with memory, this
-    // size and a free slot is a live chunk of this bin.
+    // size and a free slot is a live chunk of this bin unless eviction has retired it (emptied,
+    // to be re-initialised): all three change only under the chunk's mutex, so the list's lock
+    // is not needed here.
     if (TileDataChunk* mine = t_lastChunk[e]) {
         if (mine->freeSlots.load() > 0 && mine->elementSize.load() == e) {
-            const ListReadGuard list(&st.listLock);
             lockChunk(mine);
-            if (mine->data && mine->elementSize.load() == e && mine->freeSlots.load() > 0)
+            if (!mine->retired.load() && mine->data && mine->elementSize.load() == e && mine->freeSlots.load() > 0)
                 return bindTileToChunk(tile, mine, keepChunkLocked);
             unlockChunk(mine);
         }
@@ -487,7 +489,9 @@ void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
 bool TileDataAllocator::tileUnlocked(const TileDescriptor* tile, int lock)
 {
     TileDataChunk* c = tile->chunk_.load();
-    c->referenced.store(1);
+    // Written only when it changes: every unlock of every tile of the chunk passes here.
+    if (c->referenced.load(std::memory_order_relaxed) == 0)
+        c->referenced.store(1);
     std::int32_t remaining;
     std::int32_t other;
     if (lock == TileDescriptor::WriteLock) {
@@ -600,12 +604,14 @@ bool TileDataAllocator::makeChunkFree(int index)
     TileDataChunk* c = st.chunks[index];
     if (c->lockCount.load() != 0)
         return false;
-    if (c->freeSlots.load() == c->slotCount())
-        return true;
     Tavno::RecursiveMutexLocker guard(&c->mutex);
     const EvictingScope evicting(c);
     if (c->lockCount.load() != 0)
         return false;
+    if (c->freeSlots.load() == c->slotCount()) {
+        c->retired.store(1);
+        return true;
+    }
     if (!saveDirties(c))
         return false;
     const unsigned int s = c->slotCount();
@@ -622,6 +628,7 @@ bool TileDataAllocator::makeChunkFree(int index)
         t->slot_.store(TileDescriptor::kNoSlot);
         t->chunk_.store(nullptr);
     }
+    c->retired.store(1);
     return true;
 }
 
@@ -647,6 +654,7 @@ bool TileDataAllocator::dropChunk(int index)
         detachChunk(st, c);
         giveChunkMemory(st, c->data);
         c->data = nullptr;
+        c->retired.store(1);
     }
     st.spare.push_back(c);
     const std::uint32_t n = st.chunkCount.load();

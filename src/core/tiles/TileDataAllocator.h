@@ -44,6 +44,9 @@ public:
     std::atomic<std::uint32_t> lockCount{0};
     // Set under the mutex while the chunk is saved or emptied: lockers then take the mutex.
     std::atomic<std::uint8_t> evicting{0};
+    // Set under the mutex when eviction has emptied the chunk for re-use, cleared when it is
+    // initialised again: no slot may be taken from it in between.
+    std::atomic<std::uint8_t> retired{0};
     std::atomic<std::uint32_t> dirtyCount{0};
     std::atomic<std::uint8_t> referenced{0};
     QRecursiveMutex mutex;

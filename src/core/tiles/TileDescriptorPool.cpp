@@ -41,9 +41,13 @@ void* TileDescriptorChunk::allocateElement()
     return record;
 }
 
-void TileDescriptorChunk::freeElement(void* record)
+void TileDescriptorChunk::clearElement(void* record) const
 {
     std::memset(record, 0, recordSize_);
+}
+
+void TileDescriptorChunk::freeElement(void* record)
+{
     std::memcpy(record, &freeHead_, sizeof freeHead_);
     freeHead_ = record;
     ++freeCount_;
@@ -109,6 +113,8 @@ void TileDescriptorPool::deleteTileDescriptor(void* record)
         TileDescriptorChunk* c = findChunk(record);
         if (!c)
             return;
+        // The record is the caller's alone until it is on the free list: cleared unlocked.
+        c->clearElement(record);
         Tavno::SpinPairGuard chunkGuard(&c->lock);
         c->freeElement(record);
         used_.fetch_sub(1);

@@ -23,7 +23,9 @@ public:
 
     // Precondition: the chunk's lock is held.
     void* allocateElement();
-    // Precondition: the chunk's lock is held. Clears the record.
+    // Zeroes a record (element size 0) before it is freed; needs no lock.
+    void clearElement(void* record) const;
+    // Precondition: the chunk's lock is held; the record was cleared.
     void freeElement(void* record);
 
     bool contains(const void* record) const;

@@ -252,6 +252,19 @@ std::vector<Case> cases()
                              dst.at(x + 42, y + 11) = float(src.at(x, y)) * (1.0f / 255.0f);
                      return bytesOf(dst.px);
                  }});
+    t.push_back({"channel_converted_to_another_type",
+                 [] {
+                     const DataChannel src = PixelTest::toChannel(patchyImage<std::uint16_t>(kW, kH, 6));
+                     const DataChannel converted(src, CT_Float);
+                     return bytesOf(PixelTest::fromChannel<float>(converted).px);
+                 },
+                 [] {
+                     const Image<std::uint16_t> src = patchyImage<std::uint16_t>(kW, kH, 6);
+                     std::vector<float> out;
+                     for (std::uint16_t v : src.px)
+                         out.push_back(float(v) * (1.0f / 65535.0f));
+                     return bytesOf(out);
+                 }});
     t.push_back({"uniformity_and_opacity_bounds",
                  [] {
                      Image<std::uint8_t> img(kW, kH, 0);

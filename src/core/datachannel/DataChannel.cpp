@@ -1,6 +1,7 @@
 #include "core/datachannel/DataChannel.h"
 
 #include "core/convert/ConvertMemory.h"
+#include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
 
@@ -99,20 +100,26 @@ DataChannel::DataChannel(const DataChannel& source, int type)
             tileFill(t, nullptr);
         return;
     }
-    for (int t = 0; t < n; ++t) {
-        if (source.isTileMonotone(t)) {
+    // Tile by tile in fixed blocks: each tile of the new channel from its own source tile.
+    Tasks::parallelFor(0, n, TileBlocks::kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (int t = int(b); t < int(e); ++t) {
             unsigned char from[256] = {};
-            unsigned char to[256] = {};
-            source.getTileMonotoneValue(t, from);
-            convertMemory(to, from, type, source.type_, 1);
-            tileFill(t, to);
-            continue;
+            TileReadOnly in(&source, -1);
+            if (in.switchToUnlessUniform(t, from)) {
+                unsigned char to[256] = {};
+                convertMemory(to, from, type, source.type_, 1);
+                tileFill(t, to);
+                continue;
+            }
+            TileRef fresh = allocTile();
+            {
+                SpinGuard guard(this);
+                tiles_[std::size_t(t)] = fresh;
+            }
+            TileReadWrite out(this, t, TileReadWrite::ProbeLater);
+            convertMemory(out.data(), in.data(), type, source.type_, TileDescriptor::kElements);
         }
-        tiles_[std::size_t(t)] = allocTile();
-        TileReadOnly in(&source, t);
-        TileReadWrite out(this, t, TileReadWrite::ProbeLater);
-        convertMemory(out.data(), in.data(), type, source.type_, TileDescriptor::kElements);
-    }
+    });
 }
 
 DataChannel& DataChannel::operator=(const DataChannel& other)

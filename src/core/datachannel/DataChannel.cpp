@@ -362,7 +362,7 @@ DataChannel::TileReadWrite::~TileReadWrite()
     done();
 }
 
-void DataChannel::TileReadWrite::open()
+void DataChannel::TileReadWrite::open(bool overwrite)
 {
     data_ = nullptr;
     descriptor_ = nullptr;
@@ -390,7 +390,9 @@ void DataChannel::TileReadWrite::open()
         fresh->lock(TileDescriptor::WriteLock);
         try {
             const unsigned int e = channel_->elementSize_;
-            if (shared->uniformState() == 1 && e <= 4) {
+            if (overwrite) {
+                // Every element is written before the tile is let go.
+            } else if (shared->uniformState() == 1 && e <= 4) {
                 unsigned char value[4];
                 shared->getMonotoneValue(value);
                 Tavno::fillBySample(fresh->data(), value, int(e), TileDescriptor::kElements);
@@ -432,6 +434,15 @@ void DataChannel::TileReadWrite::switchTo(int tile)
     done();
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     open();
+}
+
+void DataChannel::TileReadWrite::switchToOverwrite(int tile)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    done();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open(true);
 }
 
 void DataChannel::TileReadWrite::done()

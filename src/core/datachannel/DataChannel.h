@@ -124,6 +124,9 @@ public:
         ~TileReadWrite();
 
         void switchTo(int tile);
+        // The same for a tile whose every element the caller writes before it moves on: a
+        // shared tile then gets a private tile without its old contents being copied.
+        void switchToOverwrite(int tile);
         // Ends the write of the current tile. Never throws: when the uniform tile cannot be
         // made, the private tile is kept.
         void done();
@@ -135,8 +138,9 @@ public:
         bool isMonotone() const { return false; }
 
     private:
-        // A slot shared with other holders first gets a private copy of its tile.
-        void open();
+        // A slot shared with other holders first gets a private copy of its tile (a private
+        // tile of undefined contents with overwrite).
+        void open(bool overwrite = false);
         // Precondition: d is the slot's descriptor and write-locked by this accessor.
         void startWrite(TileDescriptor* d);
 

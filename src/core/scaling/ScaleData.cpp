@@ -183,7 +183,12 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
         const int ty = ty0 + i / across;
         const int dtx = tx / 2;
         const int dty = ty / 2;
-        out.switchTo(dty * dstAcross + dtx);
+        // D exactly one whole tile (a pyramid's unit of work): its source tiles, visited one
+        // after the other, write all of it.
+        if (D == RectT<int>{kTile * dtx, kTile * dty, kTile * dtx + kTile, kTile * dty + kTile})
+            out.switchToOverwrite(dty * dstAcross + dtx);
+        else
+            out.switchTo(dty * dstAcross + dtx);
         T* o = static_cast<T*>(out.data());
         const int xs0 = std::max(kTile * tx, S.left);
         const int xs1 = std::min(S.right, kTile * tx + kTile);

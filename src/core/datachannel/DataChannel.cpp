@@ -44,6 +44,25 @@ bool convertible(int to, int from)
 
 // ---- construction ---------------------------------------------------------------------------
 
+DataChannel::SpinGuard::SpinGuard(const DataChannel* a, const DataChannel* b)
+    : first_(!b || b == a || a < b ? a : b), second_(!b || b == a ? nullptr : (a < b ? b : a))
+{
+    for (const Stripe& stripe : first_->stripes_)
+        stripe.lock.lock();
+    if (second_)
+        for (const Stripe& stripe : second_->stripes_)
+            stripe.lock.lock();
+}
+
+DataChannel::SpinGuard::~SpinGuard()
+{
+    if (second_)
+        for (int i = kStripes - 1; i >= 0; --i)
+            second_->stripes_[i].lock.unlock();
+    for (int i = kStripes - 1; i >= 0; --i)
+        first_->stripes_[i].lock.unlock();
+}
+
 DataChannel::DataChannel() = default;
 
 DataChannel::DataChannel(const Detail::SizeT<int>& size, int type)
@@ -113,7 +132,7 @@ DataChannel::DataChannel(const DataChannel& source, int type)
             }
             TileRef fresh = allocTile();
             {
-                SpinGuard guard(this);
+                SlotGuard guard(this, t);
                 tiles_[std::size_t(t)] = fresh;
             }
             TileReadWrite out(this, t, TileReadWrite::ProbeLater);
@@ -204,7 +223,7 @@ TileRef& DataChannel::coalesced(int tile)
 
 bool DataChannel::isTileMonotone(int tile) const
 {
-    SpinGuard guard(this);
+    SlotGuard guard(this, tile);
     resolve(tile);
     return tiles_[std::size_t(tile)]->uniformState() != 0;
 }
@@ -213,7 +232,7 @@ void DataChannel::getTileMonotoneValue(int tile, void* out) const
 {
     TileRef slot;
     {
-        SpinGuard guard(this);
+        SlotGuard guard(this, tile);
         resolve(tile);
         slot = tiles_[std::size_t(tile)];
     }
@@ -222,7 +241,7 @@ void DataChannel::getTileMonotoneValue(int tile, void* out) const
 
 void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int sourceTile)
 {
-    SpinGuard both(this, &source);
+    SlotGuard both(this, destinationTile, &source, sourceTile);
     source.resolve(sourceTile);
     tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
 }
@@ -231,7 +250,7 @@ void DataChannel::tileFill(int tile, const void* value)
 {
     TileRef uniform;
     MonotoneCache::getMonotone(uniform, int(elementSize_), value);
-    SpinGuard guard(this);
+    SlotGuard guard(this, tile);
     tiles_[std::size_t(tile)] = uniform;
 }
 
@@ -276,7 +295,7 @@ void DataChannel::TileReadOnly::open()
     // reference meanwhile: the readers of a channel's other tiles do not wait for it.
     TileRef d;
     {
-        SpinGuard guard(channel_);
+        SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
         d = channel_->tiles_[std::size_t(tile_)];
     }
@@ -301,7 +320,7 @@ bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
         return false;
     TileRef d;
     {
-        SpinGuard guard(channel_);
+        SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
         d = channel_->tiles_[std::size_t(tile_)];
     }
@@ -372,7 +391,7 @@ void DataChannel::TileReadWrite::open(bool overwrite)
     for (;;) {
         TileRef shared;
         {
-            SpinGuard guard(channel_);
+            SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
             if (slot->refCount() < 2) {
                 TileDescriptor* d = slot.get();
@@ -406,7 +425,7 @@ void DataChannel::TileReadWrite::open(bool overwrite)
             throw;
         }
         {
-            SpinGuard guard(channel_);
+            SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
             if (slot.get() == shared.get()) {
                 slot = fresh;
@@ -476,7 +495,7 @@ void DataChannel::TileReadWrite::done()
                 std::memcpy(value, d->data(), e);
                 TileRef uniform;
                 MonotoneCache::getMonotone(uniform, int(e), value);
-                SpinGuard guard(ch);
+                SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
                 ch->tiles_[std::size_t(tile_)] = uniform;
@@ -488,7 +507,7 @@ void DataChannel::TileReadWrite::done()
         if (strategy_ == CheckNow) {
             d->setUniformState(2);
             if (d->checkMonotone(e)) {
-                SpinGuard guard(ch);
+                SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
                 MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));

@@ -21,8 +21,10 @@ namespace Tavno::DataStorage {
 // tile); tiles holding one value are the shared tiles of the uniform-tile cache.
 //
 // Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
-// the rectangle operations). The spin lock guards the tile vector for short steps only; two
-// channels' locks are taken in address order. Within one channel the accessors give no
+// the rectangle operations). Busy locks guard the tile vector for short steps only: one per
+// stripe of slots (slot t in stripe t % kStripes), so that the workers of a parallel loop on
+// different tiles of one channel seldom meet; the whole vector is held by taking every stripe.
+// Locks of two channels are taken in address order. Within one channel the accessors give no
 // exclusion between writers of the same tile: callers keep threads on different tiles.
 class DataChannel : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
@@ -155,13 +157,32 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    // Holds the tile-table lock of one channel, or of two in address order.
-    class SpinGuard : public Tavno::SpinPairGuard {
-    public:
-        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr)
-            : SpinPairGuard(&a->spin_, b ? &b->spin_ : nullptr) {}
+    static constexpr int kStripes = 16;
+    // A stripe's lock on a cache line of its own.
+    struct alignas(64) Stripe {
+        Tavno::SpinLock lock;
     };
-    // Precondition: the spin lock is held (or the channel is not shared).
+
+    // Holds the whole tile vector of one channel, or of two in address order.
+    class SpinGuard {
+    public:
+        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr);
+        ~SpinGuard();
+        SpinGuard(const SpinGuard&) = delete;
+        SpinGuard& operator=(const SpinGuard&) = delete;
+
+    private:
+        const DataChannel* first_;
+        const DataChannel* second_;
+    };
+    // Holds the stripe of one slot, or of a slot of each of two channels in address order.
+    class SlotGuard : public Tavno::SpinPairGuard {
+    public:
+        SlotGuard(const DataChannel* a, int tileA, const DataChannel* b = nullptr, int tileB = 0)
+            : SpinPairGuard(&a->stripeOf(tileA), b ? &b->stripeOf(tileB) : nullptr) {}
+    };
+    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[unsigned(tile) % kStripes].lock; }
+    // Precondition: the slot's stripe is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }
 
@@ -172,7 +193,7 @@ private:
     unsigned int tilesAcross_ = 0;
     unsigned int tilesDown_ = 0;
     mutable std::vector<TileRef> tiles_;
-    Tavno::SpinLock spin_;
+    Stripe stripes_[kStripes];
 };
 
 // Rectangle transfers between a channel and a flat buffer: row y of the rectangle at byte

@@ -88,7 +88,7 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
         }
         if (r.left <= extent.left && r.top <= extent.top && r.right >= extent.right && r.bottom >= extent.bottom) {
             std::call_once(lookedUp, [&] { MonotoneCache::getMonotone(uniform, int(e), v); });
-            SpinGuard guard(this);
+            SlotGuard guard(this, t);
             tiles_[std::size_t(t)] = uniform;
             return;
         }

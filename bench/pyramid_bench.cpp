@@ -1,9 +1,12 @@
 // Building every level of an image pyramid of a 6000 x 4000 RGBA 8-bit plane, against
-// OpenCV's area-averaging resize halving the same image level by level.
+// OpenCV's area-averaging resize halving the same image level by level. Both run on one
+// thread and on all threads (the argument), ours through the task scheduler, OpenCV through
+// its own pool (cv::setNumThreads).
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "BenchImages.h"
 
@@ -40,9 +43,18 @@ const PixelPlane& sourcePlane()
     return plane;
 }
 
+// 1 and every core the scheduler would use.
+void threadArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1);
+    if (Tavno::Tasks::threadCount() > 1)
+        b->Arg(Tavno::Tasks::threadCount());
+}
+
 void BM_DataPyramidAllLevels(benchmark::State& state)
 {
     const PixelPlane& plane = sourcePlane();
+    const Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
     int levels = 0;
     for (auto _ : state) {
         DataPyramid pyramid(plane); // shares the plane's channels: level 0 costs nothing
@@ -54,10 +66,12 @@ void BM_DataPyramidAllLevels(benchmark::State& state)
     state.counters["levels"] = levels;
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 4);
 }
-BENCHMARK(BM_DataPyramidAllLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataPyramidAllLevels)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvAreaHalving(benchmark::State& state)
 {
+    // 0 would switch OpenCV's threading off, not on: the count is always given.
+    const int previous = cv::getNumThreads();
     cv::setNumThreads(int(state.range(0)));
     const cv::Mat source(kHeight, kWidth, CV_8UC4, const_cast<std::uint8_t*>(sourcePixels().data()));
     const int levels = CalcPyramidLevels({kWidth, kHeight});
@@ -70,10 +84,10 @@ void BM_OpenCvAreaHalving(benchmark::State& state)
         }
         benchmark::DoNotOptimize(level.data);
     }
+    cv::setNumThreads(previous);
     state.counters["levels"] = levels;
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 4);
 }
-// One thread, as the pyramid computes on the caller's thread; and OpenCV's default pool.
-BENCHMARK(BM_OpenCvAreaHalving)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvAreaHalving)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -43,4 +43,6 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.h
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScaleData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaling/ScalingDispatch.h
+  ${CMAKE_CURRENT_LIST_DIR}/scaling/ScalingJobs.h
+  ${CMAKE_CURRENT_LIST_DIR}/scaling/ScalingJobs.cpp
 )

@@ -9,6 +9,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pyramid/DataPyramid.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,8 @@ TEST(ConvertedExchange, getData_places_converted_pixels_from_the_unclipped_corne
 
 TEST(ConvertedExchange, getData_converts_a_uniform_piece_once_and_other_pieces_a_row_at_a_time)
 {
+    // The calls in the order of one thread; other counts interleave them.
+    const Tavno::Tasks::ScopedThreadCount oneThread(1);
     const PixelPlane p = RandomRgb8(128, 64, 2);
     std::vector<std::uint16_t> buffer(128 * 64 * 3);
     const Tavno::SmartPtr<InvertTo16> proc(new InvertTo16);
@@ -274,6 +277,8 @@ TEST(ConvertedExchange, copy_through_a_conversion_lands_at_every_offset)
 
 TEST(ConvertedExchange, copy_converts_whole_tile_rows_in_one_call_and_uniform_pieces_as_one_pixel)
 {
+    // The calls in the order of one thread; other counts interleave them.
+    const Tavno::Tasks::ScopedThreadCount oneThread(1);
     const PixelPlane src = RandomRgb8(128, 64, 5);
     PixelPlane aligned = Marked16(128, 64, 0);
     const Tavno::SmartPtr<InvertTo16> a(new InvertTo16);

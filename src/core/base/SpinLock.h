@@ -14,19 +14,32 @@ public:
     SpinLock(const SpinLock&) noexcept {}
     SpinLock& operator=(const SpinLock&) noexcept { return *this; }
 
+    // Waiters watch the lock with plain loads and try to take it only once it looks free, so
+    // that many threads waiting on one lock do not keep stealing its cache line from the holder.
     void lock() const noexcept
     {
-        for (int spins = 0;; ++spins) {
+        for (int spins = 0;;) {
             std::uint32_t expected = 0;
             if (state_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
                 return;
-            if (spins > 64)
-                std::this_thread::yield();
+            while (state_.load(std::memory_order_relaxed) != 0) {
+                if (++spins > 64)
+                    std::this_thread::yield();
+                else
+                    pause();
+            }
         }
     }
     void unlock() const noexcept { state_.store(0, std::memory_order_release); }
 
 private:
+    static void pause() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
     mutable std::atomic<std::uint32_t> state_{0};
 };
 

@@ -1,6 +1,7 @@
 #include "core/convert/ConvertMemory.h"
 
 #include "core/channels/Channel.h"
+#include "core/convert/MemoryChunks.h"
 
 #include <QtGlobal>
 
@@ -241,6 +242,16 @@ void runRow(const Plan& p, unsigned char* dst, const unsigned char* src, ptrdiff
     p.select(dstStep, srcStep)(dst, src, count, dstStep, srcStep);
 }
 
+// A run, split into fixed chunks when it is large (every sample converts on its own, so the
+// chunks give the bytes of one pass).
+void runChunked(const Plan& p, unsigned char* dst, const unsigned char* src, ptrdiff_t count, ptrdiff_t dstStep,
+                ptrdiff_t srcStep)
+{
+    MemoryChunks::forRun(count, [&](std::int64_t b, std::int64_t e) {
+        runRow(p, dst + b * dstStep, src + b * srcStep, e - b, dstStep, srcStep);
+    });
+}
+
 } // namespace
 
 bool convertMemory(void* destination, const void* source, int destinationType, int sourceType, int count)
@@ -250,8 +261,8 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
     const Plan p = makePlan(destinationType, sourceType);
     if (!p.valid)
         return refuse(destinationType, sourceType);
-    runRow(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count, p.dstSize,
-           p.srcSize);
+    runChunked(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count,
+               p.dstSize, p.srcSize);
     return true;
 }
 
@@ -263,8 +274,8 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
     const Plan p = makePlan(destinationType, sourceType);
     if (!p.valid)
         return refuse(destinationType, sourceType);
-    runRow(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count,
-           destinationStep, sourceStep);
+    runChunked(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count,
+               destinationStep, sourceStep);
     return true;
 }
 
@@ -284,25 +295,23 @@ bool convertMemory2D(void* destination, const void* source, int destinationType,
     if (destinationStep == p.dstSize && sourceStep == p.srcSize && destinationStride == dstRow
         && sourceStride == srcRow) {
         // Rows follow one another on both sides: the block is one run (one copy for equal types).
-        runRow(p, dst, src, ptrdiff_t(width) * height, p.dstSize, p.srcSize);
+        runChunked(p, dst, src, ptrdiff_t(width) * height, p.dstSize, p.srcSize);
         return true;
     }
 
-    if (p.sameType && destinationStep == p.dstSize && sourceStep == p.srcSize) {
-        for (int r = 0; r < height; ++r)
-            std::memcpy(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, size_t(dstRow));
-        return true;
-    }
-    if (!p.variants) {
-        for (int r = 0; r < height; ++r)
-            copyOpaqueElements(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, width,
-                               destinationStep, sourceStep, size_t(p.dstSize));
-        return true;
-    }
-    const RunFn fn = p.select(destinationStep, sourceStep);
-    for (int r = 0; r < height; ++r)
-        fn(dst + ptrdiff_t(r) * destinationStride, src + ptrdiff_t(r) * sourceStride, width, destinationStep,
-           sourceStep);
+    // Bands of rows; each row as the one-row forms convert it.
+    MemoryChunks::forRows(width, height, [&](std::int64_t r0, std::int64_t r1) {
+        for (std::int64_t r = r0; r < r1; ++r) {
+            unsigned char* d = dst + ptrdiff_t(r) * destinationStride;
+            const unsigned char* s = src + ptrdiff_t(r) * sourceStride;
+            if (p.sameType && destinationStep == p.dstSize && sourceStep == p.srcSize)
+                std::memcpy(d, s, size_t(dstRow));
+            else if (!p.variants)
+                copyOpaqueElements(d, s, width, destinationStep, sourceStep, size_t(p.dstSize));
+            else
+                p.select(destinationStep, sourceStep)(d, s, width, destinationStep, sourceStep);
+        }
+    });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/convert/ConvertMemory.h"
 
 #include "core/channels/Channel.h"
+#include "core/convert/MemoryChunks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -139,8 +140,13 @@ bool interpolateMemory(void* destination, const void* source, int destinationTyp
 {
     auto* dst = static_cast<unsigned char*>(destination);
     const auto* src = static_cast<const unsigned char*>(source);
-    return blendByType(destinationType, sourceType, weight, count,
-                       [&](auto blend) { decltype(blend)::run(dst, src, weight, count); });
+    return blendByType(destinationType, sourceType, weight, count, [&](auto blend) {
+        using Blend = decltype(blend);
+        const ptrdiff_t size = elementSize(destinationType);
+        MemoryChunks::forRun(count, [&](std::int64_t b, std::int64_t e) {
+            Blend::run(dst + b * size, src + b * size, weight, e - b);
+        });
+    });
 }
 
 bool interpolateMemory(void* destination, const void* source, const void* mask, int destinationType,
@@ -149,8 +155,13 @@ bool interpolateMemory(void* destination, const void* source, const void* mask, 
     auto* dst = static_cast<unsigned char*>(destination);
     const auto* src = static_cast<const unsigned char*>(source);
     const auto* m = static_cast<const unsigned char*>(mask);
-    return blendByType(destinationType, sourceType, weight, count,
-                       [&](auto blend) { decltype(blend)::runMasked(dst, src, m, weight, count); });
+    return blendByType(destinationType, sourceType, weight, count, [&](auto blend) {
+        using Blend = decltype(blend);
+        const ptrdiff_t size = elementSize(destinationType);
+        MemoryChunks::forRun(count, [&](std::int64_t b, std::int64_t e) {
+            Blend::runMasked(dst + b * size, src + b * size, m + b * size, weight, e - b);
+        });
+    });
 }
 
 } // namespace Tavno::DataStorage

@@ -1,6 +1,8 @@
 #include "core/datachannel/DataChannel.h"
 
 #include "core/convert/ConvertMemory.h"
+#include "core/datachannel/TileBlocks.h"
+#include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
 
 #include <QtGlobal>
@@ -41,6 +43,25 @@ bool convertible(int to, int from)
 } // namespace
 
 // ---- construction ---------------------------------------------------------------------------
+
+DataChannel::SpinGuard::SpinGuard(const DataChannel* a, const DataChannel* b)
+    : first_(!b || b == a || a < b ? a : b), second_(!b || b == a ? nullptr : (a < b ? b : a))
+{
+    for (const Stripe& stripe : first_->stripes_)
+        stripe.lock.lock();
+    if (second_)
+        for (const Stripe& stripe : second_->stripes_)
+            stripe.lock.lock();
+}
+
+DataChannel::SpinGuard::~SpinGuard()
+{
+    if (second_)
+        for (int i = kStripes - 1; i >= 0; --i)
+            second_->stripes_[i].lock.unlock();
+    for (int i = kStripes - 1; i >= 0; --i)
+        first_->stripes_[i].lock.unlock();
+}
 
 DataChannel::DataChannel() = default;
 
@@ -98,20 +119,26 @@ DataChannel::DataChannel(const DataChannel& source, int type)
             tileFill(t, nullptr);
         return;
     }
-    for (int t = 0; t < n; ++t) {
-        if (source.isTileMonotone(t)) {
+    // Tile by tile in fixed blocks: each tile of the new channel from its own source tile.
+    Tasks::parallelFor(0, n, TileBlocks::kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (int t = int(b); t < int(e); ++t) {
             unsigned char from[256] = {};
-            unsigned char to[256] = {};
-            source.getTileMonotoneValue(t, from);
-            convertMemory(to, from, type, source.type_, 1);
-            tileFill(t, to);
-            continue;
+            TileReadOnly in(&source, -1);
+            if (in.switchToUnlessUniform(t, from)) {
+                unsigned char to[256] = {};
+                convertMemory(to, from, type, source.type_, 1);
+                tileFill(t, to);
+                continue;
+            }
+            TileRef fresh = allocTile();
+            {
+                SlotGuard guard(this, t);
+                tiles_[std::size_t(t)] = fresh;
+            }
+            TileReadWrite out(this, t, TileReadWrite::ProbeLater);
+            convertMemory(out.data(), in.data(), type, source.type_, TileDescriptor::kElements);
         }
-        tiles_[std::size_t(t)] = allocTile();
-        TileReadOnly in(&source, t);
-        TileReadWrite out(this, t, TileReadWrite::ProbeLater);
-        convertMemory(out.data(), in.data(), type, source.type_, TileDescriptor::kElements);
-    }
+    });
 }
 
 DataChannel& DataChannel::operator=(const DataChannel& other)
@@ -196,7 +223,7 @@ TileRef& DataChannel::coalesced(int tile)
 
 bool DataChannel::isTileMonotone(int tile) const
 {
-    SpinGuard guard(this);
+    SlotGuard guard(this, tile);
     resolve(tile);
     return tiles_[std::size_t(tile)]->uniformState() != 0;
 }
@@ -205,7 +232,7 @@ void DataChannel::getTileMonotoneValue(int tile, void* out) const
 {
     TileRef slot;
     {
-        SpinGuard guard(this);
+        SlotGuard guard(this, tile);
         resolve(tile);
         slot = tiles_[std::size_t(tile)];
     }
@@ -214,7 +241,7 @@ void DataChannel::getTileMonotoneValue(int tile, void* out) const
 
 void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int sourceTile)
 {
-    SpinGuard both(this, &source);
+    SlotGuard both(this, destinationTile, &source, sourceTile);
     source.resolve(sourceTile);
     tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
 }
@@ -223,7 +250,7 @@ void DataChannel::tileFill(int tile, const void* value)
 {
     TileRef uniform;
     MonotoneCache::getMonotone(uniform, int(elementSize_), value);
-    SpinGuard guard(this);
+    SlotGuard guard(this, tile);
     tiles_[std::size_t(tile)] = uniform;
 }
 
@@ -264,12 +291,17 @@ void DataChannel::TileReadOnly::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    SpinGuard guard(channel_);
-    channel_->resolve(tile_);
-    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
+    // The tile is locked (made resident) after the channel's lock is let go, holding a
+    // reference meanwhile: the readers of a channel's other tiles do not wait for it.
+    TileRef d;
+    {
+        SlotGuard guard(channel_, tile_);
+        channel_->resolve(tile_);
+        d = channel_->tiles_[std::size_t(tile_)];
+    }
     d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d;
-    data_ = d->data();
+    descriptor_ = d.get();
+    data_ = descriptor_->data();
 }
 
 void DataChannel::TileReadOnly::close()
@@ -278,6 +310,28 @@ void DataChannel::TileReadOnly::close()
         descriptor_->unlock(TileDescriptor::ReadLock);
     descriptor_ = nullptr;
     data_ = nullptr;
+}
+
+bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
+{
+    close();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    if (tile_ < 0)
+        return false;
+    TileRef d;
+    {
+        SlotGuard guard(channel_, tile_);
+        channel_->resolve(tile_);
+        d = channel_->tiles_[std::size_t(tile_)];
+    }
+    if (d->uniformState() != 0) {
+        d->getMonotoneValue(value);
+        return true;
+    }
+    d->lock(TileDescriptor::ReadLock);
+    descriptor_ = d.get();
+    data_ = descriptor_->data();
+    return false;
 }
 
 void DataChannel::TileReadOnly::switchTo(int tile)
@@ -327,42 +381,69 @@ DataChannel::TileReadWrite::~TileReadWrite()
     done();
 }
 
-void DataChannel::TileReadWrite::open()
+void DataChannel::TileReadWrite::open(bool overwrite)
 {
     data_ = nullptr;
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    SpinGuard guard(channel_);
-    TileDescriptor* d = channel_->tiles_[std::size_t(tile_)].get();
-    d->lock(TileDescriptor::WriteLock);
-    descriptor_ = d;
-    try {
-        data_ = prepareForWrite();
-    } catch (...) {
-        descriptor_->unlock(TileDescriptor::WriteLock);
-        descriptor_ = nullptr;
-        data_ = nullptr;
-        throw;
+    const std::size_t bytes = std::size_t(channel_->elementSize_) * 4096u;
+    for (;;) {
+        TileRef shared;
+        {
+            SlotGuard guard(channel_, tile_);
+            TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+            if (slot->refCount() < 2) {
+                TileDescriptor* d = slot.get();
+                d->lock(TileDescriptor::WriteLock);
+                startWrite(d);
+                return;
+            }
+            shared = slot;
+        }
+        // Shared with another channel or the cache: the private copy is made outside the
+        // channel's lock, so that writers of other tiles of this channel do not wait for it.
+        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
+        // so that the writers of new tiles do not all read and lock the one shared tile.
+        TileRef fresh = channel_->allocTile();
+        fresh->lock(TileDescriptor::WriteLock);
+        try {
+            const unsigned int e = channel_->elementSize_;
+            if (overwrite) {
+                // Every element is written before the tile is let go.
+            } else if (shared->uniformState() == 1 && e <= 4) {
+                unsigned char value[4];
+                shared->getMonotoneValue(value);
+                Tavno::fillBySample(fresh->data(), value, int(e), TileDescriptor::kElements);
+            } else {
+                shared->lock(TileDescriptor::ReadLock);
+                std::memcpy(fresh->data(), shared->data(), bytes);
+                shared->unlock(TileDescriptor::ReadLock);
+            }
+        } catch (...) {
+            fresh->unlock(TileDescriptor::WriteLock);
+            throw;
+        }
+        {
+            SlotGuard guard(channel_, tile_);
+            TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+            if (slot.get() == shared.get()) {
+                slot = fresh;
+                startWrite(fresh.get());
+                return;
+            }
+        }
+        // The slot changed meanwhile (resolved to a cached uniform tile): copy that one.
+        fresh->unlock(TileDescriptor::WriteLock);
     }
 }
 
-void* DataChannel::TileReadWrite::prepareForWrite()
+void DataChannel::TileReadWrite::startWrite(TileDescriptor* d)
 {
-    TileRef& slot = channel_->tiles_[std::size_t(tile_)];
-    if (slot->refCount() >= 2) {
-        // Shared with another channel or the cache: write into a private copy.
-        TileRef old = slot;
-        TileRef fresh = channel_->allocTile();
-        fresh->lock(TileDescriptor::WriteLock);
-        std::memcpy(fresh->data(), old->data(), std::size_t(channel_->elementSize_) * 4096u);
-        slot = fresh;
-        old->unlock(TileDescriptor::WriteLock);
-        descriptor_ = fresh.get();
-    }
-    descriptor_->setMonotone(false);
-    descriptor_->markAsChanged();
-    return descriptor_->data();
+    descriptor_ = d;
+    d->setMonotone(false);
+    d->markAsChanged();
+    data_ = d->data();
 }
 
 void DataChannel::TileReadWrite::switchTo(int tile)
@@ -372,6 +453,15 @@ void DataChannel::TileReadWrite::switchTo(int tile)
     done();
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     open();
+}
+
+void DataChannel::TileReadWrite::switchToOverwrite(int tile)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    done();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open(true);
 }
 
 void DataChannel::TileReadWrite::done()
@@ -405,7 +495,7 @@ void DataChannel::TileReadWrite::done()
                 std::memcpy(value, d->data(), e);
                 TileRef uniform;
                 MonotoneCache::getMonotone(uniform, int(e), value);
-                SpinGuard guard(ch);
+                SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
                 ch->tiles_[std::size_t(tile_)] = uniform;
@@ -417,7 +507,7 @@ void DataChannel::TileReadWrite::done()
         if (strategy_ == CheckNow) {
             d->setUniformState(2);
             if (d->checkMonotone(e)) {
-                SpinGuard guard(ch);
+                SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
                 MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));

@@ -21,8 +21,10 @@ namespace Tavno::DataStorage {
 // tile); tiles holding one value are the shared tiles of the uniform-tile cache.
 //
 // Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
-// the rectangle operations). The spin lock guards the tile vector for short steps only; two
-// channels' locks are taken in address order. Within one channel the accessors give no
+// the rectangle operations). Busy locks guard the tile vector for short steps only: one per
+// stripe of slots (slot t in stripe t % kStripes), so that the workers of a parallel loop on
+// different tiles of one channel seldom meet; the whole vector is held by taking every stripe.
+// Locks of two channels are taken in address order. Within one channel the accessors give no
 // exclusion between writers of the same tile: callers keep threads on different tiles.
 class DataChannel : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
@@ -90,6 +92,11 @@ public:
         ~TileReadOnly();
 
         void switchTo(int tile);
+        // Moves to the tile unless it holds one value: then no tile is open afterwards and
+        // value receives that value (the channel's element size in bytes), as
+        // isTileMonotone and getTileMonotoneValue would give, without reading the tile.
+        // Returns whether the tile is uniform. One look at the channel's slots either way.
+        bool switchToUnlessUniform(int tile, void* value);
         bool valid() const { return data_ != nullptr; }
         const void* data() const { return data_; }
         int tile() const { return tile_; }
@@ -119,6 +126,9 @@ public:
         ~TileReadWrite();
 
         void switchTo(int tile);
+        // The same for a tile whose every element the caller writes before it moves on: a
+        // shared tile then gets a private tile without its old contents being copied.
+        void switchToOverwrite(int tile);
         // Ends the write of the current tile. Never throws: when the uniform tile cannot be
         // made, the private tile is kept.
         void done();
@@ -130,9 +140,11 @@ public:
         bool isMonotone() const { return false; }
 
     private:
-        void open();
-        // Precondition: the slot's descriptor is write-locked and the spin lock held.
-        void* prepareForWrite();
+        // A slot shared with other holders first gets a private copy of its tile (a private
+        // tile of undefined contents with overwrite).
+        void open(bool overwrite = false);
+        // Precondition: d is the slot's descriptor and write-locked by this accessor.
+        void startWrite(TileDescriptor* d);
 
         DataChannel* channel_;
         void* data_ = nullptr;
@@ -145,13 +157,32 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    // Holds the tile-table lock of one channel, or of two in address order.
-    class SpinGuard : public Tavno::SpinPairGuard {
-    public:
-        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr)
-            : SpinPairGuard(&a->spin_, b ? &b->spin_ : nullptr) {}
+    static constexpr int kStripes = 16;
+    // A stripe's lock on a cache line of its own.
+    struct alignas(64) Stripe {
+        Tavno::SpinLock lock;
     };
-    // Precondition: the spin lock is held (or the channel is not shared).
+
+    // Holds the whole tile vector of one channel, or of two in address order.
+    class SpinGuard {
+    public:
+        explicit SpinGuard(const DataChannel* a, const DataChannel* b = nullptr);
+        ~SpinGuard();
+        SpinGuard(const SpinGuard&) = delete;
+        SpinGuard& operator=(const SpinGuard&) = delete;
+
+    private:
+        const DataChannel* first_;
+        const DataChannel* second_;
+    };
+    // Holds the stripe of one slot, or of a slot of each of two channels in address order.
+    class SlotGuard : public Tavno::SpinPairGuard {
+    public:
+        SlotGuard(const DataChannel* a, int tileA, const DataChannel* b = nullptr, int tileB = 0)
+            : SpinPairGuard(&a->stripeOf(tileA), b ? &b->stripeOf(tileB) : nullptr) {}
+    };
+    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[unsigned(tile) % kStripes].lock; }
+    // Precondition: the slot's stripe is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }
 
@@ -162,7 +193,7 @@ private:
     unsigned int tilesAcross_ = 0;
     unsigned int tilesDown_ = 0;
     mutable std::vector<TileRef> tiles_;
-    Tavno::SpinLock spin_;
+    Stripe stripes_[kStripes];
 };
 
 // Rectangle transfers between a channel and a flat buffer: row y of the rectangle at byte

@@ -3,10 +3,15 @@
 #include "core/datachannel/DataChannel.h"
 
 #include "core/convert/ConvertMemory.h"
+#include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
+#include "core/tiles/MonotoneCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace Tavno::DataStorage {
 
@@ -64,32 +69,40 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     const unsigned int e = elementSize_;
     const int lastCol = int(tilesAcross_) - 1;
     const int lastRow = int(tilesDown_) - 1;
-    unsigned char current[256];
-    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
-        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
-            const int t = ty * int(tilesAcross_) + tx;
-            RectT<int> extent{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
-            // At the channel's edge a rectangle reaching the edge covers the tile.
-            if (tx == lastCol && rect.right >= int(width_))
-                extent.right = int(width_);
-            if (ty == lastRow && rect.bottom >= int(height_))
-                extent.bottom = int(height_);
-            if (isTileMonotone(t)) {
-                getTileMonotoneValue(t, current);
-                if (std::memcmp(current, v, e) == 0)
-                    continue;
-            }
-            if (r.left <= extent.left && r.top <= extent.top && r.right >= extent.right && r.bottom >= extent.bottom) {
-                tileFill(t, v);
-                continue;
-            }
-            const RectT<int> piece = extent & r;
-            TileReadWrite out(this, t, TileReadWrite::ProbeLater);
-            auto* dst = static_cast<unsigned char*>(out.data()) +
-                        (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * e;
-            Tavno::fillBySample2D(dst, v, int(e), piece.width(), piece.height(), int(kTile * e));
+    // The cached tile of the value, looked up once for all covered tiles (and only when one is).
+    TileRef uniform;
+    std::once_flag lookedUp;
+    auto fillTile = [&](int tx, int ty) {
+        unsigned char current[256];
+        const int t = ty * int(tilesAcross_) + tx;
+        RectT<int> extent{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile};
+        // At the channel's edge a rectangle reaching the edge covers the tile.
+        if (tx == lastCol && rect.right >= int(width_))
+            extent.right = int(width_);
+        if (ty == lastRow && rect.bottom >= int(height_))
+            extent.bottom = int(height_);
+        if (isTileMonotone(t)) {
+            getTileMonotoneValue(t, current);
+            if (std::memcmp(current, v, e) == 0)
+                return;
         }
-    }
+        if (r.left <= extent.left && r.top <= extent.top && r.right >= extent.right && r.bottom >= extent.bottom) {
+            std::call_once(lookedUp, [&] { MonotoneCache::getMonotone(uniform, int(e), v); });
+            SlotGuard guard(this, t);
+            tiles_[std::size_t(t)] = uniform;
+            return;
+        }
+        const RectT<int> piece = extent & r;
+        TileReadWrite out(this, t, TileReadWrite::ProbeLater);
+        auto* dst = static_cast<unsigned char*>(out.data()) +
+                    (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * e;
+        Tavno::fillBySample2D(dst, v, int(e), piece.width(), piece.height(), int(kTile * e));
+    };
+    const TileBlocks::Grid g(r);
+    TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
+        for (std::int64_t i = b; i < end; ++i)
+            fillTile(g.tx(i), g.ty(i));
+    });
 }
 
 void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, const PointT<int>& destination)
@@ -111,58 +124,97 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, 
     const unsigned int de = elementSize_;
     const unsigned int se = source.elementSize_;
     const bool sameType = type_ == source.type_;
-    unsigned char value[256];
-    unsigned char converted[256];
 
-    for (int ty = d.top / kTile; ty < tileCeil(d.bottom); ++ty) {
-        for (int tx = d.left / kTile; tx < tileCeil(d.right); ++tx) {
-            const int dt = ty * int(tilesAcross_) + tx;
-            const RectT<int> dTile = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & d;
-            // The source area under this destination tile.
-            const RectT<int> sArea = dTile.translated(-dx, -dy);
-            TileReadWrite out(nullptr, -1);
-            for (int sy = tileFloor(sArea.top); sy < tileCeil(sArea.bottom); ++sy) {
-                for (int sx = tileFloor(sArea.left); sx < tileCeil(sArea.right); ++sx) {
-                    const int st = sy * int(source.tilesAcross_) + sx;
-                    const RectT<int> sTileInDst =
-                        RectT<int>{sx * kTile, sy * kTile, sx * kTile + kTile, sy * kTile + kTile}.translated(dx, dy);
-                    const RectT<int> piece = dTile & sTileInDst;
-                    if (piece.isEmpty())
-                        continue;
-                    if (piece.width() == kTile && piece.height() == kTile && de == se) {
-                        tileCopy(dt, source, st);
-                        continue;
-                    }
-                    if (!out.valid()) {
-                        out = TileReadWrite(this, dt, TileReadWrite::ProbeLater);
-                    }
-                    auto* dst = static_cast<unsigned char*>(out.data()) +
-                                (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * de;
-                    if (source.isTileMonotone(st)) {
-                        source.getTileMonotoneValue(st, value);
-                        const unsigned char* fill = value;
-                        if (!sameType) {
-                            // A value that cannot be converted leaves the piece as it was.
-                            if (!convertMemory(converted, value, type_, source.type_, 1))
-                                continue;
-                            fill = converted;
-                        }
-                        Tavno::fillBySample2D(dst, fill, int(de), piece.width(), piece.height(), int(kTile * de));
-                        continue;
-                    }
-                    TileReadOnly in(&source, st);
-                    const auto* src = static_cast<const unsigned char*>(in.data()) +
-                                      (std::size_t(piece.top - dy - sy * kTile) * kTile +
-                                       std::size_t(piece.left - dx - sx * kTile)) *
-                                          se;
-                    convertMemory2D(dst, src, type_, source.type_, piece.width(), piece.height(), int(de), int(se),
-                                    int(kTile * de), int(kTile * se));
+    // Every piece of one destination tile, from the up to four source tiles under it.
+    auto copyTile = [&](int tx, int ty) {
+        unsigned char value[256];
+        unsigned char converted[256];
+        const int dt = ty * int(tilesAcross_) + tx;
+        const RectT<int> dTile = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & d;
+        // The source area under this destination tile.
+        const RectT<int> sArea = dTile.translated(-dx, -dy);
+        TileReadWrite out(nullptr, -1);
+        for (int sy = tileFloor(sArea.top); sy < tileCeil(sArea.bottom); ++sy) {
+            for (int sx = tileFloor(sArea.left); sx < tileCeil(sArea.right); ++sx) {
+                const int st = sy * int(source.tilesAcross_) + sx;
+                const RectT<int> sTileInDst =
+                    RectT<int>{sx * kTile, sy * kTile, sx * kTile + kTile, sy * kTile + kTile}.translated(dx, dy);
+                const RectT<int> piece = dTile & sTileInDst;
+                if (piece.isEmpty())
+                    continue;
+                if (piece.width() == kTile && piece.height() == kTile && de == se) {
+                    tileCopy(dt, source, st);
+                    continue;
                 }
+                if (!out.valid()) {
+                    out = TileReadWrite(this, dt, TileReadWrite::ProbeLater);
+                }
+                auto* dst = static_cast<unsigned char*>(out.data()) +
+                            (std::size_t(piece.top - ty * kTile) * kTile + std::size_t(piece.left - tx * kTile)) * de;
+                TileReadOnly in(&source, -1);
+                if (in.switchToUnlessUniform(st, value)) {
+                    const unsigned char* fill = value;
+                    if (!sameType) {
+                        // A value that cannot be converted leaves the piece as it was.
+                        if (!convertMemory(converted, value, type_, source.type_, 1))
+                            continue;
+                        fill = converted;
+                    }
+                    Tavno::fillBySample2D(dst, fill, int(de), piece.width(), piece.height(), int(kTile * de));
+                    continue;
+                }
+                const auto* src = static_cast<const unsigned char*>(in.data()) +
+                                  (std::size_t(piece.top - dy - sy * kTile) * kTile +
+                                   std::size_t(piece.left - dx - sx * kTile)) *
+                                      se;
+                convertMemory2D(dst, src, type_, source.type_, piece.width(), piece.height(), int(de), int(se),
+                                int(kTile * de), int(kTile * se));
             }
         }
+    };
+
+    const TileBlocks::Grid g(d);
+    // A copy within one channel depends on the order of the tiles; a copy on the tile grid
+    // shares tiles instead of moving pixels and gains nothing from more threads.
+    const bool aligned = de == se && dx % kTile == 0 && dy % kTile == 0;
+    if (&source == this || aligned) {
+        for (std::int64_t i = 0; i < g.count(); ++i)
+            copyTile(g.tx(i), g.ty(i));
+        return;
     }
+    TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            copyTile(g.tx(i), g.ty(i));
+    });
 }
 
+namespace {
+
+// What one block of tiles holds: nothing yet, one value throughout, or more than one.
+struct UniformPart {
+    enum State : unsigned char { Empty, Uniform, Differs };
+    State state = Empty;
+    unsigned char value[128] = {};
+};
+
+UniformPart joinUniform(const UniformPart& acc, const UniformPart& part, unsigned int e)
+{
+    if (acc.state == UniformPart::Empty || part.state == UniformPart::Differs)
+        return part;
+    if (part.state == UniformPart::Empty || acc.state == UniformPart::Differs)
+        return acc;
+    if (std::memcmp(acc.value, part.value, e) != 0) {
+        UniformPart differs;
+        differs.state = UniformPart::Differs;
+        return differs;
+    }
+    return acc;
+}
+
+} // namespace
+
+// Blocks of tiles are examined in parallel and joined in block order; once one block finds
+// two values the others stop early (the answer no longer depends on them).
 bool DataChannel::isMonotone(const RectT<int>& rect, void* out) const
 {
     RectT<int> r = rect;
@@ -171,44 +223,65 @@ bool DataChannel::isMonotone(const RectT<int>& rect, void* out) const
     if (r.isEmpty())
         return true;
     const unsigned int e = elementSize_;
-    unsigned char reference[256];
-    unsigned char value[256];
-    bool haveReference = false;
-    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
-        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
+    const TileBlocks::Grid g(r);
+    std::atomic<bool> stop{false};
+    UniformPart differs;
+    differs.state = UniformPart::Differs;
+
+    auto examine = [&](std::int64_t b, std::int64_t end) -> UniformPart {
+        UniformPart part;
+        unsigned char value[256];
+        for (std::int64_t i = b; i < end; ++i) {
+            if (stop.load(std::memory_order_relaxed))
+                return differs;
+            const int tx = g.tx(i);
+            const int ty = g.ty(i);
             const int t = ty * int(tilesAcross_) + tx;
             if (isTileMonotone(t)) {
                 getTileMonotoneValue(t, value);
-                if (!haveReference) {
-                    std::memcpy(reference, value, e);
-                    haveReference = true;
-                } else if (std::memcmp(reference, value, e) != 0) {
-                    return false;
+                if (part.state == UniformPart::Empty) {
+                    std::memcpy(part.value, value, e);
+                    part.state = UniformPart::Uniform;
+                } else if (std::memcmp(part.value, value, e) != 0) {
+                    stop.store(true, std::memory_order_relaxed);
+                    return differs;
                 }
                 continue;
             }
             const RectT<int> inside =
                 RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & this->rect();
-            if (r.left <= inside.left && r.top <= inside.top && r.right >= inside.right && r.bottom >= inside.bottom)
-                return false;
-            const RectT<int> part = inside & r;
+            if (r.left <= inside.left && r.top <= inside.top && r.right >= inside.right && r.bottom >= inside.bottom) {
+                stop.store(true, std::memory_order_relaxed);
+                return differs;
+            }
+            const RectT<int> piece = inside & r;
             TileReadOnly in(this, t);
             const auto* p = static_cast<const unsigned char*>(in.data());
             auto at = [&](int x, int y) {
                 return p + (std::size_t(y - ty * kTile) * kTile + std::size_t(x - tx * kTile)) * e;
             };
-            if (!haveReference) {
-                std::memcpy(reference, at(part.left, part.top), e);
-                haveReference = true;
+            if (part.state == UniformPart::Empty) {
+                std::memcpy(part.value, at(piece.left, piece.top), e);
+                part.state = UniformPart::Uniform;
             }
-            for (int y = part.top; y < part.bottom; ++y)
-                for (int x = part.left; x < part.right; ++x)
-                    if (!sameElement(at(x, y), reference, e))
-                        return false;
+            for (int y = piece.top; y < piece.bottom; ++y) {
+                for (int x = piece.left; x < piece.right; ++x) {
+                    if (!sameElement(at(x, y), part.value, e)) {
+                        stop.store(true, std::memory_order_relaxed);
+                        return differs;
+                    }
+                }
+            }
         }
-    }
+        return part;
+    };
+    const UniformPart all = Tasks::orderedReduce(
+        std::int64_t(0), g.count(), TileBlocks::kTilesPerBlock, UniformPart(), examine,
+        [e](const UniformPart& acc, const UniformPart& part) { return joinUniform(acc, part, e); });
+    if (all.state != UniformPart::Uniform)
+        return false;
     if (out)
-        std::memcpy(out, reference, e);
+        std::memcpy(out, all.value, e);
     return true;
 }
 
@@ -276,50 +349,60 @@ void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& reg
 
 namespace {
 
-// Visits the tiles under the part of rect inside the channel: f(tile, piece).
-template <typename F>
-void forEachTilePiece(const DataChannel& ch, const RectT<int>& rect, F&& f)
+// The part of rect inside the channel (empty rectangles stay empty).
+RectT<int> insideOf(const DataChannel& ch, const RectT<int>& rect)
 {
-    const RectT<int> r = rect.isEmpty() ? rect : rect & ch.rect();
-    if (r.isEmpty())
-        return;
-    for (int ty = r.top / kTile; ty < tileCeil(r.bottom); ++ty) {
-        for (int tx = r.left / kTile; tx < tileCeil(r.right); ++tx) {
-            const RectT<int> piece = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & r;
-            f(ty * ch.tilesAcross() + tx, piece, tx * kTile, ty * kTile);
-        }
-    }
+    return rect.isEmpty() ? rect : rect & ch.rect();
 }
 
 } // namespace
 
+// Tile by tile in fixed blocks: each tile's rows go to their own rows of the buffer.
 void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, unsigned int stride)
 {
+    const RectT<int> r = insideOf(channel, rect);
+    if (r.isEmpty())
+        return;
     const unsigned int e = channel.elementSize();
     auto* out = static_cast<unsigned char*>(buffer);
-    DataChannel::TileReadOnly in(&channel, -1);
-    forEachTilePiece(channel, rect, [&](int t, const RectT<int>& piece, int ox, int oy) {
-        in.switchTo(t);
-        const auto* src = static_cast<const unsigned char*>(in.data());
-        for (int y = piece.top; y < piece.bottom; ++y)
-            std::memcpy(out + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
-                        src + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
-                        std::size_t(piece.width()) * e);
+    const TileBlocks::Grid g(r);
+    TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
+        DataChannel::TileReadOnly in(&channel, -1);
+        for (std::int64_t i = b; i < end; ++i) {
+            const RectT<int> piece = g.square(i) & r;
+            const int ox = g.tx(i) * kTile;
+            const int oy = g.ty(i) * kTile;
+            in.switchTo(g.ty(i) * channel.tilesAcross() + g.tx(i));
+            const auto* src = static_cast<const unsigned char*>(in.data());
+            for (int y = piece.top; y < piece.bottom; ++y)
+                std::memcpy(out + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                            src + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
+                            std::size_t(piece.width()) * e);
+        }
     });
 }
 
 void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, unsigned int stride)
 {
+    const RectT<int> r = insideOf(channel, rect);
+    if (r.isEmpty())
+        return;
     const unsigned int e = channel.elementSize();
     const auto* in = static_cast<const unsigned char*>(buffer);
-    DataChannel::TileReadWrite out(&channel, -1, DataChannel::TileReadWrite::CheckNow);
-    forEachTilePiece(channel, rect, [&](int t, const RectT<int>& piece, int ox, int oy) {
-        out.switchTo(t);
-        auto* dst = static_cast<unsigned char*>(out.data());
-        for (int y = piece.top; y < piece.bottom; ++y)
-            std::memcpy(dst + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
-                        in + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
-                        std::size_t(piece.width()) * e);
+    const TileBlocks::Grid g(r);
+    TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
+        DataChannel::TileReadWrite out(&channel, -1, DataChannel::TileReadWrite::CheckNow);
+        for (std::int64_t i = b; i < end; ++i) {
+            const RectT<int> piece = g.square(i) & r;
+            const int ox = g.tx(i) * kTile;
+            const int oy = g.ty(i) * kTile;
+            out.switchTo(g.ty(i) * channel.tilesAcross() + g.tx(i));
+            auto* dst = static_cast<unsigned char*>(out.data());
+            for (int y = piece.top; y < piece.bottom; ++y)
+                std::memcpy(dst + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,
+                            in + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                            std::size_t(piece.width()) * e);
+        }
     });
 }
 

@@ -1,8 +1,11 @@
 #include "core/datachannel/OpacityBounds.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -26,12 +29,9 @@ RectT<int> scanPart(const DataChannel& ch, DataChannel::TileReadOnly& reader, co
     const int tx = part.left / kTile;
     const int ty = part.top / kTile;
     const int t = ty * ch.tilesAcross() + tx;
-    if (ch.isTileMonotone(t)) {
-        T v{};
-        ch.getTileMonotoneValue(t, &v);
+    T v{};
+    if (reader.switchToUnlessUniform(t, &v))
         return counts(v) ? part : RectT<int>{};
-    }
-    reader.switchTo(t);
     const T* p = static_cast<const T*>(reader.data());
     int minX = part.right, minY = part.bottom, maxX = part.left, maxY = part.top;
     for (int y = part.top; y < part.bottom; ++y) {
@@ -55,39 +55,68 @@ RectT<int> tileSquare(int tx, int ty)
 
 } // namespace
 
+namespace {
+
+// Tile rows scanned together by the top and bottom searches: enough tiles for the workers of a
+// wide channel, few enough that little is read past the row that holds the first element.
+constexpr int kRowsPerBand = 4;
+
+// The bounding box of the counting elements of parts[0 .. n), each inside one tile, the tiles
+// examined in parallel and their boxes joined in order (a union: the same on any thread count).
+template <typename T>
+RectT<int> scanParts(const DataChannel& ch, const std::vector<RectT<int>>& parts)
+{
+    return Tasks::orderedReduce(
+        std::int64_t(0), std::int64_t(parts.size()), 1, RectT<int>{},
+        [&](std::int64_t b, std::int64_t e) {
+            DataChannel::TileReadOnly reader(&ch, -1);
+            RectT<int> box{};
+            for (std::int64_t i = b; i < e; ++i)
+                box = box | scanPart<T>(ch, reader, parts[std::size_t(i)]);
+            return box;
+        },
+        [](const RectT<int>& a, const RectT<int>& b) { return a | b; });
+}
+
+// The tile parts of the tile rows [ty0, ty1) of R, row by row.
+std::vector<RectT<int>> rowParts(const RectT<int>& r, int tx0, int tx1, int ty0, int ty1)
+{
+    std::vector<RectT<int>> parts;
+    for (int ty = ty0; ty < ty1; ++ty)
+        for (int tx = tx0; tx < tx1; ++tx)
+            parts.push_back(tileSquare(tx, ty) & r);
+    return parts;
+}
+
+} // namespace
+
+// The exact bounding box, found by visiting as few tiles as the four searches need: tile rows
+// from the top and from the bottom in bands until one holds an element, then only the tile
+// columns outside the bounds found. The tiles of a band or column are read in parallel.
 template <typename T>
 RectT<int> tOpacityBounds(const DataChannel& ch, const RectT<int>& r)
 {
-    DataChannel::TileReadOnly reader(&ch, -1);
     const int tx0 = r.left / kTile, tx1 = (r.right + kTile - 1) / kTile;
     const int ty0 = r.top / kTile, ty1 = (r.bottom + kTile - 1) / kTile;
     RectT<int> found{};
 
-    // Top: the first tile row holding anything gives minY and a first minX, maxX.
+    // Top: the first band holding anything gives minY and a first minX, maxX.
     int topRow = -1;
-    for (int ty = ty0; ty < ty1 && topRow < 0; ++ty) {
-        for (int tx = tx0; tx < tx1; ++tx) {
-            found = found | scanPart<T>(ch, reader, tileSquare(tx, ty) & r);
-            if (!found.isEmpty() && found.top == r.top && found.left == r.left && found.right == r.right)
-                break;
-        }
+    for (int ty = ty0; ty < ty1 && topRow < 0; ty += kRowsPerBand) {
+        const int end = std::min(ty1, ty + kRowsPerBand);
+        found = scanParts<T>(ch, rowParts(r, tx0, tx1, ty, end));
         if (!found.isEmpty())
-            topRow = ty;
+            topRow = end - 1;
     }
     if (topRow < 0)
         return {r.right, r.bottom, r.left, r.top};
 
-    // Bottom: the last tile row holding anything gives maxY.
-    for (int ty = ty1 - 1; ty > topRow; --ty) {
-        RectT<int> row{};
-        for (int tx = tx0; tx < tx1; ++tx) {
-            row = row | scanPart<T>(ch, reader, tileSquare(tx, ty) & r);
-            if (!row.isEmpty() && row.bottom == r.bottom && (found | row).left == r.left &&
-                (found | row).right == r.right)
-                break;
-        }
-        if (!row.isEmpty()) {
-            found = found | row;
+    // Bottom: the last band below the top band holding anything gives maxY.
+    for (int ty = ty1; ty > topRow + 1; ty -= kRowsPerBand) {
+        const int begin = std::max(topRow + 1, ty - kRowsPerBand);
+        const RectT<int> box = scanParts<T>(ch, rowParts(r, tx0, tx1, begin, ty));
+        if (!box.isEmpty()) {
+            found = found | box;
             break;
         }
     }
@@ -95,15 +124,15 @@ RectT<int> tOpacityBounds(const DataChannel& ch, const RectT<int>& r)
     // Left: only the tile columns left of minX, over the rows found.
     for (int tx = tx0; tx * kTile < found.left && found.left > r.left; ++tx) {
         const int before = found.left;
+        std::vector<RectT<int>> parts;
         for (int ty = found.top / kTile; ty * kTile < found.bottom; ++ty) {
-            const RectT<int> part =
-                tileSquare(tx, ty) & r & RectT<int>{r.left, found.top, before, found.bottom};
-            if (part.isEmpty())
-                continue;
-            const RectT<int> hit = scanPart<T>(ch, reader, part);
-            if (!hit.isEmpty())
-                found.left = std::min(found.left, hit.left);
+            const RectT<int> part = tileSquare(tx, ty) & r & RectT<int>{r.left, found.top, before, found.bottom};
+            if (!part.isEmpty())
+                parts.push_back(part);
         }
+        const RectT<int> hit = scanParts<T>(ch, parts);
+        if (!hit.isEmpty())
+            found.left = std::min(found.left, hit.left);
         if (found.left != before)
             break;
     }
@@ -111,15 +140,15 @@ RectT<int> tOpacityBounds(const DataChannel& ch, const RectT<int>& r)
     // Right: the same from the right for maxX.
     for (int tx = tx1 - 1; (tx + 1) * kTile > found.right && found.right < r.right; --tx) {
         const int before = found.right;
+        std::vector<RectT<int>> parts;
         for (int ty = found.top / kTile; ty * kTile < found.bottom; ++ty) {
-            const RectT<int> part =
-                tileSquare(tx, ty) & r & RectT<int>{before, found.top, r.right, found.bottom};
-            if (part.isEmpty())
-                continue;
-            const RectT<int> hit = scanPart<T>(ch, reader, part);
-            if (!hit.isEmpty())
-                found.right = std::max(found.right, hit.right);
+            const RectT<int> part = tileSquare(tx, ty) & r & RectT<int>{before, found.top, r.right, found.bottom};
+            if (!part.isEmpty())
+                parts.push_back(part);
         }
+        const RectT<int> hit = scanParts<T>(ch, parts);
+        if (!hit.isEmpty())
+            found.right = std::max(found.right, hit.right);
         if (found.right != before)
             break;
     }

@@ -33,6 +33,8 @@ struct ContainerAccess<PixelPlane> {
     static const Tavno::CMM::cProfileBase* profileObject(const PixelPlane& p) { return p.profile().get(); }
     static const Tavno::CMM::ProfilePtr& profile(const PixelPlane& p) { return p.profile(); }
     static bool hasPalette(const PixelPlane& p) { return bool(p.palette()); }
+    // The pyramid whose levels a read validates; none for a plane.
+    static const DataPyramid* pyramid(const PixelPlane&) { return nullptr; }
 };
 
 template <>
@@ -52,6 +54,7 @@ struct ContainerAccess<PyramidLevel> {
     static const Tavno::CMM::cProfileBase* profileObject(const PyramidLevel& l) { return l.profile().get(); }
     static const Tavno::CMM::ProfilePtr& profile(const PyramidLevel& l) { return l.profile(); }
     static bool hasPalette(const PyramidLevel& l) { return bool(l.palette()); }
+    static const DataPyramid* pyramid(const PyramidLevel& l) { return l.owner(); }
 };
 
 // A pyramid is reached through its base level; its channels are those of its first level.
@@ -82,6 +85,7 @@ struct ContainerAccess<DataPyramid> {
     static const Tavno::CMM::cProfileBase* profileObject(const DataPyramid& p) { return p.profile().get(); }
     static const Tavno::CMM::ProfilePtr& profile(const DataPyramid& p) { return p.profile(); }
     static bool hasPalette(const DataPyramid& p) { return bool(p.palette()); }
+    static const DataPyramid* pyramid(const DataPyramid& p) { return &p; }
 };
 
 } // namespace Tavno::DataStorage

@@ -10,6 +10,7 @@
 // container's own channels (as tGetProcessingCMM makes them): channels are moved raw between
 // tiles and the interleaved rows, without element-type conversion.
 
+#include "core/datachannel/TileBlocks.h"
 #include "core/pixel/ContainerOps.h"
 #include "core/pixel/FlatBuffers.h"
 #include "core/pixel/PixelBridge.h"
@@ -17,13 +18,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace Tavno::DataStorage {
 
 namespace ContainerDetail {
 
-constexpr int kSlots = PixelFormat::kMaxEntries;
+// A converted tile costs far more than a block's hand-over: one tile per block, so that a
+// failure on one worker leaves the others at most the tile each has under way.
+constexpr std::int64_t kConvertedTilesPerBlock = 1;
 // The largest pixel of a word: 15 colours and 7 extras of 4 bytes.
 constexpr int kMaxWordPixel = 22 * 4;
 
@@ -61,11 +65,40 @@ inline int tileNumber(const RectT<int>& bounds, int x, int y)
     return (y / kTile) * tilesAcross(bounds) + x / kTile;
 }
 
-// Slot i serves the i-th entry of the format that is not None; channels[i] remembers the
-// channel its accessor is on. Returns the number of entries whose tile is uniform, None
-// entries included.
+// Moves slot j to tile tileNo of ch; open[j] remembers the channel its accessor is on. The
+// next tile is open before the slot lets the previous one go. Whether that tile is uniform.
+inline bool moveReadSlot(DataChannel::TileReadOnly* accessors, const DataChannel** open, int j,
+                         const DataChannel* ch, int tileNo)
+{
+    if (open[j] == ch) {
+        accessors[j].switchTo(tileNo);
+    } else {
+        DataChannel::TileReadOnly fresh(ch, tileNo);
+        accessors[j] = fresh;
+        open[j] = ch;
+    }
+    const TileDescriptor* d = accessors[j].descriptor();
+    return d && d->monotoneState() != 0;
+}
+
+// The accessor the slot gives up is finished (uniform test by its own strategy) and released.
+inline void moveWriteSlot(DataChannel::TileReadWrite* accessors, DataChannel** open, int j, DataChannel* ch,
+                          int tileNo, int strategy)
+{
+    if (open[j] == ch) {
+        accessors[j].setMonotoneStrategy(strategy);
+        accessors[j].switchTo(tileNo);
+    } else {
+        DataChannel::TileReadWrite fresh(ch, tileNo, strategy);
+        accessors[j] = fresh;
+        open[j] = ch;
+    }
+}
+
+// Slot j serves the j-th entry of the format that is not None. Returns the number of entries
+// whose tile is uniform, None entries included.
 template <typename Y>
-int readLockedTiles(DataChannel::TileReadOnly* accessors, const DataChannel** channels, const Y& src,
+int readLockedTiles(DataChannel::TileReadOnly* accessors, const DataChannel** open, const Y& src,
                     const PixelFormat& format, const RectT<int>& rect, int tileNo)
 {
     int uniform = 0;
@@ -76,27 +109,32 @@ int readLockedTiles(DataChannel::TileReadOnly* accessors, const DataChannel** ch
             ++uniform;
             continue;
         }
-        const DataChannel* ch = ContainerAccess<Y>::read(src, rect, c);
-        if (channels[j] == ch) {
-            accessors[j].switchTo(tileNo);
-        } else {
-            // The next tile is open before the slot lets the previous one go.
-            DataChannel::TileReadOnly fresh(ch, tileNo);
-            accessors[j] = fresh;
-            channels[j] = ch;
-        }
-        const TileDescriptor* d = accessors[j].descriptor();
-        if (d && d->monotoneState() != 0)
-            ++uniform;
+        uniform += moveReadSlot(accessors, open, j, ContainerAccess<Y>::read(src, rect, c), tileNo) ? 1 : 0;
         ++j;
     }
     return uniform;
 }
 
-// The write list of one piece; the accessor a slot gives up is finished (uniform test by its
-// own strategy) and released.
+// The same on channels taken beforehand, channels[j] for slot j.
+inline int readTiles(DataChannel::TileReadOnly* accessors, const DataChannel** open, const DataChannel* const* channels,
+                     const PixelFormat& format, int tileNo)
+{
+    int uniform = 0;
+    int j = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        if (format.channel(i) == NoChannel) {
+            ++uniform;
+            continue;
+        }
+        uniform += moveReadSlot(accessors, open, j, channels[j], tileNo) ? 1 : 0;
+        ++j;
+    }
+    return uniform;
+}
+
+// The write list of one piece.
 template <typename X>
-void writeLockedTiles(DataChannel::TileReadWrite* accessors, DataChannel** channels, X& dst, const PixelFormat& format,
+void writeLockedTiles(DataChannel::TileReadWrite* accessors, DataChannel** open, X& dst, const PixelFormat& format,
                       const RectT<int>& rect, int tileNo, int strategy)
 {
     int j = 0;
@@ -104,17 +142,26 @@ void writeLockedTiles(DataChannel::TileReadWrite* accessors, DataChannel** chann
         const int c = format.channel(i);
         if (c == NoChannel)
             continue;
-        DataChannel* ch = ContainerAccess<X>::write(dst, rect, c);
-        if (channels[j] == ch) {
-            accessors[j].setMonotoneStrategy(strategy);
-            accessors[j].switchTo(tileNo);
-        } else {
-            DataChannel::TileReadWrite fresh(ch, tileNo, strategy);
-            accessors[j] = fresh;
-            channels[j] = ch;
-        }
+        moveWriteSlot(accessors, open, j, ContainerAccess<X>::write(dst, rect, c), tileNo, strategy);
         ++j;
     }
+}
+
+inline void writeTiles(DataChannel::TileReadWrite* accessors, DataChannel** open, DataChannel* const* channels,
+                       int slotCount, int tileNo, int strategy)
+{
+    for (int j = 0; j < slotCount; ++j)
+        moveWriteSlot(accessors, open, j, channels[j], tileNo, strategy);
+}
+
+// The channel ids of the format's entries that are not None, slot by slot; their count.
+inline int slotIds(const PixelFormat& format, int* ids)
+{
+    int j = 0;
+    for (int i = 0; i < format.count(); ++i)
+        if (format.channel(i) != NoChannel)
+            ids[j++] = format.channel(i);
+    return j;
 }
 
 } // namespace ContainerDetail
@@ -140,7 +187,8 @@ void getWLockedTiles(DataChannel::TileReadWrite* accessors, X& dst, const PixelF
 // ---- getData and setData through a conversion -----------------------------------------------
 
 // The container's channels in the layout of proc's input word, interleaved tile row by tile
-// row and converted into the buffer in the layout of its output word.
+// row and converted into the buffer in the layout of its output word. Pieces in fixed blocks
+// of tiles on the task scheduler, proc called from several threads at once.
 template <typename X>
 void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride,
               const Tavno::CMM::cProcessing* proc)
@@ -153,25 +201,37 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
         return;
     const int ps = PixelWord::pixelSize(proc->outputFormat());
     const RectT<int> bounds = ContainerAccess<X>::bounds(src);
+    const Pieces pieces(rect, bounds);
+    if (pieces.empty())
+        return;
+    int ids[kSlots];
+    const int slotCount = slotIds(in, ids);
+    const DataChannel* channels[kSlots];
+    readChannels(src, pieces, ids, slotCount, channels);
     auto* out = static_cast<unsigned char*>(buffer);
-    unsigned char row[kTile * kMaxWordPixel];
-    unsigned char pixel[kMaxWordPixel];
-    std::array<DataChannel::TileReadOnly, kSlots> accessors = emptySlots<DataChannel::TileReadOnly>();
-    const DataChannel* channels[kSlots] = {};
-    forEachPiece(rect, bounds, [&](const RectT<int>& piece, int tx, int ty) {
-        const int n = readLockedTiles(accessors.data(), channels, src, in, piece, ty * tilesAcross(bounds) + tx);
-        unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps);
-        if (n == in.count()) {
-            channels2Flat(row, accessors.data(), in, 0, 1);
-            proc->Do(row, pixel, 1);
-            fillBlock(dst, pixel, ps, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
-            return;
+
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        unsigned char row[kTile * kMaxWordPixel];
+        unsigned char pixel[kMaxWordPixel];
+        std::array<DataChannel::TileReadOnly, kSlots> accessors = emptySlots<DataChannel::TileReadOnly>();
+        const DataChannel* open[kSlots] = {};
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            const int n = readTiles(accessors.data(), open, channels, in,
+                                    pieces.g.ty(k) * tilesAcross(bounds) + pieces.g.tx(k));
+            unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps);
+            if (n == in.count()) {
+                channels2Flat(row, accessors.data(), in, 0, 1);
+                proc->Do(row, pixel, 1);
+                fillBlock(dst, pixel, ps, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                continue;
+            }
+            for (int y = piece.top; y < piece.bottom; ++y, dst += std::ptrdiff_t(stride)) {
+                channels2Flat(row, accessors.data(), in, elementNumber(piece.left, y), piece.width());
+                proc->Do(row, dst, piece.width());
+            }
         }
-        for (int y = piece.top; y < piece.bottom; ++y, dst += std::ptrdiff_t(stride)) {
-            channels2Flat(row, accessors.data(), in, elementNumber(piece.left, y), piece.width());
-            proc->Do(row, dst, piece.width());
-        }
-    });
+    }, kConvertedTilesPerBlock);
 }
 
 // The buffer's pixels, in the layout of proc's input word, converted and split into the
@@ -189,19 +249,30 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
         return;
     const int ps = PixelWord::pixelSize(proc->inputFormat());
     const RectT<int> bounds = ContainerAccess<X>::bounds(dst);
+    const Pieces pieces(rect, bounds);
+    if (pieces.empty())
+        return;
+    int ids[kSlots];
+    const int slotCount = slotIds(out, ids);
+    DataChannel* channels[kSlots];
+    writeChannels(dst, pieces, ids, slotCount, channels);
     const auto* in = static_cast<const unsigned char*>(buffer);
-    unsigned char row[kTile * kMaxWordPixel];
-    std::array<DataChannel::TileReadWrite, kSlots> accessors = emptySlots<DataChannel::TileReadWrite>();
-    DataChannel* channels[kSlots] = {};
-    forEachPiece(rect, bounds, [&](const RectT<int>& piece, int tx, int ty) {
-        writeLockedTiles(accessors.data(), channels, dst, out, piece, ty * tilesAcross(bounds) + tx,
-                         DataChannel::TileReadWrite::CheckNow);
-        const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps);
-        for (int y = piece.top; y < piece.bottom; ++y, from += std::ptrdiff_t(stride)) {
-            proc->Do(from, row, piece.width());
-            flat2Channels(accessors.data(), row, out, elementNumber(piece.left, y), piece.width());
+
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        unsigned char row[kTile * kMaxWordPixel];
+        std::array<DataChannel::TileReadWrite, kSlots> accessors = emptySlots<DataChannel::TileReadWrite>();
+        DataChannel* open[kSlots] = {};
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            writeTiles(accessors.data(), open, channels, slotCount, pieces.g.ty(k) * tilesAcross(bounds) + pieces.g.tx(k),
+                       DataChannel::TileReadWrite::CheckNow);
+            const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps);
+            for (int y = piece.top; y < piece.bottom; ++y, from += std::ptrdiff_t(stride)) {
+                proc->Do(from, row, piece.width());
+                flat2Channels(accessors.data(), row, out, elementNumber(piece.left, y), piece.width());
+            }
         }
-    });
+    }, kConvertedTilesPerBlock);
 }
 
 // ---- fills through a conversion -------------------------------------------------------------
@@ -250,11 +321,111 @@ void tFill(X& dst, const Detail::tRegion<int>& g, const void* value, const Tavno
 
 // ---- copy through an explicit conversion ----------------------------------------------------
 
-// r in source coordinates, its top-left going to at. Source tile by source tile; each source
-// piece meets up to four destination tiles, and each sub-piece is converted in one call when
-// both sides hold whole tile rows, else row by row. A piece whose source tiles are all
-// uniform is converted as one pixel and written with fillRect. Uses the calling thread's
-// colour-conversion scratch buffers, so converted copies do not nest.
+namespace ContainerDetail {
+
+// The sub-pieces of one destination tile: its intersection with each source tile moved into
+// destination coordinates (at most four), source tiles row by row.
+template <typename F>
+void forEachSubPiece(const RectT<int>& dTile, const PointT<int>& shift, F&& f)
+{
+    const RectT<int> sArea = dTile.translated(-shift.x, -shift.y);
+    for (int sy = sArea.top / kTile; sy < (sArea.bottom + kTile - 1) / kTile; ++sy) {
+        for (int sx = sArea.left / kTile; sx < (sArea.right + kTile - 1) / kTile; ++sx) {
+            const RectT<int> ds =
+                RectT<int>{sx * kTile, sy * kTile, sx * kTile + kTile, sy * kTile + kTile}.translated(shift) & dTile;
+            if (!ds.isEmpty())
+                f(sx, sy, ds, ds.translated(-shift.x, -shift.y));
+        }
+    }
+}
+
+// One sub-piece: ss of the source (its tiles open in rs, n of them uniform) into ds of the
+// destination (its tiles opened in ws as needed); inBuf and outBuf hold a whole tile.
+template <typename X>
+void convertSubPiece(const Tavno::CMM::cProcessing* proc, const PixelFormat& in, const PixelFormat& out,
+                     DataChannel::TileReadOnly* rs, int n, DataChannel::TileReadWrite* ws, DataChannel** wopen,
+                     DataChannel* const* wchannels, int dstTileNo, const RectT<int>& ss, const RectT<int>& ds,
+                     unsigned char* inBuf, unsigned char* outBuf)
+{
+    if (n == in.count()) {
+        // Every source tile uniform: one pixel converted, the piece filled with it.
+        channels2Flat(inBuf, rs, in, 0, 1);
+        proc->Do(inBuf, outBuf, 1);
+        for (int i = 0; i < out.count(); ++i) {
+            ws[i].switchTo(-1);
+            wopen[i] = nullptr;
+            if (wchannels[i])
+                wchannels[i]->fillRect(ds, outBuf + out.offset(i));
+        }
+        return;
+    }
+    writeTiles(ws, wopen, wchannels, out.count(), dstTileNo, DataChannel::TileReadWrite::ProbeLater);
+    if (ss.width() == kTile && ds.width() == kTile) {
+        const int count = kTile * std::min(ss.height(), ds.height());
+        channels2Flat(inBuf, rs, in, elementNumber(ss.left, ss.top), count);
+        proc->Do(inBuf, outBuf, count);
+        flat2Channels(ws, outBuf, out, elementNumber(ds.left, ds.top), count);
+        return;
+    }
+    const int w = std::min(ss.width(), ds.width());
+    int se = elementNumber(ss.left, ss.top);
+    int de = elementNumber(ds.left, ds.top);
+    for (int y = 0; y < ds.height(); ++y, se += kTile, de += kTile) {
+        channels2Flat(inBuf, rs, in, se, w);
+        proc->Do(inBuf, outBuf, w);
+        flat2Channels(ws, outBuf, out, de, w);
+    }
+}
+
+// The walk in the order of the source tiles, on the calling thread, each container reached as
+// it goes: for a copy within one container or pyramid, whose bytes depend on that order.
+template <typename X, typename Y>
+void copyConvertedInOrder(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Pair& p,
+                          const PointT<int>& shift, const PixelFormat& in, const PixelFormat& out)
+{
+    const RectT<int> db = ContainerAccess<X>::bounds(dst);
+    const RectT<int> sb = ContainerAccess<Y>::bounds(src);
+    auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false));
+    auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf((unsigned long)(kTile * kTile * out.pixelSize()), false));
+    // Declared in this order so that the write accessors are released before the read accessors.
+    std::array<DataChannel::TileReadOnly, kSlots> rs = emptySlots<DataChannel::TileReadOnly>();
+    std::array<DataChannel::TileReadWrite, kSlots> ws = emptySlots<DataChannel::TileReadWrite>();
+    const DataChannel* rch[kSlots] = {};
+    DataChannel* wch[kSlots] = {};
+    DataChannel* wchannels[kSlots] = {};
+
+    const RectT<int>& S = p.S;
+    for (int ty = S.top / kTile; ty < (S.bottom + kTile - 1) / kTile; ++ty) {
+        for (int tx = S.left / kTile; tx < (S.right + kTile - 1) / kTile; ++tx) {
+            const RectT<int> sp = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & S;
+            if (sp.isEmpty())
+                continue;
+            const int n = readLockedTiles(rs.data(), rch, src, in, sp, ty * tilesAcross(sb) + tx);
+            const RectT<int> moved = sp.translated(shift);
+            for (int dy = moved.top / kTile; dy < (moved.bottom + kTile - 1) / kTile; ++dy) {
+                for (int dx = moved.left / kTile; dx < (moved.right + kTile - 1) / kTile; ++dx) {
+                    const RectT<int> ds =
+                        RectT<int>{dx * kTile, dy * kTile, dx * kTile + kTile, dy * kTile + kTile} & moved;
+                    if (ds.isEmpty())
+                        continue;
+                    for (int i = 0; i < out.count(); ++i)
+                        wchannels[i] = ContainerAccess<X>::write(dst, ds, out.channel(i));
+                    convertSubPiece<X>(proc, in, out, rs.data(), n, ws.data(), wch, wchannels,
+                                       dy * tilesAcross(db) + dx, ds.translated(-shift.x, -shift.y), ds, inBuf, outBuf);
+                }
+            }
+        }
+    }
+}
+
+} // namespace ContainerDetail
+
+// r in source coordinates, its top-left going to at. Destination tile by destination tile in
+// fixed blocks on the task scheduler, each tile from the up to four source tiles under it; a
+// sub-piece is converted in one call when both sides hold whole tile rows, else row by row, and
+// one whose source tiles are all uniform is converted as one pixel and written with fillRect.
+// Each block takes its thread's colour-conversion scratch buffers and holds them across no
+// nested loop, so converted copies do not share a buffer.
 template <typename X, typename Y>
 void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& r,
            const Detail::PointT<int>& at)
@@ -272,63 +443,50 @@ void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Deta
     const PixelFormat out = layoutOf(proc->outputFormat());
     if (in.count() == 0 || out.count() == 0)
         return;
-    auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false));
-    auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf((unsigned long)(kTile * kTile * out.pixelSize()), false));
-    // Declared in this order so that the write accessors are released before the read accessors.
-    std::array<DataChannel::TileReadOnly, kSlots> rs = emptySlots<DataChannel::TileReadOnly>();
-    std::array<DataChannel::TileReadWrite, kSlots> ws = emptySlots<DataChannel::TileReadWrite>();
-    const DataChannel* rch[kSlots] = {};
-    DataChannel* wch[kSlots] = {};
-
-    const RectT<int>& S = p.S;
-    for (int ty = S.top / kTile; ty < (S.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = S.left / kTile; tx < (S.right + kTile - 1) / kTile; ++tx) {
-            const RectT<int> sp = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & S;
-            if (sp.isEmpty())
-                continue;
-            const int n = readLockedTiles(rs.data(), rch, src, in, sp, ty * tilesAcross(sb) + tx);
-            const RectT<int> moved = sp.translated(shift);
-            for (int dy = moved.top / kTile; dy < (moved.bottom + kTile - 1) / kTile; ++dy) {
-                for (int dx = moved.left / kTile; dx < (moved.right + kTile - 1) / kTile; ++dx) {
-                    const RectT<int> ds =
-                        RectT<int>{dx * kTile, dy * kTile, dx * kTile + kTile, dy * kTile + kTile} & moved;
-                    if (ds.isEmpty())
-                        continue;
-                    const RectT<int> ss = ds.translated(-shift.x, -shift.y);
-                    if (n == in.count()) {
-                        channels2Flat(inBuf, rs.data(), in, 0, 1);
-                        proc->Do(inBuf, outBuf, 1);
-                        for (int i = 0; i < out.count(); ++i) {
-                            ws[std::size_t(i)].switchTo(-1);
-                            wch[i] = nullptr;
-                            const int c = out.channel(i);
-                            DataChannel* ch = ContainerAccess<X>::write(dst, ds, c);
-                            if (ch)
-                                ch->fillRect(ds, outBuf + out.offset(i));
-                        }
-                        continue;
-                    }
-                    writeLockedTiles(ws.data(), wch, dst, out, ds, dy * tilesAcross(db) + dx,
-                                     DataChannel::TileReadWrite::ProbeLater);
-                    if (ss.width() == kTile && ds.width() == kTile) {
-                        const int count = kTile * std::min(ss.height(), ds.height());
-                        channels2Flat(inBuf, rs.data(), in, elementNumber(ss.left, ss.top), count);
-                        proc->Do(inBuf, outBuf, count);
-                        flat2Channels(ws.data(), outBuf, out, elementNumber(ds.left, ds.top), count);
-                        continue;
-                    }
-                    const int w = std::min(ss.width(), ds.width());
-                    int se = elementNumber(ss.left, ss.top);
-                    int de = elementNumber(ds.left, ds.top);
-                    for (int y = 0; y < ds.height(); ++y, se += kTile, de += kTile) {
-                        channels2Flat(inBuf, rs.data(), in, se, w);
-                        proc->Do(inBuf, outBuf, w);
-                        flat2Channels(ws.data(), outBuf, out, de, w);
-                    }
-                }
-            }
-        }
+    if (!separate(dst, src)) {
+        copyConvertedInOrder(dst, src, proc, p, shift, in, out);
+        return;
     }
+
+    // The channels, taken as the walk source tile by source tile takes them: the source's
+    // over each source piece, then the destination's over each of its sub-pieces.
+    int inIds[kSlots];
+    const int inSlots = slotIds(in, inIds);
+    const DataChannel* rchannels[kSlots] = {};
+    DataChannel* wchannels[kSlots] = {};
+    {
+        const Pieces sourcePieces(p.S, sb);
+        DataPyramid::DeferredValidation scope(ContainerAccess<Y>::pyramid(src));
+        for (std::int64_t i = 0; i < sourcePieces.count(); ++i) {
+            const RectT<int> sp = sourcePieces.piece(i);
+            for (int j = 0; j < inSlots; ++j)
+                rchannels[j] = ContainerAccess<Y>::read(src, sp, inIds[j]);
+            const Pieces sub(sp.translated(shift), db);
+            for (std::int64_t k = 0; k < sub.count(); ++k)
+                for (int o = 0; o < out.count(); ++o)
+                    wchannels[o] = ContainerAccess<X>::write(dst, sub.piece(k), out.channel(o));
+        }
+        scope.finish();
+    }
+
+    const Pieces targets(p.D, db);
+    TileBlocks::forBlocks(targets.g, [&](std::int64_t b, std::int64_t e) {
+        auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false));
+        auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf((unsigned long)(kTile * kTile * out.pixelSize()), false));
+        // Declared in this order so that the write accessors are released before the read accessors.
+        std::array<DataChannel::TileReadOnly, kSlots> rs = emptySlots<DataChannel::TileReadOnly>();
+        std::array<DataChannel::TileReadWrite, kSlots> ws = emptySlots<DataChannel::TileReadWrite>();
+        const DataChannel* ropen[kSlots] = {};
+        DataChannel* wopen[kSlots] = {};
+        for (std::int64_t k = b; k < e; ++k) {
+            const int dstTileNo = targets.g.ty(k) * tilesAcross(db) + targets.g.tx(k);
+            forEachSubPiece(targets.piece(k), shift, [&](int sx, int sy, const RectT<int>& ds, const RectT<int>& ss) {
+                const int n = readTiles(rs.data(), ropen, rchannels, in, sy * tilesAcross(sb) + sx);
+                convertSubPiece<X>(proc, in, out, rs.data(), n, ws.data(), wopen, wchannels, dstTileNo, ss, ds, inBuf,
+                                   outBuf);
+            });
+        }
+    }, kConvertedTilesPerBlock);
 }
 
 // Region form: each rectangle of g through the rectangle form at o plus its top-left.

@@ -6,13 +6,16 @@
 // storage: the overloads of DataExchange.h are the interface.
 
 #include "core/convert/ConvertMemory.h"
+#include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/pixel/ContainerAccess.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pyramid/ChannelsDirty.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -436,21 +439,94 @@ void tFill(X& dst, const ChannelsDirty& dirty, const void* value, const PixelFor
 }
 
 // ---- getData and setData --------------------------------------------------------------------
+//
+// The pieces of the clipped rectangle are worked on in fixed blocks of tiles on the task
+// scheduler. The channels are taken first, on the calling thread, as a walk piece by piece
+// takes them (a level brings each piece up to date or records it as changed, in that order),
+// so the blocks touch nothing but tiles and the caller's buffer, each its own part of both.
 
 namespace ContainerDetail {
+
+constexpr int kSlots = PixelFormat::kMaxEntries;
+
+// The pieces of rect clipped to the bounds: the intersections with the tiles it touches.
+struct Pieces {
+    RectT<int> r;
+    TileBlocks::Grid g;
+
+    Pieces(const RectT<int>& rect, const RectT<int>& bounds)
+    {
+        if (!rect.isEmpty())
+            r = rect & bounds;
+        if (r.isEmpty())
+            r = {};
+        else
+            g = TileBlocks::Grid(r);
+    }
+    bool empty() const { return r.isEmpty(); }
+    std::int64_t count() const { return g.count(); }
+    RectT<int> piece(std::int64_t i) const { return g.square(i) & r; }
+};
 
 // Visits the pieces of rect (clipped to the bounds) tile by tile: f(piece, tileX, tileY).
 template <typename F>
 void forEachPiece(const RectT<int>& rect, const RectT<int>& bounds, F&& f)
 {
-    if (rect.isEmpty())
-        return;
-    const RectT<int> r = rect & bounds;
-    if (r.isEmpty())
-        return;
-    for (int ty = r.top / kTile; ty < (r.bottom + kTile - 1) / kTile; ++ty)
-        for (int tx = r.left / kTile; tx < (r.right + kTile - 1) / kTile; ++tx)
-            f(RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & r, tx, ty);
+    const Pieces pieces(rect, bounds);
+    for (std::int64_t i = 0; i < pieces.count(); ++i)
+        f(pieces.piece(i), pieces.g.tx(i), pieces.g.ty(i));
+}
+
+// Whether the pixel work of a transfer between two containers may be spread over threads:
+// not within one container, nor between levels of one pyramid, where a write changes what a
+// later read of the other side computes and only the walk's own order gives today's bytes.
+template <typename X, typename Y>
+bool separate(const X& dst, const Y& src)
+{
+    if (static_cast<const void*>(&dst) == static_cast<const void*>(&src))
+        return false;
+    const DataPyramid* a = ContainerAccess<X>::pyramid(dst);
+    return !a || a != ContainerAccess<Y>::pyramid(src);
+}
+
+// out[k] = the channel ids[k] (0: none) for reading, taken for every piece in order. A level
+// or pyramid notes what each piece needs brought up to date and computes it all, in parallel,
+// before this returns.
+template <typename X>
+void readChannels(const X& src, const Pieces& pieces, const int* ids, int n, const DataChannel** out)
+{
+    using A = ContainerAccess<X>;
+    for (int k = 0; k < n; ++k)
+        out[k] = nullptr;
+    if constexpr (std::is_same_v<X, PixelPlane>) {
+        // A plane's channel for reading does not depend on the rectangle.
+        for (int k = 0; k < n; ++k)
+            if (ids[k])
+                out[k] = A::read(src, pieces.r, ids[k]);
+    } else {
+        DataPyramid::DeferredValidation scope(A::pyramid(src));
+        for (std::int64_t i = 0; i < pieces.count(); ++i)
+            for (int k = 0; k < n; ++k)
+                if (ids[k])
+                    out[k] = A::read(src, pieces.piece(i), ids[k]);
+        scope.finish();
+    }
+}
+
+// The same for writing: a level records every piece as changed, in order. A plane's channel
+// is taken write-only only when one piece covers the whole plane, as piece by piece.
+template <typename X>
+void writeChannels(X& dst, const Pieces& pieces, const int* ids, int n, DataChannel** out)
+{
+    using A = ContainerAccess<X>;
+    for (int k = 0; k < n; ++k)
+        out[k] = nullptr;
+    const std::int64_t count = std::is_same_v<X, PixelPlane> ? std::min<std::int64_t>(pieces.count(), 1)
+                                                              : pieces.count();
+    for (std::int64_t i = 0; i < count; ++i)
+        for (int k = 0; k < n; ++k)
+            if (ids[k])
+                out[k] = A::write(dst, pieces.piece(i), ids[k]);
 }
 
 // The byte of the caller's buffer that holds pixel (x, y); the buffer's origin is the corner of
@@ -473,47 +549,65 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
 {
     using namespace ContainerDetail;
     using A = ContainerAccess<X>;
+    const Pieces pieces(rect, A::bounds(src));
+    if (pieces.empty())
+        return;
     auto* out = static_cast<unsigned char*>(buffer);
     const int ps = format.pixelSize();
-    forEachPiece(rect, A::bounds(src), [&](const RectT<int>& piece, int tx, int ty) {
-        for (int i = 0; i < format.count(); ++i) {
-            const int c = format.channel(i);
-            if (c == NoChannel)
-                continue;
-            const int T = format.type(i);
-            const int es = PixelFormat::entrySize(T);
-            unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
-            if (!A::holds(src, c)) {
-                if (c != Alpha || !elementType(T))
+    const int n = format.count();
+    int ids[kSlots] = {};
+    for (int i = 0; i < n; ++i) {
+        const int c = format.channel(i);
+        ids[i] = c != NoChannel && A::holds(src, c) ? c : 0;
+    }
+    const DataChannel* channels[kSlots];
+    readChannels(src, pieces, ids, n, channels);
+
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            const int tx = pieces.g.tx(k);
+            const int ty = pieces.g.ty(k);
+            for (int i = 0; i < n; ++i) {
+                const int c = format.channel(i);
+                if (c == NoChannel)
                     continue;
-                // A missing Alpha reads as opaque: 255 on the 8-bit scale, in the entry's type.
-                const unsigned char opaque = 255;
-                unsigned char v[8];
-                convertMemory(v, &opaque, T, CT_UInt8, 1);
-                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
-                continue;
-            }
-            const DataChannel* ch = A::read(src, piece, c);
-            if (!ch || (piece & ch->rect()) != piece)
-                continue; // a channel that does not cover the container is left alone
-            const int tile = ty * ch->tilesAcross() + tx;
-            if (ch->isTileMonotone(tile)) {
-                unsigned char raw[256];
-                unsigned char converted[256];
-                ch->getTileMonotoneValue(tile, raw);
-                const unsigned char* v = raw;
-                if (ch->type() != T) {
-                    if (!convertMemory(converted, raw, T, ch->type(), 1))
+                const int T = format.type(i);
+                const int es = PixelFormat::entrySize(T);
+                unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+                if (!ids[i]) {
+                    if (c != Alpha || !elementType(T))
                         continue;
-                    v = converted;
+                    // A missing Alpha reads as opaque: 255 on the 8-bit scale, in the entry's type.
+                    const unsigned char opaque = 255;
+                    unsigned char v[8];
+                    convertMemory(v, &opaque, T, CT_UInt8, 1);
+                    fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                    continue;
                 }
-                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
-                continue;
+                const DataChannel* ch = channels[i];
+                if (!ch || (piece & ch->rect()) != piece)
+                    continue; // a channel that does not cover the container is left alone
+                const int tile = ty * ch->tilesAcross() + tx;
+                DataChannel::TileReadOnly in(ch, -1);
+                unsigned char raw[256];
+                if (in.switchToUnlessUniform(tile, raw)) {
+                    unsigned char converted[256];
+                    const unsigned char* v = raw;
+                    if (ch->type() != T) {
+                        if (!convertMemory(converted, raw, T, ch->type(), 1))
+                            continue;
+                        v = converted;
+                    }
+                    fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                    continue;
+                }
+                const int el = int(ch->elementSize());
+                convertBlock(dst,
+                             static_cast<const unsigned char*>(in.data()) +
+                                 std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
+                             T, ch->type(), piece.width(), piece.height(), ps, el, std::ptrdiff_t(stride), kTile * el);
             }
-            DataChannel::TileReadOnly in(ch, tile);
-            const int e = int(ch->elementSize());
-            convertBlock(dst, static_cast<const unsigned char*>(in.data()) + std::ptrdiff_t(e) * elementNumber(piece.left, piece.top),
-                         T, ch->type(), piece.width(), piece.height(), ps, e, std::ptrdiff_t(stride), kTile * e);
         }
     });
 }
@@ -526,26 +620,36 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     using A = ContainerAccess<X>;
     if (!A::holds(src, Indexed))
         return;
+    const Pieces pieces(rect, A::bounds(src));
+    if (pieces.empty())
+        return;
     auto* out = static_cast<unsigned char*>(buffer);
-    forEachPiece(rect, A::bounds(src), [&](const RectT<int>& piece, int tx, int ty) {
-        const DataChannel* ch = A::read(src, piece, Indexed);
-        if (!ch || ch->type() != CT_UInt8 || (piece & ch->rect()) != piece)
-            return;
-        unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, 4);
-        const int tile = ty * ch->tilesAcross() + tx;
-        if (ch->isTileMonotone(tile)) {
+    const int ids[1] = {Indexed};
+    const DataChannel* ch = nullptr;
+    readChannels(src, pieces, ids, 1, &ch);
+    if (!ch || ch->type() != CT_UInt8)
+        return;
+
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            if ((piece & ch->rect()) != piece)
+                continue;
+            unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, 4);
+            const int tile = pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k);
+            DataChannel::TileReadOnly in(ch, -1);
             unsigned char index = 0;
-            ch->getTileMonotoneValue(tile, &index);
-            fillBlock(dst, &palette.colours[index], 4, piece.width(), piece.height(), 4, std::ptrdiff_t(stride));
-            return;
-        }
-        DataChannel::TileReadOnly in(ch, tile);
-        const auto* indices = static_cast<const unsigned char*>(in.data());
-        for (int y = piece.top; y < piece.bottom; ++y) {
-            unsigned char* row = dst + std::ptrdiff_t(y - piece.top) * std::ptrdiff_t(stride);
-            const unsigned char* from = indices + elementNumber(piece.left, y);
-            for (int x = 0; x < piece.width(); ++x)
-                std::memcpy(row + 4 * x, &palette.colours[from[x]], 4);
+            if (in.switchToUnlessUniform(tile, &index)) {
+                fillBlock(dst, &palette.colours[index], 4, piece.width(), piece.height(), 4, std::ptrdiff_t(stride));
+                continue;
+            }
+            const auto* indices = static_cast<const unsigned char*>(in.data());
+            for (int y = piece.top; y < piece.bottom; ++y) {
+                unsigned char* row = dst + std::ptrdiff_t(y - piece.top) * std::ptrdiff_t(stride);
+                const unsigned char* from = indices + elementNumber(piece.left, y);
+                for (int x = 0; x < piece.width(); ++x)
+                    std::memcpy(row + 4 * x, &palette.colours[from[x]], 4);
+            }
         }
     });
 }
@@ -556,22 +660,36 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
 {
     using namespace ContainerDetail;
     using A = ContainerAccess<X>;
+    const Pieces pieces(rect, A::bounds(dst));
+    if (pieces.empty())
+        return;
     const auto* in = static_cast<const unsigned char*>(buffer);
     const int ps = format.pixelSize();
-    forEachPiece(rect, A::bounds(dst), [&](const RectT<int>& piece, int tx, int ty) {
-        for (int i = 0; i < format.count(); ++i) {
-            const int c = format.channel(i);
-            if (c == NoChannel || !A::holds(dst, c))
-                continue;
-            DataChannel* ch = A::write(dst, piece, c);
-            if (!ch || (piece & ch->rect()) != piece)
-                continue;
-            const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
-            DataChannel::TileReadWrite out(ch, ty * ch->tilesAcross() + tx, DataChannel::TileReadWrite::CheckNow);
-            const int e = int(ch->elementSize());
-            convertBlock(static_cast<unsigned char*>(out.data()) + std::ptrdiff_t(e) * elementNumber(piece.left, piece.top),
-                         from, ch->type(), format.type(i), piece.width(), piece.height(), e, ps, kTile * e,
-                         std::ptrdiff_t(stride));
+    const int n = format.count();
+    int ids[kSlots] = {};
+    for (int i = 0; i < n; ++i) {
+        const int c = format.channel(i);
+        ids[i] = c != NoChannel && A::holds(dst, c) ? c : 0;
+    }
+    DataChannel* channels[kSlots];
+    writeChannels(dst, pieces, ids, n, channels);
+
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            for (int i = 0; i < n; ++i) {
+                DataChannel* ch = channels[i];
+                if (!ids[i] || !ch || (piece & ch->rect()) != piece)
+                    continue;
+                const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+                DataChannel::TileReadWrite out(ch, pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k),
+                                               DataChannel::TileReadWrite::CheckNow);
+                const int el = int(ch->elementSize());
+                convertBlock(static_cast<unsigned char*>(out.data()) +
+                                 std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
+                             from, ch->type(), format.type(i), piece.width(), piece.height(), el, ps, kTile * el,
+                             std::ptrdiff_t(stride));
+            }
         }
     });
 }

@@ -252,8 +252,38 @@ void DataPyramid::internalValidateLevel(int level)
     if (level < 0 || level >= levelCount())
         return;
     const PyramidLevel& l = levels_[std::size_t(level)];
+    // Every channel's tiles in one parallel pass.
+    DeferredValidation scope(this);
     for (int c : levels_[0].channelSet(CF_Color | CF_AlphaMask))
         l.ValidateData(l.rect(), c);
+    scope.finish();
+}
+
+DataPyramid::DeferredValidation::DeferredValidation(const DataPyramid* pyramid)
+{
+    if (pyramid && !pyramid->jobs_) {
+        pyramid_ = pyramid;
+        pyramid->jobs_ = &jobs_;
+    }
+}
+
+DataPyramid::DeferredValidation::~DeferredValidation()
+{
+    try {
+        finish();
+    } catch (...) {
+        // Nothing to report to from a destructor; the tiles keep what they held.
+    }
+}
+
+void DataPyramid::DeferredValidation::finish()
+{
+    if (!pyramid_)
+        return;
+    // Detached first: the pixel work itself validates nothing.
+    pyramid_->jobs_ = nullptr;
+    pyramid_ = nullptr;
+    jobs_.run();
 }
 
 // ---- channel access -------------------------------------------------------------------------

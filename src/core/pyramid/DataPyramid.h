@@ -10,6 +10,7 @@
 #include "core/pixel/DataPalette.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pyramid/PyramidLevel.h"
+#include "core/scaling/ScalingJobs.h"
 
 #include <QObject>
 
@@ -80,6 +81,24 @@ public:
     void SetBaseLevel(int level, bool validateFirst);
     void internalValidateLevel(int level);
 
+    // While one lives, the validations of this pyramid's levels do their bookkeeping at once
+    // but leave the derived pixels to finish() (or the end of the scope), which computes them
+    // all together, in parallel. Channels read meanwhile hold those pixels only after finish.
+    // A null pyramid, or one already inside such a scope, makes a scope that does nothing.
+    class DeferredValidation {
+    public:
+        explicit DeferredValidation(const DataPyramid* pyramid);
+        // Computes what is still pending; a failure then is dropped (use finish() to see it).
+        ~DeferredValidation();
+        DeferredValidation(const DeferredValidation&) = delete;
+        DeferredValidation& operator=(const DeferredValidation&) = delete;
+        void finish();
+
+    private:
+        const DataPyramid* pyramid_ = nullptr;
+        ScalingJobs jobs_;
+    };
+
     // Channel access on the base level (rectangles in base-level coordinates).
     const DataChannel* channelReadOnly(int c) const;
     const DataChannel* channelReadOnly(const Detail::RectT<int>& r, int c) const;
@@ -139,6 +158,8 @@ private:
     void finishFastUpdate(const Tavno::CMM::ProfilePtr& sourceProfile, const PalettePtr& sourcePalette);
 
     Detail::tRegion<int> pending_;
+    // The pixel work of the validations under way (a DeferredValidation or one ValidateData).
+    mutable ScalingJobs* jobs_ = nullptr;
     std::int32_t baseLevel_ = 0;
     std::vector<PyramidLevel> levels_;
     PalettePtr palette_;

@@ -230,6 +230,18 @@ void PyramidLevel::ValidateData(const RectT<int>& r, int c) const
 {
     if (r.isEmpty())
         return;
+    if (!owner_ || owner_->jobs_ || isBase()) {
+        noteValidation(r, c);
+        return;
+    }
+    // The outermost validation: bookkeeping first, then the pixels in parallel.
+    DataPyramid::DeferredValidation scope(owner_);
+    noteValidation(r, c);
+    scope.finish();
+}
+
+void PyramidLevel::noteValidation(const RectT<int>& r, int c) const
+{
     unvalidated_.Exclude(alignedOut(r));
     if (isBase() || c <= 0 || c > kMaxChannel || !channels_[c])
         return;
@@ -243,6 +255,8 @@ void PyramidLevel::ValidateData(const RectT<int>& r, int c) const
     if (!src.channels_[c])
         return;
     const bool pick = owner_->palette_ || owner_->smooth_ == 0;
+    const ScalingMethod method = !fromFiner ? Nearest : (pick ? HalveSample : HalveMean);
+    const int distance = fromFiner ? index_ - base : base - index_;
 
     for (int ty = std::max(r.top, 0) / kTile; ty < std::min((r.bottom + kTile - 1) / kTile, tilesY_); ++ty) {
         for (int tx = std::max(r.left, 0) / kTile; tx < std::min((r.right + kTile - 1) / kTile, tilesX_); ++tx) {
@@ -251,16 +265,10 @@ void PyramidLevel::ValidateData(const RectT<int>& r, int c) const
                 continue;
             const RectT<int> dst = clipped({kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile});
             const RectT<int> from = fromFiner ? clipTo(finer(dst), src.size_) : clipTo(coarser(dst), src.size_);
-            src.ValidateData(from, c);
+            src.noteValidation(from, c);
             m |= bit;
             DataChannel* out = detach(c);
-            const DataChannel* in = src.channels_[c].get();
-            if (!fromFiner)
-                scaleData<Nearest>(out, in, dst, from);
-            else if (pick)
-                scaleData<HalveSample>(out, in, dst, from);
-            else
-                scaleData<HalveMean>(out, in, dst, from);
+            owner_->jobs_->add(distance, method, out, src.channels_[c].get(), dst, from);
         }
     }
 }

@@ -88,6 +88,8 @@ private:
     friend class DataPyramid;
 
     bool isBase() const;
+    // ValidateData's walk: bookkeeping now, the tiles to compute noted in the owner's jobs.
+    void noteValidation(const Detail::RectT<int>& r, int c) const;
     // Replaces a channel object that another holder shares by a copy of it.
     DataChannel* detach(int c) const;
     Detail::RectT<int> clipped(const Detail::RectT<int>& r) const;

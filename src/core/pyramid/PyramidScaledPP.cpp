@@ -2,6 +2,7 @@
 
 #include "core/pyramid/PlaneLevels.h"
 #include "core/scaling/ScaleData.h"
+#include "core/scaling/ScalingJobs.h"
 
 #include <algorithm>
 #include <utility>
@@ -76,6 +77,42 @@ void PyramidLevelScaledPP::Init(PyramidScaledPP* o, int i, const PixelPlane& p)
         setAllDirty();
 }
 
+// The outermost validation of a pyramid gathers the tiles its walk recomputes and computes
+// them, in parallel, when it ends; nested calls add to it.
+class PyramidLevelScaledPP::Batch {
+public:
+    explicit Batch(const PyramidLevelScaledPP& level)
+    {
+        if (level.owner && !level.owner->jobs_) {
+            owner_ = level.owner;
+            owner_->jobs_ = &jobs_;
+        }
+    }
+    ~Batch()
+    {
+        try {
+            finish();
+        } catch (...) {
+            // An exception is already on its way out, or a destructor has nobody to tell.
+        }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void finish()
+    {
+        if (!owner_)
+            return;
+        owner_->jobs_ = nullptr;
+        owner_ = nullptr;
+        jobs_.run();
+    }
+
+private:
+    const PyramidScaledPP* owner_ = nullptr;
+    ScalingJobs jobs_;
+};
+
 void PyramidLevelScaledPP::recompute(const RectT<int>& r, int c, bool clean) const
 {
     if (r.isEmpty())
@@ -102,10 +139,7 @@ void PyramidLevelScaledPP::recompute(const RectT<int>& r, int c, bool clean) con
                     below.recompute(source, c, clean);
                     DataChannel* out = plane.channelReadWrite(c);
                     const DataChannel* in = below.plane.channelReadOnly(c);
-                    if (method == HalveSample)
-                        scaleData<HalveSample>(out, in, target, source);
-                    else
-                        scaleData<HalveMean>(out, in, target, source);
+                    owner->jobs_->add(index, method, out, in, target, source);
                 }
             }
         }
@@ -116,7 +150,9 @@ void PyramidLevelScaledPP::recompute(const RectT<int>& r, int c, bool clean) con
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, Channel c, bool clean) const
 {
+    Batch batch(*this);
     recompute(rect, c, clean);
+    batch.finish();
     return plane;
 }
 
@@ -124,8 +160,10 @@ const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region,
 {
     // A copy: the region may be this level's own dirty record, which cleaning changes.
     const tRegion<int> area = region;
+    Batch batch(*this);
     for (const RectT<int>& r : area)
         recompute(r, c, clean);
+    batch.finish();
     return plane;
 }
 
@@ -145,25 +183,31 @@ void validateSet(const Level& level, const Area& area, const ChannelSet& channel
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, const ChannelSet& channels) const
 {
+    Batch batch(*this);
     validateSet(*this, rect, channels);
+    batch.finish();
     return plane;
 }
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, const ChannelSet& channels) const
 {
     const tRegion<int> area = region;
+    Batch batch(*this);
     validateSet(*this, area, channels);
+    batch.finish();
     return plane;
 }
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const ChannelsDirty& record) const
 {
     const ChannelsDirty d = record; // may be this level's own record
+    Batch batch(*this);
     const ChannelSet colour = d.filter(CF_Color);
     for (int c : colour)
         ValidateData(d.colorRegion, Channel(c), c == colour.last());
     for (int c : d.filter(CF_AlphaMask))
         ValidateData(d[c], Channel(c), true);
+    batch.finish();
     return plane;
 }
 

@@ -16,6 +16,7 @@
 namespace Tavno::DataStorage {
 
 class PyramidScaledPP;
+class ScalingJobs;
 
 // One level of a scaled plane pyramid: its plane and the parts of it that no longer match the
 // level below. Both are cache state that validation rewrites although it is const.
@@ -50,7 +51,9 @@ public:
     mutable ChannelsDirty dirty;
 
 private:
+    class Batch;
     void setAllDirty();
+    // Bookkeeping now; the tiles to compute are noted in the owner's jobs.
     void recompute(const Detail::RectT<int>& rect, int c, bool clean) const;
 };
 
@@ -92,6 +95,11 @@ public:
 
     std::int32_t minLevelSize = -1;
     std::vector<PyramidLevelScaledPP> levels;
+
+private:
+    friend class PyramidLevelScaledPP;
+    // The pixel work of the validation under way, computed when its outermost call ends.
+    mutable ScalingJobs* jobs_ = nullptr;
 };
 
 } // namespace Tavno::DataStorage

@@ -152,46 +152,72 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
 
     const int srcAcross = src->tilesAcross();
     const int dstAcross = dst->tilesAcross();
-    DataChannel::TileReadWrite out(dst, -1, DataChannel::TileReadWrite::ProbeLater);
-    DataChannel::TileReadOnly in(src, -1);
-    for (int ty = S.top / kTile; ty < (S.bottom + kTile - 1) / kTile; ++ty) {
-        for (int tx = S.left / kTile; tx < (S.right + kTile - 1) / kTile; ++tx) {
-            const int dtx = tx / 2;
-            const int dty = ty / 2;
-            out.switchTo(dty * dstAcross + dtx);
-            T* o = static_cast<T*>(out.data());
-            const int xs0 = std::max(kTile * tx, S.left);
-            const int xs1 = std::min(S.right, kTile * tx + kTile);
-            const int ys0 = std::max(kTile * ty, S.top);
-            const int ys1 = std::min(S.bottom, kTile * ty + kTile);
-            auto at = [&](int x, int y) -> T& { return o[(y - kTile * dty) * kTile + (x - kTile * dtx)]; };
+    const int tx0 = S.left / kTile;
+    const int ty0 = S.top / kTile;
+    const int across = (S.right + kTile - 1) / kTile - tx0;
+    const int count = across * ((S.bottom + kTile - 1) / kTile - ty0);
 
-            const int st = ty * srcAcross + tx;
-            if (src->isTileMonotone(st)) {
-                T v;
-                src->getTileMonotoneValue(st, &v);
-                const int dx0 = xs0 / 2, dx1 = (xs1 + 1) / 2, dy0 = ys0 / 2, dy1 = (ys1 + 1) / 2;
-                Tavno::fillBySample2D(&at(dx0, dy0), &v, int(sizeof(T)), dx1 - dx0, dy1 - dy0, int(kTile * sizeof(T)));
-                continue;
-            }
-            in.switchTo(st);
-            const T* p = static_cast<const T*>(in.data());
-            auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
-            const int xe = xs1 & ~1; // below xs1 rounded down to even
-            const int ye = ys1 & ~1;
-            const int blocks = (xe - xs0) / 2;
-            for (int r = ys0; r < ye; r += 2) {
-                const T* top = &p[(r - kTile * ty) * kTile + (xs0 - kTile * tx)];
-                Rule::blockRow(top, top + kTile, &at(xs0 / 2, r / 2), blocks);
-                if (xs1 & 1)
-                    at((xs1 - 1) / 2, r / 2) = Rule::pair(s(xs1 - 1, r), s(xs1 - 1, r + 1));
-            }
-            if (ys1 & 1) {
-                for (int c = xs0; c < xe; c += 2)
-                    at(c / 2, (ys1 - 1) / 2) = Rule::pair(s(c, ys1 - 1), s(c + 1, ys1 - 1));
-                if (xs1 & 1)
-                    at((xs1 - 1) / 2, (ys1 - 1) / 2) = s(xs1 - 1, ys1 - 1);
-            }
+    // Source tiles row by row, each opened one step ahead of its use with its lines fetched:
+    // tiles lie apart in memory, and each would otherwise start cold after the previous one.
+    DataChannel::TileReadOnly ahead[2] = {DataChannel::TileReadOnly(src, -1), DataChannel::TileReadOnly(src, -1)};
+    bool uniform[2] = {false, false};
+    T value[2] = {};
+    auto openAhead = [&](int i) {
+        if (i >= count)
+            return;
+        const int slot = i & 1;
+        uniform[slot] = ahead[slot].switchToUnlessUniform((ty0 + i / across) * srcAcross + tx0 + i % across, &value[slot]);
+        if (!uniform[slot]) {
+            const auto* bytes = static_cast<const char*>(ahead[slot].data());
+            for (std::size_t line = 0; line < sizeof(T) * TileDescriptor::kElements; line += 64)
+                __builtin_prefetch(bytes + line, 0, 3);
+        }
+    };
+
+    DataChannel::TileReadWrite out(dst, -1, DataChannel::TileReadWrite::ProbeLater);
+    openAhead(0);
+    for (int i = 0; i < count; ++i) {
+        openAhead(i + 1);
+        const int slot = i & 1;
+        const int tx = tx0 + i % across;
+        const int ty = ty0 + i / across;
+        const int dtx = tx / 2;
+        const int dty = ty / 2;
+        // D exactly one whole tile (a pyramid's unit of work): its source tiles, visited one
+        // after the other, write all of it.
+        if (D == RectT<int>{kTile * dtx, kTile * dty, kTile * dtx + kTile, kTile * dty + kTile})
+            out.switchToOverwrite(dty * dstAcross + dtx);
+        else
+            out.switchTo(dty * dstAcross + dtx);
+        T* o = static_cast<T*>(out.data());
+        const int xs0 = std::max(kTile * tx, S.left);
+        const int xs1 = std::min(S.right, kTile * tx + kTile);
+        const int ys0 = std::max(kTile * ty, S.top);
+        const int ys1 = std::min(S.bottom, kTile * ty + kTile);
+        auto at = [&](int x, int y) -> T& { return o[(y - kTile * dty) * kTile + (x - kTile * dtx)]; };
+
+        if (uniform[slot]) {
+            const int dx0 = xs0 / 2, dx1 = (xs1 + 1) / 2, dy0 = ys0 / 2, dy1 = (ys1 + 1) / 2;
+            Tavno::fillBySample2D(&at(dx0, dy0), &value[slot], int(sizeof(T)), dx1 - dx0, dy1 - dy0,
+                                  int(kTile * sizeof(T)));
+            continue;
+        }
+        const T* p = static_cast<const T*>(ahead[slot].data());
+        auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
+        const int xe = xs1 & ~1; // below xs1 rounded down to even
+        const int ye = ys1 & ~1;
+        const int blocks = (xe - xs0) / 2;
+        for (int r = ys0; r < ye; r += 2) {
+            const T* top = &p[(r - kTile * ty) * kTile + (xs0 - kTile * tx)];
+            Rule::blockRow(top, top + kTile, &at(xs0 / 2, r / 2), blocks);
+            if (xs1 & 1)
+                at((xs1 - 1) / 2, r / 2) = Rule::pair(s(xs1 - 1, r), s(xs1 - 1, r + 1));
+        }
+        if (ys1 & 1) {
+            for (int c = xs0; c < xe; c += 2)
+                at(c / 2, (ys1 - 1) / 2) = Rule::pair(s(c, ys1 - 1), s(c + 1, ys1 - 1));
+            if (xs1 & 1)
+                at((xs1 - 1) / 2, (ys1 - 1) / 2) = s(xs1 - 1, ys1 - 1);
         }
     }
     return true;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <new>
+
 namespace Tavno::DataStorage {
 
 TileAllocatorState::~TileAllocatorState()
@@ -14,6 +16,8 @@ TileAllocatorState::~TileAllocatorState()
         delete chunks[i];
     for (TileDataChunk* c : spare)
         delete c;
+    for (unsigned char* memory : retained)
+        ::operator delete(memory, std::align_val_t(64));
 }
 
 StorageRuntime::StorageRuntime()

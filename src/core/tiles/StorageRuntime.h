@@ -6,6 +6,7 @@
 // pool, the tile memory and last the swap file, which everything before may still use.
 // Internal to the storage layer.
 
+#include "core/base/SpinLock.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileDescriptorPool.h"
@@ -36,12 +37,19 @@ struct TileAllocatorState {
     // Over chunks, chunkCount and bin membership. Not recursive.
     QReadWriteLock listLock;
     // Serialises every change of a bin's links (also the fast path's, under the read lock).
-    QMutex binLock;
+    // Held for a few pointer updates only, by every allocation: a busy lock.
+    Tavno::SpinLock binLock;
     std::uint32_t preyCursor = 0;
     // Retired chunk objects, their memory already returned. A stale chunk pointer read by a
     // locker before the chunk was emptied may still be locked and compared, so chunk objects
     // are recycled instead of deleted.
     std::vector<TileDataChunk*> spare;
+    // Megabytes of freed chunks kept for the next new chunks (at most kRetainedChunks): their
+    // pages are already in place, so a parallel loop writing new tiles does not fault them in
+    // again one by one. Guarded by retainedLock alone.
+    static constexpr std::size_t kRetainedChunks = 32;
+    std::vector<unsigned char*> retained;
+    Tavno::SpinLock retainedLock;
 };
 
 class StorageRuntime {

@@ -32,6 +32,33 @@ void freeChunkMemory(unsigned char* p)
     ::operator delete(p, std::align_val_t(64));
 }
 
+// The memory of a new chunk: a retained megabyte when there is one.
+unsigned char* takeChunkMemory(TileAllocatorState& st)
+{
+    {
+        Tavno::SpinPairGuard guard(&st.retainedLock);
+        if (!st.retained.empty()) {
+            unsigned char* memory = st.retained.back();
+            st.retained.pop_back();
+            return memory;
+        }
+    }
+    return allocateChunkMemory();
+}
+
+// The memory of a freed chunk: kept while fewer than kRetainedChunks are, else returned.
+void giveChunkMemory(TileAllocatorState& st, unsigned char* memory)
+{
+    {
+        Tavno::SpinPairGuard guard(&st.retainedLock);
+        if (st.retained.size() < TileAllocatorState::kRetainedChunks) {
+            st.retained.push_back(memory);
+            return;
+        }
+    }
+    freeChunkMemory(memory);
+}
+
 // Bin links. Precondition: the bin-link mutex is held.
 void unlink(TileBinLink* c)
 {
@@ -61,7 +88,7 @@ void linkBack(TileBinLink* head, TileBinLink* c)
 // free slots, at the back otherwise. Precondition: listLock held for writing.
 void attachChunk(TileAllocatorState& st, TileDataChunk* c)
 {
-    Tavno::MutexLocker bins(&st.binLock);
+    Tavno::SpinPairGuard bins(&st.binLock);
     TileBinLink* head = &st.bins[c->elementSize.load()];
     if (c->freeSlots.load() > 0)
         linkFront(head, c);
@@ -71,7 +98,7 @@ void attachChunk(TileAllocatorState& st, TileDataChunk* c)
 
 void detachChunk(TileAllocatorState& st, TileDataChunk* c)
 {
-    Tavno::MutexLocker bins(&st.binLock);
+    Tavno::SpinPairGuard bins(&st.binLock);
     unlink(c);
 }
 
@@ -95,7 +122,7 @@ void takeSlot(TileAllocatorState& st, TileDescriptor* tile, TileDataChunk* c, st
     slotOut = slot;
     if (c->freeSlots.load() == 0) {
         // Keep chunks with free slots in front, so that the fast path looks at one chunk only.
-        Tavno::MutexLocker bins(&st.binLock);
+        Tavno::SpinPairGuard bins(&st.binLock);
         TileBinLink* head = &st.bins[c->elementSize.load()];
         if (c->next != c && c->next != head && c->next->freeSlots.load() > 0) {
             unlink(c);
@@ -128,10 +155,33 @@ int findAndEmptyPrey(TileAllocatorState& st)
     return -1;
 }
 
+// Allocation holds a chunk's mutex for a few updates, eviction for much longer: a thread
+// tries for a short while before it sleeps, so that the workers of a parallel loop taking
+// slots from the same chunk do not queue for wake-ups.
+// The chunk each thread last took a slot from, by element size.
+thread_local TileDataChunk* t_lastChunk[TileDataAllocator::kBins] = {};
+
 void lockChunk(TileDataChunk* c)
 {
+    for (int spin = 0; spin < 128; ++spin) {
+        if (c->mutex.tryLock()) {
+            Tavno::tsanAcquire(&c->mutex);
+            return;
+        }
+    }
     c->mutex.lock();
     Tavno::tsanAcquire(&c->mutex);
+}
+
+bool tryLockChunk(TileDataChunk* c)
+{
+    for (int spin = 0; spin < 16; ++spin) {
+        if (c->mutex.tryLock()) {
+            Tavno::tsanAcquire(&c->mutex);
+            return true;
+        }
+    }
+    return false;
 }
 
 void unlockChunk(TileDataChunk* c)
@@ -139,6 +189,42 @@ void unlockChunk(TileDataChunk* c)
     Tavno::tsanRelease(&c->mutex);
     c->mutex.unlock();
 }
+
+class ChunkGuard {
+public:
+    explicit ChunkGuard(TileDataChunk* c) : c_(c) { lockChunk(c_); }
+    ~ChunkGuard() { unlockChunk(c_); }
+    ChunkGuard(const ChunkGuard&) = delete;
+    ChunkGuard& operator=(const ChunkGuard&) = delete;
+
+private:
+    TileDataChunk* c_;
+};
+
+// The list's read lock on the allocation path, likewise tried before sleeping: a writer holds
+// it only to add a chunk, which is quick unless it evicts.
+class ListReadGuard {
+public:
+    explicit ListReadGuard(QReadWriteLock* l) : l_(l)
+    {
+        bool locked = false;
+        for (int spin = 0; spin < 128 && !locked; ++spin)
+            locked = l_->tryLockForRead();
+        if (!locked)
+            l_->lockForRead();
+        Tavno::tsanAcquire(l_);
+    }
+    ~ListReadGuard()
+    {
+        Tavno::tsanRelease(l_);
+        l_->unlock();
+    }
+    ListReadGuard(const ListReadGuard&) = delete;
+    ListReadGuard& operator=(const ListReadGuard&) = delete;
+
+private:
+    QReadWriteLock* l_;
+};
 
 } // namespace
 
@@ -158,8 +244,8 @@ void TileDataChunk::init()
     Tavno::RecursiveMutexLocker guard(&mutex);
     if (!data)
         return;
-    lockCount.store(0);
     dirtyCount.store(0);
+    retired.store(0);
     referenced.store(0);
     next = this;
     prev = this;
@@ -178,6 +264,7 @@ TileDataChunk* TileDataAllocator::bindTileToChunk(TileDescriptor* tile, TileData
 {
     std::uint16_t slot = 0;
     takeSlot(state(), tile, c, slot);
+    t_lastChunk[c->elementSize.load()] = c;
     tile->slot_.store(slot);
     tile->chunk_.store(c);
     if (!keepChunkLocked)
@@ -191,19 +278,42 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
     const unsigned int e = tile->elementSize();
     TileBinLink* head = &st.bins[e];
 
+    // Fastest path: the chunk this thread took its last slot of this size from. Threads that
+    // allocate at the same time (the workers of a parallel loop writing new tiles) thus keep
+    // to chunks of their own instead of queueing on the first chunk of the bin and faulting in
+    // the same fresh pages. Chunk objects are never deleted, so the remembered pointer is safe
+    // to look at; under the list's read lock and the chunk's mutex a chunk with memory, this
+    // size and a free slot is a live chunk of this bin unless eviction has retired it (emptied,
+    // to be re-initialised): all three change only under the chunk's mutex, so the list's lock
+    // is not needed here.
+    if (TileDataChunk* mine = t_lastChunk[e]) {
+        if (mine->freeSlots.load() > 0 && mine->elementSize.load() == e) {
+            lockChunk(mine);
+            if (!mine->retired.load() && mine->data && mine->elementSize.load() == e && mine->freeSlots.load() > 0)
+                return bindTileToChunk(tile, mine, keepChunkLocked);
+            unlockChunk(mine);
+        }
+    }
+
     // Fast path: the first chunk of the bin, under the list's read lock. The tries absorb
     // races with other threads taking the last slot.
     for (int tries = 0; tries < 5; ++tries) {
-        Tavno::ReadLocker list(&st.listLock);
+        const ListReadGuard list(&st.listLock);
         TileBinLink* first;
         {
-            Tavno::MutexLocker bins(&st.binLock);
+            Tavno::SpinPairGuard bins(&st.binLock);
             first = head->next;
         }
         if (first == head || first->freeSlots.load() == 0)
             break;
         auto* c = static_cast<TileDataChunk*>(first);
-        lockChunk(c);
+        // Another thread is taking slots here: while chunks may still be added, this thread
+        // starts one of its own (remembered above) rather than queue for this one.
+        if (!tryLockChunk(c)) {
+            if (st.chunkCount.load() < st.chunkLimit.load())
+                break;
+            lockChunk(c);
+        }
         if (c->freeSlots.load() > 0)
             return bindTileToChunk(tile, c, keepChunkLocked);
         unlockChunk(c);
@@ -213,7 +323,7 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
     if (st.chunkCount.load() < st.chunkLimit.load()) {
         unsigned char* memory = nullptr;
         try {
-            memory = allocateChunkMemory();
+            memory = takeChunkMemory(st);
         } catch (const std::bad_alloc&) {
             memory = nullptr;
         } catch (...) {
@@ -237,12 +347,12 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
                 st.chunkCount.fetch_add(1);
                 c->init();
                 {
-                    Tavno::MutexLocker bins(&st.binLock);
+                    Tavno::SpinPairGuard bins(&st.binLock);
                     linkFront(head, c);
                 }
                 return bindTileToChunk(tile, c, keepChunkLocked);
             }
-            freeChunkMemory(memory);
+            giveChunkMemory(st, memory);
         }
     }
 
@@ -275,7 +385,7 @@ void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
     bool hadFree = false;
     bool empty = false;
     {
-        Tavno::RecursiveMutexLocker guard(&c->mutex);
+        const ChunkGuard guard(c);
         if (tile->chunk_.load() != c)
             return; // evicted meanwhile: no slot to free
         hadFree = c->freeSlots.load() > 0;
@@ -307,7 +417,7 @@ void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
     if (hadFree)
         return;
     Tavno::RecursiveMutexLocker guard(&c->mutex);
-    Tavno::MutexLocker bins(&st.binLock);
+    Tavno::SpinPairGuard bins(&st.binLock);
     TileBinLink* head = &st.bins[c->elementSize.load()];
     if (c->freeSlots.load() == 1 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
         unlink(c);
@@ -355,6 +465,16 @@ void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
             unlockChunk(nc);
             return;
         }
+        // Fast path: count the lock first, then confirm that the chunk is not being emptied
+        // and still holds the tile with its data in place. An evictor raises evicting before
+        // it reads lockCount (all sequentially consistent), so either it sees this count and
+        // gives up, or this sees its flag or the tile already gone and undoes the count.
+        c->lockCount.fetch_add(1);
+        if (c->evicting.load() == 0 && tile->chunk_.load() == c && tile->restoring_.load() == 0) {
+            (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
+            return;
+        }
+        c->lockCount.fetch_sub(1);
         lockChunk(c);
         if (tile->chunk_.load() == c) {
             c->lockCount.fetch_add(1);
@@ -369,7 +489,9 @@ void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
 bool TileDataAllocator::tileUnlocked(const TileDescriptor* tile, int lock)
 {
     TileDataChunk* c = tile->chunk_.load();
-    c->referenced.store(1);
+    // Written only when it changes: every unlock of every tile of the chunk passes here.
+    if (c->referenced.load(std::memory_order_relaxed) == 0)
+        c->referenced.store(1);
     std::int32_t remaining;
     std::int32_t other;
     if (lock == TileDescriptor::WriteLock) {
@@ -427,9 +549,28 @@ bool TileDataAllocator::dumpToSwap(const TileDescriptor* constTile)
     return true;
 }
 
+namespace {
+
+// Raises a chunk's evicting flag for a scope (restoring what it was), so that lockers take
+// the chunk's mutex meanwhile. Precondition: the chunk's mutex is held.
+class EvictingScope {
+public:
+    explicit EvictingScope(TileDataChunk* c) : c_(c), previous_(c->evicting.exchange(1)) {}
+    ~EvictingScope() { c_->evicting.store(previous_); }
+    EvictingScope(const EvictingScope&) = delete;
+    EvictingScope& operator=(const EvictingScope&) = delete;
+
+private:
+    TileDataChunk* c_;
+    std::uint8_t previous_;
+};
+
+} // namespace
+
 bool TileDataAllocator::saveDirties(TileDataChunk* c)
 {
     Tavno::RecursiveMutexLocker guard(&c->mutex);
+    const EvictingScope evicting(c);
     if (c->lockCount.load() != 0)
         return false;
     if (c->dirtyCount.load() == 0)
@@ -463,11 +604,14 @@ bool TileDataAllocator::makeChunkFree(int index)
     TileDataChunk* c = st.chunks[index];
     if (c->lockCount.load() != 0)
         return false;
-    if (c->freeSlots.load() == c->slotCount())
-        return true;
     Tavno::RecursiveMutexLocker guard(&c->mutex);
+    const EvictingScope evicting(c);
     if (c->lockCount.load() != 0)
         return false;
+    if (c->freeSlots.load() == c->slotCount()) {
+        c->retired.store(1);
+        return true;
+    }
     if (!saveDirties(c))
         return false;
     const unsigned int s = c->slotCount();
@@ -484,6 +628,7 @@ bool TileDataAllocator::makeChunkFree(int index)
         t->slot_.store(TileDescriptor::kNoSlot);
         t->chunk_.store(nullptr);
     }
+    c->retired.store(1);
     return true;
 }
 
@@ -507,8 +652,9 @@ bool TileDataAllocator::dropChunk(int index)
         if (c->freeSlots.load() != c->slotCount())
             return false;
         detachChunk(st, c);
-        freeChunkMemory(c->data);
+        giveChunkMemory(st, c->data);
         c->data = nullptr;
+        c->retired.store(1);
     }
     st.spare.push_back(c);
     const std::uint32_t n = st.chunkCount.load();

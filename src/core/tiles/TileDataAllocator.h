@@ -39,7 +39,14 @@ public:
 
     unsigned char* data = nullptr;
     std::atomic<std::uint32_t> elementSize;
+    // Locks on the chunk's tiles. Counted without the mutex on the fast path of tileLocked;
+    // never reset, so that a stale locker's undo cannot underflow it.
     std::atomic<std::uint32_t> lockCount{0};
+    // Set under the mutex while the chunk is saved or emptied: lockers then take the mutex.
+    std::atomic<std::uint8_t> evicting{0};
+    // Set under the mutex when eviction has emptied the chunk for re-use, cleared when it is
+    // initialised again: no slot may be taken from it in between.
+    std::atomic<std::uint8_t> retired{0};
     std::atomic<std::uint32_t> dirtyCount{0};
     std::atomic<std::uint8_t> referenced{0};
     QRecursiveMutex mutex;
@@ -69,7 +76,8 @@ public:
     // Frees the tile's slot (nothing when not resident) and the chunk when it becomes empty.
     static void deallocateTileData(TileDescriptor* tile);
     // Precondition: the caller holds a hold on the tile. Postcondition: the tile is resident,
-    // counted as locked, and its chunk cannot be evicted until tileUnlocked.
+    // counted as locked, and its chunk cannot be evicted until tileUnlocked. A resident tile
+    // whose chunk is not being evicted is locked without the chunk's mutex.
     static void tileLocked(const TileDescriptor* tile, int lock);
     // True while some lock on the tile remains.
     static bool tileUnlocked(const TileDescriptor* tile, int lock);

@@ -180,8 +180,13 @@ bool TileDescriptor::checkMonotone(unsigned int e, const Detail::RectT<int>& rec
 
 int TileDescriptor::monotoneState() const
 {
-    lock(ReadLock);
+    // A decided state needs no look at the data, so no lock (a uniform tile shared by many
+    // channels would otherwise have every reader queue on its chunk).
     int result = uniformState_.load();
+    if (result != 2)
+        return result;
+    lock(ReadLock);
+    result = uniformState_.load();
     if (result == 2) {
         result = checkMonotone(elementSize_) ? 3 : 0;
         if (result == 0)

@@ -16,7 +16,7 @@ TileDescriptorChunk::TileDescriptorChunk(std::size_t recordSize)
     : records_(nullptr), recordSize_(recordSize < sizeof(void*) ? sizeof(void*) : recordSize)
 {
     records_ = static_cast<unsigned char*>(::operator new(recordSize_ * kRecordCount, std::align_val_t(16)));
-    WriteLocker guard(&lock);
+    Tavno::SpinPairGuard guard(&lock);
     std::memset(records_, 0, recordSize_ * kRecordCount);
     for (std::uint32_t i = 0; i + 1 < kRecordCount; ++i) {
         void* next = records_ + (i + 1) * recordSize_;
@@ -41,9 +41,13 @@ void* TileDescriptorChunk::allocateElement()
     return record;
 }
 
-void TileDescriptorChunk::freeElement(void* record)
+void TileDescriptorChunk::clearElement(void* record) const
 {
     std::memset(record, 0, recordSize_);
+}
+
+void TileDescriptorChunk::freeElement(void* record)
+{
     std::memcpy(record, &freeHead_, sizeof freeHead_);
     freeHead_ = record;
     ++freeCount_;
@@ -76,7 +80,7 @@ void* TileDescriptorPool::newTileDescriptor()
             ReadLocker read(&lock_);
             for (std::uint32_t i = 0; i < chunkCount_; ++i) {
                 TileDescriptorChunk* c = chunks_[i];
-                WriteLocker chunkGuard(&c->lock);
+                Tavno::SpinPairGuard chunkGuard(&c->lock);
                 if (c->freeCount() != 0) {
                     used_.fetch_add(1);
                     return c->allocateElement();
@@ -93,7 +97,7 @@ void* TileDescriptorPool::newTileDescriptor()
             throw std::logic_error("TileDescriptor limit reached");
         auto* c = new TileDescriptorChunk(recordSize_);
         chunks_[chunkCount_++] = c;
-        WriteLocker chunkGuard(&c->lock);
+        Tavno::SpinPairGuard chunkGuard(&c->lock);
         used_.fetch_add(1);
         return c->allocateElement();
     }
@@ -109,7 +113,9 @@ void TileDescriptorPool::deleteTileDescriptor(void* record)
         TileDescriptorChunk* c = findChunk(record);
         if (!c)
             return;
-        WriteLocker chunkGuard(&c->lock);
+        // The record is the caller's alone until it is on the free list: cleared unlocked.
+        c->clearElement(record);
+        Tavno::SpinPairGuard chunkGuard(&c->lock);
         c->freeElement(record);
         used_.fetch_sub(1);
         chunkEmpty = c->freeCount() == TileDescriptorChunk::kRecordCount;

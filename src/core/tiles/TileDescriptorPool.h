@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/SpinLock.h"
+
 #include <QReadWriteLock>
 
 #include <atomic>
@@ -19,15 +21,20 @@ public:
     TileDescriptorChunk(const TileDescriptorChunk&) = delete;
     TileDescriptorChunk& operator=(const TileDescriptorChunk&) = delete;
 
-    // Precondition: the chunk's lock is held for writing.
+    // Precondition: the chunk's lock is held.
     void* allocateElement();
-    // Precondition: the chunk's lock is held for writing. Clears the record.
+    // Zeroes a record (element size 0) before it is freed; needs no lock.
+    void clearElement(void* record) const;
+    // Precondition: the chunk's lock is held; the record was cleared.
     void freeElement(void* record);
 
     bool contains(const void* record) const;
     std::uint32_t freeCount() const { return freeCount_; }
 
-    QReadWriteLock lock;
+    // Held for a free-list push or pop only, so a busy lock: descriptors of new tiles are
+    // taken by every worker of a parallel loop at once, and a sleeping lock would make each
+    // of them wait for a wake-up many times longer than the list operation.
+    Tavno::SpinLock lock;
 
 private:
     unsigned char* records_;

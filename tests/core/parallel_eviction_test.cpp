@@ -1,0 +1,57 @@
+// Parallel tile work while tile memory is full: the scheduler's workers write, read, copy and
+// halve channels whose tiles go to the swap file and come back under them, and every byte is
+// still the one a flat array holds.
+#include "core/datachannel/DataChannel.h"
+#include "core/pyramid/DataPyramid.h"
+#include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileDataAllocator.h"
+
+#include "pixel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace Tavno::DataStorage;
+using PixelTest::Image;
+
+namespace {
+
+struct LimitGuard {
+    explicit LimitGuard(unsigned n) { TileDataAllocator::setLimit(n); }
+    ~LimitGuard() { TileDataAllocator::setLimit(TileDataAllocator::kMaxChunks); }
+};
+
+} // namespace
+
+TEST(ParallelEviction, channels_larger_than_tile_memory_keep_every_byte_on_sixteen_threads)
+{
+    // 64 MiB of tile memory for about 150 MiB of tiles: most of them are evicted meanwhile.
+    const LimitGuard limit(64);
+    const Tavno::Tasks::ScopedThreadCount threads(16);
+    const int w = 3001, h = 2047;
+    std::mt19937 rng(7);
+    std::vector<Image<float>> images;
+    std::vector<DataChannel> channels;
+    for (int i = 0; i < 6; ++i) {
+        images.push_back(PixelTest::randomImage<float>(w, h, rng));
+        channels.push_back(PixelTest::toChannel(images.back()));
+    }
+    ASSERT_EQ(TileDataAllocator::chunkCount(), 64u);
+
+    // A copy off the tile grid between two evicted channels, then the halving of another.
+    channels[1].copy(channels[0], {0, 0, w, h}, {37, 19});
+    for (int y = 19; y < h; ++y)
+        for (int x = 37; x < w; ++x)
+            images[1].at(x, y) = images[0].at(x - 37, y - 19);
+    const DataPyramid pyramid(channels[2], Alpha);
+    const PyramidLevel& l1 = pyramid.level(1);
+    const Image<float> halved = PixelTest::fromChannel<float>(*l1.channelReadOnly(l1.rect(), Alpha));
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(PixelTest::fromChannel<float>(channels[std::size_t(i)]).px == images[std::size_t(i)].px)
+            << "channel " << i;
+    EXPECT_TRUE(halved.px == PixelTest::halvedImage(images[2], 0).px);
+}

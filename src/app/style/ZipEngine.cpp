@@ -1,10 +1,7 @@
 #include "app/style/ZipEngine.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QMutexLocker>
-
-#include <unzip.h>
 
 #include <climits>
 #include <stdexcept>
@@ -12,49 +9,7 @@
 namespace Tavno {
 namespace Style {
 
-// The open archive, shared by its handler and its engines, so that an engine that outlives the
-// handler never reads a closed archive. minizip keeps one current entry and one open entry per
-// archive; the lock serialises every call, and `reader` names the engine whose entry is open.
-class ZipArchive {
-public:
-    explicit ZipArchive(unzFile file) : file(file) {}
-    ~ZipArchive()
-    {
-        unzCloseCurrentFile(file);
-        unzClose(file);
-    }
-    ZipArchive(const ZipArchive&) = delete;
-    ZipArchive& operator=(const ZipArchive&) = delete;
-
-    unzFile file;
-    QMutex mutex;
-    const void* reader = nullptr;
-};
-
 namespace {
-
-// Case-insensitive name comparison of minizip.
-constexpr int kIgnoreCase = 2;
-// No theme resource comes near this; a record claiming more is not trusted.
-constexpr unsigned long kLargestEntry = 256ul * 1024 * 1024;
-// Deflate cannot expand by more than about 1032:1.
-constexpr unsigned long kDeflateRatio = 1032;
-
-bool plausible(const unz_file_info& info)
-{
-    if (info.uncompressed_size > kLargestEntry)
-        return false;
-    if (info.compression_method == 0)
-        return info.uncompressed_size <= info.compressed_size;
-    if (info.compression_method == Z_DEFLATED)
-        return info.uncompressed_size <= info.compressed_size * kDeflateRatio + 1024;
-    return true;
-}
-
-int openCurrent(unzFile file, const QByteArray& password)
-{
-    return password.isEmpty() ? unzOpenCurrentFile(file) : unzOpenCurrentFilePassword(file, password.constData());
-}
 
 QByteArray entryOf(const QString& path) { return QFile::encodeName(path).mid(2); }
 
@@ -68,16 +23,26 @@ ZipEngineHandler::ZipEngineHandler(const QString& archivePath)
         m_Password = path.mid(bar + 1);
         path.truncate(bar);
     }
-    unzFile file = unzOpen(path.constData());
-    if (!file)
+    std::shared_ptr<ZipArchive> archive = ZipArchive::open(path);
+    if (!archive)
         throw std::runtime_error("Not open zip file!");
-    auto archive = std::make_shared<ZipArchive>(file);
-    if (unzLocateFile(file, "Standard.palette", kIgnoreCase) != UNZ_OK || openCurrent(file, m_Password) != UNZ_OK)
+    ZipEntryInfo info;
+    if (!archive->locate("Standard.palette", info) || !archive->openCurrent(m_Password))
         throw std::runtime_error("Not open zip file!");
     char probe[4];
-    if (unzReadCurrentFile(file, probe, sizeof probe) < 0)
+    if (archive->read(probe, sizeof probe) < 0)
         throw std::runtime_error("Wrong password!");
-    unzCloseCurrentFile(file);
+    if (!m_Password.isEmpty()) {
+        // A wrong password can decrypt a few bytes by chance: the whole palette and its
+        // checksum prove it.
+        char rest[4096];
+        int n;
+        while ((n = archive->read(rest, sizeof rest)) > 0) {
+        }
+        if (n < 0 || !archive->closeCurrent())
+            throw std::runtime_error("Wrong password!");
+    }
+    archive->closeCurrent();
     m_Archive = std::move(archive);
 }
 
@@ -108,7 +73,7 @@ ZipEngine::~ZipEngine()
 {
     QMutexLocker lock(&m_Archive->mutex);
     if (m_Archive->reader == this) {
-        unzCloseCurrentFile(m_Archive->file);
+        m_Archive->closeCurrent();
         m_Archive->reader = nullptr;
     }
 }
@@ -117,23 +82,11 @@ bool ZipEngine::locate()
 {
     QMutexLocker lock(&m_Archive->mutex);
     m_Flags = {};
-    m_HasPosition = false;
-    if (m_EntryName.isEmpty() || unzLocateFile(m_Archive->file, m_EntryName.constData(), kIgnoreCase) != UNZ_OK)
+    m_Located = m_Archive->locate(m_EntryName, m_Info);
+    if (!m_Located)
         return false;
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(m_Archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        !plausible(info))
-        return false;
-    unz_file_pos position;
-    if (unzGetFilePos(m_Archive->file, &position) != UNZ_OK)
-        return false;
-    m_DirectoryPosition = position.pos_in_zip_directory;
-    m_FileNumber = position.num_of_file;
-    m_HasPosition = true;
-    m_Size = qint64(info.uncompressed_size);
-    const tm_unz& date = info.tmu_date;
-    m_Time = QDateTime(QDate(int(date.tm_year), int(date.tm_mon) + 1, int(date.tm_mday)),
-                       QTime(int(date.tm_hour), int(date.tm_min), int(date.tm_sec)), Qt::LocalTime);
+    m_Time = QDateTime(QDate(m_Info.year, m_Info.month, m_Info.day), QTime(m_Info.hour, m_Info.minute, m_Info.second),
+                       Qt::LocalTime);
     m_Flags = ExistsFlag;
     return true;
 }
@@ -145,13 +98,8 @@ bool ZipEngine::open(QIODevice::OpenMode mode)
         return false;
     }
     QMutexLocker lock(&m_Archive->mutex);
-    if (!m_HasPosition)
-        return false;
-    // Several engines may have moved the archive's current entry since this one was made.
-    unz_file_pos position;
-    position.pos_in_zip_directory = m_DirectoryPosition;
-    position.num_of_file = m_FileNumber;
-    if (unzGoToFilePos(m_Archive->file, &position) != UNZ_OK || openCurrent(m_Archive->file, m_Password) != UNZ_OK)
+    // Other engines may have moved the archive's current entry since this one was made.
+    if (!m_Located || !m_Archive->goTo(m_Info) || !m_Archive->openCurrent(m_Password))
         return false;
     m_Archive->reader = this;
     return true;
@@ -163,7 +111,7 @@ bool ZipEngine::close()
     if (m_Archive->reader != this)
         return true;
     m_Archive->reader = nullptr;
-    return unzCloseCurrentFile(m_Archive->file) == UNZ_OK;
+    return m_Archive->closeCurrent();
 }
 
 qint64 ZipEngine::read(char* data, qint64 maxlen)
@@ -172,7 +120,7 @@ qint64 ZipEngine::read(char* data, qint64 maxlen)
     {
         QMutexLocker lock(&m_Archive->mutex);
         if (m_Archive->reader == this && maxlen > 0)
-            count = unzReadCurrentFile(m_Archive->file, data, unsigned(qMin<qint64>(maxlen, INT_MAX)));
+            count = m_Archive->read(data, unsigned(qMin<qint64>(maxlen, INT_MAX)));
     }
     if (count > 0)
         return count;
@@ -184,12 +132,10 @@ qint64 ZipEngine::read(char* data, qint64 maxlen)
 qint64 ZipEngine::pos() const
 {
     QMutexLocker lock(&m_Archive->mutex);
-    if (m_Archive->reader != this)
-        return 0;
-    return qint64(unztell(m_Archive->file));
+    return m_Archive->reader == this ? m_Archive->tell() : 0;
 }
 
-qint64 ZipEngine::size() const { return m_Size; }
+qint64 ZipEngine::size() const { return m_Info.uncompressedSize; }
 
 QAbstractFileEngine::FileFlags ZipEngine::fileFlags(FileFlags type) const
 {
@@ -235,7 +181,7 @@ bool ZipEngine::extension(Extension extension, const ExtensionOption*, Extension
     if (extension != AtEndExtension)
         return false;
     QMutexLocker lock(&m_Archive->mutex);
-    return m_Archive->reader == this && unzeof(m_Archive->file) == 1;
+    return m_Archive->reader == this && m_Archive->atEnd();
 }
 
 bool ZipEngine::caseSensitive() const { return true; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/style/ZipArchive.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -9,8 +11,6 @@
 
 namespace Tavno {
 namespace Style {
-
-class ZipArchive;
 
 // Serves every path that begins with "$" from one zip archive while it exists: "$/" + entry
 // name reads that entry through Qt's ordinary file access. Entry names match without regard
@@ -72,11 +72,9 @@ private:
     QByteArray m_EntryName;
     QByteArray m_Password;
     FileFlags m_Flags;
-    qint64 m_Size = 0;
+    ZipEntryInfo m_Info;
     QDateTime m_Time;
-    bool m_HasPosition = false;
-    unsigned long m_DirectoryPosition = 0;
-    unsigned long m_FileNumber = 0;
+    bool m_Located = false;
 };
 
 } // namespace Style

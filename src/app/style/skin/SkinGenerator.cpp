@@ -12,7 +12,7 @@
 // path: may hold brace groups, "a{,-b,-c}.png" gives a.png, a-b.png and a-c.png.
 // shape: part:<closed edges, of l r t b> (a rounded body whose open sides run past the image),
 //   icon (a glyph on a transparent ground), fill (one flat colour), indexed (rows= of colour
-//   indexes, colors= of the entries from 1), help (the anti-aliased question-mark glyph).
+//   indexes, colors= hexadecimal RGB of the entries from 1), help (the anti-aliased question-mark glyph).
 // keys: tone= face|field|groove|track|thumb|bar|plate|status|highlight, glyph=<name>,
 //   inset=<pixels> (the body stands off the closed edges), on=<tone> (ground behind the body),
 //   round=1 (fully rounded body), radius=<pixels>, dir=left|right|up|down (of an arrow glyph,
@@ -468,7 +468,7 @@ QImage renderIndexed(const Item& item)
     QImage image(item.size, QImage::Format_Indexed8);
     QVector<QRgb> table(16, qRgba(0, 0, 0, 0));
     for (int i = 0; i < colors.size(); ++i)
-        table[i + 1] = QColor(colors.at(i)).rgba();
+        table[i + 1] = QColor(QLatin1Char('#') + colors.at(i)).rgba();
     image.setColorTable(table);
     for (int y = 0; y < rows.size(); ++y) {
         if (rows.at(y).size() != item.size.width())

@@ -34,5 +34,8 @@ extern int skinMenuIconSize;
 // seen. Skin images are cached regardless.
 extern bool skinUsePixmapCache;
 
+// Registers the resource bundle of the built-in skin and the dark style, once per process.
+void registerSkinResources();
+
 } // namespace Style
 } // namespace Tavno

@@ -1,6 +1,7 @@
 #include "app/style/StyleIconEngine.h"
 
 #include "app/base/AppVars.h"
+#include "app/style/SkinValues.h"
 #include "app/style/StyleManager.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ QIcon iconFromStateFiles(const QString& prefix)
     QIcon icon;
     if (prefix.isEmpty())
         return icon;
+    // Built-in icons are asked for under any style.
+    registerSkinResources();
 
     const QPixmap plain = loadImage(prefix + QStringLiteral(".png"));
     if (!plain.isNull()) {

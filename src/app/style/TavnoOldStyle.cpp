@@ -1,5 +1,7 @@
 #include "app/style/TavnoOldStyle.h"
 
+#include "app/style/SkinValues.h"
+
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QStyleOption>
@@ -22,6 +24,8 @@ TavnoOldStyle::TavnoOldStyle()
 {
     setObjectName(QStringLiteral("TavnoOldStyle"));
     setProperty("ResourcePath", QStringLiteral(":/OldStyle/"));
+    // The old style's images live in the skin's bundle too.
+    registerSkinResources();
 }
 
 TavnoOldStyle::~TavnoOldStyle() = default;

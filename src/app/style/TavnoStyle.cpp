@@ -18,8 +18,6 @@ namespace Style {
 
 namespace {
 
-bool g_SkinBundleRegistered = false;
-
 struct DefaultColor {
     Skin::ColorId id;
     QColor color;
@@ -29,14 +27,20 @@ QColor rgb(int r, int g, int b, int a = 255) { return QColor(r, g, b, a); }
 
 } // namespace
 
+void registerSkinResources()
+{
+    static bool registered = false;
+    if (!registered) {
+        registerSkinBundle();
+        registered = true;
+    }
+}
+
 TavnoStyle::TavnoStyle()
 {
     setObjectName(QStringLiteral("TavnoStyle"));
     setProperty("ResourcePath", QStringLiteral(":/style/"));
-    if (!g_SkinBundleRegistered) {
-        registerSkinBundle();
-        g_SkinBundleRegistered = true;
-    }
+    registerSkinResources();
 
     // Preloaded so that they sit in the cache; their sizes feed the values shared with painting.
     QPixmap image;

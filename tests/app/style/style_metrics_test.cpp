@@ -71,6 +71,25 @@ TEST_F(StyleMetrics, slider_and_indicator_sizes_are_those_of_their_images)
     EXPECT_EQ(m_Style->pixelMetric(QStyle::PM_SplitterWidth), 4);
 }
 
+TEST_F(StyleMetrics, the_old_style_measures_sliders_by_its_own_images)
+{
+    TavnoOldStyle old;
+    const QSize brush = QImage(QStringLiteral(":/OldStyle/skin/slider_brush.png")).size();
+    ASSERT_FALSE(brush.isEmpty());
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_SliderThickness), brush.height());
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_SliderLength), brush.width());
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_SliderControlThickness),
+              QImage(QStringLiteral(":/OldStyle/skin/slider_grey_brush.png")).height());
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_SliderSpaceAvailable), 0);
+    QStyleOptionSlider slider;
+    slider.orientation = Qt::Horizontal;
+    slider.rect = QRect(0, 0, 90, 20);
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_SliderSpaceAvailable, &slider), 90 - brush.width());
+    EXPECT_EQ(old.sizeFromContents(QStyle::CT_Slider, &slider, QSize(90, 50)), QSize(90, brush.height()));
+    EXPECT_EQ(old.styleHint(QStyle::SH_Slider_AbsoluteSetButtons), 1);
+    EXPECT_EQ(old.pixelMetric(QStyle::PM_ButtonMargin), m_Windows->pixelMetric(QStyle::PM_ButtonMargin));
+}
+
 TEST_F(StyleMetrics, small_icons_follow_the_widgets_shape)
 {
     QToolButton tool, menu, other;

@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -190,6 +192,35 @@ TEST_F(ZipEngineTest, paths_without_a_dollar_are_left_to_qt)
     QFile file(ordinary);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     EXPECT_EQ(file.readAll(), QByteArray("plain file"));
+}
+
+TEST_F(ZipEngineTest, other_threads_open_ordinary_files_while_an_archive_is_served)
+{
+    auto handler = std::make_unique<ZipEngineHandler>(standardArchive());
+    const QString ordinary = m_Dir.filePath(QStringLiteral("worker.txt"));
+    ASSERT_TRUE(StyleTest::writeFile(ordinary, "read by workers"));
+    std::atomic<int> good{0};
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back(QThread::create([&] {
+            for (int i = 0; i < 200; ++i) {
+                QFile file(ordinary);
+                if (file.open(QIODevice::ReadOnly) && file.readAll() == "read by workers")
+                    ++good;
+            }
+        }));
+        workers.back()->start();
+    }
+    // Meanwhile this thread reads from the archive.
+    for (int i = 0; i < 50; ++i) {
+        QFile palette(QStringLiteral("$/Standard.palette"));
+        ASSERT_TRUE(palette.open(QIODevice::ReadOnly));
+        EXPECT_EQ(palette.readAll(), m_Palette);
+    }
+    for (auto& worker : workers)
+        worker->wait();
+    handler.reset();
+    EXPECT_EQ(good.load(), 800);
 }
 
 TEST_F(ZipEngineTest, two_files_made_before_either_opens_read_their_own_entries)

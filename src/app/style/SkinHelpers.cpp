@@ -80,6 +80,10 @@ void setComponentPalette(QFrame* frame)
     frame->setPalette(palette);
 }
 
+// Qt's private classes carry no exported type information for the vptr sanitizer.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
 void setEditable(QComboBox* box, bool editable, bool)
 {
     if (box->isEditable() == editable)

@@ -84,6 +84,7 @@ class DamagedThemes : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        StyleTest::application();
         // The application palette a theme starts from is the built-in one.
         StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("TavnoStyle")));
     }

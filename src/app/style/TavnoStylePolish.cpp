@@ -245,9 +245,15 @@ void TavnoStyle::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_BusyTimer && m_BusyTimer != 0) {
         m_BusyStep = int(m_BusyClock.elapsed() / 40);
+        // A bar destroyed after it stopped being watched is dropped here.
+        m_BusyBars.removeAll(QPointer<QProgressBar>());
         for (const QPointer<QProgressBar>& bar : qAsConst(m_BusyBars))
-            if (bar && bar->minimum() == 0 && bar->maximum() == 0)
+            if (bar->minimum() == 0 && bar->maximum() == 0)
                 bar->update();
+        if (m_BusyBars.isEmpty()) {
+            killTimer(m_BusyTimer);
+            m_BusyTimer = 0;
+        }
     }
     event->ignore();
 }

@@ -153,12 +153,4 @@ private:
     QtMessageHandler m_Previous = nullptr;
 };
 
-// The application style's object name after `style` is installed as the program does it.
-inline QString applied(QStyle* style)
-{
-    QApplication::setPalette(style->standardPalette());
-    QApplication::setStyle(style);
-    return QApplication::style()->objectName();
-}
-
 } // namespace StyleTest

@@ -188,7 +188,7 @@ TEST_F(StylePolish, a_destroyed_bar_is_forgotten)
     m_Style->unpolish(bar.get());
     bar.reset();
     QTest::qWait(120);
-    SUCCEED();
+    EXPECT_FALSE(m_Style->busyTimerRunning());
 }
 
 TEST_F(StylePolish, standard_palette_and_palette_polish)

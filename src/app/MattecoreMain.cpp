@@ -4,6 +4,7 @@
 #include "app/base/MouseReleaseCatcher.h"
 #include "app/shell/CrashReporter.h"
 #include "app/shell/TavnoApplication.h"
+#include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
 #include "resample/ResampleInit.h"
 
@@ -24,7 +25,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         Tavno::CMM::initPixelColourManagement();
         Tavno::DataStorage::initResampling();
 
-        // Qt's own style stays in force until the program's style engine exists.
+        Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
+
         std::unique_ptr<PluginUI> window(new PluginUI(nullptr, nullptr, nullptr));
         window->setVisible(true);
         // Quitting on the last closed window is off; this connection ends the program.

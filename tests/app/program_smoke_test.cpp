@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -154,6 +155,17 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
         for (int x = 0; x < shot.width(); x += 3)
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 3);
+    // The program starts in its skinned look: most of the window is the Window colour of the
+    // skinned style's standard palette, 224, 224, 224.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            ++counts[shot.pixel(x, y) & 0xffffff];
+    QRgb common = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(common))
+            common = it.key();
+    EXPECT_EQ(common, QRgb(0xe0e0e0)) << std::hex << common;
 
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(30000));

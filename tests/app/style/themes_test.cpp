@@ -1,0 +1,168 @@
+// Folder and zip themes: where they are found, what they take from their palette files and
+// images, and what a theme that cannot be built gives.
+#include "StyleTestSupport.h"
+#include "app/style/LoadableStyle.h"
+#include "app/style/Skin.h"
+#include "app/style/StyleManager.h"
+#include "app/style/TavnoStyle.h"
+#include "app/style/ZipStyle.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmapCache>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+using namespace Tavno::Style;
+using StyleTest::paletteDocument;
+using StyleTest::standardElement;
+
+QByteArray pngOf(const QColor& color, const QSize& size = QSize(5, 7))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QPalette builtInPalette()
+{
+    TavnoStyle style;
+    return style.standardPalette();
+}
+
+TEST(ZipTheme, an_archive_with_a_standard_palette_becomes_a_zip_style_with_its_colours)
+{
+    StyleTest::ResourceFolder resources;
+    ASSERT_TRUE(resources.addZipTheme(
+        QStringLiteral("Green.zip"),
+        {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})},
+         {QStringLiteral("skin/palette-button-tint.png"), pngOf(QColor(0, 200, 0), QSize(3, 33))}}));
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Green")));
+    ASSERT_TRUE(typeid(*style) == typeid(ZipStyle));
+    EXPECT_EQ(style->objectName(), QStringLiteral("Green"));
+    EXPECT_EQ(style->property("ResourcePath").toString(), QStringLiteral("$/"));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(style->standardPalette().color(group, QPalette::Window), QColor(10, 20, 30));
+
+    // Its images come from the archive.
+    QPixmapCache::clear();
+    QPixmap tint;
+    ASSERT_TRUE(static_cast<TavnoStyle*>(style.get())->getPixmap("skin/palette-button-tint.png", tint));
+    EXPECT_EQ(tint.size(), QSize(3, 33));
+    EXPECT_EQ(tint.toImage().pixelColor(1, 10), QColor(0, 200, 0));
+    style.reset();
+    QPixmapCache::clear();
+}
+
+TEST(ZipTheme, a_palette_only_inside_a_folder_of_the_archive_gives_the_default_style)
+{
+    StyleTest::ResourceFolder resources;
+    ASSERT_TRUE(resources.addZipTheme(
+        QStringLiteral("Nested.zip"),
+        {{QStringLiteral("Nested/Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})}}));
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Nested")));
+    EXPECT_TRUE(typeid(*style) == typeid(TavnoStyle));
+    EXPECT_EQ(style->objectName(), QStringLiteral("TavnoStyle"));
+}
+
+TEST(ZipTheme, a_palette_naming_some_roles_keeps_the_application_palette_for_the_others)
+{
+    StyleTest::ResourceFolder resources;
+    QPalette application = QApplication::palette();
+    application.setColor(QPalette::Text, QColor(1, 99, 3));
+    QApplication::setPalette(application);
+    ASSERT_TRUE(resources.addZipTheme(
+        QStringLiteral("Part.zip"),
+        {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})}}));
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Part")));
+    ASSERT_TRUE(typeid(*style) == typeid(ZipStyle));
+    EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Text), QColor(1, 99, 3));
+    style.reset();
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("TavnoStyle")));
+}
+
+TEST(ZipTheme, the_newest_theme_serves_dollar_paths_while_two_exist)
+{
+    StyleTest::ResourceFolder resources;
+    ASSERT_TRUE(resources.addZipTheme(
+        QStringLiteral("First.zip"),
+        {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 1, 1, 1)})}}));
+    ASSERT_TRUE(resources.addZipTheme(
+        QStringLiteral("Second.zip"),
+        {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 2, 2, 2)})},
+         {QStringLiteral("only-second.txt"), "second"}}));
+    std::unique_ptr<QStyle> first(StyleManager::createStyle(QStringLiteral("First")));
+    std::unique_ptr<QStyle> second(StyleManager::createStyle(QStringLiteral("Second")));
+    EXPECT_EQ(first->standardPalette().color(QPalette::Window), QColor(1, 1, 1));
+    EXPECT_EQ(second->standardPalette().color(QPalette::Window), QColor(2, 2, 2));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("$/only-second.txt")));
+    second.reset();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("$/only-second.txt")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("$/Standard.palette")));
+    first.reset();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("$/Standard.palette")));
+}
+
+TEST(FolderTheme, without_palette_files_it_uses_the_built_in_palettes_and_its_own_images)
+{
+    StyleTest::ResourceFolder resources;
+    resources.addFolderTheme(QStringLiteral("Bare"), {{QStringLiteral("skin/palette-button-tint.png"), pngOf(Qt::magenta)}});
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Bare")));
+    ASSERT_TRUE(typeid(*style) == typeid(LoadableStyle));
+    EXPECT_EQ(style->property("ResourcePath").toString(), resources.path() + QStringLiteral("/Styles/Bare/"));
+    const QPalette builtIn = builtInPalette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::ColorRole(role)),
+                  builtIn.color(QPalette::Active, QPalette::ColorRole(role)))
+            << role;
+    TavnoStyle reference;
+    const auto* theme = static_cast<TavnoStyle*>(style.get());
+    for (quint32 id = 1; id <= Skin::LastColorId; ++id)
+        EXPECT_EQ(theme->extendedPalette().getColor(Skin::ColorId(id), Qt::red),
+                  reference.extendedPalette().getColor(Skin::ColorId(id), Qt::blue))
+            << id;
+    QPixmapCache::clear();
+    QPixmap tint;
+    ASSERT_TRUE(theme->getPixmap("skin/palette-button-tint.png", tint));
+    EXPECT_EQ(tint.toImage().pixelColor(2, 3), QColor(Qt::magenta));
+    QPixmapCache::clear();
+}
+
+TEST(FolderTheme, palette_files_that_are_no_palettes_leave_the_built_in_ones)
+{
+    StyleTest::ResourceFolder resources;
+    const QByteArray wrongType = paletteDocument({standardElement(QStringLiteral("Window"), 1, 2, 3)}, QStringLiteral("html"));
+    const QByteArray wrongTypeExt =
+        paletteDocument({QStringLiteral("name=\"HintText\" active=\"1;2;3\"")}, QStringLiteral("html"));
+    resources.addFolderTheme(QStringLiteral("Wrong"), {{QStringLiteral("Standard.palette"), wrongType},
+                                                       {QStringLiteral("Extended.palette"), wrongTypeExt}});
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Wrong")));
+    ASSERT_TRUE(typeid(*style) == typeid(LoadableStyle));
+    EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Window), QColor(224, 224, 224));
+    EXPECT_EQ(static_cast<TavnoStyle*>(style.get())->extendedPalette().getColor(Skin::HintText, Qt::red),
+              QColor(255, 255, 255));
+}
+
+TEST(FolderTheme, a_missing_theme_or_themes_folder_is_no_folder_theme)
+{
+    {
+        StyleTest::ResourceFolder resources;
+        EXPECT_EQ(LoadableStyle::create(QStringLiteral("Any")), nullptr);
+        EXPECT_EQ(ZipStyle::create(QStringLiteral("Any")), nullptr);
+        resources.addFolderTheme(QStringLiteral("Present"));
+        EXPECT_EQ(LoadableStyle::create(QStringLiteral("present")), nullptr);
+        std::unique_ptr<LoadableStyle> present(LoadableStyle::create(QStringLiteral("Present")));
+        EXPECT_NE(present, nullptr);
+    }
+}
+
+} // namespace

@@ -38,15 +38,28 @@ namespace Doc = Tavno::Document;
 using Tavno::Detail::RectT;
 using Tavno::Detail::SizeT;
 
+// An application object that offers the message box slot registries connect their warnings
+// to; it records what it was asked to show.
+class TestApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TestApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    QStringList shown;
+
+public slots:
+    void show_dialog(const QString& title, const QString& msg) { shown.append(title + QStringLiteral(": ") + msg); }
+};
+
 // The application (panels need widgets), colour management, and a settings store in a
 // temporary folder: made once on the main thread, kept until the process ends.
-inline QApplication& application()
+inline TestApplication& application()
 {
     static int argc = 1;
     static char name[] = "formats_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
+    static TestApplication* app = [] {
+        auto* a = new TestApplication(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("TAVNO"));
         QCoreApplication::setApplicationName(QStringLiteral("Mattecore"));
         static QTemporaryDir store;

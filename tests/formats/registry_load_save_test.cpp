@@ -193,6 +193,7 @@ TEST_F(RegistryLoadSave, loading_by_name_records_the_name_and_the_file_times)
 
 TEST_F(RegistryLoadSave, warnings_are_emitted_only_when_not_silent_and_on_the_registrys_thread)
 {
+    application().shown.clear();
     Registry r;
     QSignalSpy spy(&r, &Registry::ShowWarning);
     QBuffer empty;
@@ -202,6 +203,9 @@ TEST_F(RegistryLoadSave, warnings_are_emitted_only_when_not_silent_and_on_the_re
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Error"));
     EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("Bad File Format"));
+    // The application's message box slot, found by name, received it.
+    ASSERT_FALSE(application().shown.isEmpty());
+    EXPECT_EQ(application().shown.last(), QStringLiteral("Error: Bad File Format"));
     std::thread worker([&] { r.ShowLoadError(); });
     worker.join();
     r.SetSilentMode(true);

@@ -10,6 +10,8 @@
 #include "formats/ui/FormatUi.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -91,6 +93,9 @@ TEST_F(SavePanels, every_record_made_with_a_panel_gets_its_form)
         EXPECT_FALSE(panel->parent());
     }
     EXPECT_EQ(panelOf(*cases[0].record)->windowTitle(), QStringLiteral("SaveOptionsTavno"));
+    // The warning mark's resource came with the panels.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/png/Warning.png")));
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/png/Warning.png")).isNull());
     EXPECT_EQ(panelOf(*cases[5].record)->size(), QSize(143, 16));
 }
 

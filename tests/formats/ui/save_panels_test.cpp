@@ -7,19 +7,25 @@
 #include "formats/FileSaveOptionsPSD.h"
 #include "formats/FileSaveOptionsTavno.h"
 #include "formats/FileSaveOptionsTiff.h"
+#include "formats/FileFormatManager.h"
 #include "formats/ui/FormatUi.h"
+#include "document/Snapshots.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 
+#include <memory>
 #include <thread>
 
 using namespace FormatsTest;
@@ -270,4 +276,84 @@ TEST_F(SavePanels, no_panel_is_made_off_the_gui_thread)
     });
     worker.join();
     EXPECT_FALSE(hasPanel);
+}
+
+// ---- stand-in file dialogs -------------------------------------------------------------------
+
+namespace {
+
+// Answers the coming modal file dialogs in turn: each new dialog takes the next name, selects it
+// and accepts, or rejects for an empty name; a dialog still shown is answered again (its file
+// list may still be loading). Counts the dialogs it answered.
+int g_answered = 0;
+
+struct Answers {
+    QStringList names;
+    QPointer<QFileDialog> dialog;
+    QString current;
+};
+
+void poll(std::shared_ptr<Answers> a)
+{
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (d && d->isVisible()) {
+        if (d != a->dialog) {
+            if (a->names.isEmpty())
+                return;
+            a->dialog = d;
+            a->current = a->names.takeFirst();
+            ++g_answered;
+        }
+        if (a->current.isEmpty()) {
+            d->reject();
+        } else {
+            // Typed into the name field: the file list may still be loading.
+            d->selectFile(a->current);
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(a->current);
+            QMetaObject::invokeMethod(d, "accept");
+        }
+    }
+    if (!a->names.isEmpty() || a->dialog)
+        QTimer::singleShot(10, [a] { poll(a); });
+}
+
+void answerDialogs(const QStringList& names)
+{
+    auto a = std::make_shared<Answers>();
+    a->names = names;
+    QTimer::singleShot(10, [a] { poll(a); });
+}
+
+} // namespace
+
+TEST_F(SavePanels, stand_in_save_dialog_builds_options_for_the_typed_extension)
+{
+    QTemporaryDir dir;
+    FF::FileFormatManager registry;
+    const DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(8, 8));
+    answerDialogs({dir.filePath(QStringLiteral("picture.jpg"))});
+    FF::FileSaveOptionsBase::ptr_t options =
+        registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("picture")), plane, {});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->fileName, dir.filePath(QStringLiteral("picture.jpg")));
+    ASSERT_TRUE(options->format);
+    EXPECT_EQ(options->format->FileFormatType(), FF::eFileJpeg);
+    EXPECT_TRUE(options->plane.fastIsClone(plane));
+}
+
+TEST_F(SavePanels, stand_in_open_dialog_comes_back_after_a_failed_load_until_cancelled)
+{
+    QTemporaryDir dir;
+    QFile noise(dir.filePath(QStringLiteral("noise.png")));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write("not an image");
+    noise.close();
+    FF::FileFormatManager registry;
+    g_answered = 0;
+    answerDialogs({noise.fileName(), QString()});
+    Doc::snapshots_t states;
+    EXPECT_FALSE(registry.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));
+    EXPECT_EQ(registry.LastError(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(g_answered, 2);
 }

@@ -111,8 +111,13 @@ void BM_UniteWithWhite(benchmark::State& state)
     state.counters["threads"] = Tavno::Tasks::threadCount();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_UniteWithWhite)->ArgNames({"half", "threads"})->Args({0, 0})->Args({1, 0})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UniteWithWhite)
+    ->ArgNames({"half", "threads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_UniteWithWhite_OpenCV(benchmark::State& state)
 {
@@ -205,7 +210,12 @@ void BM_ConvertDataToCaps_16to8(benchmark::State& state)
     state.counters["threads"] = Tavno::Tasks::threadCount();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_ConvertDataToCaps_16to8)->ArgNames({"threads"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertDataToCaps_16to8)
+    ->ArgNames({"threads"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ConvertTo_16to8_OpenCV(benchmark::State& state)
 {
@@ -242,7 +252,12 @@ void BM_ConvertDataToCaps_Transform(benchmark::State& state)
     state.counters["threads"] = Tavno::Tasks::threadCount();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_ConvertDataToCaps_Transform)->ArgNames({"threads"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertDataToCaps_Transform)
+    ->ArgNames({"threads"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Transform_LittleCMS(benchmark::State& state)
 {

@@ -46,7 +46,8 @@ Tavno::DataStorage::PixelPlane singleLayerPlane(const Doc::snapshots_t& states)
     if (states.snapshots.empty())
         return {};
     const int n = int(states.snapshots.size());
-    const auto& document = states.snapshots[std::size_t(states.current < 0 ? n - 1 : std::min(states.current, n - 1))].document;
+    const auto& document =
+        states.snapshots[std::size_t(states.current < 0 ? n - 1 : std::min(states.current, n - 1))].document;
     if (!document || !document->GetRootGroup())
         return {};
     const auto& children = document->GetRootGroup()->Children();
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
     const Clock::time_point saveStart = Clock::now();
     FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(args[1], states, plane);
     if (!options || !registry.Save(options, nullptr)) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(options ? registry.LastError() : QStringLiteral("no format")));
+        std::fprintf(stderr, "save failed: %s\n",
+                     qPrintable(options ? registry.LastError() : QStringLiteral("no format")));
         return 3;
     }
     options = nullptr;

@@ -14,7 +14,8 @@ bool IsUniformlyOpaque(const Tavno::DataStorage::DataChannel& alpha)
     if (alpha.elementSize() > sizeof(value) || !alpha.isMonotone(value))
         return false;
     switch (alpha.type()) {
-    case CT_UInt8: return value[0] == 255;
+    case CT_UInt8:
+        return value[0] == 255;
     case CT_UInt16: {
         std::uint16_t v;
         std::memcpy(&v, value, 2);
@@ -30,7 +31,8 @@ bool IsUniformlyOpaque(const Tavno::DataStorage::DataChannel& alpha)
         std::memcpy(&v, value, 8);
         return v == 1.0;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

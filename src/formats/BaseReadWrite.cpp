@@ -41,13 +41,11 @@ void rawWrite(QIODevice* device, const void* data, long long n)
 
 BaseReadWrite::BaseReadWrite(QIODevice* device, unsigned short order)
     : device(device), codec(new Codecs::BaseCodec(this)), byteOrder(order == 0x4D4D ? 0x4D4D : 0x4949)
-{
-}
+{ }
 
 BaseReadWrite::BaseReadWrite(const BaseReadWrite& other)
     : device(other.device), codec(new Codecs::BaseCodec(this)), byteOrder(other.byteOrder)
-{
-}
+{ }
 
 BaseReadWrite::~BaseReadWrite()
 {

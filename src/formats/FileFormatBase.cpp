@@ -107,20 +107,21 @@ void FileFormatBase::VerificationProfile(ProfileRef& profile, ColorSpace space)
     switch (space) {
     case CS_Gray:
         replace = namesBuiltIn(description, "Gray D50 virtual profile", space) ||
-                  signature != std::uint32_t(Tavno::CMM::icSigGrayData);
+            signature != std::uint32_t(Tavno::CMM::icSigGrayData);
         break;
     case CS_RGB:
         replace = description.left(4) == QLatin1String("sRGB") || signature != std::uint32_t(Tavno::CMM::icSigRgbData);
         break;
     case CS_CMYK:
         replace = namesBuiltIn(description, "CMYK virtual profile", space) ||
-                  signature != std::uint32_t(Tavno::CMM::icSigCmykData);
+            signature != std::uint32_t(Tavno::CMM::icSigCmykData);
         break;
     case CS_Lab:
         replace = namesBuiltIn(description, "Lab D50 identity", space) ||
-                  signature != std::uint32_t(Tavno::CMM::icSigLabData);
+            signature != std::uint32_t(Tavno::CMM::icSigLabData);
         break;
-    default: break;
+    default:
+        break;
     }
     if (!replace)
         return;

@@ -69,8 +69,9 @@ public:
     virtual int TrueChannelType(int type) const;
     virtual Tavno::DataStorage::ChannelSet TrueChannelSet(const Tavno::DataStorage::ChannelSet& set) const;
     // The features a document uses and a save in this format would lose.
-    virtual void CollectFeatures(const Tavno::Document::snapshots_t& states, const Tavno::DataStorage::PixelPlane& plane,
-                                 BaseCapsFlags& features, LostFeaturesFlags& lost) const;
+    virtual void CollectFeatures(const Tavno::Document::snapshots_t& states,
+                                 const Tavno::DataStorage::PixelPlane& plane, BaseCapsFlags& features,
+                                 LostFeaturesFlags& lost) const;
     virtual void CollectFeatures(const Tavno::DataStorage::PixelPlane& plane, const ProfileRef& profile,
                                  const MetaDataRef& metaData, BaseCapsFlags& features, LostFeaturesFlags& lost) const;
     // Appends the file's document states. The default wraps LoadPlane as one state with one
@@ -79,7 +80,8 @@ public:
                           Tavno::DataStorage::ProgressData* progress) const;
     // The merged image with its profile and metadata, and a preview when asked.
     virtual bool LoadPlane(QIODevice* dev, Tavno::DataStorage::PixelPlane& plane, ProfileRef& profile,
-                           MetaDataRef& metaData, QImage* thumbnail, Tavno::DataStorage::ProgressData* progress) const = 0;
+                           MetaDataRef& metaData, QImage* thumbnail,
+                           Tavno::DataStorage::ProgressData* progress) const = 0;
     virtual bool LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const = 0;
     // False here.
     virtual bool GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const;
@@ -96,7 +98,8 @@ public:
     // A save-options record without, and with, its options panel.
     virtual FileSaveOptionsBase::ptr_t CreateNativeSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
                                                                const Tavno::Detail::SizeT<int>& size,
-                                                               BaseCapsFlags features, LostFeaturesFlags lost) const = 0;
+                                                               BaseCapsFlags features,
+                                                               LostFeaturesFlags lost) const = 0;
     virtual FileSaveOptionsBase::ptr_t CreateSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
                                                          const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
                                                          LostFeaturesFlags lost) const = 0;

@@ -9,7 +9,7 @@ namespace Tavno::Document::FileFormat {
 // Thrown by value, caught by const reference; format entry points never let it out.
 class FileFormatError {
 public:
-    explicit FileFormatError(const QString& message) : message(message) {}
+    explicit FileFormatError(const QString& message) : message(message) { }
     QString message;
 };
 

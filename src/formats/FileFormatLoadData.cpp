@@ -54,7 +54,8 @@ bool FileFormatBase::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& stat
                 raster->UpdateThumbnail(maskImage, true, QString());
         }
         raster->SetBlendChannels(blend);
-        raster->SetCombiner(Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner>(new Tavno::Document::LayerCombiner));
+        raster->SetCombiner(
+            Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner>(new Tavno::Document::LayerCombiner));
 
         const unsigned id = document->internalAddLayer(layer, 0, 0, Tavno::Document::IM_Above);
         document->rwActiveLayers().SetSingleActiveLayer(id);

@@ -89,7 +89,8 @@ void FileFormatManager::Init(bool native, bool psd, bool raw, bool common, bool 
     }
     for (FileFormatBase* f : formats_) {
         const QString patterns = patternsOf(f->SupportedExtensions());
-        for (int at = patterns.indexOf(QLatin1String("*.")); at >= 0; at = patterns.indexOf(QLatin1String("*."), at + 2)) {
+        for (int at = patterns.indexOf(QLatin1String("*.")); at >= 0;
+             at = patterns.indexOf(QLatin1String("*."), at + 2)) {
             const int from = at + 2;
             const int blank = patterns.indexOf(QLatin1Char(' '), from);
             extensions_.push_back({patterns.mid(from, blank < 0 ? -1 : blank - from), f});

@@ -106,7 +106,8 @@ public:
                      Tavno::DataStorage::ProgressData* progress);
     bool LoadMetaInfo(const QString& name, Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     bool GetImageInfo(QString name, ImageInfoStruct& info) const;
-    bool LoadThumbnail(QString name, QImage& image, unsigned int size, Tavno::DataStorage::ProgressData* progress) const;
+    bool LoadThumbnail(QString name, QImage& image, unsigned int size,
+                       Tavno::DataStorage::ProgressData* progress) const;
     std::list<Tavno::Detail::SizeT<int>> GetThumbnailSizes(QString name) const;
 
     bool LoadData(QIODevice* dev, const QString& ext, Tavno::Document::snapshots_t& states,
@@ -194,16 +195,14 @@ private:
     template <class Op>
     bool LoadByName(const QString& name, Op&& op, Tavno::Document::shared_ptr<Tavno::Document::MetaData>* metaData,
                     Tavno::Document::snapshots_t* states) const;
-    Tavno::SmartPtr<FileSaveOptionsBase> SaveOptionsWithDialog(QWidget* parent, const QString& path,
-                                                               Tavno::Document::snapshots_t* states,
-                                                               const Tavno::DataStorage::PixelPlane& plane,
-                                                               const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
-    Tavno::SmartPtr<FileSaveOptionsBase> SaveOptionsWithoutDialog(QIODevice* dev, const QString& ext,
-                                                                  const QString& name,
-                                                                  const Tavno::Document::snapshots_t* states,
-                                                                  const Tavno::DataStorage::PixelPlane& plane,
-                                                                  const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData,
-                                                                  bool withPanel) const;
+    Tavno::SmartPtr<FileSaveOptionsBase> SaveOptionsWithDialog(
+        QWidget* parent, const QString& path, Tavno::Document::snapshots_t* states,
+        const Tavno::DataStorage::PixelPlane& plane,
+        const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
+    Tavno::SmartPtr<FileSaveOptionsBase> SaveOptionsWithoutDialog(
+        QIODevice* dev, const QString& ext, const QString& name, const Tavno::Document::snapshots_t* states,
+        const Tavno::DataStorage::PixelPlane& plane,
+        const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData, bool withPanel) const;
     bool SaveToTemporary(const Tavno::SmartPtr<FileSaveOptionsBase>& options,
                          Tavno::DataStorage::ProgressData* progress) const;
     void ShowError() const;

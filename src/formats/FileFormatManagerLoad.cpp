@@ -203,7 +203,8 @@ bool FileFormatManager::LoadRawData(const QString& name, PixelPlane& plane, Meta
 {
     ProfileRef profile;
     const bool ok = LoadByName(
-        name, [&](FileFormatBase* f, QIODevice* dev) { return f->LoadRawData(dev, plane, profile, metaData, progress); },
+        name,
+        [&](FileFormatBase* f, QIODevice* dev) { return f->LoadRawData(dev, plane, profile, metaData, progress); },
         &metaData, nullptr);
     if (ok)
         plane.setProfile(profile);
@@ -367,7 +368,8 @@ bool FileFormatManager::LoadThumbnail(QIODevice* dev, QString ext, QImage& image
         lastError = FormatText("Bad File Format");
         return false;
     }
-    if (!RunFormatLoop(dev, [&](FileFormatBase* f, QIODevice* d) { return f->LoadThumbnail(d, image, size, progress); }))
+    if (!RunFormatLoop(dev,
+                       [&](FileFormatBase* f, QIODevice* d) { return f->LoadThumbnail(d, image, size, progress); }))
         return false;
     lastError.clear();
     return true;

@@ -77,9 +77,9 @@ Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::MakeSaveOptions(const Fi
         format->CollectFeatures(plane, profile, metaData, features, lost);
     using namespace Tavno::DataStorage;
     const ColorSpace space = plane.channelSet(CF_Color | CF_AlphaMask).colorSpace();
-    FileSaveOptionsBase::ptr_t options =
-        withPanel ? format->CreateSaveOptions(space, plane.colorChannelType(), plane.size(), features, lost)
-                  : format->CreateNativeSaveOptions(space, plane.colorChannelType(), plane.size(), features, lost);
+    FileSaveOptionsBase::ptr_t options = withPanel
+        ? format->CreateSaveOptions(space, plane.colorChannelType(), plane.size(), features, lost)
+        : format->CreateNativeSaveOptions(space, plane.colorChannelType(), plane.size(), features, lost);
     if (!options)
         return {};
     // The stored choices decide what is lost (a transparency not kept is composited).
@@ -119,12 +119,9 @@ Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::SaveOptionsWithDialog(QW
     return dialog->options();
 }
 
-Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::SaveOptionsWithoutDialog(QIODevice* dev, const QString& ext,
-                                                                                 const QString& name,
-                                                                                 const Tavno::Document::snapshots_t* states,
-                                                                                 const PixelPlane& plane,
-                                                                                 const MetaDataPtr& metaData,
-                                                                                 bool withPanel) const
+Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::SaveOptionsWithoutDialog(
+    QIODevice* dev, const QString& ext, const QString& name, const Tavno::Document::snapshots_t* states,
+    const PixelPlane& plane, const MetaDataPtr& metaData, bool withPanel) const
 {
     const QString type = dev ? ext : name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     const FileFormatBase* format = GetCodec(type, eSave, largerSide(plane), true);

@@ -97,7 +97,8 @@ void FileFormatBase::CollectFeatures(const PixelPlane& plane, const ProfileRef& 
         bool own = space == CS_CMYK;
         if (!own) {
             cManagerCMM_Profile* profiles = ManagerCMM_Profile();
-            const Tavno::CMM::cProfile::ptr_t builtIn = profiles ? profiles->GetDefault(space) : Tavno::CMM::cProfile::ptr_t();
+            const Tavno::CMM::cProfile::ptr_t builtIn =
+                profiles ? profiles->GetDefault(space) : Tavno::CMM::cProfile::ptr_t();
             // Identity of objects, not equality of contents.
             own = profile.get() != builtIn.get();
         }
@@ -182,12 +183,13 @@ void FileFormatBase::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, co
     options->metaData = metaData;
 }
 
-void FileFormatBase::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::Document::snapshots_t& states,
-                                         const PixelPlane& plane) const
+void FileFormatBase::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options,
+                                         const Tavno::Document::snapshots_t& states, const PixelPlane& plane) const
 {
     const Tavno::Document::SnapshotInfo* state = currentState(states);
     const Tavno::Document::DocumentData* document = state ? state->document.get() : nullptr;
-    FinalizeSaveOptions(options, plane, document ? Tavno::CMM::cProfile::fromBase(document->GetProfile()) : ProfileRef(),
+    FinalizeSaveOptions(options, plane,
+                        document ? Tavno::CMM::cProfile::fromBase(document->GetProfile()) : ProfileRef(),
                         document ? document->GetMetaData() : MetaDataRef());
 }
 
@@ -198,7 +200,7 @@ void FileFormatBase::ConvertDataToCaps(const FileSaveOptionsBase::ptr_t& options
     FileSaveOptionsBase& o = *options;
     const bool profileKept = (o.docFeatures & eCapProfile) && (o.usedOptions & eCapProfile);
     const bool convert = (o.lostFeatures & (eLostProfile | eLostColorSpace | eLostBitDepth)) ||
-                         ((o.docFeatures & eCapProfile) && !profileKept);
+        ((o.docFeatures & eCapProfile) && !profileKept);
     if (convert) {
         PixelPlane& source = o.plane;
         const ChannelSet sourceSet = source.channelSet(CF_Color | CF_AlphaMask);

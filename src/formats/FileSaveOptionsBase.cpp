@@ -8,8 +8,7 @@ namespace Tavno::Document::FileFormat {
 
 FileSaveOptionsBase::FileSaveOptionsBase(const FileFormatBase* format, BaseCapsFlags features, LostFeaturesFlags lost)
     : docFeatures(features), lostFeatures(lost), format(format)
-{
-}
+{ }
 
 FileSaveOptionsBase::~FileSaveOptionsBase()
 {

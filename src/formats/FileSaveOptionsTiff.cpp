@@ -63,9 +63,15 @@ void FileSaveOptionsTiff::LoadOptions()
     case 5:
     case 7:
     case 8:
-    case 32773: compression = std::uint16_t(storedCompression); break;
-    case 32946: compression = 8; break; // the older Deflate code
-    default: compression = 1; break;
+    case 32773:
+        compression = std::uint16_t(storedCompression);
+        break;
+    case 32946:
+        compression = 8;
+        break; // the older Deflate code
+    default:
+        compression = 1;
+        break;
     }
     const int storedFormat = store.value(QStringLiteral("FileOptions/Tiff/Format"), 0x4949).toInt();
     format = std::uint16_t(storedFormat == 0x4D4D ? 0x4D4D : 0x4949);

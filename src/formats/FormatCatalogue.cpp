@@ -81,7 +81,8 @@ void SetFormatCreator(eFileType type, FormatCreator creator)
 
 FileFormatBase* CreateFormat(eFileType type)
 {
-    const FormatCreator creator = (int(type) >= 0 && int(type) < kFileTypeCount) ? g_creators[int(type)].load() : nullptr;
+    const FormatCreator creator =
+        (int(type) >= 0 && int(type) < kFileTypeCount) ? g_creators[int(type)].load() : nullptr;
     if (creator)
         return creator();
     return new PendingFormat(DescriptorOf(type));
@@ -91,13 +92,18 @@ ColorSpace TrueColorSpaceOf(eFileType type, ColorSpace space)
 {
     switch (type) {
     case eFileBMP:
-    case eFilePNG: return space == CS_Gray ? CS_Gray : CS_RGB;
-    case eFileJpeg: return (space == CS_Gray || space == CS_CMYK) ? space : CS_RGB;
+    case eFilePNG:
+        return space == CS_Gray ? CS_Gray : CS_RGB;
+    case eFileJpeg:
+        return (space == CS_Gray || space == CS_CMYK) ? space : CS_RGB;
     case eFileTiff:
     case eFilePSD:
-    case eFilePSB: return (space == CS_Gray || space == CS_CMYK || space == CS_Lab) ? space : CS_RGB;
-    case eFileHDR: return space == CS_Lab ? CS_Lab : CS_RGB;
-    default: return space; // native and RAW: unchanged
+    case eFilePSB:
+        return (space == CS_Gray || space == CS_CMYK || space == CS_Lab) ? space : CS_RGB;
+    case eFileHDR:
+        return space == CS_Lab ? CS_Lab : CS_RGB;
+    default:
+        return space; // native and RAW: unchanged
     }
 }
 
@@ -105,16 +111,20 @@ int TrueChannelTypeOf(eFileType type, int channelType)
 {
     switch (type) {
     case eFileBMP:
-    case eFileJpeg: return CT_UInt8;
-    case eFilePNG: return channelType == CT_UInt16 ? CT_UInt16 : CT_UInt8;
+    case eFileJpeg:
+        return CT_UInt8;
+    case eFilePNG:
+        return channelType == CT_UInt16 ? CT_UInt16 : CT_UInt8;
     case eFileTiff:
     case eFilePSD:
     case eFilePSB:
         if (channelType == CT_Float || channelType == CT_Double)
             return CT_Float;
         return channelType == CT_UInt16 ? CT_UInt16 : CT_UInt8;
-    case eFileHDR: return CT_Float;
-    default: return channelType;
+    case eFileHDR:
+        return CT_Float;
+    default:
+        return channelType;
     }
 }
 
@@ -124,9 +134,12 @@ ChannelSet TrueChannelSetOf(eFileType type, const ChannelSet& set)
         return set;
     const ColorSpace target = TrueColorSpaceOf(type, set.colorSpace());
     switch (type) {
-    case eFileBMP: return ChannelSet::standardChannels(target, target != CS_Gray);
-    case eFileJpeg: return ChannelSet::standardChannels(target, false);
-    default: return ChannelSet::standardChannels(target, true);
+    case eFileBMP:
+        return ChannelSet::standardChannels(target, target != CS_Gray);
+    case eFileJpeg:
+        return ChannelSet::standardChannels(target, false);
+    default:
+        return ChannelSet::standardChannels(target, true);
     }
 }
 
@@ -135,15 +148,24 @@ FileSaveOptionsBase::ptr_t CreateSaveOptionsOf(eFileType type, const FileFormatB
                                                BaseCapsFlags features, LostFeaturesFlags lost, bool withPanel)
 {
     switch (type) {
-    case eFileTavno: return new FileSaveOptionsTavno(format, space, channelType, features, lost, withPanel);
-    case eFilePSD: return new FileSaveOptionsPSD(format, space, channelType, features, lost, 1, withPanel);
-    case eFilePSB: return new FileSaveOptionsPSD(format, space, channelType, features, lost, 2, withPanel);
-    case eFileBMP: return new FileSaveOptionsBMP(format, space, channelType, features, lost, withPanel);
-    case eFileJpeg: return new FileSaveOptionsJpeg(format, space, channelType, features, lost, withPanel);
-    case eFilePNG: return new FileSaveOptionsPNG(format, space, channelType, features, lost, withPanel);
-    case eFileTiff: return new FileSaveOptionsTiff(format, space, channelType, size, features, lost, withPanel);
-    case eFileHDR: return new FileSaveOptionsHDR(format, space, channelType, features, lost, withPanel);
-    default: return {};
+    case eFileTavno:
+        return new FileSaveOptionsTavno(format, space, channelType, features, lost, withPanel);
+    case eFilePSD:
+        return new FileSaveOptionsPSD(format, space, channelType, features, lost, 1, withPanel);
+    case eFilePSB:
+        return new FileSaveOptionsPSD(format, space, channelType, features, lost, 2, withPanel);
+    case eFileBMP:
+        return new FileSaveOptionsBMP(format, space, channelType, features, lost, withPanel);
+    case eFileJpeg:
+        return new FileSaveOptionsJpeg(format, space, channelType, features, lost, withPanel);
+    case eFilePNG:
+        return new FileSaveOptionsPNG(format, space, channelType, features, lost, withPanel);
+    case eFileTiff:
+        return new FileSaveOptionsTiff(format, space, channelType, size, features, lost, withPanel);
+    case eFileHDR:
+        return new FileSaveOptionsHDR(format, space, channelType, features, lost, withPanel);
+    default:
+        return {};
     }
 }
 

@@ -75,7 +75,7 @@ struct SaveDialogRequest {
 };
 
 using LoadFileDialogFactory = ILoadFileDialog* (*)(QWidget* parent, const FileFormatManager* manager,
-                                                    const QString& folder, bool single);
+                                                   const QString& folder, bool single);
 using SaveFileDialogFactory = ISaveFileDialog* (*)(const SaveDialogRequest& request);
 
 // Registration, once at start-up before worker threads run (a later call replaces).

@@ -22,9 +22,9 @@ struct ImageInfoStruct {
 // A shared record of image facts; the default handle owns a new record of zeros.
 class PImageInfoStruct : public boost::shared_ptr<ImageInfoStruct> {
 public:
-    PImageInfoStruct() : boost::shared_ptr<ImageInfoStruct>(new ImageInfoStruct) {}
+    PImageInfoStruct() : boost::shared_ptr<ImageInfoStruct>(new ImageInfoStruct) { }
     // Takes ownership of the record.
-    explicit PImageInfoStruct(ImageInfoStruct* record) : boost::shared_ptr<ImageInfoStruct>(record) {}
+    explicit PImageInfoStruct(ImageInfoStruct* record) : boost::shared_ptr<ImageInfoStruct>(record) { }
 };
 
 } // namespace Tavno::Document::FileFormat

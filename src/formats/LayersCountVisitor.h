@@ -8,7 +8,7 @@ namespace Tavno::Document::FileFormat {
 // counter of their own. Accepted on a root group it visits every layer once.
 class LayersCountVisitor : public Tavno::Document::LayerVisitor {
 public:
-    LayersCountVisitor() : LayerVisitor(true, true) {}
+    LayersCountVisitor() : LayerVisitor(true, true) { }
     ~LayersCountVisitor() override;
 
     void VisitLayerGroup(const Tavno::Document::LayerGroup* group) override;

@@ -9,7 +9,8 @@ namespace Tavno::Document::FileFormat {
 
 // ---- data nodes -----------------------------------------------------------------------------
 
-PDataNode::PDataNode() : boost::shared_ptr<DataNode>(new DataNode) {}
+PDataNode::PDataNode() : boost::shared_ptr<DataNode>(new DataNode)
+{ }
 
 PDataNode::PDataNode(const QByteArray& name, const QVariant& value) : boost::shared_ptr<DataNode>(new DataNode)
 {
@@ -17,7 +18,8 @@ PDataNode::PDataNode(const QByteArray& name, const QVariant& value) : boost::sha
     get()->values.append(value);
 }
 
-PDataNode::PDataNode(DataNode* node) : boost::shared_ptr<DataNode>(node) {}
+PDataNode::PDataNode(DataNode* node) : boost::shared_ptr<DataNode>(node)
+{ }
 
 void PDataNode::SetAttribute(const QByteArray& name, const QVariant& value)
 {
@@ -95,11 +97,14 @@ bool PDataNode::IsEmpty() const
 
 // ---- containers -----------------------------------------------------------------------------
 
-PContainerNode::PContainerNode() : boost::shared_ptr<ContainerNode>(new ContainerNode) {}
+PContainerNode::PContainerNode() : boost::shared_ptr<ContainerNode>(new ContainerNode)
+{ }
 
-PContainerNode::PContainerNode(const QByteArray& name) : boost::shared_ptr<ContainerNode>(new ContainerNode(name)) {}
+PContainerNode::PContainerNode(const QByteArray& name) : boost::shared_ptr<ContainerNode>(new ContainerNode(name))
+{ }
 
-PContainerNode::PContainerNode(ContainerNode* node) : boost::shared_ptr<ContainerNode>(node) {}
+PContainerNode::PContainerNode(ContainerNode* node) : boost::shared_ptr<ContainerNode>(node)
+{ }
 
 void PContainerNode::SetAttribute(const QByteArray& name, const QVariant& value)
 {
@@ -275,7 +280,8 @@ void MetaDataSectionToNodeContainer(PContainerNode container,
     }
 }
 
-void MetaDataToNodeContainer(PContainerNode container, const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& meta)
+void MetaDataToNodeContainer(PContainerNode container,
+                             const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& meta)
 {
     if (!meta)
         return;

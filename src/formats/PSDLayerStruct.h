@@ -4,7 +4,6 @@ namespace Tavno::Document::FileFormat {
 
 // The PSD writer's record of one layer, filled by the PSD finaliser. Empty until the PSD
 // format is written.
-struct PSDLayerStruct {
-};
+struct PSDLayerStruct { };
 
 } // namespace Tavno::Document::FileFormat

@@ -4,7 +4,8 @@ namespace Tavno::Document::FileFormat {
 
 using namespace Tavno::DataStorage;
 
-PendingFormat::PendingFormat(const FormatDescriptor& descriptor) : descriptor_(descriptor) {}
+PendingFormat::PendingFormat(const FormatDescriptor& descriptor) : descriptor_(descriptor)
+{ }
 
 PendingFormat::~PendingFormat() = default;
 

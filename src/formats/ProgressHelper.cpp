@@ -5,7 +5,8 @@
 
 namespace Tavno::Document::FileFormat {
 
-ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress) : progress_(progress) {}
+ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress) : progress_(progress)
+{ }
 
 ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress, int steps) : progress_(progress)
 {

@@ -132,11 +132,20 @@ void FileFormatBase::UniteWithWhite(PixelPlane& plane)
             continue; // raw elements: only the Alpha channel goes
         const DataChannel typedAlpha = alpha.type() == type ? alpha : DataChannel(alpha, type);
         switch (type) {
-        case CT_UInt8: applyAlpha<std::uint8_t>(typedAlpha, targets); break;
-        case CT_UInt16: applyAlpha<std::uint16_t>(typedAlpha, targets); break;
-        case CT_Float: applyAlpha<float>(typedAlpha, targets); break;
-        case CT_Double: applyAlpha<double>(typedAlpha, targets); break;
-        default: break;
+        case CT_UInt8:
+            applyAlpha<std::uint8_t>(typedAlpha, targets);
+            break;
+        case CT_UInt16:
+            applyAlpha<std::uint16_t>(typedAlpha, targets);
+            break;
+        case CT_Float:
+            applyAlpha<float>(typedAlpha, targets);
+            break;
+        case CT_Double:
+            applyAlpha<double>(typedAlpha, targets);
+            break;
+        default:
+            break;
         }
     }
     plane.dropChannel(Alpha);

@@ -44,7 +44,7 @@ class TestApplication : public QApplication {
     Q_OBJECT
 
 public:
-    TestApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TestApplication(int& argc, char** argv) : QApplication(argc, argv) { }
     QStringList shown;
 
 public slots:
@@ -121,7 +121,7 @@ inline Tavno::CMM::cProfile::ptr_t ownRgbProfile()
 // the mask, Save may write bytes or fail.
 class FakeFormat : public FF::FileFormatBase {
 public:
-    explicit FakeFormat(FF::eFileType type = FF::eFilePNG) : descriptor_(FF::DescriptorOf(type)) {}
+    explicit FakeFormat(FF::eFileType type = FF::eFilePNG) : descriptor_(FF::DescriptorOf(type)) { }
 
     int Priority() const override { return 0; }
     const char* Extension() const override { return descriptor_.extension; }
@@ -174,12 +174,12 @@ public:
         return true;
     }
     FF::FileSaveOptionsBase::ptr_t CreateNativeSaveOptions(DS::ColorSpace s, int t, const SizeT<int>& size,
-                                                          FF::BaseCapsFlags f, FF::LostFeaturesFlags l) const override
+                                                           FF::BaseCapsFlags f, FF::LostFeaturesFlags l) const override
     {
         return FF::CreateSaveOptionsOf(descriptor_.type, this, s, t, size, f, l, false);
     }
     FF::FileSaveOptionsBase::ptr_t CreateSaveOptions(DS::ColorSpace s, int t, const SizeT<int>& size,
-                                                    FF::BaseCapsFlags f, FF::LostFeaturesFlags l) const override
+                                                     FF::BaseCapsFlags f, FF::LostFeaturesFlags l) const override
     {
         return FF::CreateSaveOptionsOf(descriptor_.type, this, s, t, size, f, l, true);
     }

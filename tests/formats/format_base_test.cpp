@@ -18,7 +18,7 @@ using namespace FormatsTest;
 
 namespace {
 
-class FormatBase : public FormatsTestBase {};
+class FormatBase : public FormatsTestBase { };
 
 struct Opened {
     explicit Opened(const QByteArray& bytes) : data(bytes)
@@ -39,7 +39,9 @@ DS::PixelPlane rgbaPlane(DS::ChannelType type, double alpha, bool oneTransparent
     const int size = DS::elementSize(type);
     unsigned char value[8] = {};
     switch (type) {
-    case DS::CT_UInt8: value[0] = std::uint8_t(alpha * 255); break;
+    case DS::CT_UInt8:
+        value[0] = std::uint8_t(alpha * 255);
+        break;
     case DS::CT_UInt16: {
         const std::uint16_t v = std::uint16_t(alpha * 65535);
         std::memcpy(value, &v, 2);

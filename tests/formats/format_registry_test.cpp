@@ -7,7 +7,7 @@ using Registry = FF::FileFormatManager;
 
 namespace {
 
-class FormatRegistry : public FormatsTestBase {};
+class FormatRegistry : public FormatsTestBase { };
 
 QStringList extensionsOf(const Registry& r)
 {

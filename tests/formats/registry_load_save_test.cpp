@@ -288,7 +288,7 @@ TEST_F(RegistryLoadSave, a_disk_that_fills_while_flushing_fails_the_save_and_kee
     png->payload = QByteArray(6000, 'x'); // stays in the file's buffer until the flush
     FF::FileSaveOptionsBase::ptr_t options = pngOptions(r, path(QStringLiteral("out.png")));
     // A file-size limit makes the kernel refuse the bytes as a full disk would.
-    struct rlimit old{};
+    struct rlimit old { };
     getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
     small.rlim_cur = 1000;
@@ -371,14 +371,12 @@ public:
     {
         g_answers.clear();
         g_dialogRuns = 0;
-        FF::SetFileDialogFactories(
-            [](QWidget*, const FF::FileFormatManager*, const QString&, bool) -> FF::ILoadFileDialog* {
-                return new ScriptedLoadDialog;
-            },
-            [](const FF::SaveDialogRequest& request) -> FF::ISaveFileDialog* {
-                g_lastRequest = request;
-                return new ScriptedSaveDialog;
-            });
+        FF::SetFileDialogFactories([](QWidget*, const FF::FileFormatManager*, const QString&,
+                                      bool) -> FF::ILoadFileDialog* { return new ScriptedLoadDialog; },
+                                   [](const FF::SaveDialogRequest& request) -> FF::ISaveFileDialog* {
+                                       g_lastRequest = request;
+                                       return new ScriptedSaveDialog;
+                                   });
     }
     ~ScriptedDialogs() { FF::SetFileDialogFactories(nullptr, nullptr); }
 };
@@ -398,8 +396,9 @@ TEST_F(RegistryLoadSave, the_open_dialog_comes_back_after_a_failed_load)
     Doc::snapshots_t states;
     ASSERT_TRUE(r.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));
     EXPECT_EQ(g_dialogRuns, 2);
-    EXPECT_EQ(states.snapshots.back().document->GetMetaData()->GetSection("/TMP/FileHints")->GetValue("OriginalFilename"),
-              QVariant(path(QStringLiteral("good.png"))));
+    EXPECT_EQ(
+        states.snapshots.back().document->GetMetaData()->GetSection("/TMP/FileHints")->GetValue("OriginalFilename"),
+        QVariant(path(QStringLiteral("good.png"))));
 
     g_answers = {QString()};
     EXPECT_FALSE(r.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));

@@ -61,7 +61,8 @@ QByteArray packBits(const QByteArray& row)
 {
     MemoryStream m(II);
     m.install<Codecs::PackBitsCodec>();
-    const long long n = m.stream->WriteEncoded(reinterpret_cast<const unsigned char*>(row.constData()), unsigned(row.size()));
+    const long long n =
+        m.stream->WriteEncoded(reinterpret_cast<const unsigned char*>(row.constData()), unsigned(row.size()));
     EXPECT_EQ(n, m.data.size());
     return m.data;
 }
@@ -73,8 +74,9 @@ bool pythonInflate(const QByteArray& compressed, QByteArray& out)
     if (python.isEmpty())
         return false;
     QProcess p;
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))")});
+    p.start(python,
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))")});
     if (!p.waitForStarted())
         return false;
     p.write(compressed);
@@ -90,8 +92,8 @@ QByteArray zlibInflate(const QByteArray& compressed, std::size_t expected)
 {
     QByteArray out(int(expected), 0);
     uLongf n = uLongf(expected);
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(compressed.constData()),
-                         uLong(compressed.size())),
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n,
+                         reinterpret_cast<const Bytef*>(compressed.constData()), uLong(compressed.size())),
               Z_OK);
     out.resize(int(n));
     return out;
@@ -408,7 +410,8 @@ TEST(PngZipCodec, encodes_zlib_data_at_the_given_level)
     for (int level : {0, 9}) {
         MemoryStream m(MM);
         m.install<Codecs::PngZipCodec>(true, level);
-        long long n = m.stream->WriteEncoded(reinterpret_cast<const unsigned char*>(plain.constData()), unsigned(plain.size()));
+        long long n =
+            m.stream->WriteEncoded(reinterpret_cast<const unsigned char*>(plain.constData()), unsigned(plain.size()));
         EXPECT_EQ(m.stream->WriteEncoded(reinterpret_cast<const unsigned char*>(plain.constData()), 0), 0);
         n += m.stream->GetCodec()->FlushData();
         EXPECT_EQ(n, m.data.size());

@@ -15,7 +15,7 @@ using namespace FormatsTest;
 
 namespace {
 
-class SaveFeatures : public FormatsTestBase {};
+class SaveFeatures : public FormatsTestBase { };
 
 std::unique_ptr<FF::FileFormatBase> format(FF::eFileType type)
 {
@@ -158,8 +158,12 @@ TEST_F(SaveFeatures, uniformly_opaque_alpha_is_no_transparency_in_any_element_ty
         DS::PixelPlane plane(kRGBA, type, SizeT<int>(100, 70));
         unsigned char opaque[8] = {};
         switch (type) {
-        case DS::CT_UInt8: opaque[0] = 255; break;
-        case DS::CT_UInt16: opaque[0] = opaque[1] = 255; break;
+        case DS::CT_UInt8:
+            opaque[0] = 255;
+            break;
+        case DS::CT_UInt16:
+            opaque[0] = opaque[1] = 255;
+            break;
         case DS::CT_Float: {
             const float one = 1.0f;
             std::memcpy(opaque, &one, 4);
@@ -203,7 +207,8 @@ TEST_F(SaveFeatures, nothing_lost_and_no_profile_of_its_own_leaves_the_plane)
     auto png = format(FF::eFilePNG);
     std::vector<std::uint8_t> data(10 * 10 * 3, 40);
     const DS::PixelPlane plane = planeFrom<std::uint8_t>(kRGB, DS::CT_UInt8, 10, 10, data);
-    FF::FileSaveOptionsBase::ptr_t options = png->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt8, plane.size(), {}, {});
+    FF::FileSaveOptionsBase::ptr_t options =
+        png->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt8, plane.size(), {}, {});
     png->FinalizeSaveOptions(options, plane, {}, {});
     png->ConvertDataToCaps(options);
     EXPECT_TRUE(options->plane.fastIsClone(plane));
@@ -226,7 +231,8 @@ TEST_F(SaveFeatures, a_profile_not_kept_is_converted_to_the_default_the_same_on_
         FF::BaseCapsFlags f;
         FF::LostFeaturesFlags l;
         png->CollectFeatures(plane, Tavno::CMM::cProfile::fromBase(plane.profile()), {}, f, l);
-        FF::FileSaveOptionsBase::ptr_t options = png->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt8, plane.size(), f, l);
+        FF::FileSaveOptionsBase::ptr_t options =
+            png->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt8, plane.size(), f, l);
         png->FinalizeSaveOptions(options, plane, {}, {});
         png->ConvertDataToCaps(options);
         EXPECT_FALSE(options->plane.profile());

@@ -14,7 +14,7 @@ using namespace FormatsTest;
 
 namespace {
 
-class SaveOptions : public FormatsTestBase {};
+class SaveOptions : public FormatsTestBase { };
 
 constexpr FF::BaseCapsFlags kNoFeatures;
 constexpr FF::LostFeaturesFlags kNoLoss;
@@ -93,16 +93,23 @@ TEST_F(SaveOptions, stored_values_out_of_range_are_corrected)
          100},
         {"FileOptions/Tiff/Quality", 101, [] { return tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->quality; }, 100},
         {"FileOptions/PNG/Compression", 12,
-         [] { return record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->compression; },
+         [] {
+             return record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->compression;
+         },
          9},
-        {"FileOptions/Tiff/Compression", 32946, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 8},
-        {"FileOptions/Tiff/Compression", 2, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 1},
-        {"FileOptions/Tiff/Compression", 34712, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 1},
-        {"FileOptions/Tiff/Compression", 32773, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 32773},
+        {"FileOptions/Tiff/Compression", 32946,
+         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 8},
+        {"FileOptions/Tiff/Compression", 2, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); },
+         1},
+        {"FileOptions/Tiff/Compression", 34712,
+         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 1},
+        {"FileOptions/Tiff/Compression", 32773,
+         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 32773},
         {"FileOptions/Tiff/Planar", 0, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 1},
         {"FileOptions/Tiff/Planar", 3, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 1},
         {"FileOptions/Tiff/Planar", 2, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 2},
-        {"FileOptions/Tiff/Format", 19789, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); }, 19789},
+        {"FileOptions/Tiff/Format", 19789, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); },
+         19789},
         {"FileOptions/Tiff/Format", 0, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); }, 18761},
     };
     for (const Case& c : cases) {
@@ -183,8 +190,10 @@ TEST_F(SaveOptions, jpeg_never_keeps_transparency)
     jpeg->OptionsToLostFeatures();
     EXPECT_TRUE(jpeg->lostFeatures & FF::eLostAlpha);
     EXPECT_EQ(jpeg->jpegColorSpace, 2u);
-    EXPECT_EQ(record<FF::FileSaveOptionsJpeg>(DS::CS_Gray, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->jpegColorSpace, 1u);
-    EXPECT_EQ(record<FF::FileSaveOptionsJpeg>(DS::CS_CMYK, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->jpegColorSpace, 4u);
+    EXPECT_EQ(record<FF::FileSaveOptionsJpeg>(DS::CS_Gray, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->jpegColorSpace,
+              1u);
+    EXPECT_EQ(record<FF::FileSaveOptionsJpeg>(DS::CS_CMYK, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->jpegColorSpace,
+              4u);
 }
 
 TEST_F(SaveOptions, the_tiff_layers_bit_is_never_read_and_written_false)
@@ -217,13 +226,21 @@ TEST_F(SaveOptions, every_record_writes_its_keys_when_it_dies_with_the_correctio
     EXPECT_EQ(stored("FileOptions/Tiff/Division").toInt(), 1);
     EXPECT_EQ(stored("FileOptions/Tiff/TileWidth").toUInt(), 64u);
     EXPECT_EQ(stored("FileOptions/Tiff/RowsPerStrip").toUInt(), 20u);
-    { record<FF::FileSaveOptionsTavno>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false); }
+    {
+        record<FF::FileSaveOptionsTavno>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false);
+    }
     EXPECT_EQ(stored("FileOptions/Tavno/UsedProfile"), QVariant(true));
-    { record<FF::FileSaveOptionsPSD>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, (unsigned short)1, false); }
+    {
+        record<FF::FileSaveOptionsPSD>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, (unsigned short)1, false);
+    }
     EXPECT_EQ(stored("FileOptions/PSD/UsedLayers"), QVariant(true));
-    { record<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false); }
+    {
+        record<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false);
+    }
     EXPECT_EQ(stored("FileOptions/Jpeg/Quality").toUInt(), 90u);
-    { record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false); }
+    {
+        record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false);
+    }
     EXPECT_EQ(stored("FileOptions/PNG/Compression").toInt(), 6);
 }
 

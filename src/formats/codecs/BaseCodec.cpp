@@ -4,11 +4,13 @@
 
 namespace Tavno::Document::FileFormat::Codecs {
 
-BaseCodec::BaseCodec(BaseReadWrite* stream) : stream(stream) {}
+BaseCodec::BaseCodec(BaseReadWrite* stream) : stream(stream)
+{ }
 
 BaseCodec::~BaseCodec() = default;
 
-void BaseCodec::Reset() {}
+void BaseCodec::Reset()
+{ }
 
 long long BaseCodec::FlushData()
 {

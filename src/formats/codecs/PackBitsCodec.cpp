@@ -7,7 +7,8 @@
 
 namespace Tavno::Document::FileFormat::Codecs {
 
-PackBitsCodec::PackBitsCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
+PackBitsCodec::PackBitsCodec(BaseReadWrite* stream) : BaseCodec(stream)
+{ }
 
 PackBitsCodec::~PackBitsCodec() = default;
 

@@ -8,8 +8,7 @@ namespace Tavno::Document::FileFormat::Codecs {
 
 PngZipCodec::PngZipCodec(BaseReadWrite* stream, bool raw, int level)
     : BaseCodec(stream), zlib_(new ZlibStream(stream, true, raw, level))
-{
-}
+{ }
 
 PngZipCodec::~PngZipCodec()
 {

@@ -12,8 +12,7 @@ namespace Tavno::Document::FileFormat::Codecs {
 
 ZipCodec::ZipCodec(BaseReadWrite* stream)
     : BaseCodec(stream), zlib_(new ZlibStream(stream, false, false, Z_DEFAULT_COMPRESSION))
-{
-}
+{ }
 
 ZipCodec::~ZipCodec()
 {

@@ -4,7 +4,8 @@
 
 namespace Tavno::Document::FileFormat::Codecs {
 
-ZipPredCodec::ZipPredCodec(BaseReadWrite* stream) : ZipCodec(stream) {}
+ZipPredCodec::ZipPredCodec(BaseReadWrite* stream) : ZipCodec(stream)
+{ }
 
 ZipPredCodec::~ZipPredCodec() = default;
 

@@ -37,13 +37,20 @@ QObject* makePanel(eSaveOptionsKind kind, FileSaveOptionsBase* record)
     if (!app || QThread::currentThread() != app->thread() || !record)
         return nullptr;
     switch (kind) {
-    case eOptionsTavno: return new SaveOptionsTavno(static_cast<FileSaveOptionsTavno*>(record));
-    case eOptionsBMP: return new SaveOptionsBMP(static_cast<FileSaveOptionsBMP*>(record));
-    case eOptionsJpeg: return new SaveOptionsJpeg(static_cast<FileSaveOptionsJpeg*>(record));
-    case eOptionsPNG: return new SaveOptionsPNG(static_cast<FileSaveOptionsPNG*>(record));
-    case eOptionsTiff: return new SaveOptionsTiff(static_cast<FileSaveOptionsTiff*>(record));
-    case eOptionsPSD: return new SaveOptionsPSD(static_cast<FileSaveOptionsPSD*>(record));
-    case eOptionsHDR: return new SaveOptionsHDR(static_cast<FileSaveOptionsHDR*>(record));
+    case eOptionsTavno:
+        return new SaveOptionsTavno(static_cast<FileSaveOptionsTavno*>(record));
+    case eOptionsBMP:
+        return new SaveOptionsBMP(static_cast<FileSaveOptionsBMP*>(record));
+    case eOptionsJpeg:
+        return new SaveOptionsJpeg(static_cast<FileSaveOptionsJpeg*>(record));
+    case eOptionsPNG:
+        return new SaveOptionsPNG(static_cast<FileSaveOptionsPNG*>(record));
+    case eOptionsTiff:
+        return new SaveOptionsTiff(static_cast<FileSaveOptionsTiff*>(record));
+    case eOptionsPSD:
+        return new SaveOptionsPSD(static_cast<FileSaveOptionsPSD*>(record));
+    case eOptionsHDR:
+        return new SaveOptionsHDR(static_cast<FileSaveOptionsHDR*>(record));
     }
     return nullptr;
 }

@@ -37,10 +37,18 @@ QString ColorSpaceLabel(Tavno::DataStorage::ColorSpace space, int bits, bool alp
     using namespace Tavno::DataStorage;
     QString name;
     switch (space) {
-    case CS_Gray: name = QStringLiteral("Gray "); break;
-    case CS_CMYK: name = QStringLiteral("CMYK "); break;
-    case CS_Lab: name = QStringLiteral("CIE Lab "); break;
-    default: name = QStringLiteral("RGB "); break;
+    case CS_Gray:
+        name = QStringLiteral("Gray ");
+        break;
+    case CS_CMYK:
+        name = QStringLiteral("CMYK ");
+        break;
+    case CS_Lab:
+        name = QStringLiteral("CIE Lab ");
+        break;
+    default:
+        name = QStringLiteral("RGB ");
+        break;
     }
     name += QString::number(bits);
     if (alpha)

@@ -9,8 +9,8 @@ namespace Tavno::Document::FileFormat {
 class FileSaveOptionsBMP;
 
 // The options panel of BMP: keep transparency, run-length compression (grey only) and row
-// order. It edits its record in place and announces the lost
-// features after every change of a kept feature.
+// order. It edits its record in place and announces the lost features after every change of a
+// kept feature.
 class SaveOptionsBMP : public QWidget {
     Q_OBJECT
 

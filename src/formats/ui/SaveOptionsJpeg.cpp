@@ -17,9 +17,9 @@ SaveOptionsJpeg::SaveOptionsJpeg(FileSaveOptionsJpeg* options)
     SetupFeatureBox(ui_->chProfile, *options_, eCapProfile, eLostProfile);
     SetupFeatureBox(ui_->chExif, *options_, eCapExif, eLostExif);
     ui_->spinBoxQ->setValue(int(options_->quality));
-    QString label = options_->jpegColorSpace == 1   ? QStringLiteral("Gray 8")
-                    : options_->jpegColorSpace == 4 ? QStringLiteral("CMYK 8")
-                                                    : QStringLiteral("RGB 8");
+    QString label = options_->jpegColorSpace == 1 ? QStringLiteral("Gray 8")
+        : options_->jpegColorSpace == 4           ? QStringLiteral("CMYK 8")
+                                                  : QStringLiteral("RGB 8");
     // The document's transparency is named although a JPEG keeps none.
     if (options_->docFeatures & eCapAlpha)
         label += QStringLiteral(" (Alpha)");

@@ -8,8 +8,8 @@ namespace Tavno::Document::FileFormat {
 
 class FileSaveOptionsJpeg;
 
-// The options panel of JPEG: keep the profile and EXIF/IPTC, and the quality. It edits its record in place and announces the lost
-// features after every change of a kept feature.
+// The options panel of JPEG: keep the profile and EXIF/IPTC, and the quality. It edits its
+// record in place and announces the lost features after every change of a kept feature.
 class SaveOptionsJpeg : public QWidget {
     Q_OBJECT
 

@@ -21,12 +21,23 @@ SaveOptionsPNG::SaveOptionsPNG(FileSaveOptionsPNG* options)
     ui_->chResolution->setChecked(options_->resolution);
     const QString depth = QString::number(options_->bitDepth);
     switch (options_->colorType) {
-    case 0: ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth); break;
-    case 2: ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth); break;
-    case 3: ui_->lbColorSpace->setText(QStringLiteral("Palette ") + depth); break;
-    case 4: ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth + QStringLiteral(" (Alpha)")); break;
-    case 6: ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth + QStringLiteral(" (Alpha)")); break;
-    default: break;
+    case 0:
+        ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth);
+        break;
+    case 2:
+        ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth);
+        break;
+    case 3:
+        ui_->lbColorSpace->setText(QStringLiteral("Palette ") + depth);
+        break;
+    case 4:
+        ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth + QStringLiteral(" (Alpha)"));
+        break;
+    case 6:
+        ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth + QStringLiteral(" (Alpha)"));
+        break;
+    default:
+        break;
     }
 }
 

@@ -9,8 +9,8 @@ namespace Tavno::Document::FileFormat {
 class FileSaveOptionsPNG;
 
 // The options panel of PNG: keep transparency and the profile, interlacing, resolution and
-// compression level. It edits its record in place and announces the lost
-// features after every change of a kept feature.
+// compression level. It edits its record in place and announces the lost features after every
+// change of a kept feature.
 class SaveOptionsPNG : public QWidget {
     Q_OBJECT
 

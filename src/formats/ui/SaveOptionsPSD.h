@@ -9,8 +9,8 @@ namespace Tavno::Document::FileFormat {
 class FileSaveOptionsPSD;
 
 // The options panel of PSD and PSB: keep transparency, the profile, EXIF/IPTC and the
-// layers. It edits its record in place and announces the lost
-// features after every change of a kept feature.
+// layers. It edits its record in place and announces the lost features after every change of a
+// kept feature.
 class SaveOptionsPSD : public QWidget {
     Q_OBJECT
 

@@ -62,11 +62,20 @@ SaveOptionsTiff::SaveOptionsTiff(FileSaveOptionsTiff* options)
     QAbstractButton* stored = nullptr;
     int storedBit = 0;
     switch (options_->compression) {
-    case 5: stored = ui_->radioButtonLZW, storedBit = kAllowLZW; break;
-    case 32773: stored = ui_->radioButtonPB, storedBit = kAllowPackBits; break;
-    case 8: stored = ui_->radioButtonDeflate, storedBit = kAllowDeflate; break;
-    case 7: stored = ui_->radioButtonJPEG, storedBit = kAllowJpeg; break;
-    default: break;
+    case 5:
+        stored = ui_->radioButtonLZW, storedBit = kAllowLZW;
+        break;
+    case 32773:
+        stored = ui_->radioButtonPB, storedBit = kAllowPackBits;
+        break;
+    case 8:
+        stored = ui_->radioButtonDeflate, storedBit = kAllowDeflate;
+        break;
+    case 7:
+        stored = ui_->radioButtonJPEG, storedBit = kAllowJpeg;
+        break;
+    default:
+        break;
     }
     if (stored && (allowed & storedBit)) {
         stored->setChecked(true);

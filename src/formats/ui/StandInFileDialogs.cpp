@@ -29,8 +29,7 @@ QStringList filtersOf(const FileFormatManager& manager, FileFormatManager::eActi
 StandInLoadFileDialog::StandInLoadFileDialog(QWidget* parent, const FileFormatManager* manager, const QString& folder,
                                              bool single)
     : parent_(parent), manager_(manager), folder_(folder), single_(single)
-{
-}
+{ }
 
 bool StandInLoadFileDialog::exec()
 {
@@ -49,7 +48,8 @@ bool StandInLoadFileDialog::exec()
     return !names_.isEmpty();
 }
 
-StandInSaveFileDialog::StandInSaveFileDialog(const SaveDialogRequest& request) : request_(request) {}
+StandInSaveFileDialog::StandInSaveFileDialog(const SaveDialogRequest& request) : request_(request)
+{ }
 
 bool StandInSaveFileDialog::exec()
 {
@@ -60,8 +60,8 @@ bool StandInSaveFileDialog::exec()
     QString start = QDir(request_.folder).filePath(request_.name);
     if (request_.format && QFileInfo(start).suffix().isEmpty() && !request_.name.isEmpty())
         start += QLatin1Char('.') + QString::fromLatin1(request_.format->Extension());
-    const QString chosen = QFileDialog::getSaveFileName(request_.parent, QString(), start,
-                                                        filters.join(QStringLiteral(";;")), &selected);
+    const QString chosen =
+        QFileDialog::getSaveFileName(request_.parent, QString(), start, filters.join(QStringLiteral(";;")), &selected);
     if (chosen.isEmpty())
         return false;
     const Tavno::DataStorage::PixelPlane& plane = *request_.plane;

@@ -88,7 +88,8 @@ TEST_F(SavePanels, every_record_made_with_a_panel_gets_its_form)
         {withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsBMPClass"},
         {withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsJpegClass"},
         {withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsPNGClass"},
-        {withPanel<FF::FileSaveOptionsPSD>(DS::CS_RGB, DS::CT_UInt8, none, noLoss, (unsigned short)1), "SaveOptionsPSDClass"},
+        {withPanel<FF::FileSaveOptionsPSD>(DS::CS_RGB, DS::CT_UInt8, none, noLoss, (unsigned short)1),
+         "SaveOptionsPSDClass"},
         {withPanel<FF::FileSaveOptionsHDR>(DS::CS_RGB, DS::CT_Float, none, noLoss), "SaveOptionsHDRClass"},
         {tiffPanel(DS::CT_UInt8, none), "SaveOptionsTiffClass"},
     };
@@ -116,14 +117,16 @@ TEST_F(SavePanels, a_feature_the_document_lacks_is_disabled_unchecked_and_unmark
     QCheckBox* exif = child<QCheckBox>(*jpeg, "chExif");
     EXPECT_TRUE(exif->isEnabled());
     EXPECT_TRUE(exif->isChecked());
-    auto png = withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    auto png =
+        withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
     EXPECT_FALSE(child<QCheckBox>(*png, "chAlpha")->isEnabled());
     EXPECT_FALSE(hasWarning(child<QCheckBox>(*png, "chAlpha")));
 }
 
 TEST_F(SavePanels, unchecking_profile_marks_the_loss_and_announces_it)
 {
-    auto jpeg = withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+    auto jpeg =
+        withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
     QSignalSpy spy(panelOf(*jpeg), SIGNAL(Attention(int)));
     QCheckBox* profile = child<QCheckBox>(*jpeg, "chProfile");
     profile->click();
@@ -141,7 +144,8 @@ TEST_F(SavePanels, unchecking_profile_marks_the_loss_and_announces_it)
 
 TEST_F(SavePanels, a_jpeg_panel_names_the_documents_alpha_and_loses_it_from_the_start)
 {
-    auto jpeg = withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+    auto jpeg =
+        withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
     EXPECT_EQ(child<QLabel>(*jpeg, "lbColorSpace")->text(), QStringLiteral("RGB 8 (Alpha)"));
     EXPECT_TRUE(jpeg->lostFeatures & FF::eLostAlpha);
     child<QSlider>(*jpeg, "SliderQ")->setValue(33);
@@ -152,7 +156,7 @@ TEST_F(SavePanels, a_jpeg_panel_names_the_documents_alpha_and_loses_it_from_the_
 TEST_F(SavePanels, png_slider_drives_compression_and_transparency_the_colour_type)
 {
     auto png = withPanel<FF::FileSaveOptionsPNG>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
-                                                FF::LostFeaturesFlags());
+                                                 FF::LostFeaturesFlags());
     QLabel* label = child<QLabel>(*png, "lbColorSpace");
     EXPECT_EQ(label->text(), QStringLiteral("Gray 8 (Alpha)"));
     EXPECT_EQ(png->colorType, 4);
@@ -168,7 +172,8 @@ TEST_F(SavePanels, png_slider_drives_compression_and_transparency_the_colour_typ
 
 TEST_F(SavePanels, bmp_compression_and_flipping_exclude_each_other)
 {
-    auto grey = withPanel<FF::FileSaveOptionsBMP>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    auto grey =
+        withPanel<FF::FileSaveOptionsBMP>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
     QCheckBox* compress = child<QCheckBox>(*grey, "chCompress");
     QCheckBox* flip = child<QCheckBox>(*grey, "chFlip");
     EXPECT_TRUE(compress->isEnabled());
@@ -181,7 +186,7 @@ TEST_F(SavePanels, bmp_compression_and_flipping_exclude_each_other)
     EXPECT_FALSE(child<QCheckBox>(*grey, "chProfile")->isEnabled());
 
     auto rgba = withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
-                                                 FF::LostFeaturesFlags());
+                                                  FF::LostFeaturesFlags());
     EXPECT_FALSE(child<QCheckBox>(*rgba, "chCompress")->isEnabled());
     EXPECT_EQ(rgba->bitDepth, 32);
     QSignalSpy spy(panelOf(*rgba), SIGNAL(Attention(int)));
@@ -244,7 +249,8 @@ TEST_F(SavePanels, a_panel_without_parent_dies_with_its_record_also_on_a_worker)
 {
     QPointer<QObject> panel;
     {
-        auto jpeg = withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+        auto jpeg =
+            withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
         panel = jpeg->Panel();
         ASSERT_TRUE(panel);
     }
@@ -271,7 +277,8 @@ TEST_F(SavePanels, no_panel_is_made_off_the_gui_thread)
 {
     bool hasPanel = true;
     std::thread worker([&] {
-        auto jpeg = withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+        auto jpeg =
+            withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
         hasPanel = jpeg->Panel() != nullptr;
     });
     worker.join();

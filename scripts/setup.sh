@@ -32,7 +32,7 @@ TEST_PACKAGES=(
   libeigen3-dev libboost-graph-dev
   libopencv-ml-dev python3-skimage
   icc-profiles-free colord-data libgs-common
-  zip
+  zip python3
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

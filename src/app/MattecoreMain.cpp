@@ -6,6 +6,7 @@
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
+#include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
 
 #include <QFile>
@@ -24,6 +25,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         // Hooks the libraries cannot register themselves; before any worker thread starts.
         Tavno::CMM::initPixelColourManagement();
         Tavno::DataStorage::initResampling();
+        // The formats' option panels and the open and save dialogs.
+        Tavno::Document::FileFormat::initFormatUi();
 
         Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
 

@@ -7,8 +7,11 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/ProcessingHook.h"
+#include "formats/FormatUiHooks.h"
 
 #include <QImage>
+
+#include <memory>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
@@ -39,10 +42,15 @@ TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
     int quittings = 0;
     bool shown = false;
     bool colour = false;
+    bool fileDialogs = false;
     QString storeFile;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication& app, PluginUI& window) {
         shown = window.isVisible();
         colour = ColourConversionsAvailable();
+        // The formats' dialogs are registered by start-up: without them every open is cancelled.
+        std::unique_ptr<Tavno::Document::FileFormat::ILoadFileDialog> dialog(
+            Tavno::Document::FileFormat::CreateLoadFileDialog(&window, nullptr, QString(), true));
+        fileDialogs = bool(dialog);
         QObject::connect(&app, &TavnoApplication::quitting, [&] { ++quittings; });
         QTimer::singleShot(100, &window, [&] {
             storeFile = QSettings().fileName();
@@ -53,6 +61,7 @@ TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
     EXPECT_EQ(quittings, 1);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(colour);
+    EXPECT_TRUE(fileDialogs);
     EXPECT_EQ(storeFile, sandbox.settingsFile());
 }
 

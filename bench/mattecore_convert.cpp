@@ -1,0 +1,117 @@
+// Reads an image or document through the format registry and saves it through the registry
+// in the format of the output's extension, printing the load and save times and the peak
+// memory. Each format is measured through it on the same file as its peer library.
+//
+//   mattecore_convert [--threads=N] input output
+//
+// The saved image is the current state's single raster layer (what the image formats load);
+// a document of several layers is refused until a composite is offered here. The save-option
+// records read and write their choices in a settings store of this run only.
+// Exit code 0 on success, 1 for a usage error, 2 when loading fails, 3 when saving fails.
+#include "colour/ProcessingCMM.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+
+#include "ProcessMemory.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace FF = Tavno::Document::FileFormat;
+namespace Doc = Tavno::Document;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The one raster layer of the current state, with the document's profile; empty otherwise.
+Tavno::DataStorage::PixelPlane singleLayerPlane(const Doc::snapshots_t& states)
+{
+    if (states.snapshots.empty())
+        return {};
+    const int n = int(states.snapshots.size());
+    const auto& document =
+        states.snapshots[std::size_t(states.current < 0 ? n - 1 : std::min(states.current, n - 1))].document;
+    if (!document || !document->GetRootGroup())
+        return {};
+    const auto& children = document->GetRootGroup()->Children();
+    if (children.size() != 1)
+        return {};
+    const auto& layer = document->Get<Doc::RasterLayer>(children.front()->Id());
+    if (!layer || !layer->Plane())
+        return {};
+    Tavno::DataStorage::PixelPlane plane(*layer->Plane());
+    plane.setProfile(document->GetProfile());
+    return plane;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // QImage previews need the GUI types; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TAVNO"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mattecore"));
+    QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i)
+        if (args[i].startsWith(QLatin1String("--threads="))) {
+            Tavno::Tasks::setThreadCount(args[i].mid(10).toInt());
+            args.removeAt(i--);
+        }
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: mattecore_convert [--threads=N] input output\n");
+        return 1;
+    }
+    Tavno::CMM::initPixelColourManagement();
+    FF::FileFormatManager registry;
+    registry.SetSilentMode(true);
+
+    const Clock::time_point loadStart = Clock::now();
+    Doc::snapshots_t states;
+    if (!registry.LoadData(args[0], states, nullptr)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(registry.LastError()));
+        return 2;
+    }
+    const double loadMs = msSince(loadStart);
+    const double loadPeak = BenchMemory::peakMiB();
+
+    const Tavno::DataStorage::PixelPlane plane = singleLayerPlane(states);
+    if (plane.width() <= 0) {
+        std::fprintf(stderr, "the document has not exactly one raster layer\n");
+        return 3;
+    }
+    const Clock::time_point saveStart = Clock::now();
+    FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(args[1], states, plane);
+    if (!options || !registry.Save(options, nullptr)) {
+        std::fprintf(stderr, "save failed: %s\n",
+                     qPrintable(options ? registry.LastError() : QStringLiteral("no format")));
+        return 3;
+    }
+    options = nullptr;
+    const double saveMs = msSince(saveStart);
+    std::printf("%-8s %10.1f ms  peak %8.1f MiB\n", "load", loadMs, loadPeak);
+    std::printf("%-8s %10.1f ms  peak %8.1f MiB\n", "save", saveMs, BenchMemory::peakMiB());
+    std::printf("threads  %d  size %d x %d\n", Tavno::Tasks::threadCount(), plane.width(), plane.height());
+    return 0;
+}

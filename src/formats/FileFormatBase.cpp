@@ -1,0 +1,132 @@
+#include "formats/FileFormatBase.h"
+
+#include "colour/IccSignatures.h"
+#include "colour/ManagerCMM_Profile.h"
+#include "colour/Profile.h"
+
+#include <QImage>
+#include <QtGlobal>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+using Tavno::CMM::cProfile;
+
+FileFormatBase::FileFormatBase() = default;
+
+FileFormatBase::~FileFormatBase() = default;
+
+unsigned int FileFormatBase::MaxImageDimension() const
+{
+    return 4294967295u;
+}
+
+ColorSpace FileFormatBase::TrueColorSpace(ColorSpace space) const
+{
+    return space;
+}
+
+int FileFormatBase::TrueChannelType(int type) const
+{
+    return type;
+}
+
+ChannelSet FileFormatBase::TrueChannelSet(const ChannelSet& set) const
+{
+    return set;
+}
+
+bool FileFormatBase::GetImageInfo(QIODevice*, ImageInfoStruct&) const
+{
+    return false;
+}
+
+std::list<Tavno::Detail::SizeT<int>> FileFormatBase::GetThumbnailSizes(QIODevice*) const
+{
+    return {};
+}
+
+bool FileFormatBase::LoadThumbnail(QIODevice*, QImage&, unsigned int, ProgressData*) const
+{
+    lastError = FormatText("Bad File Format");
+    return false;
+}
+
+bool FileFormatBase::LoadMask(QIODevice*, DataChannel::shared_ptr_t&) const
+{
+    return false;
+}
+
+bool FileFormatBase::LoadRawData(QIODevice*, PixelPlane&, ProfileRef&, MetaDataRef&, ProgressData*) const
+{
+    return false;
+}
+
+void FileFormatBase::ReportFailure(const char* cls, const char* op, const FileFormatError* error) const
+{
+    if (error) {
+        qCritical("%s::%s() : exception caught %s\n", cls, op, error->message.toLocal8Bit().constData());
+        lastError = error->message;
+    } else {
+        qCritical("%s::%s() : exception caught\n", cls, op);
+        lastError = FormatText("Unknown exception");
+    }
+}
+
+namespace {
+
+QString descriptionOf(const cProfile* profile)
+{
+    const QString* text = profile ? profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag) : nullptr;
+    return text ? *text : QString();
+}
+
+// A profile whose description names a built-in profile is a copy of it: the fixed name, or
+// the description of the default profile of the colour space as this build makes it.
+bool namesBuiltIn(const QString& description, const char* fixedName, ColorSpace space)
+{
+    if (description == QLatin1String(fixedName))
+        return true;
+    cManagerCMM_Profile* profiles = ManagerCMM_Profile();
+    const cProfile::ptr_t builtIn = profiles ? profiles->GetDefault(space) : cProfile::ptr_t();
+    return builtIn && description == descriptionOf(builtIn.get());
+}
+
+} // namespace
+
+void FileFormatBase::VerificationProfile(ProfileRef& profile, ColorSpace space)
+{
+    if (!profile || space < CS_Gray || space > CS_Lab)
+        return;
+    const QString* text = profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
+    if (!text)
+        return;
+    const QString description = *text;
+    const std::uint32_t signature = profile->dataColorSpaceSignature();
+    bool replace = false;
+    switch (space) {
+    case CS_Gray:
+        replace = namesBuiltIn(description, "Gray D50 virtual profile", space) ||
+            signature != std::uint32_t(Tavno::CMM::icSigGrayData);
+        break;
+    case CS_RGB:
+        replace = description.left(4) == QLatin1String("sRGB") || signature != std::uint32_t(Tavno::CMM::icSigRgbData);
+        break;
+    case CS_CMYK:
+        replace = namesBuiltIn(description, "CMYK virtual profile", space) ||
+            signature != std::uint32_t(Tavno::CMM::icSigCmykData);
+        break;
+    case CS_Lab:
+        replace = namesBuiltIn(description, "Lab D50 identity", space) ||
+            signature != std::uint32_t(Tavno::CMM::icSigLabData);
+        break;
+    default:
+        break;
+    }
+    if (!replace)
+        return;
+    cManagerCMM_Profile* profiles = ManagerCMM_Profile();
+    profile = profiles ? profiles->GetDefault(space) : ProfileRef();
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,154 @@
+#include "formats/FileFormatBase.h"
+
+#include "core/cursor/ChannelCursors.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "processing/PointProcessing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <vector>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+
+namespace {
+
+template <typename T>
+constexpr T opaqueValue()
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return 255;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return 65535;
+    else
+        return T(1);
+}
+
+// c over white by alpha a: floor(c a / max) + (max - a) for integers (the 16-bit product needs
+// all 32 unsigned bits), c a + (1 - a) for floats.
+template <typename T>
+inline T overWhite(T c, T a)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return T(unsigned(c) * unsigned(a) / 255u + (255u - unsigned(a)));
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return T(std::uint32_t(c) * std::uint32_t(a) / 65535u + (65535u - std::uint32_t(a)));
+    else
+        return c * a + (T(1) - a);
+}
+
+// The point operation of compositing over white: reads Alpha, writes every other channel.
+// Tiles of opaque uniform alpha are skipped, tiles of other uniform alpha computed without
+// the per-pixel test, the rest with it.
+template <typename T>
+class tilePP_applyAlpha : public SimplePointProcessingT<tilePP_applyAlpha<T>, ProgressNoOp> {
+public:
+    tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets) : alpha_(alpha)
+    {
+        targets_.reserve(targets.size());
+        for (DataChannel* c : targets)
+            targets_.emplace_back(c);
+        data_.resize(targets.size(), nullptr);
+    }
+
+    int checkTile(const PointT<int>& tile)
+    {
+        alpha_.prepare(tile);
+        if (alpha_.isMonotone()) {
+            alpha_.getMonotoneValue(&uniform_);
+            if (uniform_ == opaqueValue<T>())
+                return 0;
+            isUniform_ = true;
+            return 1;
+        }
+        isUniform_ = false;
+        return 2;
+    }
+
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (std::size_t k = 0; k < targets_.size(); ++k) {
+            targets_[k].prepare(tile);
+            data_[k] = static_cast<T*>(targets_[k].data());
+        }
+        a_ = static_cast<const T*>(alpha_.data());
+    }
+
+    bool checkPoint(unsigned i) { return a_[i] != opaqueValue<T>(); }
+
+    void processPoint(unsigned i)
+    {
+        const T a = isUniform_ ? uniform_ : a_[i];
+        for (T* d : data_)
+            d[i] = overWhite<T>(d[i], a);
+    }
+
+private:
+    RODataChannelPositionHolder alpha_;
+    std::vector<RWDataChannelPositionHolder> targets_;
+    std::vector<T*> data_;
+    const T* a_ = nullptr;
+    T uniform_{};
+    bool isUniform_ = false;
+};
+
+template <typename T>
+void applyAlpha(const DataChannel& alpha, const std::vector<DataChannel*>& targets)
+{
+    const int w = alpha.width(), h = alpha.height();
+    // One block per row of tiles: blocks write disjoint tiles.
+    Tavno::Tasks::parallelFor(0, alpha.tilesDown(), 1, [&](std::int64_t b, std::int64_t e) {
+        tilePP_applyAlpha<T> op(&alpha, targets);
+        for (std::int64_t k = b; k < e; ++k) {
+            const int top = int(k) * 64;
+            op.processRectImpl(RectT<int>{0, top, w, std::min(top + 64, h)}, nullptr);
+        }
+    });
+}
+
+} // namespace
+
+void FileFormatBase::UniteWithWhite(PixelPlane& plane)
+{
+    const DataChannel* alphaChannel = plane.channelReadOnly(Alpha);
+    if (!alphaChannel)
+        return;
+    // A copy shares the tiles and keeps them alive while the plane's slots change.
+    const DataChannel alpha(*alphaChannel);
+    ChannelSet others = plane.channelSet(CF_Color | CF_AlphaMask);
+    others.remove(Alpha);
+    std::map<int, std::vector<DataChannel*>> byType;
+    for (int id : others)
+        if (DataChannel* c = plane.channelReadWrite(id))
+            byType[c->type()].push_back(c);
+    for (const auto& [type, targets] : byType) {
+        if (type < CT_Double || type > CT_UInt8)
+            continue; // raw elements: only the Alpha channel goes
+        const DataChannel typedAlpha = alpha.type() == type ? alpha : DataChannel(alpha, type);
+        switch (type) {
+        case CT_UInt8:
+            applyAlpha<std::uint8_t>(typedAlpha, targets);
+            break;
+        case CT_UInt16:
+            applyAlpha<std::uint16_t>(typedAlpha, targets);
+            break;
+        case CT_Float:
+            applyAlpha<float>(typedAlpha, targets);
+            break;
+        case CT_Double:
+            applyAlpha<double>(typedAlpha, targets);
+            break;
+        default:
+            break;
+        }
+    }
+    plane.dropChannel(Alpha);
+}
+
+} // namespace Tavno::Document::FileFormat

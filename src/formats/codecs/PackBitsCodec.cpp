@@ -1,0 +1,138 @@
+#include "formats/codecs/PackBitsCodec.h"
+
+#include "formats/BaseReadWrite.h"
+#include "formats/ByteSwap.h"
+
+#include <cstring>
+
+namespace Tavno::Document::FileFormat::Codecs {
+
+PackBitsCodec::PackBitsCodec(BaseReadWrite* stream) : BaseCodec(stream)
+{ }
+
+PackBitsCodec::~PackBitsCodec() = default;
+
+long long PackBitsCodec::decodeBytes(unsigned char* row, long long n)
+{
+    if (n <= 0)
+        return 0;
+    long long filled = 0;
+    while (filled < n) {
+        const int h = static_cast<signed char>(stream->GetChar());
+        if (h == -128)
+            continue;
+        if (h >= 0) {
+            // A literal; what does not fit stays unread.
+            for (long long k = 0; k <= h && filled < n; ++k)
+                row[filled++] = stream->GetChar();
+        } else {
+            // A repeat; what does not fit is dropped.
+            const unsigned char v = stream->GetChar();
+            for (long long k = 0; k < 1 - h && filled < n; ++k)
+                row[filled++] = v;
+        }
+    }
+    return n;
+}
+
+long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
+{
+    if (n <= 0)
+        return 0;
+    long long written = 0;
+    long long i = 0;
+    while (i < n) {
+        if (i == n - 1) {
+            stream->PutChar(0);
+            stream->PutChar(row[i]);
+            written += 2;
+            break;
+        }
+        if (row[i] == row[i + 1]) {
+            long long k = 2;
+            while (k < 128 && i + k < n && row[i + k] == row[i])
+                ++k;
+            stream->PutChar(static_cast<unsigned char>(1 - k));
+            stream->PutChar(row[i]);
+            written += 2;
+            i += k;
+            continue;
+        }
+        // A literal ends in front of the first pair of equal bytes; with fewer than two bytes
+        // after it, it takes the rest of the row.
+        long long m = 1;
+        for (;;) {
+            if (m >= 128)
+                break;
+            if (n - i - m < 2) {
+                m = n - i;
+                break;
+            }
+            if (row[i + m] == row[i + m + 1])
+                break;
+            ++m;
+        }
+        stream->PutChar(static_cast<unsigned char>(m - 1));
+        for (long long k = 0; k < m; ++k)
+            stream->PutChar(row[i + k]);
+        written += m + 1;
+        i += m;
+    }
+    return written;
+}
+
+int PackBitsCodec::DecodeRow(unsigned char* row, int count)
+{
+    return int(decodeBytes(row, count));
+}
+
+int PackBitsCodec::DecodeRow(unsigned short* row, int count)
+{
+    const long long bytes = decodeBytes(reinterpret_cast<unsigned char*>(row), 2LL * count);
+    if (bytes < 1)
+        return int(bytes);
+    const long long n = bytes / 2;
+    if (stream->IsBigEndian())
+        swapElements(reinterpret_cast<std::uint16_t*>(row), n);
+    return int(n);
+}
+
+int PackBitsCodec::DecodeRow(float* row, int count)
+{
+    const long long bytes = decodeBytes(reinterpret_cast<unsigned char*>(row), 4LL * count);
+    if (bytes < 1)
+        return int(bytes);
+    const long long n = bytes / 4;
+    if (stream->IsBigEndian())
+        swapElements(row, n);
+    return int(n);
+}
+
+long long PackBitsCodec::EncodeRow(const unsigned char* row, int count)
+{
+    return encodeBytes(row, count);
+}
+
+long long PackBitsCodec::EncodeRow(const unsigned short* row, int count)
+{
+    if (count <= 0)
+        return 0;
+    scratch16_.resize(std::size_t(count));
+    std::memcpy(scratch16_.data(), row, std::size_t(count) * 2);
+    if (stream->IsBigEndian())
+        swapElements(scratch16_.data(), count);
+    return encodeBytes(reinterpret_cast<const unsigned char*>(scratch16_.data()), 2LL * count);
+}
+
+long long PackBitsCodec::EncodeRow(const float* row, int count)
+{
+    if (count <= 0)
+        return 0;
+    scratch32_.resize(std::size_t(count));
+    std::memcpy(scratch32_.data(), row, std::size_t(count) * 4);
+    if (stream->IsBigEndian())
+        swapElements(scratch32_.data(), count);
+    return encodeBytes(reinterpret_cast<const unsigned char*>(scratch32_.data()), 4LL * count);
+}
+
+} // namespace Tavno::Document::FileFormat::Codecs

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "formats/codecs/BaseCodec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::Document::FileFormat::Codecs {
+
+// The PackBits run-length scheme over 8-bit, 16-bit and float rows; 16-bit and float samples
+// are packed as their bytes in the stream's byte order. Decoding reads through GetChar, so
+// the end of the data throws "Read error!"; it stops as soon as the row is full, whatever the
+// headers say. Double rows pass through unchanged.
+class PackBitsCodec : public BaseCodec {
+public:
+    explicit PackBitsCodec(BaseReadWrite* stream);
+    ~PackBitsCodec() override;
+
+    using BaseCodec::DecodeRow;
+    using BaseCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int count) override;
+    int DecodeRow(unsigned short* row, int count) override;
+    int DecodeRow(float* row, int count) override;
+    long long EncodeRow(const unsigned char* row, int count) override;
+    long long EncodeRow(const unsigned short* row, int count) override;
+    long long EncodeRow(const float* row, int count) override;
+
+private:
+    long long decodeBytes(unsigned char* row, long long n);
+    long long encodeBytes(const unsigned char* row, long long n);
+
+    std::vector<std::uint16_t> scratch16_;
+    std::vector<std::uint32_t> scratch32_;
+};
+
+} // namespace Tavno::Document::FileFormat::Codecs

@@ -1,0 +1,77 @@
+#include "formats/ui/FormatUi.h"
+
+#include "formats/FileSaveOptionsBMP.h"
+#include "formats/FileSaveOptionsHDR.h"
+#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/FileSaveOptionsPNG.h"
+#include "formats/FileSaveOptionsPSD.h"
+#include "formats/FileSaveOptionsTavno.h"
+#include "formats/FileSaveOptionsTiff.h"
+#include "formats/FormatUiHooks.h"
+#include "formats/ui/SaveOptionsBMP.h"
+#include "formats/ui/SaveOptionsHDR.h"
+#include "formats/ui/SaveOptionsJpeg.h"
+#include "formats/ui/SaveOptionsPNG.h"
+#include "formats/ui/SaveOptionsPSD.h"
+#include "formats/ui/SaveOptionsTavno.h"
+#include "formats/ui/SaveOptionsTiff.h"
+#include "formats/ui/StandInFileDialogs.h"
+
+#include <QApplication>
+#include <QThread>
+
+// The resource bundle's initialiser lives in the global namespace.
+static void initFormatUiResources()
+{
+    Q_INIT_RESOURCE(formats_ui);
+}
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+QObject* makePanel(eSaveOptionsKind kind, FileSaveOptionsBase* record)
+{
+    // Widgets exist only on the GUI thread of a widget application.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread() || !record)
+        return nullptr;
+    switch (kind) {
+    case eOptionsTavno:
+        return new SaveOptionsTavno(static_cast<FileSaveOptionsTavno*>(record));
+    case eOptionsBMP:
+        return new SaveOptionsBMP(static_cast<FileSaveOptionsBMP*>(record));
+    case eOptionsJpeg:
+        return new SaveOptionsJpeg(static_cast<FileSaveOptionsJpeg*>(record));
+    case eOptionsPNG:
+        return new SaveOptionsPNG(static_cast<FileSaveOptionsPNG*>(record));
+    case eOptionsTiff:
+        return new SaveOptionsTiff(static_cast<FileSaveOptionsTiff*>(record));
+    case eOptionsPSD:
+        return new SaveOptionsPSD(static_cast<FileSaveOptionsPSD*>(record));
+    case eOptionsHDR:
+        return new SaveOptionsHDR(static_cast<FileSaveOptionsHDR*>(record));
+    }
+    return nullptr;
+}
+
+ILoadFileDialog* makeLoadDialog(QWidget* parent, const FileFormatManager* manager, const QString& folder, bool single)
+{
+    return new StandInLoadFileDialog(parent, manager, folder, single);
+}
+
+ISaveFileDialog* makeSaveDialog(const SaveDialogRequest& request)
+{
+    return new StandInSaveFileDialog(request);
+}
+
+} // namespace
+
+void initFormatUi()
+{
+    initFormatUiResources();
+    SetSaveOptionsPanelFactory(&makePanel);
+    SetFileDialogFactories(&makeLoadDialog, &makeSaveDialog);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,53 @@
+#include "formats/ui/SaveOptionsJpeg.h"
+
+#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/ui/PanelSupport.h"
+
+#include "ui_SaveOptionsJpeg.h"
+
+#include <algorithm>
+
+namespace Tavno::Document::FileFormat {
+
+SaveOptionsJpeg::SaveOptionsJpeg(FileSaveOptionsJpeg* options)
+    : QWidget(nullptr), options_(options), ui_(new Ui_SaveOptionsJpegClass)
+{
+    ui_->setupUi(this);
+    options_->OptionsToLostFeatures();
+    SetupFeatureBox(ui_->chProfile, *options_, eCapProfile, eLostProfile);
+    SetupFeatureBox(ui_->chExif, *options_, eCapExif, eLostExif);
+    ui_->spinBoxQ->setValue(int(options_->quality));
+    QString label = options_->jpegColorSpace == 1 ? QStringLiteral("Gray 8")
+        : options_->jpegColorSpace == 4           ? QStringLiteral("CMYK 8")
+                                                  : QStringLiteral("RGB 8");
+    // The document's transparency is named although a JPEG keeps none.
+    if (options_->docFeatures & eCapAlpha)
+        label += QStringLiteral(" (Alpha)");
+    ui_->lbColorSpace->setText(label);
+}
+
+SaveOptionsJpeg::~SaveOptionsJpeg()
+{
+    delete ui_;
+}
+
+void SaveOptionsJpeg::on_chProfile_clicked(bool used)
+{
+    options_->SetUsedProfile(used);
+    MarkFeatureLost(ui_->chProfile, *options_, eLostProfile, used);
+    emit Attention(int(options_->lostFeatures));
+}
+
+void SaveOptionsJpeg::on_chExif_clicked(bool used)
+{
+    options_->SetUsedExif(used);
+    MarkFeatureLost(ui_->chExif, *options_, eLostExif, used);
+    emit Attention(int(options_->lostFeatures));
+}
+
+void SaveOptionsJpeg::on_spinBoxQ_valueChanged(int value)
+{
+    options_->quality = unsigned(std::clamp(value, 0, 100));
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,366 @@
+#include "../FormatsTestSupport.h"
+
+#include "formats/FileSaveOptionsBMP.h"
+#include "formats/FileSaveOptionsHDR.h"
+#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/FileSaveOptionsPNG.h"
+#include "formats/FileSaveOptionsPSD.h"
+#include "formats/FileSaveOptionsTavno.h"
+#include "formats/FileSaveOptionsTiff.h"
+#include "formats/FileFormatManager.h"
+#include "formats/ui/FormatUi.h"
+#include "document/Snapshots.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <memory>
+#include <thread>
+
+using namespace FormatsTest;
+
+namespace {
+
+class SavePanels : public FormatsTestBase {
+protected:
+    void SetUp() override
+    {
+        FormatsTestBase::SetUp();
+        FF::initFormatUi();
+    }
+};
+
+const FF::BaseCapsFlags kAlphaProfileExif(FF::eCapAlpha | FF::eCapProfile | FF::eCapExif);
+
+template <class R, class... A>
+Tavno::SmartPtr<R> withPanel(A... args)
+{
+    return Tavno::SmartPtr<R>(new R(nullptr, args..., true));
+}
+
+QWidget* panelOf(const FF::FileSaveOptionsBase& r)
+{
+    return qobject_cast<QWidget*>(r.Panel());
+}
+
+template <class W>
+W* child(const FF::FileSaveOptionsBase& r, const char* name)
+{
+    W* w = panelOf(r)->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+bool hasWarning(QAbstractButton* box)
+{
+    return !box->icon().isNull();
+}
+
+Tavno::SmartPtr<FF::FileSaveOptionsTiff> tiffPanel(DS::ChannelType type, FF::BaseCapsFlags features)
+{
+    return Tavno::SmartPtr<FF::FileSaveOptionsTiff>(new FF::FileSaveOptionsTiff(
+        nullptr, DS::CS_RGB, type, SizeT<int>(3000, 2000), features, FF::LostFeaturesFlags(), true));
+}
+
+} // namespace
+
+TEST_F(SavePanels, every_record_made_with_a_panel_gets_its_form)
+{
+    struct Case {
+        FF::FileSaveOptionsBase::ptr_t record;
+        const char* objectName;
+    };
+    const FF::BaseCapsFlags none;
+    const FF::LostFeaturesFlags noLoss;
+    const Case cases[] = {
+        {withPanel<FF::FileSaveOptionsTavno>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsTavnoClass"},
+        {withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsBMPClass"},
+        {withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsJpegClass"},
+        {withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, none, noLoss), "SaveOptionsPNGClass"},
+        {withPanel<FF::FileSaveOptionsPSD>(DS::CS_RGB, DS::CT_UInt8, none, noLoss, (unsigned short)1),
+         "SaveOptionsPSDClass"},
+        {withPanel<FF::FileSaveOptionsHDR>(DS::CS_RGB, DS::CT_Float, none, noLoss), "SaveOptionsHDRClass"},
+        {tiffPanel(DS::CT_UInt8, none), "SaveOptionsTiffClass"},
+    };
+    for (const Case& c : cases) {
+        QWidget* panel = panelOf(*c.record);
+        ASSERT_TRUE(panel) << c.objectName;
+        EXPECT_EQ(panel->objectName(), QString::fromLatin1(c.objectName));
+        EXPECT_FALSE(panel->parent());
+    }
+    EXPECT_EQ(panelOf(*cases[0].record)->windowTitle(), QStringLiteral("SaveOptionsTavno"));
+    // The warning mark's resource came with the panels.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/png/Warning.png")));
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/png/Warning.png")).isNull());
+    EXPECT_EQ(panelOf(*cases[5].record)->size(), QSize(143, 16));
+}
+
+TEST_F(SavePanels, a_feature_the_document_lacks_is_disabled_unchecked_and_unmarked)
+{
+    auto jpeg = withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapExif),
+                                                   FF::LostFeaturesFlags());
+    QCheckBox* profile = child<QCheckBox>(*jpeg, "chProfile");
+    EXPECT_FALSE(profile->isEnabled());
+    EXPECT_FALSE(profile->isChecked());
+    EXPECT_FALSE(hasWarning(profile));
+    QCheckBox* exif = child<QCheckBox>(*jpeg, "chExif");
+    EXPECT_TRUE(exif->isEnabled());
+    EXPECT_TRUE(exif->isChecked());
+    auto png =
+        withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    EXPECT_FALSE(child<QCheckBox>(*png, "chAlpha")->isEnabled());
+    EXPECT_FALSE(hasWarning(child<QCheckBox>(*png, "chAlpha")));
+}
+
+TEST_F(SavePanels, unchecking_profile_marks_the_loss_and_announces_it)
+{
+    auto jpeg =
+        withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+    QSignalSpy spy(panelOf(*jpeg), SIGNAL(Attention(int)));
+    QCheckBox* profile = child<QCheckBox>(*jpeg, "chProfile");
+    profile->click();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(jpeg->lostFeatures & FF::eLostProfile);
+    EXPECT_FALSE(jpeg->usedOptions & FF::eCapProfile);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), int(jpeg->lostFeatures));
+    EXPECT_TRUE(hasWarning(profile));
+    profile->click();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_FALSE(jpeg->lostFeatures & FF::eLostProfile);
+    EXPECT_FALSE(hasWarning(profile));
+    EXPECT_EQ(spy.at(1).at(0).toInt(), int(jpeg->lostFeatures));
+}
+
+TEST_F(SavePanels, a_jpeg_panel_names_the_documents_alpha_and_loses_it_from_the_start)
+{
+    auto jpeg =
+        withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+    EXPECT_EQ(child<QLabel>(*jpeg, "lbColorSpace")->text(), QStringLiteral("RGB 8 (Alpha)"));
+    EXPECT_TRUE(jpeg->lostFeatures & FF::eLostAlpha);
+    child<QSlider>(*jpeg, "SliderQ")->setValue(33);
+    EXPECT_EQ(child<QSpinBox>(*jpeg, "spinBoxQ")->value(), 33);
+    EXPECT_EQ(jpeg->quality, 33u);
+}
+
+TEST_F(SavePanels, png_slider_drives_compression_and_transparency_the_colour_type)
+{
+    auto png = withPanel<FF::FileSaveOptionsPNG>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
+                                                 FF::LostFeaturesFlags());
+    QLabel* label = child<QLabel>(*png, "lbColorSpace");
+    EXPECT_EQ(label->text(), QStringLiteral("Gray 8 (Alpha)"));
+    EXPECT_EQ(png->colorType, 4);
+    child<QSlider>(*png, "SliderCompr")->setValue(9);
+    EXPECT_EQ(child<QSpinBox>(*png, "spinBoxCompr")->value(), 9);
+    EXPECT_EQ(png->compression, 9u);
+    child<QCheckBox>(*png, "chAlpha")->click();
+    EXPECT_EQ(png->colorType, 0);
+    EXPECT_EQ(label->text(), QStringLiteral("Gray 8 (Alpha)"));
+    child<QCheckBox>(*png, "chInterlaced")->click();
+    EXPECT_TRUE(png->interlaced);
+}
+
+TEST_F(SavePanels, bmp_compression_and_flipping_exclude_each_other)
+{
+    auto grey =
+        withPanel<FF::FileSaveOptionsBMP>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    QCheckBox* compress = child<QCheckBox>(*grey, "chCompress");
+    QCheckBox* flip = child<QCheckBox>(*grey, "chFlip");
+    EXPECT_TRUE(compress->isEnabled());
+    flip->click();
+    EXPECT_TRUE(grey->flipped);
+    compress->click();
+    EXPECT_TRUE(grey->compress);
+    EXPECT_FALSE(grey->flipped);
+    EXPECT_FALSE(flip->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*grey, "chProfile")->isEnabled());
+
+    auto rgba = withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
+                                                  FF::LostFeaturesFlags());
+    EXPECT_FALSE(child<QCheckBox>(*rgba, "chCompress")->isEnabled());
+    EXPECT_EQ(rgba->bitDepth, 32);
+    QSignalSpy spy(panelOf(*rgba), SIGNAL(Attention(int)));
+    child<QCheckBox>(*rgba, "chAlpha")->click();
+    EXPECT_EQ(rgba->bitDepth, 24);
+    EXPECT_TRUE(rgba->lostFeatures & FF::eLostAlpha);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(child<QLabel>(*rgba, "lbColorSpace")->text(), QStringLiteral("RGB 8 (Alpha)"));
+}
+
+TEST_F(SavePanels, tiff_jpeg_follows_transparency_and_brings_its_rules)
+{
+    auto t = tiffPanel(DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha));
+    QRadioButton* jpeg = child<QRadioButton>(*t, "radioButtonJPEG");
+    QCheckBox* alpha = child<QCheckBox>(*t, "chAlpha");
+    EXPECT_FALSE(jpeg->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(*t, "chLayers")->isVisibleTo(panelOf(*t)));
+    EXPECT_FALSE(child<QGroupBox>(*t, "groupDivision")->isVisibleTo(panelOf(*t)));
+    alpha->click();
+    EXPECT_TRUE(jpeg->isEnabled());
+    jpeg->click();
+    EXPECT_EQ(t->compression, 7);
+    EXPECT_TRUE(child<QGroupBox>(*t, "groupJpegQuality")->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(*t, "radioButtonContig")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(*t, "radioButtonPlanar")->isEnabled());
+    EXPECT_EQ(t->rowsPerStrip, 16u);
+    EXPECT_EQ(t->planar, 1);
+    alpha->click();
+    EXPECT_TRUE(child<QRadioButton>(*t, "radioButtonDeflate")->isChecked());
+    EXPECT_EQ(t->compression, 8);
+    EXPECT_FALSE(jpeg->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(*t, "radioButtonPlanar")->isEnabled());
+}
+
+TEST_F(SavePanels, tiff_16_bit_never_offers_jpeg_and_falls_back_from_a_stored_jpeg)
+{
+    QSettings().setValue(QStringLiteral("FileOptions/Tiff/Compression"), 7);
+    QSettings().setValue(QStringLiteral("FileOptions/Tiff/Format"), 19789);
+    auto t = tiffPanel(DS::CT_UInt16, FF::BaseCapsFlags(FF::eCapAlpha));
+    EXPECT_TRUE(child<QRadioButton>(*t, "radioButtonNone")->isChecked());
+    EXPECT_EQ(t->compression, 1);
+    EXPECT_TRUE(child<QRadioButton>(*t, "radioButtonMM")->isChecked());
+    EXPECT_EQ(t->format, 0x4D4D);
+    QRadioButton* jpeg = child<QRadioButton>(*t, "radioButtonJPEG");
+    QCheckBox* alpha = child<QCheckBox>(*t, "chAlpha");
+    alpha->click();
+    EXPECT_FALSE(jpeg->isEnabled());
+    alpha->click();
+    EXPECT_FALSE(jpeg->isEnabled());
+    EXPECT_EQ(child<QLabel>(*t, "LabelCS")->text(), QStringLiteral("RGB 16 (Alpha)"));
+}
+
+TEST_F(SavePanels, the_hdr_panel_is_empty_and_silent)
+{
+    auto hdr = withPanel<FF::FileSaveOptionsHDR>(DS::CS_RGB, DS::CT_Float, kAlphaProfileExif, FF::LostFeaturesFlags());
+    EXPECT_TRUE(panelOf(*hdr)->findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(SavePanels, a_panel_without_parent_dies_with_its_record_also_on_a_worker)
+{
+    QPointer<QObject> panel;
+    {
+        auto jpeg =
+            withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+        panel = jpeg->Panel();
+        ASSERT_TRUE(panel);
+    }
+    EXPECT_FALSE(panel);
+
+    auto png = withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+    panel = png->Panel();
+    std::thread worker([held = std::move(png)]() mutable { held.reset(); });
+    worker.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel);
+
+    // A panel the dialog holds stays with its parent.
+    QWidget host;
+    {
+        auto tiff = tiffPanel(DS::CT_UInt8, FF::BaseCapsFlags());
+        panelOf(*tiff)->setParent(&host);
+        panel = tiff->Panel();
+    }
+    EXPECT_TRUE(panel);
+}
+
+TEST_F(SavePanels, no_panel_is_made_off_the_gui_thread)
+{
+    bool hasPanel = true;
+    std::thread worker([&] {
+        auto jpeg =
+            withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
+        hasPanel = jpeg->Panel() != nullptr;
+    });
+    worker.join();
+    EXPECT_FALSE(hasPanel);
+}
+
+// ---- stand-in file dialogs -------------------------------------------------------------------
+
+namespace {
+
+// Answers the coming modal file dialogs in turn: each new dialog takes the next name, selects it
+// and accepts, or rejects for an empty name; a dialog still shown is answered again (its file
+// list may still be loading). Counts the dialogs it answered.
+int g_answered = 0;
+
+struct Answers {
+    QStringList names;
+    QPointer<QFileDialog> dialog;
+    QString current;
+};
+
+void poll(std::shared_ptr<Answers> a)
+{
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (d && d->isVisible()) {
+        if (d != a->dialog) {
+            if (a->names.isEmpty())
+                return;
+            a->dialog = d;
+            a->current = a->names.takeFirst();
+            ++g_answered;
+        }
+        if (a->current.isEmpty()) {
+            d->reject();
+        } else {
+            // Typed into the name field: the file list may still be loading.
+            d->selectFile(a->current);
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(a->current);
+            QMetaObject::invokeMethod(d, "accept");
+        }
+    }
+    if (!a->names.isEmpty() || a->dialog)
+        QTimer::singleShot(10, [a] { poll(a); });
+}
+
+void answerDialogs(const QStringList& names)
+{
+    auto a = std::make_shared<Answers>();
+    a->names = names;
+    QTimer::singleShot(10, [a] { poll(a); });
+}
+
+} // namespace
+
+TEST_F(SavePanels, stand_in_save_dialog_builds_options_for_the_typed_extension)
+{
+    QTemporaryDir dir;
+    FF::FileFormatManager registry;
+    const DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(8, 8));
+    answerDialogs({dir.filePath(QStringLiteral("picture.jpg"))});
+    FF::FileSaveOptionsBase::ptr_t options =
+        registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("picture")), plane, {});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->fileName, dir.filePath(QStringLiteral("picture.jpg")));
+    ASSERT_TRUE(options->format);
+    EXPECT_EQ(options->format->FileFormatType(), FF::eFileJpeg);
+    EXPECT_TRUE(options->plane.fastIsClone(plane));
+}
+
+TEST_F(SavePanels, stand_in_open_dialog_comes_back_after_a_failed_load_until_cancelled)
+{
+    QTemporaryDir dir;
+    QFile noise(dir.filePath(QStringLiteral("noise.png")));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write("not an image");
+    noise.close();
+    FF::FileFormatManager registry;
+    g_answered = 0;
+    answerDialogs({noise.fileName(), QString()});
+    Doc::snapshots_t states;
+    EXPECT_FALSE(registry.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));
+    EXPECT_EQ(registry.LastError(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(g_answered, 2);
+}

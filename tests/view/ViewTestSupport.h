@@ -111,6 +111,8 @@ inline std::unique_ptr<Tavno::DataStorage::DataPyramid> MakePyramid(const Tavno:
     std::unique_ptr<DataPyramid> p(new DataPyramid(layout, Tavno::Detail::SizeT<int>{width, height}, profile));
     setData(*p, Tavno::Detail::RectT<int>(0, 0, width, height), pixels.data(), unsigned(layout.pixelSize() * width),
             layout);
+    // Announced, so that later pending rectangles are only what changes afterwards.
+    p->NotifyChanges();
     return p;
 }
 

@@ -62,7 +62,7 @@ protected:
     // The rectangle of a level as delivered by the entry, rows tightly packed.
     static std::vector<std::uint8_t> Delivered(Entry& e, int level, const RectT<int>& r)
     {
-        const int bpp = e.textureLayout.pixelSize();
+        const int bpp = TexPixelSize(e.textureFormat);
         std::vector<std::uint8_t> out(std::size_t(bpp * r.width() * r.height()), 0xEE);
         EXPECT_TRUE(e.GetData(level, r, out.data(), bpp * r.width()));
         return out;
@@ -439,7 +439,8 @@ TEST_F(CacheEntryTest, grids_on_different_single_channels_keep_entries_of_their_
         ASSERT_NE(red.CacheEntry(), green.CacheEntry());
         EXPECT_EQ(red.CacheEntry()->channels, ChannelSet(1, Red));
         EXPECT_EQ(green.CacheEntry()->channels, ChannelSet(1, Green));
-        EXPECT_EQ(red.CacheEntry()->changeStamp, round) << "a new stamp initialises the entry again";
+        // A new entry starts at stamp 0; a later full mark with a new stamp initialises it again.
+        EXPECT_EQ(red.CacheEntry()->changeStamp, round == 1 ? 0 : round);
     }
     std::uint8_t texel = 0;
     ASSERT_TRUE(green.CacheEntry()->GetData(0, RectT<int>(5, 6, 6, 7), &texel, 1));
@@ -454,6 +455,13 @@ TEST_F(CacheEntryTest, a_selection_outside_the_image_space_shows_all_colour_chan
     EXPECT_TRUE(grid.InitCache(p.get(), ChannelSet(2, Cyan, Alpha), srgb));
     EXPECT_EQ(grid.CacheEntry()->channels, ChannelSet(3, Red, Green, Blue));
     EXPECT_EQ(grid.TextureFmt(), eTexFmt_X8R8G8B8);
-    EXPECT_TRUE(grid.DirectCopy()) << "no profile: nothing to convert";
+    EXPECT_FALSE(grid.DirectCopy()) << "colour images carry conversion words";
     EXPECT_FALSE(grid.IsFullDirty());
+
+    const PixelFormat grey = Format({Gray}, CT_UInt8);
+    std::unique_ptr<DataPyramid> g = ViewTest::MakePyramid(grey, 40, 40, ViewTest::RandomPixels(grey, 40, 40, 19));
+    cTextureGrid greyGrid;
+    EXPECT_TRUE(greyGrid.InitCache(g.get(), ChannelSet(1, Gray), srgb));
+    EXPECT_TRUE(greyGrid.DirectCopy());
+    EXPECT_EQ(greyGrid.TextureFmt(), eTexFmt_L8);
 }

@@ -428,8 +428,12 @@ void cTextureGrid::FillNodeTexture(sNodeInfo& node, const RectT<int>& rect, eTex
         if (!texture.Lock(lock, whole, monotoneCheck))
             return;
     }
-    if (!m_Entry->GetData(m_Level, rect, lock.data, lock.pitch))
+    if (!m_Entry->GetData(m_Level, rect, lock.data, lock.pitch)) {
+        // Shared zeros in 32 bits, as a lock without a convertible format gets them: in the
+        // one-byte stand-in format zeros would be opaque black.
         lock.monotoneCheck = cTexture2D::kNoConversion;
+        lock.uploadFormat = eTexFmt_A8R8G8B8;
+    }
     if (lock.monotoneCheck != 0 && lock.monotoneCheck != cTexture2D::kNoConversion) {
         // An edge node of uniform content stays uniform: the rest of the buffer repeats its
         // first pixel.

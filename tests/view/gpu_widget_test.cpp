@@ -196,9 +196,13 @@ TEST(GPUWidget, a_partial_redraw_draws_over_the_last_frame)
     v.show();
     ASSERT_TRUE(Settle(v));
     ASSERT_TRUE(v.IsValidGPU());
+    // Two frames (the first clears), however the display schedules them.
     frame = 0;
+    const int before = v.paints;
     v.UpdateGPU();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before; }));
     v.UpdateGPU();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before + 1; }));
     QImage image = static_cast<QOpenGLWidget*>(v.Context()->Surface())->grabFramebuffer();
     image.save(QStringLiteral(MATTECORE_VIEW_SCREENSHOTS "/partial_redraw.png"));
     ASSERT_EQ(image.size(), QSize(120, 80));

@@ -369,11 +369,12 @@ void Entry::CopyChannels(int level, const RectT<int>& rect, unsigned char* desti
                     convertMemory2D(d, s, CT_UInt8, type, piece.width(), piece.height(), bpp, es, pitch, kTile * es);
                     continue;
                 }
+                // The first element tells whether the type converts; otherwise the piece stays.
+                if (!InvertedTo8(s, type, d[0]))
+                    continue;
                 for (int y = 0; y < piece.height(); ++y)
                     for (int x = 0; x < piece.width(); ++x)
-                        if (!InvertedTo8(s + std::ptrdiff_t(y * kTile + x) * es, type,
-                                         d[std::ptrdiff_t(y) * pitch + std::ptrdiff_t(x) * bpp]))
-                            y = piece.height(), x = piece.width();
+                        InvertedTo8(s + std::ptrdiff_t(y * kTile + x) * es, type, d[std::ptrdiff_t(y) * pitch + std::ptrdiff_t(x) * bpp]);
             }
     }
 }

@@ -21,6 +21,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
     CrashReporter crashReporter(nullptr);
     int exitCode = 0;
     {
+        // Viewports carry their contexts in QOpenGLWidgets, which need this before the application.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         TavnoApplication application(argc, argv);
         // Hooks the libraries cannot register themselves; before any worker thread starts.
         Tavno::CMM::initPixelColourManagement();

@@ -1,0 +1,34 @@
+// Tests on the X display: an application on the xcb platform with shared OpenGL contexts, made
+// when the tests run (not when they are listed). Without a display it cannot be made and the
+// program fails.
+#include "colour/ProcessingCMM.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        static int argc = 1;
+        static char name[] = "view_gl_tests";
+        static char* argv[] = {name, nullptr};
+        m_Application = new QApplication(argc, argv);
+        Tavno::CMM::initPixelColourManagement();
+    }
+
+private:
+    QApplication* m_Application = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+} // namespace

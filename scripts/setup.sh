@@ -32,6 +32,7 @@ TEST_PACKAGES=(
   libeigen3-dev libboost-graph-dev
   libopencv-ml-dev python3-skimage
   icc-profiles-free colord-data libgs-common
+  libpixman-1-dev imagemagick
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -329,6 +330,33 @@ TEST(BlendHints, a_uniform_base_under_a_varying_top_is_computed_element_by_eleme
         const auto [calls, singles] = drive(op, out, l);
         EXPECT_EQ(calls, 4) << modeName(m);
         EXPECT_EQ(singles, 0) << modeName(m);
+    }
+}
+
+TEST(BlendHints, one_configured_operation_serves_drivers_on_several_threads_at_once)
+{
+    // Nothing of a piece is kept in the object: drivers on four threads, each spreading its
+    // tiles over the scheduler, give the bytes of one driver on one thread.
+    const Layer l{varyingChannel(-1, 21), varyingChannel(-1, 22), varyingChannel(-2, 23), varyingChannel(-1, 24)};
+    for (Mode m : kModes) {
+        OpPtr op = makeOp(m, -1, -1, -2, -1, true, 0.75f);
+        DataChannel want = l.cb;
+        drive(op, want, l);
+        Tavno::Tasks::ScopedThreadCount many(16);
+        std::vector<DataChannel> results(4, l.cb);
+        std::vector<std::thread> threads;
+        for (DataChannel& r : results)
+            threads.emplace_back([&] {
+                DataProcessingResult res;
+                res.channel = &r;
+                res.region = r.rect();
+                DataProcessing(*op, res, DataProcessingArgument{&r, {0, 0}}, DataProcessingArgument{&l.ab, {0, 0}},
+                               DataProcessingArgument{&l.cs, {0, 0}}, DataProcessingArgument{&l.as, {0, 0}});
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (const DataChannel& r : results)
+            EXPECT_EQ(bytesOf(r), bytesOf(want)) << modeName(m);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "processing/ElementArithmetic.h"
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -37,6 +38,31 @@ inline std::uint32_t r8(std::uint32_t p)
 inline std::uint32_t r8t(std::uint32_t p)
 {
     return (p + 32258u) / 65025u;
+}
+
+// floor(x / d) for x below 2^16 and d from 1 to 255, by the multiplier ceil(2^32 / d): with
+// x d' < 2^32 for the excess d' = m d - 2^32 < d, the product never reaches the next integer.
+// The same quotient as the division, a few times faster on the 8-bit scale.
+inline constexpr std::array<std::uint64_t, 256> kReciprocal8 = [] {
+    std::array<std::uint64_t, 256> m{};
+    for (std::uint64_t d = 1; d < 256; ++d)
+        m[d] = ((std::uint64_t(1) << 32) + d - 1) / d;
+    return m;
+}();
+
+inline std::uint32_t divide8(std::uint32_t x, std::uint32_t d)
+{
+    return std::uint32_t((std::uint64_t(x) * kReciprocal8[d]) >> 32);
+}
+
+// floor(x full / d) for 0 <= x < d <= full: the one true division of an element.
+template <int W>
+inline std::uint32_t scaledQuotient(std::uint32_t x, std::uint32_t d)
+{
+    if constexpr (W == -1)
+        return divide8(x * 255u, d);
+    else
+        return x * 65535u / d;
 }
 
 // A product of two working values as the arithmetic forms it before scaling: the exact

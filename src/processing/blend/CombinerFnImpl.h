@@ -34,7 +34,7 @@ inline elem_t<R> quotient(value_t<W> n, value_t<W> u)
     if constexpr (W == -3)
         return conv<R, -3>(n / u + 0.0f);
     else
-        return conv<R, W>(static_cast<elem_t<W>>(n * Blend::full<W>() / u));
+        return conv<R, W>(static_cast<elem_t<W>>(Blend::scaledQuotient<W>(n, u)));
 }
 
 // One element. Colours are complemented in their own types before any conversion, and the

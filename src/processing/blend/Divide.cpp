@@ -16,7 +16,7 @@ struct internalFuncDivide {
         if constexpr (W == -3)
             b = cb >= cs ? 1.0f : cb / cs;
         else
-            b = cb >= cs ? Blend::full<W>() : cb * Blend::full<W>() / cs;
+            b = cb >= cs ? Blend::full<W>() : Blend::scaledQuotient<W>(cb, cs);
         return Blend::threeTerm<W>(b, cb, ab, cs, asp, abAsp);
     }
 };

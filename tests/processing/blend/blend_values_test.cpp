@@ -2,6 +2,8 @@
 // bit, in each arithmetic, result type, loop kind and edge of the frame.
 #include "BlendTestSupport.h"
 
+#include "processing/blend/BlendArithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -335,6 +337,13 @@ TEST(BlendValues, single_precision_elements_have_their_stated_values)
 {
     for (const Case& c : kFloat)
         check(c);
+}
+
+TEST(BlendValues, the_eight_bit_quotient_by_multiplier_equals_the_division_over_its_whole_domain)
+{
+    for (std::uint32_t d = 1; d < 256; ++d)
+        for (std::uint32_t x = 0; x < 65536; ++x)
+            ASSERT_EQ(Tavno::DataStorage::Blend::divide8(x, d), x / d) << x << " / " << d;
 }
 
 TEST(BlendValues, sixteen_bit_base_over_its_eight_bit_value_divides_to_full_in_float)

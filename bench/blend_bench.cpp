@@ -180,7 +180,7 @@ struct Frame {
 
 // ---- runs --------------------------------------------------------------------------------------
 
-struct Spec {
+struct BlendCase {
     std::size_t mode;
     int type;
     float opacity;
@@ -197,7 +197,7 @@ DataProcessingArgument arg(const DataChannel& c)
     return DataProcessingArgument{&c, {0, 0}};
 }
 
-void ours(benchmark::State& state, Spec s)
+void ours(benchmark::State& state, BlendCase s)
 {
     Frame& f = Frame::get(s.type);
     const Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
@@ -220,7 +220,7 @@ void ours(benchmark::State& state, Spec s)
     setBytes(state, s.type);
 }
 
-void pixman(benchmark::State& state, Spec s)
+void pixman(benchmark::State& state, BlendCase s)
 {
     Frame& f = Frame::get(s.type);
     const Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
@@ -248,7 +248,7 @@ int cvTypeOf(int type)
     return type == -1 ? CV_8UC4 : type == -2 ? CV_16UC4 : CV_32FC4;
 }
 
-void openCv(benchmark::State& state, Spec s)
+void openCv(benchmark::State& state, BlendCase s)
 {
     Frame& f = Frame::get(s.type);
     cv::setNumThreads(int(state.range(0)));
@@ -299,7 +299,7 @@ void plainBands(Frame& f, float (*blend)(float, float), float k)
     });
 }
 
-void plainLoop(benchmark::State& state, Spec s)
+void plainLoop(benchmark::State& state, BlendCase s)
 {
     Frame& f = Frame::get(s.type);
     const Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
@@ -351,7 +351,7 @@ void registerAll(int all, std::vector<std::string>& peers)
     std::vector<int> threadCounts{1};
     if (all > 1)
         threadCounts.push_back(all);
-    auto add = [&](const std::string& name, void (*fn)(benchmark::State&, Spec), Spec s) {
+    auto add = [&](const std::string& name, void (*fn)(benchmark::State&, BlendCase), BlendCase s) {
         auto* b = benchmark::RegisterBenchmark(name.c_str(), fn, s);
         b->ArgName("threads");
         for (int t : threadCounts)
@@ -365,19 +365,19 @@ void registerAll(int all, std::vector<std::string>& peers)
             for (float k : {1.0f, 0.5f, 0.0f}) {
                 char label[32];
                 std::snprintf(label, sizeof label, "ours_k%g", double(k));
-                add(nameOf(m, type, label), ours, Spec{m, type, k});
+                add(nameOf(m, type, label), ours, BlendCase{m, type, k});
             }
             if (row.pixmanOp >= 0 && type != -2) {
                 const std::string who = type == -1 ? "pixman_a8r8g8b8" : "pixman_rgba_float";
-                add(nameOf(m, type, who), pixman, Spec{m, type, 1.0f});
+                add(nameOf(m, type, who), pixman, BlendCase{m, type, 1.0f});
                 peers.push_back(nameOf(m, type, who));
             }
             if (row.openCv) {
                 const std::string who = std::string(row.openCvName) + (type == -1 ? "_8UC4" : type == -2 ? "_16UC4" : "_32FC4");
-                add(nameOf(m, type, who), openCv, Spec{m, type, 1.0f});
+                add(nameOf(m, type, who), openCv, BlendCase{m, type, 1.0f});
                 peers.push_back(nameOf(m, type, who));
             }
-            add(nameOf(m, type, "plain_loop"), plainLoop, Spec{m, type, 1.0f});
+            add(nameOf(m, type, "plain_loop"), plainLoop, BlendCase{m, type, 1.0f});
             peers.push_back(nameOf(m, type, "plain_loop"));
         }
 }

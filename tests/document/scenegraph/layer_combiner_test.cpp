@@ -351,6 +351,24 @@ TEST(LayerCombiner, opaque_difference_is_the_distance_of_colours_and_of_inks)
     }
 }
 
+TEST(LayerCombiner, separable_modes_leave_a_destination_of_unsupported_elements_as_it_was)
+{
+    const SizeT<int> size{70, 70};
+    for (const SeparableMode& m : kSeparable) {
+        const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_RGB, DS::CT_UInt8, size, 5);
+        DS::PixelPlane base(rgba(), DS::CT_Double, size);
+        const double v = 0.25;
+        for (int id : rgba())
+            base.channelReadWrite(id)->fillRect(base.rect(), &v);
+        const DS::PixelPlane before(base);
+        LayerCombiner c;
+        c.SetMode(m.mode);
+        c.Apply(base, tRegion<int>(base.rect()), *top, {0, 0}, rgba(), top->channelReadOnly(DS::Alpha), true);
+        for (int id : rgba())
+            EXPECT_EQ(bytesOf(*base.channelReadOnly(id)), bytesOf(*before.channelReadOnly(id))) << int(m.mode);
+    }
+}
+
 TEST(LayerCombiner, a_set_without_alpha_blends_colour_with_the_old_alpha_and_keeps_it)
 {
     const Rgba base{10, 20, 30, 100}, top{250, 5, 90, 180};

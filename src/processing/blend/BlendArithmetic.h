@@ -88,11 +88,12 @@ inline value_t<W> scaled(value_t<W> p)
         return r8(p);
 }
 
-// x y on the working scale, rounded once.
+// x y on the working scale, rounded once (the point operations' product; operands never exceed
+// full, so they fit the element type).
 template <int W>
 inline value_t<W> mul(value_t<W> x, value_t<W> y)
 {
-    return scaled<W>(rawProduct<W>(x, y));
+    return value_t<W>(Elements::prod<W>(Elements::elem_t<W>(x), Elements::elem_t<W>(y)));
 }
 
 // The Porter-Duff part (1 - As') X + (1 - Ab) Y of premultiplied colours X and Y: the two

@@ -7,6 +7,10 @@
 #include "processing/CopyNotZero.h"
 #include "processing/DataProcessing.h"
 #include "processing/NormalBlend.h"
+#include "processing/blend/Difference.h"
+#include "processing/blend/Divide.h"
+#include "processing/blend/Exclusion.h"
+#include "processing/blend/Subtract.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -88,10 +92,12 @@ void mergeAlpha(const Inputs& in, const tRegion<int>& region, const DS::DataChan
 }
 
 // Colour by a blend operation over base colour and alpha and top colour and alpha (the
-// destination's alpha read as it was before the call), then the alpha union.
-void combineByBlend(BlendFactory factory, DS::PixelPlane& destination, const tRegion<int>& region,
-                    const DS::PixelPlane& source, const PointT<int>& offset, const DS::ChannelSet& channels,
-                    const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k)
+// destination's alpha read as it was before the call), then the alpha union. invertOnInks: the
+// operation works on complemented colours when the destination holds CMYK inks.
+void combineByBlend(BlendFactory factory, bool invertOnInks, DS::PixelPlane& destination,
+                    const tRegion<int>& region, const DS::PixelPlane& source, const PointT<int>& offset,
+                    const DS::ChannelSet& channels, const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset,
+                    float k)
 {
     Inputs in;
     if (!prepare(destination, source, offset, topAlpha, topAlphaAtSourceOffset, in))
@@ -102,6 +108,10 @@ void combineByBlend(BlendFactory factory, DS::PixelPlane& destination, const tRe
     if (!op)
         return;
     op->SetMasterCoeff(k);
+    if (invertOnInks) {
+        const DS::ChannelSet all = destination.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+        op->inverted = all.incompleteColorSpace() == DS::CS_CMYK;
+    }
     forEachColour(destination, source, channels, [&](int id) {
         DS::DataChannel* target = destination.channelReadWrite(id);
         DS::DataProcessingResult result;
@@ -118,8 +128,17 @@ void combineNormal(DS::PixelPlane& destination, const tRegion<int>& region, cons
                    const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
                    bool topAlphaAtSourceOffset, float k)
 {
-    combineByBlend(&DS::GetDataProcessing_blend, destination, region, source, offset, channels, topAlpha,
+    combineByBlend(&DS::GetDataProcessing_blend, false, destination, region, source, offset, channels, topAlpha,
                    topAlphaAtSourceOffset, k);
+}
+
+// The separable modes that blend inks as their complements on a CMYK destination.
+template <BlendFactory Factory>
+void combineSeparable(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                      const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                      bool topAlphaAtSourceOffset, float k)
+{
+    combineByBlend(Factory, true, destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
 }
 
 // The caller has already dissolved the top alpha to 0 or full: where it is not 0 the source
@@ -182,10 +201,13 @@ const ModeRecord kModes[kModeCount] = {
     {LayerCombiner::Overlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"), &combineAsNormal<30>},
     {LayerCombiner::SoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"), &combineAsNormal<31>},
     {LayerCombiner::HardLight, QT_TRANSLATE_NOOP("Combiners", "Hard Light"), &combineAsNormal<32>},
-    {LayerCombiner::Difference, QT_TRANSLATE_NOOP("Combiners", "Difference"), &combineAsNormal<40>},
-    {LayerCombiner::Exclusion, QT_TRANSLATE_NOOP("Combiners", "Exclusion"), &combineAsNormal<41>},
-    {LayerCombiner::Subtract, QT_TRANSLATE_NOOP("Combiners", "Subtract"), &combineAsNormal<42>},
-    {LayerCombiner::Divide, QT_TRANSLATE_NOOP("Combiners", "Divide"), &combineAsNormal<43>},
+    {LayerCombiner::Difference, QT_TRANSLATE_NOOP("Combiners", "Difference"),
+     &combineSeparable<&DS::GetDataProcessing_difference>},
+    {LayerCombiner::Exclusion, QT_TRANSLATE_NOOP("Combiners", "Exclusion"),
+     &combineSeparable<&DS::GetDataProcessing_exclusion>},
+    {LayerCombiner::Subtract, QT_TRANSLATE_NOOP("Combiners", "Subtract"),
+     &combineSeparable<&DS::GetDataProcessing_subtract>},
+    {LayerCombiner::Divide, QT_TRANSLATE_NOOP("Combiners", "Divide"), &combineSeparable<&DS::GetDataProcessing_divide>},
 };
 
 const ModeRecord* findMode(int mode)

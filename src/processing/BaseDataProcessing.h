@@ -60,7 +60,8 @@ public:
                          const Detail::SizeT<int>& size, int tile) const;
 
     float masterCoeff = 0.0f;
-    // Inverts the test of the zero threshold; no other operation reads it.
+    // Inverts the test of the zero threshold; makes the separable blend modes work on
+    // complemented colours (subtractive inks). Other operations ignore it.
     bool inverted = false;
 };
 

@@ -4,11 +4,6 @@
 #include "processing/ProcessingFactory.h"
 #include "processing/TypeCombinations.h"
 
-#include <QtGlobal>
-
-#include <array>
-#include <utility>
-
 namespace Tavno::DataStorage {
 
 using namespace Elements;
@@ -216,30 +211,9 @@ void DataProcessing_blend<R, Cb, Ab, Cs, As>::run(std::int32_t mode, void* dst, 
 TAVNO_TYPES_4(TAVNO_INSTANTIATE)
 #undef TAVNO_INSTANTIATE
 
-namespace {
-
-// Ab always equals Cb, so the table runs over R, Cb, Cs and As.
-template <int R, int C, int S, int A>
-using BlendOf = DataProcessing_blend<R, C, C, S, A>;
-
-} // namespace
-
 Tavno::SmartPtr<BaseDataProcessing> GetDataProcessing_blend(int r, int cb, int ab, int cs, int as)
 {
-    if (cb != ab) {
-        qFatal("Assert x1 channelType same as a1 channelType\n");
-        return {};
-    }
-    const int i = Dispatch::codeIndex(r);
-    const int j = Dispatch::codeIndex(cb);
-    const int k = Dispatch::codeIndex(cs);
-    const int l = Dispatch::codeIndex(as);
-    if (i < 0 || j < 0 || k < 0 || l < 0) {
-        reportUnsupportedTypes(r, cb, cs);
-        return {};
-    }
-    static constexpr auto makers = Dispatch::table4<BlendOf>(std::make_index_sequence<81>());
-    return Tavno::SmartPtr<BaseDataProcessing>(makers[std::size_t(i * 27 + j * 9 + k * 3 + l)]());
+    return tGetDataProcessingBlend<DataProcessing_blend>(r, cb, ab, cs, as);
 }
 
 } // namespace Tavno::DataStorage

@@ -18,6 +18,8 @@ namespace Tavno::DataStorage {
 
 void reportUnsupportedTypes(int c1, int c2);
 void reportUnsupportedTypes(int c1, int c2, int c3);
+// Fatal: "Assert x1 channelType same as a1 channelType\n".
+void reportUnequalBaseTypes();
 
 // ArgumentType of an operation: the type code of argument i (0 the result, then the inputs in
 // order), 0 for any other index.
@@ -65,6 +67,14 @@ constexpr auto table4(std::index_sequence<I...>)
         &make<Op<kCodes[I / 27], kCodes[I / 9 % 3], kCodes[I / 3 % 3], kCodes[I % 3]>>...};
 }
 
+// A blend operation over (R, Cb, Ab, Cs, As) seen as one over (R, Cb, Cs, As): its base alpha
+// always has the base colour's type.
+template <template <int, int, int, int, int> class Op>
+struct BaseAlphaAsColour {
+    template <int R, int C, int S, int A>
+    using type = Op<R, C, C, S, A>;
+};
+
 } // namespace Dispatch
 
 template <template <int, int> class Op>
@@ -108,6 +118,19 @@ Tavno::SmartPtr<BaseDataProcessing> tGetDataProcessing4(int r, int a, int b, int
     }
     static constexpr auto makers = Dispatch::table4<Op>(std::make_index_sequence<81>());
     return Tavno::SmartPtr<BaseDataProcessing>(makers[std::size_t(i * 27 + j * 9 + k * 3 + l)]());
+}
+
+// The factory of a blend operation over base colour, base alpha, top colour and top alpha
+// (codes R, Cb, Ab, Cs, As). Cb unequal to Ab breaks the callers' rule and is fatal before any
+// other test; then as tGetDataProcessing4 over R, Cb, Cs, As (R, Cb and Cs printed).
+template <template <int, int, int, int, int> class Op>
+Tavno::SmartPtr<BaseDataProcessing> tGetDataProcessingBlend(int r, int cb, int ab, int cs, int as)
+{
+    if (cb != ab) {
+        reportUnequalBaseTypes();
+        return {};
+    }
+    return tGetDataProcessing4<Dispatch::BaseAlphaAsColour<Op>::template type>(r, cb, cs, as);
 }
 
 } // namespace Tavno::DataStorage

@@ -14,6 +14,10 @@
 #include "processing/Multiply3.h"
 #include "processing/NormalBlend.h"
 #include "processing/ZeroThreshold.h"
+#include "processing/blend/Difference.h"
+#include "processing/blend/Divide.h"
+#include "processing/blend/Exclusion.h"
+#include "processing/blend/Subtract.h"
 
 #include "ChannelFixtures.h"
 
@@ -141,6 +145,14 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
 OpPtr withCoeff(OpPtr op, float k)
 {
     op->SetMasterCoeff(k);
+    return op;
+}
+
+// A blend mode as the layer combiner sets it up: opacity, then the inversion of inks.
+OpPtr blendMode(OpPtr op, float k, bool inverted)
+{
+    op->SetMasterCoeff(k);
+    op->inverted = inverted;
     return op;
 }
 
@@ -288,6 +300,30 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"normal_blend_reading_the_base_at_an_offset",
                   [] { return withCoeff(GetDataProcessing_blend(-1, -1, -1, -1, -1), 0.8f); }, -1,
                   {-1, -1, -1, -1}, {{64, 3}, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"subtract_into_base_partial",
+                  [] { return blendMode(GetDataProcessing_subtract(-1, -1, -1, -1, -1), 0.7f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {5, 9}, {5, 9}}, kWhole, false, 0},
+        TableCase{"subtract_inverted_16_bit_shared_tiles",
+                  [] { return blendMode(GetDataProcessing_subtract(-2, -2, -2, -1, -2), 1.0f, true); }, -2,
+                  {-2, -2, -1, -2}, {k0, k0, {-30, 17}, {-30, 17}}, kShared, true, 0},
+        TableCase{"difference_float_into_base",
+                  [] { return blendMode(GetDataProcessing_difference(-3, -3, -3, -1, -3), 0.55f, false); }, -3,
+                  {-3, -3, -1, -3}, {k0, k0, {64, -64}, {64, -64}}, kBeyond, true, 0},
+        TableCase{"difference_inverted_full_8_bit",
+                  [] { return blendMode(GetDataProcessing_difference(-1, -1, -1, -1, -1), 1.0f, true); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {13, 2}, {13, 2}}, kWhole, false, 0},
+        TableCase{"exclusion_mixed_types_separate_result",
+                  [] { return blendMode(GetDataProcessing_exclusion(-2, -1, -1, -2, -1), 0.8f, false); }, -2,
+                  {-1, -1, -2, -1}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
+        TableCase{"exclusion_inverted_float_top",
+                  [] { return blendMode(GetDataProcessing_exclusion(-1, -1, -1, -3, -3), 0.3f, true); }, -1,
+                  {-1, -1, -3, -3}, {k0, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"divide_16_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_divide(-2, -2, -2, -2, -2), 0.9f, false); }, -2,
+                  {-2, -2, -2, -2}, {k0, k0, {21, 0}, {21, 0}}, kWhole, false, 0},
+        TableCase{"divide_inverted_reading_the_base_at_an_offset",
+                  [] { return blendMode(GetDataProcessing_divide(-1, -1, -1, -2, -1), 1.0f, true); }, -1,
+                  {-1, -1, -2, -1}, {{64, 3}, k0, k0, k0}, kWhole, false, 0},
         // Five inputs.
         TableCase{"interpolate_five", [] { return withCoeff(GetDataProcessing_ipol5(-1, -1, -1, -1), 0.9f); }, -1,
                   {-1, -1, -1, -1, -1}, {k0, k0, {1, 2}, {1, 2}, {-64, 0}}, kWhole, true, -1},

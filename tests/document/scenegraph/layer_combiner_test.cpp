@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "processing/AlphaBlend.h"
+#include "processing/DataProcessing.h"
+#include "processing/blend/Difference.h"
+#include "processing/blend/Divide.h"
+#include "processing/blend/Exclusion.h"
+#include "processing/blend/Subtract.h"
+
 #include <QComboBox>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace SGTest;
 
@@ -194,6 +203,170 @@ TEST(LayerCombiner, modes_without_operations_yet_combine_like_normal_and_say_so_
         told += m.contains(QStringLiteral("11")) ? 1 : 0;
     EXPECT_LE(told, 1); // once per run of the program: an earlier test may have had it
     EXPECT_EQ(MessageCapture::critical().size(), told);
+}
+
+// ---- the separable modes -------------------------------------------------------------------
+
+namespace {
+
+using OpFactory = Tavno::SmartPtr<DS::BaseDataProcessing> (*)(int, int, int, int, int);
+
+struct SeparableMode {
+    LayerCombiner::eMode mode;
+    OpFactory factory;
+};
+
+const SeparableMode kSeparable[] = {
+    {LayerCombiner::Difference, &DS::GetDataProcessing_difference},
+    {LayerCombiner::Exclusion, &DS::GetDataProcessing_exclusion},
+    {LayerCombiner::Subtract, &DS::GetDataProcessing_subtract},
+    {LayerCombiner::Divide, &DS::GetDataProcessing_divide},
+};
+
+// A plane of the colour space's channels and Alpha, every element random.
+DS::PixelPlane::ptr_t randomPlane(int space, int type, SizeT<int> size, unsigned seed)
+{
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(space, true);
+    DS::PixelPlane::ptr_t p(new DS::PixelPlane(set, type, size));
+    std::mt19937 rng(seed);
+    for (int id : set) {
+        std::vector<unsigned char> bytes(std::size_t(size.width) * std::size_t(size.height) * 4);
+        for (std::size_t i = 0; i < bytes.size() / 4; ++i) {
+            if (type == DS::CT_Float) {
+                const float v = float(rng() % 1001) / 1000.0f;
+                std::memcpy(&bytes[i * 4], &v, 4);
+            } else if (type == DS::CT_UInt16) {
+                const std::uint16_t v = std::uint16_t(rng());
+                std::memcpy(&bytes[i * 2], &v, 2);
+            } else {
+                bytes[i] = std::uint8_t(rng());
+            }
+        }
+        DS::DataChannel* c = p->channelReadWrite(id);
+        DS::setData(*c, c->rect(), bytes.data(), unsigned(std::size_t(size.width) * c->elementSize()));
+    }
+    return p;
+}
+
+std::vector<unsigned char> bytesOf(const DS::DataChannel& c)
+{
+    std::vector<unsigned char> v(std::size_t(c.width()) * std::size_t(c.height()) * c.elementSize());
+    DS::getData(c, c.rect(), v.data(), unsigned(std::size_t(c.width()) * c.elementSize()));
+    return v;
+}
+
+// The same layer laid with the operation itself: each colour channel in place through the
+// four-input driver, then the alpha union.
+void composeDirectly(const SeparableMode& m, bool inverted, DS::PixelPlane& d, const DS::PixelPlane& s,
+                     const tRegion<int>& region, PointT<int> offset, float k)
+{
+    const DS::DataChannel* topAlpha = s.channelReadOnly(DS::Alpha);
+    DS::DataChannel* alpha = d.channelReadWrite(DS::Alpha);
+    auto op = m.factory(d.colorChannelType(), d.colorChannelType(), alpha->type(), s.colorChannelType(),
+                        topAlpha->type());
+    ASSERT_TRUE(op);
+    op->SetMasterCoeff(k);
+    op->inverted = inverted;
+    for (int id : d.channelSet(DS::CF_Color)) {
+        DS::DataChannel* c = d.channelReadWrite(id);
+        DS::DataProcessingResult r;
+        r.channel = c;
+        r.region = region;
+        DS::DataProcessing(*op, r, {c, {0, 0}}, {alpha, {0, 0}}, {s.channelReadOnly(id), offset}, {topAlpha, offset});
+    }
+    auto unite = DS::GetDataProcessing_alpha_blend(alpha->type(), alpha->type(), topAlpha->type());
+    unite->SetMasterCoeff(k);
+    DS::DataProcessingResult r;
+    r.channel = alpha;
+    r.region = region;
+    DS::DataProcessing(*unite, r, {alpha, {0, 0}}, {topAlpha, offset});
+}
+
+} // namespace
+
+TEST(LayerCombiner, separable_modes_blend_with_their_operation_inverted_on_cmyk_inks)
+{
+    const SizeT<int> size{150, 110};
+    const tRegion<int> region(RectT<int>(7, 3, 140, 100));
+    const PointT<int> offset{-20, 12};
+    struct Planes {
+        int space, baseType, topType;
+    };
+    const Planes kinds[] = {{DS::CS_RGB, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_RGB, DS::CT_UInt16, DS::CT_UInt8},
+                            {DS::CS_CMYK, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_CMYK, DS::CT_Float, DS::CT_UInt16}};
+    MessageCapture capture;
+    for (const SeparableMode& m : kSeparable)
+        for (const Planes& k : kinds) {
+            const DS::PixelPlane::ptr_t base = randomPlane(k.space, k.baseType, size, 1);
+            const DS::PixelPlane::ptr_t top = randomPlane(k.space, k.topType, size, 2);
+            const bool inks = k.space == DS::CS_CMYK;
+            const DS::ChannelSet all = DS::ChannelSet::standardChannels(k.space, true);
+
+            DS::PixelPlane combined(*base);
+            LayerCombiner c;
+            c.SetMode(m.mode);
+            c.SetOpacityCoeff(0.8f);
+            c.Apply(combined, region, *top, offset, all, top->channelReadOnly(DS::Alpha), true);
+
+            DS::PixelPlane expected(*base), other(*base);
+            composeDirectly(m, inks, expected, *top, region, offset, 0.8f);
+            composeDirectly(m, !inks, other, *top, region, offset, 0.8f);
+            bool differs = false;
+            for (int id : all) {
+                EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*expected.channelReadOnly(id)))
+                    << "mode " << int(m.mode) << " space " << k.space << " channel " << id;
+                differs = differs || bytesOf(*other.channelReadOnly(id)) != bytesOf(*expected.channelReadOnly(id));
+            }
+            EXPECT_TRUE(differs) << "inversion changes nothing for mode " << int(m.mode);
+        }
+    EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
+}
+
+TEST(LayerCombiner, opaque_difference_is_the_distance_of_colours_and_of_inks)
+{
+    // Opaque layers: |base - top| per colour; on inks, full ink less that distance.
+    Planes p = planes({200, 30, 128, 255}, {50, 90, 128, 255});
+    LayerCombiner difference;
+    difference.SetMode(LayerCombiner::Difference);
+    apply(difference, p, rgba(), whole(p));
+    EXPECT_EQ(pixelOf(*p.destination, 40, 40), (Rgba{150, 60, 0, 255}));
+
+    const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
+    DS::PixelPlane base(cmyka, DS::CT_UInt8, {70, 70}), top(cmyka, DS::CT_UInt8, {70, 70});
+    const std::uint8_t b[5] = {200, 30, 128, 0, 255}, t[5] = {50, 90, 128, 255, 255};
+    int i = 0;
+    for (int id : cmyka) {
+        base.channelReadWrite(id)->fillRect(base.rect(), &b[i]);
+        top.channelReadWrite(id)->fillRect(top.rect(), &t[i]);
+        ++i;
+    }
+    difference.Apply(base, tRegion<int>(base.rect()), top, {0, 0}, cmyka, top.channelReadOnly(DS::Alpha), true);
+    const std::uint8_t want[5] = {105, 195, 255, 0, 255};
+    i = 0;
+    for (int id : cmyka) {
+        EXPECT_EQ(valueOf(*base.channelReadOnly(id), 33, 44), want[i]) << "channel " << id;
+        ++i;
+    }
+}
+
+TEST(LayerCombiner, separable_modes_leave_a_destination_of_unsupported_elements_as_it_was)
+{
+    const SizeT<int> size{70, 70};
+    for (const SeparableMode& m : kSeparable) {
+        const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_RGB, DS::CT_UInt8, size, 5);
+        DS::PixelPlane base(rgba(), DS::CT_Double, size);
+        const double v = 0.25;
+        for (int id : rgba())
+            base.channelReadWrite(id)->fillRect(base.rect(), &v);
+        const DS::PixelPlane before(base);
+        LayerCombiner c;
+        c.SetMode(m.mode);
+        c.Apply(base, tRegion<int>(base.rect()), *top, {0, 0}, rgba(), top->channelReadOnly(DS::Alpha), true);
+        for (int id : rgba())
+            EXPECT_EQ(bytesOf(*base.channelReadOnly(id)), bytesOf(*before.channelReadOnly(id))) << int(m.mode);
+    }
 }
 
 TEST(LayerCombiner, a_set_without_alpha_blends_colour_with_the_old_alpha_and_keeps_it)

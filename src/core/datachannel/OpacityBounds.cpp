@@ -33,19 +33,26 @@ RectT<int> scanPart(const DataChannel& ch, DataChannel::TileReadOnly& reader, co
     if (reader.switchToUnlessUniform(t, &v))
         return counts(v) ? part : RectT<int>{};
     const T* p = static_cast<const T*>(reader.data());
-    int minX = part.right, minY = part.bottom, maxX = part.left, maxY = part.top;
+    const int x0 = part.left - tx * kTile, x1 = part.right - tx * kTile;
+    int minX = x1, maxX = x0, minY = part.bottom, maxY = part.top;
     for (int y = part.top; y < part.bottom; ++y) {
         const T* row = p + std::size_t(y - ty * kTile) * kTile;
-        for (int x = part.left; x < part.right; ++x) {
-            if (counts(row[x - tx * kTile])) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x + 1);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y + 1);
-            }
-        }
+        // From the left up to the first counting element, from the right only down to the
+        // right edge known so far: a row of counting elements costs two reads, not 64.
+        int first = x0;
+        while (first < x1 && !counts(row[first]))
+            ++first;
+        if (first == x1)
+            continue;
+        minY = std::min(minY, y);
+        maxY = y + 1;
+        minX = std::min(minX, first);
+        int last = x1 - 1;
+        while (last >= maxX && !counts(row[last]))
+            --last;
+        maxX = std::max(maxX, last + 1);
     }
-    return minX < maxX ? RectT<int>{minX, minY, maxX, maxY} : RectT<int>{};
+    return minX < maxX ? RectT<int>{minX + tx * kTile, minY, maxX + tx * kTile, maxY} : RectT<int>{};
 }
 
 RectT<int> tileSquare(int tx, int ty)
@@ -57,9 +64,10 @@ RectT<int> tileSquare(int tx, int ty)
 
 namespace {
 
-// Tile rows scanned together by the top and bottom searches: enough tiles for the workers of a
-// wide channel, few enough that little is read past the row that holds the first element.
-constexpr int kRowsPerBand = 4;
+// Tile rows scanned together by the top and bottom searches: one row first (a mask usually
+// has something near its edge), then bands that double up to this many rows, so that a wide
+// empty margin still gives the workers enough tiles at once.
+constexpr int kMaxRowsPerBand = 8;
 
 // The bounding box of the counting elements of parts[0 .. n), each inside one tile, the tiles
 // examined in parallel and their boxes joined in order (a union: the same on any thread count).
@@ -102,8 +110,8 @@ RectT<int> tOpacityBounds(const DataChannel& ch, const RectT<int>& r)
 
     // Top: the first band holding anything gives minY and a first minX, maxX.
     int topRow = -1;
-    for (int ty = ty0; ty < ty1 && topRow < 0; ty += kRowsPerBand) {
-        const int end = std::min(ty1, ty + kRowsPerBand);
+    for (int ty = ty0, band = 1; ty < ty1 && topRow < 0; ty += band, band = std::min(2 * band, kMaxRowsPerBand)) {
+        const int end = std::min(ty1, ty + band);
         found = scanParts<T>(ch, rowParts(r, tx0, tx1, ty, end));
         if (!found.isEmpty())
             topRow = end - 1;
@@ -112,8 +120,8 @@ RectT<int> tOpacityBounds(const DataChannel& ch, const RectT<int>& r)
         return {r.right, r.bottom, r.left, r.top};
 
     // Bottom: the last band below the top band holding anything gives maxY.
-    for (int ty = ty1; ty > topRow + 1; ty -= kRowsPerBand) {
-        const int begin = std::max(topRow + 1, ty - kRowsPerBand);
+    for (int ty = ty1, band = 1; ty > topRow + 1; ty -= band, band = std::min(2 * band, kMaxRowsPerBand)) {
+        const int begin = std::max(topRow + 1, ty - band);
         const RectT<int> box = scanParts<T>(ch, rowParts(r, tx0, tx1, begin, ty));
         if (!box.isEmpty()) {
             found = found | box;

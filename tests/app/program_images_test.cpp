@@ -1,10 +1,13 @@
-// The images the program's bundles carry for the widget kit's plain look: the two-thumb
-// slider's brushes under ":/png/" and the zoom buttons' states under ":/png/Resources/".
+// What the program's bundles carry for the widget kit: the plain look's images (the two-thumb
+// slider's brushes under ":/png/", the zoom buttons' states under ":/png/Resources/") and the
+// English status-bar sentences of the standard buttons' hint keys.
 #include "AppSession.h"
 #include "widgets/ButtonIcons.h"
+#include "widgets/CommonText.h"
 
 #include <QIcon>
 #include <QImage>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,21 @@ TEST(ProgramImages, bundles_hold_the_plain_look_images_of_the_widget_kit)
                 << prefix << " " << int(state.first) << " " << int(state.second);
         // The pressed image is drawn pressed, not as a copy of the normal one.
         EXPECT_NE(icon.pixmap(16, QIcon::Normal, QIcon::On).toImage(), icon.pixmap(16, QIcon::Normal, QIcon::Off).toImage());
+    }
+}
+
+TEST(ProgramImages, standard_buttons_show_english_hint_sentences_with_a_coloured_bold_title)
+{
+    ShellTest::AppSession session;
+    QToolButton button;
+    Tavno::GUI::setCommonText(&button, Tavno::GUI::Open);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Load image from file"));
+    EXPECT_TRUE(button.statusTip().contains(QLatin1String("<font color=\"#18115A\"><b>Open</b></font><br><br>")))
+        << button.statusTip().toStdString();
+    for (int id = 1; id <= 13; ++id) {
+        Tavno::GUI::setCommonText(&button, Tavno::GUI::CommonButton(id));
+        if (id != Tavno::GUI::WebPage)
+            EXPECT_TRUE(button.statusTip().startsWith(QLatin1String("<html>"))) << id << " " << button.statusTip().toStdString();
     }
 }
 

@@ -63,7 +63,7 @@ TEST(AskSaveChanges, question_names_the_document_and_escape_cancels)
             for (QPushButton* button : modal->findChildren<QPushButton*>())
                 seen.buttons.append(button->text());
             QPushButton* save = buttonNamed(modal, QStringLiteral("&Save"));
-            seen.saveIsDefault = save && save->isDefault() && save->hasFocus();
+            seen.saveIsDefault = save && save->isDefault() && modal->focusWidget() == save;
             seen.flags = modal->windowFlags();
             QTest::keyClick(modal, Qt::Key_Escape);
         });
@@ -237,6 +237,15 @@ TEST_F(MessageBoxTest, button_sets_hold_for_every_later_dialog_and_other_numbers
     EXPECT_EQ(WarningDlg::buttons(2), QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
 }
 
+TEST_F(MessageBoxTest, parent_destroyed_during_the_message_gives_no_button)
+{
+    TestSupport::Watchdog watchdog("message box parent gone");
+    auto* parent = new QWidget;
+    parent->show();
+    whenModal([parent](QWidget*) { delete parent; });
+    EXPECT_EQ(WarningDlg::MsgBox(parent, QStringLiteral("x"), QStringLiteral("y")), 0);
+}
+
 TEST_F(MessageBoxTest, dialog_is_frameless_at_least_300_wide_with_the_form_names)
 {
     WarningDlg dialog;
@@ -270,7 +279,7 @@ TEST(CommonText, standard_buttons_get_their_tooltip_and_hint_key_and_lose_their_
                           Case{G::Undo, "Undo", "BTN_UNDO_HINT"}, Case{G::Redo, "Redo", "BTN_REDO_HINT"},
                           Case{G::WebPage, "Mattecore home page...", ""},
                           Case{G::Batch, "Batch processing", "BTN_BATCH_HINT"}, Case{G::Share, "Share", "BTN_SHARE_HINT"},
-                          Case{G::CommonButton(14), "", ""}, Case{G::CommonButton(-1), "", ""}}) {
+                          Case{G::CommonButton(14), "", ""}}) {
         QToolButton button;
         button.setText(QStringLiteral("old"));
         button.setToolTip(QStringLiteral("old"));

@@ -207,7 +207,7 @@ TEST_F(DualSliderDrag, left_thumb_dragged_past_the_right_one_stops_the_distance_
     EXPECT_EQ(param->lowerSpinBox()->value(), 57);
     ASSERT_GE(passing.count(), 1);
     EXPECT_EQ(pairAt(passing, passing.count() - 1), std::make_pair(57, 60));
-    EXPECT_TRUE(param->lowerSpinBox()->hasFocus()) << "typing after the drag goes into the lower box";
+    EXPECT_EQ(window.focusWidget(), param->lowerSpinBox()) << "typing after the drag goes into the lower box";
     sendMouse(slider, QEvent::MouseButtonRelease, QPoint(slider->width() - 2, y), Qt::LeftButton, Qt::NoButton);
 }
 

@@ -1,6 +1,7 @@
 # Compiled-in resource bundles: resources/<Bundle>/<Bundle>.qrc with the files it names. A
 # listed "X.qm" is built at build time from "X.ts" beside it (lrelease); every other file is
-# taken as it is. The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
+# taken as it is. A resources/<Bundle>/skin.manifest adds the images the skin generator draws
+# from it. The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
 #   mattecore_add_resource_bundle(sources Mattecore)
 find_package(Qt5LinguistTools 5.15 REQUIRED)
 
@@ -26,10 +27,20 @@ function(mattecore_add_resource_bundle out_var bundle)
     list(APPEND staged ${stage_dir}/${file})
   endforeach()
   configure_file(${qrc} ${stage_dir}/${bundle}.qrc COPYONLY)
+  set(drawn)
+  if(EXISTS ${source_dir}/skin.manifest)
+    set(drawn_dir ${CMAKE_CURRENT_BINARY_DIR}/resources/${bundle}-drawn)
+    set(drawn ${drawn_dir}/TavnoStyle.qrc)
+    add_custom_command(OUTPUT ${drawn}
+                       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                               $<TARGET_FILE:mattecore_skin_generator> ${source_dir}/skin.manifest ${drawn_dir}
+                       DEPENDS mattecore_skin_generator ${source_dir}/skin.manifest
+                       COMMENT "Drawing the images of ${bundle}" VERBATIM)
+  endif()
   set(output ${CMAKE_CURRENT_BINARY_DIR}/qrc_${bundle}.cpp)
   add_custom_command(OUTPUT ${output}
-                     COMMAND Qt5::rcc --name ${bundle} --output ${output} ${stage_dir}/${bundle}.qrc
-                     DEPENDS ${stage_dir}/${bundle}.qrc ${staged} VERBATIM)
+                     COMMAND Qt5::rcc --name ${bundle} --output ${output} ${stage_dir}/${bundle}.qrc ${drawn}
+                     DEPENDS ${stage_dir}/${bundle}.qrc ${staged} ${drawn} VERBATIM)
   set_source_files_properties(${output} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON GENERATED ON)
   set(${out_var} ${${out_var}} ${output} PARENT_SCOPE)
 endfunction()

@@ -68,6 +68,7 @@ cManagerCMM_Profile* ManagerCMM_Profile()
         qRegisterMetaType<Tavno::CMM::sCIELab>("Tavno::CMM::sCIELab");
         qRegisterMetaType<Tavno::CMM::cProfile::ptr_t>("Tavno::CMM::cProfile::ptr_t");
         qRegisterMetaType<Tavno::CMM::cXForm::ptr_t>("Tavno::CMM::cXForm::ptr_t");
+        qRegisterMetaType<ColorExchange>("Tavno::DataStorage::ColorExchange");
         ProfileManagerLifetime::RegisterBuiltins(*g_Manager);
         RegisterScreensProfile(*g_Manager);
     }

@@ -165,4 +165,55 @@
         <translation>End Group</translation>
     </message>
 </context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Open&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Load an image from a file.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Save&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Save the result image into a file.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Print the result image.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Show the help pages.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;About&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Show information about the program.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Apply the result to the image.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Change the program's settings.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Run&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Compute the mask from the keep and drop strokes.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Undo the last change.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Redo the change last undone.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Batch processing&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Process several images in one run.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Upload the result to a photo or social service.&lt;/html&gt;</translation>
+    </message>
+</context>
 </TS>

@@ -8,7 +8,8 @@
 // Manifest lines (a "#" starts a comment):
 //   <roots> <path> <W>x<H> <shape> [key=value ...]
 //   <roots> copy <path> <source file, relative to the manifest>
-// roots: any of S (":/style/"), D (":/ExtraStyles/Styles/DarkStyle/"), O (":/OldStyle/").
+// roots: any of S (":/style/"), D (":/ExtraStyles/Styles/DarkStyle/"), O (":/OldStyle/"),
+//   P (":/png/") and R (":/png/Resources/"), the program's own images of other bundles.
 // path: may hold brace groups, "a{,-b,-c}.png" gives a.png, a-b.png and a-c.png.
 // shape: part:<closed edges, of l r t b> (a rounded body whose open sides run past the image),
 //   icon (a glyph on a transparent ground), fill (one flat colour), indexed (rows= of colour
@@ -89,9 +90,9 @@ State stateOf(const QString& path)
     QString base = QFileInfo(path).fileName();
     base.chop(4); // ".png"
     for (const QString& token : base.split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts)) {
-        if (token == QLatin1String("hover") || token == QLatin1String("hovered"))
+        if (token == QLatin1String("hover") || token == QLatin1String("hovered") || token == QLatin1String("hot"))
             state.hover = true;
-        else if (token == QLatin1String("clicked"))
+        else if (token == QLatin1String("clicked") || token == QLatin1String("pressed"))
             state.pressed = true;
         else if (token == QLatin1String("disabled"))
             state.disabled = true;
@@ -546,7 +547,9 @@ const QHash<QChar, QString>& rootFolders()
 {
     static const QHash<QChar, QString> folders{{QLatin1Char('S'), QStringLiteral("style")},
                                                {QLatin1Char('D'), QStringLiteral("ExtraStyles/Styles/DarkStyle")},
-                                               {QLatin1Char('O'), QStringLiteral("OldStyle")}};
+                                               {QLatin1Char('O'), QStringLiteral("OldStyle")},
+                                               {QLatin1Char('P'), QStringLiteral("png")},
+                                               {QLatin1Char('R'), QStringLiteral("png/Resources")}};
     return folders;
 }
 

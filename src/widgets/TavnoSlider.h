@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/SkinnedSlider.h"
+
+#include <QTimer>
+
+// The parameter controls' slider: single and page step 1, so that a wheel notch moves one
+// position, and a signal when the user has finished moving it (mouse release, or half a second
+// after the last wheel step). GUI thread only.
+class TavnoSlider : public Tavno::GUI::SkinnedSlider {
+    Q_OBJECT
+
+public:
+    explicit TavnoSlider(QWidget* parent = nullptr);
+
+    // Under the program's own style the slider's own hints; otherwise from the shared metrics.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Shared by all sliders and rewritten by every construction from the application style.
+    static int sharedSliderLength();
+    static int sharedSliderThickness();
+
+signals:
+    void calculateNowSignal();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QTimer m_WheelTimer;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "widgets/TavnoSlider.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSizePolicy>
+#include <QDoubleSpinBox>
+#include <QVBoxLayout>
+
+// The form of TavnoParamDouble: caption and spin box in a row, the slider below. Texts are set as
+// they stand, without translation.
+class Ui_TavnoParamDoubleClass {
+public:
+    QVBoxLayout* vboxLayout = nullptr;
+    QHBoxLayout* hboxLayout = nullptr;
+    QLabel* label = nullptr;
+    QDoubleSpinBox* ParamBox = nullptr;
+    TavnoSlider* ParamSlider = nullptr;
+
+    void setupUi(QFrame* form)
+    {
+        if (form->objectName().isEmpty())
+            form->setObjectName(QStringLiteral("TavnoParamDoubleClass"));
+        form->resize(248, 38);
+        vboxLayout = new QVBoxLayout(form);
+        vboxLayout->setSpacing(1);
+        vboxLayout->setContentsMargins(0, 0, 0, 0);
+        vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
+        hboxLayout = new QHBoxLayout();
+        hboxLayout->setSpacing(4);
+        hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
+        label = new QLabel(form);
+        label->setObjectName(QStringLiteral("label"));
+        hboxLayout->addWidget(label);
+        ParamBox = new QDoubleSpinBox(form);
+        ParamBox->setObjectName(QStringLiteral("ParamBox"));
+        QSizePolicy boxPolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        boxPolicy.setHeightForWidth(ParamBox->sizePolicy().hasHeightForWidth());
+        ParamBox->setSizePolicy(boxPolicy);
+        hboxLayout->addWidget(ParamBox);
+        vboxLayout->addLayout(hboxLayout);
+        ParamSlider = new TavnoSlider(form);
+        ParamSlider->setObjectName(QStringLiteral("ParamSlider"));
+        QSizePolicy sliderPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        sliderPolicy.setHeightForWidth(ParamSlider->sizePolicy().hasHeightForWidth());
+        ParamSlider->setSizePolicy(sliderPolicy);
+        ParamSlider->setFocusPolicy(Qt::NoFocus);
+        ParamSlider->setOrientation(Qt::Horizontal);
+        vboxLayout->addWidget(ParamSlider);
+        label->setBuddy(ParamBox);
+        retranslateUi(form);
+    }
+
+    void retranslateUi(QFrame* form)
+    {
+        form->setWindowTitle(QStringLiteral("TavnoParamDouble"));
+        label->setText(QStringLiteral("TextLabel"));
+    }
+};

@@ -40,8 +40,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned int offset)
             return true;
         }
         OpenDirectory open(*this, offset);
-        if (!Seek(offset))
-            ThrowFormatError("Seek error!");
+        seekWithin(offset);
         const unsigned short count = ReadWord();
         if (count != 0) {
             PContainerNode exif = attachedContainer(root, QByteArrayLiteral("EXIF"));
@@ -90,8 +89,7 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned int offset)
             visited.insert(offset);
             if (scope.TooDeep() || !mayEnterDirectory(offset))
                 break;
-            if (!Seek(offset))
-                ThrowFormatError("Seek error!");
+            seekWithin(offset);
             const unsigned short count = ReadWord();
             if (count != 0) {
                 PContainerNode gps = attachedContainer(root, QByteArrayLiteral("GPS"));
@@ -127,8 +125,7 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
             visited.insert(offset);
             if (scope.TooDeep() || !mayEnterDirectory(offset))
                 break;
-            if (!Seek(offset))
-                ThrowFormatError("Seek error!");
+            seekWithin(offset);
             const unsigned short count = ReadWord();
             if (count != 0) {
                 PContainerNode sub = attachedContainer(tavno, "SubIFD" + QByteArray::number(k));

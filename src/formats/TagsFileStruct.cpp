@@ -61,6 +61,13 @@ void TagsFileStruct::chargeWalk(unsigned long long units)
         ThrowFormatError("Bad TIFF tag!");
 }
 
+void TagsFileStruct::seekWithin(unsigned long long position)
+{
+    // Checked first: a buffer refuses such a seek only after warning about it.
+    if (position > Size() || !Seek(position))
+        ThrowFormatError("Seek error!");
+}
+
 bool TagsFileStruct::mayEnterDirectory(unsigned long long position)
 {
     for (unsigned long long p : walk_.open)
@@ -132,8 +139,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
             if (!mayEnterDirectory(position))
                 break; // a pointer back into an open directory ends this branch
             OpenDirectory open(*this, position);
-            if (!Seek(position))
-                ThrowFormatError("Seek error!");
+            seekWithin(position);
             const unsigned short count = ReadWord();
             if (count != 0) {
                 QByteArray containerName = name;
@@ -212,13 +218,14 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                         break;
                     }
                 }
-                // A length beyond the whole stream is no JPEG of this file; shorter overruns
-                // read as zeros.
+                // A length beyond the whole stream is no JPEG of this file.
                 if (jpegPosition != 0 && jpegLength != 0 && jpegLength <= Size() && jpegLength <= unsigned(INT_MAX)) {
+                    // Bytes the stream cannot supply stay zero.
                     chargeWalk(jpegLength / 4);
                     QByteArray bytes(int(jpegLength), '\0');
                     unsigned long long pos = jpegPosition;
-                    ReadBuffer(reinterpret_cast<unsigned char*>(bytes.data()), jpegLength, pos);
+                    if (pos < Size())
+                        ReadBuffer(reinterpret_cast<unsigned char*>(bytes.data()), jpegLength, pos);
                     PDataNode jpeg(new DataNode);
                     jpeg->name = QByteArrayLiteral("JPEGInterchangeFormatArray");
                     jpeg.SetAttribute(QByteArrayLiteral("Type"), 0);

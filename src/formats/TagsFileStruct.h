@@ -110,6 +110,8 @@ private:
     class OpenDirectory;
 
     bool parseIPTC(PContainerNode node, unsigned long long offset, unsigned long long length);
+    // Seeks within the stream; throws "Seek error!" for a position past its end.
+    void seekWithin(unsigned long long position);
     // Charges a walk's budget; throws once it is spent.
     void chargeWalk(unsigned long long units);
     // Counts one directory read of the walk; false when it must not be entered (open up the

@@ -217,8 +217,7 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
     SetByteOrder(0x4D4D);
     WalkScope scope(*this);
     try {
-        if (!Seek(offset))
-            ThrowFormatError("Seek error!");
+        seekWithin(offset);
         bool utf8 = false;
         unsigned long long r = length;
         while (r > 4) {

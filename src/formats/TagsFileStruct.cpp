@@ -340,39 +340,38 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
             node.SetAttribute(QByteArrayLiteral("Offset"), blockPos);
         return;
     }
+    // Filled in place: appending one variant at a time costs more than the decoding.
     QVector<QVariant>& values = node->values;
-    values.reserve(values.size() + int(n));
+    const int first = values.size();
+    values.resize(first + int(n));
+    QVariant* out = values.data() + first;
     for (unsigned int i = 0; i < n; ++i) {
         const unsigned char* p = data + (unsigned long long)i * size;
         switch (type) {
         case 3:
-            values.append(int(load<std::uint16_t>(p, big)));
+            out[i] = QVariant(int(load<std::uint16_t>(p, big)));
             break;
         case 8:
-            values.append(int(std::int16_t(load<std::uint16_t>(p, big))));
-            break;
-        case 4:
-        case 13:
-            values.append(load<std::uint32_t>(p, big));
+            out[i] = QVariant(int(std::int16_t(load<std::uint16_t>(p, big))));
             break;
         case 9:
-            values.append(int(std::int32_t(load<std::uint32_t>(p, big))));
+            out[i] = QVariant(int(std::int32_t(load<std::uint32_t>(p, big))));
             break;
         case 5:
-            values.append(quotient(double(load<std::uint32_t>(p, big)), double(load<std::uint32_t>(p + 4, big))));
+            out[i] = QVariant(quotient(double(load<std::uint32_t>(p, big)), double(load<std::uint32_t>(p + 4, big))));
             break;
         case 10:
-            values.append(quotient(double(std::int32_t(load<std::uint32_t>(p, big))),
-                                   double(std::int32_t(load<std::uint32_t>(p + 4, big)))));
+            out[i] = QVariant(quotient(double(std::int32_t(load<std::uint32_t>(p, big))),
+                                       double(std::int32_t(load<std::uint32_t>(p + 4, big)))));
             break;
         case 11:
-            values.append(load<float>(p, big));
+            out[i] = QVariant(load<float>(p, big));
             break;
         case 12:
-            values.append(load<double>(p, big));
+            out[i] = QVariant(load<double>(p, big));
             break;
-        default:
-            values.append(load<std::uint32_t>(p, big));
+        default: // LONG, IFD
+            out[i] = QVariant(load<std::uint32_t>(p, big));
             break;
         }
     }

@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 
+#include "formats/FileFormatError.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -141,6 +143,17 @@ const std::vector<ReaderCase>& readerCases()
              EXPECT_EQ(childNames(c), QStringList({"SubIFD0", "SubIFD1", "SubIFD2", "SubIFD3"}));
              EXPECT_TRUE(c->dataNodes.empty());
              EXPECT_EQ(value(c.GetSubContainer("SubIFD3"), "Orientation").toInt(), 4);
+         }},
+        {"subdirectory_numbering_runs_on_along_the_chain",
+         [](TiffBytes& t) {
+             const auto a = t.dir({t.shorts(0x0112, {1})});
+             const auto b = t.dir({t.shorts(0x0112, {2})});
+             const auto d1 = t.dir({t.longs(0x014A, {b})});
+             t.setFirst(t.dir({t.longs(0x014A, {a})}, d1));
+         },
+         [](const ReadResult& r) {
+             EXPECT_EQ(childNames(ifd(r, "IFD0")), QStringList({"SubIFD0"}));
+             EXPECT_EQ(childNames(ifd(r, "IFD1")), QStringList({"SubIFD1"}));
          }},
         {"offset_listed_twice_gives_two_containers",
          [](TiffBytes& t) {
@@ -413,6 +426,57 @@ TEST(TagsReader, byte_order_word_decides_every_later_read)
     buffer.seek(6);
     EXPECT_EQ(tags.ReadFormat(), 0x4D4D);
     EXPECT_TRUE(tags.IsBigEndian());
+}
+
+// A camera reader's structure: its own names first, the maker note and private data hooks.
+class CameraTags : public FF::TagsFileStruct {
+public:
+    using FF::TagsFileStruct::TagsFileStruct;
+    std::vector<std::pair<unsigned, unsigned>> makerNotes;
+    std::vector<std::pair<QByteArray, unsigned>> privateData;
+    bool throwInMakerNote = false;
+
+    void ReadMakerNote(FF::PContainerNode root, unsigned int offset, unsigned int length) override
+    {
+        makerNotes.emplace_back(offset, length);
+        root.AddNode(FF::PContainerNode("MakerNote"));
+        if (throwInMakerNote && offset == 0x1234)
+            throw FF::FileFormatError("maker note");
+    }
+    void ReadDNGPrivateData(FF::PContainerNode container, unsigned int offset) override
+    {
+        privateData.emplace_back(container->name, offset);
+    }
+    void SetDescription(FF::PDataNode node) override
+    {
+        if (node.GetAttribute("Id").toInt() == 0x0118)
+            node->name = "RawDataOffset";
+        else
+            FF::TagsFileStruct::SetDescription(node);
+    }
+};
+
+TEST(TagsReader, camera_structures_name_entries_and_receive_maker_notes_and_private_data)
+{
+    TiffBytes t(false);
+    const auto exif = t.dir({t.shorts(0x0118, {5}), t.raw(0x927C, 7, 3, 0x1234), t.shorts(0x8827, {64})});
+    const auto leaf = t.block(QByteArray(40, 'L'));
+    t.setFirst(t.dir({t.shorts(0x0118, {1}), t.raw(0x8606, 7, 40, leaf), t.raw(0xC634, 1, 9, 0x300),
+                      t.longs(0x8769, {exif})}));
+    for (bool fail : {false, true}) {
+        QBuffer buffer(&t.data);
+        buffer.open(QIODevice::ReadOnly);
+        CameraTags tags(&buffer, 0);
+        tags.throwInMakerNote = fail;
+        FF::PContainerNode root;
+        EXPECT_TRUE(tags.ReadMetaData(root));
+        EXPECT_EQ(tags.makerNotes, (std::vector<std::pair<unsigned, unsigned>>{{leaf, 40}, {0x1234, 3}}));
+        EXPECT_EQ(tags.privateData, (std::vector<std::pair<QByteArray, unsigned>>{{"IFD0", 0x300}}));
+        EXPECT_EQ(dataNames(root.FindContainer("/TMP/IFD0")), QStringList({"RawDataOffset"}));
+        // A failing maker-note reader ends the EXIF directory it was called from.
+        EXPECT_EQ(dataNames(root.GetSubContainer("EXIF")),
+                  fail ? QStringList({"RawDataOffset"}) : QStringList({"RawDataOffset", "ISOSpeedRatings"}));
+    }
 }
 
 TEST(TagsReader, byte_accessor_is_zero_outside_the_array)

@@ -33,7 +33,7 @@ TEST_PACKAGES=(
   libopencv-ml-dev python3-skimage
   icc-profiles-free colord-data libgs-common
   zip python3
-  libpixman-1-dev imagemagick
+  libpixman-1-dev imagemagick libimage-exiftool-perl
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -1,0 +1,71 @@
+#include "LargestAllocation.h"
+
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+namespace LargestAllocation {
+bool tracking()
+{
+    return false;
+}
+void reset()
+{ }
+std::size_t largest()
+{
+    return 0;
+}
+} // namespace LargestAllocation
+
+#else
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+}
+
+namespace {
+std::atomic<std::size_t> g_largest{0};
+
+void note(std::size_t n)
+{
+    std::size_t seen = g_largest.load(std::memory_order_relaxed);
+    while (n > seen && !g_largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) { }
+}
+} // namespace
+
+extern "C" void* malloc(std::size_t n)
+{
+    note(n);
+    return __libc_malloc(n);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size)
+{
+    note(size != 0 && count > ~std::size_t(0) / size ? ~std::size_t(0) : count * size);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* p, std::size_t n)
+{
+    note(n);
+    return __libc_realloc(p, n);
+}
+
+namespace LargestAllocation {
+bool tracking()
+{
+    return true;
+}
+void reset()
+{
+    g_largest.store(0);
+}
+std::size_t largest()
+{
+    return g_largest.load();
+}
+} // namespace LargestAllocation
+
+#endif

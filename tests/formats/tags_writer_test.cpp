@@ -1,0 +1,223 @@
+// Directory writing: the stated byte layouts, what is left out, offsets and their list, and
+// the value kinds, from node containers and from document sections.
+
+#include "TagsTestSupport.h"
+
+#include "document/MetaData.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+
+namespace {
+
+using namespace TagsTest;
+namespace Doc = Tavno::Document;
+
+QByteArray hex(const char* spaced)
+{
+    return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
+}
+
+struct Written {
+    unsigned int n = 0;
+    QByteArray bytes;
+    std::vector<unsigned int> offsets;
+};
+
+// A TIFF header (8 bytes) in the stream's order, then the block.
+template <class Source>
+Written writeAfterHeader(const Source& source, bool big)
+{
+    Written w;
+    QBuffer buffer(&w.bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::TagsFileStruct out(&buffer, big ? 0x4D4D : 0x4949);
+    out.WriteWord(big ? 0x4D4D : 0x4949);
+    out.WriteWord(42);
+    out.WriteLong(8);
+    w.n = FF::TagsFileStruct::SaveTiffIfd(source, out, w.offsets, 0);
+    return w;
+}
+
+FF::PDataNode node(const char* name, std::initializer_list<QVariant> values)
+{
+    FF::PDataNode n;
+    n->name = name;
+    for (const QVariant& v : values)
+        n.AddValue(v);
+    return n;
+}
+
+FF::PContainerNode container(std::initializer_list<FF::PDataNode> nodes)
+{
+    FF::PContainerNode c("IFD0");
+    for (const FF::PDataNode& n : nodes)
+        c.AddNode(n);
+    return c;
+}
+
+// One 12-byte entry of a little-endian block: tag, type, count, field.
+struct EntryBytes {
+    unsigned tag, type, count, field;
+};
+
+EntryBytes entryAt(const QByteArray& b, int pos)
+{
+    auto u16 = [&](int p) { return unsigned(uchar(b[p])) | unsigned(uchar(b[p + 1])) << 8; };
+    auto u32 = [&](int p) { return u16(p) | u16(p + 2) << 16; };
+    return {u16(pos), u16(pos + 2), u32(pos + 4), u32(pos + 8)};
+}
+
+TEST(DirectoryWriter, three_values_give_the_stated_fifty_five_bytes_and_offsets)
+{
+    const FF::PContainerNode c =
+        container({node("Make", {QString("Canon")}), node("Orientation", {1}), node("XResolution", {300.0})});
+    const Written ii = writeAfterHeader(c, false);
+    EXPECT_EQ(ii.n, 3u);
+    EXPECT_EQ(ii.bytes.mid(8).toHex(' '),
+              hex("03 00 0F 01 02 00 05 00 00 00 32 00 00 00 12 01 03 00 01 00 00 00 01 00 00 00 "
+                  "1A 01 05 00 01 00 00 00 37 00 00 00 00 00 00 00 43 61 6E 6F 6E 2C 01 00 00 01 00 00 00")
+                  .toHex(' '));
+    EXPECT_EQ(ii.offsets, std::vector<unsigned int>({18, 42}));
+
+    const Written mm = writeAfterHeader(c, true);
+    EXPECT_EQ(mm.bytes.mid(8).toHex(' '),
+              hex("00 03 01 0F 00 02 00 00 00 05 00 00 00 32 01 12 00 03 00 00 00 01 00 01 00 00 "
+                  "01 1A 00 05 00 00 00 01 00 00 00 37 00 00 00 00 43 61 6E 6F 6E 00 00 01 2C 00 00 00 01")
+                  .toHex(' '));
+    EXPECT_EQ(mm.offsets, ii.offsets);
+}
+
+TEST(DirectoryWriter, names_without_records_write_nothing)
+{
+    const Written w = writeAfterHeader(
+        container({node("Compression", {1}), node("ImageWidth", {8}), node("StripOffsets", {100})}), false);
+    EXPECT_EQ(w.n, 0u);
+    EXPECT_EQ(w.bytes.size(), 8);
+    EXPECT_TRUE(w.offsets.empty());
+
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    meta->rwGetSection("EXIF")->SetValue("make", QString("Canon"));
+    EXPECT_EQ(writeAfterHeader(meta->GetSection("EXIF"), false).n, 0u);
+}
+
+TEST(DirectoryWriter, gps_and_interoperability_subdirectories_write_no_pointer)
+{
+    FF::PContainerNode c = container({node("InteroperabilityIndex", {QString("R98")}), node("Orientation", {1})});
+    FF::PContainerNode gps("GPS");
+    gps.AddNode(node("GPSLatitude", {1.0, 2.0, 3.0}));
+    FF::PContainerNode interop("Interoperability");
+    interop.AddNode(node("InteroperabilityIndex", {QString("R98")}));
+    c.AddNode(gps);
+    c.AddNode(interop);
+    const Written w = writeAfterHeader(c, false);
+    EXPECT_EQ(w.n, 2u);
+    EXPECT_EQ(entryAt(w.bytes, 10).tag, 0x0001u);
+    EXPECT_EQ(entryAt(w.bytes, 22).tag, 0x0112u);
+}
+
+TEST(DirectoryWriter, subdirectories_become_long_pointers_after_value_entries)
+{
+    FF::PContainerNode c = container({node("Orientation", {6})});
+    for (const char* name : {"SubIFD0", "SubIFD1"}) {
+        FF::PContainerNode s(name);
+        s.AddNode(node("Artist", {QString(name)}));
+        c.AddNode(s);
+    }
+    const Written w = writeAfterHeader(c, false);
+    ASSERT_EQ(w.n, 3u);
+    const EntryBytes p0 = entryAt(w.bytes, 22);
+    const EntryBytes p1 = entryAt(w.bytes, 34);
+    EXPECT_EQ(std::vector<unsigned>({p0.tag, p0.type, p0.count, p1.tag, p1.type, p1.count}),
+              std::vector<unsigned>({330, 4, 1, 330, 4, 1}));
+    // Each pointer leads to a directory whose Artist text lies at the offset it names.
+    for (const auto& [p, text] : {std::make_pair(p0, QByteArray("SubIFD0")), std::make_pair(p1, QByteArray("SubIFD1"))}) {
+        const EntryBytes artist = entryAt(w.bytes, int(p.field) + 2);
+        EXPECT_EQ(artist.tag, 0x013Bu);
+        EXPECT_EQ(w.bytes.mid(int(artist.field), int(artist.count)), text);
+    }
+    // Every listed offset field holds an offset inside the block.
+    for (unsigned int o : w.offsets) {
+        const unsigned v = entryAt(w.bytes, int(o) - 8).field;
+        EXPECT_LT(v, unsigned(w.bytes.size())) << o;
+    }
+    EXPECT_EQ(w.offsets.size(), 4u); // two pointers, two Artist texts
+}
+
+TEST(DirectoryWriter, value_kinds_take_their_stated_encodings)
+{
+    const QByteArray jpeg(1000, 'j');
+    const FF::PContainerNode c = container({
+        node("ExifVersion", {QString("0220")}),                                        // 10
+        node("DateTimeOriginal", {QDateTime(QDate(2012, 5, 1), QTime(10, 20, 30))}), // 22
+        node("Copyright", {QString()}),                                               // 34
+        node("Make", {QString("Sony")}),                                              // 46
+        node("XResolution", {-2.5}),                                                  // 58
+        node("ExposureBiasValue", {-2.5}),                                            // 70
+        node("PixelXDimension", {}),                                                  // 82
+        node("JPEGInterchangeFormatArray", {jpeg}),                                   // 94, 106
+    });
+    const Written w = writeAfterHeader(c, false);
+    ASSERT_EQ(w.n, 9u);
+    const QByteArray& b = w.bytes;
+
+    const EntryBytes version = entryAt(b, 10);
+    EXPECT_EQ(std::vector<unsigned>({version.tag, version.type, version.count}), std::vector<unsigned>({0x9000, 7, 4}));
+    EXPECT_EQ(b.mid(18, 4), QByteArray("0220"));
+
+    const EntryBytes dt = entryAt(b, 22);
+    EXPECT_EQ(std::vector<unsigned>({dt.tag, dt.type, dt.count}), std::vector<unsigned>({0x9003, 2, 20}));
+    EXPECT_EQ(b.mid(int(dt.field), 20), QByteArray("2012:05:01 10:20:30\0", 20));
+
+    const EntryBytes copyright = entryAt(b, 34);
+    EXPECT_EQ(std::vector<unsigned>({copyright.tag, copyright.type, copyright.count, copyright.field}),
+              std::vector<unsigned>({0x8298, 2, 0, 0}));
+    const EntryBytes make = entryAt(b, 46);
+    EXPECT_EQ(make.count, 4u);
+    EXPECT_EQ(b.mid(54, 4), QByteArray("Sony"));
+
+    const EntryBytes xres = entryAt(b, 58);
+    EXPECT_EQ(b.mid(int(xres.field), 8).toHex(), hex("00000000 01000000").toHex()); // 0 / 1
+    const EntryBytes bias = entryAt(b, 70);
+    EXPECT_EQ(bias.type, 10u);
+    EXPECT_EQ(b.mid(int(bias.field), 8).toHex(), hex("FBFFFFFF 02000000").toHex()); // -5 / 2
+
+    const EntryBytes pixels = entryAt(b, 82);
+    EXPECT_EQ(std::vector<unsigned>({pixels.tag, pixels.type, pixels.count, pixels.field}),
+              std::vector<unsigned>({0xA002, 4, 1, 0}));
+
+    const EntryBytes at = entryAt(b, 94);
+    const EntryBytes length = entryAt(b, 106);
+    EXPECT_EQ(std::vector<unsigned>({at.tag, at.type, at.count, length.tag, length.type, length.count, length.field}),
+              std::vector<unsigned>({0x0201, 4, 1, 0x0202, 4, 1, 1000}));
+    EXPECT_EQ(b.mid(int(at.field), 1000), jpeg);
+    EXPECT_NE(std::find(w.offsets.begin(), w.offsets.end(), 94u + 8), w.offsets.end());
+
+    // An empty thumbnail still gives both entries, 514 being 0.
+    const Written e = writeAfterHeader(container({node("JPEGInterchangeFormatArray", {QByteArray()})}), false);
+    EXPECT_EQ(e.n, 2u);
+    EXPECT_EQ(entryAt(e.bytes, 22).field, 0u);
+}
+
+TEST(DirectoryWriter, section_form_writes_lists_and_exif_subsection)
+{
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    Doc::shared_ptr<Doc::MetaDataSection>& ifd = meta->rwGetSection("IFD0");
+    ifd->SetValue("Artist", QString("Jane"));
+    ifd->SetValue("WhitePoint", QVariantList({0.3125, 0.329}));
+    meta->rwGetSection("IFD0/EXIF")->SetValue("ISOSpeedRatings", QVariantList({100, 200}));
+    const Written w = writeAfterHeader(meta->GetSection("IFD0"), false);
+    ASSERT_EQ(w.n, 3u);
+    const EntryBytes white = entryAt(w.bytes, 22);
+    EXPECT_EQ(std::vector<unsigned>({white.tag, white.type, white.count}), std::vector<unsigned>({0x013E, 5, 2}));
+    EXPECT_EQ(w.bytes.mid(int(white.field), 16).toHex(), hex("05000000 10000000 49010000 E8030000").toHex());
+    const EntryBytes exif = entryAt(w.bytes, 34);
+    EXPECT_EQ(std::vector<unsigned>({exif.tag, exif.type, exif.count}), std::vector<unsigned>({0x8769, 4, 1}));
+    const EntryBytes iso = entryAt(w.bytes, int(exif.field) + 2);
+    EXPECT_EQ(std::vector<unsigned>({iso.tag, iso.type, iso.count, iso.field}),
+              std::vector<unsigned>({0x8827, 3, 2, 100 | 200u << 16}));
+}
+
+} // namespace

@@ -33,6 +33,7 @@ TEST_PACKAGES=(
   libopencv-ml-dev python3-skimage
   icc-profiles-free colord-data libgs-common
   zip python3
+  libpng-dev pngcheck
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

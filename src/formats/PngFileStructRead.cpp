@@ -11,6 +11,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/PngProxy.h"
 #include "formats/codecs/PngZipCodec.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -217,6 +218,13 @@ struct PngFileStruct::Target {
     unsigned f;
     int w, h;
     std::vector<unsigned char> row;
+    // Rows gathered for one write per band of tile height: a tile written row by row would
+    // be settled 64 times.
+    std::vector<unsigned char> band;
+    int bandTop = 0, bandRows = 0;
+    // A finished band waiting to be stored while the next one is decoded.
+    std::vector<unsigned char> ready;
+    int readyTop = 0, readyRows = 0;
 };
 
 void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPlane* reduced, unsigned reducedFactor,
@@ -357,8 +365,8 @@ void PngFileStruct::Processing(Target* targets, int count, bool twoPlanes, bool 
         }
     };
     // Destination pixels 0 .. w - 1 from source pixels 0, f, 2f ...
-    auto convertRow = [&](const Element* src, Target& t) {
-        T* out = reinterpret_cast<T*>(t.row.data());
+    auto convertRow = [&](const Element* src, Target& t, unsigned char* into) {
+        T* out = reinterpret_cast<T*>(into);
         if (mode == Plain && Acc::kBits == sizeof(T) * 8 && t.f == 1) {
             std::memcpy(out, src, std::size_t(t.w) * nc * sizeof(T));
             return;
@@ -369,26 +377,77 @@ void PngFileStruct::Processing(Target* targets, int count, bool twoPlanes, bool 
     auto writeRow = [&](Target& t, int y) {
         setData(*t.plane, RectT<int>(0, y, t.w, y + 1), t.row.data(), unsigned(t.row.size()), format);
     };
+    constexpr int kBand = 64;
+    auto flushReady = [&](Target& t) {
+        if (t.readyRows == 0)
+            return;
+        setData(*t.plane, RectT<int>(0, t.readyTop, t.w, t.readyTop + t.readyRows), t.ready.data(),
+                unsigned(t.row.size()), format);
+        t.readyRows = 0;
+    };
+    auto bandRow = [&](Target& t) {
+        if (t.band.empty())
+            t.band.resize(t.row.size() * std::size_t(std::min(kBand, t.h)));
+        return t.band.data() + std::size_t(t.bandRows) * t.row.size();
+    };
     auto readRow = [&](Target& t, int y) {
         getData(*t.plane, RectT<int>(0, y, t.w, y + 1), t.row.data(), unsigned(t.row.size()), format);
     };
 
     ProgressHelper steps(progress, twoPlanes ? int(height) : targets[0].h);
     if (interlaceMethod == 0) {
+        // Rounds of one band of the first plane: the rows of a round are decoded on one
+        // block while the bands finished in the round before are stored on another; steps
+        // and the cancel test stay on this thread, between rounds.
         const unsigned n = unsigned(lineElements - 1);
         const std::uint64_t last = twoPlanes ? height - 1 : std::uint64_t(targets[0].h - 1) * targets[0].f;
-        for (std::uint64_t y = 0; y <= last; ++y) {
-            ReadScanLine(line.data(), n);
-            bool sampled = false;
+        std::uint64_t y = 0;
+        int pending = 0;
+        while (y <= last || pending) {
+            int taken = 0;
+            auto decode = [&] {
+                for (; y <= last;) {
+                    ReadScanLine(line.data(), n);
+                    bool sampled = false;
+                    for (int k = 0; k < count; ++k) {
+                        Target& t = targets[k];
+                        if (y & (t.f - 1))
+                            continue;
+                        convertRow(line.data(), t, bandRow(t));
+                        ++t.bandRows;
+                        sampled = true;
+                    }
+                    if (twoPlanes || sampled)
+                        ++taken;
+                    ++y;
+                    if (targets[0].bandRows == kBand)
+                        break;
+                }
+            };
+            auto store = [&] {
+                for (int k = 0; k < count; ++k)
+                    flushReady(targets[k]);
+            };
+            if (pending)
+                Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t b, std::int64_t e) {
+                    for (std::int64_t k = b; k < e; ++k)
+                        k == 0 ? decode() : store();
+                });
+            else
+                decode();
+            pending = 0;
             for (int k = 0; k < count; ++k) {
                 Target& t = targets[k];
-                if (y & (t.f - 1))
-                    continue;
-                convertRow(line.data(), t);
-                writeRow(t, int(y / t.f));
-                sampled = true;
+                if (t.bandRows == kBand || (y > last && t.bandRows > 0)) {
+                    t.band.swap(t.ready);
+                    t.readyTop = t.bandTop;
+                    t.readyRows = t.bandRows;
+                    t.bandTop += t.bandRows;
+                    t.bandRows = 0;
+                    pending = 1;
+                }
             }
-            if (twoPlanes || sampled)
+            for (int i = 0; i < taken; ++i)
                 steps.NextStep();
         }
     } else {
@@ -438,8 +497,11 @@ void PngFileStruct::Processing(Target* targets, int count, bool twoPlanes, bool 
             if (DataChannel* a = targets[k].plane->channelWriteOnly(Alpha))
                 a->fillRect(a->rect(), &opaque);
     }
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
         std::vector<unsigned char>().swap(targets[k].row);
+        std::vector<unsigned char>().swap(targets[k].band);
+        std::vector<unsigned char>().swap(targets[k].ready);
+    }
 }
 
 } // namespace Tavno::Document::FileFormat

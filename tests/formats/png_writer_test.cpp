@@ -4,6 +4,7 @@
 
 #include "formats/FileSaveOptionsPNG.h"
 #include "formats/PngProxy.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <cmath>
 #include <random>
@@ -405,4 +406,35 @@ TEST_F(PngWriter, saving_a_loaded_file_keeps_its_pixels_and_profile_through_the_
         if (saved.channels != 4 || i % 4 != 3)
             rgb.push_back(saved.samples[i]);
     EXPECT_EQ(rgb, original.samples);
+}
+
+TEST_F(PngWriter, files_and_planes_are_the_same_bytes_on_one_thread_and_on_many)
+{
+    const DS::PixelPlane plane = randomPlane<std::uint16_t>(DS::CS_RGB, true, 301, 203, 21, 40);
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+        QByteArray written[2];
+        std::vector<int> decoded[2];
+        const int counts[2] = {1, 8};
+        for (int i = 0; i < 2; ++i) {
+            Tavno::Tasks::ScopedThreadCount threads(counts[i]);
+            const QString name = files.path(QStringLiteral("threads%1.png").arg(i));
+            SaveSettings s;
+            s.interlaced = interlaced;
+            ASSERT_TRUE(save(plane, name, s));
+            written[i] = readAll(name);
+            // The modification time is the clock's, not the image's.
+            written[i].replace(written[i].indexOf("tIME") + 4, 7 + 4, QByteArray(11, '\0'));
+            const Loaded back = load(name);
+            ASSERT_TRUE(back.ok);
+            decoded[i] = pixelsOf(back.plane);
+        }
+        EXPECT_TRUE(written[0] == written[1]);
+        EXPECT_EQ(decoded[0], decoded[1]);
+        const DS::ChannelSet set = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+        std::vector<int> source;
+        for (auto v : samplesOf<std::uint16_t>(plane, set, DS::CT_UInt16))
+            source.push_back(v);
+        EXPECT_EQ(decoded[0], source);
+    }
 }

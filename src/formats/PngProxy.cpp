@@ -34,7 +34,8 @@ long long PngProxy::ReadBuffer(unsigned char* data, long long n)
 {
     if (n <= 0)
         return 0;
-    if (bytesInChunk == 0) {
+    // Empty chunks are checked and passed over: the data goes on in the next one.
+    while (bytesInChunk == 0) {
         if (nextChunk >= chunkPositions.size())
             return 0;
         if (!Seek(chunkPositions[nextChunk++]))
@@ -44,12 +45,8 @@ long long PngProxy::ReadBuffer(unsigned char* data, long long n)
         if (BaseReadWrite::ReadBuffer(type, 4) != 4)
             ThrowFormatError("Read error!");
         chunkCrc = PngCrc::Update(PngCrc::kStart, type, 4);
-        if (bytesInChunk == 0) {
-            // An empty chunk: its CRC covers the type alone; the read that meets it ends the data.
-            if (ReadLong() != PngCrc::Value(chunkCrc))
-                ThrowFormatError("CRC error!");
-            return 0;
-        }
+        if (bytesInChunk == 0 && ReadLong() != PngCrc::Value(chunkCrc))
+            ThrowFormatError("CRC error!");
     }
     const long long k = std::min<long long>(n, bytesInChunk);
     const long long got = BaseReadWrite::ReadBuffer(data, k);

@@ -176,7 +176,8 @@ TEST_F(PngFuzz, corrupted_and_truncated_files_are_answered_with_a_message_and_no
     const long before = peakKilobytes();
     std::mt19937 rng(20240611);
     int failures = 0, successes = 0;
-    const int rounds = 1200;
+    // More rounds for a longer search: MATTECORE_FUZZ_ROUNDS.
+    const int rounds = qEnvironmentVariableIsSet("MATTECORE_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("MATTECORE_FUZZ_ROUNDS") : 1200;
     const QString name = files.path(QStringLiteral("mutant.png"));
     for (int round = 0; round < rounds; ++round) {
         QByteArray bytes = seeds[std::size_t(round) % seeds.size()];

@@ -258,6 +258,22 @@ TEST_F(PngReader, colour_keys_palettes_and_gray_ramps_follow_the_stated_cases)
         {"indices past the palette read black",
          pngFile(ihdr(4, 1, 2, 3), chunk("PLTE", QByteArray("\x05\x06\x07", 3)), imageData({indices}, 1)),
          {5, 6, 7, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+        {"2-bit gray, a tRNS with a bad CRC is no key", twoBitGray(chunk("tRNS", gray16(3), true)),
+         {0, 255, 85, 255, 170, 255, 255, 255}},
+        {"2-bit gray, a bKGD with a bad CRC is no background",
+         twoBitGray(chunk("tRNS", gray16(3)) + chunk("bKGD", gray16(1), true)), {0, 255, 85, 255, 170, 255, 255, 0}},
+        {"a PLTE before IHDR is not read, and of two after it the first is",
+         signature() + chunk("PLTE", QByteArray(12, '\x44')) + chunk("IHDR", ihdr(4, 1, 2, 3)) +
+             chunk("PLTE", palette4) + chunk("PLTE", QByteArray(12, '\x55')) + chunk("IDAT", imageData({indices}, 1)) +
+             chunk("IEND", QByteArray()),
+         {10, 20, 30, 255, 11, 21, 31, 255, 12, 22, 32, 255, 13, 23, 33, 255}},
+        {"empty IDAT chunks between the data are passed over",
+         [&] {
+             const QByteArray z = imageData({QByteArray("\x01\x02", 2), QByteArray("\x03\x04", 2)}, 1);
+             return signature() + chunk("IHDR", ihdr(2, 2, 8, 0)) + chunk("IDAT", z.left(5)) + chunk("IDAT", {}) +
+                 chunk("IDAT", z.mid(5)) + chunk("IEND", QByteArray());
+         }(),
+         {1, 255, 2, 255, 3, 255, 4, 255}},
         {"16-bit sample bytes 12 34 are 0x1234",
          pngFile(ihdr(1, 1, 16, 0), QByteArray(), imageData({QByteArray("\x12\x34", 2)}, 2)), {0x1234, 65535}},
         {"filter type 5 reads unfiltered",

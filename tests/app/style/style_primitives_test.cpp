@@ -108,6 +108,22 @@ TEST(PushButtonPanel, keeps_the_image_height_centred_and_picks_the_state_images)
     }
 }
 
+TEST(PushButtonPanel, a_button_one_pixel_taller_than_its_images_keeps_their_height_and_a_lower_one_is_squeezed)
+{
+    ProbeTheme theme;
+    TavnoStyle& style = theme.style();
+    const auto taller = optionFor<QStyleOptionButton>(style, QRect(10, 10, 60, 23));
+    const QImage tallerImage = paint(style, QStyle::PE_PanelButtonCommand, &taller);
+    EXPECT_EQ(theme.hit(tallerImage, 40, 10).y, 0);
+    EXPECT_EQ(theme.hit(tallerImage, 40, 31).y, 21);
+    EXPECT_TRUE(theme.nameAt(tallerImage, 40, 32).isEmpty());
+    const auto lower = optionFor<QStyleOptionButton>(style, QRect(10, 10, 60, 11));
+    const QImage lowerImage = paint(style, QStyle::PE_PanelButtonCommand, &lower);
+    EXPECT_NE(at(lowerImage, 40, 10).alpha(), 0);
+    EXPECT_NE(at(lowerImage, 40, 20).alpha(), 0);
+    EXPECT_EQ(at(lowerImage, 40, 21).alpha(), 0);
+}
+
 TEST(PushButtonPanel, joined_halves_have_a_separator_column_instead_of_a_cap)
 {
     ProbeTheme theme;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace Tavno::Style;
@@ -225,13 +227,13 @@ TEST(RoundedTabs, a_disabled_tab_keeps_its_frame_but_has_no_body)
     EXPECT_NE(at(disabled, 30, 3), QColor(Qt::white));
 }
 
-// Darkness (255 - grey, summed) of the `count` columns from `from`, in row `y`.
-int darkness(const QImage& image, int from, int count, int y)
+// Whether one of the `count` pixels from column `from` in row `y` has the grey `value` (within 2).
+bool hasGrey(const QImage& image, int from, int count, int y, double value)
 {
-    int sum = 0;
     for (int x = from; x < from + count; ++x)
-        sum += 255 - qGray(image.pixel(x, y));
-    return sum;
+        if (std::abs(qGray(image.pixel(x, y)) - value) <= 2)
+            return true;
+    return false;
 }
 
 TEST(RoundedTabs, right_to_left_keeps_the_lighter_inner_edge_on_the_physical_left)
@@ -242,9 +244,15 @@ TEST(RoundedTabs, right_to_left_keeps_the_lighter_inner_edge_on_the_physical_lef
         QStyleOptionTab tab = tabOption(style, QRect(0, 0, 60, 24), QTabBar::RoundedNorth, QStyleOptionTab::OnlyOneTab,
                                         QStyleOptionTab::NotAdjacent, true);
         tab.direction = direction;
-        // On the window colour only the frame lines stand out.
+        // On the window colour only the frame lines stand out: the selected tab's inner edges are
+        // the black shadow at 7.5 % (light) and at 23 % (dark).
+        const double window = qGray(tab.palette.color(QPalette::Window).rgb());
+        const double light = window * (1 - 0.075), dark = window * (1 - 0.23);
         const QImage image = roundedTab(style, tab, tab.palette.color(QPalette::Window));
-        EXPECT_LT(darkness(image, 0, 4, 12), darkness(image, 56, 4, 12)) << direction;
+        EXPECT_TRUE(hasGrey(image, 0, 4, 12, light)) << direction;
+        EXPECT_FALSE(hasGrey(image, 0, 4, 12, dark)) << direction;
+        EXPECT_TRUE(hasGrey(image, 56, 4, 12, dark)) << direction;
+        EXPECT_FALSE(hasGrey(image, 56, 4, 12, light)) << direction;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "PaintTestSupport.h"
 #include "app/style/DrawingHelpers.h"
 #include "app/style/SkinValues.h"
+#include "app/style/StyleManager.h"
 #include "app/style/TavnoStyle.h"
 
 #include <QMainWindow>
@@ -88,7 +89,7 @@ TEST(ControlOptions, wrong_kinds_empty_and_negative_rectangles_paint_nothing)
     }
 }
 
-TEST(ProgressBar, a_half_full_bar_of_a_hundred_pixels_lays_out_its_pieces_from_the_skin_sizes)
+TEST(ProgressBar, a_half_full_bar_of_a_hundredPixels_lays_out_its_pieces_from_the_skin_sizes)
 {
     ProbeTheme theme;
     TavnoStyle& style = theme.style();
@@ -605,6 +606,51 @@ TEST(Splitters, a_hovered_handle_is_washed_with_the_splitter_colour)
     EXPECT_EQ(at(plain, 0, 1).alpha(), 0);
     // The grip runs down the middle three columns.
     EXPECT_NE(at(plain, 1, 29).alpha() + at(plain, 1, 24).alpha() + at(plain, 1, 34).alpha(), 0);
+}
+
+TEST(ComboBoxLabels, an_editable_box_shows_its_icon_on_the_field_colour_and_no_text)
+{
+    StyleTest::application();
+    TavnoStyle style;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    auto combo = optionFor<QStyleOptionComboBox>(style, QRect(0, 0, 120, 22));
+    combo.editable = true;
+    combo.currentIcon = QIcon(red);
+    combo.iconSize = QSize(16, 16);
+    combo.currentText = QStringLiteral("Multiply");
+    QRect field = style.subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
+    field.adjust(2, 2, 0, -2);
+    const QImage image = paint(style, QStyle::CE_ComboBoxLabel, &combo);
+    // A cell 5 pixels wider than the icon at the field's left, filled with the Base colour.
+    EXPECT_EQ(at(image, field.left(), field.center().y()), combo.palette.color(QPalette::Base));
+    EXPECT_EQ(at(image, field.left() + 20, field.center().y()), combo.palette.color(QPalette::Base));
+    EXPECT_EQ(at(image, field.left() + 10, field.center().y()), QColor(Qt::red));
+    for (int x = field.left() + 21; x < 120; ++x)
+        for (int y = 0; y < 22; ++y)
+            ASSERT_EQ(at(image, x, y).alpha(), 0) << x << "," << y;
+}
+
+TEST(ItemViews, a_selected_item_shows_its_icon_untinted)
+{
+    StyleTest::application();
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("TavnoStyle")));
+    const QStyle& style = *QApplication::style();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    auto item = optionFor<QStyleOptionViewItem>(style, QRect(0, 0, 100, 20), QStyle::State_Enabled | QStyle::State_Selected);
+    item.features = QStyleOptionViewItem::HasDecoration;
+    item.icon = QIcon(red);
+    item.decorationSize = QSize(16, 16);
+    item.decorationPosition = QStyleOptionViewItem::Left;
+    item.decorationAlignment = Qt::AlignCenter;
+    item.showDecorationSelected = true;
+    const QImage image = paint(style, QStyle::CE_ItemViewItem, &item);
+    int redPixels = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            redPixels += at(image, x, y) == QColor(Qt::red) ? 1 : 0;
+    EXPECT_EQ(redPixels, 16 * 16);
 }
 
 } // namespace

@@ -43,7 +43,10 @@ bool untransformed(const QPainter* painter)
            std::abs(world.m21()) <= eps && std::abs(world.dx()) <= eps && std::abs(world.dy()) <= eps;
 }
 
-int channel(int a, int b, int factor) { return qBound(0, (a * factor) / 100 + (b * (100 - factor)) / 100, 255); }
+int channel(int a, int b, int factor)
+{
+    return qBound(0, (a * factor) / 100 + (b * (100 - factor)) / 100, 255);
+}
 
 } // namespace
 

@@ -75,13 +75,12 @@ void TavnoOldStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         painter->drawLine(w - 5, 5, 4, h - 6);
         painter->setRenderHint(QPainter::Antialiasing, false);
         // A range ending at 0 keeps the marker at the start.
-        const int x0 = slider->maximum == 0
-                           ? 0
-                           : int(float(w - 10) * (float(slider->sliderValue) / float(slider->maximum)));
+        const int x0 =
+            slider->maximum == 0 ? 0 : int(float(w - 10) * (float(slider->sliderValue) / float(slider->maximum)));
         painter->setPen(QPen(Qt::black, 0));
         painter->setBrush(Qt::white);
-        const QPoint marker[] = {QPoint(x0 + 5, h - 9), QPoint(x0 + 1, h - 5), QPoint(x0 + 1, h - 1), QPoint(x0 + 9, h - 1),
-                                 QPoint(x0 + 9, h - 5)};
+        const QPoint marker[] = {QPoint(x0 + 5, h - 9), QPoint(x0 + 1, h - 5), QPoint(x0 + 1, h - 1),
+                                 QPoint(x0 + 9, h - 1), QPoint(x0 + 9, h - 5)};
         painter->drawPolygon(marker, 5, Qt::OddEvenFill);
         painter->restore();
         return;

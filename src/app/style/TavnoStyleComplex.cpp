@@ -40,9 +40,10 @@ QRect centredStrip(const QRect& rect, int imageHeight)
 void drawStrip(QPainter* painter, const QRect& strip, const QPixmap& left, const QPixmap& middle, const QPixmap& right)
 {
     stretch(painter, QRect(strip.left(), strip.top(), left.width(), strip.height()), left);
-    stretch(painter, QRect(strip.left() + left.width(), strip.top(), strip.width() - left.width() - right.width(),
-                           strip.height()),
-            middle);
+    stretch(
+        painter,
+        QRect(strip.left() + left.width(), strip.top(), strip.width() - left.width() - right.width(), strip.height()),
+        middle);
     stretch(painter, QRect(strip.right() + 1 - right.width(), strip.top(), right.width(), strip.height()), right);
 }
 
@@ -63,8 +64,9 @@ void drawSpinBox(const TavnoStyle& style, const QStyleOptionComplex* option, QPa
         QAbstractSpinBox::StepEnabledFlag step;
         const char* stem;
     };
-    const Button buttons[] = {{QStyle::SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, "skin/palette-input-right-plus"},
-                              {QStyle::SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, "skin/palette-input-right-minus"}};
+    const Button buttons[] = {
+        {QStyle::SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, "skin/palette-input-right-plus"},
+        {QStyle::SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, "skin/palette-input-right-minus"}};
     for (const Button& button : buttons) {
         if (!(spin->subControls & button.control))
             continue;
@@ -90,12 +92,12 @@ void drawComboBox(const TavnoStyle& style, const QStyleOptionComplex* option, QP
     const bool pressed = combo->state & (QStyle::State_Sunken | QStyle::State_On);
     const bool editable = combo->editable;
     const QString disabled = enabled ? QString() : QStringLiteral("-disabled");
-    const QPixmap left = skinImage(style, editable ? QStringLiteral("skin/palette-input-left.png")
-                                                   : QStringLiteral("skin/palette-dropbox-left") + disabled +
-                                                         QStringLiteral(".png"));
-    const QPixmap middle = skinImage(style, editable ? QStringLiteral("skin/palette-input-htint.png")
-                                                     : QStringLiteral("skin/palette-dropbox-htint") + disabled +
-                                                           QStringLiteral(".png"));
+    const QPixmap left =
+        skinImage(style, editable ? QStringLiteral("skin/palette-input-left.png")
+                                  : QStringLiteral("skin/palette-dropbox-left") + disabled + QStringLiteral(".png"));
+    const QPixmap middle =
+        skinImage(style, editable ? QStringLiteral("skin/palette-input-htint.png")
+                                  : QStringLiteral("skin/palette-dropbox-htint") + disabled + QStringLiteral(".png"));
     QString rightName;
     if (!(combo->subControls & QStyle::SC_ComboBoxArrow)) {
         rightName = editable ? QStringLiteral("skin/palette-input-right.png")
@@ -103,7 +105,8 @@ void drawComboBox(const TavnoStyle& style, const QStyleOptionComplex* option, QP
     } else {
         // The whole of a non-editable box acts as its button.
         const bool active = (combo->activeSubControls & QStyle::SC_ComboBoxArrow) || !editable;
-        rightName = editable ? QStringLiteral("skin/palette-dropbox-arrow") : QStringLiteral("skin/palette-dropbox-right");
+        rightName =
+            editable ? QStringLiteral("skin/palette-dropbox-arrow") : QStringLiteral("skin/palette-dropbox-right");
         if (!enabled)
             rightName += QStringLiteral("-disabled");
         else if (pressed && active)
@@ -260,12 +263,14 @@ void drawSlider(const TavnoStyle& style, QStyle::ComplexControl control, const Q
         if (horizontal) {
             painter->drawPixmap(g.left(), g.top(), start);
             painter->drawPixmap(g.right() + 1 - end.width(), g.top(), end);
-            stretch(painter, QRect(g.left() + start.width(), g.top(), g.width() - start.width() - end.width(), g.height()),
+            stretch(painter,
+                    QRect(g.left() + start.width(), g.top(), g.width() - start.width() - end.width(), g.height()),
                     tint);
         } else {
             painter->drawPixmap(g.left(), g.top(), start);
             painter->drawPixmap(g.left(), g.bottom() + 1 - end.height(), end);
-            stretch(painter, QRect(g.left(), g.top() + start.height(), g.width(), g.height() - start.height() - end.height()),
+            stretch(painter,
+                    QRect(g.left(), g.top() + start.height(), g.width(), g.height() - start.height() - end.height()),
                     tint);
         }
         if (slider->version >= 2) {
@@ -349,8 +354,9 @@ void drawSkinnedToolButton(const TavnoStyle& style, const QStyleOptionToolButton
         painter->save();
         painter->setFont(button.font);
         style.drawItemText(painter, r,
-                           button.toolButtonStyle == Qt::ToolButtonTextUnderIcon ? int(Qt::AlignBottom)
-                                                                                 : int(Qt::AlignHCenter | Qt::AlignVCenter),
+                           button.toolButtonStyle == Qt::ToolButtonTextUnderIcon
+                               ? int(Qt::AlignBottom)
+                               : int(Qt::AlignHCenter | Qt::AlignVCenter),
                            button.palette, enabled, button.text, QPalette::ButtonText);
         painter->restore();
     };
@@ -406,7 +412,8 @@ void drawSkinnedToolButton(const TavnoStyle& style, const QStyleOptionToolButton
     }
 }
 
-void drawToolButton(const TavnoStyle& style, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget)
+void drawToolButton(const TavnoStyle& style, const QStyleOptionComplex* option, QPainter* painter,
+                    const QWidget* widget)
 {
     const QString shape = shapeOf(widget);
     const auto* button = optionAs<QStyleOptionToolButton>(option);

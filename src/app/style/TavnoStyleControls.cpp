@@ -96,8 +96,7 @@ void drawProgressContents(const TavnoStyle& style, const QStyleOption* option, Q
     if (busy) {
         start = x0 - kBusyBlock + (style.busyStep() % (avail + kBusyBlock));
     } else {
-        const qint64 filled =
-            (qint64(bar->progress) - bar->minimum) * avail / (qint64(bar->maximum) - bar->minimum);
+        const qint64 filled = (qint64(bar->progress) - bar->minimum) * avail / (qint64(bar->maximum) - bar->minimum);
         length = int(std::min<qint64>(filled, INT_MAX / 2));
     }
     const QPixmap image = skinImage(style, QStringLiteral("skin/palette-progressbar-bar.png"));

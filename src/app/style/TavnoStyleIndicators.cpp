@@ -70,9 +70,9 @@ QPixmap renderArrow(const TavnoStyle& style, QStyle::PrimitiveElement element, c
     const bool normal = (flags & InToolBar) ? !(state & (QStyle::State_MouseOver | QStyle::State_Selected))
                                             : !(state & QStyle::State_Selected);
     const bool enabled = state & QStyle::State_Enabled;
-    const QColor fill = normal ? colours.getColor(Skin::IndicatorArrowBase, palette.color(QPalette::Dark))
-                               : colours.getColor(Skin::IndicatorArrowHidhlight,
-                                                  palette.color(QPalette::HighlightedText));
+    const QColor fill = normal
+                            ? colours.getColor(Skin::IndicatorArrowBase, palette.color(QPalette::Dark))
+                            : colours.getColor(Skin::IndicatorArrowHidhlight, palette.color(QPalette::HighlightedText));
     painter.setPen(cosmeticPen(fill));
     painter.setBrush(fill);
     if (!enabled) {
@@ -100,8 +100,8 @@ QPixmap renderArrow(const TavnoStyle& style, QStyle::PrimitiveElement element, c
     return QPixmap::fromImage(image);
 }
 
-void drawArrow(const TavnoStyle& style, QStyle::PrimitiveElement element, const QStyleOption& option,
-               QPainter* painter, const QWidget* widget)
+void drawArrow(const TavnoStyle& style, QStyle::PrimitiveElement element, const QStyleOption& option, QPainter* painter,
+               const QWidget* widget)
 {
     const QRect& r = option.rect;
     if (r.width() < 2 || r.height() < 2)
@@ -109,9 +109,9 @@ void drawArrow(const TavnoStyle& style, QStyle::PrimitiveElement element, const 
     const int size = qMin(r.width(), r.height());
     const int flags = arrowFlags(widget);
     // The last two fields run together, as the keys of earlier releases did.
-    const QString key = QString::asprintf("%s-%s-%d-%d-%d-%lld%d", "$tavno_ia", style.metaObject()->className(),
-                                          int(option.state), int(element), size,
-                                          static_cast<long long>(option.palette.cacheKey()), flags);
+    const QString key =
+        QString::asprintf("%s-%s-%d-%d-%d-%lld%d", "$tavno_ia", style.metaObject()->className(), int(option.state),
+                          int(element), size, static_cast<long long>(option.palette.cacheKey()), flags);
     // Arrows are cached whatever the pixmap-cache switch says.
     QPixmap arrow;
     if (!QPixmapCache::find(key, &arrow)) {
@@ -240,11 +240,13 @@ void drawDockSeparator(const QStyleOption& option, QPainter* painter, const QWid
         painter->fillRect(r, QColor(255, 255, 255, 128));
     if (!(option.state & QStyle::State_Horizontal)) {
         const int y1 = (r.top() + r.bottom()) / 2 - r.height() / 6;
-        const QRect grip = edges(r.left() + r.width() / 2 - 1, y1, r.left() + r.width() / 2 + 1, y1 + r.height() / 3 - 1);
+        const QRect grip =
+            edges(r.left() + r.width() / 2 - 1, y1, r.left() + r.width() / 2 + 1, y1 + r.height() / 3 - 1);
         drawToolBarHandle(painter, option, grip, Qt::Horizontal, widget);
     } else {
         const int x1 = (r.left() + r.right()) / 2 - r.width() / 6;
-        const QRect grip = edges(x1, r.top() + r.height() / 2 - 1, x1 + r.width() / 3 - 1, r.top() + r.height() / 2 + 1);
+        const QRect grip =
+            edges(x1, r.top() + r.height() / 2 - 1, x1 + r.width() / 3 - 1, r.top() + r.height() / 2 + 1);
         drawToolBarHandle(painter, option, grip, Qt::Vertical, widget);
     }
 }

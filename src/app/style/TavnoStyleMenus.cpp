@@ -87,8 +87,9 @@ void drawMenuItem(const TavnoStyle& style, const QStyleOption* option, QPainter*
                 const int s = std::max(item->maxIconWidth - 4, skinToolIconSize);
                 const QRect square = visual(QRect(r.left(), r.top() + (r.height() - s) / 2, s, s));
                 painter->drawPixmap(square.topLeft(),
-                                    skinImage(style, selected ? QStringLiteral("skin/tools-hovered-checked-background.png")
-                                                              : QStringLiteral("skin/tools-checked-background.png")));
+                                    skinImage(style, selected
+                                                         ? QStringLiteral("skin/tools-hovered-checked-background.png")
+                                                         : QStringLiteral("skin/tools-checked-background.png")));
             } else {
                 const int s = std::max(item->maxIconWidth, 20);
                 QStyleOption plain;
@@ -102,7 +103,8 @@ void drawMenuItem(const TavnoStyle& style, const QStyleOption* option, QPainter*
         }
     }
 
-    const int checkcol = toolMenu ? std::max(item->maxIconWidth - 4, skinToolIconSize) : std::max(item->maxIconWidth, 12);
+    const int checkcol =
+        toolMenu ? std::max(item->maxIconWidth - 4, skinToolIconSize) : std::max(item->maxIconWidth, 12);
     const QRect checkRect = visual(QRect(r.left(), r.top(), checkcol, r.height()));
 
     if (!item->icon.isNull()) {

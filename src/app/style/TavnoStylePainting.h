@@ -28,8 +28,7 @@ namespace Painting {
 // The option as kind T when its type is T's and its version at least `minVersion` (1 unless a
 // later version's fields are read). Qt 5's qstyleoption_cast demands the newest version and
 // would refuse options that older callers build.
-template <typename T>
-const T* optionAs(const QStyleOption* option, int minVersion = 1)
+template <typename T> const T* optionAs(const QStyleOption* option, int minVersion = 1)
 {
     if (option && option->version >= minVersion && option->type == int(T::Type))
         return static_cast<const T*>(option);
@@ -42,10 +41,19 @@ QString shapeOf(const QWidget* widget);
 QString parentShapeOf(const QWidget* widget);
 
 // One-pixel pens that stay one pixel under any transform, as the look's outlines need.
-inline QPen cosmeticPen(const QColor& color) { return QPen(color, 0); }
-inline QPen cosmeticPen(const QBrush& brush) { return QPen(brush, 0); }
+inline QPen cosmeticPen(const QColor& color)
+{
+    return QPen(color, 0);
+}
+inline QPen cosmeticPen(const QBrush& brush)
+{
+    return QPen(brush, 0);
+}
 // A rectangle by its inclusive edges.
-inline QRect edges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+inline QRect edges(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // The palette colour of the widget's background role, Window without a widget.
 QColor backgroundColor(const QStyleOption& option, const QWidget* widget);

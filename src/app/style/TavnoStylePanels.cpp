@@ -101,7 +101,8 @@ void drawToolButtonPanel(const TavnoStyle& style, const QStyleOption& option, QP
             name = on ? QStringLiteral("checked-hovered") : QStringLiteral("normal-hovered");
         else
             name = on ? QStringLiteral("checked") : QStringLiteral("normal");
-        stretch(painter, option.rect, skinImage(style, QStringLiteral("skin/tool-button-") + name + QStringLiteral(".png")));
+        stretch(painter, option.rect,
+                skinImage(style, QStringLiteral("skin/tool-button-") + name + QStringLiteral(".png")));
         return;
     }
     if (enabled || !(state & QStyle::State_AutoRaise))
@@ -128,8 +129,8 @@ void drawLineEditFrame(const TavnoStyle& style, const QStyleOption* option, QPai
 void drawLineEditPanel(const TavnoStyle& style, const QStyleOption* option, QPainter* painter, const QWidget* widget)
 {
     // Spin boxes and combo boxes draw their own field around the edit.
-    if (widget && (qobject_cast<const QComboBox*>(widget->parent()) ||
-                   qobject_cast<const QAbstractSpinBox*>(widget->parent())))
+    if (widget &&
+        (qobject_cast<const QComboBox*>(widget->parent()) || qobject_cast<const QAbstractSpinBox*>(widget->parent())))
         return;
     const auto* frame = optionAs<QStyleOptionFrame>(option);
     if (!frame)
@@ -211,9 +212,9 @@ void drawMenuCheckMark(const TavnoStyle& style, const QStyleOption* option, QPai
         style.QWindowsStyle::drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, option, painter, widget);
         return;
     }
-    const QPixmap dot = skinImage(style, (item->state & QStyle::State_MouseOver)
-                                             ? QStringLiteral("skin/dropout-point-aktiv.png")
-                                             : QStringLiteral("skin/dropout-point.png"));
+    const QPixmap dot =
+        skinImage(style, (item->state & QStyle::State_MouseOver) ? QStringLiteral("skin/dropout-point-aktiv.png")
+                                                                 : QStringLiteral("skin/dropout-point.png"));
     const QRect& r = item->rect;
     painter->drawPixmap(r.left() + (r.width() - dot.width()) / 2, r.top() + (r.height() - dot.height()) / 2, dot);
 }

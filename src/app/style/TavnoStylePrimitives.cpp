@@ -25,8 +25,8 @@ bool isRounded(QTabBar::Shape shape)
 
 bool isTriangular(QTabBar::Shape shape)
 {
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth || shape == QTabBar::TriangularWest ||
+           shape == QTabBar::TriangularEast;
 }
 
 QBrush shadowBrush(const QStyleOption& option, qreal alpha)
@@ -142,8 +142,8 @@ void drawRoundedTabWidgetFrame(const TavnoStyle& style, const QStyleOptionTabWid
 
     QRect band;
     const int barWidth = frame.tabBarSize.width(), barHeight = frame.tabBarSize.height();
-    const int horizontalStart = reverse ? rt - frame.leftCornerWidgetSize.width() - barWidth + 1
-                                        : l + frame.leftCornerWidgetSize.width();
+    const int horizontalStart =
+        reverse ? rt - frame.leftCornerWidgetSize.width() - barWidth + 1 : l + frame.leftCornerWidgetSize.width();
     switch (frame.shape) {
     case QTabBar::RoundedNorth:
         band = QRect(horizontalStart, t, barWidth, thickness);
@@ -176,7 +176,7 @@ void drawRoundedTabWidgetFrame(const TavnoStyle& style, const QStyleOptionTabWid
     const QLine dark[] = {QLine(rt - 1, t + 2, rt - 1, b - 2), QLine(l + 2, b - 1, rt - 2, b - 1)};
     painter->drawLines(dark, 2);
     painter->setPen(cosmeticPen(shadowBrush(frame, 0.25)));
-    const QPoint corners[] = {QPoint(l, b - 1),      QPoint(l + 1, b), QPoint(rt, b - 1), QPoint(rt - 1, b),
+    const QPoint corners[] = {QPoint(l, b - 1),  QPoint(l + 1, b),  QPoint(rt, b - 1), QPoint(rt - 1, b),
                               QPoint(rt, t + 1), QPoint(rt - 1, t), QPoint(l, t + 1),  QPoint(l + 1, t)};
     painter->drawPoints(corners, 8);
     painter->restore();
@@ -192,7 +192,8 @@ void drawTriangularTabWidgetFrame(const TavnoStyle& style, const QStyleOptionTab
         r.adjust(margins.left(), margins.top(), -margins.right(), -margins.bottom());
     }
     painter->fillRect(r, frame.palette.brush(QPalette::Window));
-    const QColor shadowLine = style.extendedPalette().getColor(Skin::TabLineShadow, frame.palette.color(QPalette::Light));
+    const QColor shadowLine =
+        style.extendedPalette().getColor(Skin::TabLineShadow, frame.palette.color(QPalette::Light));
     const QColor highlightLine =
         style.extendedPalette().getColor(Skin::TabLineHighlight, frame.palette.color(QPalette::Dark));
 

@@ -33,21 +33,26 @@ Frame frameOf(const QStyleOptionTab& tab)
     switch (tab.shape) {
     case QTabBar::RoundedSouth:
         if (reverse)
-            f = {r.bottomRight(), r.bottomLeft(), r.topRight(), r.topLeft(), {0, 1}, {0, -1}, {1, 0}, {-1, 0}, true, false};
+            f = {r.bottomRight(), r.bottomLeft(), r.topRight(), r.topLeft(), {0, 1},
+                 {0, -1},         {1, 0},         {-1, 0},      true,        false};
         else
-            f = {r.bottomLeft(), r.bottomRight(), r.topLeft(), r.topRight(), {0, 1}, {0, -1}, {-1, 0}, {1, 0}, false, false};
+            f = {r.bottomLeft(), r.bottomRight(), r.topLeft(), r.topRight(), {0, 1},
+                 {0, -1},        {-1, 0},         {1, 0},      false,        false};
         break;
     case QTabBar::RoundedWest:
         f = {r.topLeft(), r.bottomLeft(), r.topRight(), r.bottomRight(), {-1, 0}, {1, 0}, {0, -1}, {0, 1}, false, true};
         break;
     case QTabBar::RoundedEast:
-        f = {r.topRight(), r.bottomRight(), r.topLeft(), r.bottomLeft(), {1, 0}, {-1, 0}, {0, -1}, {0, 1}, false, false};
+        f = {r.topRight(), r.bottomRight(), r.topLeft(), r.bottomLeft(), {1, 0},
+             {-1, 0},      {0, -1},         {0, 1},      false,          false};
         break;
     default:
         if (reverse)
-            f = {r.topRight(), r.topLeft(), r.bottomRight(), r.bottomLeft(), {0, -1}, {0, 1}, {1, 0}, {-1, 0}, true, true};
+            f = {r.topRight(), r.topLeft(), r.bottomRight(), r.bottomLeft(), {0, -1},
+                 {0, 1},       {1, 0},      {-1, 0},         true,           true};
         else
-            f = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), {0, -1}, {0, 1}, {-1, 0}, {1, 0}, false, true};
+            f = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), {0, -1},
+                 {0, 1},      {-1, 0},      {1, 0},         false,           true};
         break;
     }
     return f;
@@ -101,9 +106,15 @@ QBrush recolouredBrush(const QBrush& brush, int factor, bool lighter)
     return result;
 }
 
-bool isPatterned(const QBrush& brush) { return brush.gradient() || !brush.texture().isNull(); }
+bool isPatterned(const QBrush& brush)
+{
+    return brush.gradient() || !brush.texture().isNull();
+}
 
-QRect spanned(const QPoint& a, const QPoint& b) { return QRect(a, b).normalized(); }
+QRect spanned(const QPoint& a, const QPoint& b)
+{
+    return QRect(a, b).normalized();
+}
 
 using Lines = QVarLengthArray<QLine, 3>;
 using Points = QVarLengthArray<QPoint, 7>;
@@ -147,7 +158,8 @@ void drawRoundedTabShape(const TavnoStyle& style, const QStyleOptionTab& tab, QP
         leftEnd += borderThickness * f.down;
     else if (selected)
         leftEnd += f.up;
-    QLine leftLine(f.topLeft + marginLeft * f.right + (lowerTop + 1) * f.down + ((atBeginning || selected) ? f.down : QPoint()),
+    QLine leftLine(f.topLeft + marginLeft * f.right + (lowerTop + 1) * f.down +
+                       ((atBeginning || selected) ? f.down : QPoint()),
                    leftEnd);
     QLine rightLine(f.topRight + (lowerTop + 2) * f.down,
                     f.bottomRight + borderThickness * f.up + (selected ? f.up : QPoint()));

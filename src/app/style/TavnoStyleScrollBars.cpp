@@ -49,9 +49,11 @@ void drawArrowButton(const TavnoStyle& style, QStyle::ControlElement element, co
     // The cut-off side follows the element, not the direction.
     QRect part;
     if (horizontal)
-        part = subLine ? QRect(0, 0, iw - skinScrollCapWidth, ih) : QRect(skinScrollCapWidth, 0, iw - skinScrollCapWidth, ih);
+        part = subLine ? QRect(0, 0, iw - skinScrollCapWidth, ih)
+                       : QRect(skinScrollCapWidth, 0, iw - skinScrollCapWidth, ih);
     else
-        part = subLine ? QRect(0, 0, iw, ih - skinScrollCapHeight) : QRect(0, skinScrollCapHeight, iw, ih - skinScrollCapHeight);
+        part = subLine ? QRect(0, 0, iw, ih - skinScrollCapHeight)
+                       : QRect(0, skinScrollCapHeight, iw, ih - skinScrollCapHeight);
     drawPart(painter, bar.rect.topLeft(), image, part);
 }
 
@@ -59,8 +61,8 @@ void drawPage(const TavnoStyle& style, QStyle::ControlElement element, const QSt
               const QString& family)
 {
     const bool horizontal = bar.orientation == Qt::Horizontal;
-    const QPixmap track =
-        skinImage(style, family + (horizontal ? QStringLiteral("scrollbars-h-tint.png") : QStringLiteral("scrollbars-v-tint.png")));
+    const QPixmap track = skinImage(style, family + (horizontal ? QStringLiteral("scrollbars-h-tint.png")
+                                                                : QStringLiteral("scrollbars-v-tint.png")));
     QRect target = bar.rect;
     if (horizontal && target.height() > track.height())
         target.setHeight(track.height());
@@ -72,15 +74,15 @@ void drawPage(const TavnoStyle& style, QStyle::ControlElement element, const QSt
     const int capW = skinScrollCapWidth, capH = skinScrollCapHeight;
     const bool subPage = element == QStyle::CE_ScrollBarSubPage;
     if (horizontal) {
-        const QPixmap arrow =
-            skinImage(style, family + (subPage ? QStringLiteral("scrollbars-h-left.png") : QStringLiteral("scrollbars-h-right.png")));
+        const QPixmap arrow = skinImage(style, family + (subPage ? QStringLiteral("scrollbars-h-left.png")
+                                                                 : QStringLiteral("scrollbars-h-right.png")));
         if (subPage)
             drawPart(painter, r.topLeft(), arrow, QRect(arrow.width() - capW, 0, capW, arrow.height()));
         else
             drawPart(painter, QPoint(r.right() + 1 - capW, r.top()), arrow, QRect(0, 0, capW, arrow.height()));
     } else {
-        const QPixmap arrow =
-            skinImage(style, family + (subPage ? QStringLiteral("scrollbars-v-up.png") : QStringLiteral("scrollbars-v-down.png")));
+        const QPixmap arrow = skinImage(style, family + (subPage ? QStringLiteral("scrollbars-v-up.png")
+                                                                 : QStringLiteral("scrollbars-v-down.png")));
         if (subPage)
             drawPart(painter, r.topLeft(), arrow, QRect(0, arrow.height() - capH, arrow.width(), capH));
         else
@@ -95,12 +97,13 @@ void drawSlider(const TavnoStyle& style, const QStyleOptionSlider& bar, QPainter
         return;
     const bool pressed = bar.state & QStyle::State_Sunken;
     const bool horizontal = bar.orientation == Qt::Horizontal;
-    const QString stem = family + (horizontal ? QStringLiteral("scrollbars-h-slidingbar-") : QStringLiteral("scrollbars-v-slidingbar-"));
+    const QString stem =
+        family + (horizontal ? QStringLiteral("scrollbars-h-slidingbar-") : QStringLiteral("scrollbars-v-slidingbar-"));
     const QString clicked = pressed ? QStringLiteral("-clicked") : QString();
-    const QPixmap startCap =
-        skinImage(style, stem + (horizontal ? QStringLiteral("left") : QStringLiteral("up")) + clicked + QStringLiteral(".png"));
-    const QPixmap endCap =
-        skinImage(style, stem + (horizontal ? QStringLiteral("right") : QStringLiteral("down")) + clicked + QStringLiteral(".png"));
+    const QPixmap startCap = skinImage(style, stem + (horizontal ? QStringLiteral("left") : QStringLiteral("up")) +
+                                                  clicked + QStringLiteral(".png"));
+    const QPixmap endCap = skinImage(style, stem + (horizontal ? QStringLiteral("right") : QStringLiteral("down")) +
+                                                clicked + QStringLiteral(".png"));
     const QPixmap tint = skinImage(style, stem + QStringLiteral("tint") + clicked + QStringLiteral(".png"));
     QString centre = QStringLiteral("center");
     if (!(bar.state & QStyle::State_Enabled))

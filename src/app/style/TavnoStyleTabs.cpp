@@ -25,8 +25,8 @@ bool s_AfterSelected = false;
 
 bool isTriangular(QTabBar::Shape shape)
 {
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth || shape == QTabBar::TriangularWest ||
+           shape == QTabBar::TriangularEast;
 }
 
 bool isRounded(QTabBar::Shape shape)
@@ -144,13 +144,15 @@ void drawTriangularShape(const TavnoStyle& style, const QStyleOptionTab& tab, QP
     const PerShape b2{{L, B, L, T + 1}, {L, B, L, T}, {R, B, L + 1, B}, {L, B, R - 1, B}};
     const PerShape c{{L, T, R, T}, {L, B, R, B}, {L, B, L, T}, {R, T, R, B}};
     const PerShape c2{{L, T, R - 4, T}, {L, B, R - 4, B}, {L, B, L, T + 4}, {R, B, R, T + 4}};
-    const PerShape d{{L + 1, T + 1, R, T + 1}, {L + 1, B - 1, R, B - 1}, {L + 1, B - 1, L + 1, T}, {R - 1, T + 1, R - 1, B}};
+    const PerShape d{
+        {L + 1, T + 1, R, T + 1}, {L + 1, B - 1, R, B - 1}, {L + 1, B - 1, L + 1, T}, {R - 1, T + 1, R - 1, B}};
     const PerShape d2{{L + 1, T + 1, R - 4, T + 1},
                       {L + 1, B - 1, R - 4, B - 1},
                       {L + 1, B - 1, L + 1, T + 4},
                       {R - 1, B - 1, R - 1, T + 4}};
     const PerShape e{{R, B, R, T + 4}, {R, B, R, T}, {R, T, L + 4, T}, {L, T, R - 4, T}};
-    const PerShape f{{R - 1, B, R - 1, T + 4}, {R - 1, B, R - 1, T}, {R, T + 1, L + 4, T + 1}, {L, T + 1, R - 4, T + 1}};
+    const PerShape f{
+        {R - 1, B, R - 1, T + 4}, {R - 1, B, R - 1, T}, {R, T + 1, L + 4, T + 1}, {L, T + 1, R - 4, T + 1}};
     const PerShape f2{{R, B, R, T + 1}, {R, B, R, T}, {R, T, L + 1, T}, {L, T, R - 1, T}};
     const PerShape g{{L, B, R, B}, {L, T, R, T}, {R, T, R, B}, {L, T, L, B}};
 
@@ -183,7 +185,9 @@ void drawTriangularShape(const TavnoStyle& style, const QStyleOptionTab& tab, QP
     }
 
     const PerShape h{{R - 3, T, R, T + 3}, {R - 3, B, R, B - 3}, {L, T + 3, L + 3, T}, {R, T + 3, R - 3, T}};
-    const PerShape i{{R - 3, T + 1, R - 1, T + 3}, {R - 3, B - 1, R - 1, B - 3}, {L + 1, T + 3, L + 3, T + 1},
+    const PerShape i{{R - 3, T + 1, R - 1, T + 3},
+                     {R - 3, B - 1, R - 1, B - 3},
+                     {L + 1, T + 3, L + 3, T + 1},
                      {R - 1, T + 3, R - 3, T + 1}};
     const PerShape j{{R - 2, T, R, T + 2}, {R - 2, B, R, B - 2}, {L, T + 2, L + 2, T}, {R, T + 2, R - 2, T}};
     const PerShape k{{R - 1, T, R, T + 1}, {R - 1, B, R, B - 1}, {L, T + 1, L + 1, T}, {R, T + 1, R - 1, T}};

@@ -69,8 +69,8 @@ void drawTitle(const TavnoStyle& style, QPainter* painter, const QStyleOptionTit
     bold.setWeight(75);
     painter->setFont(bold);
     const int width = QFontMetrics(bold).horizontalAdvance(bar.text);
-    const int alignment = width <= label.width() ? int(Qt::AlignHCenter | Qt::AlignVCenter)
-                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
+    const int alignment =
+        width <= label.width() ? int(Qt::AlignHCenter | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     painter->setPen(bar.palette.color(QPalette::Text));
     painter->drawText(label.translated(1, 1), alignment, bar.text);
     painter->setPen(bar.palette.color(QPalette::HighlightedText));

@@ -246,7 +246,8 @@ void drawSplitter(const TavnoStyle& style, const QStyleOption& option, QPainter*
     if ((option.state & QStyle::State_Enabled) && (option.state & QStyle::State_MouseOver))
         painter->fillRect(r, style.extendedPalette().getColor(Skin::Splitter1, QColor(255, 255, 255, 128)));
     if (option.state & QStyle::State_Horizontal) {
-        const QRect grip(r.left() + (r.width() - 3) / 2, (r.top() + r.bottom()) / 2 - r.height() / 6, 3, r.height() / 3);
+        const QRect grip(r.left() + (r.width() - 3) / 2, (r.top() + r.bottom()) / 2 - r.height() / 6, 3,
+                         r.height() / 3);
         drawToolBarHandle(painter, option, grip, Qt::Horizontal, widget);
     } else {
         const QRect grip((r.left() + r.right()) / 2 - r.width() / 6, r.top() + (r.height() - 3) / 2, r.width() / 3, 3);
@@ -261,7 +262,8 @@ void drawComboBoxLabel(const TavnoStyle& style, const QStyleOption* option, QPai
         return;
     painter->save();
     if (!combo->editable) {
-        painter->setPen(QPen(combo->palette.brush(QPalette::ButtonText), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setPen(
+            QPen(combo->palette.brush(QPalette::ButtonText), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         style.QWindowsStyle::drawControl(QStyle::CE_ComboBoxLabel, option, painter, widget);
     } else if (combo->currentIcon.isNull()) {
         style.QWindowsStyle::drawControl(QStyle::CE_ComboBoxLabel, option, painter, widget);

@@ -46,7 +46,10 @@ struct Rgba {
     }
 };
 
-inline Rgba at(const QImage& image, int x, int y) { return Rgba{image.pixelColor(x, y).rgba()}; }
+inline Rgba at(const QImage& image, int x, int y)
+{
+    return Rgba{image.pixelColor(x, y).rgba()};
+}
 
 // A theme in a temporary resource folder holding every image of the built-in skin under its
 // name and size, pixel (x, y) of image number n being (n & 255, (n >> 8) << 6 | x, y), opaque.
@@ -63,7 +66,9 @@ public:
     explicit ProbeTheme(const QString& themeName = QStringLiteral("Probe"))
     {
         application();
-        { Tavno::Style::TavnoStyle builtIn; } // registers the built-in bundle
+        {
+            Tavno::Style::TavnoStyle builtIn;
+        } // registers the built-in bundle
         QMap<QString, QByteArray> files;
         QDirIterator it(QStringLiteral(":/style/skin"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

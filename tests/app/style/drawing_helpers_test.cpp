@@ -149,12 +149,15 @@ TEST_F(DrawingHelpers, tool_bar_grips_are_laid_two_pixels_apart_in_the_orientati
     struct Case {
         Qt::Orientation orientation;
         QRect rect;
-        QList<QPoint> grips;  // top-left corners of the 3 x 3 grips
-        QList<QPoint> empty;  // pixels no grip may touch
+        QList<QPoint> grips; // top-left corners of the 3 x 3 grips
+        QList<QPoint> empty; // pixels no grip may touch
     };
     const Case cases[] = {
         {Qt::Vertical, QRect(3, 4, 10, 3), {QPoint(3, 4), QPoint(8, 4)}, {QPoint(6, 5), QPoint(13, 5), QPoint(14, 5)}},
-        {Qt::Horizontal, QRect(3, 4, 3, 10), {QPoint(3, 4), QPoint(3, 9)}, {QPoint(4, 7), QPoint(4, 14), QPoint(4, 15)}},
+        {Qt::Horizontal,
+         QRect(3, 4, 3, 10),
+         {QPoint(3, 4), QPoint(3, 9)},
+         {QPoint(4, 7), QPoint(4, 14), QPoint(4, 15)}},
         {Qt::Vertical, QRect(3, 4, 4, 3), {}, {QPoint(3, 4), QPoint(4, 5)}},
     };
     for (const Case& c : cases) {
@@ -271,19 +274,17 @@ TEST_F(DrawingHelpers, cache_keys_hold_state_direction_active_parts_palette_and_
     QStyleOption option;
     option.state = QStyle::State_Enabled | QStyle::State_Sunken;
     option.direction = Qt::RightToLeft;
-    EXPECT_EQ(pixmapCacheKey(QStringLiteral("piece"), option, QSize(7, 9)),
-              QStringLiteral("piece-%1-%2-0-%3-7x9")
-                  .arg(int(option.state))
-                  .arg(int(Qt::RightToLeft))
-                  .arg(option.palette.cacheKey()));
+    EXPECT_EQ(pixmapCacheKey(QStringLiteral("piece"), option, QSize(7, 9)), QStringLiteral("piece-%1-%2-0-%3-7x9")
+                                                                                .arg(int(option.state))
+                                                                                .arg(int(Qt::RightToLeft))
+                                                                                .arg(option.palette.cacheKey()));
     QStyleOptionSlider complex;
     complex.activeSubControls = QStyle::SC_SliderHandle;
-    EXPECT_EQ(pixmapCacheKey(QStringLiteral("k"), complex, QSize(1, 2)),
-              QStringLiteral("k-%1-%2-%3-%4-1x2")
-                  .arg(int(complex.state))
-                  .arg(int(complex.direction))
-                  .arg(int(QStyle::SC_SliderHandle))
-                  .arg(complex.palette.cacheKey()));
+    EXPECT_EQ(pixmapCacheKey(QStringLiteral("k"), complex, QSize(1, 2)), QStringLiteral("k-%1-%2-%3-%4-1x2")
+                                                                             .arg(int(complex.state))
+                                                                             .arg(int(complex.direction))
+                                                                             .arg(int(QStyle::SC_SliderHandle))
+                                                                             .arg(complex.palette.cacheKey()));
 }
 
 } // namespace

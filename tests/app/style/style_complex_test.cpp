@@ -48,8 +48,12 @@ TEST(ComplexOptions, wrong_kinds_empty_and_negative_rectangles_paint_nothing)
 {
     StyleTest::application();
     TavnoStyle style;
-    const QStyle::ComplexControl controls[] = {QStyle::CC_SpinBox, QStyle::CC_ComboBox, QStyle::CC_ScrollBar,
-                                               QStyle::CC_Slider,  QStyle::CC_ToolButton, QStyle::CC_TitleBar,
+    const QStyle::ComplexControl controls[] = {QStyle::CC_SpinBox,
+                                               QStyle::CC_ComboBox,
+                                               QStyle::CC_ScrollBar,
+                                               QStyle::CC_Slider,
+                                               QStyle::CC_ToolButton,
+                                               QStyle::CC_TitleBar,
                                                QStyle::ComplexControl(QStyle::CC_CustomBase + 1)};
     for (QStyle::ComplexControl control : controls) {
         // A group-box option is the kind of none of them.
@@ -68,7 +72,8 @@ TEST(ComplexOptions, wrong_kinds_empty_and_negative_rectangles_paint_nothing)
 QStyleOptionSpinBox spinBox(const QStyle& style, int height, QAbstractSpinBox::StepEnabled steps)
 {
     auto spin = optionFor<QStyleOptionSpinBox>(style, QRect(0, 0, 80, height));
-    spin.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    spin.subControls =
+        QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
     spin.stepEnabled = steps;
     return spin;
 }
@@ -109,7 +114,8 @@ TEST(SpinBoxes, at_its_maximum_the_up_button_looks_disabled)
     pressed.state |= QStyle::State_Sunken | QStyle::State_MouseOver;
     pressed.activeSubControls = QStyle::SC_SpinBoxDown;
     const QImage clicked = paint(style, QStyle::CC_SpinBox, &pressed);
-    EXPECT_EQ(theme.nameAt(clicked, up.center().x(), up.center().y()), QStringLiteral("skin/palette-input-right-plus.png"));
+    EXPECT_EQ(theme.nameAt(clicked, up.center().x(), up.center().y()),
+              QStringLiteral("skin/palette-input-right-plus.png"));
     EXPECT_EQ(theme.nameAt(clicked, down.center().x(), down.center().y()),
               QStringLiteral("skin/palette-input-right-minus-clicked.png"));
 }
@@ -118,7 +124,8 @@ TEST(ComboBoxes, a_box_that_is_not_editable_is_one_button_under_the_pointer)
 {
     ProbeTheme theme;
     TavnoStyle& style = theme.style();
-    auto combo = optionFor<QStyleOptionComboBox>(style, QRect(0, 0, 100, 18), QStyle::State_Enabled | QStyle::State_MouseOver);
+    auto combo =
+        optionFor<QStyleOptionComboBox>(style, QRect(0, 0, 100, 18), QStyle::State_Enabled | QStyle::State_MouseOver);
     combo.subControls = QStyle::SC_All;
     combo.activeSubControls = QStyle::SC_None; // the pointer is over the text part
     const QImage image = paint(style, QStyle::CC_ComboBox, &combo);
@@ -211,7 +218,8 @@ TEST(SliderTicks, the_last_interval_is_drawn_only_when_it_reaches_past_the_maxim
         int maximum, interval;
         QList<int> values;
     };
-    const Case cases[] = {{10, 3, {0, 3, 6, 9}}, {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {9, 2, {0, 2, 4, 6, 8, 9}}};
+    const Case cases[] = {
+        {10, 3, {0, 3, 6, 9}}, {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {9, 2, {0, 2, 4, 6, 8, 9}}};
     for (const Case& c : cases) {
         const auto slider = tickedSlider(style, 0, c.maximum, c.interval);
         const QColor window = slider.palette.color(QPalette::Window);
@@ -228,7 +236,8 @@ TEST(SliderTicks, the_last_interval_is_drawn_only_when_it_reaches_past_the_maxim
     const auto single = tickedSlider(style, 5, 5, 1);
     const QColor window = single.palette.color(QPalette::Window);
     const QRect groove = style.subControlRect(QStyle::CC_Slider, &single, QStyle::SC_SliderGroove);
-    EXPECT_TRUE(tickLengths(paint(style, QStyle::CC_Slider, &single, nullptr, QSize(200, 60), window), groove, window).isEmpty());
+    EXPECT_TRUE(tickLengths(paint(style, QStyle::CC_Slider, &single, nullptr, QSize(200, 60), window), groove, window)
+                    .isEmpty());
 }
 
 TEST(SliderGroove, a_version_two_option_fills_the_groove_inside_with_its_brush)
@@ -259,7 +268,8 @@ TEST(ScrollBars, a_bar_that_cannot_scroll_shows_every_piece_disabled)
 {
     ProbeTheme theme;
     TavnoStyle& style = theme.style();
-    auto bar = optionFor<QStyleOptionSlider>(style, QRect(0, 0, 100, 15), QStyle::State_Enabled | QStyle::State_Horizontal);
+    auto bar =
+        optionFor<QStyleOptionSlider>(style, QRect(0, 0, 100, 15), QStyle::State_Enabled | QStyle::State_Horizontal);
     bar.orientation = Qt::Horizontal;
     bar.subControls = QStyle::SC_All;
     bar.pageStep = 10;
@@ -386,8 +396,8 @@ QStyleOptionTitleBar titleBar(const QStyle& style, Qt::WindowStates windowState,
 {
     auto bar = optionFor<QStyleOptionTitleBar>(style, QRect(0, 0, 300, 22));
     bar.subControls = QStyle::SC_All;
-    bar.titleBarFlags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                        Qt::WindowMaximizeButtonHint;
+    bar.titleBarFlags =
+        Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     bar.titleBarState = int(windowState) | (active ? int(QStyle::State_Active) : 0);
     bar.text = QStringLiteral("Image");
     return bar;

@@ -68,11 +68,11 @@ TEST(ControlOptions, wrong_kinds_empty_and_negative_rectangles_paint_nothing)
     StyleTest::application();
     TavnoStyle style;
     const QStyle::ControlElement needKinds[] = {
-        QStyle::CE_TabBarTab,       QStyle::CE_TabBarTabShape,      QStyle::CE_ProgressBarGroove,
+        QStyle::CE_TabBarTab,           QStyle::CE_TabBarTabShape,   QStyle::CE_ProgressBarGroove,
         QStyle::CE_ProgressBarContents, QStyle::CE_ProgressBarLabel, QStyle::CE_MenuItem,
-        QStyle::CE_HeaderSection,   QStyle::CE_ScrollBarAddLine,    QStyle::CE_ScrollBarSubLine,
-        QStyle::CE_ScrollBarAddPage, QStyle::CE_ScrollBarSubPage,   QStyle::CE_ScrollBarSlider,
-        QStyle::CE_DockWidgetTitle, QStyle::CE_ComboBoxLabel,       QStyle::CE_ToolBar,
+        QStyle::CE_HeaderSection,       QStyle::CE_ScrollBarAddLine, QStyle::CE_ScrollBarSubLine,
+        QStyle::CE_ScrollBarAddPage,    QStyle::CE_ScrollBarSubPage, QStyle::CE_ScrollBarSlider,
+        QStyle::CE_DockWidgetTitle,     QStyle::CE_ComboBoxLabel,    QStyle::CE_ToolBar,
         QStyle::CE_ToolBoxTabShape};
     for (QStyle::ControlElement element : needKinds) {
         const auto plain = optionFor<QStyleOption>(style, QRect(5, 5, 60, 30));
@@ -132,7 +132,8 @@ TEST(ProgressBar, right_to_left_or_inverted_fills_from_the_right_and_both_togeth
         bool rightToLeft, inverted;
         QList<int> columns;
     };
-    const Case cases[] = {{false, false, fromLeft}, {true, false, fromRight}, {false, true, fromRight}, {true, true, fromLeft}};
+    const Case cases[] = {
+        {false, false, fromLeft}, {true, false, fromRight}, {false, true, fromRight}, {true, true, fromLeft}};
     for (const Case& c : cases) {
         auto bar = progressBar(style, 100, 50);
         bar.direction = c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
@@ -389,7 +390,8 @@ TEST(ScrollBarPieces, the_arrow_button_and_the_page_share_the_arrow_image_at_the
         EXPECT_EQ(theme.hit(subPage, 0, 2).name, arrow);
         EXPECT_EQ(theme.hit(subPage, 0, 2).x, iw - capW);
         EXPECT_EQ(theme.hit(subPage, capW - 1, 2).x, iw - 1);
-        EXPECT_EQ(theme.nameAt(subPage, capW, 2), QStringLiteral("skin/%1scrollbars-h-tint.png").arg(QLatin1String(family)));
+        EXPECT_EQ(theme.nameAt(subPage, capW, 2),
+                  QStringLiteral("skin/%1scrollbars-h-tint.png").arg(QLatin1String(family)));
     }
 }
 
@@ -443,7 +445,8 @@ TEST(ScrollBarPieces, a_sixty_pixel_slider_has_its_caps_at_both_ends_and_the_gri
     slider.state |= QStyle::State_Sunken;
     const QImage pressedAway = paint(style, QStyle::CE_ScrollBarSlider, &slider);
     EXPECT_EQ(theme.nameAt(pressedAway, 5, 3), QStringLiteral("skin/scrollbars-h-slidingbar-left-clicked.png"));
-    EXPECT_EQ(theme.nameAt(pressedAway, 5 + (60 - grip) / 2, 3), QStringLiteral("skin/scrollbars-h-slidingbar-center.png"));
+    EXPECT_EQ(theme.nameAt(pressedAway, 5 + (60 - grip) / 2, 3),
+              QStringLiteral("skin/scrollbars-h-slidingbar-center.png"));
     slider.state |= QStyle::State_MouseOver;
     EXPECT_EQ(theme.nameAt(paint(style, QStyle::CE_ScrollBarSlider, &slider), 5 + (60 - grip) / 2, 3),
               QStringLiteral("skin/scrollbars-h-slidingbar-center-clicked.png"));
@@ -460,7 +463,8 @@ TEST(SizeGrip, is_drawn_five_pixels_above_its_rectangle_in_its_state_image)
     };
     const Case cases[] = {
         {QStyle::State(S::State_Sunken), "skin/statusbar-resizeico-disabled.png"},
-        {QStyle::State(S::State_Enabled | S::State_Sunken | S::State_MouseOver), "skin/statusbar-resizeico-clicked.png"},
+        {QStyle::State(S::State_Enabled | S::State_Sunken | S::State_MouseOver),
+         "skin/statusbar-resizeico-clicked.png"},
         {QStyle::State(S::State_Enabled | S::State_MouseOver), "skin/statusbar-resizeico-hover.png"},
         {QStyle::State(S::State_Enabled), "skin/statusbar-resizeico.png"},
     };
@@ -597,8 +601,8 @@ TEST(Splitters, a_hovered_handle_is_washed_with_the_splitter_colour)
 {
     StyleTest::application();
     TavnoStyle style;
-    auto option = optionFor<QStyleOption>(style, QRect(0, 0, 6, 60), QStyle::State_Enabled | QStyle::State_MouseOver |
-                                                                          QStyle::State_Horizontal);
+    auto option = optionFor<QStyleOption>(style, QRect(0, 0, 6, 60),
+                                          QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Horizontal);
     const QImage hovered = paint(style, QStyle::CE_Splitter, &option, nullptr, QSize(6, 60));
     EXPECT_EQ(at(hovered, 0, 1), QColor(255, 255, 255, 128));
     option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
@@ -638,7 +642,8 @@ TEST(ItemViews, a_selected_item_shows_its_icon_untinted)
     const QStyle& style = *QApplication::style();
     QPixmap red(16, 16);
     red.fill(Qt::red);
-    auto item = optionFor<QStyleOptionViewItem>(style, QRect(0, 0, 100, 20), QStyle::State_Enabled | QStyle::State_Selected);
+    auto item =
+        optionFor<QStyleOptionViewItem>(style, QRect(0, 0, 100, 20), QStyle::State_Enabled | QStyle::State_Selected);
     item.features = QStyleOptionViewItem::HasDecoration;
     item.icon = QIcon(red);
     item.decorationSize = QSize(16, 16);

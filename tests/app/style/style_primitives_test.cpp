@@ -52,8 +52,8 @@ TEST(PrimitiveOptions, wrong_kinds_empty_and_negative_rectangles_paint_nothing)
     TavnoStyle style;
     // Elements that need an option kind, given a plain option.
     const QStyle::PrimitiveElement needKinds[] = {
-        QStyle::PE_FrameGroupBox,       QStyle::PE_FrameTabWidget, QStyle::PE_FrameTabBarBase,
-        QStyle::PE_FrameLineEdit,       QStyle::PE_PanelLineEdit,  QStyle::PE_PanelButtonCommand,
+        QStyle::PE_FrameGroupBox,        QStyle::PE_FrameTabWidget, QStyle::PE_FrameTabBarBase,
+        QStyle::PE_FrameLineEdit,        QStyle::PE_PanelLineEdit,  QStyle::PE_PanelButtonCommand,
         QStyle::PE_IndicatorRadioButton, QStyle::PE_FrameFocusRect, QStyle::PE_FrameDefaultButton};
     for (QStyle::PrimitiveElement element : needKinds) {
         const auto plain = optionFor<QStyleOption>(style, QRect(5, 5, 40, 30));
@@ -277,7 +277,8 @@ TEST(CheckIndicators, check_boxes_name_their_image_by_state_and_radio_buttons_si
         {QStyle::State(S::State_On), "checkbox-disabled-checked"},
         {QStyle::State(S::State_Enabled | S::State_NoChange), "checkbox-normal-partial"},
         {QStyle::State(S::State_Enabled | S::State_NoChange | S::State_MouseOver), "checkbox-hover-partial"},
-        {QStyle::State(S::State_Enabled | S::State_NoChange | S::State_On | S::State_Sunken), "checkbox-clicked-partial"},
+        {QStyle::State(S::State_Enabled | S::State_NoChange | S::State_On | S::State_Sunken),
+         "checkbox-clicked-partial"},
         {QStyle::State(S::State_NoChange | S::State_On), "checkbox-disabled-partial"},
     };
     for (const Case& c : boxes) {
@@ -373,7 +374,8 @@ TEST(Frames, plain_frames_are_a_dark_outline_with_a_light_one_inside)
         EXPECT_EQ(at(image, 25, 20).alpha(), 0);
     }
     // Focus rectangles and default-button frames are never drawn.
-    for (QStyle::State state : {QStyle::State(QStyle::State_Enabled), QStyle::State(QStyle::State_HasFocus | QStyle::State_Enabled)}) {
+    for (QStyle::State state :
+         {QStyle::State(QStyle::State_Enabled), QStyle::State(QStyle::State_HasFocus | QStyle::State_Enabled)}) {
         auto focus = optionFor<QStyleOptionFocusRect>(style, QRect(10, 10, 30, 20), state);
         EXPECT_EQ(paint(style, QStyle::PE_FrameFocusRect, &focus), canvas(80, 60));
         auto button = optionFor<QStyleOptionButton>(style, QRect(10, 10, 30, 20), state);
@@ -499,7 +501,8 @@ TEST(Arrows, each_style_class_keeps_its_own_cached_arrows)
     option.palette = light.standardPalette();
     const auto key = [&](const char* className) {
         return QString::asprintf("$tavno_ia-%s-%d-%d-%d-%lld%d", className, int(option.state),
-                                 int(QStyle::PE_IndicatorArrowDown), 12, static_cast<long long>(option.palette.cacheKey()), 0);
+                                 int(QStyle::PE_IndicatorArrowDown), 12,
+                                 static_cast<long long>(option.palette.cacheKey()), 0);
     };
     paint(light, QStyle::PE_IndicatorArrowDown, &option);
     QPixmap entry;

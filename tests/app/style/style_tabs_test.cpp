@@ -19,9 +19,9 @@ using namespace Tavno::Style;
 using StyleTest::at;
 using StyleTest::canvas;
 
-const QColor kHighlight(85, 85, 85);    // TabLineHighlight
-const QColor kShadow(153, 153, 153);    // TabShadow
-const QColor kBorder(255, 255, 255);    // TabBorder
+const QColor kHighlight(85, 85, 85); // TabLineHighlight
+const QColor kShadow(153, 153, 153); // TabShadow
+const QColor kBorder(255, 255, 255); // TabBorder
 
 QStyleOptionTab tabOption(const QStyle& style, const QRect& rect, QTabBar::Shape shape,
                           QStyleOptionTab::TabPosition position, QStyleOptionTab::SelectedPosition selectedPosition,
@@ -206,8 +206,8 @@ TEST(RoundedTabs, an_only_tab_looks_selected_without_a_gap_above_it)
     EXPECT_EQ(at(image, 30, 12), only.palette.color(QPalette::Window));
 
     // An unselected middle tab starts three rows lower.
-    const QStyleOptionTab middle = tabOption(style, QRect(0, 0, 60, 24), QTabBar::RoundedNorth,
-                                             QStyleOptionTab::Middle, QStyleOptionTab::NotAdjacent, false);
+    const QStyleOptionTab middle = tabOption(style, QRect(0, 0, 60, 24), QTabBar::RoundedNorth, QStyleOptionTab::Middle,
+                                             QStyleOptionTab::NotAdjacent, false);
     const QImage lower = roundedTab(style, middle);
     EXPECT_EQ(at(lower, 30, 2), QColor(Qt::white));
     EXPECT_NE(at(lower, 30, 3), QColor(Qt::white));

@@ -3,7 +3,9 @@
 #include "app/style/SkinValues.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmapCache>
+#include <QSlider>
 #include <QStyleOption>
 #include <QVariant>
 
@@ -45,6 +47,73 @@ bool TavnoOldStyle::getPixmap(const char* name, QPixmap& out) const
 }
 
 QString TavnoOldStyle::prefix() const { return property("ResourcePath").toString(); }
+
+void TavnoOldStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                       const QWidget* widget) const
+{
+    if (!option || !painter || option->rect.isEmpty())
+        return;
+    const bool oldSlider = control == CC_Slider;
+    const bool wedge = control == ComplexControl(CC_CustomBase + 1);
+    if (!oldSlider && !wedge) {
+        QWindowsStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Options are taken from version 1 on, as the callers of the first generation built them.
+    if (option->version < 1 || option->type != QStyleOption::SO_Slider)
+        return;
+    const auto* slider = static_cast<const QStyleOptionSlider*>(option);
+
+    if (wedge) {
+        const int w = slider->rect.width(), h = slider->rect.height();
+        painter->save();
+        painter->setPen(QPen(QColor(145, 148, 154), 0));
+        painter->setBrush(QColor(145, 160, 201));
+        const QPoint wedgePoints[] = {QPoint(4, h - 5), QPoint(w - 5, h - 5), QPoint(w - 5, 5), QPoint(4, h - 6)};
+        painter->drawPolygon(wedgePoints, 4, Qt::OddEvenFill);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->drawLine(w - 5, 5, 4, h - 6);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        // A range ending at 0 keeps the marker at the start.
+        const int x0 =
+            slider->maximum == 0 ? 0 : int(float(w - 10) * (float(slider->sliderValue) / float(slider->maximum)));
+        painter->setPen(QPen(Qt::black, 0));
+        painter->setBrush(Qt::white);
+        const QPoint marker[] = {QPoint(x0 + 5, h - 9), QPoint(x0 + 1, h - 5), QPoint(x0 + 1, h - 1),
+                                 QPoint(x0 + 9, h - 1), QPoint(x0 + 9, h - 5)};
+        painter->drawPolygon(marker, 5, Qt::OddEvenFill);
+        painter->restore();
+        return;
+    }
+
+    const QRect groove = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
+    const QRect handle = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const auto image = [this](const char* name) {
+        QPixmap pixmap;
+        getPixmap(name, pixmap);
+        return pixmap;
+    };
+    const auto stretched = [painter](const QRect& target, const QPixmap& pixmap) {
+        if (!pixmap.isNull() && target.width() > 0 && target.height() > 0)
+            painter->drawPixmap(target, pixmap);
+    };
+    if ((slider->subControls & SC_SliderGroove) && groove.isValid() && horizontal) {
+        stretched(QRect(groove.left(), groove.top(), handle.left() - groove.left(), groove.height()),
+                  image("skin/slider_blue_brush.png"));
+        stretched(QRect(handle.left(), handle.top(), groove.width() - handle.left(), groove.height()),
+                  image("skin/slider_grey_brush.png"));
+        painter->drawPixmap(groove.left(), groove.top(), image("skin/slider_left_brush.png"));
+        painter->drawPixmap(groove.right() - 1, groove.top(), image("skin/slider_right_brush.png"));
+    }
+    if ((slider->subControls & SC_SliderTickmarks) && slider->tickPosition != QSlider::NoTicks) {
+        QStyleOptionSlider ticks = *slider;
+        ticks.subControls = SC_SliderTickmarks;
+        QWindowsStyle::drawComplexControl(CC_Slider, &ticks, painter, widget);
+    }
+    if ((slider->subControls & SC_SliderHandle) && handle.isValid() && horizontal)
+        painter->drawPixmap(handle.left(), handle.top(), image("skin/slider_brush.png"));
+}
 
 int TavnoOldStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {

@@ -15,6 +15,10 @@ public:
     TavnoOldStyle();
     ~TavnoOldStyle() override;
 
+    // Horizontal sliders from the old images and a wedge-shaped value indicator (the first
+    // custom complex control); everything else is QWindowsStyle's.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,

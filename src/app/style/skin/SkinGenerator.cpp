@@ -50,6 +50,7 @@ struct Theme {
     QColor plate, plateBorder;
     QColor status, statusBorder;
     QColor glyph, glyphDisabled, glyphOnBar;
+    QColor fieldGlyph; // check marks and arrows on a field
 };
 
 const Theme kLight = {
@@ -63,6 +64,7 @@ const Theme kLight = {
     QColor(92, 94, 100), QColor(64, 66, 70),
     QColor(208, 208, 210), QColor(176, 176, 178),
     QColor(48, 48, 48), QColor(160, 160, 160), QColor(255, 255, 255),
+    QColor(79, 108, 137),
 };
 
 const Theme kDark = {
@@ -76,6 +78,7 @@ const Theme kDark = {
     QColor(40, 43, 48), QColor(24, 26, 29),
     QColor(47, 51, 56), QColor(32, 34, 38),
     QColor(230, 230, 230), QColor(107, 115, 127), QColor(255, 255, 255),
+    QColor(196, 222, 248),
 };
 
 struct State {
@@ -186,7 +189,7 @@ QColor glyphOf(const Theme& t, const QString& tone, const State& s)
     if (s.disabled)
         return t.glyphDisabled;
     if (tone == QLatin1String("field"))
-        return t.bar.darker(130);
+        return t.fieldGlyph;
     if (s.checked || tone == QLatin1String("bar") || tone == QLatin1String("plate") ||
         tone == QLatin1String("highlight"))
         return t.glyphOnBar;

@@ -54,11 +54,9 @@ QObject* VirtualImage::Object() const
     return m_Pyramid;
 }
 
-// A profiled image shown unconverted because its profile is the display's own still depends
-// on the display profile.
 bool VirtualImage::DirectCopy() const
 {
-    return m_Grid.DirectCopy() && !(m_Pyramid && m_Pyramid->profile());
+    return m_Grid.DirectCopy();
 }
 
 void VirtualImage::MarkFullDirty(int changeNumber)

@@ -126,6 +126,10 @@ TEST(ViewportTitle, a_title_shows_centred_two_pixels_below_the_top_and_a_null_ti
     EXPECT_EQ(title.Transform().m[6], 401 / 2 - size.width() / 2.0);
     EXPECT_EQ(title.Transform().m[7], 2.0);
     EXPECT_NEAR(title.Opacity(1), 160.0 / 255.0, 1e-6);
+    const Tavno::DataStorage::DataPyramid* plane = title.internalGetPyramid(1);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->size(), (Tavno::Detail::SizeT<int>(size.width(), size.height())));
+    EXPECT_TRUE(plane->level(0).hasChannel(Tavno::DataStorage::Alpha));
 
     // On screen: something in the title's area (its screen bounds and a pixel of rounding), the
     // background everywhere else.

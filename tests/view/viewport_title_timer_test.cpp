@@ -208,7 +208,7 @@ TEST(ViewportTimer, a_fast_request_replaces_a_slow_timer_and_a_slow_one_leaves_a
 {
     auto v = ViewportTest::ShowViewport(100, 100);
     ViewportTest::Settle(*v);
-    ASSERT_NE(QApplication::activeWindow(), nullptr);
+    ASSERT_TRUE(ViewportTest::Activate(*v));
     v->Repaint(500);
     const int slow = v->AnimationTimerId();
     EXPECT_NE(slow, 0);
@@ -228,6 +228,7 @@ TEST(ViewportTimer, a_timer_event_100_ms_on_adds_three_ticks_and_keeps_the_remai
     FastViewport::Clock previous = FastViewport::SetAnimationClock(&TestClock);
     auto v = ViewportTest::ShowViewport(100, 100);
     ViewportTest::Settle(*v);
+    ASSERT_TRUE(ViewportTest::Activate(*v));
     g_Now = 10000;
     v->Repaint(40);
     ASSERT_NE(v->AnimationTimerId(), 0);
@@ -252,6 +253,7 @@ TEST(ViewportTimer, after_a_paint_animation_requests_run_the_timer_at_32_ms_and_
 {
     auto v = ViewportTest::ShowViewport(100, 100);
     ViewportTest::Settle(*v);
+    ASSERT_TRUE(ViewportTest::Activate(*v));
     v->Repaint(1);
     ASSERT_EQ(v->AnimationInterval(), 1);
     v->TestAndRunAnimations();

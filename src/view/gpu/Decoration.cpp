@@ -292,7 +292,7 @@ void Decoration::SetConnected(bool connected)
 RectT<double> Decoration::ScreenBounds() const
 {
     if (m_State & kScreenBoundsStale) {
-        const_cast<Decoration*>(this)->m_State &= ~unsigned(kScreenBoundsStale);
+        m_State &= ~unsigned(kScreenBoundsStale);
         if (!m_LocalBounds.isEmpty())
             m_ScreenBounds = ViewMath::MapBounds(m_Transform, m_LocalBounds);
     }

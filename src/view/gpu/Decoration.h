@@ -169,7 +169,8 @@ private:
     void AppendShape(cDecoShape* shape);
     void MarkStale() { m_State |= kScreenBoundsStale | kScreenCoordStale; }
 
-    unsigned m_State = kVisible | kScreenBoundsStale | kScreenCoordStale;
+    // Mutable: the screen bounds are a cache, recomputed on reading when stale.
+    mutable unsigned m_State = kVisible | kScreenBoundsStale | kScreenCoordStale;
     ePriority m_Priority = ePriorityFrame;
     Detail::RectT<double> m_LocalBounds;
     mutable Detail::RectT<double> m_ScreenBounds;

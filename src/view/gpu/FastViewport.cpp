@@ -842,7 +842,8 @@ void FastViewport::DisconnectAll()
 
 // ---- schemes --------------------------------------------------------------------------------
 
-void FastViewport::SetSchemeCommon(int code, bool)
+// A scheme changed: repaint everything while shown, and tell which one.
+void FastViewport::SchemeChanged(int code)
 {
     if (isVisible()) {
         m_FullRedraw = true;
@@ -856,7 +857,7 @@ void FastViewport::SetBgrColor(const QColor& colour)
     if (colour == m_BackgroundColour)
         return;
     m_BackgroundColour = colour;
-    SetSchemeCommon(0, true);
+    SchemeChanged(0);
 }
 
 void FastViewport::SetSchemeTransparent(const DataView::SpecialScheme& scheme)
@@ -865,7 +866,7 @@ void FastViewport::SetSchemeTransparent(const DataView::SpecialScheme& scheme)
         return;
     m_Transparent.scheme = scheme;
     m_Transparent.valid = false;
-    SetSchemeCommon(1, true);
+    SchemeChanged(1);
 }
 
 void FastViewport::SetSchemeProtect(const DataView::SpecialScheme& scheme)
@@ -874,7 +875,7 @@ void FastViewport::SetSchemeProtect(const DataView::SpecialScheme& scheme)
         return;
     m_Protect.scheme = scheme;
     m_Protect.valid = false;
-    SetSchemeCommon(2, true);
+    SchemeChanged(2);
 }
 
 void FastViewport::SetSchemeMaskColor(const QColor& colour)
@@ -882,7 +883,7 @@ void FastViewport::SetSchemeMaskColor(const QColor& colour)
     if (colour == m_MaskColour)
         return;
     m_MaskColour = colour;
-    SetSchemeCommon(3, true);
+    SchemeChanged(3);
 }
 
 void FastViewport::SetSchemeAnts(const DataView::SpecialScheme& scheme)
@@ -891,7 +892,7 @@ void FastViewport::SetSchemeAnts(const DataView::SpecialScheme& scheme)
         return;
     m_Ants.scheme = scheme;
     m_Ants.valid = false;
-    SetSchemeCommon(4, true);
+    SchemeChanged(4);
 }
 
 // ---- partial-redraw mask --------------------------------------------------------------------

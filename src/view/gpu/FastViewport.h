@@ -338,7 +338,7 @@ private:
     void ConnectDecorationSignals(const Decoration* decoration);
     // Transform.
     Detail::PointT<double> OffsetOf(const DataPyramid* s) const;
-    void SetSchemeCommon(int code, bool visible);
+    void SchemeChanged(int code);
     // Painting.
     void RegeneratePatterns();
     void fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, Detail::tRegion<int>& dirty,
@@ -392,10 +392,8 @@ private:
     // The partial-redraw masks of the image and the decoration list.
     sPartialDrawMask m_ImageMask;
     sPartialDrawMask m_DecorationMask;
-    // State of the mask mode between its begin and end: 0 coloured, 1 checkerboard.
+    // The form of the mask mode between its begin and end: 0 coloured, 1 checkerboard.
     int m_MaskForm = 0;
-    bool m_MaskDirect = false;
-    eTexFormat m_OverlayFormat = eTexFmt_None;
 };
 
 } // namespace Tavno::GPU

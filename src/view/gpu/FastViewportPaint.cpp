@@ -633,7 +633,6 @@ void FastViewport::Draw_Direct3Map_End()
 
 bool FastViewport::Draw_Mask_Beg(bool direct)
 {
-    m_MaskDirect = direct;
     m_MaskForm = float(m_MaskColour.alpha()) * kByte >= kNearZero ? 0 : 1;
     BlendOn();
     const tArgument tileAlpha = direct ? kTextureAlpha : kTextureInverseAlpha;

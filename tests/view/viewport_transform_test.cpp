@@ -3,6 +3,9 @@
 // show, and input that must change nothing.
 #include "ViewportTestSupport.h"
 
+#include "view/gpu/SelectionDI.h"
+#include "view/gpu/VirtualImage.h"
+
 #include <QSignalSpy>
 
 #include <cmath>
@@ -299,4 +302,28 @@ TEST(ViewportSources, a_pyramid_without_levels_draws_nothing_and_takes_no_place_
     for (const QPoint p : {QPoint(0, 0), QPoint(100, 75), QPoint(199, 149)})
         EXPECT_EQ(ViewportTest::RGB(frame, p.x(), p.y()), (std::array<int, 3>{136, 136, 136}));
     v->Disconnect(&empty);
+}
+
+TEST(ViewportSources, switching_to_and_from_the_outline_effect_rebuilds_the_item_keeping_offset_and_visibility)
+{
+    auto v = ViewportTest::ShowViewport(200, 200);
+    auto base = Solid(200, 200);
+    auto mask = Solid(64, 64);
+    v->Connect(base.get(), kOrigin, DV::deMainPlane, 1.0f);
+    v->Connect(mask.get(), PointT<double>(5, 6), DV::deOverlay, 0.5f);
+    v->SetVisible(mask.get(), false, true);
+    const DrawItemWO* before = v->Sources()[1];
+    v->SetDrawEffect(mask.get(), DV::deSelection, true);
+    ASSERT_EQ(v->Sources().size(), 2u);
+    EXPECT_NE(v->Sources()[1], before);
+    EXPECT_NE(dynamic_cast<const SelectionDI*>(v->Sources()[1]), nullptr);
+    EXPECT_EQ(v->BaseOffset(mask.get()), PointT<double>(5, 6));
+    EXPECT_FALSE(v->IsVisible(mask.get()));
+    EXPECT_EQ(v->AntsBounds(), RectT<double>(0, 0, 0, 0)) << "an outline that draws nothing has no bounds";
+    v->SetDrawEffect(mask.get(), DV::deMask, true);
+    EXPECT_NE(dynamic_cast<const VirtualImage*>(v->Sources()[1]), nullptr);
+    EXPECT_EQ(v->BaseOffset(mask.get()), PointT<double>(5, 6));
+    EXPECT_FALSE(v->IsVisible(mask.get()));
+    v->Disconnect(mask.get());
+    v->Disconnect(base.get());
 }

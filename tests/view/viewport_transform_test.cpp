@@ -39,7 +39,7 @@ struct PivotCase {
 
 class PivotClamp : public ::testing::TestWithParam<PivotCase> {};
 
-TEST_P(PivotClamp, pivot_in_a_500_by_500_view_gives_the_spec_translation_and_shown_centre)
+TEST_P(PivotClamp, a_pivot_in_a_500_by_500_view_is_clamped_to_whole_pixels_and_the_shown_centre_becomes_the_pivot)
 {
     const PivotCase c = GetParam();
     auto v = ViewportTest::ShowViewport(500, 500);
@@ -115,7 +115,7 @@ struct ZoomCase {
 
 class ZoomSnap : public ::testing::TestWithParam<ZoomCase> {};
 
-TEST_P(ZoomSnap, zoom_becomes_the_spec_scale)
+TEST_P(ZoomSnap, a_zoom_is_snapped_to_three_decimals_within_the_ladder_or_truncated_to_six)
 {
     const ZoomCase c = GetParam();
     auto v = ViewportTest::ShowViewport(300, 200);

@@ -13,4 +13,5 @@ mattecore_add_test(NAME core_pixel_tests
     ${CMAKE_CURRENT_LIST_DIR}/plane_pyramid_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vectorizer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parallel_exchange_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/data_palette_test.cpp
   LIBS mattecore_core Qt5::Test)

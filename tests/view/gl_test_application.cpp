@@ -16,6 +16,11 @@ public:
     void SetUp() override
     {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+#if defined(__SANITIZE_THREAD__)
+        // llvmpipe compiles its shaders in the uninstrumented LLVM, which holds more locks at
+        // once than the thread sanitizer's deadlock detector can track; softpipe compiles none.
+        ::setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         static int argc = 1;
         static char name[] = "view_gl_tests";

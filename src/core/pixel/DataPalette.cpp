@@ -15,7 +15,7 @@ std::size_t usedColours(std::uint64_t count)
 } // namespace
 
 DataPalette::DataPalette(const DataPalette& other)
-    : Tavno::RefCounted<Tavno::MultiThreadedLocks>(other), count(other.count)
+    : Tavno::RefCounted<Tavno::MultiThreadedLocks>(other), count(other.count), smooth(other.smooth)
 {
     std::memcpy(colours, other.colours, usedColours(count) * sizeof(std::uint32_t));
 }
@@ -24,6 +24,7 @@ DataPalette& DataPalette::operator=(const DataPalette& other)
 {
     if (this != &other) {
         count = other.count;
+        smooth = other.smooth;
         std::memset(colours, 0, sizeof colours);
         std::memcpy(colours, other.colours, usedColours(count) * sizeof(std::uint32_t));
     }

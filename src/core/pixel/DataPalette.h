@@ -25,6 +25,9 @@ public:
 
     std::uint64_t count = 0;
     std::uint32_t colours[kMaxColours] = {};
+    // Non-zero: the indexed image may be minified smoothly (its colours blend meaningfully).
+    // Not part of the content comparison.
+    std::uint8_t smooth = 0;
 };
 
 using PalettePtr = Tavno::SharedPtr<DataPalette, Tavno::CloneViaCopyConstructor<DataPalette>>;

@@ -1,0 +1,53 @@
+#pragma once
+
+// The item of a pyramid connected with the ants effect: the outline of its mask. It keeps its
+// source's settings; the outline itself is drawn by the vectorised selection, so far nothing
+// (the item takes no part in a frame).
+
+#include "view/gpu/DrawItemGPU.h"
+
+namespace Tavno::DataStorage {
+class DataPyramid;
+}
+
+namespace Tavno::GPU {
+
+class SelectionDI : public DrawItemWO {
+public:
+    SelectionDI(FastViewport* viewport, DataStorage::DataPyramid* pyramid, const Detail::PointT<double>& offset);
+    ~SelectionDI() override;
+
+    bool AddDirtyBackgroundGPU(FastViewport* viewport, Detail::tRegion<int>& dirty, const Detail::RectT<int>& viewRect,
+                               bool tick, int& animationRequests) override;
+    bool CanPaintGPU(const Detail::tRegion<int>& region) const override;
+    void PaintGPU(FastViewport* viewport, const Detail::tRegion<int>& region) override;
+    bool IsResourcesGPU() const override { return false; }
+    void CleanupGPU(FastViewport*) override {}
+
+    QObject* Object() const override;
+    Detail::PointT<double> BaseOffset() const override { return m_Offset; }
+    void SetBaseOffset(const Detail::PointT<double>& offset) override { m_Offset = offset; }
+    DataView::DrawEffect DrawEffect() const override { return DataView::deSelection; }
+    void SetDrawEffect(DataView::DrawEffect) override {}
+    // Outlines have no opacity.
+    float Opacity() const override { return 1.0f; }
+    void SetOpacity(float) override {}
+    bool IsVisible() const override { return m_Visible; }
+    void SetVisible(bool visible) override { m_Visible = visible; }
+    const DataStorage::ChannelSet& ChannelsFilter() const override { return m_Channels; }
+    void SetChannelsFilter(const DataStorage::ChannelSet& channels) override { m_Channels = channels; }
+    bool DirectCopy() const override { return true; }
+    void MarkFullDirty(int) override {}
+    void MarkPartialDirty(int) override {}
+
+    // The outline's bounds in the pyramid's pixels (empty while nothing is traced).
+    Detail::RectT<double> LocalBounds() const { return {}; }
+
+private:
+    DataStorage::DataPyramid* m_Pyramid;
+    Detail::PointT<double> m_Offset;
+    bool m_Visible = true;
+    DataStorage::ChannelSet m_Channels;
+};
+
+} // namespace Tavno::GPU

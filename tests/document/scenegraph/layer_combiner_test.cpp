@@ -467,7 +467,10 @@ TEST(LayerCombiner, opaque_difference_is_the_distance_of_colours_and_of_inks)
 TEST(LayerCombiner, separable_modes_leave_a_destination_of_unsupported_elements_as_it_was)
 {
     const SizeT<int> size{70, 70};
-    for (const SeparableMode& m : kSeparable) {
+    std::vector<SeparableMode> modes(std::begin(kSeparable), std::end(kSeparable));
+    for (const StoredMode& m : kStored)
+        modes.push_back(m.mode);
+    for (const SeparableMode& m : modes) {
         const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_RGB, DS::CT_UInt8, size, 5);
         DS::PixelPlane base(rgba(), DS::CT_Double, size);
         const double v = 0.25;

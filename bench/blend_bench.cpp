@@ -5,9 +5,9 @@
 //
 // Beside them in the same run, on the same pixels in their own layouts: pixman's PDF operators
 // (a8r8g8b8 and rgba_float, premultiplied, in row bands over the same threads), OpenCV's
-// per-element arithmetic on 4-channel images (subtract, absdiff, divide: no alpha compositing,
-// a floor), and a plain loop per mode over interleaved pixels computing the composite in
-// single precision. At the end each of ours at opacity 1 is printed as a ratio to each peer.
+// per-element arithmetic on 4-channel images (subtract, absdiff, divide, min, multiply: no
+// alpha compositing, a floor), and a plain loop per mode over interleaved pixels computing the
+// composite in single precision. At the end each of ours at opacity 1 is printed as a ratio to each peer.
 // Add a mode: one row in modeTable().
 #include "BenchImages.h"
 
@@ -15,9 +15,15 @@
 #include "core/tasks/TaskScheduler.h"
 #include "processing/AlphaBlend.h"
 #include "processing/DataProcessing.h"
+#include "processing/blend/ColorBurn.h"
+#include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
+#include "processing/blend/HardLight.h"
+#include "processing/blend/Multiply.h"
+#include "processing/blend/Overlay.h"
+#include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +81,29 @@ const std::vector<ModeRow>& modeTable()
         {"Divide", &GetDataProcessing_divide, -1, "OpenCV_divide",
          [](cv::Mat& b, const cv::Mat& t, double full) { cv::divide(b, t, b, full); },
          [](float cb, float cs) { return cb >= cs ? 1.0f : cb / cs; }},
+        {"Overlay", &GetDataProcessing_overlay, PIXMAN_OP_OVERLAY, nullptr, nullptr,
+         [](float cb, float cs) { return cb <= 0.5f ? 2.0f * cb * cs : 1.0f - 2.0f * (1.0f - cb) * (1.0f - cs); }},
+        {"HardLight", &GetDataProcessing_hard_light, PIXMAN_OP_HARD_LIGHT, nullptr, nullptr,
+         [](float cb, float cs) { return cs <= 0.5f ? 2.0f * cb * cs : 1.0f - 2.0f * (1.0f - cb) * (1.0f - cs); }},
+        {"SoftLight", &GetDataProcessing_soft_light, PIXMAN_OP_SOFT_LIGHT, nullptr, nullptr,
+         [](float cb, float cs) {
+             if (cs <= 0.5f)
+                 return cb - (1.0f - 2.0f * cs) * cb * (1.0f - cb);
+             const float d = cb <= 0.25f ? ((16.0f * cb - 12.0f) * cb + 4.0f) * cb : std::sqrt(cb);
+             return cb + (2.0f * cs - 1.0f) * (d - cb);
+         }},
+        {"Darken", &GetDataProcessing_darken, PIXMAN_OP_DARKEN, "OpenCV_min",
+         [](cv::Mat& b, const cv::Mat& t, double) { cv::min(b, t, b); },
+         [](float cb, float cs) { return std::min(cb, cs); }},
+        {"ColorBurn", &GetDataProcessing_color_burn, PIXMAN_OP_COLOR_BURN, nullptr, nullptr,
+         [](float cb, float cs) {
+             if (cb >= 1.0f)
+                 return 1.0f;
+             return cs <= 0.0f ? 0.0f : 1.0f - std::min(1.0f, (1.0f - cb) / cs);
+         }},
+        {"Multiply", &GetDataProcessing_multiply, PIXMAN_OP_MULTIPLY, "OpenCV_multiply",
+         [](cv::Mat& b, const cv::Mat& t, double full) { cv::multiply(b, t, b, 1.0 / full); },
+         [](float cb, float cs) { return cb * cs; }},
     };
     return rows;
 }

@@ -7,9 +7,15 @@
 #include "processing/CopyNotZero.h"
 #include "processing/DataProcessing.h"
 #include "processing/NormalBlend.h"
+#include "processing/blend/ColorBurn.h"
+#include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
+#include "processing/blend/HardLight.h"
+#include "processing/blend/Multiply.h"
+#include "processing/blend/Overlay.h"
+#include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include <QComboBox>
@@ -91,6 +97,13 @@ void mergeAlpha(const Inputs& in, const tRegion<int>& region, const DS::DataChan
     DS::DataProcessing(*op, result, {in.destinationAlpha, {0, 0}}, {topAlpha, in.alphaOffset});
 }
 
+// Whether the destination's colours are CMYK inks.
+bool holdsInks(const DS::PixelPlane& destination)
+{
+    const DS::ChannelSet all = destination.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+    return all.incompleteColorSpace() == DS::CS_CMYK;
+}
+
 // Colour by a blend operation over base colour and alpha and top colour and alpha (the
 // destination's alpha read as it was before the call), then the alpha union. invertOnInks: the
 // operation works on complemented colours when the destination holds CMYK inks.
@@ -108,10 +121,8 @@ void combineByBlend(BlendFactory factory, bool invertOnInks, DS::PixelPlane& des
     if (!op)
         return;
     op->SetMasterCoeff(k);
-    if (invertOnInks) {
-        const DS::ChannelSet all = destination.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
-        op->inverted = all.incompleteColorSpace() == DS::CS_CMYK;
-    }
+    if (invertOnInks)
+        op->inverted = holdsInks(destination);
     forEachColour(destination, source, channels, [&](int id) {
         DS::DataChannel* target = destination.channelReadWrite(id);
         DS::DataProcessingResult result;
@@ -179,6 +190,31 @@ void combineAsNormal(DS::PixelPlane& destination, const tRegion<int>& region, co
     combineNormal(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
 }
 
+// The modes that blend stored values as they are, inks included.
+template <BlendFactory Factory>
+void combineAsStored(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                     const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                     bool topAlphaAtSourceOffset, float k)
+{
+    combineByBlend(Factory, false, destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset,
+                   k);
+}
+
+// The darkening modes blend colours with their own operation; on inks they need their
+// lightening dual, which is not there yet, so a CMYK destination keeps the stand-in.
+template <BlendFactory Factory, int Mode>
+void combineDarkening(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                      const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
+                      bool topAlphaAtSourceOffset, float k)
+{
+    if (holdsInks(destination)) {
+        combineAsNormal<Mode>(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
+        return;
+    }
+    combineByBlend(Factory, false, destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset,
+                   k);
+}
+
 struct ModeRecord {
     LayerCombiner::eMode mode;
     const char* name;
@@ -191,16 +227,22 @@ const ModeRecord kModes[kModeCount] = {
     {LayerCombiner::PassThrough, QT_TRANSLATE_NOOP("Combiners", "Pass Through"), nullptr},
     {LayerCombiner::Normal, QT_TRANSLATE_NOOP("Combiners", "Normal"), &combineNormal},
     {LayerCombiner::Dissolve, QT_TRANSLATE_NOOP("Combiners", "Dissolve"), &combineDissolve},
-    {LayerCombiner::Darken, QT_TRANSLATE_NOOP("Combiners", "Darken"), &combineAsNormal<10>},
-    {LayerCombiner::Multiply, QT_TRANSLATE_NOOP("Combiners", "Multiply"), &combineAsNormal<11>},
-    {LayerCombiner::ColorBurn, QT_TRANSLATE_NOOP("Combiners", "Color Burn"), &combineAsNormal<12>},
+    {LayerCombiner::Darken, QT_TRANSLATE_NOOP("Combiners", "Darken"),
+     &combineDarkening<&DS::GetDataProcessing_darken, 10>},
+    {LayerCombiner::Multiply, QT_TRANSLATE_NOOP("Combiners", "Multiply"),
+     &combineDarkening<&DS::GetDataProcessing_multiply, 11>},
+    {LayerCombiner::ColorBurn, QT_TRANSLATE_NOOP("Combiners", "Color Burn"),
+     &combineDarkening<&DS::GetDataProcessing_color_burn, 12>},
     {LayerCombiner::Lighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"), &combineAsNormal<20>},
     {LayerCombiner::Screen, QT_TRANSLATE_NOOP("Combiners", "Screen"), &combineAsNormal<21>},
     {LayerCombiner::ColorDodge, QT_TRANSLATE_NOOP("Combiners", "Color Dodge"), &combineAsNormal<22>},
     {LayerCombiner::LinearDodge, QT_TRANSLATE_NOOP("Combiners", "Linear Dodge"), &combineAsNormal<23>},
-    {LayerCombiner::Overlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"), &combineAsNormal<30>},
-    {LayerCombiner::SoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"), &combineAsNormal<31>},
-    {LayerCombiner::HardLight, QT_TRANSLATE_NOOP("Combiners", "Hard Light"), &combineAsNormal<32>},
+    {LayerCombiner::Overlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"),
+     &combineAsStored<&DS::GetDataProcessing_overlay>},
+    {LayerCombiner::SoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"),
+     &combineAsStored<&DS::GetDataProcessing_soft_light>},
+    {LayerCombiner::HardLight, QT_TRANSLATE_NOOP("Combiners", "Hard Light"),
+     &combineAsStored<&DS::GetDataProcessing_hard_light>},
     {LayerCombiner::Difference, QT_TRANSLATE_NOOP("Combiners", "Difference"),
      &combineSeparable<&DS::GetDataProcessing_difference>},
     {LayerCombiner::Exclusion, QT_TRANSLATE_NOOP("Combiners", "Exclusion"),

@@ -14,9 +14,15 @@
 #include "processing/Multiply3.h"
 #include "processing/NormalBlend.h"
 #include "processing/ZeroThreshold.h"
+#include "processing/blend/ColorBurn.h"
+#include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
+#include "processing/blend/HardLight.h"
+#include "processing/blend/Multiply.h"
+#include "processing/blend/Overlay.h"
+#include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include "ChannelFixtures.h"
@@ -324,6 +330,45 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"divide_inverted_reading_the_base_at_an_offset",
                   [] { return blendMode(GetDataProcessing_divide(-1, -1, -1, -2, -1), 1.0f, true); }, -1,
                   {-1, -1, -2, -1}, {{64, 3}, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"overlay_into_base_partial",
+                  [] { return blendMode(GetDataProcessing_overlay(-1, -1, -1, -1, -1), 0.7f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {5, 9}, {5, 9}}, kWhole, false, 0},
+        TableCase{"overlay_16_bit_shared_tiles",
+                  [] { return blendMode(GetDataProcessing_overlay(-2, -2, -2, -1, -2), 1.0f, false); }, -2,
+                  {-2, -2, -1, -2}, {k0, k0, {-30, 17}, {-30, 17}}, kShared, true, 0},
+        TableCase{"hard_light_float_into_base",
+                  [] { return blendMode(GetDataProcessing_hard_light(-3, -3, -3, -1, -3), 0.55f, false); }, -3,
+                  {-3, -3, -1, -3}, {k0, k0, {64, -64}, {64, -64}}, kBeyond, true, 0},
+        TableCase{"hard_light_inverted_full_8_bit",
+                  [] { return blendMode(GetDataProcessing_hard_light(-1, -1, -1, -1, -1), 1.0f, true); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {13, 2}, {13, 2}}, kWhole, false, 0},
+        TableCase{"soft_light_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_soft_light(-1, -1, -1, -1, -1), 0.8f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {3, 1}, {3, 1}}, kWhole, false, 0},
+        TableCase{"soft_light_mixed_types_separate_result",
+                  [] { return blendMode(GetDataProcessing_soft_light(-2, -1, -1, -2, -1), 0.8f, false); }, -2,
+                  {-1, -1, -2, -1}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
+        TableCase{"soft_light_float_top",
+                  [] { return blendMode(GetDataProcessing_soft_light(-1, -1, -1, -3, -3), 0.3f, false); }, -1,
+                  {-1, -1, -3, -3}, {k0, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"darken_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_darken(-1, -1, -1, -1, -1), 0.9f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {21, 0}, {21, 0}}, kWhole, false, 0},
+        TableCase{"darken_16_bit_reading_the_base_at_an_offset",
+                  [] { return blendMode(GetDataProcessing_darken(-2, -2, -2, -2, -2), 1.0f, false); }, -2,
+                  {-2, -2, -2, -2}, {{64, 3}, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"color_burn_16_bit_shared_tiles",
+                  [] { return blendMode(GetDataProcessing_color_burn(-2, -2, -2, -2, -2), 0.9f, false); }, -2,
+                  {-2, -2, -2, -2}, {k0, k0, {21, 0}, {21, 0}}, kShared, true, 0},
+        TableCase{"color_burn_float_into_base",
+                  [] { return blendMode(GetDataProcessing_color_burn(-3, -3, -3, -3, -3), 0.6f, false); }, -3,
+                  {-3, -3, -3, -3}, {k0, k0, {-9, 14}, {-9, 14}}, kBeyond, true, 0},
+        TableCase{"multiply_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_multiply(-1, -1, -1, -1, -1), 1.0f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {5, 9}, {5, 9}}, kWhole, false, 0},
+        TableCase{"multiply_mixed_types_separate_result",
+                  [] { return blendMode(GetDataProcessing_multiply(-3, -2, -2, -1, -3), 0.4f, false); }, -3,
+                  {-2, -2, -1, -3}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
         // Five inputs.
         TableCase{"interpolate_five", [] { return withCoeff(GetDataProcessing_ipol5(-1, -1, -1, -1), 0.9f); }, -1,
                   {-1, -1, -1, -1, -1}, {k0, k0, {1, 2}, {1, 2}, {-64, 0}}, kWhole, true, -1},

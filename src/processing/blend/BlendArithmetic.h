@@ -129,4 +129,27 @@ inline value_t<W> threeTerm(value_t<W> b, value_t<W> cb, value_t<W> ab, value_t<
     }
 }
 
+// N of the contrast modes from premultiplied colours: x = C A of the pair whose side is tested
+// (with its alpha ax), y of the other pair (alpha ay); hard light tests the top, overlay the
+// base, and everything but the test is symmetric in the two pairs. abAsp is rawProduct(Ab, As').
+//   multiply side (ax >= 2 x, a tie included; a NaN takes the screen side)   2 (x y)
+//   screen side                                                 Ab As' - 2 ((ax - x)(ay - y))
+// plus the Porter-Duff part. The doubling follows the rounded product. On the integer scales the
+// screen term can be -1 (the doubled product exceeds the rounded alpha product by one): it stays
+// signed, and the whole N never goes below 0.
+template <int W>
+inline value_t<W> contrastMix(value_t<W> x, value_t<W> ax, value_t<W> y, value_t<W> ay, value_t<W> abAsp)
+{
+    const value_t<W> pd = porterDuffSum<W>(x, y, ax, ay);
+    if constexpr (W == -3) {
+        const float p = ax >= x + x ? (x * y) * 2.0f : abAsp - ((ax - x) * (ay - y)) * 2.0f;
+        return pd + p;
+    } else {
+        const std::int32_t p = ax >= x + x
+                                   ? std::int32_t(2u * mul<W>(x, y))
+                                   : std::int32_t(scaled<W>(abAsp)) - std::int32_t(2u * mul<W>(ax - x, ay - y));
+        return value_t<W>(std::int32_t(pd) + p);
+    }
+}
+
 } // namespace Tavno::DataStorage::Blend

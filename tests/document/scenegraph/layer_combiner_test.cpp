@@ -5,9 +5,15 @@
 
 #include "processing/AlphaBlend.h"
 #include "processing/DataProcessing.h"
+#include "processing/blend/ColorBurn.h"
+#include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
+#include "processing/blend/HardLight.h"
+#include "processing/blend/Multiply.h"
+#include "processing/blend/Overlay.h"
+#include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include <QComboBox>
@@ -191,16 +197,16 @@ TEST(LayerCombiner, modes_without_operations_yet_combine_like_normal_and_say_so_
     const Rgba normal = pixelOf(*reference.destination, 3, 3);
 
     MessageCapture capture;
-    LayerCombiner multiply;
-    multiply.SetMode(LayerCombiner::Multiply);
+    LayerCombiner screen;
+    screen.SetMode(LayerCombiner::Screen);
     for (int run = 0; run < 3; ++run) {
         Planes p = planes(base, top);
-        apply(multiply, p, rgba(), whole(p));
+        apply(screen, p, rgba(), whole(p));
         EXPECT_EQ(pixelOf(*p.destination, 3, 3), normal);
     }
     int told = 0;
     for (const QString& m : MessageCapture::critical())
-        told += m.contains(QStringLiteral("11")) ? 1 : 0;
+        told += m.contains(QStringLiteral("21")) ? 1 : 0;
     EXPECT_LE(told, 1); // once per run of the program: an earlier test may have had it
     EXPECT_EQ(MessageCapture::critical().size(), told);
 }
@@ -324,6 +330,113 @@ TEST(LayerCombiner, separable_modes_blend_with_their_operation_inverted_on_cmyk_
     EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
 }
 
+namespace {
+
+// The six modes that blend stored values without complementing them; the darkening three have
+// no operation for inks yet.
+struct StoredMode {
+    SeparableMode mode;
+    bool onInks;
+};
+
+const StoredMode kStored[] = {
+    {{LayerCombiner::Darken, &DS::GetDataProcessing_darken}, false},
+    {{LayerCombiner::Multiply, &DS::GetDataProcessing_multiply}, false},
+    {{LayerCombiner::ColorBurn, &DS::GetDataProcessing_color_burn}, false},
+    {{LayerCombiner::Overlay, &DS::GetDataProcessing_overlay}, true},
+    {{LayerCombiner::SoftLight, &DS::GetDataProcessing_soft_light}, true},
+    {{LayerCombiner::HardLight, &DS::GetDataProcessing_hard_light}, true},
+};
+
+} // namespace
+
+TEST(LayerCombiner, contrast_and_darkening_modes_blend_stored_values_with_their_operation)
+{
+    const SizeT<int> size{150, 110};
+    const tRegion<int> region(RectT<int>(7, 3, 140, 100));
+    const PointT<int> offset{-20, 12};
+    struct Planes {
+        int space, baseType, topType;
+    };
+    const Planes kinds[] = {{DS::CS_RGB, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_RGB, DS::CT_UInt16, DS::CT_UInt8},
+                            {DS::CS_Gray, DS::CT_Float, DS::CT_UInt16},
+                            {DS::CS_Lab, DS::CT_UInt8, DS::CT_Float},
+                            {DS::CS_CMYK, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_CMYK, DS::CT_Float, DS::CT_UInt16}};
+    MessageCapture capture;
+    for (const StoredMode& m : kStored)
+        for (const Planes& k : kinds) {
+            const bool inks = k.space == DS::CS_CMYK;
+            if (inks && !m.onInks)
+                continue;
+            const DS::PixelPlane::ptr_t base = randomPlane(k.space, k.baseType, size, 3);
+            const DS::PixelPlane::ptr_t top = randomPlane(k.space, k.topType, size, 4);
+            const DS::ChannelSet all = DS::ChannelSet::standardChannels(k.space, true);
+
+            DS::PixelPlane combined(*base);
+            LayerCombiner c;
+            c.SetMode(m.mode.mode);
+            c.SetOpacityCoeff(0.7f);
+            c.Apply(combined, region, *top, offset, all, top->channelReadOnly(DS::Alpha), true);
+
+            // Never complemented: the operation over the stored values, inks included.
+            DS::PixelPlane expected(*base);
+            composeDirectly(m.mode, false, expected, *top, region, offset, 0.7f);
+            bool changed = false;
+            for (int id : all) {
+                EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*expected.channelReadOnly(id)))
+                    << "mode " << int(m.mode.mode) << " space " << k.space << " channel " << id;
+                changed = changed || bytesOf(*combined.channelReadOnly(id)) != bytesOf(*base->channelReadOnly(id));
+            }
+            EXPECT_TRUE(changed) << "mode " << int(m.mode.mode) << " space " << k.space;
+        }
+    EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
+}
+
+TEST(LayerCombiner, opaque_multiply_is_the_product_of_colours)
+{
+    // Opaque layers at full opacity: the 8-bit product base top / 255, rounded to nearest.
+    Planes p = planes({200, 30, 255, 255}, {100, 90, 77, 255});
+    LayerCombiner multiply;
+    multiply.SetMode(LayerCombiner::Multiply);
+    apply(multiply, p, rgba(), whole(p));
+    auto product = [](int a, int b) { return std::uint8_t(std::lround(a * b / 255.0)); };
+    EXPECT_EQ(pixelOf(*p.destination, 40, 40), (Rgba{product(200, 100), product(30, 90), 77, 255}));
+}
+
+TEST(LayerCombiner, darkening_modes_on_inks_combine_like_normal_until_their_duals_exist)
+{
+    const SizeT<int> size{70, 70};
+    const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
+    const DS::PixelPlane::ptr_t base = randomPlane(DS::CS_CMYK, DS::CT_UInt8, size, 7);
+    const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_CMYK, DS::CT_UInt8, size, 8);
+    DS::PixelPlane normal(*base);
+    LayerCombiner reference;
+    reference.SetOpacityCoeff(0.6f);
+    reference.Apply(normal, tRegion<int>(normal.rect()), *top, {0, 0}, cmyka, top->channelReadOnly(DS::Alpha), true);
+    MessageCapture capture;
+    for (const StoredMode& m : kStored) {
+        if (m.onInks)
+            continue;
+        DS::PixelPlane combined(*base);
+        LayerCombiner c;
+        c.SetMode(m.mode.mode);
+        c.SetOpacityCoeff(0.6f);
+        c.Apply(combined, tRegion<int>(combined.rect()), *top, {0, 0}, cmyka, top->channelReadOnly(DS::Alpha), true);
+        for (int id : cmyka)
+            EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*normal.channelReadOnly(id)))
+                << "mode " << int(m.mode.mode) << " channel " << id;
+    }
+    // Each says so at most once in a run (an earlier test may have had it).
+    for (int mode : {10, 11, 12}) {
+        int told = 0;
+        for (const QString& line : MessageCapture::critical())
+            told += line.contains(QStringLiteral("blend mode %1 ").arg(mode)) ? 1 : 0;
+        EXPECT_LE(told, 1) << mode;
+    }
+}
+
 TEST(LayerCombiner, opaque_difference_is_the_distance_of_colours_and_of_inks)
 {
     // Opaque layers: |base - top| per colour; on inks, full ink less that distance.
@@ -354,7 +467,10 @@ TEST(LayerCombiner, opaque_difference_is_the_distance_of_colours_and_of_inks)
 TEST(LayerCombiner, separable_modes_leave_a_destination_of_unsupported_elements_as_it_was)
 {
     const SizeT<int> size{70, 70};
-    for (const SeparableMode& m : kSeparable) {
+    std::vector<SeparableMode> modes(std::begin(kSeparable), std::end(kSeparable));
+    for (const StoredMode& m : kStored)
+        modes.push_back(m.mode);
+    for (const SeparableMode& m : modes) {
         const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_RGB, DS::CT_UInt8, size, 5);
         DS::PixelPlane base(rgba(), DS::CT_Double, size);
         const double v = 0.25;

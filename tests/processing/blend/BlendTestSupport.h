@@ -1,18 +1,27 @@
 #pragma once
 
 #include "processing/BaseDataProcessing.h"
+#include "processing/blend/ColorBurn.h"
+#include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
+#include "processing/blend/HardLight.h"
+#include "processing/blend/Multiply.h"
+#include "processing/blend/Overlay.h"
+#include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-// The four separable blend modes driven by type codes chosen at run time: typed element
+// The separable blend modes driven by type codes chosen at run time: typed element
 // buffers, operations made and configured by code, and the element conversions the kernels
 // apply to their inputs (the tests feed their oracles the same converted values).
 namespace BlendTest {
@@ -20,13 +29,15 @@ namespace BlendTest {
 using Tavno::DataStorage::BaseDataProcessing;
 using OpPtr = Tavno::SmartPtr<BaseDataProcessing>;
 
-enum Mode { Subtract, Difference, Exclusion, Divide };
-constexpr Mode kModes[] = {Subtract, Difference, Exclusion, Divide};
+enum Mode { Subtract, Difference, Exclusion, Divide, Overlay, HardLight, SoftLight, Darken, ColorBurn, Multiply };
+constexpr Mode kModes[] = {Subtract, Difference, Exclusion, Divide, Overlay,
+                           HardLight, SoftLight,  Darken,    ColorBurn, Multiply};
 constexpr int kCodes[] = {-1, -2, -3};
 
 inline const char* modeName(Mode m)
 {
-    static const char* names[] = {"subtract", "difference", "exclusion", "divide"};
+    static const char* names[] = {"subtract", "difference", "exclusion", "divide",    "overlay",
+                                  "hard light", "soft light", "darken",  "color burn", "multiply"};
     return names[m];
 }
 
@@ -37,7 +48,13 @@ inline Factory factoryOf(Mode m)
     static const Factory f[] = {&Tavno::DataStorage::GetDataProcessing_subtract,
                                 &Tavno::DataStorage::GetDataProcessing_difference,
                                 &Tavno::DataStorage::GetDataProcessing_exclusion,
-                                &Tavno::DataStorage::GetDataProcessing_divide};
+                                &Tavno::DataStorage::GetDataProcessing_divide,
+                                &Tavno::DataStorage::GetDataProcessing_overlay,
+                                &Tavno::DataStorage::GetDataProcessing_hard_light,
+                                &Tavno::DataStorage::GetDataProcessing_soft_light,
+                                &Tavno::DataStorage::GetDataProcessing_darken,
+                                &Tavno::DataStorage::GetDataProcessing_color_burn,
+                                &Tavno::DataStorage::GetDataProcessing_multiply};
     return f[m];
 }
 
@@ -160,6 +177,20 @@ inline double typedCoefficient(int w, float k)
 
 // The combination in double precision: B by mode, then the three-term numerator over the union
 // alpha; r in [0, 1] (full where N >= U), the base colour where U is 0.
+inline double hardLightB(double cb, double cs)
+{
+    return cs <= 0.5 ? 2.0 * cb * cs : 1.0 - 2.0 * (1.0 - cb) * (1.0 - cs);
+}
+
+// The W3C compositing model's soft light.
+inline double softLightB(double cb, double cs)
+{
+    if (cs <= 0.5)
+        return cb - (1.0 - 2.0 * cs) * cb * (1.0 - cb);
+    const double d = cb <= 0.25 ? ((16.0 * cb - 12.0) * cb + 4.0) * cb : std::sqrt(cb);
+    return cb + (2.0 * cs - 1.0) * (d - cb);
+}
+
 inline double modelB(Mode m, double cb, double cs)
 {
     switch (m) {
@@ -169,9 +200,24 @@ inline double modelB(Mode m, double cb, double cs)
         return std::fabs(cb - cs);
     case Exclusion:
         return cb + cs - 2.0 * cb * cs;
-    default:
+    case Divide:
         return cb >= cs ? 1.0 : cb / cs;
+    case Overlay:
+        return hardLightB(cs, cb);
+    case HardLight:
+        return hardLightB(cb, cs);
+    case SoftLight:
+        return softLightB(cb, cs);
+    case Darken:
+        return std::min(cb, cs);
+    case ColorBurn:
+        if (cb >= 1.0)
+            return 1.0;
+        return cs <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - cb) / cs);
+    case Multiply:
+        return cb * cs;
     }
+    return 0.0;
 }
 
 struct ModelResult {
@@ -186,6 +232,53 @@ inline ModelResult model(Mode m, double cb, double ab, double cs, double asp)
         return {cb, u};
     const double n = (1.0 - asp) * ab * cb + (1.0 - ab) * asp * cs + ab * asp * modelB(m, cb, cs);
     return {n >= u ? 1.0 : n / u, u};
+}
+
+// One element through a configured operation, for tables of stated values.
+struct Case {
+    Mode mode;
+    int r, cb, cs, as; // type codes; the base alpha has the base colour's
+    bool inverted;
+    float k;
+    double vcb, vab, vcs, vas;
+    double want; // for a float result: compared as the single-precision value, sign included
+};
+
+inline double runOne(const Case& c)
+{
+    OpPtr op = makeOp(c.mode, c.r, c.cb, c.cs, c.as, c.inverted, c.k);
+    Buffer out(c.r, 1), cb(c.cb, 1), ab(c.cb, 1), cs(c.cs, 1), as(c.as, 1);
+    cb.set(0, c.vcb);
+    ab.set(0, c.vab);
+    cs.set(0, c.vcs);
+    as.set(0, c.vas);
+    runDo(*op, out, cb, ab, cs, as, 1, 1);
+    return out.get(0);
+}
+
+inline std::string describe(const Case& c)
+{
+    return std::string(modeName(c.mode)) + " <" + std::to_string(c.r) + "," + std::to_string(c.cb) + "," +
+           std::to_string(c.cs) + "," + std::to_string(c.as) + ">" + (c.inverted ? " inverted" : "") +
+           " k=" + std::to_string(c.k) + " cb=" + std::to_string(c.vcb) + " ab=" + std::to_string(c.vab) +
+           " cs=" + std::to_string(c.vcs) + " as=" + std::to_string(c.vas);
+}
+
+// The element against its stated value; a float result bit for bit (any NaN matches a NaN).
+inline void check(const Case& c)
+{
+    const double got = runOne(c);
+    if (c.r != -3) {
+        EXPECT_EQ(got, c.want) << describe(c);
+        return;
+    }
+    const float g = float(got);
+    const float w = float(c.want);
+    if (std::isnan(w)) {
+        EXPECT_TRUE(std::isnan(g)) << describe(c) << " gave " << g;
+        return;
+    }
+    EXPECT_TRUE(std::memcmp(&g, &w, 4) == 0) << describe(c) << ": got " << g << " want " << w;
 }
 
 } // namespace BlendTest

@@ -64,6 +64,8 @@ void checkEveryInstance(Mode m, std::index_sequence<I...>)
         EXPECT_EQ(p->ForceMonotoneHint(), w == -1) << modeName(m) << " " << I;
         p->SetMasterCoeff(1e-6f);
         EXPECT_EQ(p->ForceMonotoneHint(), w != -3) << modeName(m) << " " << I;
+        p->SetMasterCoeff(0.00196f);
+        EXPECT_EQ(p->ForceMonotoneHint(), w == -1) << modeName(m) << " " << I;
         return isInstance<Op, I>(p.get());
     }()...};
     for (std::size_t i = 0; i < sizeof...(I); ++i)
@@ -76,6 +78,12 @@ TEST(BlendFactories, every_code_combination_makes_the_mode_class_for_those_codes
     checkEveryInstance<DataProcessing_difference>(Difference, std::make_index_sequence<81>());
     checkEveryInstance<DataProcessing_exclusion>(Exclusion, std::make_index_sequence<81>());
     checkEveryInstance<DataProcessing_divide>(Divide, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_overlay>(Overlay, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_hard_light>(HardLight, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_soft_light>(SoftLight, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_darken>(Darken, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_color_burn>(ColorBurn, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_multiply>(Multiply, std::make_index_sequence<81>());
 }
 
 TEST(BlendFactories, a_second_owner_keeps_the_operation_until_both_let_go)
@@ -98,6 +106,8 @@ TEST(BlendFactories, unsupported_codes_are_reported_and_give_nothing)
         {{-1, -1, -1, -1, 0}, "( -1, -1, -1 ) unsupported parameters type\n"},
         {{-1, -1, -1, -4, -1}, "( -1, -1, -4 ) unsupported parameters type\n"},
         {{-2, 0, 0, -1, -1}, "( -2, 0, -1 ) unsupported parameters type\n"},
+        {{-1, -4, -4, -1, -1}, "( -1, -4, -1 ) unsupported parameters type\n"},
+        {{-2, -1, -1, -3, 0}, "( -2, -1, -3 ) unsupported parameters type\n"},
     };
     for (Mode m : kModes)
         for (const Case& c : cases) {
@@ -113,6 +123,7 @@ TEST(BlendFactoriesDeathTest, unequal_base_colour_and_alpha_codes_are_fatal_befo
     for (Mode m : kModes) {
         EXPECT_DEATH(factoryOf(m)(-2, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << modeName(m);
         EXPECT_DEATH(factoryOf(m)(-4, -1, -3, 7, 7), "Assert x1 channelType same as a1 channelType") << modeName(m);
+        EXPECT_DEATH(factoryOf(m)(-4, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << modeName(m);
     }
 }
 
@@ -150,6 +161,13 @@ TEST(BlendCoefficient, opacity_is_clamped_and_scaled_to_the_working_type_not_the
         EXPECT_EQ(k16, c.k16) << c.k;
         EXPECT_TRUE(ProcessingTest::sameBits(kf, c.kf)) << c.k << " gave " << kf;
     }
+    // Single-precision steps decide the boundaries: 0.00196 is nothing only on the 8-bit scale,
+    // the float nearest 1/510 is 1 there, and the float nearest 128.5 / 255 gives 129 (a
+    // double-precision evaluation gives 128).
+    EXPECT_EQ((coefficientOf<-1, -1, -1, -1>(0.00196f)), 0);
+    EXPECT_EQ((coefficientOf<-1, -2, -1, -1>(0.00196f)), 128);
+    EXPECT_EQ((coefficientOf<-1, -1, -1, -1>(1.0f / 510.0f)), 1);
+    EXPECT_EQ((coefficientOf<-1, -1, -1, -1>(128.5f / 255.0f)), 129);
     // Before any call: full strength.
     EXPECT_EQ((DataProcessing_subtract<-3, -1, -1, -1, -1>().typedCoeff), 255);
     EXPECT_EQ((DataProcessing_subtract<-1, -2, -2, -1, -1>().typedCoeff), 65535);
@@ -173,6 +191,7 @@ TEST(BlendHints, answers_follow_strength_coverage_and_uniformity)
         {1.0f, &c, &half, nullptr, &half, 0},     {1.0f, &c, &half, &c, nullptr, 0},
         {1.0f, &c, nullptr, &c, &half, 0},        {1.0f, nullptr, &half, &c, &half, 0},
         {1.0f, nullptr, nullptr, nullptr, nullptr, 0}, {1.0f, nullptr, nullptr, nullptr, &full, 0},
+        {1.0f, nullptr, &zero, nullptr, nullptr, 0},   {1.0f, &c, &zero, nullptr, nullptr, 0},
     };
     for (Mode m : kModes)
         for (bool inverted : {false, true})
@@ -477,6 +496,92 @@ TEST(BlendKernel, non_finite_colours_and_alphas_never_wrap_integer_results)
                     ASSERT_EQ(r8.get(i), clamped(255.0f)) << modeName(m) << " input " << at << " element " << i;
                     ASSERT_EQ(r16.get(i), clamped(65535.0f)) << modeName(m) << " input " << at << " element " << i;
                 }
+            }
+}
+
+// ---- one element at the frame's edges, in every mode -------------------------------------------
+
+// Which modes a stated element holds for: every mode, those whose numerator is the shared one
+// (all but the four earlier ones, which round their blend term their own way), or those whose
+// blend value is full for two full colours.
+enum class Modes { All, SharedNumerator, FullOverFull };
+
+bool inModes(Modes which, Mode m)
+{
+    switch (which) {
+    case Modes::All:
+        return true;
+    case Modes::SharedNumerator:
+        return m == Overlay || m == HardLight || m == Darken || m == ColorBurn || m == Multiply;
+    case Modes::FullOverFull:
+        return m != Subtract && m != Difference && m != Exclusion;
+    }
+    return false;
+}
+
+TEST(BlendKernel, every_mode_keeps_the_frame_rules_at_its_edges)
+{
+    const float kC8 = 1.0f / 255.0f, kC16 = 1.0f / 65535.0f;
+    const bool P = false, I = true;
+    struct Row {
+        Modes modes;
+        Case c; // its mode is replaced by each mode in turn
+    };
+    const Row rows[] = {
+        // Both alphas 0: the base straight from its own type into R, whatever the working type.
+        {Modes::All, {Subtract, -1, -1, -1, -1, P, 1, 200, 0, 9, 0, 200}},
+        {Modes::All, {Subtract, -2, -1, -1, -1, P, 1, 200, 0, 9, 0, 51400}},
+        {Modes::All, {Subtract, -3, -1, -1, -1, P, 1, 200, 0, 9, 0, 0.7843138}},
+        {Modes::All, {Subtract, -3, -1, -1, -2, P, 1, 200, 0, 9, 0, 0.7843138}},
+        {Modes::All, {Subtract, -1, -2, -2, -2, P, 1, 51400, 0, 9, 0, 200}},
+        {Modes::All, {Subtract, -2, -2, -2, -2, P, 1, 51400, 0, 9, 0, 51400}},
+        {Modes::All, {Subtract, -3, -2, -2, -2, P, 1, 51400, 0, 9, 0, 0.78431374}},
+        {Modes::All, {Subtract, -1, -3, -3, -3, P, 1, 0.5, 0, 0.1, 0, 128}},
+        {Modes::All, {Subtract, -2, -3, -3, -3, P, 1, 0.5, 0, 0.1, 0, 32768}},
+        {Modes::All, {Subtract, -3, -1, -1, -1, P, 1, 3, 0, 9, 0, double(3.0f * kC8)}},
+        {Modes::All, {Subtract, -3, -2, -2, -2, P, 1, 1234, 0, 9, 0, double(1234.0f * kC16)}},
+        {Modes::All, {Subtract, -1, -3, -3, -3, P, 1, 0.0019607842, 0, 0.1, 0, 1}},
+        // The straight path and the computed path convert differently: 16-bit 129 into 8 bits.
+        {Modes::All, {Subtract, -1, -2, -2, -3, P, 1, 129, 0, 9, 0.0, 0}},
+        {Modes::All, {Subtract, -1, -2, -2, -3, P, 1, 386, 0, 9, 0.0, 1}},
+        {Modes::SharedNumerator, {Subtract, -1, -2, -2, -3, P, 1, 129, 65535, 9, 0.0, 1}},
+        {Modes::SharedNumerator, {Subtract, -1, -2, -2, -3, P, 1, 386, 65535, 9, 0.0, 2}},
+        // Complemented around the straight conversion.
+        {Modes::All, {Subtract, -1, -2, -2, -2, I, 1, 128, 0, 9, 0, 1}},
+        {Modes::All, {Subtract, -3, -3, -3, -3, I, 1, 0.1, 0, 0.7, 0, 0.100000024}},
+        // Out-of-range floats at U = 0 are clamped into integer results, NaN to 0.
+        {Modes::All, {Subtract, -1, -3, -3, -3, P, 1, 1.5, 0, 0.7, 0, 255}},
+        {Modes::All, {Subtract, -2, -3, -3, -3, P, 1, 1.5, 0, 0.7, 0, 65535}},
+        {Modes::All, {Subtract, -3, -3, -3, -3, P, 1, 1.5, 0, 0.7, 0, 1.5}},
+        {Modes::All, {Subtract, -1, -3, -3, -3, P, 1, -0.25, 0, 0.7, 0, 0}},
+        {Modes::All, {Subtract, -2, -3, -3, -3, P, 1, -1.0, 0, 0.7, 0, 0}},
+        {Modes::All, {Subtract, -3, -3, -3, -3, P, 1, 1.5, 2, 0.7, 2, 1.5}},
+        {Modes::All, {Subtract, -1, -3, -3, -3, P, 1, std::nan(""), 0, 0.7, 0, 0}},
+        // A computed zero is +0.0; the straight path copies a -0.0.
+        {Modes::SharedNumerator, {Subtract, -3, -3, -3, -3, P, 1, -0.0, 0.5, 0.0, 0.5, 0.0}},
+        {Modes::All, {Subtract, -3, -3, -3, -3, P, 1, -0.0, 0, 0.0, 0, -0.0}},
+        // A weighted top of nothing over a partly covering base: the base through one product.
+        {Modes::SharedNumerator, {Subtract, -1, -1, -1, -1, P, 1, 200, 128, 9, 0, 199}},
+        {Modes::SharedNumerator, {Subtract, -1, -1, -1, -1, P, 0, 200, 128, 9, 255, 199}},
+        {Modes::SharedNumerator, {Subtract, -2, -2, -2, -2, P, 1, 51400, 32896, 9, 0, 51400}},
+        // Full over full saturates to full in every result type, and to 0 complemented.
+        {Modes::FullOverFull, {Subtract, -1, -1, -1, -1, P, 1, 255, 255, 255, 255, 255}},
+        {Modes::FullOverFull, {Subtract, -2, -2, -2, -2, P, 1, 65535, 65535, 65535, 65535, 65535}},
+        {Modes::FullOverFull, {Subtract, -3, -3, -3, -3, P, 1, 1, 1, 1, 1, 1.0}},
+        {Modes::FullOverFull, {Subtract, -1, -2, -1, -3, P, 1, 65535, 65535, 255, 1, 255}},
+        {Modes::FullOverFull, {Subtract, -1, -1, -1, -1, I, 1, 0, 255, 0, 255, 0}},
+        // NaN alphas or colours where U is not 0: NaN in float, 0 in integers.
+        {Modes::SharedNumerator, {Subtract, -3, -3, -3, -3, P, 1, 0.4, 1, std::nan(""), 1, std::nan("")}},
+        {Modes::SharedNumerator, {Subtract, -1, -3, -3, -3, P, 1, 0.4, 1, std::nan(""), 1, 0}},
+        {Modes::All, {Subtract, -3, -3, -3, -3, P, 1, 0.4, 0.5, 0.7, std::nan(""), std::nan("")}},
+        {Modes::All, {Subtract, -2, -3, -3, -3, P, 1, 0.4, 0.5, 0.7, std::nan(""), 0}},
+    };
+    for (const Row& row : rows)
+        for (Mode m : kModes)
+            if (inModes(row.modes, m)) {
+                Case c = row.c;
+                c.mode = m;
+                check(c);
             }
 }
 

@@ -1,4 +1,4 @@
-// The four blend modes against the combination formula evaluated in double precision on the
+// The blend modes against the combination formula evaluated in double precision on the
 // inputs as the kernels convert them: within one unit on opaque pairs, within 4 full / U + 1
 // units under any alphas, within 1e-6 in single precision where U is at least 1/8; every input
 // combination with the result in its working type, then every other result type.
@@ -46,21 +46,40 @@ struct Inputs {
     }
 };
 
-// The model's value for element i, in units of the working type's full value, and the union
-// alpha it divides by.
-ModelResult modelAt(Mode m, const Inputs& in, std::size_t i, int w, bool inverted, float k)
+// Element i as the kernel meets it: colours (complemented first when inverted) and alphas as
+// fractions of full in working type w, the top alpha weighted.
+struct Working {
+    double cb, ab, cs, asp;
+};
+
+Working workingAt(const Inputs& in, std::size_t i, int w, bool inverted, float k)
 {
     auto colour = [&](const Buffer& b) {
         const double stored = inverted ? complementIn(b.code(), b.get(i)) : b.get(i);
         return working(b.code(), w, stored);
     };
-    const double ab = working(in.ab.code(), w, in.ab.get(i));
-    const double asp = working(in.as.code(), w, in.as.get(i)) * typedCoefficient(w, k);
-    ModelResult r = model(m, colour(in.cb), ab, colour(in.cs), asp);
+    return {colour(in.cb), working(in.ab.code(), w, in.ab.get(i)), colour(in.cs),
+            working(in.as.code(), w, in.as.get(i)) * typedCoefficient(w, k)};
+}
+
+// The model's value for element i, in units of the working type's full value, and the union
+// alpha it divides by.
+ModelResult modelAt(Mode m, const Working& x, int w, bool inverted)
+{
+    ModelResult r = model(m, x.cb, x.ab, x.cs, x.asp);
     if (inverted)
         r.value = 1.0 - r.value;
     r.value *= fullOf(w);
     return r;
+}
+
+// Colour burn takes a top whose premultiplied value rounds to nothing for black, and a base
+// whose premultiplied value rounds to its alpha for white: the model knows neither, so elements
+// within a unit of either edge are left to the tables of stated values.
+bool nearColourBurnEdge(const Working& x, int w)
+{
+    const double unit = w == -3 ? 1e-6 : 1.0 / fullOf(w);
+    return x.cs * x.asp < unit || (1.0 - x.cb) * x.ab < unit;
 }
 
 // Runs the instance (result in working type) over one batch and checks every element against
@@ -74,7 +93,10 @@ void checkBatch(Mode m, const Inputs& in, bool inverted, float k, bool opaque)
     runDo(*op, out, in.cb, in.ab, in.cs, in.as, kBatch, 1);
     int failures = 0;
     for (std::size_t i = 0; i < std::size_t(kBatch) && failures < 5; ++i) {
-        const ModelResult want = modelAt(m, in, i, w, inverted, k);
+        const Working x = workingAt(in, i, w, inverted, k);
+        if (m == ColorBurn && nearColourBurnEdge(x, w))
+            continue;
+        const ModelResult want = modelAt(m, x, w, inverted);
         const double got = out.get(i);
         double bound;
         if (w == -3) {

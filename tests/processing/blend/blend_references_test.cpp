@@ -1,7 +1,8 @@
-// Difference and exclusion beside pixman's PDF blend operators (premultiplied single-precision
-// pixels) and ImageMagick's compose operators (16-bit files), subtract and divide beside
-// ImageMagick's MinusSrc and DivideSrc on opaque pairs; the base is the destination. Integer
-// results stay within 4 full / U + 2 units, float results within 2e-6 where U >= 1/8.
+// The PDF separable modes (difference, exclusion, overlay, hard light, soft light, darken,
+// colour burn, multiply) beside pixman's blend operators (premultiplied pixels) and ImageMagick's
+// compose operators (16-bit files), subtract and divide beside ImageMagick's MinusSrc and
+// DivideSrc on opaque pairs; the base is the destination. Integer results stay within
+// 4 full / U + 2 units, float results within 2e-6 where U >= 1/8.
 #include "BlendTestSupport.h"
 
 #include "core/datachannel/DataChannel.h"
@@ -90,10 +91,22 @@ std::array<Buffer, 3> ours(Mode m, const Layer& base, const Layer& top)
     return out;
 }
 
+// Colour burn takes a top whose premultiplied value rounds to nothing for black and a base whose
+// premultiplied value rounds to its alpha for white; the references do not. Channel k of pixel i
+// within a unit of either edge is not compared.
+bool nearColourBurnEdge(const Layer& base, const Layer& top, std::size_t i, int k)
+{
+    const double unit = base.type == -3 ? 1e-6 : 1.0 / fullOf(base.type);
+    const double cs = top.fraction(top.colour[k][i]) * top.fraction(top.alpha[i]);
+    const double cb = (1.0 - base.fraction(base.colour[k][i])) * base.fraction(base.alpha[i]);
+    return cs < unit || cb < unit;
+}
+
 // Compares our colours with a reference's (fractions of full) where its union alpha u allows.
-void compare(const char* what, int type, const std::array<Buffer, 3>& got,
+void compare(Mode mode, const char* what, const Layer& base, const Layer& top, const std::array<Buffer, 3>& got,
              const std::vector<std::array<double, 4>>& reference)
 {
+    const int type = base.type;
     int failures = 0;
     for (std::size_t i = 0; i < kCount && failures < 8; ++i) {
         const double u = reference[i][3];
@@ -101,6 +114,8 @@ void compare(const char* what, int type, const std::array<Buffer, 3>& got,
             continue;
         const double bound = type == -3 ? 2e-6 : 4.0 / u + 2.0;
         for (int k = 0; k < 3; ++k) {
+            if (mode == ColorBurn && nearColourBurnEdge(base, top, i, k))
+                continue;
             const double want = reference[i][std::size_t(k)] * fullOf(type);
             const double have = got[std::size_t(k)].get(i);
             if (!(std::fabs(have - want) <= bound) && failures++ < 8)
@@ -145,18 +160,23 @@ std::vector<std::array<double, 4>> pixmanComposite(pixman_op_t op, const Layer& 
     return out;
 }
 
-TEST(BlendReferences, difference_and_exclusion_match_pixman_in_each_arithmetic)
+TEST(BlendReferences, pdf_separable_modes_match_pixman_in_each_arithmetic)
 {
     struct Case {
         Mode mode;
         pixman_op_t op;
     };
-    for (const Case& c : {Case{Difference, PIXMAN_OP_DIFFERENCE}, Case{Exclusion, PIXMAN_OP_EXCLUSION}})
+    const Case cases[] = {{Difference, PIXMAN_OP_DIFFERENCE}, {Exclusion, PIXMAN_OP_EXCLUSION},
+                          {Overlay, PIXMAN_OP_OVERLAY},       {HardLight, PIXMAN_OP_HARD_LIGHT},
+                          {SoftLight, PIXMAN_OP_SOFT_LIGHT},  {Darken, PIXMAN_OP_DARKEN},
+                          {ColorBurn, PIXMAN_OP_COLOR_BURN},  {Multiply, PIXMAN_OP_MULTIPLY}};
+    for (const Case& c : cases)
         for (int type : kCodes)
             for (bool opaque : {true, false}) {
                 const Layer base = randomLayer(type, 1, opaque);
                 const Layer top = randomLayer(type, 2, opaque);
-                compare(modeName(c.mode), type, ours(c.mode, base, top), pixmanComposite(c.op, base, top));
+                compare(c.mode, modeName(c.mode), base, top, ours(c.mode, base, top),
+                        pixmanComposite(c.op, base, top));
             }
 }
 
@@ -237,7 +257,15 @@ TEST(BlendReferences, sixteen_bit_modes_match_imagemagick_compose_operators)
                           {Difference, "Difference", true},
                           {Exclusion, "Exclusion", true},
                           {Subtract, "MinusSrc", true},
-                          {Divide, "DivideSrc", true}};
+                          {Divide, "DivideSrc", true},
+                          {Overlay, "Overlay", false},
+                          {HardLight, "HardLight", false},
+                          {SoftLight, "SoftLight", false},
+                          {Darken, "Darken", false},
+                          {ColorBurn, "ColorBurn", false},
+                          {Multiply, "Multiply", false},
+                          {ColorBurn, "ColorBurn", true},
+                          {SoftLight, "SoftLight", true}};
     for (const Case& c : cases) {
         const Layer base = randomLayer(-2, 3, c.opaque);
         Layer top = randomLayer(-2, 4, c.opaque);
@@ -246,7 +274,8 @@ TEST(BlendReferences, sixteen_bit_modes_match_imagemagick_compose_operators)
             for (std::size_t i = 0; i < kCount; ++i)
                 if (base.colour[k][i] == 0.0 && top.colour[k][i] == 0.0)
                     top.colour[k][i] = 1.0;
-        compare(c.op, -2, ours(c.mode, base, top), magickComposite(QString::fromLatin1(c.op), base, top));
+        compare(c.mode, c.op, base, top, ours(c.mode, base, top),
+                magickComposite(QString::fromLatin1(c.op), base, top));
     }
 }
 

@@ -1,5 +1,6 @@
-// Single elements of the four blend modes against the values their definitions state, bit for
-// bit, in each arithmetic, result type, loop kind and edge of the frame.
+// Single elements of the subtract, difference, exclusion and divide modes against the values
+// their definitions state, bit for bit, in each arithmetic, result type, loop kind and edge of
+// the frame.
 #include "BlendTestSupport.h"
 
 #include "processing/blend/BlendArithmetic.h"
@@ -18,51 +19,6 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 const float kC8 = 1.0f / 255.0f;
 const float kC16 = 1.0f / 65535.0f;
-
-struct Case {
-    Mode mode;
-    int r, cb, cs, as; // type codes; the base alpha has the base colour's
-    bool inverted;
-    float k;
-    double vcb, vab, vcs, vas;
-    double want; // for a float result: compared as the single-precision value, sign included
-};
-
-double runOne(const Case& c)
-{
-    OpPtr op = makeOp(c.mode, c.r, c.cb, c.cs, c.as, c.inverted, c.k);
-    Buffer out(c.r, 1), cb(c.cb, 1), ab(c.cb, 1), cs(c.cs, 1), as(c.as, 1);
-    cb.set(0, c.vcb);
-    ab.set(0, c.vab);
-    cs.set(0, c.vcs);
-    as.set(0, c.vas);
-    runDo(*op, out, cb, ab, cs, as, 1, 1);
-    return out.get(0);
-}
-
-std::string describe(const Case& c)
-{
-    return std::string(modeName(c.mode)) + " <" + std::to_string(c.r) + "," + std::to_string(c.cb) + "," +
-           std::to_string(c.cs) + "," + std::to_string(c.as) + ">" + (c.inverted ? " inverted" : "") +
-           " k=" + std::to_string(c.k) + " cb=" + std::to_string(c.vcb) + " ab=" + std::to_string(c.vab) +
-           " cs=" + std::to_string(c.vcs) + " as=" + std::to_string(c.vas);
-}
-
-void check(const Case& c)
-{
-    const double got = runOne(c);
-    if (c.r != -3) {
-        EXPECT_EQ(got, c.want) << describe(c);
-        return;
-    }
-    const float g = float(got);
-    const float w = float(c.want);
-    if (std::isnan(w)) {
-        EXPECT_TRUE(std::isnan(g)) << describe(c) << " gave " << g;
-        return;
-    }
-    EXPECT_TRUE(std::memcmp(&g, &w, 4) == 0) << describe(c) << ": got " << g << " want " << w;
-}
 
 constexpr bool P = false; // plain loops
 constexpr bool I = true;  // inverted loops

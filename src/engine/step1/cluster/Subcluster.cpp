@@ -193,10 +193,12 @@ CLUSTER_INLINE void foldLanes(const Lane* lanes, int count, double* out)
     }
 }
 
-// exp, without the call where the result is 0 anyway (below -746 every double underflows to
-// +0; a NaN still goes through exp).
+// exp, without the call where the result is known: 1 at 0 (the largest term of every sample)
+// and +0 below -746 (every double there underflows); a NaN still goes through exp.
 inline double expOrZero(double x)
 {
+    if (x == 0.0)
+        return 1.0;
     return x < -746.0 ? 0.0 : std::exp(x);
 }
 

@@ -160,6 +160,10 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
 bool MattecoreStep1::SolveSystem(RegionList& regions)
 {
     NodeQueue queue;
+    // One pass per region, passed on a few thousand at a time; the search itself is not
+    // cancelled, the end reports it.
+    constexpr unsigned kPassBatch = 4096;
+    unsigned pending = 0;
     for (Node& n : regions) {
         n.queued = 0;
         if (n.terminal != 0) {
@@ -168,8 +172,12 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
             n.parentKind = 2;
             n.parentEdge = nullptr;
         }
-        PassesDone(1); // the search itself is not cancelled; the end reports it
+        if (++pending == kPassBatch) {
+            PassesDone(pending);
+            pending = 0;
+        }
     }
+    PassesDone(pending);
 
     while (!queue.empty()) {
         Node* a = queue.popFront();

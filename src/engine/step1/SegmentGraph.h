@@ -22,6 +22,10 @@ struct MattecoreStep1::SegmentNode {
     std::uint64_t sumRed;
     std::uint32_t pixelCount;
     std::int32_t holeMark;     // work field of hole removal
+    // Work field of the solver: the check of the parent chain during which this region's chain
+    // was last followed (even numbers), plus 1 when it reached a root avoiding the orphan of
+    // that check.
+    std::uint32_t chainCheck;
 };
 
 // One direction of the adjacency of two regions; every pair has exactly two, twins.

@@ -15,27 +15,75 @@ inline Node* parentOf(const Node* n)
     return n->parentEdge ? n->parentEdge->node : nullptr;
 }
 
-// Whether the chain of parents from y reaches a root without meeting x first. A chain that
-// ends at an orphan leads through x (x is the orphan being placed) and is rejected.
-bool reachesRootAvoiding(const Node* y, const Node* x)
-{
-    while (y->parentKind == 0) {
-        const Node* p = parentOf(y);
-        if (!p || p == x)
-            return false;
-        y = p;
+// The checks of parent chains made while one orphan looks for a parent. The tree does not
+// change during such a search, so a chain followed once is known for the rest of it: every
+// region met on a chain that reached a root avoiding the orphan reaches it too, and every
+// region met on a rejected chain is rejected. Each search has its own stamp (even numbers; the
+// low bit of a region's chainCheck holds its verdict), so earlier searches' marks never count.
+class ChainChecks {
+public:
+    explicit ChainChecks(MattecoreStep1::RegionList* regions) : regions_(regions) {}
+
+    // Starts the checks of a new search.
+    void next()
+    {
+        stamp_ += 2;
+        if (stamp_ == 0) {
+            // After 2^31 searches the stamps begin again: old marks are cleared first.
+            if (regions_)
+                for (Node& n : *regions_)
+                    n.chainCheck = 0;
+            stamp_ = 2;
+        }
     }
-    return y->parentKind == 2;
-}
+
+    // Whether the chain of parents from y reaches a root without meeting x first. A chain that
+    // ends at an orphan leads through x (x is the orphan being placed) and is rejected.
+    bool reachesRootAvoiding(Node* y, const Node* x)
+    {
+        Node* start = y;
+        bool reaches;
+        for (;;) {
+            if ((y->chainCheck & ~1u) == stamp_) {
+                reaches = (y->chainCheck & 1u) != 0;
+                break;
+            }
+            if (y->parentKind != 0) {
+                reaches = y->parentKind == 2;
+                break;
+            }
+            Node* p = parentOf(y);
+            if (!p || p == x) {
+                reaches = false;
+                break;
+            }
+            y = p;
+        }
+        const std::uint32_t mark = stamp_ | (reaches ? 1u : 0u);
+        for (Node* z = start; z != y; z = parentOf(z))
+            z->chainCheck = mark;
+        return reaches;
+    }
+
+private:
+    MattecoreStep1::RegionList* regions_;
+    std::uint32_t stamp_ = 0;
+};
+
+// The chain checks of the running solve (the solver runs on one thread).
+ChainChecks* g_checks = nullptr;
 
 // The first qualifying neighbour that can be x's parent, and x's edge to it; null when none.
 Edge* findParent(Node* x)
 {
+    ChainChecks local(nullptr);
+    ChainChecks& checks = g_checks ? *g_checks : local;
+    checks.next();
     for (Edge* e = x->edges; e; e = e->nextEdge) {
         Node* y = e->node;
         if (!y || !(e->capacity > 0.0f) || y->tree != x->tree)
             continue;
-        if (y->parentKind == 2 || (y->parentKind == 0 && reachesRootAvoiding(y, x)))
+        if (y->parentKind == 2 || (y->parentKind == 0 && checks.reachesRootAvoiding(y, x)))
             return e;
     }
     return nullptr;
@@ -159,6 +207,13 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
 
 bool MattecoreStep1::SolveSystem(RegionList& regions)
 {
+    ChainChecks checks(&regions);
+    struct Bind {
+        explicit Bind(ChainChecks* c) { g_checks = c; }
+        ~Bind() { g_checks = nullptr; }
+    } bind(&checks);
+    for (Node& n : regions)
+        n.chainCheck = 0;
     NodeQueue queue;
     // One pass per region, passed on a few thousand at a time; the search itself is not
     // cancelled, the end reports it.

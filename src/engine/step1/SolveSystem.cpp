@@ -114,14 +114,23 @@ inline bool isChildOf(const Node* y, const Node* x)
     return y->parentKind == 0 && y->tree != 0 && parentOf(y) == x;
 }
 
-// Walks from p towards its root; the smallest residual on the way, the root's link included.
-float bottleneck(const Node* p, float f)
+// The path from p up to its root: the parent edges on the way, in order, and the root.
+Node* pathToRoot(Node* p, std::vector<Edge*>& path)
 {
+    path.clear();
     while (p->parentKind == 0) {
-        f = std::min(f, p->parentEdge->capacity);
+        path.push_back(p->parentEdge);
         p = p->parentEdge->node;
     }
-    return std::min(f, p->terminalCapacity);
+    return p;
+}
+
+// The smallest residual on a path, the root's link included.
+float bottleneck(const std::vector<Edge*>& path, const Node* root, float f)
+{
+    for (const Edge* e : path)
+        f = std::min(f, e->capacity);
+    return std::min(f, root->terminalCapacity);
 }
 
 // Lowers both directions of an edge by f; whether that saturated it (both then 0).
@@ -139,23 +148,24 @@ inline bool lowerEdge(Edge* e, float f)
 }
 
 // Pushes f along the path from p to its root, lowering both directions of each edge; a
-// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal.
-void pushAlong(Node* p, float f, MattecoreStep1::NodeQueue& queue)
+// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal. The
+// path was taken before: re-attaching a region changes only that region and the regions below
+// it, never the regions further up the path, nor the other tree.
+void pushAlong(Node* p, const std::vector<Edge*>& path, Node* root, float f, MattecoreStep1::NodeQueue& queue)
 {
     Node* x = p;
-    while (x->parentKind == 0) {
-        Edge* e = x->parentEdge;
+    for (Edge* e : path) {
         Node* next = e->node; // taken before Reparent changes x's parent
         if (lowerEdge(e, f))
             MattecoreStep1::Reparent(x, queue);
         x = next;
     }
-    if (!x->persistent) {
-        x->terminalCapacity -= f;
-        if (x->terminalCapacity <= 0.0f) {
-            x->terminalCapacity = 0.0f;
-            x->terminal = 0;
-            MattecoreStep1::Reparent(x, queue);
+    if (!root->persistent) {
+        root->terminalCapacity -= f;
+        if (root->terminalCapacity <= 0.0f) {
+            root->terminalCapacity = 0.0f;
+            root->terminal = 0;
+            MattecoreStep1::Reparent(root, queue);
         }
     }
 }
@@ -214,6 +224,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
     } bind(&checks);
     for (Node& n : regions)
         n.chainCheck = 0;
+    std::vector<Edge*> path1, path2;
     NodeQueue queue;
     // One pass per region, passed on a few thousand at a time; the search itself is not
     // cancelled, the end reports it.
@@ -261,15 +272,18 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
         Node* b = meeting->node;
         Node* p1 = a->tree == 1 ? a : b;
         Node* p2 = a->tree == 1 ? b : a;
+        // Each path is followed once: the bottleneck over it, then the push along it.
+        Node* root1 = pathToRoot(p1, path1);
+        Node* root2 = pathToRoot(p2, path2);
         float f = meeting->capacity;
-        f = bottleneck(p1, f);
-        f = bottleneck(p2, f);
+        f = bottleneck(path1, root1, f);
+        f = bottleneck(path2, root2, f);
         if (lowerEdge(meeting, f)) {
             queue.pushFrontUnlessQueued(p1);
             queue.pushFrontUnlessQueued(p2);
         }
-        pushAlong(p1, f, queue);
-        pushAlong(p2, f, queue);
+        pushAlong(p1, path1, root1, f, queue);
+        pushAlong(p2, path2, root2, f, queue);
     }
 
     const unsigned long long passes = 6ull * regions.size();

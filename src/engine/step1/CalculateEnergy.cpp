@@ -9,7 +9,6 @@
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
 #include "core/progress/ProgressData.h"
-#include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"
 #include "engine/step1/RegionBlocks.h"
 #include "processing/PointProcessing.h"
@@ -271,7 +270,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             return false;
     }
 
-    // 3, 4. The drop and keep colour models, fitted side by side.
+    // 3, 4. The drop and keep colour models, one after the other (so that only one class holds
+    // its samples at a time), each fit spread over the task scheduler's threads.
     SigSetGuard guard;
     Cluster::SigSet& set = guard.set;
     Cluster::I_SigSetNBands(&set, 3);
@@ -285,25 +285,24 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         cPP_CountStrokes inside(strokes, &perTile);
         inside.processRectImpl(sampled, nullptr);
     }
-    fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
-    fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
-    perTile = std::vector<std::uint32_t>();
-    int results[2] = {0, 0};
-    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
-        int supported = 0;
-        results[index] = Cluster::subcluster(&set, int(index), K, 1, double(Options.minVariance), &supported);
-        Cluster::I_DeallocClassData(&set, &set.classes[index]);
-    });
     const char* fewMarks[2] = {QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"),
                                QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks")};
     for (int index = 0; index < 2; ++index) {
+        if (index == 0)
+            fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
+        else
+            fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
+        int supported = 0;
+        const int result = Cluster::subcluster(&set, index, K, 1, double(Options.minVariance), &supported);
+        Cluster::I_DeallocClassData(&set, &set.classes[index]);
         if (PassesDone(unsigned(plane.height())))
             return false;
-        if (results[index] != 0) {
+        if (result != 0) {
             SetErrMessage(tr(fewMarks[index]));
             return false;
         }
     }
+    perTile = std::vector<std::uint32_t>();
 
     // 5. Subclass constants.
     const Cluster::ClassSig& dropModel = set.classes[0];

@@ -18,10 +18,13 @@ inline Node* parentOf(const Node* n)
 // The checks of parent chains made while one orphan looks for a parent. The tree does not
 // change during such a search, so a chain followed once is known for the rest of it: every
 // region met on a chain that reached a root avoiding the orphan reaches it too, and every
-// region met on a rejected chain is rejected. Each search has its own stamp (even numbers; the
-// low bit of a region's chainCheck holds its verdict), so earlier searches' marks never count.
+// region met on a rejected chain is rejected. Each search has its own stamp (even numbers), kept
+// with the verdict in its low bit in the region's holeMark, which hole removal only uses after
+// the solve (and sets before it reads it); earlier searches' marks never count.
 class ChainChecks {
 public:
+    static std::uint32_t& chainCheck(Node& n) { return reinterpret_cast<std::uint32_t&>(n.holeMark); }
+
     explicit ChainChecks(MattecoreStep1::RegionList* regions) : regions_(regions) {}
 
     // Starts the checks of a new search.
@@ -32,7 +35,7 @@ public:
             // After 2^31 searches the stamps begin again: old marks are cleared first.
             if (regions_)
                 for (Node& n : *regions_)
-                    n.chainCheck = 0;
+                    chainCheck(n) = 0;
             stamp_ = 2;
         }
     }
@@ -44,8 +47,8 @@ public:
         Node* start = y;
         bool reaches;
         for (;;) {
-            if ((y->chainCheck & ~1u) == stamp_) {
-                reaches = (y->chainCheck & 1u) != 0;
+            if ((chainCheck(*y) & ~1u) == stamp_) {
+                reaches = (chainCheck(*y) & 1u) != 0;
                 break;
             }
             if (y->parentKind != 0) {
@@ -61,7 +64,7 @@ public:
         }
         const std::uint32_t mark = stamp_ | (reaches ? 1u : 0u);
         for (Node* z = start; z != y; z = parentOf(z))
-            z->chainCheck = mark;
+            chainCheck(*z) = mark;
         return reaches;
     }
 
@@ -223,7 +226,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
         ~Bind() { g_checks = nullptr; }
     } bind(&checks);
     for (Node& n : regions)
-        n.chainCheck = 0;
+        ChainChecks::chainCheck(n) = 0;
     std::vector<Edge*> path1, path2;
     NodeQueue queue;
     // One pass per region, passed on a few thousand at a time; the search itself is not

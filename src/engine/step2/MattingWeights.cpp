@@ -72,8 +72,8 @@ struct WeightWork {
 // which a walk over the tiles (rows of tiles, tiles left to right, centres row by row inside a
 // tile) meets the windows' centres, whatever tile the centre lies in; so each tile is computed
 // on its own, the same as by that walk.
-bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChannel& tags, int tx, int ty,
-                 std::vector<float>& rec, std::vector<float>& colours, std::vector<unsigned char>& flags)
+bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChannel& tags, int tx, int ty, float* rec,
+                 std::vector<float>& colours, std::vector<unsigned char>& flags)
 {
     const int W = ww.W, H = ww.H, h = ww.h, K = ww.K, nws = ww.nws;
     const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
@@ -97,7 +97,7 @@ bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChanne
         return false;
     colours.resize(std::size_t(3 * bw) * std::size_t(R.height()));
     Tavno::DataStorage::getData(image, R, colours.data(), unsigned(3 * bw) * sizeof(float), ww.lab);
-    std::fill(rec.begin(), rec.end(), 0.0f);
+    std::fill(rec, rec + std::size_t(64 * 64) * std::size_t(K), 0.0f);
 
     const int r = nws / 2;
     WindowPixel win[64];
@@ -170,8 +170,8 @@ bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChanne
                         double v[3];
                         for (int k = 0; k < 3; ++k)
                             v[k] = (di[0] * M[0][k] + di[1] * M[1][k]) + di[2] * M[2][k];
-                        float* record = rec.data() + (std::size_t(pi.by - tile.top) * 64 + std::size_t(pi.bx - tile.left)) *
-                                                         std::size_t(K);
+                        float* record =
+                            rec + (std::size_t(pi.by - tile.top) * 64 + std::size_t(pi.bx - tile.left)) * std::size_t(K);
                         for (int b = 0; b < n; ++b) {
                             if (b == a)
                                 continue;
@@ -193,7 +193,7 @@ bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChanne
         for (int x = tile.left; x < tile.right; ++x) {
             if (!tag(x, y))
                 continue;
-            float* record = rec.data() + (std::size_t(y - tile.top) * 64 + std::size_t(x - tile.left)) * std::size_t(K);
+            float* record = rec + (std::size_t(y - tile.top) * 64 + std::size_t(x - tile.left)) * std::size_t(K);
             float s = 0.0f;
             for (int k = 0; k < K; ++k)
                 s += record[k];
@@ -251,29 +251,46 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
             ww.index[std::size_t((dy + r) * nws + dx + r)] = centre + nws * dy + dx - (before ? 0 : 1);
         }
 
-    // Tiles in parallel, each writing its own records; ten passes for the accumulation and one
-    // for the normalisation of a tile. A cancel seen after a tile's accumulation leaves it
-    // unwritten.
+    // Tiles in parallel, a batch at a time: each tile's records are computed on the task
+    // scheduler's threads and written by the calling thread (so that the channel's tile memory
+    // comes from one place). Ten passes for the accumulation and one for the normalisation of a
+    // tile; a cancel seen after a tile's accumulation leaves it unwritten.
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
+    const std::int64_t tiles = std::int64_t(tilesX) * tilesY;
+    constexpr std::int64_t kBatch = 32;
+    const std::size_t recordFloats = std::size_t(64 * 64) * std::size_t(K);
+    std::vector<float> records(std::size_t(std::min<std::int64_t>(kBatch, tiles)) * recordFloats);
+    std::vector<unsigned char> ready(static_cast<std::size_t>(kBatch));
     Tavno::PassCounter passes(ProgressBarData());
-    Tavno::Tasks::parallelForEach(std::int64_t(tilesX) * tilesY, [&](std::int64_t t) {
-        if (passes.cancelled())
-            return;
-        const int tx = int(t % tilesX);
-        const int ty = int(t / tilesX);
-        std::vector<float> rec(std::size_t(64 * 64) * std::size_t(K));
-        std::vector<float> colours;
-        std::vector<unsigned char> flags;
-        const bool unknown = tileRecords(ww, image, tags, tx, ty, rec, colours, flags);
-        passes.add(10);
-        if (passes.cancelled())
-            return;
-        if (unknown) {
-            const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
-            Tavno::DataStorage::setData(coefficients, tile, rec.data(), unsigned(64 * K) * sizeof(float));
+    for (std::int64_t first = 0; first < tiles && !passes.cancelled(); first += kBatch) {
+        const std::int64_t count = std::min(kBatch, tiles - first);
+        std::fill(ready.begin(), ready.end(), 0);
+        Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
+            if (passes.cancelled())
+                return;
+            const std::int64_t t = first + k;
+            std::vector<float> colours;
+            std::vector<unsigned char> flags;
+            const bool unknown = tileRecords(ww, image, tags, int(t % tilesX), int(t / tilesX),
+                                             records.data() + std::size_t(k) * recordFloats, colours, flags);
+            passes.add(10);
+            if (passes.cancelled())
+                return;
+            ready[std::size_t(k)] = unknown ? 2 : 1;
+        });
+        for (std::int64_t k = 0; k < count; ++k) {
+            if (!ready[std::size_t(k)])
+                continue;
+            if (ready[std::size_t(k)] == 2) {
+                const std::int64_t t = first + k;
+                const int tx = int(t % tilesX), ty = int(t / tilesX);
+                const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
+                Tavno::DataStorage::setData(coefficients, tile, records.data() + std::size_t(k) * recordFloats,
+                                            unsigned(64 * K) * sizeof(float));
+            }
+            passes.add(1);
         }
-        passes.add(1);
-    });
+    }
     passes.finish();
 }

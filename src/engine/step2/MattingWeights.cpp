@@ -11,6 +11,7 @@
 #include "engine/step2/ChannelBuffers.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"
+#include "engine/step2/UniformTile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +68,8 @@ struct WeightWork {
 };
 
 // The records of the unknown pixels of tile (tx, ty), accumulated and normalised, into rec
-// (64 x 64 records of K floats, row stride 64 records); false when the tile has no unknown
-// pixel. A pixel's record takes the contributions of all windows that hold it in the order in
+// (64 x 64 records of K floats, row stride 64 records: a tile of the coefficient channel); false
+// when the tile has no unknown pixel (rec is then all zero). A pixel's record takes the contributions of all windows that hold it in the order in
 // which a walk over the tiles (rows of tiles, tiles left to right, centres row by row inside a
 // tile) meets the windows' centres, whatever tile the centre lies in; so each tile is computed
 // on its own, the same as by that walk.
@@ -93,8 +94,10 @@ bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChanne
                 anyUnknown = true;
                 break;
             }
-    if (!anyUnknown)
+    if (!anyUnknown) {
+        std::fill(rec, rec + std::size_t(64 * 64) * std::size_t(K), 0.0f);
         return false;
+    }
     colours.resize(std::size_t(3 * bw) * std::size_t(R.height()));
     Tavno::DataStorage::getData(image, R, colours.data(), unsigned(3 * bw) * sizeof(float), ww.lab);
     std::fill(rec, rec + std::size_t(64 * 64) * std::size_t(K), 0.0f);
@@ -251,46 +254,45 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
             ww.index[std::size_t((dy + r) * nws + dx + r)] = centre + nws * dy + dx - (before ? 0 : 1);
         }
 
-    // Tiles in parallel, a batch at a time: each tile's records are computed on the task
-    // scheduler's threads and written by the calling thread (so that the channel's tile memory
-    // comes from one place). Ten passes for the accumulation and one for the normalisation of a
-    // tile; a cancel seen after a tile's accumulation leaves it unwritten.
+    // Tiles in parallel, a batch at a time: the calling thread opens the batch's tiles of the
+    // coefficient channel for writing (so that the channel's tile memory comes from one place),
+    // the task scheduler's threads compute each tile's records right into its tile, and the
+    // calling thread closes them. Ten passes for the accumulation and one for the normalisation
+    // of a tile; a cancel leaves the tiles not yet computed all zero. Tiles without an unknown
+    // pixel only count their passes.
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
-    const std::int64_t tiles = std::int64_t(tilesX) * tilesY;
-    constexpr std::int64_t kBatch = 32;
-    const std::size_t recordFloats = std::size_t(64 * 64) * std::size_t(K);
-    std::vector<float> records(std::size_t(std::min<std::int64_t>(kBatch, tiles)) * recordFloats);
-    std::vector<unsigned char> ready(static_cast<std::size_t>(kBatch));
+    std::vector<Tavno::Detail::PointT<int>> candidates;
+    std::int64_t idle = 0;
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            std::uint8_t v = 0;
+            if (Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0)
+                ++idle;
+            else
+                candidates.push_back({tx, ty});
+        }
+    constexpr std::size_t kBatch = 32;
     Tavno::PassCounter passes(ProgressBarData());
-    for (std::int64_t first = 0; first < tiles && !passes.cancelled(); first += kBatch) {
-        const std::int64_t count = std::min(kBatch, tiles - first);
-        std::fill(ready.begin(), ready.end(), 0);
-        Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
+    for (std::size_t first = 0; first < candidates.size() && !passes.cancelled(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, candidates.size() - first);
+        std::vector<Tavno::DataStorage::RWDataChannelPositionHolder> open(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            open[k].setChannel(&coefficients);
+            open[k].prepare(candidates[first + k]);
+        }
+        Tavno::Tasks::parallelForEach(std::int64_t(count), [&](std::int64_t k) {
             if (passes.cancelled())
                 return;
-            const std::int64_t t = first + k;
+            const Tavno::Detail::PointT<int> at = candidates[first + std::size_t(k)];
             std::vector<float> colours;
             std::vector<unsigned char> flags;
-            const bool unknown = tileRecords(ww, image, tags, int(t % tilesX), int(t / tilesX),
-                                             records.data() + std::size_t(k) * recordFloats, colours, flags);
+            tileRecords(ww, image, tags, at.x, at.y, static_cast<float*>(open[std::size_t(k)].data()), colours, flags);
             passes.add(10);
-            if (passes.cancelled())
-                return;
-            ready[std::size_t(k)] = unknown ? 2 : 1;
+            if (!passes.cancelled())
+                passes.add(1);
         });
-        for (std::int64_t k = 0; k < count; ++k) {
-            if (!ready[std::size_t(k)])
-                continue;
-            if (ready[std::size_t(k)] == 2) {
-                const std::int64_t t = first + k;
-                const int tx = int(t % tilesX), ty = int(t / tilesX);
-                const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
-                Tavno::DataStorage::setData(coefficients, tile, records.data() + std::size_t(k) * recordFloats,
-                                            unsigned(64 * K) * sizeof(float));
-            }
-            passes.add(1);
-        }
     }
+    passes.add(11 * idle);
     passes.finish();
 }

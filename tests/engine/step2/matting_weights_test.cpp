@@ -242,11 +242,12 @@ TEST_F(MattingWeights, counts_eleven_steps_a_tile_and_stops_when_cancelled)
 TEST_F(MattingWeights, tiles_computed_on_many_threads_equal_those_of_one_and_a_cancel_leaves_tiles_whole)
 {
     // A band of unknown pixels across many tiles, records reaching over tile borders.
-    const Lab img = randomLab(700, 450, 12);
-    Grid<std::uint8_t> t(700, 450, 0);
-    for (int y = 0; y < 450; ++y)
-        for (int x = 0; x < 700; ++x)
-            t(x, y) = std::abs((x - 350) * (x - 350) + (y - 225) * (y - 225) - 160 * 160) < 6000 ? 1 : 0;
+    const Lab img = randomLab(1400, 900, 12);
+    Grid<std::uint8_t> t(1400, 900, 0);
+    // A ring of unknown pixels through some hundred tiles (several batches of them).
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1400; ++x)
+            t(x, y) = std::abs((x - 700) * (x - 700) + (y - 450) * (y - 450) - 380 * 380) < 30000 ? 1 : 0;
     const PixelPlane plane = makePlane(img);
     const DataChannel tags = makeChannel(t);
     auto recordsOf = [](const DataChannel& c) {
@@ -278,13 +279,13 @@ TEST_F(MattingWeights, tiles_computed_on_many_threads_equal_those_of_one_and_a_c
     MattecoreStep2::TileCalculateCoef(coef, plane, tags);
     const std::vector<float> part = recordsOf(coef);
     int empty = 0;
-    for (int ty = 0; ty < 8; ++ty)
-        for (int tx = 0; tx < 11; ++tx) {
+    for (int ty = 0; ty < 15; ++ty)
+        for (int tx = 0; tx < 22; ++tx) {
             bool same = true, zero = true;
-            for (int y = ty * 64; y < std::min(450, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(700, tx * 64 + 64); ++x)
+            for (int y = ty * 64; y < std::min(900, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(1400, tx * 64 + 64); ++x)
                     for (int k = 0; k < 24; ++k) {
-                        const std::size_t i = (std::size_t(y) * 700 + std::size_t(x)) * 24 + std::size_t(k);
+                        const std::size_t i = (std::size_t(y) * 1400 + std::size_t(x)) * 24 + std::size_t(k);
                         same = same && part[i] == one[i];
                         zero = zero && part[i] == 0.0f;
                     }

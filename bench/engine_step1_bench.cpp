@@ -1,7 +1,9 @@
 // Step 1's stages on a 24-megapixel photograph-like image (6000 x 4000) with drawn strokes:
-// segmentation, edge gathering, fitting of the two stroke models, region energy, the graph
-// solution with hole removal, and drawing the smoothed mask. Region and pair counts are
-// reported as counters.
+// segmentation, edge gathering, fitting of the two stroke models (beside OpenCV's
+// expectation-maximisation on the same samples, a benchmark-only reference), region energy, the
+// graph solution with hole removal, and drawing the smoothed mask. Every stage runs on one
+// thread and on all (the last argument: 0 one, 1 all); region and pair counts are reported as
+// counters.
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -12,12 +14,17 @@
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/ml.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -140,6 +147,11 @@ Prepared& prepared()
     return p;
 }
 
+int threadsOf(const benchmark::State& state, int index)
+{
+    return state.range(index) ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+}
+
 void counters(benchmark::State& state)
 {
     state.counters["regions"] = double(prepared().regions.size());
@@ -148,6 +160,9 @@ void counters(benchmark::State& state)
 
 void BM_Segmentation(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Scene& s = scene();
     for (auto _ : state) {
         MattecoreStep1::RegionList regions;
@@ -159,10 +174,13 @@ void BM_Segmentation(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Segmentation)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Segmentation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GatherSegmentEdges(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Prepared& p = prepared();
     for (auto _ : state) {
         MattecoreStep1::EdgeList edges;
@@ -175,11 +193,14 @@ void BM_GatherSegmentEdges(benchmark::State& state)
     MattecoreStep1::GatherSegmentEdges(p.edges, p.map, nullptr);
     counters(state);
 }
-BENCHMARK(BM_GatherSegmentEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GatherSegmentEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both stroke models, as the energy fits them (five subclasses, full covariance).
 void BM_FitStrokeModels(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Scene& s = scene();
     for (auto _ : state) {
         for (int v = 0; v < 2; ++v) {
@@ -205,20 +226,57 @@ void BM_FitStrokeModels(benchmark::State& state)
     state.counters["drop_samples"] = double(s.samples[0].size());
     state.counters["keep_samples"] = double(s.samples[1].size());
 }
-BENCHMARK(BM_FitStrokeModels)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FitStrokeModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// OpenCV's expectation-maximisation of five full-covariance Gaussians on the same samples,
+// started from the same evenly spaced samples, until its own default tolerance.
+void BM_OpenCVEM(benchmark::State& state)
+{
+    Scene& s = scene();
+    const int threads = threadsOf(state, 0);
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    for (auto _ : state) {
+        for (int v = 0; v < 2; ++v) {
+            state.PauseTiming();
+            const int n = int(s.samples[v].size());
+            cv::Mat data(n, 3, CV_64F);
+            for (int i = 0; i < n; ++i)
+                for (int b = 0; b < 3; ++b)
+                    data.at<double>(i, b) = s.samples[v][std::size_t(i)][std::size_t(b)];
+            cv::Mat means(5, 3, CV_64F);
+            for (int k = 0; k < 5; ++k)
+                data.row(int(k * double(n - 1) / 4.0)).copyTo(means.row(k));
+            cv::Ptr<cv::ml::EM> em = cv::ml::EM::create();
+            em->setClustersNumber(5);
+            em->setCovarianceMatrixType(cv::ml::EM::COV_MAT_GENERIC);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(em->trainE(data, means));
+        }
+    }
+    cv::setNumThreads(previous);
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_OpenCVEM)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CalculateEnergy(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Prepared& p = prepared();
     for (auto _ : state)
         benchmark::DoNotOptimize(MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes));
     counters(state);
 }
-BENCHMARK(BM_CalculateEnergy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CalculateEnergy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Marking the stroked regions, the search and hole removal, from fresh energy each time.
 void BM_SolveAndRemoveHoles(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Prepared& p = prepared();
     for (auto _ : state) {
         state.PauseTiming();
@@ -235,10 +293,13 @@ void BM_SolveAndRemoveHoles(benchmark::State& state)
     }
     counters(state);
 }
-BENCHMARK(BM_SolveAndRemoveHoles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveAndRemoveHoles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrawMask(benchmark::State& state)
 {
+    const int threads = threadsOf(state, 1);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
     Prepared& p = prepared();
     MattecoreStep1::Options.SetDefaults();
     MattecoreStep1::Options.alphaBlur = int(state.range(0));
@@ -248,6 +309,6 @@ void BM_DrawMask(benchmark::State& state)
     MattecoreStep1::Options.SetDefaults();
     counters(state);
 }
-BENCHMARK(BM_DrawMask)->Arg(0)->Arg(2)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DrawMask)->ArgsProduct({{0, 2, 15}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -2,7 +2,8 @@
 // band around a round object, covering 0.5 %, 5 % and 20 % of the image: the matting weights,
 // the initial estimate, the whole pyramid solve and the final colours. Each run reports the
 // process's peak resident memory so far (run one benchmark per process to read its own peak),
-// the resident memory before it, and the unknown share.
+// the resident memory before it, and the unknown share. Every benchmark runs on one thread and on
+// all (the second argument: 0 one, 1 all).
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -13,6 +14,8 @@
 
 #include "ProcessMemory.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -115,8 +119,14 @@ void prepareValues()
     MattecoreStep2::calcThread = nullptr;
 }
 
+int threadsOf(const benchmark::State& state)
+{
+    return state.range(1) ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+}
+
 void report(benchmark::State& state, const Scene& s, double before)
 {
+    state.counters["threads"] = threadsOf(state);
     state.counters["unknown_%"] = 100.0 * double(s.unknownCount) / (double(W) * H);
     state.counters["rss_before_MiB"] = before;
     state.counters["peak_rss_MiB"] = peakMiB();
@@ -124,6 +134,7 @@ void report(benchmark::State& state, const Scene& s, double before)
 
 void BM_Weights(benchmark::State& state)
 {
+    Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
     Scene& s = sceneFor(int(state.range(0)));
     prepareValues();
     const double before = residentMiB();
@@ -137,6 +148,7 @@ void BM_Weights(benchmark::State& state)
 
 void BM_InitialEstimate(benchmark::State& state)
 {
+    Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
     Scene& s = sceneFor(int(state.range(0)));
     prepareValues();
     const double before = residentMiB();
@@ -150,6 +162,7 @@ void BM_InitialEstimate(benchmark::State& state)
 
 void BM_Solve(benchmark::State& state)
 {
+    Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
     Scene& s = sceneFor(int(state.range(0)));
     prepareValues();
     const double before = residentMiB();
@@ -164,6 +177,7 @@ void BM_Solve(benchmark::State& state)
 
 void BM_FinalColours(benchmark::State& state)
 {
+    Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
     Scene& s = sceneFor(int(state.range(0)));
     prepareValues();
     MattecoreStep2::TileEstimatePasses(s.image.size());
@@ -183,7 +197,8 @@ const bool registered = [] {
         for (auto [name, fn] : {std::pair{"BM_Weights", &BM_Weights}, std::pair{"BM_InitialEstimate", &BM_InitialEstimate},
                                 std::pair{"BM_Solve", &BM_Solve}, std::pair{"BM_FinalColours", &BM_FinalColours}}) {
             benchmark::RegisterBenchmark(name, fn)
-                ->Arg(perMille)
+                ->Args({perMille, 0})
+                ->Args({perMille, 1})
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -2,13 +2,14 @@
 // the engine and the peak memory:
 //
 //   mattecore_mask [--energyLambda=0.5] [--eliminateHoles=1] [--alphaBlur=2]
-//                  [--alphaContrast=0] [--gamma=1.0] image strokes output.png
+//                  [--alphaContrast=0] [--gamma=1.0] [--threads=N] image strokes output.png
 //
 // The stroke image has the image's size: pure red marks drop strokes, pure blue keep strokes,
 // pure green transition strokes, any other pixel no stroke. The image becomes the three-layer
 // document in a work space, the strokes are stored in it as a history step, both steps are
 // prepared and given the options, and the calculation thread runs in its masking mode while
 // this thread answers its messages. The Foreground layer is written with its mask as alpha.
+// --threads sets the task scheduler's thread count (default: MATTECORE_THREADS, else every core).
 // Exit code 0 when the run succeeded, 1 for a usage or file error, 2 when the run failed.
 #include "colour/ProcessingCMM.h"
 #include "core/channels/Channel.h"
@@ -17,6 +18,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "core/qimage/QImageBridge.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -189,7 +191,9 @@ int main(int argc, char** argv)
                                       QStringLiteral("value"));
     const QCommandLineOption gamma(QStringLiteral("gamma"), QStringLiteral("Exponent of the solved alpha."),
                                    QStringLiteral("value"));
-    parser.addOptions({lambda, holes, blur, contrast, gamma});
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("Threads of the task scheduler (1 to 1024)."), QStringLiteral("n"));
+    parser.addOptions({lambda, holes, blur, contrast, gamma, threads});
     parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("The image."));
     parser.addPositionalArgument(QStringLiteral("strokes"), QStringLiteral("The stroke image of the same size."));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG to write."));
@@ -198,6 +202,16 @@ int main(int argc, char** argv)
     if (files.size() != 3) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 1;
+    }
+
+    if (parser.isSet(threads)) {
+        bool isNumber = false;
+        const int n = parser.value(threads).toInt(&isNumber);
+        if (!isNumber || n < 1 || n > 1024) {
+            std::fprintf(stderr, "--threads takes a count from 1 to 1024\n");
+            return 1;
+        }
+        Tavno::Tasks::setThreadCount(n);
     }
 
     const Clock::time_point start = Clock::now();
@@ -293,8 +307,8 @@ int main(int argc, char** argv)
     const Clock::time_point runEnd = Clock::now();
     Tavno::SetEngineStageObserver(nullptr);
 
-    std::printf("image %dx%d (%.1f megapixels)\n", size.width, size.height,
-                double(size.width) * double(size.height) / 1e6);
+    std::printf("image %dx%d (%.1f megapixels), %d threads\n", size.width, size.height,
+                double(size.width) * double(size.height) / 1e6, Tavno::Tasks::threadCount());
     std::printf("  %-22s %10.1f ms\n", "decode", msBetween(start, decoded));
     std::printf("  %-22s %10.1f ms\n", "document and strokes", msBetween(labMade, prepared));
     printStages(clock, "lab.", "Lab plane (load)");

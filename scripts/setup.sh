@@ -30,7 +30,7 @@ TEST_PACKAGES=(
   liblcms2-dev liblcms2-utils
   libopencv-core-dev libopencv-imgproc-dev
   libeigen3-dev libboost-graph-dev
-  libopencv-ml-dev python3-skimage
+  libopencv-ml-dev python3-skimage gegl
   icc-profiles-free colord-data libgs-common
   zip python3
   libpixman-1-dev imagemagick libimage-exiftool-perl

@@ -4,6 +4,8 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
 
@@ -30,6 +32,9 @@ struct IsolationGuard {
     IsolationGuard(const IsolationGuard&) = delete;
     IsolationGuard& operator=(const IsolationGuard&) = delete;
 };
+
+// Rows of a megatile pass per parallel block.
+constexpr std::int64_t kRowsPerBlock = 8;
 
 bool cancelled(const DS::ProgressData* progress)
 {
@@ -207,29 +212,33 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
     std::int32_t* inter = intermediate_.data();
     const int x0 = tileRect.left - srcRect.left;
 
-    // The passes with the channel count known at compile time for the usual planes.
+    // The passes with the channel count known at compile time for the usual planes. Rows are
+    // independent within a pass (the horizontal pass reads the source, the vertical pass the
+    // source and the finished horizontal pass), so each pass runs its rows in parallel blocks;
+    // a row is checked for the cancel flag before it runs and counts one step after.
     auto run = [&](auto passes) {
+        auto rows = [&](int count, auto&& row) {
+            Tasks::ParallelProgress pp(progress);
+            Tasks::parallelFor(0, count, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t r = b; r < e && !pp.cancelled(); ++r) {
+                    row(int(r));
+                    pp.step();
+                }
+            });
+            pp.finish();
+            return !pp.cancelled();
+        };
         // Horizontal pass over the whole source rectangle.
-        for (int y = 0; y < sh; ++y) {
-            passes.horizontalRow(src + std::ptrdiff_t(y) * stride, inter + std::ptrdiff_t(y) * stride, sw, cost);
-            if (progress) {
-                if (progress->isCancelled())
-                    return false;
-                progress->incStep();
-            }
-        }
+        if (!rows(sh, [&](int y) {
+                passes.horizontalRow(src + std::ptrdiff_t(y) * stride, inter + std::ptrdiff_t(y) * stride, sw, cost);
+            }))
+            return false;
         // Vertical pass over the tile, deciding on the source colours, averaging the horizontal
         // results.
-        for (int row = 0; row < th; ++row) {
+        return rows(th, [&](int row) {
             const int y = tileRect.top - srcRect.top + row;
             passes.verticalRow(src, inter, stride, y, sh, x0, tw, dst + std::ptrdiff_t(row) * tw * n, cost);
-            if (progress) {
-                if (progress->isCancelled())
-                    return false;
-                progress->incStep();
-            }
-        }
-        return true;
+        });
     };
     switch (n) {
     case 1:

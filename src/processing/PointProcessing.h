@@ -4,8 +4,15 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -18,6 +25,9 @@ struct ProgressOnlyStep {};
 // ProgressNoOp: no steps, no isolation.
 struct ProgressNoOp {};
 // Every policy honours the cancel flag after each tile when a progress object is given.
+
+// Tag of the block-worker constructor (see below).
+struct BlockWorker {};
 
 // Tile drivers of point processors. A processor P derives from SimplePointProcessingT<P, Policy>
 // or PointProcessingWithNeighborsT<P, Policy> and provides the hooks (no virtual calls):
@@ -32,6 +42,22 @@ struct ProgressNoOp {};
 // Points are tile indices row * 64 + column; pieces are walked row by row, left to right.
 // A run: processRectImpl(rect, progress); the rectangle has non-negative coordinates inside
 // the processor's channels. Drivers take no locks; a processor serves one run at a time.
+//
+// Parallel tiles. By default a run visits its tiles in order on the calling thread. A processor
+// whose tiles are independent (each tile's result depends only on inputs that no tile of the
+// run writes, and no two tiles write the same tile) opts in by providing
+//   P(const P& processor, BlockWorker)             a worker for one block of tiles: the same
+//                                                  inputs and targets, its own cursors, empty
+//                                                  partial results
+//   void mergeBlock(P& worker)                     optional: folds a worker's partial results
+//                                                  into the processor
+// Its runs then cut the tiles into fixed blocks (never depending on the thread count) that the
+// task scheduler runs on its threads, each block through a worker made from the processor before
+// the block's first tile; the workers are merged in block order, so sums come out the same on
+// any thread count. The processor itself opens no tile in such a run. Progress: one step per
+// visited tile, reported on the calling thread (the policy's isolation kept); the cancel flag is
+// checked before each tile, so a cancelled run stops within one tile per thread. The first
+// exception of a block stops the blocks not yet started and reaches the caller.
 template <class P, class Policy>
 class BasePointProcessingT {
     static_assert(std::is_same_v<Policy, ProgressIsolation> || std::is_same_v<Policy, ProgressOnlyStep> ||
@@ -83,6 +109,10 @@ public:
     int checkTile(const Detail::PointT<int>&) { return 1; }
     void prepareForProcessing(const Detail::PointT<int>&) {}
     bool checkPoint(unsigned) { return true; }
+    void mergeBlock(P&) {}
+
+    // Whether the processor's runs take the parallel path (it makes block workers).
+    static constexpr bool parallelTiles() { return std::is_constructible_v<P, const P&, BlockWorker>; }
 
     const Detail::PointT<int>& currentTile() const { return currentTile_; }
     const Detail::RectT<int>& processedRect() const { return rect_; }
@@ -108,9 +138,29 @@ protected:
         return {int((unsigned(rect.right) + 63u) >> 6), int((unsigned(rect.bottom) + 63u) >> 6)};
     }
 
-    // The tiles of a rectangle row by row, left to right: visitTile(tx, ty, first, end) with the
-    // rectangle's first and end tiles. A run stops after a tile once it is cancelled; a tile for
-    // which visitTile returns false was passed over and gets no cancel check.
+    // Runs units 0 .. count - 1 of a run: visitUnit(processor, k, visited) visits the tiles of
+    // unit k through the given processor and calls visited() after each tile it did not pass
+    // over, which answers whether the run is to stop. Sequentially (the default) the processor
+    // itself takes the units in order, with the step inside its switchTileAndCheck, and the run
+    // stops after a visited tile once it is cancelled. With block workers, blocks of `grain`
+    // units run in parallel (see above).
+    template <class F>
+    void runUnits(std::int64_t count, std::int64_t grain, F&& visitUnit)
+    {
+        if (count <= 0)
+            return;
+        if constexpr (!parallelTiles()) {
+            bool stop = false;
+            for (std::int64_t k = 0; k < count && !stop; ++k)
+                visitUnit(self(), k, [&]() { return stop = cancelled(); });
+        } else {
+            runBlocks(count, grain, visitUnit);
+        }
+    }
+
+    // The tiles of a rectangle row by row, left to right: visitTile(processor, tx, ty, first,
+    // end) with the rectangle's first and end tiles; false when the tile was passed over (no
+    // step, no cancel check). Parallel blocks hold kTilesPerBlock consecutive tiles.
     template <class F>
     void forEachTile(const Detail::RectT<int>& rect, F&& visitTile)
     {
@@ -118,13 +168,17 @@ protected:
             return;
         const Detail::PointT<int> first = firstTileOf(rect);
         const Detail::PointT<int> end = endTileOf(rect);
-        for (int ty = first.y; ty < end.y; ++ty) {
-            for (int tx = first.x; tx < end.x; ++tx) {
-                if (visitTile(tx, ty, first, end) && cancelled())
-                    return;
-            }
-        }
+        const std::int64_t across = end.x - first.x;
+        const std::int64_t count = across * std::int64_t(end.y - first.y);
+        runUnits(count, kTilesPerBlock, [&](P& p, std::int64_t k, auto&& visited) {
+            const int tx = first.x + int(k % across);
+            const int ty = first.y + int(k / across);
+            if (visitTile(p, tx, ty, first, end))
+                visited();
+        });
     }
+
+    static constexpr std::int64_t kTilesPerBlock = 4;
 
     // The part of tile (tx, ty) inside the rectangle.
     static Detail::RectT<int> pieceOf(int tx, int ty, const Detail::RectT<int>& rect)
@@ -137,6 +191,46 @@ protected:
     Detail::PointT<int> firstTile_;
     Detail::PointT<int> endTile_;
     ProgressData* progress_ = nullptr;
+
+private:
+    template <class F>
+    void runBlocks(std::int64_t count, std::int64_t grain, F& visitUnit)
+    {
+        const std::int64_t blocks = (count + grain - 1) / grain;
+        // Finished workers wait here until every earlier block has been merged.
+        struct Slot {
+            std::optional<P> worker;
+            bool done = false;
+        };
+        std::vector<Slot> pending(static_cast<std::size_t>(blocks));
+        std::mutex merging;
+        std::size_t nextMerge = 0;
+        // Steps as the policy counts them; the cancel flag under every policy.
+        Tasks::ParallelProgress pp(std::is_same_v<Policy, ProgressNoOp> ? nullptr : progress_);
+        Tasks::parallelFor(0, count, grain, [&](std::int64_t b, std::int64_t e) {
+            const std::size_t block = static_cast<std::size_t>(b / grain);
+            std::optional<P>& w = pending[block].worker;
+            w.emplace(self(), BlockWorker{});
+            // The worker sees the run as the processor does, but counts no steps itself.
+            BasePointProcessingT& driver = *w;
+            driver.rect_ = rect_;
+            driver.firstTile_ = firstTile_;
+            driver.endTile_ = endTile_;
+            driver.progress_ = nullptr;
+            for (std::int64_t k = b; k < e && !cancelled(); ++k)
+                visitUnit(*w, k, [&]() {
+                    pp.step();
+                    return cancelled();
+                });
+            std::lock_guard<std::mutex> lock(merging);
+            pending[block].done = true;
+            for (; nextMerge < pending.size() && pending[nextMerge].done; ++nextMerge) {
+                self().mergeBlock(*pending[nextMerge].worker);
+                pending[nextMerge].worker.reset();
+            }
+        });
+        pp.finish();
+    }
 };
 
 template <class P, class Policy>
@@ -146,13 +240,13 @@ class SimplePointProcessingT : public BasePointProcessingT<P, Policy> {
 public:
     void iterateByTiles(const Detail::RectT<int>& rect)
     {
-        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>&, const Detail::PointT<int>&) {
+        this->forEachTile(rect, [&](P& p, int tx, int ty, const Detail::PointT<int>&, const Detail::PointT<int>&) {
             const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-            const int code = this->switchTileAndCheck({tx, ty});
+            const int code = p.switchTileAndCheck({tx, ty});
             if (code == 1)
-                visit<false>(piece);
+                visit<false>(p, piece);
             else if (code == 2)
-                visit<true>(piece);
+                visit<true>(p, piece);
             return true;
         });
     }
@@ -163,9 +257,8 @@ protected:
 
 private:
     template <bool Check>
-    void visit(const Detail::RectT<int>& piece)
+    static void visit(P& p, const Detail::RectT<int>& piece)
     {
-        P& p = this->self();
         const unsigned left = unsigned(piece.left & 63);
         const unsigned top = unsigned(piece.top & 63);
         const unsigned w = unsigned(piece.width());
@@ -197,14 +290,9 @@ class PointProcessingWithNeighborsT : public BasePointProcessingT<P, Policy> {
 public:
     void iterateByTiles(const Detail::RectT<int>& rect)
     {
-        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>& first, const Detail::PointT<int>& end) {
-            tileBorder_ = tileEdges(tx, ty, first, end);
-            const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-            const int code = this->switchTileAndCheck({tx, ty});
-            if (code == 1)
-                visitEvery<false, 1>(piece);
-            else if (code == 2)
-                visitEvery<true, 1>(piece);
+        this->forEachTile(rect, [&](P& p, int tx, int ty, const Detail::PointT<int>& first,
+                                    const Detail::PointT<int>& end) {
+            visitTile<1>(p, tx, ty, first, end, rect);
             return true;
         });
     }
@@ -217,25 +305,47 @@ public:
     // the quarter at (32 * (tile.x & 1), 32 * (tile.y & 1)). A point gets the piece-edge flags
     // of the sides where it touches its piece (then processPoint<true>; for the rectangle
     // (0, 0, W, H) only right and bottom occur), else processPoint<false>. Progress as the
-    // processor holds it: one step per visited tile, no isolation.
+    // processor holds it: one step per visited tile, no isolation. In parallel runs a block
+    // holds the (up to four) tiles of kHalfTilesPerBlock consecutive half-size tiles, so that
+    // every half-size tile is written by one block.
     void iterateCoarsening(const Detail::RectT<int>& rect)
     {
-        this->forEachTile(rect, [&](int tx, int ty, const Detail::PointT<int>& first, const Detail::PointT<int>& end) {
-            const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
-            if ((piece.left | 1) >= piece.right || (piece.top | 1) >= piece.bottom)
-                return false;
-            tileBorder_ = tileEdges(tx, ty, first, end);
-            const int code = this->switchTileAndCheck({tx, ty});
-            if (code == 1)
-                visitEvery<false, 2>(piece);
-            else if (code == 2)
-                visitEvery<true, 2>(piece);
-            return true;
-        });
+        if constexpr (!Base::parallelTiles()) {
+            this->forEachTile(rect, [&](P& p, int tx, int ty, const Detail::PointT<int>& first,
+                                        const Detail::PointT<int>& end) {
+                if (!hasOddPoint(Base::pieceOf(tx, ty, rect)))
+                    return false;
+                visitTile<2>(p, tx, ty, first, end, rect);
+                return true;
+            });
+        } else {
+            if (rect.isEmpty())
+                return;
+            const Detail::PointT<int> first = Base::firstTileOf(rect);
+            const Detail::PointT<int> end = Base::endTileOf(rect);
+            const int halfFirstX = first.x / 2;
+            const int halfFirstY = first.y / 2;
+            const std::int64_t across = (end.x + 1) / 2 - halfFirstX;
+            const std::int64_t count = across * std::int64_t((end.y + 1) / 2 - halfFirstY);
+            this->runUnits(count, kHalfTilesPerBlock, [&](P& p, std::int64_t k, auto&& visited) {
+                const int hx = halfFirstX + int(k % across);
+                const int hy = halfFirstY + int(k / across);
+                for (int ty = std::max(2 * hy, first.y); ty < std::min(2 * hy + 2, end.y); ++ty)
+                    for (int tx = std::max(2 * hx, first.x); tx < std::min(2 * hx + 2, end.x); ++tx) {
+                        if (!hasOddPoint(Base::pieceOf(tx, ty, rect)))
+                            continue;
+                        visitTile<2>(p, tx, ty, first, end, rect);
+                        if (visited())
+                            return;
+                    }
+            });
+        }
     }
 
     // On which edges of the tile range the current tile lies.
     PositionOnBorderFlags tileBorder() const { return tileBorder_; }
+
+    static constexpr std::int64_t kHalfTilesPerBlock = 2;
 
 protected:
     PointProcessingWithNeighborsT() = default;
@@ -244,6 +354,24 @@ protected:
     PositionOnBorderFlags tileBorder_;
 
 private:
+    static bool hasOddPoint(const Detail::RectT<int>& piece)
+    {
+        return (piece.left | 1) < piece.right && (piece.top | 1) < piece.bottom;
+    }
+
+    template <unsigned Step>
+    static void visitTile(P& p, int tx, int ty, const Detail::PointT<int>& first, const Detail::PointT<int>& end,
+                          const Detail::RectT<int>& rect)
+    {
+        static_cast<PointProcessingWithNeighborsT&>(p).tileBorder_ = tileEdges(tx, ty, first, end);
+        const Detail::RectT<int> piece = Base::pieceOf(tx, ty, rect);
+        const int code = p.switchTileAndCheck({tx, ty});
+        if (code == 1)
+            visitEvery<false, Step>(p, piece);
+        else if (code == 2)
+            visitEvery<true, Step>(p, piece);
+    }
+
     static PositionOnBorderFlags tileEdges(int tx, int ty, const Detail::PointT<int>& first,
                                            const Detail::PointT<int>& end)
     {
@@ -262,10 +390,9 @@ private:
     // The points of a piece on every Step-th row and column (step 2: the odd ones), each with
     // the flags of the piece edges it touches.
     template <bool Check, unsigned Step>
-    void visitEvery(const Detail::RectT<int>& piece)
+    static void visitEvery(P& p, const Detail::RectT<int>& piece)
     {
         static_assert(Step == 1 || Step == 2, "whole or halving traversal");
-        P& p = this->self();
         const unsigned left = unsigned(piece.left & 63);
         const unsigned top = unsigned(piece.top & 63);
         const unsigned right = left + unsigned(piece.width()) - 1u;

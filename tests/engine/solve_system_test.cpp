@@ -1,13 +1,17 @@
 // The graph solution over regions: small graphs traced by hand through the augmenting search,
-// and random graphs checked for their invariants and measured against Boost's exact minimum
-// cut (the search lowers both directions of an edge and never raises one, so it is not exact).
+// random graphs checked for their invariants and measured against Boost's exact minimum cut
+// (the search lowers both directions of an edge and never raises one, so it is not exact), and
+// deep random graphs against a plain transcription of the search.
 #include "CutReference.h"
 #include "Step1GraphSupport.h"
 #include "Step1TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <iostream>
+#include <map>
 #include <random>
 
 using namespace Step1Test;
@@ -171,4 +175,247 @@ TEST(SolveSystem, random_graphs_keep_strokes_separate_the_trees_and_come_near_th
               << " over " << measured << " graphs\n";
     RecordProperty("mean_energy_ratio", std::to_string(total / measured));
     RecordProperty("worst_energy_ratio", std::to_string(worst));
+}
+
+namespace {
+
+// The search written plainly from its description, on plain arrays: recursion in Reparent, a
+// parent chain followed from scratch for every candidate. The solver must leave every field it
+// touches exactly as this does.
+struct PlainSearch {
+    struct N {
+        std::vector<int> edges; // edge ids in chain order
+        int terminal = 0, tree = 0, parentKind = 0, parentEdge = -1;
+        float terminalCapacity = 0.0f;
+        bool persistent = false, queued = false;
+    };
+    struct E {
+        int node, twin;
+        float capacity;
+    };
+    std::vector<N> n;
+    std::vector<E> e;
+    std::deque<int> queue;
+
+    explicit PlainSearch(Graph& g)
+    {
+        std::map<const Edge*, int> ids;
+        std::map<const Node*, int> index;
+        for (std::size_t i = 0; i < g.nodes.size(); ++i)
+            index[g.nodes[i]] = int(i);
+        for (const Node* r : g.nodes)
+            for (const Edge* x = r->edges; x; x = x->nextEdge)
+                ids.emplace(x, int(ids.size()));
+        e.resize(ids.size());
+        n.resize(g.nodes.size());
+        for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+            const Node* r = g.nodes[i];
+            N& m = n[i];
+            m.terminal = r->terminal;
+            m.tree = r->tree;
+            m.parentKind = r->parentKind;
+            m.terminalCapacity = r->terminalCapacity;
+            m.persistent = r->persistent != 0;
+            for (const Edge* x = r->edges; x; x = x->nextEdge) {
+                const int id = ids[x];
+                m.edges.push_back(id);
+                e[std::size_t(id)] = {index[x->node], ids[x->twin], x->capacity};
+            }
+        }
+    }
+
+    void pushFront(int x)
+    {
+        if (!n[std::size_t(x)].queued) {
+            n[std::size_t(x)].queued = true;
+            queue.push_front(x);
+        }
+    }
+    void pushBack(int x)
+    {
+        if (!n[std::size_t(x)].queued) {
+            n[std::size_t(x)].queued = true;
+            queue.push_back(x);
+        }
+    }
+    int parentOf(int x) const
+    {
+        const int pe = n[std::size_t(x)].parentEdge;
+        return pe < 0 ? -1 : e[std::size_t(pe)].node;
+    }
+    bool chainReachesRoot(int y, int x) const
+    {
+        while (n[std::size_t(y)].parentKind == 0) {
+            const int p = parentOf(y);
+            if (p < 0 || p == x)
+                return false;
+            y = p;
+        }
+        return n[std::size_t(y)].parentKind == 2;
+    }
+    void reparent(int x)
+    {
+        N& m = n[std::size_t(x)];
+        if (m.terminal != 0) {
+            m.parentKind = 2;
+            m.parentEdge = -1;
+            return;
+        }
+        m.parentKind = 1;
+        m.parentEdge = -1;
+        for (int id : m.edges) {
+            const int y = e[std::size_t(id)].node;
+            if (!(e[std::size_t(id)].capacity > 0.0f) || n[std::size_t(y)].tree != m.tree)
+                continue;
+            if (n[std::size_t(y)].parentKind == 2 || (n[std::size_t(y)].parentKind == 0 && chainReachesRoot(y, x))) {
+                m.parentEdge = id;
+                m.parentKind = 0;
+                return;
+            }
+        }
+        m.tree = 0;
+        for (int id : std::vector<int>(m.edges)) {
+            const int y = e[std::size_t(id)].node;
+            const N& c = n[std::size_t(y)];
+            if (c.parentKind == 0 && c.tree != 0 && parentOf(y) == x)
+                reparent(y);
+            pushFront(y);
+        }
+    }
+    bool lower(int id, float f)
+    {
+        const float c = e[std::size_t(id)].capacity - f;
+        const int twin = e[std::size_t(id)].twin;
+        if (c > 0.0f) {
+            e[std::size_t(id)].capacity = e[std::size_t(twin)].capacity = c;
+            return false;
+        }
+        e[std::size_t(id)].capacity = e[std::size_t(twin)].capacity = 0.0f;
+        return true;
+    }
+    float bottleneck(int p, float f) const
+    {
+        while (n[std::size_t(p)].parentKind == 0) {
+            f = std::min(f, e[std::size_t(n[std::size_t(p)].parentEdge)].capacity);
+            p = parentOf(p);
+        }
+        return std::min(f, n[std::size_t(p)].terminalCapacity);
+    }
+    void push(int p, float f)
+    {
+        int x = p;
+        while (n[std::size_t(x)].parentKind == 0) {
+            const int id = n[std::size_t(x)].parentEdge;
+            const int next = e[std::size_t(id)].node;
+            if (lower(id, f))
+                reparent(x);
+            x = next;
+        }
+        N& r = n[std::size_t(x)];
+        if (!r.persistent) {
+            r.terminalCapacity -= f;
+            if (r.terminalCapacity <= 0.0f) {
+                r.terminalCapacity = 0.0f;
+                r.terminal = 0;
+                reparent(x);
+            }
+        }
+    }
+    void run()
+    {
+        for (std::size_t i = 0; i < n.size(); ++i) {
+            n[i].queued = false;
+            if (n[i].terminal != 0) {
+                n[i].queued = true;
+                queue.push_front(int(i));
+                n[i].tree = n[i].terminal == 1 ? 1 : 2;
+                n[i].parentKind = 2;
+                n[i].parentEdge = -1;
+            }
+        }
+        while (!queue.empty()) {
+            const int a = queue.front();
+            queue.pop_front();
+            n[std::size_t(a)].queued = false;
+            if (n[std::size_t(a)].tree == 0)
+                continue;
+            int meeting = -1;
+            for (int id : n[std::size_t(a)].edges) {
+                const int b = e[std::size_t(id)].node;
+                if (!(e[std::size_t(id)].capacity > 0.0f) || n[std::size_t(b)].tree == n[std::size_t(a)].tree)
+                    continue;
+                if (n[std::size_t(b)].tree == 0) {
+                    n[std::size_t(b)].parentKind = 0;
+                    n[std::size_t(b)].parentEdge = e[std::size_t(id)].twin;
+                    n[std::size_t(b)].tree = n[std::size_t(a)].tree;
+                    pushBack(b);
+                    continue;
+                }
+                pushFront(a);
+                meeting = id;
+                break;
+            }
+            if (meeting < 0)
+                continue;
+            const int b = e[std::size_t(meeting)].node;
+            const int p1 = n[std::size_t(a)].tree == 1 ? a : b;
+            const int p2 = n[std::size_t(a)].tree == 1 ? b : a;
+            float f = e[std::size_t(meeting)].capacity;
+            f = bottleneck(p1, f);
+            f = bottleneck(p2, f);
+            if (lower(meeting, f)) {
+                pushFront(p1);
+                pushFront(p2);
+            }
+            push(p1, f);
+            push(p2, f);
+        }
+    }
+};
+
+} // namespace
+
+// Deep search trees on long narrow grids make orphans search long parent chains: the solver's
+// results (every tree, parent, link and residual capacity) equal the plain search's bit for bit.
+TEST(SolveSystem, equals_the_plain_search_field_for_field_on_deep_random_graphs)
+{
+    std::mt19937 rng(777);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int w = 4 + int(rng() % 200), h = 2 + int(rng() % 6);
+        Graph g(w * h);
+        std::uniform_real_distribution<float> cap(0.0f, 1.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int i = y * w + x;
+                if (x > 0)
+                    g.join(i, i - 1, cap(rng));
+                if (y > 0 && rng() % 3)
+                    g.join(i, i - w, cap(rng) * 0.3f);
+                const unsigned kind = rng() % 40;
+                if (kind < 3)
+                    g.link(i, 1 + int(rng() % 2), cap(rng) * 2.0f);
+                else if (kind == 3)
+                    g.stroke(i, 1 + int(rng() % 2));
+            }
+        g.stroke(0, 1);
+        g.stroke(w * h - 1, 2);
+        PlainSearch plain(g);
+        plain.run();
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
+        std::map<const Edge*, int> ids;
+        for (const Node* r : g.nodes)
+            for (const Edge* x = r->edges; x; x = x->nextEdge)
+                ids.emplace(x, int(ids.size()));
+        for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+            const Node& r = *g.nodes[i];
+            const PlainSearch::N& m = plain.n[i];
+            ASSERT_EQ(r.tree, m.tree) << trial << " region " << i;
+            ASSERT_EQ(r.parentKind, m.parentKind) << trial << " region " << i;
+            ASSERT_EQ(r.terminal, m.terminal) << trial << " region " << i;
+            ASSERT_EQ(r.terminalCapacity, m.terminalCapacity) << trial << " region " << i;
+            ASSERT_EQ(r.parentEdge ? ids[r.parentEdge] : -1, m.parentEdge) << trial << " region " << i;
+            for (const Edge* x = r.edges; x; x = x->nextEdge)
+                ASSERT_EQ(x->capacity, plain.e[std::size_t(ids[x])].capacity) << trial << " region " << i;
+        }
+    }
 }

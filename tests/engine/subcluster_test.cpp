@@ -1,13 +1,20 @@
 // Fitting Gaussian mixtures: the supported subclass count, agreement with OpenCV's
-// expectation-maximisation on well-separated clusters, and finite results on degenerate data.
+// expectation-maximisation on well-separated clusters, finite results on degenerate data, and
+// fits on the task scheduler: the same bits on any thread count, side by side, and the plain
+// refinement's results.
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
 
+#include "core/tasks/TaskScheduler.h"
+
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/ml.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -212,4 +219,260 @@ TEST(Subcluster, choosing_the_count_merges_towards_the_shortest_description)
     Fit fit(samples, 5);
     ASSERT_EQ(fit.run(0), 0);
     EXPECT_EQ(fit.cls().subclassCount, 2);
+}
+
+// ---- fits on the task scheduler ---------------------------------------------------------------
+
+namespace {
+
+using Tavno::Tasks::ScopedThreadCount;
+
+// Clusters of the given band count, enough samples for many blocks of the parallel sums.
+std::vector<std::vector<double>> clusteredSamples(int bands, int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> n(0.0, 9.0);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::vector<std::vector<double>> centres(4, std::vector<double>(static_cast<std::size_t>(bands)));
+    for (int c = 0; c < 4; ++c)
+        for (int b = 0; b < bands; ++b)
+            centres[std::size_t(c)][std::size_t(b)] = 30.0 + 60.0 * c + 17.0 * b * (c % 2 ? 1 : -1) + 40.0;
+    std::vector<std::vector<double>> v(static_cast<std::size_t>(count), std::vector<double>(static_cast<std::size_t>(bands)));
+    for (auto& s : v) {
+        const auto& c = centres[std::size_t(pick(rng))];
+        for (int b = 0; b < bands; ++b)
+            s[std::size_t(b)] = std::round(std::clamp(c[std::size_t(b)] + n(rng), 0.0, 255.0));
+    }
+    return v;
+}
+
+// A set of `classes` classes of k subclasses, class i holding samples[i].
+struct MultiFit {
+    MultiFit(int bands, const std::vector<std::vector<std::vector<double>>>& samples, int k)
+    {
+        I_InitSigSet(&set);
+        I_SigSetNBands(&set, bands);
+        for (std::size_t c = 0; c < samples.size(); ++c) {
+            I_NewClassSig(&set);
+            for (int i = 0; i < k; ++i)
+                I_NewSubSig(&set, &set.classes[c]);
+        }
+        for (std::size_t c = 0; c < samples.size(); ++c) {
+            I_AllocClassData(&set, &set.classes[c], int(samples[c].size()));
+            for (std::size_t s = 0; s < samples[c].size(); ++s)
+                for (int b = 0; b < bands; ++b)
+                    set.classes[c].samples[s][b] = samples[c][s][std::size_t(b)];
+        }
+    }
+    ~MultiFit() { I_TermSigSet(&set); }
+    MultiFit(const MultiFit&) = delete;
+    MultiFit& operator=(const MultiFit&) = delete;
+    SigSet set;
+};
+
+// Every number of a fitted class, for bit-for-bit comparisons.
+std::vector<double> modelOf(const ClassSig& c, int bands)
+{
+    std::vector<double> v{double(c.subclassCount)};
+    for (int k = 0; k < c.subclassCount; ++k) {
+        const SubSig& s = c.subSigs[k];
+        v.insert(v.end(), {s.weight, s.pi, s.constant});
+        for (int i = 0; i < bands; ++i) {
+            v.push_back(s.means[i]);
+            for (int j = 0; j < bands; ++j) {
+                v.push_back(s.covar[i][j]);
+                v.push_back(s.inverse[i][j]);
+            }
+        }
+    }
+    return v;
+}
+
+std::vector<double> fitAlone(int bands, const std::vector<std::vector<double>>& samples, int k, int threads)
+{
+    ScopedThreadCount count(threads);
+    MultiFit fit(bands, {samples}, k);
+    int supported = 0;
+    EXPECT_EQ(subcluster(&fit.set, 0, k, 1, 0.1, &supported), 0);
+    return modelOf(fit.set.classes[0], bands);
+}
+
+// The Part's refinement written plainly: sums over all samples in sample order, the membership
+// step and the statistics as separate passes. Starting values as the library's.
+struct ReferenceFit {
+    int n, K, N;
+    const std::vector<std::vector<double>>& x;
+    std::vector<std::vector<double>> mean, p;
+    std::vector<std::vector<std::vector<double>>> covar, inverse;
+    std::vector<double> pi, weight, constant;
+
+    ReferenceFit(const std::vector<std::vector<double>>& samples, int bands, int k)
+        : n(bands), K(k), N(int(samples.size())), x(samples), mean(std::size_t(k)), p(samples.size()),
+          covar(std::size_t(k)), inverse(std::size_t(k)), pi(std::size_t(k)), weight(std::size_t(k)),
+          constant(std::size_t(k))
+    {
+    }
+
+    void constants()
+    {
+        for (int i = 0; i < K; ++i) {
+            // The covariance's inverse and determinant through Eigen.
+            Eigen::MatrixXd m(n, n);
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    m(a, b) = covar[std::size_t(i)][std::size_t(a)][std::size_t(b)];
+            const Eigen::MatrixXd inv = m.inverse();
+            inverse[std::size_t(i)].assign(std::size_t(n), std::vector<double>(std::size_t(n)));
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    inverse[std::size_t(i)][std::size_t(a)][std::size_t(b)] = inv(a, b);
+            constant[std::size_t(i)] = -0.5 * std::log(m.determinant()) - (n / 2.0) * std::log(6.283185308);
+        }
+    }
+    double membership()
+    {
+        double l = 0.0;
+        for (int s = 0; s < N; ++s) {
+            std::vector<double> d(static_cast<std::size_t>(K));
+            double dmax = -1e300;
+            for (int i = 0; i < K; ++i) {
+                double q = 0.0;
+                for (int a = 0; a < n; ++a)
+                    for (int b = 0; b < n; ++b)
+                        q += (x[std::size_t(s)][std::size_t(a)] - mean[std::size_t(i)][std::size_t(a)]) *
+                             inverse[std::size_t(i)][std::size_t(a)][std::size_t(b)] *
+                             (x[std::size_t(s)][std::size_t(b)] - mean[std::size_t(i)][std::size_t(b)]);
+                d[std::size_t(i)] = -0.5 * q + constant[std::size_t(i)];
+                dmax = std::max(dmax, d[std::size_t(i)]);
+            }
+            p[std::size_t(s)].assign(std::size_t(K), 0.0);
+            double sum = 0.0;
+            for (int i = 0; i < K; ++i)
+                sum += p[std::size_t(s)][std::size_t(i)] = std::exp(d[std::size_t(i)] - dmax) * pi[std::size_t(i)];
+            l += std::log(sum) + dmax;
+            for (double& v : p[std::size_t(s)])
+                v /= sum;
+        }
+        return l;
+    }
+    void run()
+    {
+        // Start: evenly spaced samples as means, the overall covariance plus 0.1.
+        std::vector<double> m(static_cast<std::size_t>(n), 0.0);
+        std::vector<std::vector<double>> R(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0));
+        for (const auto& s : x)
+            for (int a = 0; a < n; ++a) {
+                m[std::size_t(a)] += s[std::size_t(a)] / N;
+                for (int b = 0; b < n; ++b)
+                    R[std::size_t(a)][std::size_t(b)] += s[std::size_t(a)] * s[std::size_t(b)] / N;
+            }
+        const double period = double(N - 1) / double(K - 1);
+        for (int i = 0; i < K; ++i) {
+            mean[std::size_t(i)] = x[std::size_t(int(i * period))];
+            covar[std::size_t(i)] = R;
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    covar[std::size_t(i)][std::size_t(a)][std::size_t(b)] -= m[std::size_t(a)] * m[std::size_t(b)];
+            for (int a = 0; a < n; ++a)
+                covar[std::size_t(i)][std::size_t(a)][std::size_t(a)] += 0.1;
+            pi[std::size_t(i)] = 1.0 / K;
+        }
+        constants();
+        const double epsilon = (n + n * (n + 1) / 2 + 1) * std::log(double(N) * n) * 0.01;
+        double l = membership();
+        for (;;) {
+            for (int i = 0; i < K; ++i) {
+                double w = 0.0;
+                std::vector<double> mu(static_cast<std::size_t>(n), 0.0);
+                for (int s = 0; s < N; ++s) {
+                    w += p[std::size_t(s)][std::size_t(i)];
+                    for (int a = 0; a < n; ++a)
+                        mu[std::size_t(a)] += p[std::size_t(s)][std::size_t(i)] * x[std::size_t(s)][std::size_t(a)];
+                }
+                weight[std::size_t(i)] = pi[std::size_t(i)] = w;
+                for (int a = 0; a < n; ++a)
+                    mean[std::size_t(i)][std::size_t(a)] = mu[std::size_t(a)] / w;
+                for (int a = 0; a < n; ++a)
+                    for (int b = 0; b < n; ++b) {
+                        double v = 0.0;
+                        for (int s = 0; s < N; ++s)
+                            v += p[std::size_t(s)][std::size_t(i)] *
+                                 (x[std::size_t(s)][std::size_t(a)] - mean[std::size_t(i)][std::size_t(a)]) *
+                                 (x[std::size_t(s)][std::size_t(b)] - mean[std::size_t(i)][std::size_t(b)]);
+                        covar[std::size_t(i)][std::size_t(a)][std::size_t(b)] = v / w + (a == b ? 0.1 : 0.0);
+                    }
+            }
+            const double total = std::accumulate(pi.begin(), pi.end(), 0.0);
+            for (double& v : pi)
+                v /= total;
+            constants();
+            const double next = membership();
+            const double gain = next - l;
+            l = next;
+            if (!(gain > epsilon))
+                break;
+        }
+    }
+};
+
+} // namespace
+
+TEST(SubclusterThreads, a_fit_is_the_same_to_the_bit_on_one_and_many_threads)
+{
+    for (const int bands : {3, 2, 5}) {
+        const auto samples = clusteredSamples(bands, 70001, 100u + unsigned(bands));
+        const std::vector<double> one = fitAlone(bands, samples, 5, 1);
+        const std::vector<double> many = fitAlone(bands, samples, 5, 16);
+        ASSERT_EQ(one.size(), many.size()) << bands;
+        for (std::size_t i = 0; i < one.size(); ++i)
+            ASSERT_EQ(one[i], many[i]) << bands << " bands, value " << i; // exact: the bits
+    }
+}
+
+TEST(SubclusterThreads, two_classes_fitted_at_once_each_match_their_fit_alone)
+{
+    const auto a = clusteredSamples(3, 40000, 7);
+    const auto b = clusteredSamples(3, 25000, 8);
+    const std::vector<double> aloneA = fitAlone(3, a, 5, 16);
+    const std::vector<double> aloneB = fitAlone(3, b, 4, 16);
+    ScopedThreadCount count(16);
+    MultiFit both(3, {a, b}, 5);
+    // The second class starts with four subclasses: remove one.
+    I_RemoveSubSig(&both.set, &both.set.classes[1]);
+    int results[2] = {-1, -1};
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t c) {
+        int supported = 0;
+        results[c] = subcluster(&both.set, int(c), c == 0 ? 5 : 4, 1, 0.1, &supported);
+    });
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(modelOf(both.set.classes[0], 3), aloneA);
+    EXPECT_EQ(modelOf(both.set.classes[1], 3), aloneB);
+}
+
+// The blocked sums change only the rounding: the fit agrees with the plain refinement of the
+// same start within 1e-6 (means in 8-bit units, proportions, covariances relative).
+TEST(SubclusterThreads, the_blocked_sums_agree_with_a_plain_refinement)
+{
+    for (const int bands : {3, 4}) {
+        const auto samples = clusteredSamples(bands, 30000, 40u + unsigned(bands));
+        ScopedThreadCount count(16);
+        MultiFit fit(bands, {samples}, 4);
+        int supported = 0;
+        ASSERT_EQ(subcluster(&fit.set, 0, 4, 1, 0.1, &supported), 0);
+        ReferenceFit ref(samples, bands, 4);
+        ref.run();
+        const ClassSig& c = fit.set.classes[0];
+        ASSERT_EQ(c.subclassCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(c.subSigs[k].pi, ref.pi[std::size_t(k)], 1e-9) << bands << " " << k;
+            for (int a = 0; a < bands; ++a) {
+                EXPECT_NEAR(c.subSigs[k].means[a], ref.mean[std::size_t(k)][std::size_t(a)], 1e-6) << bands << " " << k;
+                for (int b = 0; b < bands; ++b)
+                    EXPECT_NEAR(c.subSigs[k].covar[a][b], ref.covar[std::size_t(k)][std::size_t(a)][std::size_t(b)],
+                                1e-6 * std::abs(ref.covar[std::size_t(k)][std::size_t(a)][std::size_t(a)]))
+                        << bands << " " << k << " " << a << b;
+            }
+        }
+    }
 }

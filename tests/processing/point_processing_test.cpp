@@ -1,18 +1,24 @@
 // The point-processing drivers with test processors: visiting order and pieces, tile codes,
-// point and tile edge flags, progress policies and cancellation, and a processor on the
-// channel cursors.
+// point and tile edge flags, progress policies and cancellation, a processor on the channel
+// cursors, and the parallel tiles of processors that make block workers.
 #include "processing/PointProcessing.h"
 
 #include "ChannelFixtures.h"
 
 #include "core/cursor/ChannelCursors.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -382,4 +388,469 @@ TEST(PointProcessingCursors, a_cursor_processor_inverts_a_rectangle)
         }
 }
 
+// ---- parallel tiles -----------------------------------------------------------------------------
+
+using Tavno::Tasks::ScopedThreadCount;
+
+constexpr int kManyThreads = 16;
+
+// What every parallel test processor shares: the tile order index of each tile it starts, the
+// thread that runs it, a cancel hook and an exception hook, recorded under a lock.
+struct RunLog {
+    std::mutex lock;
+    std::map<std::pair<int, int>, int> workerOfTile; // tile -> id of the worker that checked it
+    std::set<std::thread::id> threads;
+    int startedWhileCancelled = 0;
+    ProgressData* progress = nullptr;
+    Point cancelAt{-1, -1};
+    Point throwAt{-1, -1};
+    std::atomic<int> nextWorker{0};
+
+    void started(const Point& t, int worker)
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            workerOfTile[{t.x, t.y}] = worker;
+            threads.insert(std::this_thread::get_id());
+            if (progress && progress->isCancelled())
+                ++startedWhileCancelled;
+        }
+        if (t == cancelAt && progress)
+            progress->cancel();
+        if (t == throwAt)
+            throw std::runtime_error("tile refused");
+    }
+};
+
+// dst = 255 - src over the rectangle (uniform source tiles as one fill), with a float sum of
+// the source values and a count of the points as partial results, merged in block order.
+template <class Policy>
+class ParallelInvert : public SimplePointProcessingT<ParallelInvert<Policy>, Policy> {
+public:
+    ParallelInvert(const DataChannel* source, DataChannel* destination, RunLog& log)
+        : src_(source), dst_(destination), source_(source), destination_(destination), log_(log)
+    {
+    }
+    ParallelInvert(const ParallelInvert& p, BlockWorker)
+        : src_(p.source_), dst_(p.destination_), source_(p.source_), destination_(p.destination_), log_(p.log_),
+          id_(p.log_.nextWorker++)
+    {
+    }
+
+    int checkTile(const Point& t)
+    {
+        log_.started(t, id_);
+        if (firstTile_ < 0)
+            firstTile_ = t.y * 1000 + t.x;
+        src_.prepare(t);
+        if (src_.isMonotone()) {
+            std::uint8_t v = 0;
+            src_.getMonotoneValue(&v);
+            const std::uint8_t inv = std::uint8_t(255 - v);
+            const Rect piece = Rect{t.x * 64, t.y * 64, t.x * 64 + 64, t.y * 64 + 64} & this->processedRect();
+            destination_->fillRect(piece, &inv);
+            sum += float(piece.width() * piece.height()) * (float(v) * 0.37f);
+            points += std::uint64_t(piece.width()) * std::uint64_t(piece.height());
+            return 0;
+        }
+        return 2;
+    }
+    void prepareForProcessing(const Point& t) { dst_.prepare(t); }
+    bool checkPoint(unsigned) { return true; }
+    void processPoint(unsigned i)
+    {
+        const std::uint8_t v = static_cast<const std::uint8_t*>(src_.data())[i];
+        static_cast<std::uint8_t*>(dst_.data())[i] = std::uint8_t(255 - v);
+        sum += float(v) * 0.37f;
+        ++points;
+    }
+    void mergeBlock(ParallelInvert& worker)
+    {
+        sum += worker.sum;
+        points += worker.points;
+        mergedFirstTiles.push_back(worker.firstTile_);
+        mergeThreads.insert(std::this_thread::get_id());
+    }
+
+    float sum = 0.0f;
+    std::uint64_t points = 0;
+    std::vector<int> mergedFirstTiles;
+    std::set<std::thread::id> mergeThreads;
+
+private:
+    RODataChannelPositionHolder src_;
+    RWDataChannelPositionHolder dst_;
+    const DataChannel* source_;
+    DataChannel* destination_;
+    RunLog& log_;
+    int id_ = -1;
+    int firstTile_ = -1;
+};
+
+// Records the thread of every step, and the isolation depth and estimate seen.
+class ThreadRecordingProgress : public ProgressData {
+public:
+    void incStep() override
+    {
+        ProgressData::incStep();
+        std::lock_guard<std::mutex> g(lock);
+        ++steps;
+        threads.insert(std::this_thread::get_id());
+        depth = isolationDepth();
+        seenEstimate = estimate();
+    }
+    std::mutex lock;
+    int steps = 0;
+    std::set<std::thread::id> threads;
+    int depth = -1;
+    int seenEstimate = -1;
+};
+
+struct InvertResult {
+    std::vector<std::uint8_t> bytes;
+    float sum = 0.0f;
+    std::uint64_t points = 0;
+    std::vector<int> merged;
+};
+
+template <class Policy>
+InvertResult runInvert(int threads, const DataChannel& src, const Rect& r, ProgressData* progress = nullptr)
+{
+    ScopedThreadCount count(threads);
+    DataChannel dst(src.size(), -1);
+    const std::uint8_t seven = 7;
+    dst.fillRect(dst.rect(), &seven);
+    RunLog log;
+    ParallelInvert<Policy> p(&src, &dst, log);
+    p.processRectImpl(r, progress);
+    return {readAll<std::uint8_t>(dst), p.sum, p.points, p.mergedFirstTiles};
+}
+
+TEST(ParallelTiles, a_processor_with_block_workers_writes_the_same_bytes_and_sums_on_one_and_many_threads)
+{
+    static_assert(ParallelInvert<ProgressNoOp>::parallelTiles(), "opted in");
+    static_assert(!RecordingSimple<ProgressNoOp>::parallelTiles(), "sequential by default");
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(1000, 700, -1, 17, f);
+    const Rect rects[] = {{0, 0, 1000, 700}, {37, 61, 939, 651}, {64, 64, 65, 700}, {5, 5, 5, 9}};
+    for (const Rect& r : rects) {
+        const InvertResult one = runInvert<ProgressNoOp>(1, src, r);
+        const InvertResult many = runInvert<ProgressNoOp>(kManyThreads, src, r);
+        // Flat oracle of the bytes, the point count and the sum (in double: the order of a float
+        // sum is the driver's business, its value is not).
+        double sum = 0.0;
+        std::uint64_t points = 0;
+        for (int y = 0; y < 700; ++y)
+            for (int x = 0; x < 1000; ++x) {
+                const std::size_t i = std::size_t(y) * 1000 + std::size_t(x);
+                const std::uint8_t want = r.contains(x, y) ? std::uint8_t(255 - f[i]) : 7;
+                ASSERT_EQ(many.bytes[i], want) << x << "," << y << " in " << r;
+                if (r.contains(x, y)) {
+                    sum += double(f[i]) * double(0.37f);
+                    ++points;
+                }
+            }
+        EXPECT_EQ(many.bytes, one.bytes) << r;
+        EXPECT_EQ(many.points, points) << r;
+        EXPECT_EQ(one.points, points) << r;
+        EXPECT_EQ(many.sum, one.sum) << r; // bit for bit: blocks are added in block order
+        EXPECT_NEAR(double(many.sum), sum, 1e-4 * std::max(1.0, sum)) << r;
+        // Every block merged once, in the order of its tiles.
+        EXPECT_TRUE(std::is_sorted(many.merged.begin(), many.merged.end())) << r;
+        EXPECT_EQ(many.merged, one.merged) << r;
+    }
+}
+
+TEST(ParallelTiles, workers_are_merged_on_the_calling_thread_of_a_one_thread_run_and_blocks_spread_over_threads)
+{
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(2048, 1024, -1, 5, f);
+    DataChannel dst(src.size(), -1);
+    {
+        ScopedThreadCount count(1);
+        RunLog log;
+        ParallelInvert<ProgressNoOp> p(&src, &dst, log);
+        p.processRectImpl(src.rect(), nullptr);
+        EXPECT_EQ(log.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_EQ(p.mergeThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+    {
+        // A sequential processor stays on the calling thread whatever the thread count.
+        ScopedThreadCount count(kManyThreads);
+        RecordingSimple<ProgressNoOp> p;
+        std::set<std::thread::id> seen;
+        p.code = [&seen](const Point&) {
+            seen.insert(std::this_thread::get_id());
+            return 1;
+        };
+        p.processRectImpl(src.rect(), nullptr);
+        EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_EQ(p.visits.size(), 2048u * 1024u);
+    }
+    {
+        // Every tile is checked by exactly one worker (one entry per tile), whatever thread ran it.
+        ScopedThreadCount count(kManyThreads);
+        RunLog log;
+        ParallelInvert<ProgressNoOp> p(&src, &dst, log);
+        p.processRectImpl(src.rect(), nullptr);
+        EXPECT_EQ(log.workerOfTile.size(), 32u * 16u);
+        std::set<int> workers;
+        for (const auto& [tile, worker] : log.workerOfTile)
+            workers.insert(worker);
+        EXPECT_EQ(int(workers.size()), log.nextWorker.load());
+    }
+}
+
+TEST(ParallelTiles, progress_counts_one_step_per_tile_on_the_calling_thread_and_keeps_the_isolation)
+{
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(700, 500, -1, 23, f);
+    const Rect r{10, 10, 650, 470}; // 11 x 8 tiles
+    for (const int threads : {1, kManyThreads}) {
+        {
+            ThreadRecordingProgress progress;
+            progress.setEstimate(500);
+            runInvert<ProgressIsolation>(threads, src, r, &progress);
+            EXPECT_EQ(progress.steps, 88) << threads;
+            EXPECT_EQ(progress.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << threads;
+            EXPECT_EQ(progress.depth, 1) << threads;
+            EXPECT_EQ(progress.seenEstimate, 88) << threads;
+            EXPECT_EQ(progress.isolationDepth(), 0) << threads;
+            EXPECT_EQ(progress.estimate(), 500) << threads;
+        }
+        {
+            ThreadRecordingProgress progress;
+            progress.setEstimate(500);
+            runInvert<ProgressOnlyStep>(threads, src, r, &progress);
+            EXPECT_EQ(progress.steps, 88) << threads;
+            EXPECT_EQ(progress.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << threads;
+            EXPECT_EQ(progress.depth, 0) << threads;
+        }
+        {
+            ThreadRecordingProgress progress;
+            runInvert<ProgressNoOp>(threads, src, r, &progress);
+            EXPECT_EQ(progress.steps, 0) << threads;
+        }
+    }
+}
+
+TEST(ParallelTiles, a_cancel_stops_every_thread_within_one_tile)
+{
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(1280, 1280, -1, 29, f); // 20 x 20 tiles
+    for (const int threads : {1, kManyThreads}) {
+        ScopedThreadCount count(threads);
+        DataChannel dst(src.size(), -1);
+        RunLog log;
+        ThreadRecordingProgress progress;
+        log.progress = &progress;
+        log.cancelAt = {3, 2}; // tile 43 in tile order
+        ParallelInvert<ProgressOnlyStep> p(&src, &dst, log);
+        p.processRectImpl(src.rect(), &progress);
+        EXPECT_TRUE(progress.isCancelled());
+        // Tiles are started only before the cancel flag is seen: at most one late tile per thread.
+        EXPECT_LE(log.startedWhileCancelled, threads) << threads;
+        EXPECT_LT(log.workerOfTile.size(), 400u) << threads;
+        EXPECT_EQ(progress.steps, int(log.workerOfTile.size())) << threads;
+        if (threads == 1) {
+            // In order on one thread: the run ends after the tile that cancelled.
+            EXPECT_EQ(log.workerOfTile.size(), 44u);
+            EXPECT_EQ(log.startedWhileCancelled, 0);
+        }
+    }
+}
+
+TEST(ParallelTiles, an_exception_in_a_tile_reaches_the_caller_and_closes_the_isolation)
+{
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(1280, 640, -1, 31, f);
+    for (const int threads : {1, kManyThreads}) {
+        ScopedThreadCount count(threads);
+        DataChannel dst(src.size(), -1);
+        RunLog log;
+        log.throwAt = {7, 4};
+        ProgressData progress;
+        ParallelInvert<ProgressIsolation> p(&src, &dst, log);
+        EXPECT_THROW(p.processRectImpl(src.rect(), &progress), std::runtime_error) << threads;
+        EXPECT_EQ(progress.isolationDepth(), 0) << threads;
+        // The channels are usable afterwards: no tile was left locked.
+        RunLog quiet;
+        ParallelInvert<ProgressIsolation> again(&src, &dst, quiet);
+        again.processRectImpl(src.rect(), &progress);
+        EXPECT_EQ(readAll<std::uint8_t>(dst)[0], std::uint8_t(255 - f[0])) << threads;
+    }
+}
+
+// A 3 x 3 sum over the image (neighbours outside the image left out) from a neighbour cursor,
+// into a 16-bit channel.
+class ParallelBoxSum : public PointProcessingWithNeighborsT<ParallelBoxSum, ProgressOnlyStep> {
+public:
+    ParallelBoxSum(const DataChannel* source, DataChannel* destination) : src_(source), dst_(destination)
+    {
+    }
+    ParallelBoxSum(const ParallelBoxSum& p, BlockWorker) : src_(p.src_.channel()), dst_(p.dst_.channel()) {}
+
+    void prepareForProcessing(const Point& t)
+    {
+        src_.prepare(t);
+        dst_.prepare(t);
+        origin_ = {t.x * 64, t.y * 64};
+    }
+    template <bool Edge>
+    void processPoint(unsigned i, PositionOnBorderFlags)
+    {
+        const int x = origin_.x + int(i & 63), y = origin_.y + int(i >> 6);
+        unsigned sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                sum += at(x + dx, y + dy);
+        static_cast<std::uint16_t*>(dst_.data())[i] = std::uint16_t(sum);
+    }
+
+private:
+    // The source element (x, y) from the centre tile or an edge neighbour; the diagonal tiles
+    // through the cursor's diagonal access; 0 outside the image.
+    unsigned at(int x, int y) const
+    {
+        const DataChannel* c = src_.channel();
+        if (x < 0 || y < 0 || x >= c->width() || y >= c->height())
+            return 0;
+        const int lx = x - origin_.x, ly = y - origin_.y;
+        auto read = [](const DataChannel::TileReadOnly& t, int ix, int iy) {
+            return unsigned(static_cast<const std::uint8_t*>(t.data())[iy * 64 + ix]);
+        };
+        const bool inX = lx >= 0 && lx < 64, inY = ly >= 0 && ly < 64;
+        if (inX && inY)
+            return read(src_.center(), lx, ly);
+        if (inY)
+            return lx < 0 ? read(src_.west(), 63, ly) : read(src_.east(), 0, ly);
+        if (inX)
+            return ly < 0 ? read(src_.north(), lx, 63) : read(src_.south(), lx, 0);
+        const unsigned corner = unsigned(ly < 0 ? 0 : 63) * 64 + unsigned(lx < 0 ? 0 : 63);
+        const std::uint32_t flags = (ly < 0 ? PositionTopRow : PositionBottomRow) |
+                                    (lx < 0 ? PositionLeftColumn : PositionRightColumn);
+        if (ly < 0)
+            return lx < 0 ? src_.elementNW_T<std::uint8_t>(corner, PositionOnBorderFlags(flags))
+                          : src_.elementNE_T<std::uint8_t>(corner, PositionOnBorderFlags(flags));
+        return lx < 0 ? src_.elementSW_T<std::uint8_t>(corner, PositionOnBorderFlags(flags))
+                      : src_.elementSE_T<std::uint8_t>(corner, PositionOnBorderFlags(flags));
+    }
+
+    RODataChannelPosHolderWithNeighbors src_;
+    RWDataChannelPositionHolder dst_;
+    Point origin_;
+};
+
+TEST(ParallelTiles, a_neighbour_processor_reads_across_tiles_the_same_on_one_and_many_threads)
+{
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(450, 333, -1, 37, f);
+    const Rect r{3, 5, 448, 332};
+    std::vector<std::vector<std::uint16_t>> results;
+    for (const int threads : {1, kManyThreads}) {
+        ScopedThreadCount count(threads);
+        DataChannel dst(src.size(), -2);
+        ParallelBoxSum p(&src, &dst);
+        ProgressData progress;
+        p.processRectImpl(r, &progress);
+        results.push_back(readAll<std::uint16_t>(dst));
+    }
+    EXPECT_EQ(results[0], results[1]);
+    for (int y = 0; y < 333; ++y)
+        for (int x = 0; x < 450; ++x) {
+            unsigned want = 0;
+            if (r.contains(x, y))
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u >= 0 && v >= 0 && u < 450 && v < 333)
+                            want += f[std::size_t(v) * 450 + std::size_t(u)];
+                    }
+            ASSERT_EQ(results[1][std::size_t(y) * 450 + std::size_t(x)], want) << x << "," << y;
+        }
+}
+
+// The halving traversal in parallel: every half-size pixel (x', y') becomes the mean of the
+// source's (2x', 2y') .. (2x' + 1, 2y' + 1) (the odd point and its up, left and up-left
+// neighbours, all in the same tile), and the workers that write each half-size tile are
+// recorded.
+class ParallelHalving : public PointProcessingWithNeighborsT<ParallelHalving, ProgressOnlyStep> {
+public:
+    ParallelHalving(const DataChannel* source, DataChannel* destination, ProgressData* progress,
+                    std::map<std::pair<int, int>, std::set<int>>& writers, std::atomic<int>& ids)
+        : src_(source), dst_(destination), writers_(writers), ids_(ids), id_(ids++)
+    {
+        progress_ = progress;
+    }
+    ParallelHalving(const ParallelHalving& p, BlockWorker)
+        : src_(p.src_.channel()), dst_(p.dst_.channel()), writers_(p.writers_), ids_(p.ids_), id_(p.ids_++)
+    {
+    }
+
+    void prepareForProcessing(const Point& t)
+    {
+        src_.prepare(t);
+        dst_.prepare({t.x / 2, t.y / 2});
+        origin_ = {t.x * 64, t.y * 64};
+        std::lock_guard<std::mutex> g(lock());
+        writers_[{t.x / 2, t.y / 2}].insert(id_);
+    }
+    template <bool Edge>
+    void processPoint(unsigned i, PositionOnBorderFlags)
+    {
+        const auto* c = static_cast<const std::uint8_t*>(src_.data());
+        const unsigned x = unsigned(origin_.x) + (i & 63), y = unsigned(origin_.y) + (i >> 6);
+        const unsigned o = (((y >> 1) & 63u) << 6) | ((x >> 1) & 63u);
+        static_cast<std::uint8_t*>(dst_.data())[o] =
+            std::uint8_t((unsigned(c[i]) + c[i - 1] + c[i - 64] + c[i - 65] + 2) / 4);
+    }
+
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+private:
+    RODataChannelPositionHolder src_;
+    RWDataChannelPositionHolder dst_;
+    std::map<std::pair<int, int>, std::set<int>>& writers_;
+    std::atomic<int>& ids_;
+    int id_;
+    Point origin_;
+};
+
+TEST(ParallelTiles, the_halving_traversal_writes_each_half_size_tile_from_one_block)
+{
+    std::vector<std::uint8_t> f;
+    const int W = 777, H = 555;
+    const DataChannel src = patchyChannel<std::uint8_t>(W, H, -1, 41, f);
+    std::vector<std::vector<std::uint8_t>> results;
+    for (const int threads : {1, kManyThreads}) {
+        ScopedThreadCount count(threads);
+        DataChannel dst(Size(W / 2, H / 2), -1);
+        std::map<std::pair<int, int>, std::set<int>> writers;
+        std::atomic<int> ids{0};
+        ProgressData progress;
+        ParallelHalving p(&src, &dst, &progress, writers, ids);
+        p.iterateCoarsening(src.rect());
+        // 13 x 9 source tiles; the last column (x 768 .. 776) and row (y 512 .. 554) have odd
+        // points, so every tile is visited.
+        EXPECT_EQ(progress.step(), 117) << threads;
+        EXPECT_EQ(writers.size(), 7u * 5u) << threads;
+        for (const auto& [tile, ids] : writers)
+            EXPECT_EQ(ids.size(), 1u) << tile.first << "," << tile.second << " on " << threads;
+        results.push_back(readAll<std::uint8_t>(dst));
+    }
+    EXPECT_EQ(results[0], results[1]);
+    for (int y = 0; y < H / 2; ++y)
+        for (int x = 0; x < W / 2; ++x) {
+            auto v = [&](int u, int w) { return unsigned(f[std::size_t(w) * W + std::size_t(u)]); };
+            const unsigned want =
+                (v(2 * x + 1, 2 * y + 1) + v(2 * x, 2 * y + 1) + v(2 * x + 1, 2 * y) + v(2 * x, 2 * y) + 2) / 4;
+            ASSERT_EQ(results[1][std::size_t(y) * (W / 2) + std::size_t(x)], want) << x << "," << y;
+        }
+}
+
 } // namespace
+

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include "engine/common/MatrixDynamic.h"
 
-// The pieces of smoothing a byte mask that the hard mask of step 1 and the result mask of
-// step 2 share: the separable Gaussian pass over one line and the contrast table.
+#include <cstdint>
+
+namespace Tavno::DataStorage {
+class ProgressData;
+}
+
+// The smoothing of a byte mask that the hard mask of step 1 and the result mask of step 2
+// share: the separable Gaussian over rows and columns and the contrast table.
 namespace Tavno {
 
-class GaussKernel1D;
-
 // A smoothed sum as a mask byte: trunc(s + 0.5) limited to 0 .. 255; a negative sum or NaN
-// gives 0. Inline: the blocked column pass calls it once a pixel.
+// gives 0.
 inline std::uint8_t roundedByte(float s)
 {
     const float v = s + 0.5f;
@@ -22,12 +24,20 @@ inline std::uint8_t roundedByte(float s)
     return std::uint8_t(int(v));
 }
 
-// One line of the separable smoothing: n samples stride apart, edges clamped. The kernel has
-// 2r + 1 taps; buffer holds at least n floats.
-void smoothLine(unsigned char* line, std::ptrdiff_t stride, int n, const GaussKernel1D& k, int r,
-                std::vector<float>& buffer);
+// Smooths the matrix in place with the Gaussian of radius r (GaussKernel1D of 2r + 1 taps,
+// width 3): every row, then every column, each sample the kernel's sum over its clamped
+// neighbours taken in tap order in single precision and rounded to a byte. Rows and blocks of
+// columns run on the task scheduler's threads; one pass per row and per column reaches the
+// progress object from the calling thread. False when cancelled (the matrix is then partly
+// smoothed); r < 1 leaves the matrix alone.
+bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressData* progress);
 
-// The contrast table of a smoothed mask; c in -100 .. 100.
+// Replaces every value by the contrast table of c (limited to -100 .. 100), rows in parallel,
+// one pass per row; false when cancelled.
+bool contrastMask(MatrixDynamic<unsigned char>& m, int c, DataStorage::ProgressData* progress);
+
+// The contrast table of a smoothed mask; c in -100 .. 100: 0 up to k = trunc(3c / 2), 255 from
+// 255 - k, a linear stretch between.
 void contrastTable(int c, unsigned char table[256]);
 
 } // namespace Tavno

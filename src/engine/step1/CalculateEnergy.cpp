@@ -8,10 +8,14 @@
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
+#include "core/progress/ProgressData.h"
+#include "engine/common/PassCounter.h"
+#include "engine/step1/RegionBlocks.h"
 #include "processing/PointProcessing.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,36 +35,59 @@ int tileNumber(const DataChannel& c, const PointT<int>& tile)
     return tile.y * c.tilesAcross() + tile.x;
 }
 
-// Counts the stroke pixels of values 1, 2 and 3; uniform tiles are counted by area.
+// Counts the stroke pixels of values 1, 2 and 3; uniform tiles are counted by area. With a
+// table (two entries per tile of the channel), also the counts of values 1 and 2 of each
+// tile's piece. Tiles are counted in parallel.
 class cPP_CountStrokes : public SimplePointProcessingT<cPP_CountStrokes, ProgressIsolation> {
 public:
-    explicit cPP_CountStrokes(const DataChannel& strokes) : strokes_(strokes), cursor_(&strokes) {}
+    cPP_CountStrokes(const DataChannel& strokes, std::vector<std::uint32_t>* perTile)
+        : strokes_(strokes), cursor_(&strokes), perTile_(perTile)
+    {
+        if (perTile_)
+            perTile_->assign(std::size_t(strokes.tilesAcross()) * std::size_t(strokes.tilesDown()) * 2, 0);
+    }
+    cPP_CountStrokes(const cPP_CountStrokes& p, Tavno::DataStorage::BlockWorker)
+        : strokes_(p.strokes_), cursor_(&p.strokes_), perTile_(p.perTile_)
+    {
+    }
 
+    // Every tile is settled here: by its area when uniform, else pixel by pixel.
     int checkTile(const PointT<int>& tile)
     {
         const int t = tileNumber(strokes_, tile);
+        const RectT<int> piece =
+            RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} & processedRect();
+        std::uint32_t here[3] = {0, 0, 0};
         if (strokes_.isTileMonotone(t)) {
             std::uint8_t v = 0;
             strokes_.getTileMonotoneValue(t, &v);
-            if (v >= 1 && v <= 3) {
-                const RectT<int> piece = RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} &
-                                         processedRect();
-                counts[v - 1] += std::uint32_t(piece.width()) * std::uint32_t(piece.height());
+            if (v >= 1 && v <= 3)
+                here[v - 1] = std::uint32_t(piece.width()) * std::uint32_t(piece.height());
+        } else {
+            cursor_.prepare(tile);
+            const auto* data = static_cast<const std::uint8_t*>(cursor_.data());
+            for (int y = piece.top; y < piece.bottom; ++y) {
+                const std::uint8_t* row = data + (y & 63) * 64;
+                for (int x = piece.left; x < piece.right; ++x) {
+                    const std::uint8_t v = row[x & 63];
+                    if (v >= 1 && v <= 3)
+                        ++here[v - 1];
+                }
             }
-            return 0;
         }
-        return 1;
+        for (int k = 0; k < 3; ++k)
+            counts[k] += here[k];
+        if (perTile_) {
+            (*perTile_)[std::size_t(t) * 2] = here[0];
+            (*perTile_)[std::size_t(t) * 2 + 1] = here[1];
+        }
+        return 0;
     }
-    void prepareForProcessing(const PointT<int>& tile)
+    void processPoint(unsigned) {} // every tile is settled by checkTile
+    void mergeBlock(cPP_CountStrokes& worker)
     {
-        cursor_.prepare(tile);
-        data_ = static_cast<const std::uint8_t*>(cursor_.data());
-    }
-    void processPoint(unsigned i)
-    {
-        const std::uint8_t v = data_[i];
-        if (v >= 1 && v <= 3)
-            ++counts[v - 1];
+        for (int k = 0; k < 3; ++k)
+            counts[k] += worker.counts[k];
     }
 
     std::uint32_t counts[3] = {0, 0, 0};
@@ -68,24 +95,32 @@ public:
 private:
     const DataChannel& strokes_;
     RODataChannelPositionHolder cursor_;
-    const std::uint8_t* data_ = nullptr;
+    std::vector<std::uint32_t>* perTile_;
 };
 
 // Copies the blue, green and red values of every pixel under strokes of value V, in tile
-// order, into the samples of a class.
+// order, into the samples of a class. Each tile starts at the sample index that the counts
+// of the tiles before it give, so that tiles are filled in parallel.
 template <std::uint8_t V>
 class tPP_FillCluster : public SimplePointProcessingT<tPP_FillCluster<V>, ProgressIsolation> {
 public:
-    tPP_FillCluster(const DataChannel& strokes, const PixelPlane& plane, double** samples, int sampleCount)
-        : strokes_(strokes), strokeCursor_(&strokes), red_(plane.channelReadOnly(Tavno::DataStorage::Red)),
+    tPP_FillCluster(const DataChannel& strokes, const PixelPlane& plane, double** samples, int sampleCount,
+                    const std::vector<std::uint32_t>* firstSample)
+        : strokes_(strokes), plane_(plane), strokeCursor_(&strokes), red_(plane.channelReadOnly(Tavno::DataStorage::Red)),
           green_(plane.channelReadOnly(Tavno::DataStorage::Green)),
-          blue_(plane.channelReadOnly(Tavno::DataStorage::Blue)), samples_(samples), sampleCount_(sampleCount)
+          blue_(plane.channelReadOnly(Tavno::DataStorage::Blue)), samples_(samples), sampleCount_(sampleCount),
+          firstSample_(firstSample)
+    {
+    }
+    tPP_FillCluster(const tPP_FillCluster& p, Tavno::DataStorage::BlockWorker)
+        : tPP_FillCluster(p.strokes_, p.plane_, p.samples_, p.sampleCount_, p.firstSample_)
     {
     }
 
     int checkTile(const PointT<int>& tile)
     {
         const int t = tileNumber(strokes_, tile);
+        index_ = std::int64_t((*firstSample_)[std::size_t(t)]);
         if (strokes_.isTileMonotone(t)) {
             std::uint8_t v = 0;
             strokes_.getTileMonotoneValue(t, &v);
@@ -107,7 +142,7 @@ public:
     bool checkPoint(unsigned i) { return s_[i] == V; }
     void processPoint(unsigned i)
     {
-        // The count came from the same channel; the bound only guards the matrix.
+        // The counts came from the same channel; the bound only guards the matrix.
         if (index_ >= sampleCount_)
             return;
         double* x = samples_[index_++];
@@ -116,10 +151,9 @@ public:
         x[2] = r_[i];
     }
 
-    int filled() const { return index_; }
-
 private:
     const DataChannel& strokes_;
+    const PixelPlane& plane_;
     RODataChannelPositionHolder strokeCursor_;
     RODataChannelPositionHolder red_;
     RODataChannelPositionHolder green_;
@@ -129,8 +163,9 @@ private:
     const std::uint8_t* g_ = nullptr;
     const std::uint8_t* b_ = nullptr;
     double** samples_;
-    int sampleCount_;
-    int index_ = 0;
+    std::int64_t sampleCount_;
+    const std::vector<std::uint32_t>* firstSample_;
+    std::int64_t index_ = 0;
 };
 
 // Ends the signature set on every way out (an allocation failure included).
@@ -150,44 +185,49 @@ QString tr(const char* text)
 
 } // namespace
 
-// A colour model of the stroke pixels of value V: class index `index` of the set, fitted with
-// `subclasses` starting subclasses. False (after the message) when the strokes are too few.
+// The samples of the stroke pixels of value V (1 or 2) of a class: allocated for the counted
+// pixels of rect and filled in tile order. perTile holds the counts of values 1 and 2 of every
+// tile's piece of rect.
 template <std::uint8_t V>
-static bool fitModel(Cluster::SigSet& set, const char* title, int index, std::uint32_t count, const DataChannel& strokes,
-                     const PixelPlane& plane, const char* fewMarks)
+static void fillSamples(Cluster::SigSet& set, int index, const DataChannel& strokes, const PixelPlane& plane,
+                        const RectT<int>& rect, const std::vector<std::uint32_t>& perTile)
 {
-    const int K = MattecoreStep1::Options.subclasses;
+    // Where each tile's samples begin: the counts of the tiles before it, in tile order.
+    std::vector<std::uint32_t> first(perTile.size() / 2, 0);
+    std::uint64_t total = 0;
+    if (!rect.isEmpty()) {
+        for (int ty = rect.top / 64; ty < (rect.bottom + 63) / 64; ++ty)
+            for (int tx = rect.left / 64; tx < (rect.right + 63) / 64; ++tx) {
+                const std::size_t t = std::size_t(tileNumber(strokes, {tx, ty}));
+                first[t] = std::uint32_t(std::min<std::uint64_t>(total, 0x7fffffffu));
+                total += perTile[t * 2 + (V - 1)];
+            }
+    }
+    const int n = total > 0x7fffffffu ? 0x7fffffff : int(total);
+    Cluster::ClassSig* c = &set.classes[index];
+    Cluster::I_AllocClassData(&set, c, n);
+    tPP_FillCluster<V> fill(strokes, plane, c->samples, n, &first);
+    fill.processRectImpl(rect, nullptr);
+}
+
+// A class of the set for a colour model: title and `subclasses` starting subclasses.
+static void newModel(Cluster::SigSet& set, const char* title, int subclasses)
+{
     Cluster::ClassSig* c = Cluster::I_NewClassSig(&set);
     Cluster::I_SetClassTitle(c, title);
-    for (int k = 0; k < K; ++k)
+    const int index = set.classCount - 1;
+    for (int k = 0; k < subclasses; ++k)
         Cluster::I_NewSubSig(&set, &set.classes[index]);
-    c = &set.classes[index];
-    const int n = count > 0x7fffffffu ? 0x7fffffff : int(count);
-    Cluster::I_AllocClassData(&set, c, n);
-    {
-        tPP_FillCluster<V> fill(strokes, plane, c->samples, n);
-        fill.processRectImpl(strokes.rect() & plane.rect(), nullptr);
-        // Pixels outside the plane (a stroke channel larger than the image) are not samples.
-        c->sampleCount = fill.filled();
-    }
-    int supported = 0;
-    const int result = Cluster::subcluster(&set, index, K, 1, double(MattecoreStep1::Options.minVariance), &supported);
-    Cluster::I_DeallocClassData(&set, &set.classes[index]);
-    if (MattecoreStep1::PassesDone(unsigned(plane.height())))
-        return false;
-    if (result != 0) {
-        MattecoreStep1::SetErrMessage(tr(fewMarks));
-        return false;
-    }
-    return true;
 }
 
 bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes)
 {
     const float lambda = Options.energyLambda;
+    Tavno::DataStorage::ProgressData* progress = ProgressBarData();
 
     // 1. Both kinds of strokes must be there; red is asked for first.
-    cPP_CountStrokes counter(strokes);
+    std::vector<std::uint32_t> perTile;
+    cPP_CountStrokes counter(strokes, &perTile);
     counter.processRectImpl(strokes.rect(), nullptr);
     const std::uint32_t red = counter.counts[0];
     const std::uint32_t blue = counter.counts[1];
@@ -200,33 +240,69 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         return false;
     }
 
-    // 2. Edge capacities from the colour difference of the two regions' means.
-    for (SegmentNode& a : regions) {
-        for (SegmentEdge* e = a.edges; e; e = e->nextEdge) {
-            const SegmentNode* b = e->node;
-            if (!b)
-                continue;
-            const int dB = int(a.color & 0xFFu) - int(b->color & 0xFFu);
-            const int dG = int((a.color >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
-            const int dR = int((a.color >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
-            const float capacity = lambda / (3.0f * float(dB * dB + dG * dG + dR * dR) + 0.1f);
-            e->capacity = capacity;
-            if (e->twin)
-                e->twin->capacity = capacity;
-        }
-        if (PassesDone(4))
+    // 2. Edge capacities from the colour difference of the two regions' means. Each region
+    // sets its own edges; the twin gets the same value from its own region.
+    const RegionBlocks blocks(regions);
+    {
+        Tavno::PassCounter passes(progress);
+        blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            std::int64_t done = 0;
+            for (; it != end && !passes.cancelled(); ++it, ++done) {
+                SegmentNode& a = *it;
+                for (SegmentEdge* e = a.edges; e; e = e->nextEdge) {
+                    const SegmentNode* b = e->node;
+                    if (!b)
+                        continue;
+                    const int dB = int(a.color & 0xFFu) - int(b->color & 0xFFu);
+                    const int dG = int((a.color >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
+                    const int dR = int((a.color >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
+                    const float capacity = lambda / (3.0f * float(dB * dB + dG * dG + dR * dR) + 0.1f);
+                    e->capacity = capacity;
+                    // A twin whose own far end is missing is not reached from its side.
+                    if (e->twin && !e->twin->node)
+                        e->twin->capacity = capacity;
+                }
+            }
+            passes.add(4 * done);
+        });
+        passes.finish();
+        if (passes.cancelled())
             return false;
     }
 
-    // 3, 4. The drop and keep colour models.
+    // 3, 4. The drop and keep colour models, one after the other (so that only one class holds
+    // its samples at a time), each fit spread over the task scheduler's threads.
     SigSetGuard guard;
     Cluster::SigSet& set = guard.set;
     Cluster::I_SigSetNBands(&set, 3);
     Cluster::I_SetSigTitle(&set, "1st pass");
-    if (!fitModel<1>(set, "red", 0, red, strokes, plane, QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks")))
-        return false;
-    if (!fitModel<2>(set, "blue", 1, blue, strokes, plane, QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks")))
-        return false;
+    const int K = Options.subclasses;
+    newModel(set, "red", K);
+    newModel(set, "blue", K);
+    // Pixels outside the plane (a stroke channel larger than the image) are not samples.
+    const RectT<int> sampled = strokes.rect() & plane.rect();
+    if (sampled != strokes.rect()) {
+        cPP_CountStrokes inside(strokes, &perTile);
+        inside.processRectImpl(sampled, nullptr);
+    }
+    const char* fewMarks[2] = {QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"),
+                               QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks")};
+    for (int index = 0; index < 2; ++index) {
+        if (index == 0)
+            fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
+        else
+            fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
+        int supported = 0;
+        const int result = Cluster::subcluster(&set, index, K, 1, double(Options.minVariance), &supported);
+        Cluster::I_DeallocClassData(&set, &set.classes[index]);
+        if (PassesDone(unsigned(plane.height())))
+            return false;
+        if (result != 0) {
+            SetErrMessage(tr(fewMarks[index]));
+            return false;
+        }
+    }
+    perTile = std::vector<std::uint32_t>();
 
     // 5. Subclass constants.
     const Cluster::ClassSig& dropModel = set.classes[0];
@@ -239,27 +315,33 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // 6. Terminal links: the side whose model explains the colour better, by how much.
     // 5.1262336e-6 is 1 / (3 * 255^2) as a float.
     const float scale = (1.0f - lambda) * 5.1262336e-6f;
-    for (SegmentNode& n : regions) {
-        if (PassesDone(1))
-            return false;
-        if (n.persistent)
-            continue;
-        const float dDrop = ClassDistance(dropModel, n.color, dropConstants.data());
-        const float dKeep = ClassDistance(keepModel, n.color, keepConstants.data());
-        const float t = scale * (dDrop - dKeep);
-        if (t > 0.0f) {
-            n.terminalCapacity = t;
-            n.terminal = 2;
-            n.tree = 2;
-        } else if (t < 0.0f) {
-            n.terminalCapacity = -t;
-            n.terminal = 1;
-            n.tree = 1;
-        } else {
-            n.terminalCapacity = 0.0f;
-            n.terminal = 0;
-            n.tree = 0;
+    Tavno::PassCounter passes(progress);
+    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+        std::int64_t done = 0;
+        for (; it != end && !passes.cancelled(); ++it) {
+            SegmentNode& n = *it;
+            ++done;
+            if (n.persistent)
+                continue;
+            const float dDrop = ClassDistance(dropModel, n.color, dropConstants.data());
+            const float dKeep = ClassDistance(keepModel, n.color, keepConstants.data());
+            const float t = scale * (dDrop - dKeep);
+            if (t > 0.0f) {
+                n.terminalCapacity = t;
+                n.terminal = 2;
+                n.tree = 2;
+            } else if (t < 0.0f) {
+                n.terminalCapacity = -t;
+                n.terminal = 1;
+                n.tree = 1;
+            } else {
+                n.terminalCapacity = 0.0f;
+                n.terminal = 0;
+                n.tree = 0;
+            }
         }
-    }
-    return true;
+        passes.add(done);
+    });
+    passes.finish();
+    return !passes.cancelled();
 }

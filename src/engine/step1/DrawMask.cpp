@@ -5,13 +5,12 @@
 #include "core/cursor/ChannelCursors.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
-#include "engine/common/GaussKernel1D.h"
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/MaskSmoothing.h"
+#include "engine/common/PassCounter.h"
 #include "processing/PointProcessing.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::ProgressOnlyStep;
@@ -22,11 +21,15 @@ using Tavno::Detail::RectT;
 
 namespace {
 
-// Writes the hard mask: keep 255, drop 0, undecided 128.
+// Writes the hard mask: keep 255, drop 0, undecided 128. Tiles in parallel.
 class cPP_MarkBySegmentation : public SimplePointProcessingT<cPP_MarkBySegmentation, ProgressOnlyStep> {
 public:
     cPP_MarkBySegmentation(DataChannel& mask, const MattecoreStep1::RegionMap& regionMap)
         : cursor_(&mask), regionMap_(regionMap)
+    {
+    }
+    cPP_MarkBySegmentation(const cPP_MarkBySegmentation& p, Tavno::DataStorage::BlockWorker)
+        : cursor_(p.cursor_.channel()), regionMap_(p.regionMap_)
     {
     }
     void prepareForProcessing(const PointT<int>& tile)
@@ -51,11 +54,15 @@ private:
     int originY_ = 0;
 };
 
-// Writes 255 minus the matrix (which holds the mask inverted: drop 255).
+// Writes 255 minus the matrix (which holds the mask inverted: drop 255). Tiles in parallel.
 class cPP_ReplicateBytes : public SimplePointProcessingT<cPP_ReplicateBytes, ProgressOnlyStep> {
 public:
     cPP_ReplicateBytes(DataChannel& mask, const Tavno::MatrixDynamic<unsigned char>& matrix)
         : cursor_(&mask), matrix_(matrix)
+    {
+    }
+    cPP_ReplicateBytes(const cPP_ReplicateBytes& p, Tavno::DataStorage::BlockWorker)
+        : cursor_(p.cursor_.channel()), matrix_(p.matrix_)
     {
     }
     void prepareForProcessing(const PointT<int>& tile)
@@ -78,6 +85,8 @@ private:
     int originY_ = 0;
 };
 
+constexpr std::int64_t kRowsPerBlock = 16;
+
 bool cancelled()
 {
     const Tavno::DataStorage::ProgressData* p = MattecoreStep1::ProgressBarData();
@@ -91,17 +100,22 @@ bool MattecoreStep1::MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& mat
     const int W = regionMap.width();
     const int H = regionMap.height();
     matrix.resize({W, H});
-    for (int y = 0; y < H; ++y) {
-        const SegmentNode* const* in = regionMap.row(y);
-        unsigned char* out = matrix.row(y);
-        for (int x = 0; x < W; ++x) {
-            const std::int32_t tree = in[x] ? in[x]->tree : 0;
-            out[x] = tree == 2 ? 0 : tree == 1 ? 255 : 128;
+    // Rows in parallel; one pass per row.
+    Tavno::PassCounter passes(ProgressBarData());
+    Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::int64_t done = 0;
+        for (std::int64_t y = b; y < e && !passes.cancelled(); ++y, ++done) {
+            const SegmentNode* const* in = regionMap.row(int(y));
+            unsigned char* out = matrix.row(int(y));
+            for (int x = 0; x < W; ++x) {
+                const std::int32_t tree = in[x] ? in[x]->tree : 0;
+                out[x] = tree == 2 ? 0 : tree == 1 ? 255 : 128;
+            }
         }
-        if (PassesDone(1))
-            return false;
-    }
-    return true;
+        passes.add(done);
+    });
+    passes.finish();
+    return !passes.cancelled();
 }
 
 bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap)
@@ -125,29 +139,10 @@ bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap)
     // A negative radius draws like 0 (neither blur nor contrast).
     const int r = Options.alphaBlur;
     if (r > 0 && W > 0 && H > 0) {
-        const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
-        std::vector<float> buffer(std::size_t(std::max(W, H)));
-        for (int y = 0; y < H; ++y) {
-            Tavno::smoothLine(m.row(y), 1, W, kernel, r, buffer);
-            if (PassesDone(1))
-                return false;
-        }
-        for (int x = 0; x < W; ++x) {
-            Tavno::smoothLine(m.data() + x, W, H, kernel, r, buffer);
-            if (PassesDone(1))
-                return false;
-        }
-        if (Options.alphaContrast != 0) {
-            unsigned char table[256];
-            Tavno::contrastTable(std::min(std::max(int(Options.alphaContrast), -100), 100), table);
-            for (int y = 0; y < H; ++y) {
-                unsigned char* row = m.row(y);
-                for (int x = 0; x < W; ++x)
-                    row[x] = table[row[x]];
-                if (PassesDone(1))
-                    return false;
-            }
-        }
+        if (!Tavno::smoothMask(m, r, ProgressBarData()))
+            return false;
+        if (Options.alphaContrast != 0 && !Tavno::contrastMask(m, Options.alphaContrast, ProgressBarData()))
+            return false;
     }
 
     cPP_ReplicateBytes writer(mask, m);

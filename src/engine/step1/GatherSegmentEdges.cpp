@@ -51,6 +51,17 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
             map[i]->edges = nullptr;
     if (progress)
         progress->setEstimate(H);
+    // A pair once joined stays joined: the pairs met last above and on the left are not
+    // looked up again along a border between the same two regions.
+    const SegmentNode* lastAbove[2] = {nullptr, nullptr};
+    const SegmentNode* lastLeft[2] = {nullptr, nullptr};
+    auto fresh = [](const SegmentNode* (&last)[2], SegmentNode* a, SegmentNode* b) {
+        if ((last[0] == a && last[1] == b) || (last[0] == b && last[1] == a))
+            return false;
+        last[0] = a;
+        last[1] = b;
+        return true;
+    };
     try {
         for (int y = 0; y < H; ++y) {
             SegmentNode* const* row = regionMap.row(y);
@@ -59,9 +70,9 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                 SegmentNode* a = row[x];
                 if (!a)
                     continue;
-                if (above && above[x] && above[x] != a)
+                if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
                     join(edges, a, above[x]);
-                if (x > 0 && row[x - 1] && row[x - 1] != a)
+                if (x > 0 && row[x - 1] && row[x - 1] != a && fresh(lastLeft, a, row[x - 1]))
                     join(edges, a, row[x - 1]);
             }
             if (progress) {

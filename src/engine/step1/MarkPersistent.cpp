@@ -7,6 +7,7 @@
 #include "processing/PointProcessing.h"
 
 #include <cstdint>
+#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::ProgressOnlyStep;
@@ -18,11 +19,17 @@ using Tavno::Detail::RectT;
 namespace {
 
 // Fixes the side of every region under a drop (1) or keep (2) stroke; the last stroke pixel
-// of a region in tile order decides.
+// of a region in tile order decides. Tiles run in parallel: a worker lists the marks of its
+// tiles in tile order (a run of pixels of one region and value once), and the lists are
+// applied in block order, so that the last mark in tile order still decides.
 class cPP_MarkPersistent : public SimplePointProcessingT<cPP_MarkPersistent, ProgressOnlyStep> {
 public:
     cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap)
         : strokes_(strokes), cursor_(&strokes), regionMap_(regionMap)
+    {
+    }
+    cPP_MarkPersistent(const cPP_MarkPersistent& p, Tavno::DataStorage::BlockWorker)
+        : strokes_(p.strokes_), cursor_(&p.strokes_), regionMap_(p.regionMap_)
     {
     }
 
@@ -50,16 +57,29 @@ public:
         MattecoreStep1::SegmentNode* n = regionMap_(originX_ + int(i & 63), originY_ + int(i >> 6));
         if (!n)
             return;
-        const std::int32_t v = data_[i];
-        n->terminal = v;
-        n->tree = v;
-        n->terminalCapacity = 1e12f;
-        n->persistent = 1;
-        n->parentKind = 2;
-        n->parentEdge = nullptr;
+        const std::uint8_t v = data_[i];
+        if (marks_.empty() || marks_.back().node != n || marks_.back().value != v)
+            marks_.push_back({n, v});
+    }
+    void mergeBlock(cPP_MarkPersistent& worker)
+    {
+        for (const Mark& m : worker.marks_) {
+            MattecoreStep1::SegmentNode* n = m.node;
+            n->terminal = m.value;
+            n->tree = m.value;
+            n->terminalCapacity = 1e12f;
+            n->persistent = 1;
+            n->parentKind = 2;
+            n->parentEdge = nullptr;
+        }
     }
 
 private:
+    struct Mark {
+        MattecoreStep1::SegmentNode* node;
+        std::uint8_t value;
+    };
+    std::vector<Mark> marks_;
     const DataChannel& strokes_;
     RODataChannelPositionHolder cursor_;
     MattecoreStep1::RegionMap& regionMap_;

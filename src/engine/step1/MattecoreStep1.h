@@ -18,8 +18,12 @@ class ProgressData;
 // Step 1 of the engine: from an 8-bit RGB plane and a stroke channel (0 none, 1 drop, 2 keep,
 // 3 transition) to a hard mask, by regions. Static members only; the options, the working
 // state, the running thread and the node pools are process-wide and unlocked: one engine run
-// at a time, on one thread (the GUI writes options and calls Preprocess / Cleanup only while
-// no run is going on).
+// at a time, driven from one thread (the GUI writes options and calls Preprocess / Cleanup only
+// while no run is going on). Stages spread their independent work (tiles, rows, blocks of
+// regions) over the task scheduler's threads with results independent of the thread count;
+// the walks of the segmentation, the edge gathering and the solver keep their order and run on
+// the driving thread. Only the driving thread creates regions and edges and calls PassesDone;
+// parallel loops pass their progress on through it.
 //
 // Stage functions return false when cancelled or after an error already shown to the user.
 // Passes are steps of the running thread's progress (PassesDone); outside a run they count

@@ -21,7 +21,9 @@ struct MattecoreStep1::SegmentNode {
     std::uint64_t sumGreen;
     std::uint64_t sumRed;
     std::uint32_t pixelCount;
-    std::int32_t holeMark;     // work field of hole removal
+    // Work field of hole removal. Until hole removal sets it, the solver keeps its checks of
+    // parent chains here (SolveSystem.cpp).
+    std::int32_t holeMark;
 };
 
 // One direction of the adjacency of two regions; every pair has exactly two, twins.

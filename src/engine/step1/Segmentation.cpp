@@ -5,9 +5,14 @@
 #include "core/cursor/ChannelCursors.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
+#include "engine/step1/RegionBlocks.h"
 #include "processing/PointProcessing.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 using Tavno::DataStorage::Channel;
 using Tavno::DataStorage::PixelPlane;
@@ -25,6 +30,7 @@ namespace {
 
 // Squared colour gradient per pixel: central differences over two pixels (not halved) in
 // each of Red, Green and Blue; forward or backward differences at the image's edges only.
+// Tiles run in parallel: each writes the gradient of its own pixels.
 class cPP_Gradient : public PointProcessingWithNeighborsT<cPP_Gradient, ProgressIsolation> {
 public:
     cPP_Gradient(const PixelPlane& plane, Tavno::MatrixDynamic<int>& gradient)
@@ -33,6 +39,12 @@ public:
         cursors_[0].setChannel(plane.channelReadOnly(Tavno::DataStorage::Red));
         cursors_[1].setChannel(plane.channelReadOnly(Tavno::DataStorage::Green));
         cursors_[2].setChannel(plane.channelReadOnly(Tavno::DataStorage::Blue));
+    }
+    cPP_Gradient(const cPP_Gradient& p, Tavno::DataStorage::BlockWorker)
+        : width_(p.width_), height_(p.height_), gradient_(p.gradient_)
+    {
+        for (int c = 0; c < 3; ++c)
+            cursors_[c].setChannel(p.cursors_[c].channel());
     }
 
     void prepareForProcessing(const PointT<int>& tile)
@@ -113,7 +125,10 @@ private:
     int originY_ = 0;
 };
 
-// Adds every pixel to its region's count and colour sums.
+// Adds every pixel to its region's count and colour sums. Tiles run in parallel and settle
+// all their pixels in checkTile; a run of pixels of one region is added at once, by atomic
+// integer additions (a region may reach over several tiles), whose total does not depend on
+// their order.
 class cPP_SegmentationSumms : public SimplePointProcessingT<cPP_SegmentationSumms, ProgressIsolation> {
 public:
     cPP_SegmentationSumms(const PixelPlane& plane, const MattecoreStep1::RegionMap& regionMap)
@@ -122,39 +137,66 @@ public:
           blue_(plane.channelReadOnly(Tavno::DataStorage::Blue))
     {
     }
+    cPP_SegmentationSumms(const cPP_SegmentationSumms& p, Tavno::DataStorage::BlockWorker)
+        : regionMap_(p.regionMap_), red_(p.red_.channel()), green_(p.green_.channel()), blue_(p.blue_.channel())
+    {
+    }
 
-    void prepareForProcessing(const PointT<int>& tile)
+    int checkTile(const PointT<int>& tile)
     {
         red_.prepare(tile);
         green_.prepare(tile);
         blue_.prepare(tile);
-        r_ = static_cast<const std::uint8_t*>(red_.data());
-        g_ = static_cast<const std::uint8_t*>(green_.data());
-        b_ = static_cast<const std::uint8_t*>(blue_.data());
-        originX_ = tile.x * 64;
-        originY_ = tile.y * 64;
+        const auto* r = static_cast<const std::uint8_t*>(red_.data());
+        const auto* g = static_cast<const std::uint8_t*>(green_.data());
+        const auto* b = static_cast<const std::uint8_t*>(blue_.data());
+        const RectT<int> piece =
+            RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} & processedRect();
+        for (int y = piece.top; y < piece.bottom; ++y) {
+            MattecoreStep1::SegmentNode* const* row = regionMap_.row(y);
+            const int o = (y & 63) * 64;
+            MattecoreStep1::SegmentNode* current = nullptr;
+            std::uint32_t count = 0;
+            std::uint64_t sb = 0, sg = 0, sr = 0;
+            for (int x = piece.left; x < piece.right; ++x) {
+                MattecoreStep1::SegmentNode* n = row[x];
+                if (n != current) {
+                    flush(current, count, sb, sg, sr);
+                    current = n;
+                    count = 0;
+                    sb = sg = sr = 0;
+                }
+                const int i = o + (x & 63);
+                ++count;
+                sb += b[i];
+                sg += g[i];
+                sr += r[i];
+            }
+            flush(current, count, sb, sg, sr);
+        }
+        return 0;
     }
-
-    void processPoint(unsigned i)
-    {
-        MattecoreStep1::SegmentNode* n = regionMap_(originX_ + int(i & 63), originY_ + int(i >> 6));
-        ++n->pixelCount;
-        n->sumBlue += b_[i];
-        n->sumGreen += g_[i];
-        n->sumRed += r_[i];
-    }
+    void processPoint(unsigned) {} // every tile is settled by checkTile
 
 private:
+    static void flush(MattecoreStep1::SegmentNode* n, std::uint32_t count, std::uint64_t b, std::uint64_t g,
+                      std::uint64_t r)
+    {
+        if (!n || count == 0)
+            return;
+        __atomic_fetch_add(&n->pixelCount, count, __ATOMIC_RELAXED);
+        __atomic_fetch_add(&n->sumBlue, b, __ATOMIC_RELAXED);
+        __atomic_fetch_add(&n->sumGreen, g, __ATOMIC_RELAXED);
+        __atomic_fetch_add(&n->sumRed, r, __ATOMIC_RELAXED);
+    }
+
     const MattecoreStep1::RegionMap& regionMap_;
     RODataChannelPositionHolder red_;
     RODataChannelPositionHolder green_;
     RODataChannelPositionHolder blue_;
-    const std::uint8_t* r_ = nullptr;
-    const std::uint8_t* g_ = nullptr;
-    const std::uint8_t* b_ = nullptr;
-    int originX_ = 0;
-    int originY_ = 0;
 };
+
+constexpr std::int64_t kRowsPerBlock = 16;
 
 bool cancelled(const ProgressData* progress)
 {
@@ -221,42 +263,70 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     if (cancelled(progress))
         return false;
 
-    // 2. Flattening: small gradients become plateaus.
+    // 2. Flattening: small gradients become plateaus (rows in parallel).
     stage(progress, 0.1, H);
-    for (int y = 0; y < H; ++y) {
-        int* g = gradient.row(y);
-        for (int x = 0; x < W; ++x)
-            if (g[x] <= 10)
-                g[x] = 0;
-        step(progress);
+    {
+        Tavno::Tasks::ParallelProgress pp(progress);
+        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t y = b; y < e && !pp.cancelled(); ++y) {
+                int* g = gradient.row(int(y));
+                for (int x = 0; x < W; ++x)
+                    if (g[x] <= 10)
+                        g[x] = 0;
+                pp.step();
+            }
+        });
+        pp.finish();
         if (cancelled(progress))
             return false;
     }
 
-    // 3. Reset.
+    // 3. Reset. A map of the right size is cleared in parallel; a new one starts cleared.
     regions.clear();
-    regionMap.resize({W, H});
-    regionMap.fill(nullptr);
+    if (regionMap.width() == W && regionMap.height() == H) {
+        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t y = b; y < e; ++y)
+                std::fill_n(regionMap.row(int(y)), W, nullptr);
+        });
+    } else {
+        regionMap.release();
+        regionMap.resize({W, H});
+    }
 
     // 4. Walks: from every unlabelled pixel, descend the gradient; a walk that reaches
-    // another region's pixel merges into it, one that stops keeps its own region.
+    // another region's pixel merges into it, one that stops keeps its own region. The walk's
+    // pixels carry a stand-in for its region until the walk ends: only a walk that stops makes
+    // its region (at the end of the list, so regions stay in the order of their first pixels).
     stage(progress, 0.4, H);
     {
-        PathList path;
+        SegmentNode walking{};
+        SegmentNode* const R = &walking;
+        std::vector<std::size_t> path;
         const int* G = gradient.data();
         SegmentNode** map = regionMap.data();
+        // A failure leaves no cell pointing at the stand-in.
+        struct Unwind {
+            SegmentNode** map;
+            std::vector<std::size_t>& path;
+            SegmentNode* R;
+            ~Unwind()
+            {
+                for (std::size_t cell : path)
+                    if (map[cell] == R)
+                        map[cell] = nullptr;
+            }
+        } unwind{map, path, R};
         for (int y0 = 0; y0 < H; ++y0) {
             for (int x0 = 0; x0 < W; ++x0) {
                 if (map[std::size_t(y0) * std::size_t(W) + std::size_t(x0)])
                     continue;
-                SegmentNode* R = &regions.emplace_back();
                 path.clear();
                 int x = x0;
                 int y = y0;
                 for (;;) {
                     const std::size_t here = std::size_t(y) * std::size_t(W) + std::size_t(x);
                     map[here] = R;
-                    path.push_back(&map[here]);
+                    path.push_back(here);
                     int best = G[here];
                     int cx = x;
                     int cy = y;
@@ -294,17 +364,21 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
                             cy = y;
                         }
                     }
-                    if (cx == x && cy == y)
-                        break; // a local minimum: R keeps its path
+                    if (cx == x && cy == y) {
+                        // A local minimum: the walk keeps its pixels as a new region.
+                        SegmentNode* kept = &regions.emplace_back();
+                        for (std::size_t cell : path)
+                            map[cell] = kept;
+                        break;
+                    }
                     SegmentNode* Q = map[std::size_t(cy) * std::size_t(W) + std::size_t(cx)];
                     if (!Q) {
                         x = cx;
                         y = cy;
                         continue;
                     }
-                    for (SegmentNode** cell : path)
-                        *cell = Q;
-                    regions.pop_back();
+                    for (std::size_t cell : path)
+                        map[cell] = Q;
                     break;
                 }
             }
@@ -326,18 +400,28 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     if (cancelled(progress))
         return false;
 
-    // 6. Mean colours, each rounded to the nearest integer (a half goes up).
+    // 6. Mean colours, each rounded to the nearest integer (a half goes up); one step after
+    // every 1000th region of the list.
     stage(progress, 0.1, int(regions.size() / 1000));
-    std::size_t counter = 0;
-    for (SegmentNode& n : regions) {
-        const std::uint64_t count = n.pixelCount;
-        const std::uint64_t half = count / 2;
-        const std::uint32_t r = count ? std::uint32_t((n.sumRed + half) / count) : 0;
-        const std::uint32_t g = count ? std::uint32_t((n.sumGreen + half) / count) : 0;
-        const std::uint32_t b = count ? std::uint32_t((n.sumBlue + half) / count) : 0;
-        n.color = 0xFF000000u | (r << 16) | (g << 8) | b;
-        if (++counter % 1000 == 0)
-            step(progress);
+    {
+        const RegionBlocks blocks(regions);
+        Tavno::Tasks::ParallelProgress pp(progress);
+        blocks.run([&](std::size_t block, RegionList::iterator it, RegionList::iterator end) {
+            std::size_t index = block * RegionBlocks::kRegionsPerBlock;
+            int steps = 0;
+            for (; it != end; ++it) {
+                SegmentNode& n = *it;
+                const std::uint64_t count = n.pixelCount;
+                const std::uint64_t half = count / 2;
+                const std::uint32_t r = count ? std::uint32_t((n.sumRed + half) / count) : 0;
+                const std::uint32_t g = count ? std::uint32_t((n.sumGreen + half) / count) : 0;
+                const std::uint32_t b = count ? std::uint32_t((n.sumBlue + half) / count) : 0;
+                n.color = 0xFF000000u | (r << 16) | (g << 8) | b;
+                if (++index % 1000 == 0)
+                    ++steps;
+            }
+            pp.step(steps);
+        });
     }
     return true;
 }

@@ -15,27 +15,78 @@ inline Node* parentOf(const Node* n)
     return n->parentEdge ? n->parentEdge->node : nullptr;
 }
 
-// Whether the chain of parents from y reaches a root without meeting x first. A chain that
-// ends at an orphan leads through x (x is the orphan being placed) and is rejected.
-bool reachesRootAvoiding(const Node* y, const Node* x)
-{
-    while (y->parentKind == 0) {
-        const Node* p = parentOf(y);
-        if (!p || p == x)
-            return false;
-        y = p;
+// The checks of parent chains made while one orphan looks for a parent. The tree does not
+// change during such a search, so a chain followed once is known for the rest of it: every
+// region met on a chain that reached a root avoiding the orphan reaches it too, and every
+// region met on a rejected chain is rejected. Each search has its own stamp (even numbers), kept
+// with the verdict in its low bit in the region's holeMark, which hole removal only uses after
+// the solve (and sets before it reads it); earlier searches' marks never count.
+class ChainChecks {
+public:
+    static std::uint32_t& chainCheck(Node& n) { return reinterpret_cast<std::uint32_t&>(n.holeMark); }
+
+    explicit ChainChecks(MattecoreStep1::RegionList* regions) : regions_(regions) {}
+
+    // Starts the checks of a new search.
+    void next()
+    {
+        stamp_ += 2;
+        if (stamp_ == 0) {
+            // After 2^31 searches the stamps begin again: old marks are cleared first.
+            if (regions_)
+                for (Node& n : *regions_)
+                    chainCheck(n) = 0;
+            stamp_ = 2;
+        }
     }
-    return y->parentKind == 2;
-}
+
+    // Whether the chain of parents from y reaches a root without meeting x first. A chain that
+    // ends at an orphan leads through x (x is the orphan being placed) and is rejected.
+    bool reachesRootAvoiding(Node* y, const Node* x)
+    {
+        Node* start = y;
+        bool reaches;
+        for (;;) {
+            if ((chainCheck(*y) & ~1u) == stamp_) {
+                reaches = (chainCheck(*y) & 1u) != 0;
+                break;
+            }
+            if (y->parentKind != 0) {
+                reaches = y->parentKind == 2;
+                break;
+            }
+            Node* p = parentOf(y);
+            if (!p || p == x) {
+                reaches = false;
+                break;
+            }
+            y = p;
+        }
+        const std::uint32_t mark = stamp_ | (reaches ? 1u : 0u);
+        for (Node* z = start; z != y; z = parentOf(z))
+            chainCheck(*z) = mark;
+        return reaches;
+    }
+
+private:
+    MattecoreStep1::RegionList* regions_;
+    std::uint32_t stamp_ = 0;
+};
+
+// The chain checks of the running solve (the solver runs on one thread).
+ChainChecks* g_checks = nullptr;
 
 // The first qualifying neighbour that can be x's parent, and x's edge to it; null when none.
 Edge* findParent(Node* x)
 {
+    ChainChecks local(nullptr);
+    ChainChecks& checks = g_checks ? *g_checks : local;
+    checks.next();
     for (Edge* e = x->edges; e; e = e->nextEdge) {
         Node* y = e->node;
         if (!y || !(e->capacity > 0.0f) || y->tree != x->tree)
             continue;
-        if (y->parentKind == 2 || (y->parentKind == 0 && reachesRootAvoiding(y, x)))
+        if (y->parentKind == 2 || (y->parentKind == 0 && checks.reachesRootAvoiding(y, x)))
             return e;
     }
     return nullptr;
@@ -66,14 +117,23 @@ inline bool isChildOf(const Node* y, const Node* x)
     return y->parentKind == 0 && y->tree != 0 && parentOf(y) == x;
 }
 
-// Walks from p towards its root; the smallest residual on the way, the root's link included.
-float bottleneck(const Node* p, float f)
+// The path from p up to its root: the parent edges on the way, in order, and the root.
+Node* pathToRoot(Node* p, std::vector<Edge*>& path)
 {
+    path.clear();
     while (p->parentKind == 0) {
-        f = std::min(f, p->parentEdge->capacity);
+        path.push_back(p->parentEdge);
         p = p->parentEdge->node;
     }
-    return std::min(f, p->terminalCapacity);
+    return p;
+}
+
+// The smallest residual on a path, the root's link included.
+float bottleneck(const std::vector<Edge*>& path, const Node* root, float f)
+{
+    for (const Edge* e : path)
+        f = std::min(f, e->capacity);
+    return std::min(f, root->terminalCapacity);
 }
 
 // Lowers both directions of an edge by f; whether that saturated it (both then 0).
@@ -91,23 +151,24 @@ inline bool lowerEdge(Edge* e, float f)
 }
 
 // Pushes f along the path from p to its root, lowering both directions of each edge; a
-// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal.
-void pushAlong(Node* p, float f, MattecoreStep1::NodeQueue& queue)
+// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal. The
+// path was taken before: re-attaching a region changes only that region and the regions below
+// it, never the regions further up the path, nor the other tree.
+void pushAlong(Node* p, const std::vector<Edge*>& path, Node* root, float f, MattecoreStep1::NodeQueue& queue)
 {
     Node* x = p;
-    while (x->parentKind == 0) {
-        Edge* e = x->parentEdge;
+    for (Edge* e : path) {
         Node* next = e->node; // taken before Reparent changes x's parent
         if (lowerEdge(e, f))
             MattecoreStep1::Reparent(x, queue);
         x = next;
     }
-    if (!x->persistent) {
-        x->terminalCapacity -= f;
-        if (x->terminalCapacity <= 0.0f) {
-            x->terminalCapacity = 0.0f;
-            x->terminal = 0;
-            MattecoreStep1::Reparent(x, queue);
+    if (!root->persistent) {
+        root->terminalCapacity -= f;
+        if (root->terminalCapacity <= 0.0f) {
+            root->terminalCapacity = 0.0f;
+            root->terminal = 0;
+            MattecoreStep1::Reparent(root, queue);
         }
     }
 }
@@ -159,7 +220,19 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
 
 bool MattecoreStep1::SolveSystem(RegionList& regions)
 {
+    ChainChecks checks(&regions);
+    struct Bind {
+        explicit Bind(ChainChecks* c) { g_checks = c; }
+        ~Bind() { g_checks = nullptr; }
+    } bind(&checks);
+    for (Node& n : regions)
+        ChainChecks::chainCheck(n) = 0;
+    std::vector<Edge*> path1, path2;
     NodeQueue queue;
+    // One pass per region, passed on a few thousand at a time; the search itself is not
+    // cancelled, the end reports it.
+    constexpr unsigned kPassBatch = 4096;
+    unsigned pending = 0;
     for (Node& n : regions) {
         n.queued = 0;
         if (n.terminal != 0) {
@@ -168,8 +241,12 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
             n.parentKind = 2;
             n.parentEdge = nullptr;
         }
-        PassesDone(1); // the search itself is not cancelled; the end reports it
+        if (++pending == kPassBatch) {
+            PassesDone(pending);
+            pending = 0;
+        }
     }
+    PassesDone(pending);
 
     while (!queue.empty()) {
         Node* a = queue.popFront();
@@ -198,15 +275,18 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
         Node* b = meeting->node;
         Node* p1 = a->tree == 1 ? a : b;
         Node* p2 = a->tree == 1 ? b : a;
+        // Each path is followed once: the bottleneck over it, then the push along it.
+        Node* root1 = pathToRoot(p1, path1);
+        Node* root2 = pathToRoot(p2, path2);
         float f = meeting->capacity;
-        f = bottleneck(p1, f);
-        f = bottleneck(p2, f);
+        f = bottleneck(path1, root1, f);
+        f = bottleneck(path2, root2, f);
         if (lowerEdge(meeting, f)) {
             queue.pushFrontUnlessQueued(p1);
             queue.pushFrontUnlessQueued(p2);
         }
-        pushAlong(p1, f, queue);
-        pushAlong(p2, f, queue);
+        pushAlong(p1, path1, root1, f, queue);
+        pushAlong(p2, path2, root2, f, queue);
     }
 
     const unsigned long long passes = 6ull * regions.size();

@@ -8,11 +8,13 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "engine/common/ICalcThread.h"
+#include "engine/common/PassCounter.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/MattecoreStep2.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
+#include <atomic>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
@@ -28,6 +30,7 @@ namespace Tavno::DataStorage {
 
 // Commits a pass: where the new-estimate flag is set and the pixel is not yet known, the
 // estimate takes the work plane's colour and the pixel becomes known. Unknown pixels only.
+// Tiles run in parallel.
 class EstimationBackgroundDown : public SimplePointProcessingT<EstimationBackgroundDown, ProgressOnlyStep> {
 public:
     EstimationBackgroundDown(const PixelPlane* work, const DataChannel* tags, PixelPlane* estimate, DataChannel* known,
@@ -35,6 +38,12 @@ public:
         : workL_(work->channelReadOnly(L)), workA_(work->channelReadOnly(A)), workB_(work->channelReadOnly(B)),
           tags_(tags), estL_(estimate->channelReadWrite(L)), estA_(estimate->channelReadWrite(A)),
           estB_(estimate->channelReadWrite(B)), known_(known), fresh_(fresh), tagsChannel_(tags), freshChannel_(fresh)
+    {
+    }
+    EstimationBackgroundDown(const EstimationBackgroundDown& p, BlockWorker)
+        : workL_(p.workL_.channel()), workA_(p.workA_.channel()), workB_(p.workB_.channel()), tags_(p.tagsChannel_),
+          estL_(p.estL_.channel()), estA_(p.estA_.channel()), estB_(p.estB_.channel()), known_(p.known_.channel()),
+          fresh_(p.fresh_.channel()), tagsChannel_(p.tagsChannel_), freshChannel_(p.freshChannel_)
     {
     }
 
@@ -112,6 +121,28 @@ void EstimationBuffers::countOnes(int w, int h)
     }
 }
 
+EstimationBuffers& threadBuffers()
+{
+    thread_local EstimationBuffers buffers;
+    return buffers;
+}
+
+std::vector<PointT<int>> passTiles(const DataChannel& tags, const DataChannel* known)
+{
+    std::vector<PointT<int>> tiles;
+    for (int ty = 0; ty < tags.tilesDown(); ++ty)
+        for (int tx = 0; tx < tags.tilesAcross(); ++tx) {
+            const int n = ty * tags.tilesAcross() + tx;
+            std::uint8_t v = 0;
+            if (uniformByte(tags, n, v) && v == 0)
+                continue;
+            if (known && uniformByte(*known, n, v) && v != 0)
+                continue;
+            tiles.push_back({tx, ty});
+        }
+    return tiles;
+}
+
 RectT<int> bufferRect(int tx, int ty, int width, int height)
 {
     const int x0 = tx * 64;
@@ -135,98 +166,104 @@ void commitPass(const PixelPlane& work, const DataChannel& tags, PixelPlane& est
 }
 
 int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
-                   DataChannel& fresh, EstimationBuffers& buffers, PassPace* pace)
+                   DataChannel& fresh, PassPace* pace)
 {
     const int W = tags.width();
     const int H = tags.height();
-    const int tilesX = tags.tilesAcross();
-    const int tilesY = tags.tilesDown();
     DataChannel* workL = work.channelReadWrite(DataStorage::L);
     DataChannel* workA = work.channelReadWrite(DataStorage::A);
     DataChannel* workB = work.channelReadWrite(DataStorage::B);
-    int estimated = 0;
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const int n = ty * tilesX + tx;
-            std::uint8_t v = 0;
-            if (uniformByte(tags, n, v) && v == 0)
-                continue;
-            if (uniformByte(known, n, v) && v != 0)
-                continue;
-            const RectT<int> rb = bufferRect(tx, ty, W, H);
-            ChannelToBuf<unsigned char>(&known, rb, buffers.flags);
-            buffers.countOnes(rb.width(), rb.height());
-            if (buffers.onesIn(0, 0, rb.width() - 1, rb.height() - 1) < kMinKnown)
-                continue; // no window of this tile can reach the count
-            bool coloursRead = false;
+    const bool paced = pace && MattecoreStep2::calcThread;
+    const long long every = pace ? std::max(1, pace->every) : 1;
+    // Steps of the pacing: one every `every` estimates of the run, whatever tile they are in.
+    PassCounter passes(paced ? MattecoreStep2::ProgressBarData() : nullptr);
+    std::atomic<long long> estimates{paced ? pace->counter : 0};
+    std::atomic<int> estimated{0};
+    std::atomic<bool> stopped{false};
+    forPassTiles(passTiles(tags, &known), [&](const PointT<int>& at, EstimationBuffers& buffers) {
+        if (stopped.load(std::memory_order_relaxed))
+            return;
+        const int tx = at.x, ty = at.y;
+        const RectT<int> rb = bufferRect(tx, ty, W, H);
+        ChannelToBuf<unsigned char>(&known, rb, buffers.flags);
+        buffers.countOnes(rb.width(), rb.height());
+        if (buffers.onesIn(0, 0, rb.width() - 1, rb.height() - 1) < kMinKnown)
+            return; // no window of this tile can reach the count
+        bool coloursRead = false;
 
-            RODataChannelPositionHolder tagTile(&tags);
-            tagTile.prepare({tx, ty});
-            const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
-            RWDataChannelPositionHolder outL, outA, outB, outN;
-            bool open = false;
-            const int x0 = tx * 64, y0 = ty * 64;
-            const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    const int i = (y - y0) * 64 + (x - x0);
-                    const int bx = x - rb.left, by = y - rb.top;
-                    if (!t[i] || buffers.flags(bx, by) == 1)
-                        continue;
-                    const int wx0 = std::max(x - kRadius, 0) - rb.left, wx1 = std::min(x + kRadius, W - 1) - rb.left;
-                    const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
-                    // The count decides alone; the colour sums are taken only for a new estimate.
-                    const int count = buffers.onesIn(wx0, wy0, wx1, wy1);
-                    if (count < kMinKnown)
-                        continue;
-                    if (!coloursRead) {
-                        readColours(estimate, rb, buffers.first);
-                        coloursRead = true;
+        RODataChannelPositionHolder tagTile(&tags);
+        tagTile.prepare({tx, ty});
+        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        RWDataChannelPositionHolder outL, outA, outB, outN;
+        bool open = false;
+        int count = 0;
+        const int x0 = tx * 64, y0 = ty * 64;
+        const int x1 = std::min(x0 + 64, W), y1 = std::min(y0 + 64, H);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const int i = (y - y0) * 64 + (x - x0);
+                const int bx = x - rb.left, by = y - rb.top;
+                if (!t[i] || buffers.flags(bx, by) == 1)
+                    continue;
+                const int wx0 = std::max(x - kRadius, 0) - rb.left, wx1 = std::min(x + kRadius, W - 1) - rb.left;
+                const int wy0 = std::max(y - kRadius, 0) - rb.top, wy1 = std::min(y + kRadius, H - 1) - rb.top;
+                // The count decides alone; the colour sums are taken only for a new estimate.
+                const int known37 = buffers.onesIn(wx0, wy0, wx1, wy1);
+                if (known37 < kMinKnown)
+                    continue;
+                if (!coloursRead) {
+                    readColours(estimate, rb, buffers.first);
+                    coloursRead = true;
+                }
+                float sum[3] = {0.0f, 0.0f, 0.0f};
+                for (int yy = wy0; yy <= wy1; ++yy) {
+                    const unsigned char* f = buffers.flags.row(yy);
+                    const float* c = buffers.first.row(yy);
+                    for (int xx = wx0; xx <= wx1; ++xx) {
+                        if (f[xx] != 1)
+                            continue;
+                        sum[0] += c[3 * xx];
+                        sum[1] += c[3 * xx + 1];
+                        sum[2] += c[3 * xx + 2];
                     }
-                    float sum[3] = {0.0f, 0.0f, 0.0f};
-                    for (int yy = wy0; yy <= wy1; ++yy) {
-                        const unsigned char* f = buffers.flags.row(yy);
-                        const float* c = buffers.first.row(yy);
-                        for (int xx = wx0; xx <= wx1; ++xx) {
-                            if (f[xx] != 1)
-                                continue;
-                            sum[0] += c[3 * xx];
-                            sum[1] += c[3 * xx + 1];
-                            sum[2] += c[3 * xx + 2];
-                        }
-                    }
-                    if (!open) {
-                        outL.setChannel(workL);
-                        outA.setChannel(workA);
-                        outB.setChannel(workB);
-                        outN.setChannel(&fresh);
-                        outL.prepare({tx, ty});
-                        outA.prepare({tx, ty});
-                        outB.prepare({tx, ty});
-                        outN.prepare({tx, ty});
-                        open = true;
-                    }
-                    const float fc = float(count);
-                    static_cast<std::uint8_t*>(outN.data())[i] = 1;
-                    static_cast<float*>(outL.data())[i] = sum[0] / fc;
-                    static_cast<float*>(outA.data())[i] = sum[1] / fc;
-                    static_cast<float*>(outB.data())[i] = sum[2] / fc;
-                    ++estimated;
-                    if (pace) {
-                        ++pace->counter;
-                        if (MattecoreStep2::calcThread && pace->counter == pace->every) {
-                            // A cancel drops the whole pass: nothing of it is committed.
-                            if (MattecoreStep2::PassesDone(1))
-                                return -1;
-                            pace->counter = 0;
-                        }
+                }
+                if (!open) {
+                    outL.setChannel(workL);
+                    outA.setChannel(workA);
+                    outB.setChannel(workB);
+                    outN.setChannel(&fresh);
+                    outL.prepare({tx, ty});
+                    outA.prepare({tx, ty});
+                    outB.prepare({tx, ty});
+                    outN.prepare({tx, ty});
+                    open = true;
+                }
+                const float fc = float(known37);
+                static_cast<std::uint8_t*>(outN.data())[i] = 1;
+                static_cast<float*>(outL.data())[i] = sum[0] / fc;
+                static_cast<float*>(outA.data())[i] = sum[1] / fc;
+                static_cast<float*>(outB.data())[i] = sum[2] / fc;
+                ++count;
+                if (paced && (estimates.fetch_add(1, std::memory_order_relaxed) + 1) % every == 0) {
+                    passes.add(1);
+                    // A cancel drops the whole pass: nothing of it is committed.
+                    if (passes.cancelled()) {
+                        stopped.store(true, std::memory_order_relaxed);
+                        estimated.fetch_add(count, std::memory_order_relaxed);
+                        return;
                     }
                 }
             }
         }
-    }
+        estimated.fetch_add(count, std::memory_order_relaxed);
+    });
+    passes.finish();
+    if (stopped.load())
+        return -1;
+    if (paced)
+        pace->counter = estimates.load() % every;
     commitPass(work, tags, estimate, known, fresh);
-    return estimated;
+    return estimated.load();
 }
 
 } // namespace Tavno::Step2Estimation

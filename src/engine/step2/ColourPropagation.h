@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/MatrixDynamic.h"
 #include "engine/step2/UniformTile.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavno::DataStorage {
 class DataChannel;
@@ -39,26 +42,45 @@ struct EstimationBuffers {
     }
 };
 
+// The window buffers of the calling thread (each thread has its own, made on first use). Taken
+// inside the block that uses them; no nested parallel loop of the engine uses them.
+EstimationBuffers& threadBuffers();
+
+// The tiles a pass visits, in tile order: those whose tags tile is not uniformly 0 and, with
+// `known`, whose known tile is not uniformly non-zero.
+std::vector<Detail::PointT<int>> passTiles(const DataStorage::DataChannel& tags, const DataStorage::DataChannel* known);
+
+// visit(tile, buffers) for every tile of the list, on the task scheduler's threads. A pass reads
+// only values committed before it and writes each tile's results into that tile, so the tiles
+// are independent.
+template <class Visit>
+void forPassTiles(const std::vector<Detail::PointT<int>>& tiles, Visit&& visit)
+{
+    Tasks::parallelForEach(std::int64_t(tiles.size()),
+                           [&](std::int64_t k) { visit(tiles[std::size_t(k)], threadBuffers()); });
+}
+
 // The buffer rectangle of tile (tx, ty) of a W x H grid: the tile grown by 6, clipped.
 Detail::RectT<int> bufferRect(int tx, int ty, int width, int height);
 // Reads a plane's L, a, b over rect into a colour buffer (row stride 912 bytes).
 void readColours(const DataStorage::PixelPlane& plane, const Detail::RectT<int>& rect, MatrixDynamic<float>& buffer);
 
-// Progress pacing of the final background: a step every `every` estimates, across passes.
+// Progress pacing of the final background: a step every `every` estimates, across passes
+// (counter: the estimates since the last step).
 struct PassPace {
     int every = 1;
-    int counter = 0;
+    long long counter = 0;
 };
 
 // One background propagation pass: every unknown pixel (tags non-zero) not yet known (known
 // != 1) with more than 36 known pixels in its window gets the mean of their estimate-plane
 // colours in work and fresh = 1; then the pass is committed (estimate = work, known = 1,
 // fresh = 0 at the new pixels). Tiles without unknown pixels or with every pixel known are
-// passed over. Returns the number of pixels estimated, or -1 when pacing reported a cancel
-// (nothing is committed then).
+// passed over; the others run in parallel. Returns the number of pixels estimated, or -1 when
+// pacing reported a cancel (nothing is committed then).
 int backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane& estimate,
                    DataStorage::DataChannel& known, DataStorage::PixelPlane& work, DataStorage::DataChannel& fresh,
-                   EstimationBuffers& buffers, PassPace* pace);
+                   PassPace* pace);
 
 // The commit of a pass (estimate = work, known = 1, fresh = 0 where fresh != 0 and known = 0,
 // at unknown pixels), over the whole grid, without progress.

@@ -33,7 +33,7 @@ const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataS
 constexpr float kMinAlpha = 0.05f;
 
 // Known-background pixels (tags 0, alpha exactly 0.0) take their image colour as background
-// and become known.
+// and become known. Tiles run in parallel.
 class EstimationBackgroundInit : public SimplePointProcessingT<EstimationBackgroundInit, ProgressOnlyStep> {
 public:
     EstimationBackgroundInit(const PixelPlane* image, const DataChannel* tags, const DataChannel* alpha,
@@ -43,6 +43,17 @@ public:
         for (int c = 0; c < 3; ++c) {
             imageChannel_[c] = image->channelReadOnly(kLab[c]);
             bChannel_[c] = background->channelReadWrite(kLab[c]);
+            image_[c].setChannel(imageChannel_[c]);
+            b_[c].setChannel(bChannel_[c]);
+        }
+    }
+    EstimationBackgroundInit(const EstimationBackgroundInit& p, Tavno::DataStorage::BlockWorker)
+        : tags_(p.tagsChannel_), alpha_(p.alphaChannel_), known_(p.knownChannel_), tagsChannel_(p.tagsChannel_),
+          alphaChannel_(p.alphaChannel_), knownChannel_(p.knownChannel_)
+    {
+        for (int c = 0; c < 3; ++c) {
+            imageChannel_[c] = p.imageChannel_[c];
+            bChannel_[c] = p.bChannel_[c];
             image_[c].setChannel(imageChannel_[c]);
             b_[c].setChannel(bChannel_[c]);
         }
@@ -119,7 +130,7 @@ float clamp01(float v)
 }
 
 // Solves I = alpha F + (1 - alpha) B for F at the unknown pixels with 0.05 <= alpha < 1; the
-// chroma channels around their neutral 0.5.
+// chroma channels around their neutral 0.5. Tiles run in parallel.
 class EstimationForegroundCalc : public SimplePointProcessingT<EstimationForegroundCalc, ProgressOnlyStep> {
 public:
     EstimationForegroundCalc(const DataChannel* tags, const DataChannel* alpha, const PixelPlane* background,
@@ -129,6 +140,14 @@ public:
         for (int c = 0; c < 3; ++c) {
             b_[c].setChannel(background->channelReadOnly(kLab[c]));
             f_[c].setChannel(foreground->channelReadWrite(kLab[c]));
+        }
+    }
+    EstimationForegroundCalc(const EstimationForegroundCalc& p, Tavno::DataStorage::BlockWorker)
+        : tags_(p.tagsChannel_), alpha_(p.alpha_.channel()), tagsChannel_(p.tagsChannel_)
+    {
+        for (int c = 0; c < 3; ++c) {
+            b_[c].setChannel(p.b_[c].channel());
+            f_[c].setChannel(p.f_[c].channel());
         }
     }
 
@@ -223,9 +242,8 @@ void MattecoreStep2::TileGetEstimationBackground(const PixelPlane& image, const 
     const int passes = kol_passes > 0 ? kol_passes : 1;
     PassPace pace;
     pace.every = std::max(1, unknownCount / passes);
-    EstimationBuffers buffers;
     for (;;) {
-        const int estimated = backgroundPass(tags, background, K, T, N, buffers, &pace);
+        const int estimated = backgroundPass(tags, background, K, T, N, &pace);
         if (estimated <= 0)
             break; // nothing new, or cancelled (the pass was dropped)
     }

@@ -11,6 +11,7 @@
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,7 +33,7 @@ constexpr float kGrey = 0.5f;
 const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B};
 
 // Starting classes: known foreground (F = I, B grey, FK = 1), known background (B = I, F grey,
-// BK = 1), unknown (F black, B grey); N cleared.
+// BK = 1), unknown (F black, B grey); N cleared. Tiles run in parallel.
 class EstimationArrayInit : public SimplePointProcessingT<EstimationArrayInit, ProgressOnlyStep> {
 public:
     EstimationArrayInit(const PixelPlane* image, const DataChannel* tags, const DataChannel* alpha, PixelPlane* F,
@@ -44,6 +45,20 @@ public:
             imageChannel_[c] = image->channelReadOnly(kLab[c]);
             fChannel_[c] = F->channelReadWrite(kLab[c]);
             bChannel_[c] = B->channelReadWrite(kLab[c]);
+            image_[c].setChannel(imageChannel_[c]);
+            f_[c].setChannel(fChannel_[c]);
+            b_[c].setChannel(bChannel_[c]);
+        }
+    }
+    EstimationArrayInit(const EstimationArrayInit& p, Tavno::DataStorage::BlockWorker)
+        : tags_(p.tagsChannel_), alpha_(p.alphaChannel_), fk_(p.fkChannel_), bk_(p.bkChannel_), n_(p.nChannel_),
+          tagsChannel_(p.tagsChannel_), alphaChannel_(p.alphaChannel_), fkChannel_(p.fkChannel_),
+          bkChannel_(p.bkChannel_), nChannel_(p.nChannel_)
+    {
+        for (int c = 0; c < 3; ++c) {
+            imageChannel_[c] = p.imageChannel_[c];
+            fChannel_[c] = p.fChannel_[c];
+            bChannel_[c] = p.bChannel_[c];
             image_[c].setChannel(imageChannel_[c]);
             f_[c].setChannel(fChannel_[c]);
             b_[c].setChannel(bChannel_[c]);
@@ -158,7 +173,7 @@ private:
     std::uint8_t* nd_ = nullptr;
 };
 
-// Unknown pixels that never got a foreground estimate go back to black.
+// Unknown pixels that never got a foreground estimate go back to black. Tiles in parallel.
 class EstimationClearFore : public SimplePointProcessingT<EstimationClearFore, ProgressOnlyStep> {
 public:
     EstimationClearFore(const DataChannel* tags, const DataChannel* FK, PixelPlane* F)
@@ -166,6 +181,12 @@ public:
     {
         for (int c = 0; c < 3; ++c)
             f_[c].setChannel(F->channelReadWrite(kLab[c]));
+    }
+    EstimationClearFore(const EstimationClearFore& p, Tavno::DataStorage::BlockWorker)
+        : tags_(p.tagsChannel_), fk_(p.fkChannel_), tagsChannel_(p.tagsChannel_), fkChannel_(p.fkChannel_)
+    {
+        for (int c = 0; c < 3; ++c)
+            f_[c].setChannel(p.f_[c].channel());
     }
 
     int checkTile(const PointT<int>& tile)
@@ -233,18 +254,13 @@ private:
     RODataChannelPositionHolder image_[3];
 };
 
-// Tile loops visit rows of tiles from the top, tiles left to right, and pass over tiles
-// without an unknown pixel.
+// Tile loops pass over tiles without an unknown pixel and run the others in parallel: each
+// reads values committed before the loop and writes its own tile.
 template <typename Body>
 void forUnknownTiles(const DataChannel& tags, Body body)
 {
-    for (int ty = 0; ty < tags.tilesDown(); ++ty)
-        for (int tx = 0; tx < tags.tilesAcross(); ++tx) {
-            std::uint8_t v = 0;
-            if (uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0)
-                continue;
-            body(tx, ty);
-        }
+    forPassTiles(passTiles(tags, nullptr),
+                 [&](const PointT<int>& at, EstimationBuffers& buffers) { body(at.x, at.y, buffers); });
 }
 
 // One foreground propagation pass: an unknown pixel without a foreground estimate takes the
@@ -252,15 +268,15 @@ void forUnknownTiles(const DataChannel& tags, Body body)
 // The weight favours foreground colours near the pixel's colour and place, and suppresses
 // neighbours whose background there is close to it.
 int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane& F, DataChannel& FK,
-                   const PixelPlane& B, PixelPlane& T, DataChannel& N, EstimationBuffers& buffers)
+                   const PixelPlane& B, PixelPlane& T, DataChannel& N)
 {
     const int W = tags.width();
     const int H = tags.height();
     DataChannel* work[3];
     for (int c = 0; c < 3; ++c)
         work[c] = T.channelReadWrite(kLab[c]);
-    int estimated = 0;
-    forUnknownTiles(tags, [&](int tx, int ty) {
+    std::atomic<int> estimated{0};
+    forUnknownTiles(tags, [&](int tx, int ty, EstimationBuffers& buffers) {
         std::uint8_t v = 0;
         if (uniformByte(FK, ty * tags.tilesAcross() + tx, v) && v != 0)
             return;
@@ -332,17 +348,17 @@ int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane&
                 static_cast<std::uint8_t*>(outN.data())[i] = 1;
                 for (int c = 0; c < 3; ++c)
                     static_cast<float*>(out[c].data())[i] = sum[c] / weights;
-                ++estimated;
+                estimated.fetch_add(1, std::memory_order_relaxed);
             }
     });
     commitPass(T, tags, F, FK, N);
-    return estimated;
+    return estimated.load();
 }
 
 // The alpha of every unknown pixel from its distances to the nearest background and
 // foreground estimates around it (colour, chroma weighted 4.6, plus place).
 void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& alpha, const PixelPlane& F,
-               const PixelPlane& B, EstimationBuffers& buffers)
+               const PixelPlane& B)
 {
     const float k[3] = {1.0f, 4.6f, 4.6f};
     // The place term 0.1 (dx^2 + dy^2) of every window offset.
@@ -352,7 +368,7 @@ void alphaPass(const PixelPlane& image, const DataChannel& tags, DataChannel& al
             spatial[dy + kRadius][dx + kRadius] = 0.1f * float(dx * dx + dy * dy);
     const int W = tags.width();
     const int H = tags.height();
-    forUnknownTiles(tags, [&](int tx, int ty) {
+    forUnknownTiles(tags, [&](int tx, int ty, EstimationBuffers& buffers) {
         const RectT<int> rb = bufferRect(tx, ty, W, H);
         readColours(B, rb, buffers.first);
         readColours(F, rb, buffers.second);
@@ -435,14 +451,13 @@ void MattecoreStep2::TileGetEstimationsForForeAndBackground(const PixelPlane& im
         EstimationArrayInit init(&image, &tags, &problem, &F, &B, &FK, &BK, &N);
         init.processRectImpl(all, nullptr);
     }
-    EstimationBuffers buffers;
-    while (backgroundPass(tags, B, BK, T, N, buffers, nullptr) > 0) {
+    while (backgroundPass(tags, B, BK, T, N, nullptr) > 0) {
     }
-    while (foregroundPass(image, tags, F, FK, B, T, N, buffers) > 0) {
+    while (foregroundPass(image, tags, F, FK, B, T, N) > 0) {
     }
     {
         EstimationClearFore clear(&tags, &FK, &F);
         clear.processRectImpl(all, nullptr);
     }
-    alphaPass(image, tags, problem, F, B, buffers);
+    alphaPass(image, tags, problem, F, B);
 }

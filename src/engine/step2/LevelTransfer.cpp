@@ -93,7 +93,8 @@ void readBlock(const RODataChannelPosHolderWithNeighbors& h, unsigned i, Positio
 }
 
 // What the three halving processors share: the source size, the destination cursor on the
-// half-size tile and the index of a coarse pixel in it.
+// half-size tile and the index of a coarse pixel in it. Their tiles run in parallel, grouped
+// by half-size tile.
 template <class P>
 class CoarseningProcessor : public PointProcessingWithNeighborsT<P, ProgressOnlyStep> {
 public:
@@ -146,6 +147,10 @@ public:
         : Base(dst, src.width(), src.height()), src_(&src)
     {
     }
+    ValuesRestrictionNoMask(const ValuesRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
+        : ValuesRestrictionNoMask(*p.dst_.channel(), *p.src_.channel())
+    {
+    }
 
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -182,6 +187,10 @@ class ProblemRestrictionNoMask : public CoarseningProcessor<ProblemRestrictionNo
 public:
     ProblemRestrictionNoMask(DataChannel& dst, const DataChannel& problem, const DataChannel& tags)
         : Base(dst, problem.width(), problem.height()), problem_(&problem), tags_(&tags)
+    {
+    }
+    ProblemRestrictionNoMask(const ProblemRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
+        : ProblemRestrictionNoMask(*p.dst_.channel(), *p.problem_.channel(), *p.tags_.channel())
     {
     }
 
@@ -230,6 +239,10 @@ public:
     TagsRestrictionNoMask(DataChannel& dst, const DataChannel& src) : Base(dst, src.width(), src.height()), src_(&src)
     {
     }
+    TagsRestrictionNoMask(const TagsRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
+        : TagsRestrictionNoMask(*p.dst_.channel(), *p.src_.channel())
+    {
+    }
 
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -257,7 +270,7 @@ private:
 };
 
 // Prolongation: the unknown pixels of the fine problem take the coarse values interpolated
-// between the coarse centres (2x' + 1, 2y' + 1).
+// between the coarse centres (2x' + 1, 2y' + 1). Tiles run in parallel.
 template <typename T>
 class ProblemExpandValue : public PointProcessingWithNeighborsT<ProblemExpandValue<T>, ProgressOnlyStep> {
 public:
@@ -266,6 +279,10 @@ public:
           coarseHeight_(coarse.height())
     {
         this->progress_ = MattecoreStep2::ProgressBarData();
+    }
+    ProblemExpandValue(const ProblemExpandValue& p, Tavno::DataStorage::BlockWorker)
+        : ProblemExpandValue(*p.fine_.channel(), *p.coarse_.channel(), *p.tagsChannel_)
+    {
     }
 
     int checkTile(const PointT<int>& tile)

@@ -18,8 +18,11 @@ class ProgressData;
 // pyramid of at most two levels, and the background and foreground colours behind them.
 //
 // Static members only. The options, the process-wide values and the running thread are
-// process-wide and unlocked: one engine run at a time, on one thread (the GUI writes the
-// options and calls Preprocess / Cleanup only while no run is going on).
+// process-wide and unlocked: one engine run at a time, driven from one thread (the GUI writes
+// the options and calls Preprocess / Cleanup only while no run is going on). Tile work runs on
+// the task scheduler's threads with results independent of the thread count; the relaxation
+// sweeps keep their tile order (waves of independent tiles); progress reaches the running
+// thread's progress object from the driving thread only.
 //
 // Progress: the stages count steps on the running thread's progress (PassesDone,
 // ProgressBarData) and stop when its cancel flag is set; without a thread they count nothing

@@ -9,6 +9,8 @@
 #include "core/pixel/PixelPlane.h"
 #include "engine/common/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
+#include "core/tasks/TaskScheduler.h"
+#include "engine/common/PassCounter.h"
 #include "engine/step2/UniformTile.h"
 
 #include <algorithm>
@@ -55,15 +57,173 @@ void invertCovariance(const double s[6], double m[3][3])
 
 } // namespace
 
+namespace {
+
+// The windows of one level and the weight records they give, tile by tile.
+struct WeightWork {
+    int W, H, h, nws, K;
+    float eps;
+    std::vector<int> index; // record index of offset (dx, dy), (dy + r) * nws + dx + r
+    Tavno::DataStorage::PixelFormat lab;
+};
+
+// The records of the unknown pixels of tile (tx, ty), accumulated and normalised, into rec
+// (64 x 64 records of K floats, row stride 64 records: a tile of the coefficient channel); false
+// when the tile has no unknown pixel (rec is then all zero). A pixel's record takes the contributions of all windows that hold it in the order in
+// which a walk over the tiles (rows of tiles, tiles left to right, centres row by row inside a
+// tile) meets the windows' centres, whatever tile the centre lies in; so each tile is computed
+// on its own, the same as by that walk.
+bool tileRecords(const WeightWork& ww, const PixelPlane& image, const DataChannel& tags, int tx, int ty, float* rec,
+                 std::vector<float>& colours, std::vector<unsigned char>& flags)
+{
+    const int W = ww.W, H = ww.H, h = ww.h, K = ww.K, nws = ww.nws;
+    const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
+    // The centres that reach the tile, and the pixels their windows read.
+    const RectT<int> centres = RectT<int>{tile.left - h, tile.top - h, tile.right + h, tile.bottom + h} &
+                               RectT<int>{0, 0, W, H};
+    const RectT<int> R = RectT<int>{centres.left - h, centres.top - h, centres.right + h, centres.bottom + h} &
+                         RectT<int>{0, 0, W, H};
+    const int bw = R.width();
+    flags.resize(std::size_t(bw) * std::size_t(R.height()));
+    Tavno::DataStorage::getData(tags, R, flags.data(), unsigned(bw));
+    auto tag = [&](int x, int y) { return flags[std::size_t(y - R.top) * std::size_t(bw) + std::size_t(x - R.left)]; };
+    bool anyUnknown = false;
+    for (int y = tile.top; y < tile.bottom && !anyUnknown; ++y)
+        for (int x = tile.left; x < tile.right; ++x)
+            if (tag(x, y)) {
+                anyUnknown = true;
+                break;
+            }
+    if (!anyUnknown) {
+        std::fill(rec, rec + std::size_t(64 * 64) * std::size_t(K), 0.0f);
+        return false;
+    }
+    colours.resize(std::size_t(3 * bw) * std::size_t(R.height()));
+    Tavno::DataStorage::getData(image, R, colours.data(), unsigned(3 * bw) * sizeof(float), ww.lab);
+    std::fill(rec, rec + std::size_t(64 * 64) * std::size_t(K), 0.0f);
+
+    const int r = nws / 2;
+    WindowPixel win[64];
+    // Neighbouring tiles in tile order, and their centres that reach this tile row by row.
+    for (int nty = ty - 1; nty <= ty + 1; ++nty)
+        for (int ntx = tx - 1; ntx <= tx + 1; ++ntx) {
+            const RectT<int> part = RectT<int>{ntx * 64, nty * 64, ntx * 64 + 64, nty * 64 + 64} & centres;
+            for (int y0 = part.top; y0 < part.bottom; ++y0)
+                for (int x0 = part.left; x0 < part.right; ++x0) {
+                    const int wx0 = std::max(x0 - h, 0), wx1 = std::min(x0 + h, W - 1);
+                    const int wy0 = std::max(y0 - h, 0), wy1 = std::min(y0 + h, H - 1);
+                    // Windows without an unknown pixel of this tile give it nothing.
+                    bool any = false;
+                    for (int y = std::max(wy0, tile.top); y <= std::min(wy1, tile.bottom - 1) && !any; ++y)
+                        for (int x = std::max(wx0, tile.left); x <= std::min(wx1, tile.right - 1); ++x)
+                            if (tag(x, y)) {
+                                any = true;
+                                break;
+                            }
+                    if (!any)
+                        continue;
+
+                    int n = 0;
+                    double mean[3] = {0.0, 0.0, 0.0};
+                    for (int y = wy0; y <= wy1; ++y) {
+                        const float* row = colours.data() + std::size_t(y - R.top) * std::size_t(3 * bw);
+                        for (int x = wx0; x <= wx1; ++x, ++n) {
+                            WindowPixel& p = win[n];
+                            p.bx = x;
+                            p.by = y;
+                            p.unknown = tag(x, y) != 0;
+                            for (int k = 0; k < 3; ++k) {
+                                p.c[k] = double(row[3 * (x - R.left) + k]);
+                                mean[k] += p.c[k];
+                            }
+                        }
+                    }
+                    const double N = double(n);
+                    for (double& m : mean)
+                        m /= N;
+                    double cov[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                    for (int k = 0; k < n; ++k) {
+                        const double d0 = win[k].c[0] - mean[0];
+                        const double d1 = win[k].c[1] - mean[1];
+                        const double d2 = win[k].c[2] - mean[2];
+                        cov[0] += d0 * d0;
+                        cov[1] += d0 * d1;
+                        cov[2] += d0 * d2;
+                        cov[3] += d1 * d1;
+                        cov[4] += d1 * d2;
+                        cov[5] += d2 * d2;
+                    }
+                    for (double& c : cov)
+                        c /= N;
+                    // The regularisation is divided in float, as the weights were tuned.
+                    const double e = double(ww.eps / float(n));
+                    cov[0] += e;
+                    cov[3] += e;
+                    cov[5] += e;
+                    double M[3][3];
+                    invertCovariance(cov, M);
+
+                    const float fN = float(n);
+                    for (int a = 0; a < n; ++a) {
+                        const WindowPixel& pi = win[a];
+                        if (!pi.unknown || pi.bx < tile.left || pi.bx >= tile.right || pi.by < tile.top ||
+                            pi.by >= tile.bottom)
+                            continue;
+                        const double di[3] = {pi.c[0] - mean[0], pi.c[1] - mean[1], pi.c[2] - mean[2]};
+                        double v[3];
+                        for (int k = 0; k < 3; ++k)
+                            v[k] = (di[0] * M[0][k] + di[1] * M[1][k]) + di[2] * M[2][k];
+                        float* record =
+                            rec + (std::size_t(pi.by - tile.top) * 64 + std::size_t(pi.bx - tile.left)) * std::size_t(K);
+                        for (int b = 0; b < n; ++b) {
+                            if (b == a)
+                                continue;
+                            const WindowPixel& pj = win[b];
+                            const double q = ((v[0] * (pj.c[0] - mean[0]) + v[1] * (pj.c[1] - mean[1])) +
+                                              v[2] * (pj.c[2] - mean[2])) +
+                                             1.0;
+                            const int dx = pj.bx - pi.bx;
+                            const int dy = pj.by - pi.by;
+                            record[ww.index[std::size_t((dy + r) * nws + dx + r)]] += float(q) / fN;
+                        }
+                    }
+                }
+        }
+
+    // Normalisation: every unknown record sums to 1; an all-zero record gets equal weights.
+    const float equal = 1.0f / float(K);
+    for (int y = tile.top; y < tile.bottom; ++y)
+        for (int x = tile.left; x < tile.right; ++x) {
+            if (!tag(x, y))
+                continue;
+            float* record = rec + (std::size_t(y - tile.top) * 64 + std::size_t(x - tile.left)) * std::size_t(K);
+            float s = 0.0f;
+            for (int k = 0; k < K; ++k)
+                s += record[k];
+            if (s == 0.0f) {
+                for (int k = 0; k < K; ++k)
+                    record[k] = equal;
+            } else {
+                for (int k = 0; k < K; ++k)
+                    record[k] /= s;
+            }
+        }
+    return true;
+}
+
+} // namespace
+
 void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPlane& image, const DataChannel& tags)
 {
     const int h = window_size / 2;
     const int nws = new_window_size;
     const int K = kol_weights;
-    const float eps = epsilon2;
     // A record is one tile element, and tile elements hold at most 127 bytes.
     if (K < 1 || K > 31)
         throw std::invalid_argument("MattecoreStep2::TileCalculateCoef: unsupported weight record size");
+    // A window holds at most 64 pixels.
+    if (h < 0 || (2 * h + 1) * (2 * h + 1) > 64)
+        throw std::invalid_argument("MattecoreStep2::TileCalculateCoef: unsupported window size");
 
     const int W = image.width();
     const int H = image.height();
@@ -74,173 +234,65 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
     if (W <= 0 || H <= 0)
         return;
 
-    const int bw = std::min(W, 64 + 2 * h);
-    const int bh = std::min(H, 64 + 2 * h);
-    MatrixDynamic<float> imageBuf(Tavno::Detail::SizeT<int>{3 * bw, bh});
-    MatrixDynamic<float> coefBuf(Tavno::Detail::SizeT<int>{K * bw, bh});
-    MatrixDynamic<unsigned char> tagBuf(Tavno::Detail::SizeT<int>{bw, bh});
-    const Tavno::DataStorage::PixelFormat lab(
-        Tavno::DataStorage::ChannelSet(3, Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B),
-        Tavno::DataStorage::CT_Float);
-
+    WeightWork ww{W,
+                  H,
+                  h,
+                  nws,
+                  K,
+                  epsilon2,
+                  {},
+                  Tavno::DataStorage::PixelFormat(
+                      Tavno::DataStorage::ChannelSet(3, Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B),
+                      Tavno::DataStorage::CT_Float)};
     // Record index of offset (dx, dy): the square in raster order with the centre left out.
     const int r = nws / 2;
     const int centre = r * (nws + 1);
-    std::vector<int> index(std::size_t(nws) * std::size_t(nws));
+    ww.index.resize(std::size_t(nws) * std::size_t(nws));
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             const bool before = dy < 0 || (dy == 0 && dx < 0);
-            index[std::size_t((dy + r) * nws + dx + r)] = centre + nws * dy + dx - (before ? 0 : 1);
+            ww.index[std::size_t((dy + r) * nws + dx + r)] = centre + nws * dy + dx - (before ? 0 : 1);
         }
 
-    std::vector<WindowPixel> win(std::size_t(2 * h + 1) * std::size_t(2 * h + 1));
+    // Tiles in parallel, a batch at a time: the calling thread opens the batch's tiles of the
+    // coefficient channel for writing (so that the channel's tile memory comes from one place),
+    // the task scheduler's threads compute each tile's records right into its tile, and the
+    // calling thread closes them. Ten passes for the accumulation and one for the normalisation
+    // of a tile; a cancel leaves the tiles not yet computed all zero. Tiles without an unknown
+    // pixel only count their passes.
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
-
-    // Accumulation: every window with an unknown pixel adds its affinities to the records of
-    // its unknown pixels. Records in a tile's margin belong to the neighbouring tiles; each
-    // tile reads them before adding and writes them back after, so sums cross tile borders.
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
-            const RectT<int> R =
-                RectT<int>{tile.left - h, tile.top - h, tile.right + h, tile.bottom + h} & RectT<int>{0, 0, W, H};
-            Tavno::ChannelToBuf<unsigned char>(&tags, R, tagBuf);
-            bool anyUnknown = false;
-            for (int y = 0; y < R.height() && !anyUnknown; ++y) {
-                const unsigned char* row = tagBuf.row(y);
-                for (int x = 0; x < R.width(); ++x)
-                    if (row[x]) {
-                        anyUnknown = true;
-                        break;
-                    }
-            }
-            bool changed = false;
-            if (anyUnknown) {
-                Tavno::DataStorage::getData(image, R, imageBuf.data(), unsigned(3 * bw) * sizeof(float), lab);
-                Tavno::ChannelToBuf<float>(&coefficients, R, coefBuf);
-                for (int y0 = tile.top; y0 < tile.bottom; ++y0) {
-                    for (int x0 = tile.left; x0 < tile.right; ++x0) {
-                        const int wx0 = std::max(x0 - h, 0), wx1 = std::min(x0 + h, W - 1);
-                        const int wy0 = std::max(y0 - h, 0), wy1 = std::min(y0 + h, H - 1);
-                        bool any = false;
-                        for (int y = wy0; y <= wy1 && !any; ++y)
-                            for (int x = wx0; x <= wx1; ++x)
-                                if (tagBuf(x - R.left, y - R.top)) {
-                                    any = true;
-                                    break;
-                                }
-                        if (!any)
-                            continue;
-
-                        int n = 0;
-                        double mean[3] = {0.0, 0.0, 0.0};
-                        for (int y = wy0; y <= wy1; ++y) {
-                            const float* row = imageBuf.row(y - R.top);
-                            for (int x = wx0; x <= wx1; ++x, ++n) {
-                                WindowPixel& p = win[std::size_t(n)];
-                                p.bx = x - R.left;
-                                p.by = y - R.top;
-                                p.unknown = tagBuf(p.bx, p.by) != 0;
-                                for (int k = 0; k < 3; ++k) {
-                                    p.c[k] = double(row[3 * p.bx + k]);
-                                    mean[k] += p.c[k];
-                                }
-                            }
-                        }
-                        const double N = double(n);
-                        for (double& m : mean)
-                            m /= N;
-                        double cov[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                        for (int k = 0; k < n; ++k) {
-                            const double d0 = win[std::size_t(k)].c[0] - mean[0];
-                            const double d1 = win[std::size_t(k)].c[1] - mean[1];
-                            const double d2 = win[std::size_t(k)].c[2] - mean[2];
-                            cov[0] += d0 * d0;
-                            cov[1] += d0 * d1;
-                            cov[2] += d0 * d2;
-                            cov[3] += d1 * d1;
-                            cov[4] += d1 * d2;
-                            cov[5] += d2 * d2;
-                        }
-                        for (double& c : cov)
-                            c /= N;
-                        // The regularisation is divided in float, as the weights were tuned.
-                        const double e = double(eps / float(n));
-                        cov[0] += e;
-                        cov[3] += e;
-                        cov[5] += e;
-                        double M[3][3];
-                        invertCovariance(cov, M);
-
-                        const float fN = float(n);
-                        for (int a = 0; a < n; ++a) {
-                            const WindowPixel& pi = win[std::size_t(a)];
-                            if (!pi.unknown)
-                                continue;
-                            const double di[3] = {pi.c[0] - mean[0], pi.c[1] - mean[1], pi.c[2] - mean[2]};
-                            double v[3];
-                            for (int k = 0; k < 3; ++k)
-                                v[k] = (di[0] * M[0][k] + di[1] * M[1][k]) + di[2] * M[2][k];
-                            float* record = coefBuf.row(pi.by) + std::size_t(pi.bx) * std::size_t(K);
-                            for (int b = 0; b < n; ++b) {
-                                if (b == a)
-                                    continue;
-                                const WindowPixel& pj = win[std::size_t(b)];
-                                const double q = ((v[0] * (pj.c[0] - mean[0]) + v[1] * (pj.c[1] - mean[1])) +
-                                                  v[2] * (pj.c[2] - mean[2])) +
-                                                 1.0;
-                                const int dx = pj.bx - pi.bx;
-                                const int dy = pj.by - pi.by;
-                                record[index[std::size_t((dy + r) * nws + dx + r)]] += float(q) / fN;
-                            }
-                        }
-                        changed = true;
-                    }
-                }
-            }
-            if (changed)
-                Tavno::BufToChannel<float>(&coefficients, R, coefBuf);
-            if (PassesDone(10))
-                return;
-        }
-    }
-
-    // Normalisation: every unknown record sums to 1; an all-zero record gets equal weights.
-    const float equal = 1.0f / float(K);
-    for (int ty = 0; ty < tilesY; ++ty) {
+    std::vector<Tavno::Detail::PointT<int>> candidates;
+    std::int64_t idle = 0;
+    for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
             std::uint8_t v = 0;
-            const bool skip = Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0;
-            if (!skip) {
-                Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
-                tagTile.prepare({tx, ty});
-                Tavno::DataStorage::RWDataChannelPositionHolder coefTile(&coefficients);
-                coefTile.prepare({tx, ty});
-                const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
-                auto* records = static_cast<float*>(coefTile.data());
-                const int w = std::min(64, W - tx * 64);
-                const int hh = std::min(64, H - ty * 64);
-                for (int y = 0; y < hh; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const int i = y * 64 + x;
-                        if (!t[i])
-                            continue;
-                        float* rec = records + std::size_t(i) * std::size_t(K);
-                        float s = 0.0f;
-                        for (int k = 0; k < K; ++k)
-                            s += rec[k];
-                        if (s == 0.0f) {
-                            for (int k = 0; k < K; ++k)
-                                rec[k] = equal;
-                        } else {
-                            for (int k = 0; k < K; ++k)
-                                rec[k] /= s;
-                        }
-                    }
-            }
-            if (PassesDone(1))
-                return;
+            if (Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0)
+                ++idle;
+            else
+                candidates.push_back({tx, ty});
         }
+    constexpr std::size_t kBatch = 32;
+    Tavno::PassCounter passes(ProgressBarData());
+    for (std::size_t first = 0; first < candidates.size() && !passes.cancelled(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, candidates.size() - first);
+        std::vector<Tavno::DataStorage::RWDataChannelPositionHolder> open(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            open[k].setChannel(&coefficients);
+            open[k].prepare(candidates[first + k]);
+        }
+        Tavno::Tasks::parallelForEach(std::int64_t(count), [&](std::int64_t k) {
+            if (passes.cancelled())
+                return;
+            const Tavno::Detail::PointT<int> at = candidates[first + std::size_t(k)];
+            std::vector<float> colours;
+            std::vector<unsigned char> flags;
+            tileRecords(ww, image, tags, at.x, at.y, static_cast<float*>(open[std::size_t(k)].data()), colours, flags);
+            passes.add(10);
+            if (!passes.cancelled())
+                passes.add(1);
+        });
     }
+    passes.add(11 * idle);
+    passes.finish();
 }

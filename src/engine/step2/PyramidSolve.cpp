@@ -9,6 +9,8 @@
 #include "engine/step2/ClampAlphaValue.h"
 #include "engine/step2/LevelTransfer.h"
 #include "engine/step2/UniformTile.h"
+#include "core/tasks/TaskScheduler.h"
+#include "engine/common/PassCounter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +61,13 @@ int MattecoreStep2::TileEstimatePasses(const SizeT<int>& size)
     return first + 2 * total;
 }
 
+// One sweep visits the tiles in the order rows of tiles, tiles left to right; a tile reads the
+// 2-pixel margin around it before it starts (new values of the tiles before it, old values of
+// the tiles after it) and writes only its own pixels. Tile (tx, ty) therefore needs the tiles
+// (tx + 1, ty - 1) and (tx - 1, ty) done and (tx + 1, ty), (tx - 1, ty + 1) not yet started:
+// with the wave number tx + 2 ty, every tile needs exactly the waves before its own, and the
+// tiles of one wave neither read nor write each other's pixels. The waves run in order, the
+// tiles of a wave in parallel: the same values as the sweep in tile order.
 void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coefficients, const DataChannel& tags)
 {
     const int W = problem.width();
@@ -66,7 +75,6 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
     const int r = new_window_size / 2;
     const int K = kol_weights;
     const int side = 64 + 2 * r;
-    Tavno::MatrixDynamic<float> buf(SizeT<int>{side, side});
 
     // Offsets of the record's entries, in record (raster) order, which is also the order the
     // terms are added in.
@@ -84,58 +92,81 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
 
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            std::uint8_t v = 0;
-            const bool skip = Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0;
-            if (!skip) {
-                const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
-                const RectT<int> R =
-                    RectT<int>{tile.left - r, tile.top - r, tile.right + r, tile.bottom + r} & RectT<int>{0, 0, W, H};
-                // The margin holds the new values of earlier tiles and the old of later ones.
-                Tavno::ChannelToBuf<float>(&problem, R, buf);
-                Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
-                tagTile.prepare({tx, ty});
-                Tavno::DataStorage::RODataChannelPositionHolder coefTile(&coefficients);
-                coefTile.prepare({tx, ty});
-                const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
-                const auto* records = static_cast<const float*>(coefTile.data());
-                bool updated = false;
-                for (int y = tile.top; y < tile.bottom; ++y) {
-                    const bool rowsInside = y - r >= 0 && y + r < H;
-                    for (int x = tile.left; x < tile.right; ++x) {
-                        const int i = (y - tile.top) * 64 + (x - tile.left);
-                        if (!t[i])
-                            continue;
-                        const float* w = records + std::size_t(i) * std::size_t(K);
-                        float* a = buf.data() + std::size_t(y - R.top) * std::size_t(side) + std::size_t(x - R.left);
-                        float s = 0.0f;
-                        if (rowsInside && x - r >= 0 && x + r < W) {
-                            for (int k = 0; k < entries; ++k)
-                                s += w[k] * a[rel[std::size_t(k)]];
-                        } else {
-                            // Neighbours outside the image are left out of the sum.
-                            for (int k = 0; k < entries; ++k) {
-                                const int nx = x + ox[std::size_t(k)];
-                                const int ny = y + oy[std::size_t(k)];
-                                if (nx >= 0 && nx < W && ny >= 0 && ny < H)
-                                    s += w[k] * a[rel[std::size_t(k)]];
-                            }
-                        }
-                        *a = s * kRelax + *a * kKeep;
-                        updated = true;
+    if (tilesX <= 0 || tilesY <= 0)
+        return;
+
+    auto smoothTile = [&](int tx, int ty) {
+        Tavno::MatrixDynamic<float> buf(SizeT<int>{side, side});
+        const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
+        const RectT<int> R =
+            RectT<int>{tile.left - r, tile.top - r, tile.right + r, tile.bottom + r} & RectT<int>{0, 0, W, H};
+        // The margin holds the new values of earlier tiles and the old of later ones.
+        Tavno::ChannelToBuf<float>(&problem, R, buf);
+        Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
+        tagTile.prepare({tx, ty});
+        Tavno::DataStorage::RODataChannelPositionHolder coefTile(&coefficients);
+        coefTile.prepare({tx, ty});
+        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        const auto* records = static_cast<const float*>(coefTile.data());
+        bool updated = false;
+        for (int y = tile.top; y < tile.bottom; ++y) {
+            const bool rowsInside = y - r >= 0 && y + r < H;
+            for (int x = tile.left; x < tile.right; ++x) {
+                const int i = (y - tile.top) * 64 + (x - tile.left);
+                if (!t[i])
+                    continue;
+                const float* w = records + std::size_t(i) * std::size_t(K);
+                float* a = buf.data() + std::size_t(y - R.top) * std::size_t(side) + std::size_t(x - R.left);
+                float s = 0.0f;
+                if (rowsInside && x - r >= 0 && x + r < W) {
+                    for (int k = 0; k < entries; ++k)
+                        s += w[k] * a[rel[std::size_t(k)]];
+                } else {
+                    // Neighbours outside the image are left out of the sum.
+                    for (int k = 0; k < entries; ++k) {
+                        const int nx = x + ox[std::size_t(k)];
+                        const int ny = y + oy[std::size_t(k)];
+                        if (nx >= 0 && nx < W && ny >= 0 && ny < H)
+                            s += w[k] * a[rel[std::size_t(k)]];
                     }
                 }
-                if (updated) {
-                    const float* from =
-                        buf.data() + std::size_t(tile.top - R.top) * std::size_t(side) + std::size_t(tile.left - R.left);
-                    Tavno::DataStorage::setData(problem, tile, from, unsigned(side) * sizeof(float));
-                }
+                *a = s * kRelax + *a * kKeep;
+                updated = true;
             }
-            if (PassesDone(1))
-                return;
         }
+        if (updated) {
+            const float* from =
+                buf.data() + std::size_t(tile.top - R.top) * std::size_t(side) + std::size_t(tile.left - R.left);
+            Tavno::DataStorage::setData(problem, tile, from, unsigned(side) * sizeof(float));
+        }
+    };
+
+    // The tiles of each wave that hold an unknown pixel (the others only count their pass).
+    const int waveCount = tilesX + 2 * (tilesY - 1);
+    std::vector<std::vector<Tavno::Detail::PointT<int>>> active(static_cast<std::size_t>(waveCount));
+    std::vector<int> size(static_cast<std::size_t>(waveCount), 0);
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const std::size_t wave = std::size_t(tx + 2 * ty);
+            ++size[wave];
+            std::uint8_t v = 0;
+            if (!(Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0))
+                active[wave].push_back({tx, ty});
+        }
+
+    // One pass per tile; a cancel stops the sweep within a tile per thread.
+    Tavno::PassCounter passes(ProgressBarData());
+    for (std::size_t wave = 0; wave < active.size() && !passes.cancelled(); ++wave) {
+        const std::vector<Tavno::Detail::PointT<int>>& tiles = active[wave];
+        Tavno::Tasks::parallelForEach(std::int64_t(tiles.size()), [&](std::int64_t k) {
+            if (passes.cancelled())
+                return;
+            smoothTile(tiles[std::size_t(k)].x, tiles[std::size_t(k)].y);
+            passes.add(1);
+        });
+        passes.add(size[wave] - int(tiles.size()));
     }
+    passes.finish();
 }
 
 void MattecoreStep2::TileBuildPyramidAndGetAlpha(const PixelPlane& image, DataChannel& tagsArg, DataChannel& problemArg)

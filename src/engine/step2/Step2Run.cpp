@@ -14,7 +14,6 @@
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "engine/common/EngineStages.h"
-#include "engine/common/GaussKernel1D.h"
 #include "engine/common/ICalcThread.h"
 #include "engine/common/MaskSmoothing.h"
 #include "engine/common/MatrixDynamic.h"
@@ -57,31 +56,6 @@ private:
     DS::ProgressData& progress_;
 };
 
-// The smoothing along y of the columns x0 .. x0 + b of the matrix (b at most the block's width).
-void smoothColumns(Tavno::MatrixDynamic<unsigned char>& m, int x0, int b, const Tavno::GaussKernel1D& k, int r,
-                   std::vector<float>& acc)
-{
-    const int H = m.height();
-    const int block = int(acc.size()) / std::max(H, 1);
-    for (int y = 0; y < H; ++y) {
-        float* a = acc.data() + std::size_t(y) * std::size_t(block);
-        for (int x = 0; x < b; ++x)
-            a[x] = 0.0f;
-        for (int j = 0; j <= 2 * r; ++j) {
-            const unsigned char* row = m.row(std::min(std::max(y + j - r, 0), H - 1)) + x0;
-            const float w = k[j];
-            for (int x = 0; x < b; ++x)
-                a[x] += w * float(row[x]);
-        }
-    }
-    for (int y = 0; y < H; ++y) {
-        const float* a = acc.data() + std::size_t(y) * std::size_t(block);
-        unsigned char* row = m.row(y) + x0;
-        for (int x = 0; x < b; ++x)
-            row[x] = Tavno::roundedByte(a[x]);
-    }
-}
-
 template <typename T>
 void restoreKnown(DS::DataChannel* destination, const DS::DataChannel* source, const DS::DataChannel& tags)
 {
@@ -101,34 +75,12 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     const int H = mask.height();
     Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{W, H});
     Tavno::ChannelToBuf<unsigned char>(&mask, mask.rect(), m);
-    const Tavno::GaussKernel1D kernel(2 * r + 1, 3.0f);
-    std::vector<float> buffer(std::size_t(std::max(W, H)));
-    for (int y = 0; y < H; ++y) {
-        Tavno::smoothLine(m.row(y), 1, W, kernel, r, buffer);
-        if (PassesDone(1))
-            return false;
-    }
-    // Columns in blocks that share each row's cache lines; every column sums as alone.
-    constexpr int kBlock = 32;
-    std::vector<float> columns(std::size_t(H) * kBlock);
-    for (int x0 = 0; x0 < W; x0 += kBlock) {
-        const int b = std::min(kBlock, W - x0);
-        smoothColumns(m, x0, b, kernel, r, columns);
-        // One step per column.
-        if (PassesDone(b))
-            return false;
-    }
-    if (contrast != 0) {
-        unsigned char table[256];
-        Tavno::contrastTable(std::min(std::max(contrast, -100), 100), table);
-        for (int y = 0; y < H; ++y) {
-            unsigned char* row = m.row(y);
-            for (int x = 0; x < W; ++x)
-                row[x] = table[row[x]];
-            if (PassesDone(1))
-                return false;
-        }
-    }
+    // One pass per row and per column (and per row of the contrast); the mask is written only
+    // when all of it is done.
+    if (!Tavno::smoothMask(m, r, ProgressBarData()))
+        return false;
+    if (contrast != 0 && !Tavno::contrastMask(m, contrast, ProgressBarData()))
+        return false;
     Tavno::BufToChannel<unsigned char>(&mask, mask.rect(), m);
     return true;
 }

@@ -44,7 +44,21 @@ tilePP_InitAlg<T>::tilePP_InitAlg(const DS::DataChannel* strokes, const DS::Data
 }
 
 template <typename T>
+tilePP_InitAlg<T>::tilePP_InitAlg(const tilePP_InitAlg& p, DS::BlockWorker)
+    : tilePP_InitAlg(p.strokes_.channel(), p.mask_.channel(), p.tags_.channel(), p.problem_.channel())
+{
+}
+
+template <typename T>
 tilePP_InitAlg<T>::~tilePP_InitAlg() = default;
+
+template <typename T>
+void tilePP_InitAlg<T>::mergeBlock(tilePP_InitAlg& worker)
+{
+    foregroundCount += worker.foregroundCount;
+    backgroundCount += worker.backgroundCount;
+    unknownCount += worker.unknownCount;
+}
 
 template <typename T>
 int tilePP_InitAlg<T>::checkTile(const PointT<int>& tile)
@@ -135,6 +149,18 @@ tilePP_MakeResultImage<T>::tilePP_MakeResultImage(DS::PixelPlane* destination, c
 }
 
 template <typename T>
+tilePP_MakeResultImage<T>::tilePP_MakeResultImage(const tilePP_MakeResultImage& p, DS::BlockWorker)
+    : tags_(p.tags_.channel())
+{
+    for (int c = 0; c < kChannels; ++c) {
+        dstChannels_[c] = p.dstChannels_[c];
+        srcChannels_[c] = p.srcChannels_[c];
+        dst_[c].setChannel(dstChannels_[c]);
+        src_[c].setChannel(srcChannels_[c]);
+    }
+}
+
+template <typename T>
 tilePP_MakeResultImage<T>::~tilePP_MakeResultImage() = default;
 
 template <typename T>
@@ -182,6 +208,12 @@ template <typename T>
 tilePP_restore<T>::tilePP_restore(DS::DataChannel* destination, const DS::DataChannel* source,
                                   const DS::DataChannel* tags)
     : dst_(destination), src_(source), tags_(tags)
+{
+}
+
+template <typename T>
+tilePP_restore<T>::tilePP_restore(const tilePP_restore& p, DS::BlockWorker)
+    : dst_(p.dst_.channel()), src_(p.src_.channel()), tags_(p.tags_.channel())
 {
 }
 

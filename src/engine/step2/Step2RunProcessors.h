@@ -15,13 +15,15 @@ namespace Tavno {
 // unknown: under a transition stroke, or a mask value strictly between 0 and 255) and the
 // problem (1.0 where the mask is 255, else 0.0), counting the three kinds of pixels. Tiles
 // uniform in what decides are filled without visiting their pixels. The four channels share
-// one origin. Instance for float.
+// one origin. Tiles run in parallel, their counts added in block order. Instance for float.
 template <typename T>
 class tilePP_InitAlg : public DataStorage::SimplePointProcessingT<tilePP_InitAlg<T>, DataStorage::ProgressOnlyStep> {
 public:
     tilePP_InitAlg(const DataStorage::DataChannel* strokes, const DataStorage::DataChannel* mask,
                    DataStorage::DataChannel* tags, DataStorage::DataChannel* problem);
+    tilePP_InitAlg(const tilePP_InitAlg& p, DataStorage::BlockWorker);
     ~tilePP_InitAlg();
+    void mergeBlock(tilePP_InitAlg& worker);
 
     int checkTile(const Detail::PointT<int>& tile);
     void prepareForProcessing(const Detail::PointT<int>& tile);
@@ -43,13 +45,14 @@ private:
 };
 
 // The result image: the unknown pixels (tag non-zero) of the destination plane's L, A, B take
-// the source plane's. Instance for float.
+// the source plane's. Tiles run in parallel. Instance for float.
 template <typename T>
 class tilePP_MakeResultImage
     : public DataStorage::SimplePointProcessingT<tilePP_MakeResultImage<T>, DataStorage::ProgressOnlyStep> {
 public:
     tilePP_MakeResultImage(DataStorage::PixelPlane* destination, const DataStorage::PixelPlane* source,
                            const DataStorage::DataChannel* tags);
+    tilePP_MakeResultImage(const tilePP_MakeResultImage& p, DataStorage::BlockWorker);
     ~tilePP_MakeResultImage();
 
     int checkTile(const Detail::PointT<int>& tile);
@@ -70,13 +73,14 @@ private:
 };
 
 // The known pixels (tag 0) of the destination channel take the source channel's values,
-// element by element (whole tiles are shared). Instances for unsigned char, unsigned short and
-// float.
+// element by element (whole tiles are shared). Tiles run in parallel. Instances for unsigned
+// char, unsigned short and float.
 template <typename T>
 class tilePP_restore : public DataStorage::SimplePointProcessingT<tilePP_restore<T>, DataStorage::ProgressOnlyStep> {
 public:
     tilePP_restore(DataStorage::DataChannel* destination, const DataStorage::DataChannel* source,
                    const DataStorage::DataChannel* tags);
+    tilePP_restore(const tilePP_restore& p, DataStorage::BlockWorker);
     ~tilePP_restore();
 
     int checkTile(const Detail::PointT<int>& tile);

@@ -2,6 +2,7 @@
 // whole-image implementation, and the plane itself.
 #include "RunTestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/MegatileProcessing.h"
 
 #include <gtest/gtest.h>
@@ -144,9 +145,9 @@ TEST(TruncatedAverage, leaves_a_uniform_plane_unchanged)
     EXPECT_EQ(filtered(source, source.rect()), interleaved(source));
 }
 
-TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borders)
+TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borders_on_any_thread_count)
 {
-    // Two megatile columns; smooth areas, noise and hard edges.
+    // Two megatile columns; smooth areas, noise and hard edges; rows on one thread and on many.
     std::mt19937 random(7);
     std::uniform_int_distribution<int> noise(-30, 30);
     const int w = 1600;
@@ -157,7 +158,11 @@ TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borde
         return (ch(base) << 16) | (ch(base / 2 + x % 50) << 8) | ch(255 - base);
     });
     const std::vector<std::uint8_t> src = interleaved(source);
-    EXPECT_EQ(filtered(source, source.rect()), truncatedAverage(src, w, h, 3));
+    const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        EXPECT_EQ(filtered(source, source.rect()), want) << threads;
+    }
 }
 
 TEST(TruncatedAverage, averages_a_one_pixel_wide_image_along_its_length_only)

@@ -99,6 +99,31 @@ TEST(MaskTool, cuts_out_a_soft_disc_with_its_known_alpha)
     EXPECT_EQ(centre & 0xFFFFFFu, scene.pixels[std::size_t(int(scene.cy) + 20) * scene.width + int(scene.cx) + 20] & 0xFFFFFFu);
 }
 
+TEST(MaskTool, cuts_the_same_on_one_thread_and_on_sixteen)
+{
+    application();
+    const DiscScene scene(400, 300);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("disc.png"));
+    const QString strokes = dir.filePath(QStringLiteral("strokes.png"));
+    ASSERT_TRUE(imageOf(scene).save(image));
+    ASSERT_TRUE(strokeImageOf(scene).save(strokes));
+    QByteArray bytes[2];
+    const int threads[2] = {1, 16};
+    for (int i = 0; i < 2; ++i) {
+        const QString result = dir.filePath(QStringLiteral("result%1.png").arg(threads[i]));
+        const ToolRun run = runTool({QStringLiteral("--threads=%1").arg(threads[i]), image, strokes, result});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("%1 threads").arg(threads[i]))) << run.output.toStdString();
+        QFile file(result);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes[i] = file.readAll();
+    }
+    EXPECT_FALSE(bytes[0].isEmpty());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
 struct BadArguments {
     const char* what;
     std::function<QStringList(const QTemporaryDir&)> arguments;
@@ -133,8 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                                        return QStringList{d.filePath("broken.png"), d.filePath("a.png"),
                                                           d.filePath("o.png")};
                                    }},
-                      BadArguments{"a missing file", [](const QTemporaryDir& d) {
+                      BadArguments{"a missing file",
+                                   [](const QTemporaryDir& d) {
                                        return QStringList{d.filePath("none.png"), d.filePath("a.png"),
+                                                          d.filePath("o.png")};
+                                   }},
+                      BadArguments{"no thread", [](const QTemporaryDir& d) {
+                                       return QStringList{"--threads=0", d.filePath("a.png"), d.filePath("a.png"),
+                                                          d.filePath("o.png")};
+                                   }},
+                      BadArguments{"too many threads", [](const QTemporaryDir& d) {
+                                       return QStringList{"--threads=1025", d.filePath("a.png"), d.filePath("a.png"),
+                                                          d.filePath("o.png")};
+                                   }},
+                      BadArguments{"threads not a number", [](const QTemporaryDir& d) {
+                                       return QStringList{"--threads=many", d.filePath("a.png"), d.filePath("a.png"),
                                                           d.filePath("o.png")};
                                    }}));
 

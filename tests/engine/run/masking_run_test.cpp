@@ -2,7 +2,10 @@
 // history step when it succeeds, the document untouched when it is cancelled at any stage,
 // fails or throws, and the Foreground's known pixels exactly the source's.
 #include "DiscScene.h"
+#include "PhotoComposite.h"
 #include "RunTestSupport.h"
+
+#include "core/tasks/TaskScheduler.h"
 
 #include "engine/common/EngineStages.h"
 #include "engine/step1/MattecoreStep1.h"
@@ -17,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -244,6 +249,106 @@ std::string stageName(const char* stage)
 
 INSTANTIATE_TEST_SUITE_P(Stages, CancelAt, ::testing::ValuesIn(kStages),
                          [](const ::testing::TestParamInfo<const char*>& info) { return stageName(info.param); });
+
+// A cancel from the GUI side while a stage runs its tiles, rows or blocks on the task
+// scheduler's threads: the stage begins, another thread sets the flag a moment later (inside
+// that stage, or in a later one for stages quicker than that; the run closes its transaction
+// only after the flag is set).
+class CancelDuring : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
+{
+    Watchdog watchdog("cancel during");
+    Tavno::Tasks::ScopedThreadCount threads(16);
+    const DiscScene scene(W * 2, H * 2);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    const DocumentPicture before(f.session);
+    const std::string stage = GetParam();
+    CalcThread* thread = &f.thread;
+    std::thread canceller;
+    StageProbe probe([&canceller, thread, stage](const std::string& name) {
+        if (name == stage)
+            canceller = std::thread([thread] {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                thread->progress.cancel();
+            });
+        if (name == "run.close" && canceller.joinable())
+            canceller.join();
+    });
+    EXPECT_FALSE(runAndWait(f.thread));
+    if (canceller.joinable())
+        canceller.join();
+    EXPECT_TRUE(f.thread.isCancel());
+    EXPECT_TRUE(DocumentPicture(f.session) == before) << stage;
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    for (const Receiver::Message& m : f.receiver.messages)
+        ADD_FAILURE() << stage << ": message " << m.text.toStdString();
+}
+
+// The stages that run in parallel.
+const char* const kParallelStages[] = {"step1.denoise",  "step1.segmentation", "step1.energy",
+                                       "step1.persistent", "step1.holes",      "step1.draw",
+                                       "step2.problem",  "step2.solve",        "step2.background",
+                                       "step2.foreground", "step2.result",     "step2.smooth"};
+
+INSTANTIATE_TEST_SUITE_P(Stages, CancelDuring, ::testing::ValuesIn(kParallelStages),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return stageName(info.param); });
+
+// The masking run of a photographic composite: the same mask and colours, to the byte, on one
+// thread and on sixteen; and a mask close to the alpha the picture was made with.
+TEST(MaskingRun, a_photographic_composite_gives_the_same_bytes_on_one_and_sixteen_threads)
+{
+    Watchdog watchdog("composite on threads");
+    const TestSupport::PhotoComposite c = TestSupport::makePhotoComposite(720, 540);
+    ASSERT_TRUE(c.valid()) << "python3-skimage's sample photographs are missing";
+    Image image(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            image.at(x, y) = c.image.pixel(x, y);
+    const DS::PixelPlane plane = planeOf(image);
+    struct Result {
+        std::vector<std::uint8_t> mask;
+        std::vector<std::vector<std::uint8_t>> colours;
+    };
+    std::vector<Result> results;
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Session session(plane);
+        CalcThread thread(&session.du);
+        Receiver receiver(thread);
+        session.paintStrokes(c.codes, RectT<int>(0, 0, c.width, c.height));
+        prepareSteps(session);
+        ASSERT_TRUE(runAndWait(thread)) << threads;
+        Result r{maskOf(session), {}};
+        const DS::PixelPlane& colours = session.foreground().RasterPlane();
+        for (int ch : colours.channelSet(DS::CF_Color | DS::CF_AlphaMask))
+            r.colours.push_back(bytesOf(*colours.channelReadOnly(ch)));
+        results.push_back(std::move(r));
+    }
+    EXPECT_TRUE(results[0].mask == results[1].mask);
+    ASSERT_EQ(results[0].colours.size(), results[1].colours.size());
+    for (std::size_t ch = 0; ch < results[0].colours.size(); ++ch)
+        EXPECT_TRUE(results[0].colours[ch] == results[1].colours[ch]) << "channel " << ch;
+
+    // Quality: the mean absolute alpha error over the picture stays small, and the hard parts
+    // of the known alpha are found.
+    double error = 0.0;
+    long long hardWrong = 0, hard = 0;
+    for (std::size_t i = 0; i < c.alpha.size(); ++i) {
+        const double a = results[0].mask[i] / 255.0;
+        error += std::abs(a - double(c.alpha[i]));
+        if (c.alpha[i] == 0.0f || c.alpha[i] == 1.0f) {
+            ++hard;
+            hardWrong += (a >= 0.5) != (c.alpha[i] == 1.0f);
+        }
+    }
+    std::printf("[ composite ] mean absolute alpha error %.5f, hard pixels wrong %.5f\n",
+                error / double(c.alpha.size()), double(hardWrong) / double(hard));
+    EXPECT_LT(error / double(c.alpha.size()), 0.05);
+    EXPECT_LT(double(hardWrong) / double(hard), 0.03);
+}
 
 // Translates every text of every context, so that an untranslated text shows.
 class EverythingTranslator : public QTranslator {

@@ -2,6 +2,8 @@
 // equation, with their progress pacing and cancellation.
 #include "Step2TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,7 +265,8 @@ TEST_F(FinalColours, background_progress_comes_once_every_k_estimates)
 
 TEST_F(FinalColours, a_cancel_inside_the_foreground_leaves_later_tiles_as_the_image)
 {
-    // 140 x 70, the unknown band crosses all three tile columns.
+    // 140 x 70, the unknown band crosses all three tile columns; tiles in order on one thread.
+    Tavno::Tasks::ScopedThreadCount one(1);
     Scene s = composed(140, 70, 0, 140, 10);
     FakeThread thread;
     thread.progress.cancelAt = 1;
@@ -281,6 +284,45 @@ TEST_F(FinalColours, a_cancel_inside_the_foreground_leaves_later_tiles_as_the_im
             ASSERT_EQ(f.c[0](x, y), s.image.c[0](x, y)) << x << "," << y;
     for (int x = 0; x < 64; ++x)
         ASSERT_EQ(f.c[0](x, 66), s.image.c[0](x, 66)) << x;
+}
+
+TEST_F(FinalColours, foreground_tiles_on_many_threads_match_one_and_a_cancel_leaves_tiles_whole)
+{
+    // 1300 x 700: 21 x 11 tiles, the band crossing all of them.
+    Scene s = composed(1300, 700, 0, 1300, 10);
+    const PixelPlane image = makePlane(s.image);
+    const DataChannel tags = makeChannel(s.tags), alpha = makeChannel(s.alpha);
+    const PixelPlane background = makePlane(Lab(1300, 700));
+    auto solve = [&](int threads, FakeThread* thread) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        RunningThread bind(thread);
+        PixelPlane foreground;
+        MattecoreStep2::TileGetEstimationForeground(image, tags, alpha, background, foreground);
+        return readPlane(foreground);
+    };
+    FakeThread quiet1, quiet16;
+    const Lab one = solve(1, &quiet1);
+    const Lab many = solve(16, &quiet16);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(one.c[c].v, many.c[c].v) << c;
+    EXPECT_EQ(quiet16.progress.steps, 21 * 11);
+
+    FakeThread cancelling;
+    cancelling.progress.cancelAt = 3;
+    const Lab part = solve(16, &cancelling);
+    int untouched = 0;
+    for (int ty = 0; ty < 11; ++ty)
+        for (int tx = 0; tx < 21; ++tx) {
+            bool solved = true, left = true;
+            for (int y = ty * 64; y < std::min(700, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(1300, tx * 64 + 64); ++x) {
+                    solved = solved && part.c[0](x, y) == one.c[0](x, y);
+                    left = left && part.c[0](x, y) == s.image.c[0](x, y);
+                }
+            EXPECT_TRUE(solved || left) << tx << "," << ty;
+            untouched += left && !solved;
+        }
+    EXPECT_GT(untouched, 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the coarse alpha, against flat-array references of the block rules.
 #include "Step2TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include "engine/step2/LevelTransfer.h"
 
 #include <gtest/gtest.h>
@@ -283,17 +285,47 @@ TEST(LevelTransfer, steps_one_per_visited_tile_and_stop_when_cancelled)
     MattecoreStep2::TileProlongateProblem(fine, makeChannel(Grid<std::uint8_t>(130, 70, 0)), coarse);
     EXPECT_EQ(thread.progress.steps, 6);
 
-    // Cancelled at the second tile: the traversal stops after it.
-    thread.progress.steps = 0;
-    thread.progress.cancelAt = 2;
-    const Grid<std::uint8_t> allUnknown(130, 70, 1);
-    MattecoreStep2::TileProlongateProblem(fine, makeChannel(allUnknown), coarse);
-    EXPECT_EQ(thread.progress.steps, 2);
+    // Cancelled at the second tile: on one thread (tiles in order) the traversal stops after it.
+    {
+        Tavno::Tasks::ScopedThreadCount one(1);
+        thread.progress.steps = 0;
+        thread.progress.cancelAt = 2;
+        const Grid<std::uint8_t> allUnknown(130, 70, 1);
+        MattecoreStep2::TileProlongateProblem(fine, makeChannel(allUnknown), coarse);
+        EXPECT_EQ(thread.progress.steps, 2);
+        const Grid<float> written = readChannel<float>(fine);
+        EXPECT_EQ(written(5, 5), 1.0f);    // tile 0
+        EXPECT_EQ(written(70, 5), 1.0f);   // tile 1
+        EXPECT_EQ(written(129, 5), 0.0f);  // tile 2, never reached
+        EXPECT_EQ(written(5, 66), 0.0f);
+    }
+}
+
+TEST(LevelTransfer, a_cancel_on_many_threads_leaves_every_tile_written_or_untouched)
+{
+    // 40 x 30 tiles; cancelled at the third step. Each worker finishes the tile it is in: every
+    // fine tile then holds the interpolated 1.0 everywhere or its old 0.0 everywhere, and one
+    // step was counted per written tile.
+    Tavno::Tasks::ScopedThreadCount many(16);
+    FakeThread thread;
+    RunningThread bind(&thread);
+    thread.progress.cancelAt = 3;
+    DataChannel fine = makeChannel(Grid<float>(2560, 1920, 0.0f));
+    DataChannel coarse = makeChannel(Grid<float>(1280, 960, 1.0f));
+    MattecoreStep2::TileProlongateProblem(fine, makeChannel(Grid<std::uint8_t>(2560, 1920, 1)), coarse);
     const Grid<float> written = readChannel<float>(fine);
-    EXPECT_EQ(written(5, 5), 1.0f);    // tile 0
-    EXPECT_EQ(written(70, 5), 1.0f);   // tile 1
-    EXPECT_EQ(written(129, 5), 0.0f);  // tile 2, never reached
-    EXPECT_EQ(written(5, 66), 0.0f);
+    int tilesWritten = 0;
+    for (int ty = 0; ty < 30; ++ty)
+        for (int tx = 0; tx < 40; ++tx) {
+            const float first = written(tx * 64, ty * 64);
+            for (int y = ty * 64; y < ty * 64 + 64; ++y)
+                for (int x = tx * 64; x < tx * 64 + 64; ++x)
+                    ASSERT_EQ(written(x, y), first) << x << "," << y;
+            tilesWritten += first == 1.0f;
+        }
+    EXPECT_EQ(thread.progress.steps, tilesWritten);
+    EXPECT_GE(tilesWritten, 3);
+    EXPECT_LT(tilesWritten, 40 * 30);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // matting Laplacian (Eigen), and the documented degenerate cases.
 #include "Step2TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 
@@ -223,14 +225,74 @@ TEST_F(MattingWeights, counts_eleven_steps_a_tile_and_stops_when_cancelled)
     MattecoreStep2::TileCalculateCoef(coef, makePlane(img), makeChannel(t));
     EXPECT_EQ(thread.progress.steps, 6 * 11);
 
-    // Cancelled during the accumulation: it returns at once and leaves the rest unwritten.
-    FakeThread other;
-    other.progress.cancelAt = 10;
-    RunningThread rebind(&other);
-    MattecoreStep2::TileCalculateCoef(coef, makePlane(img), makeChannel(t));
-    EXPECT_EQ(other.progress.steps, 10);
-    for (float w : recordAt(coef, 129, 69))
-        EXPECT_EQ(w, 0.0f);
+    // Cancelled during the accumulation of the first tile, on one thread (tiles in order): it
+    // returns at once and leaves the rest unwritten.
+    {
+        Tavno::Tasks::ScopedThreadCount one(1);
+        FakeThread other;
+        other.progress.cancelAt = 10;
+        RunningThread rebind(&other);
+        MattecoreStep2::TileCalculateCoef(coef, makePlane(img), makeChannel(t));
+        EXPECT_EQ(other.progress.steps, 10);
+        for (float w : recordAt(coef, 129, 69))
+            EXPECT_EQ(w, 0.0f);
+    }
+}
+
+TEST_F(MattingWeights, tiles_computed_on_many_threads_equal_those_of_one_and_a_cancel_leaves_tiles_whole)
+{
+    // A band of unknown pixels across many tiles, records reaching over tile borders.
+    const Lab img = randomLab(1400, 900, 12);
+    Grid<std::uint8_t> t(1400, 900, 0);
+    // A ring of unknown pixels through some hundred tiles (several batches of them).
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1400; ++x)
+            t(x, y) = std::abs((x - 700) * (x - 700) + (y - 450) * (y - 450) - 380 * 380) < 30000 ? 1 : 0;
+    const PixelPlane plane = makePlane(img);
+    const DataChannel tags = makeChannel(t);
+    auto recordsOf = [](const DataChannel& c) {
+        std::vector<float> v(std::size_t(c.width()) * std::size_t(c.height()) * 24);
+        getData(c, c.rect(), v.data(), unsigned(c.width()) * 96u);
+        return v;
+    };
+    std::vector<float> one, many;
+    {
+        Tavno::Tasks::ScopedThreadCount threads(1);
+        DataChannel coef;
+        MattecoreStep2::TileCalculateCoef(coef, plane, tags);
+        one = recordsOf(coef);
+    }
+    {
+        Tavno::Tasks::ScopedThreadCount threads(16);
+        DataChannel coef;
+        MattecoreStep2::TileCalculateCoef(coef, plane, tags);
+        many = recordsOf(coef);
+    }
+    EXPECT_EQ(one, many);
+
+    // Cancelled on many threads: a tile's records are all written or all zero.
+    Tavno::Tasks::ScopedThreadCount threads(16);
+    FakeThread thread;
+    thread.progress.cancelAt = 25;
+    RunningThread bind(&thread);
+    DataChannel coef;
+    MattecoreStep2::TileCalculateCoef(coef, plane, tags);
+    const std::vector<float> part = recordsOf(coef);
+    int empty = 0;
+    for (int ty = 0; ty < 15; ++ty)
+        for (int tx = 0; tx < 22; ++tx) {
+            bool same = true, zero = true;
+            for (int y = ty * 64; y < std::min(900, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(1400, tx * 64 + 64); ++x)
+                    for (int k = 0; k < 24; ++k) {
+                        const std::size_t i = (std::size_t(y) * 1400 + std::size_t(x)) * 24 + std::size_t(k);
+                        same = same && part[i] == one[i];
+                        zero = zero && part[i] == 0.0f;
+                    }
+            EXPECT_TRUE(same || zero) << tx << "," << ty;
+            empty += zero && !same;
+        }
+    EXPECT_GT(empty, 0);
 }
 
 TEST_F(MattingWeights, refuses_records_that_no_tile_element_can_hold)

@@ -2,6 +2,8 @@
 // guarantees, its progress and cancellation, and how close it gets on an exact ramp.
 #include "Step2TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include "engine/step2/ChannelBuffers.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,69 @@ TEST_F(PyramidSolve, a_sweep_is_over_relaxed_gauss_seidel_in_tile_order)
     // A tile with only known pixels is neither read into nor written back.
     EXPECT_EQ(problem.pointer_by_number(0), before.pointer_by_number(0));
     EXPECT_EQ(problem.pointer_by_number(3), before.pointer_by_number(3));
+}
+
+// The sweep of the tile walk in single precision, terms in record order: what the sweep must
+// give bit for bit, however its tiles are spread over threads.
+Grid<float> floatSweep(Grid<float> a, const Grid<std::array<float, 24>>& w, const Grid<std::uint8_t>& t)
+{
+    for (int ty = 0; ty * 64 < a.height; ++ty)
+        for (int tx = 0; tx * 64 < a.width; ++tx)
+            for (int y = ty * 64; y < std::min(ty * 64 + 64, a.height); ++y)
+                for (int x = tx * 64; x < std::min(tx * 64 + 64, a.width); ++x) {
+                    if (!t(x, y))
+                        continue;
+                    float s = 0.0f;
+                    int k = 0;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx) {
+                            if (!dx && !dy)
+                                continue;
+                            if (a.inside(x + dx, y + dy))
+                                s += w(x, y)[std::size_t(k)] * a(x + dx, y + dy);
+                            ++k;
+                        }
+                    a(x, y) = s * 1.5f + a(x, y) * -0.5f;
+                }
+    return a;
+}
+
+TEST_F(PyramidSolve, sweeps_spread_over_threads_equal_the_tile_walk_bit_for_bit)
+{
+    // 12 x 8 tiles, unknown pixels everywhere but in a few whole tiles, odd edges.
+    const int W = 741, H = 505;
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    Grid<float> a(W, H);
+    Grid<std::uint8_t> t(W, H);
+    Grid<std::array<float, 24>> w(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            a(x, y) = u(rng);
+            const bool knownTile = (x / 64 + 3 * (y / 64)) % 7 == 0;
+            t(x, y) = !knownTile && rng() % 5 != 0 ? 1 : 0;
+            float sum = 0.0f;
+            for (float& v : w(x, y)) {
+                v = u(rng);
+                sum += v;
+            }
+            for (float& v : w(x, y))
+                v /= sum;
+        }
+    const DataChannel records = recordsChannel(w), tags = makeChannel(t);
+    Grid<float> want = a;
+    for (int sweep = 0; sweep < 3; ++sweep)
+        want = floatSweep(want, w, t);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        DataChannel problem = makeChannel(a);
+        for (int sweep = 0; sweep < 3; ++sweep)
+            MattecoreStep2::TileSmoother(problem, records, tags);
+        const Grid<float> got = readChannel<float>(problem);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(got(x, y), want(x, y)) << x << "," << y << " on " << threads;
+    }
 }
 
 TEST_F(PyramidSolve, a_sweep_leaves_a_uniform_alpha_unchanged)

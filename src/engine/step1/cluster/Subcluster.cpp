@@ -1,11 +1,17 @@
 #include "engine/step1/cluster/Subcluster.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/step1/cluster/ClusterMatrix.h"
 #include "engine/step1/cluster/ClusterMemory.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace Tavno::Cluster {
 
@@ -14,70 +20,72 @@ namespace {
 // 2 pi with nine decimals, as the densities were always normalised.
 constexpr double kTwoPi = 6.283185308;
 
-// Process-wide work records: the best class so far, the inversion work storage of the
-// constant update and the merge scratch. Made on first use; a different band count remakes
-// them (they are sized by it).
-struct WorkRecords {
-    bool ready = false;
-    int nbands = -1;
+// Sums over the samples are taken over fixed blocks of this many samples, each block from 0 in
+// sample order, and the blocks' sums added in block order: the same bits on any thread count.
+constexpr std::int64_t kSamplesPerBlock = 8192;
+
+// The work records of one fit: the best class so far, the inversion work storage of the
+// constant update and the merge scratch. Each fit has its own, so fits may run side by side.
+class FitWork {
+public:
+    explicit FitWork(int nbands) : n(nbands)
+    {
+        I_InitSigSet(&best);
+        I_SigSetNBands(&best, n);
+        try {
+            I_NewClassSig(&best);
+            pivots = G_alloc_ivector(n);
+            work = G_alloc_matrix(n, n);
+            column = G_alloc_vector(n);
+            I_ReserveSubSigs(&scratch, 1, n);
+            scratch.subclassCount = 1;
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    ~FitWork() { release(); }
+    FitWork(const FitWork&) = delete;
+    FitWork& operator=(const FitWork&) = delete;
+
+    const int n;
     SigSet best{};
     int* pivots = nullptr;
     double** work = nullptr;
     double* column = nullptr;
     ClassSig scratch{};
+
+private:
+    void release()
+    {
+        I_TermSigSet(&best);
+        G_free_ivector(pivots);
+        G_free_matrix(work);
+        G_free_vector(column);
+        I_FreeSubSigs(&scratch);
+        pivots = nullptr;
+        work = nullptr;
+        column = nullptr;
+    }
 };
 
-WorkRecords g_work;
-
-void freeWork()
+void updateConstant(SubSig& sub, FitWork& w)
 {
-    if (g_work.ready || g_work.best.classCount > 0)
-        I_TermSigSet(&g_work.best);
-    G_free_ivector(g_work.pivots);
-    G_free_matrix(g_work.work);
-    G_free_vector(g_work.column);
-    g_work.pivots = nullptr;
-    g_work.work = nullptr;
-    g_work.column = nullptr;
-    I_FreeSubSigs(&g_work.scratch);
-    g_work.scratch = ClassSig{};
-    g_work.ready = false;
-    g_work.nbands = -1;
-}
-
-void prepareWork(int nbands)
-{
-    if (g_work.ready && g_work.nbands == nbands)
-        return;
-    freeWork();
-    I_InitSigSet(&g_work.best);
-    I_SigSetNBands(&g_work.best, nbands);
-    I_NewClassSig(&g_work.best);
-    g_work.pivots = G_alloc_ivector(nbands);
-    g_work.work = G_alloc_matrix(nbands, nbands);
-    g_work.column = G_alloc_vector(nbands);
-    I_ReserveSubSigs(&g_work.scratch, 1, nbands);
-    g_work.scratch.subclassCount = 1;
-    g_work.nbands = nbands;
-    g_work.ready = true;
-}
-
-void updateConstant(SubSig& sub, int n)
-{
+    const int n = w.n;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             sub.inverse[i][j] = sub.covar[i][j];
     double mantissa = 0.0;
     int exponent = 0;
     // A singular matrix reports a zero determinant; the result is not examined.
-    clust_invert(sub.inverse, n, &mantissa, &exponent, g_work.pivots, g_work.work, g_work.column);
+    clust_invert(sub.inverse, n, &mantissa, &exponent, w.pivots, w.work, w.column);
     sub.constant = -0.5 * std::log(mantissa) - (n / 2.0) * std::log(kTwoPi) - 0.5 * exponent * std::log(10.0);
 }
 
-void updateConstants(ClassSig* c, int n)
+void updateConstants(ClassSig* c, FitWork& w)
 {
     for (int i = 0; i < c->subclassCount; ++i)
-        updateConstant(c->subSigs[i], n);
+        updateConstant(c->subSigs[i], w);
 }
 
 void normalisePi(ClassSig* c)
@@ -89,68 +97,284 @@ void normalisePi(ClassSig* c)
         c->subSigs[i].pi = sum > 0.0 ? c->subSigs[i].pi / sum : 0.0;
 }
 
-// The E step: memberships of every sample; returns the log-likelihood.
-double membershipStep(ClassSig* c, int n)
-{
-    const int K = c->subclassCount;
-    if (c->sampleCount < 1 || K < 1)
-        return 0.0;
-    double diff[64];
-    double local[64];
-    double* dist = K <= 64 ? local : nullptr;
-    double* heap = nullptr;
-    if (!dist) {
-        heap = G_alloc_vector(K);
-        dist = heap;
-    }
-    double likelihood = 0.0;
-    for (int s = 0; s < c->sampleCount; ++s) {
-        const double* x = c->samples[s];
-        double* p = c->memberships[s];
-        double dmax = 0.0;
-        bool first = true;
-        for (int i = 0; i < K; ++i) {
-            const SubSig& sub = c->subSigs[i];
-            double q = 0.0;
-            for (int b = 0; b < n; ++b)
-                diff[b] = x[b] - sub.means[b];
-            for (int b1 = 0; b1 < n; ++b1)
-                for (int b2 = 0; b2 < n; ++b2)
-                    q += diff[b1] * sub.inverse[b1][b2] * diff[b2];
-            dist[i] = -0.5 * q + sub.constant;
-            // The reference maximum is taken over subclasses that can carry weight, so that
-            // a subclass left with pi 0 cannot drive every membership to 0.
-            if (sub.pi > 0.0 && (first || dist[i] > dmax)) {
-                dmax = dist[i];
-                first = false;
-            }
-        }
-        if (first) {
-            dmax = dist[0];
-            for (int i = 1; i < K; ++i)
-                if (dist[i] > dmax)
-                    dmax = dist[i];
-        }
-        double sum = 0.0;
-        for (int i = 0; i < K; ++i) {
-            p[i] = std::exp(dist[i] - dmax) * c->subSigs[i].pi;
-            sum += p[i];
-        }
-        likelihood += std::log(sum) + dmax;
-        for (int i = 0; i < K; ++i)
-            p[i] /= sum;
-    }
-    G_free_vector(heap);
-    return likelihood;
-}
-
 int parameterCount(int n, int full)
 {
     return full ? n + n * (n + 1) / 2 + 1 : 2 * n + 1;
 }
 
+// The samples and memberships of a class as flat row-major arrays (the matrices of the class
+// data are one block each), and the subclasses' parameters gathered for the sample loops.
+struct Samples {
+    Samples(const ClassSig* c, int nbands)
+        : n(nbands), N(c->sampleCount), K(c->subclassCount), stride(c->membershipColumns),
+          x(N > 0 ? c->samples[0] : nullptr), m(N > 0 ? c->memberships[0] : nullptr)
+    {
+    }
+    const int n;
+    const int N;
+    const int K;
+    const int stride; // memberships per row
+    const double* x;
+    double* m;
+};
+
+// Per subclass: means (n), inverse (n x n, row by row), constant and pi.
+std::vector<double> gatherParameters(const ClassSig* c, int n)
+{
+    const int per = n + n * n + 2;
+    std::vector<double> p(std::size_t(c->subclassCount) * std::size_t(per));
+    for (int i = 0; i < c->subclassCount; ++i) {
+        const SubSig& sub = c->subSigs[i];
+        double* q = p.data() + std::size_t(i) * std::size_t(per);
+        for (int b = 0; b < n; ++b)
+            q[b] = sub.means[b];
+        for (int b1 = 0; b1 < n; ++b1)
+            for (int b2 = 0; b2 < n; ++b2)
+                q[n + b1 * n + b2] = sub.inverse[b1][b2];
+        q[n + n * n] = sub.constant;
+        q[n + n * n + 1] = sub.pi;
+    }
+    return p;
+}
+
+// The sample loops take kLanes samples at a time in the lanes of vector registers (the
+// compiler's generic vectors: element-wise IEEE operations, the same on every instruction set).
+// Every per-sample value is computed in the order of the scalar formula; a block's sums are kept
+// per lane (lane j adds the samples j, j + kLanes, ... of the block in order) and the lanes are
+// added in lane order at the block's end.
+constexpr int kLanes = 8;
+typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
+
+// Machine-specific copies of the block loops; they do the same IEEE operations in the same
+// order (no contraction), so every copy gives the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
+    !defined(__SANITIZE_ADDRESS__)
+#define CLUSTER_LANES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define CLUSTER_LANES
+#endif
+#define CLUSTER_INLINE inline __attribute__((always_inline))
+
+// Lanes on the heap, aligned for the widest vector registers (the machine-specific copies
+// assume the lanes' full size as their alignment, whatever alignof says on the base machine).
+class LaneBuffer {
+public:
+    explicit LaneBuffer(std::size_t count) : raw_((count + 1) * kLanes)
+    {
+        void* p = raw_.data();
+        std::size_t space = raw_.size() * sizeof(double);
+        lanes_ = static_cast<Lane*>(std::align(sizeof(Lane), count * sizeof(Lane), p, space));
+        for (std::size_t t = 0; t < count; ++t)
+            lanes_[t] = Lane{};
+    }
+    Lane* data() { return lanes_; }
+
+private:
+    std::vector<double> raw_;
+    Lane* lanes_;
+};
+
+// Samples [s, s + len) into lanes (band by band); lanes past len hold 0.
+CLUSTER_INLINE void loadLanes(const Samples& S, int n, std::int64_t s, int len, Lane* xs)
+{
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < kLanes; ++j)
+            xs[k][j] = j < len ? S.x[(s + j) * n + k] : 0.0;
+}
+
+// Adds the lanes of `count` lane sums into out, lane by lane.
+CLUSTER_INLINE void foldLanes(const Lane* lanes, int count, double* out)
+{
+    for (int t = 0; t < count; ++t) {
+        double sum = 0.0;
+        for (int j = 0; j < kLanes; ++j)
+            sum += lanes[t][j];
+        out[t] += sum;
+    }
+}
+
+// exp, without the call where the result is known: 1 at 0 (the largest term of every sample)
+// and +0 below -746 (every double there underflows); a NaN still goes through exp.
+inline double expOrZero(double x)
+{
+    if (x == 0.0)
+        return 1.0;
+    return x < -746.0 ? 0.0 : std::exp(x);
+}
+
+// The E step of the samples [b, e): their memberships, and the block's log-likelihood (in
+// sample order), weight sums (K) and membership-weighted sample sums (K x n). NB: the band count
+// when fixed, else 0 (S.n).
+template <int NB>
+CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
+                                     double* out)
+{
+    const int n = NB > 0 ? NB : S.n;
+    const int K = S.K;
+    const int per = n + n * n + 2;
+    LaneBuffer work(std::size_t(n + 3 * K + K * n));
+    Lane* xs = work.data();
+    Lane* dist = xs + n;
+    Lane* p = dist + K;
+    Lane* weight = p + K;
+    Lane* moment = weight + K; // K x n
+    Lane d[NB > 0 ? NB : 64];
+    double likelihood = 0.0;
+    for (std::int64_t s = b; s < e; s += kLanes) {
+        const int len = int(std::min<std::int64_t>(kLanes, e - s));
+        loadLanes(S, n, s, len, xs);
+        for (int i = 0; i < K; ++i) {
+            const double* q = params + std::size_t(i) * std::size_t(per);
+            for (int k = 0; k < n; ++k)
+                d[k] = xs[k] - q[k];
+            const double* inv = q + n;
+            Lane acc = Lane{};
+            for (int b1 = 0; b1 < n; ++b1)
+                for (int b2 = 0; b2 < n; ++b2)
+                    acc += d[b1] * inv[b1 * n + b2] * d[b2];
+            dist[i] = -0.5 * acc + q[n + n * n];
+        }
+        // The reference maximum is taken over subclasses that can carry weight, so that a
+        // subclass left with pi 0 cannot drive every membership to 0.
+        Lane dmax = dist[0];
+        bool first = true;
+        for (int i = 0; i < K; ++i) {
+            if (!(params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)] > 0.0))
+                continue;
+            dmax = first ? dist[i] : (dist[i] > dmax ? dist[i] : dmax);
+            first = false;
+        }
+        if (first)
+            for (int i = 1; i < K; ++i)
+                dmax = dist[i] > dmax ? dist[i] : dmax;
+        Lane sum = Lane{};
+        for (int i = 0; i < K; ++i) {
+            const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
+            for (int j = 0; j < kLanes; ++j)
+                p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
+            sum += p[i];
+        }
+        for (int j = 0; j < len; ++j)
+            likelihood += std::log(sum[j]) + dmax[j];
+        for (int j = len; j < kLanes; ++j)
+            sum[j] = 1.0; // lanes without a sample add nothing
+        for (int i = 0; i < K; ++i) {
+            const Lane v = p[i] / sum;
+            weight[i] += v;
+            for (int k = 0; k < n; ++k)
+                moment[i * n + k] += v * xs[k];
+            for (int j = 0; j < len; ++j)
+                S.m[(s + j) * S.stride + i] = v[j];
+        }
+    }
+    out[0] += likelihood;
+    foldLanes(weight, K, out + 1);
+    foldLanes(moment, K * n, out + 1 + K);
+}
+
+// The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
+// subclass the upper triangle b1 <= b2, row by row.
+template <int NB>
+CLUSTER_INLINE void scatterBlockT(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+{
+    const int n = NB > 0 ? NB : S.n;
+    const int K = S.K;
+    const int tri = n * (n + 1) / 2;
+    LaneBuffer work(std::size_t(n + K * tri));
+    Lane* xs = work.data();
+    Lane* acc = xs + n; // K x tri
+    Lane d[NB > 0 ? NB : 64];
+    for (std::int64_t s = b; s < e; s += kLanes) {
+        const int len = int(std::min<std::int64_t>(kLanes, e - s));
+        loadLanes(S, n, s, len, xs);
+        for (int i = 0; i < K; ++i) {
+            Lane v;
+            for (int j = 0; j < kLanes; ++j)
+                v[j] = j < len ? S.m[(s + j) * S.stride + i] : 0.0;
+            const double* mean = means + i * n;
+            for (int k = 0; k < n; ++k)
+                d[k] = xs[k] - mean[k];
+            Lane* o = acc + i * tri;
+            for (int b1 = 0, t = 0; b1 < n; ++b1)
+                for (int b2 = b1; b2 < n; ++b2, ++t)
+                    o[t] += v * d[b1] * d[b2];
+        }
+    }
+    foldLanes(acc, K * tri, out);
+}
+
+CLUSTER_LANES void membershipBlock3(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
+                                    double* out)
+{
+    membershipBlockT<3>(S, params, b, e, out);
+}
+CLUSTER_LANES void membershipBlockN(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
+                                    double* out)
+{
+    membershipBlockT<0>(S, params, b, e, out);
+}
+CLUSTER_LANES void scatterBlock3(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+{
+    scatterBlockT<3>(S, means, b, e, out);
+}
+CLUSTER_LANES void scatterBlockN(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+{
+    scatterBlockT<0>(S, means, b, e, out);
+}
+
+void membershipBlock(const Samples& S, const double* params, std::int64_t b, std::int64_t e, double* out)
+{
+    if (S.n == 3)
+        membershipBlock3(S, params, b, e, out);
+    else
+        membershipBlockN(S, params, b, e, out);
+}
+
+void scatterBlock(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+{
+    if (S.n == 3)
+        scatterBlock3(S, means, b, e, out);
+    else
+        scatterBlockN(S, means, b, e, out);
+}
+
+// Runs block(b, e, partial) over the fixed sample blocks in parallel, each partial starting
+// at 0, and adds the partials (width doubles each) into total in block order.
+template <class Block>
+void blockSums(int N, int width, std::vector<double>& total, Block&& block)
+{
+    total.assign(std::size_t(width), 0.0);
+    if (N <= 0)
+        return;
+    const std::int64_t blocks = (N + kSamplesPerBlock - 1) / kSamplesPerBlock;
+    std::vector<double> partial(std::size_t(blocks) * std::size_t(width), 0.0);
+    Tasks::parallelFor(0, N, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        block(b, e, partial.data() + std::size_t(b / kSamplesPerBlock) * std::size_t(width));
+    });
+    for (std::int64_t k = 0; k < blocks; ++k)
+        for (int j = 0; j < width; ++j)
+            total[std::size_t(j)] += partial[std::size_t(k) * std::size_t(width) + std::size_t(j)];
+}
+
+// The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
+// sums and the weighted sample sums (layout of membershipBlock). The log-likelihood is 0 when
+// there are no samples or subclasses.
+void membershipStep(ClassSig* c, int n, std::vector<double>& sums)
+{
+    const Samples S(c, n);
+    const int width = 1 + S.K + S.K * n;
+    if (S.N < 1 || S.K < 1) {
+        sums.assign(std::size_t(width), 0.0);
+        return;
+    }
+    const std::vector<double> params = gatherParameters(c, n);
+    blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
+        membershipBlock(S, params.data(), b, e, out);
+    });
+}
+
 // EM until the log-likelihood stops rising; returns the description length.
-double refine(ClassSig* c, int n, int full, double minVariance)
+double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w)
 {
     const int K = c->subclassCount;
     const int N = c->sampleCount;
@@ -158,19 +382,20 @@ double refine(ClassSig* c, int n, int full, double minVariance)
         return 0.0;
     const double Nn = double(N) * double(n);
     const double epsilon = parameterCount(n, full) * std::log(Nn) * 0.01;
-    double likelihood = membershipStep(c, n);
+    const int tri = n * (n + 1) / 2;
+    std::vector<double> sums;
+    std::vector<double> scatter;
+    std::vector<double> means(std::size_t(K) * std::size_t(n));
+    membershipStep(c, n, sums);
+    double likelihood = sums[0];
     double gain;
     do {
+        // The weights and first moments come with the memberships; the scatter about the new
+        // means takes a second pass.
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];
-            double w = 0.0;
-            for (int s = 0; s < N; ++s)
-                w += c->memberships[s][i];
-            sub.weight = w;
-            sub.pi = w;
-        }
-        for (int i = 0; i < K; ++i) {
-            SubSig& sub = c->subSigs[i];
+            sub.weight = sums[std::size_t(1 + i)];
+            sub.pi = sub.weight;
             // A subclass that lost every sample keeps its last mean and covariance and
             // proportion 0 instead of becoming 0/0.
             if (!(sub.weight > 0.0)) {
@@ -178,19 +403,23 @@ double refine(ClassSig* c, int n, int full, double minVariance)
                 sub.pi = 0.0;
                 continue;
             }
-            for (int b = 0; b < n; ++b) {
-                double m = 0.0;
-                for (int s = 0; s < N; ++s)
-                    m += c->memberships[s][i] * c->samples[s][b];
-                sub.means[b] = m / sub.weight;
-            }
-            for (int b1 = 0; b1 < n; ++b1)
-                for (int b2 = b1; b2 < n; ++b2) {
-                    double v = 0.0;
-                    for (int s = 0; s < N; ++s)
-                        v += c->memberships[s][i] * (c->samples[s][b1] - sub.means[b1]) *
-                             (c->samples[s][b2] - sub.means[b2]);
-                    v /= sub.weight;
+            for (int b = 0; b < n; ++b)
+                sub.means[b] = sums[std::size_t(1 + K + i * n + b)] / sub.weight;
+        }
+        for (int i = 0; i < K; ++i)
+            for (int b = 0; b < n; ++b)
+                means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
+        const Samples S(c, n);
+        blockSums(N, K * tri, scatter, [&](std::int64_t b, std::int64_t e, double* out) {
+            scatterBlock(S, means.data(), b, e, out);
+        });
+        for (int i = 0; i < K; ++i) {
+            SubSig& sub = c->subSigs[i];
+            if (!(sub.weight > 0.0))
+                continue;
+            for (int b1 = 0, t = 0; b1 < n; ++b1)
+                for (int b2 = b1; b2 < n; ++b2, ++t) {
+                    const double v = scatter[std::size_t(i * tri + t)] / sub.weight;
                     sub.covar[b1][b2] = v;
                     sub.covar[b2][b1] = v;
                 }
@@ -203,8 +432,9 @@ double refine(ClassSig* c, int n, int full, double minVariance)
                             sub.covar[b1][b2] = 0.0;
         }
         normalisePi(c);
-        updateConstants(c, n);
-        const double next = membershipStep(c, n);
+        updateConstants(c, w);
+        membershipStep(c, n, sums);
+        const double next = sums[0];
         gain = next - likelihood;
         likelihood = next;
         // Written as "go on while the gain is above epsilon" so that a NaN gain stops.
@@ -244,12 +474,13 @@ void mergeInto(SubSig& m, const SubSig& a, const SubSig& b, int n)
     m.used = 1;
 }
 
-void mergeClosest(ClassSig* c, int n)
+void mergeClosest(ClassSig* c, FitWork& w)
 {
+    const int n = w.n;
     const int K = c->subclassCount;
     if (K < 2)
         return;
-    SubSig& m = g_work.scratch.subSigs[0];
+    SubSig& m = w.scratch.subSigs[0];
     int bestI = 0;
     int bestJ = 1;
     double minLoss = 0.0;
@@ -259,7 +490,7 @@ void mergeClosest(ClassSig* c, int n)
             const SubSig& a = c->subSigs[i];
             const SubSig& b = c->subSigs[j];
             mergeInto(m, a, b, n);
-            updateConstant(m, n);
+            updateConstant(m, w);
             const double loss = a.weight * a.constant + b.weight * b.constant - m.weight * m.constant;
             if (first || loss < minLoss) {
                 minLoss = loss;
@@ -273,16 +504,16 @@ void mergeClosest(ClassSig* c, int n)
     for (int k = bestJ; k < K - 1; ++k)
         I_CopySubSig(&c->subSigs[k], &c->subSigs[k + 1], n);
     c->subclassCount = K - 1;
-    updateConstants(c, n);
+    updateConstants(c, w);
     normalisePi(c);
 }
 
 int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, int* maxSubclasses)
 {
     const int n = s->nbands;
-    prepareWork(n);
+    FitWork w(n);
     ClassSig* c = &s->classes[classIndex];
-    ClassSig* best = &g_work.best.classes[0];
+    ClassSig* best = &w.best.classes[0];
     const int N = c->sampleCount;
 
     const int p = parameterCount(n, full);
@@ -304,22 +535,28 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     }
     I_ReserveSubSigs(best, K, n);
 
-    // Overall statistics of the samples.
+    // Overall statistics of the samples: sums of each band and of each product of two bands.
     double mean[64] = {};
     double R[64][64] = {};
     if (N > 0) {
-        for (int b = 0; b < n; ++b) {
-            double m = 0.0;
-            for (int k = 0; k < N; ++k)
-                m += c->samples[k][b];
-            mean[b] = m / N;
-        }
+        const double* x = c->samples[0];
+        std::vector<double> sums;
+        blockSums(N, n + n * n, sums, [&](std::int64_t b, std::int64_t e, double* out) {
+            for (std::int64_t k = b; k < e; ++k) {
+                const double* v = x + k * n;
+                for (int b1 = 0; b1 < n; ++b1) {
+                    out[b1] += v[b1];
+                    double* row = out + n + b1 * n;
+                    for (int b2 = 0; b2 < n; ++b2)
+                        row[b2] += v[b1] * v[b2];
+                }
+            }
+        });
+        for (int b = 0; b < n; ++b)
+            mean[b] = sums[std::size_t(b)] / N;
         for (int b1 = 0; b1 < n; ++b1)
             for (int b2 = 0; b2 < n; ++b2) {
-                double v = 0.0;
-                for (int k = 0; k < N; ++k)
-                    v += c->samples[k][b1] * c->samples[k][b2];
-                R[b1][b2] = v / N - mean[b1] * mean[b2];
+                R[b1][b2] = sums[std::size_t(n + b1 * n + b2)] / N - mean[b1] * mean[b2];
                 if (!full && b1 != b2)
                     R[b1][b2] = 0.0;
             }
@@ -336,22 +573,22 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
                 sub.covar[b1][b2] = R[b1][b2] + (b1 == b2 ? minVariance : 0.0);
         sub.pi = 1.0 / K;
     }
-    updateConstants(c, n);
+    updateConstants(c, w);
     normalisePi(c);
 
-    double lowest = refine(c, n, full, minVariance);
+    double lowest = refine(c, n, full, minVariance, w);
     copyClass(best, c, n);
 
     if (desired != 0) {
         while (c->subclassCount > desired && c->subclassCount >= 1) {
-            mergeClosest(c, n);
-            refine(c, n, full, minVariance);
+            mergeClosest(c, w);
+            refine(c, n, full, minVariance, w);
             copyClass(best, c, n);
         }
     } else {
         while (c->subclassCount > 1) {
-            mergeClosest(c, n);
-            const double criterion = refine(c, n, full, minVariance);
+            mergeClosest(c, w);
+            const double criterion = refine(c, n, full, minVariance, w);
             if (criterion < lowest) {
                 lowest = criterion;
                 copyClass(best, c, n);
@@ -369,17 +606,7 @@ int subcluster(SigSet* s, int classIndex, int desired, int fullCovariance, doubl
     // The fixed work arrays above hold up to 64 bands (the text reader's limit too).
     if (s->nbands < 0 || s->nbands > 64 || classIndex < 0 || classIndex >= s->classCount)
         throw std::out_of_range("subcluster: band count or class index out of range");
-    try {
-        return fit(s, classIndex, desired, fullCovariance, minVariance, maxSubclasses);
-    } catch (...) {
-        clusterReleaseWorkStorage();
-        throw;
-    }
-}
-
-void clusterReleaseWorkStorage()
-{
-    freeWork();
+    return fit(s, classIndex, desired, fullCovariance, minVariance, maxSubclasses);
 }
 
 } // namespace Tavno::Cluster

@@ -12,11 +12,11 @@ namespace Tavno::Cluster {
 // -2 when the class had more starting subclasses than the samples support (the count is then
 // lowered and the fit still done).
 //
-// Uses process-wide work records: one caller at a time. Throws std::bad_alloc when memory
-// runs out; the work records are then freed and the set is left for I_TermSigSet.
+// Each call owns its work records, so different classes (of one set or of several) may be
+// fitted at the same time; one class is fitted by one call at a time. The sums over the
+// samples run on the task scheduler's threads in fixed blocks added in block order: the fit is
+// the same on any thread count. Throws std::bad_alloc when memory runs out; the set is then
+// left for I_TermSigSet.
 int subcluster(SigSet* s, int classIndex, int desired, int fullCovariance, double minVariance, int* maxSubclasses);
-
-// Frees the process-wide work records (they are made again on the next call).
-void clusterReleaseWorkStorage();
 
 } // namespace Tavno::Cluster

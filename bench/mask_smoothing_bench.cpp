@@ -1,0 +1,83 @@
+// The smoothing of the engine's byte masks (rows, then columns, Gaussian of radius 2 and 15)
+// on a 24-megapixel mask, on one thread and on all, beside OpenCV's sepFilter2D with the same
+// weights on one thread and on all (OpenCV is a benchmark-only reference). Ours rounds to bytes
+// after each pass; OpenCV keeps the row pass in its working precision.
+#include "core/tasks/TaskScheduler.h"
+#include "engine/common/GaussKernel1D.h"
+#include "engine/common/MaskSmoothing.h"
+#include "engine/common/MatrixDynamic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// A hard mask of a round object with a few holes, as step 1 draws it.
+const std::vector<std::uint8_t>& maskPixels()
+{
+    static const std::vector<std::uint8_t> pixels = [] {
+        std::vector<std::uint8_t> p(std::size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double r = std::hypot(x - kWidth / 2.0, y - kHeight / 2.0);
+                const bool hole = std::hypot(x % 500 - 250.0, y % 400 - 200.0) < 40.0;
+                p[std::size_t(y) * kWidth + x] = r < 1700 + 60 * std::sin(x * 0.01) && !hole ? 255 : 0;
+            }
+        return p;
+    }();
+    return pixels;
+}
+
+int allThreads()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void BM_SmoothMask(benchmark::State& state)
+{
+    const int r = int(state.range(0));
+    const int threads = state.range(1) ? allThreads() : 1;
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    Tavno::MatrixDynamic<unsigned char> m(Tavno::Detail::SizeT<int>{kWidth, kHeight});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(maskPixels().begin(), maskPixels().end(), m.data());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Tavno::smoothMask(m, r, nullptr));
+    }
+    state.counters["threads"] = threads;
+}
+
+void BM_OpenCVSepFilter2D(benchmark::State& state)
+{
+    const int r = int(state.range(0));
+    const int threads = state.range(1) ? allThreads() : 1;
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    const Tavno::GaussKernel1D k(2 * r + 1, 3.0f);
+    const cv::Mat kernel(1, k.size(), CV_32F, const_cast<float*>(k.data()));
+    cv::Mat src(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(maskPixels().data()));
+    cv::Mat dst;
+    for (auto _ : state) {
+        cv::sepFilter2D(src, dst, CV_8U, kernel, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    cv::setNumThreads(previous);
+    state.counters["threads"] = threads;
+}
+
+// Args: radius, all threads (1) or one (0).
+BENCHMARK(BM_SmoothMask)->ArgsProduct({{2, 15}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVSepFilter2D)->ArgsProduct({{2, 15}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

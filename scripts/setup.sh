@@ -34,6 +34,7 @@ TEST_PACKAGES=(
   icc-profiles-free colord-data libgs-common
   zip python3
   libpixman-1-dev imagemagick libimage-exiftool-perl
+  libjpeg-turbo-progs
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

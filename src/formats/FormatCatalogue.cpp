@@ -1,5 +1,6 @@
 #include "formats/FormatCatalogue.h"
 
+#include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsHDR.h"
 #include "formats/FileSaveOptionsJpeg.h"
@@ -85,6 +86,9 @@ FileFormatBase* CreateFormat(eFileType type)
         (int(type) >= 0 && int(type) < kFileTypeCount) ? g_creators[int(type)].load() : nullptr;
     if (creator)
         return creator();
+    // The formats of this library that are built.
+    if (type == eFileJpeg)
+        return new FileFormatJpeg;
     return new PendingFormat(DescriptorOf(type));
 }
 

@@ -120,7 +120,8 @@ Status sizeChunks(MyJpegSourceMgr* m, unsigned count) noexcept
 Status pushComment(MyJpegSourceMgr* m, QByteArray& bytes) noexcept
 {
     try {
-        m->comments.push_back(QString::fromLatin1(bytes));
+        // Zero bytes stay part of the text.
+        m->comments.push_back(QString::fromLatin1(bytes.constData(), bytes.size()));
     } catch (...) {
         bytes.clear();
         return Status::OutOfMemory;

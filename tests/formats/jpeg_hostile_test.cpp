@@ -17,8 +17,8 @@ using namespace JpegTest;
 namespace {
 
 #ifdef TAVNO_SLOW_SANITIZER
-constexpr int kMutantsPerFile = 150;
-constexpr int kCutsPerFile = 30;
+constexpr int kMutantsPerFile = 500;
+constexpr int kCutsPerFile = 40;
 #else
 constexpr int kMutantsPerFile = 1500;
 constexpr int kCutsPerFile = 100;

@@ -429,3 +429,19 @@ TEST_F(JpegFormat, the_image_registry_loads_jpeg_and_stops_at_a_damaged_one)
     EXPECT_EQ(registry.LastError(), QStringLiteral("Unsupported JPEG data precision 12"));
     EXPECT_EQ(png->loadCalls, 0);
 }
+
+TEST_F(JpegFormat, the_preview_read_does_not_repeat_comments_or_spoil_the_profile)
+{
+    // No EXIF thumbnail: the preview reads the header a second time, which captures the
+    // comment and the ICC chunk again.
+    const QByteArray jpeg = insertAfterSoi(cjpeg(photo(700, 500, 3)),
+                                           iccSegment(profileBytes(ownRgbProfile())) + segmentBytes(0xFE, "once"));
+    Loaded l = loadPlane(format, jpeg, true);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(descriptionOf(l.profile), QStringLiteral("Wide test RGB"));
+    const auto& text = l.meta->GetSection("/TMP/TEXT");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetValue("0").toString(), QStringLiteral("once"));
+    EXPECT_FALSE(text->IsExistValue("1"));
+    EXPECT_EQ(l.preview.width(), 256);
+}

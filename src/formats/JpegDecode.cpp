@@ -40,9 +40,8 @@ constexpr std::int64_t kColumnsPerBlock = 4;
 void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominator, bool withAlpha,
                                      unsigned int orientation, ProgressData* progress)
 {
+    requireReader();
     jpeg_decompress_struct* d = decompressInfo.get();
-    if (!d)
-        ThrowFormatError("Can not create JpegFileStruct!");
     d->scale_num = 1;
     d->scale_denom = denominator ? denominator : 1;
     StartDecompress();

@@ -215,8 +215,21 @@ void JpegFileStruct::guarded(F&& call)
         throwLibraryError();
 }
 
+void JpegFileStruct::requireReader() const
+{
+    if (!decompressInfo)
+        ThrowFormatError("Can not create JpegFileStruct!");
+}
+
+void JpegFileStruct::requireWriter() const
+{
+    if (!compressInfo)
+        ThrowFormatError("Can not create JpegFileStruct!");
+}
+
 int JpegFileStruct::ReadHeader(bool requireImage, bool processors)
 {
+    requireReader();
     if (processors) {
         SetMarkerProcessor(JPEG_APP0 + 1, &JpegFileStruct::ExifMarkerParserMethod);
         SetMarkerProcessor(JPEG_APP0 + 2, &JpegFileStruct::ICCMarkerParserMethod);
@@ -231,18 +244,21 @@ int JpegFileStruct::ReadHeader(bool requireImage, bool processors)
 
 void JpegFileStruct::SetMarkerProcessor(int marker, MarkerProcessor processor)
 {
+    requireReader();
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { jpeg_set_marker_processor(d, marker, processor); });
 }
 
 void JpegFileStruct::SaveMarkers(int marker, unsigned int lengthLimit)
 {
+    requireReader();
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { jpeg_save_markers(d, marker, lengthLimit); });
 }
 
 bool JpegFileStruct::StartDecompress()
 {
+    requireReader();
     boolean result = FALSE;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_start_decompress(d); });
@@ -251,6 +267,7 @@ bool JpegFileStruct::StartDecompress()
 
 unsigned int JpegFileStruct::ReadScanlines(unsigned char** rows, unsigned int count)
 {
+    requireReader();
     JDIMENSION result = 0;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_read_scanlines(d, rows, count); });
@@ -259,6 +276,7 @@ unsigned int JpegFileStruct::ReadScanlines(unsigned char** rows, unsigned int co
 
 bool JpegFileStruct::FinishDecompress()
 {
+    requireReader();
     boolean result = FALSE;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_finish_decompress(d); });
@@ -267,6 +285,7 @@ bool JpegFileStruct::FinishDecompress()
 
 int JpegFileStruct::ConsumeInput()
 {
+    requireReader();
     int result = 0;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_consume_input(d); });
@@ -325,6 +344,7 @@ unsigned char JpegFileStruct::GetChar()
 
 void JpegFileStruct::SetImage(unsigned int width, unsigned int height, int components, int colorSpace)
 {
+    requireWriter();
     compressInfo->image_width = width;
     compressInfo->image_height = height;
     compressInfo->input_components = components;
@@ -333,12 +353,14 @@ void JpegFileStruct::SetImage(unsigned int width, unsigned int height, int compo
 
 void JpegFileStruct::SetDefaults()
 {
+    requireWriter();
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] { jpeg_set_defaults(c); });
 }
 
 void JpegFileStruct::SetQuality(int quality)
 {
+    requireWriter();
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] {
         jpeg_set_quality(c, quality, TRUE);
@@ -350,12 +372,14 @@ void JpegFileStruct::SetQuality(int quality)
 
 void JpegFileStruct::StartCompress(int writeAllTables)
 {
+    requireWriter();
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] { jpeg_start_compress(c, writeAllTables ? TRUE : FALSE); });
 }
 
 unsigned int JpegFileStruct::WriteScanlines(unsigned char** rows, unsigned int count)
 {
+    requireWriter();
     JDIMENSION result = 0;
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] { result = jpeg_write_scanlines(c, rows, count); });
@@ -364,6 +388,7 @@ unsigned int JpegFileStruct::WriteScanlines(unsigned char** rows, unsigned int c
 
 void JpegFileStruct::FinishCompress()
 {
+    requireWriter();
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] { jpeg_finish_compress(c); });
 }
@@ -375,12 +400,14 @@ unsigned int JpegFileStruct::NextScanline() const
 
 void JpegFileStruct::WriteMarker(int marker, const unsigned char* data, unsigned int length)
 {
+    requireWriter();
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] { jpeg_write_marker(c, marker, data, length); });
 }
 
 void JpegFileStruct::writeChunkedProfile(const unsigned char* data, unsigned int length, unsigned int chunks)
 {
+    requireWriter();
     static const unsigned char kIdentifier[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
     jpeg_compress_struct* c = compressInfo.get();
     guarded([&] {

@@ -197,6 +197,9 @@ private:
     template <class F>
     void guarded(F&& call);
     void writeChunkedProfile(const unsigned char* data, unsigned int length, unsigned int chunks);
+    // A reader's operation on a writer, or the reverse, throws "Can not create JpegFileStruct!".
+    void requireReader() const;
+    void requireWriter() const;
 
     std::unique_ptr<jpeg_decompress_struct, LibraryDeleter> decompressInfo;
     std::unique_ptr<jpeg_compress_struct, LibraryDeleter> compressInfo;

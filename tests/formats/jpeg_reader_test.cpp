@@ -698,3 +698,15 @@ TEST_F(JpegReader, an_exif_profile_that_does_not_load_leaves_a_null_pointer)
     EXPECT_TRUE(r.reader->LoadExifICCProfile(root, profile));
     EXPECT_EQ(descriptionOf(profile), QStringLiteral("Wide test RGB"));
 }
+
+TEST_F(JpegReader, a_reader_refuses_writer_calls_and_a_writer_reader_calls)
+{
+    BytesReader r(cjpeg(photo(8, 8, 3)));
+    EXPECT_THROW(r.reader->SetDefaults(), FF::FileFormatError);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    FF::JpegFileStruct writer(&out);
+    EXPECT_THROW(writer.ReadHeader(true, true), FF::FileFormatError);
+    DS::PixelPlane plane;
+    EXPECT_THROW(writer.ReadScaledImage(plane, 1, true, 1, nullptr), FF::FileFormatError);
+}

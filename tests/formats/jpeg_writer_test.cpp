@@ -421,7 +421,7 @@ TEST_F(JpegWriter, the_tiff_structure_leads_from_the_first_directory_to_the_seco
 
 TEST_F(JpegWriter, iptc_records_of_odd_length_are_padded_after_an_unpadded_length)
 {
-    for (const QString keyword : {QStringLiteral("odd"), QStringLiteral("even")}) {
+    for (const QString& keyword : {QStringLiteral("odd"), QStringLiteral("even")}) {
         SCOPED_TRACE(keyword.toStdString());
         FF::MetaDataRef meta(new Doc::MetaData);
         meta->rwGetSection("IPTC")->SetValue("Keywords", keyword);

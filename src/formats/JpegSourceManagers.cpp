@@ -127,6 +127,7 @@ void jpeg_source_term_source(j_decompress_ptr cinfo)
 {
     // Leaves the device just after the last byte the library consumed.
     MyJpegSourceMgr* m = MyJpegSourceMgr::of(cinfo);
+    // After the end of the data the bytes left are inserted markers, not the device's.
     if (m->exhausted)
         return;
     m->seek(m->Position() - static_cast<long long>(m->bridge.pub.bytes_in_buffer));

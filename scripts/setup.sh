@@ -35,6 +35,7 @@ TEST_PACKAGES=(
   zip python3
   libpixman-1-dev imagemagick libimage-exiftool-perl
   libpng-dev pngcheck
+  libjpeg-turbo-progs
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -1,6 +1,7 @@
 #include "formats/FormatCatalogue.h"
 
 #include "formats/FileFormatPNG.h"
+#include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsHDR.h"
 #include "formats/FileSaveOptionsJpeg.h"
@@ -89,6 +90,8 @@ FileFormatBase* CreateFormat(eFileType type)
     // The formats of this library that are built.
     if (type == eFilePNG)
         return new FileFormatPNG;
+    if (type == eFileJpeg)
+        return new FileFormatJpeg;
     return new PendingFormat(DescriptorOf(type));
 }
 

@@ -418,6 +418,18 @@ unsigned int TagsFileStruct::SaveTiffIfd(const PContainerNode& container, BaseRe
             data.Seek(data.Size());
             data.WriteBuffer(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size());
             n += 2;
+        } else if (node->name == "Compression" &&
+                   !container.GetDataNode(QByteArrayLiteral("JPEGInterchangeFormatArray")).IsEmpty()) {
+            // A JPEG thumbnail's directory must say how its image is compressed, though
+            // Compression has no record among the tables of the image directories.
+            PDataNode compression(new DataNode);
+            compression->name = QByteArrayLiteral("Compression");
+            compression.SetAttribute(QByteArrayLiteral("Id"), 0x0103);
+            compression.SetAttribute(QByteArrayLiteral("Type"), 3);
+            compression.SetAttribute(QByteArrayLiteral("Length"), 1u);
+            compression.SetValue(node.GetUIntValue(0));
+            WriteTag(compression, entries, data);
+            ++n;
         }
     }
     for (const PContainerNode& sub : container->containers) {

@@ -103,6 +103,19 @@ TEST(DirectoryWriter, names_without_records_write_nothing)
     EXPECT_EQ(writeAfterHeader(meta->GetSection("EXIF"), false).n, 0u);
 }
 
+TEST(DirectoryWriter, a_jpeg_thumbnail_directory_writes_its_compression)
+{
+    const QByteArray jpeg("\xFF\xD8thumbnail\xFF\xD9", 13);
+    const Written w = writeAfterHeader(
+        container({node("Compression", {6}), node("JPEGInterchangeFormatArray", {jpeg})}), true);
+    EXPECT_EQ(w.n, 3u);
+    // Compression, SHORT, 1, 6; then the pointer and the length of the thumbnail.
+    EXPECT_EQ(w.bytes.mid(10, 12), hex("01 03 00 03 00 00 00 01 00 06 00 00"));
+    const ReadResult r = readTree(w.bytes);
+    EXPECT_EQ(r.root.FindContainer("/TMP/IFD0").GetDataNode("Compression").GetUIntValue(0), 6u);
+    EXPECT_EQ(r.root.FindContainer("/TMP/IFD0").GetDataNode("JPEGInterchangeFormatArray").GetByteArrayValue(0), jpeg);
+}
+
 TEST(DirectoryWriter, gps_and_interoperability_subdirectories_write_no_pointer)
 {
     FF::PContainerNode c = container({node("InteroperabilityIndex", {QString("R98")}), node("Orientation", {1})});

@@ -132,14 +132,12 @@ template <Tavno::CMM::CMM_PF In, Tavno::CMM::CMM_PF Out>
 class tDefCMMProcessing : public cBridgeProcessing,
                           private Tavno::CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>> {
 public:
-    explicit tDefCMMProcessing(const Tavno::CMM::cXForm* transform) : cBridgeProcessing(transform)
+    // A precalculated transform may take the engine's dedicated loop under the bridge's sample
+    // rules, which gives the same bytes.
+    explicit tDefCMMProcessing(const Tavno::CMM::cXForm* transform)
+        : cBridgeProcessing(transform)
+        , m_Run(Tavno::CMM::cPrecalculatedRun::Choose(*transform, In, Out, Tavno::CMM::cPrecalculatedRun::eBridgeRules))
     {
-        // Integer words of colours alone, not Lab, follow the engine's own sample rules: a
-        // precalculated transform may take its dedicated loop, which gives the same bytes.
-        using namespace Tavno::CMM;
-        if constexpr (PF::SpaceCode(In) != 4 && PF::SpaceCode(Out) != 4 && PF::Extras(In) == 0 && PF::Extras(Out) == 0
-                      && PF::ElementType(In) != PF::kFloat && PF::ElementType(Out) != PF::kFloat)
-            m_Run = cPrecalculatedRun::Choose(*transform, In, Out);
     }
 
     void Do(const void* source, void* destination, int count) const override

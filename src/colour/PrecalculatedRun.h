@@ -12,27 +12,51 @@ class cXForm;
 
 // A dedicated loop for transforms precalculated into a bare grid of three inputs
 // (tetrahedral, with or without input curves) or four (tetrahedral on the last three, linear
-// on the first), between plain 8- or 16-bit words without extra channels. It gives exactly
-// what the dynamic processor gives, without its three indirect calls per pixel. For 8-bit
-// input the grid position of every value of each axis, through the curves, is computed once;
-// for 8-bit output the division by 65535 and the truncation to 8 bits are one division.
+// on the first). It gives exactly the bytes the general processor gives under the same sample
+// rules, without its indirect calls per pixel: colour samples of 8-bit, 16-bit or float words
+// in, a word of any element type out, in any layout, extra channels carried as the general
+// loop carries them. For 8-bit input the grid position of every value of each axis, through
+// the curves, is computed once. Plain 8- and 16-bit colours are written by the interpolation
+// itself (for 8 bits the division by 65535 and the truncation to 8 bits are one division);
+// every other word is packed from a block of the transform's 16-bit results.
 class cPrecalculatedRun {
 public:
+    // Whose sample rules the words follow: the engine's (integer Lab words plain, float Lab
+    // words in CIE units) or the pixel bridge's (the colours of Lab words by the bridge's Lab
+    // rule of their element type).
+    enum eRules { eEngineRules, eBridgeRules };
+
     // Null when the transform or the words do not fit.
-    static std::unique_ptr<cPrecalculatedRun> Choose(const cXForm& transform, CMM_PF inputFormat, CMM_PF outputFormat);
+    static std::unique_ptr<cPrecalculatedRun> Choose(const cXForm& transform, CMM_PF inputFormat, CMM_PF outputFormat,
+                                                     eRules rules = eEngineRules);
 
     // Whether runs chosen from now on may use the processor's vector instructions (they give
     // the same bytes); returns the previous setting. For tests and benchmarks.
     static bool SetVectorKernels(bool allowed);
 
+    // Each pixel is read before it is written, so source and destination may be one buffer
+    // when an output pixel is no larger than an input pixel.
     void Run(const void* source, void* destination, int count) const
     {
-        if (count > 0)
-            m_Loop(*this, source, destination, count);
+        if (count <= 0)
+            return;
+        if (m_Pack)
+            RunBlocks(source, destination, count);
+        else
+            m_Words(*this, source, destination, count);
     }
 
+    // Whether the run uses the vector instructions.
+    bool IsVector() const { return m_Vector; }
+
 private:
+    // Pixels per block of 16-bit results.
+    static constexpr int kBlock = 256;
+    // Grid results: of count pixels into 16-bit words, or the output itself when m_Pack is null.
     using Loop = void (*)(const cPrecalculatedRun& self, const void* source, void* destination, int count);
+    // The block's results, with the source pixels for their extras, into the output pixels.
+    using Pack = void (*)(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
+                          void* destination, int count);
     // Where a value lies on one axis: the offset of the grid node below it, the step to the
     // node above (0 on the last node) and the 16-bit fraction between the two.
     struct sNode {
@@ -42,12 +66,28 @@ private:
         std::int32_t unused;
     };
 
+    void RunBlocks(const void* source, void* destination, int count) const;
+
     template <class TIn, class TOut, int NIn, int NOut, bool Curves>
     static void Kernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
-    template <class TOut, int NOut>
+    template <class TOut, int NOut, int Stride>
     static void VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
-    template <int NIn, bool Curves>
-    static Loop Pick(bool in8, bool out8, int nOut);
+    template <class TIn, class TOut, int Rule>
+    static void PackAny(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
+                        void* destination, int count);
+    template <class TOut, int Rule>
+    static void PackDense(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
+                          void* destination, int count);
+    template <int Rule>
+    static void PackDenseFloatVector(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
+                                     void* destination, int count);
+    template <class TIn, class TOut, int NIn, bool Curves>
+    static Loop PickKernel(int nOut);
+    template <class TIn>
+    static Loop PickScalar(bool out8, bool words, int nIn, int nOut, bool curves);
+    static Loop PickVector(bool out8, bool words, int nOut, int stride);
+    template <class TIn>
+    static Pack PickPack(int outType, int rule, bool dense, bool vector);
     template <bool Curves>
     sNode Locate(int axis, std::uint16_t v) const;
 
@@ -56,11 +96,26 @@ private:
     std::int32_t m_Stride[4] = {};
     cLinearIpol1D m_CurveIpol;
     const std::uint16_t* m_Curves[3] = {};
+    // Samples per pixel and the place of each sample of the standard order (colours, then
+    // extras) in the pixel, on both sides; bytes per pixel.
+    std::int32_t m_InSamples = 0;
+    std::int32_t m_InExtras = 0;
+    std::int32_t m_InBytes = 0;
+    std::int32_t m_OutColours = 0;
+    std::int32_t m_OutExtras = 0;
+    std::int32_t m_OutSamples = 0;
+    std::int32_t m_OutBytes = 0;
+    std::uint8_t m_InPlace[16] = {};
+    std::uint8_t m_OutPlace[16] = {};
+    // For the vector loop: the byte shuffle gathering each colour of four pixels.
+    alignas(16) std::uint8_t m_Split[16] = {};
     sNode m_Axis[4][256];
     // For the vector loop: each 8-bit value's 16.16 grid position, the top bit set on the
     // last node.
     std::int32_t m_Position[3][256] = {};
-    Loop m_Loop = nullptr;
+    Loop m_Words = nullptr;
+    Pack m_Pack = nullptr;
+    bool m_Vector = false;
 };
 
 } // namespace Tavno::CMM

@@ -223,3 +223,21 @@ BENCHMARK_CAPTURE(BuildOurs, rgb_to_cmyk, kRgbToCmyk)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BuildTheirs, rgb_to_cmyk, kRgbToCmyk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildOurs, cmyk_to_rgb, kCmykToRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildTheirs, cmyk_to_rgb, kCmykToRgb)->Unit(benchmark::kMillisecond);
+namespace {
+void TmpSmall(benchmark::State& state)
+{
+    const cProfile::ptr_t in = Ours(kSRGB), out = Ours(nullptr);
+    const cXForm xf(in.get(), 0x60019, out.get(), 0x4001A, icPerceptual, XFormFlags(), nullptr, icPerceptual);
+    const cInternalProcessing p(xf);
+    const std::vector<std::uint8_t>& src = Image();
+    std::vector<std::uint8_t> dst(std::size_t(4096) * 6);
+    std::size_t off = 0;
+    for (auto _ : state) {
+        p.Do(src.data() + off, dst.data(), 4096);
+        off = (off + 4096 * 3) % (std::size_t(kPixels) * 3 / 64);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(TmpSmall);
+}

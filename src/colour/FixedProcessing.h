@@ -142,9 +142,7 @@ public:
 
     void Do(const void* source, void* destination, int count) const override
     {
-        if (m_Run)
-            m_Run->Run(source, destination, count);
-        else
+        if (!m_Run || !m_Run->Run(source, destination, count))
             this->_Do(source, destination, count, m_Transform.get());
     }
     bool HasDedicatedLoop() const override { return m_Run != nullptr; }

@@ -211,6 +211,19 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
     }
 }
 
+bool cPrecalculatedRun::Run(const void* source, void* destination, int count) const
+{
+    if (m_Transform->BuildSerial() != m_Serial)
+        return false;
+    if (count <= 0)
+        return true;
+    if (m_Pack)
+        RunBlocks(source, destination, count);
+    else
+        m_Words(*this, source, destination, count);
+    return true;
+}
+
 void cPrecalculatedRun::RunBlocks(const void* source, void* destination, int count) const
 {
     alignas(32) std::uint16_t words[kBlock * 4];
@@ -282,24 +295,18 @@ TAVNO_AVX2 inline std::int32_t Load32(const void* p)
     return v;
 }
 
-TAVNO_AVX2 inline std::int64_t Load64Bits(const void* p)
+// Two nodes of the wide grid, four 32-bit outputs each.
+TAVNO_AVX2 inline __m256i LoadNodes(const std::uint32_t* wide, std::int32_t n0, std::int32_t n1)
 {
-    std::int64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * std::size_t(n0)));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * std::size_t(n1)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-// The outputs of two grid nodes as eight 16-bit lanes, four per node; of three outputs
-// exactly three are read, so that no read passes the grid's end.
-template <int NOut>
-TAVNO_AVX2 inline __m128i LoadNode(const std::uint16_t* n0, const std::uint16_t* n1)
+// Weight k of two pixels, four lanes each.
+TAVNO_AVX2 inline __m256i PairOf(std::int32_t w0, std::int32_t w1)
 {
-    if constexpr (NOut == 4)
-        return _mm_insert_epi64(_mm_cvtsi64_si128(Load64Bits(n0)), Load64Bits(n1), 1);
-    __m128i v = _mm_cvtsi32_si128(Load32(n0));
-    v = _mm_insert_epi16(v, n0[2], 2);
-    v = _mm_insert_epi32(v, Load32(n1), 2);
-    return _mm_insert_epi16(v, n1[2], 6);
+    return _mm256_blend_epi32(_mm256_set1_epi32(w0), _mm256_set1_epi32(w1), 0xF0);
 }
 
 // Four pixels of Stride bytes, exactly their bytes read.
@@ -314,30 +321,34 @@ TAVNO_AVX2 inline __m128i LoadFourPixels(const std::uint8_t* s)
 } // namespace
 
 // Eight 8-bit pixels of three colours at a time: the grid positions, the tetrahedra and their
-// weights in eight lanes, then two pixels per register, one output channel per lane. Every
-// step is the scalar kernel's integer arithmetic, so the results are the same bytes.
+// weights in eight lanes, then two pixels per register, one output channel per lane, from the
+// wide grid. Every step is the scalar kernel's integer arithmetic, so the results are the same
+// bytes.
 template <class TOut, int NOut, int Stride>
 TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination,
                                                 int count)
 {
     const std::uint8_t* s = static_cast<const std::uint8_t*>(source);
     TOut* d = static_cast<TOut*>(destination);
-    const std::uint16_t* grid = self.m_Grid;
+    const int blocks = count / 8;
+    const std::uint32_t* wide = blocks > 0 ? self.m_Transform->WidePrecalculatedGrid() : nullptr;
+    if (!wide) {
+        Kernel<std::uint8_t, TOut, 3, NOut, false>(self, s, d, count);
+        return;
+    }
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i full = _mm256_set1_epi32(65535);
     const __m256i half = _mm256_set1_epi32(32767);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i roundUp = _mm256_set1_epi32(65534);
-    const __m256i stride[3] = {_mm256_set1_epi32(self.m_Stride[0]), _mm256_set1_epi32(self.m_Stride[1]),
-                               _mm256_set1_epi32(self.m_Stride[2])};
+    const __m256i stride[3] = {_mm256_set1_epi32(self.m_NodeStride[0]), _mm256_set1_epi32(self.m_NodeStride[1]),
+                               _mm256_set1_epi32(self.m_NodeStride[2])};
     // Colour k of pixel p to byte 4k + p.
     const __m128i split = _mm_load_si128(reinterpret_cast<const __m128i*>(self.m_Split));
-    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
     const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
                                                 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     alignas(32) std::int32_t corner[4][8];
-    const int blocks = count / 8;
+    alignas(32) std::int32_t weight[4][8];
     for (int blk = 0; blk < blocks; ++blk, s += 8 * Stride, d += 8 * NOut) {
         const __m128i lo = _mm_shuffle_epi8(LoadFourPixels<Stride>(s), split);
         const __m128i hi = _mm_shuffle_epi8(LoadFourPixels<Stride>(s + 4 * Stride), split);
@@ -371,7 +382,13 @@ TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, c
         _mm256_store_si256(reinterpret_cast<__m256i*>(corner[1]), _mm256_add_epi32(a, firstStep));
         _mm256_store_si256(reinterpret_cast<__m256i*>(corner[2]), _mm256_sub_epi32(e, lastStep));
         _mm256_store_si256(reinterpret_cast<__m256i*>(corner[3]), e);
-        const __m256i w[4] = {_mm256_sub_epi32(full, r1), _mm256_sub_epi32(r1, r2), _mm256_sub_epi32(r2, r3), r3};
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[0]), _mm256_sub_epi32(full, r1));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[1]), _mm256_sub_epi32(r1, r2));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[2]), _mm256_sub_epi32(r2, r3));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[3]), r3);
+        // Read back from memory, as loads: extracted from registers, the lanes would all pass
+        // through the one shuffle port.
+        asm volatile("" : : "r"(corner), "r"(weight) : "memory");
 
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
@@ -379,11 +396,11 @@ TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, c
             __m256i g[4];
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                g[k] = _mm256_cvtepu16_epi32(LoadNode<NOut>(grid + corner[k][p0], grid + corner[k][p1]));
+                g[k] = LoadNodes(wide, corner[k][p0], corner[k][p1]);
             __m256i sum = half;
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(g[k], _mm256_permutevar8x32_epi32(w[k], pick[j])));
+                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(g[k], PairOf(weight[k][p0], weight[k][p1])));
             // Rounded up where the kernel's signed rest is negative: it truncates toward 0.
             const __m256i aScaled = _mm256_sub_epi32(_mm256_slli_epi32(g[0], 16), g[0]);
             const __m256i notBelow = _mm256_cmpeq_epi32(_mm256_max_epu32(sum, aScaled), sum);
@@ -555,6 +572,8 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
         return nullptr;
 
     std::unique_ptr<cPrecalculatedRun> run(new cPrecalculatedRun);
+    run->m_Transform = &xf;
+    run->m_Serial = xf.BuildSerial();
     const cIpol3D& ipol = table.Interpolator();
     run->m_Grid = table.Grid().data();
     run->m_Domain = ipol.GridPoints() - 1;
@@ -602,6 +621,8 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
                 const std::int32_t cell = n.low / run->m_Stride[axis];
                 run->m_Position[axis][v] = (cell << 16 | n.frac) | (n.step == 0 ? std::int32_t(0x80000000u) : 0);
             }
+        for (int axis = 0; axis < 3; ++axis)
+            run->m_NodeStride[axis] = run->m_Stride[axis] / nOut;
         for (int b = 0; b < 16; ++b)
             run->m_Split[b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
         run->m_Words = PickVector(out8, !direct, nOut, run->m_InSamples);

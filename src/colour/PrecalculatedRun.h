@@ -34,17 +34,11 @@ public:
     // the same bytes); returns the previous setting. For tests and benchmarks.
     static bool SetVectorKernels(bool allowed);
 
-    // Each pixel is read before it is written, so source and destination may be one buffer
-    // when an output pixel is no larger than an input pixel.
-    void Run(const void* source, void* destination, int count) const
-    {
-        if (count <= 0)
-            return;
-        if (m_Pack)
-            RunBlocks(source, destination, count);
-        else
-            m_Words(*this, source, destination, count);
-    }
+    // Converts count pixels; false, converting nothing, when the transform has been rebuilt
+    // since the run was chosen (its tables are gone). Each pixel is read before it is written,
+    // so source and destination may be one buffer when an output pixel is no larger than an
+    // input pixel. The transform must live.
+    bool Run(const void* source, void* destination, int count) const;
 
     // Whether the run uses the vector instructions.
     bool IsVector() const { return m_Vector; }
@@ -91,9 +85,13 @@ private:
     template <bool Curves>
     sNode Locate(int axis, std::uint16_t v) const;
 
+    const cXForm* m_Transform = nullptr;
+    std::uint64_t m_Serial = 0;
     const std::uint16_t* m_Grid = nullptr;
     std::int32_t m_Domain = 0;
     std::int32_t m_Stride[4] = {};
+    // For the vector loop: the axes' strides in nodes of the wide grid.
+    std::int32_t m_NodeStride[3] = {};
     cLinearIpol1D m_CurveIpol;
     const std::uint16_t* m_Curves[3] = {};
     // Samples per pixel and the place of each sample of the standard order (colours, then

@@ -101,8 +101,15 @@ cXForm& cXForm::Set(const cProfile* input, CMM_PF inputFormat, const cProfile* o
     return *this;
 }
 
+std::uint64_t cXForm::sSerial::Next()
+{
+    static std::atomic<std::uint64_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void cXForm::swap(cXForm& o)
 {
+    std::swap(m_Serial.value, o.m_Serial.value);
     std::swap(m_Flags, o.m_Flags);
     std::swap(m_InputFormat, o.m_InputFormat);
     std::swap(m_OutputFormat, o.m_OutputFormat);
@@ -131,6 +138,7 @@ void cXForm::swap(cXForm& o)
     std::swap(m_ProofingPCS, o.m_ProofingPCS);
     std::swap(m_OutputPCS, o.m_OutputPCS);
     std::swap(m_AdaptationState, o.m_AdaptationState);
+    m_WideGrid.swap(o.m_WideGrid);
 }
 
 void cXForm::Build(const cProfile* input, const cProfile* output, const cProfile* proofing)

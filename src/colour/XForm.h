@@ -5,6 +5,7 @@
 #include "colour/LUT.h"
 #include "colour/MatrixShaper.h"
 #include "colour/PixelFormatWord.h"
+#include "colour/WideGrid.h"
 #include "core/base/RefCounted.h"
 #include "core/base/SmartPtr.h"
 
@@ -73,6 +74,12 @@ public:
     void swap(cXForm& o);
 
     bool IsValid() const { return m_Routine != nullptr; }
+    // A number of its own for every build (construction, copy, Set), so that whatever was
+    // derived from the transform's tables can tell that they were replaced.
+    std::uint64_t BuildSerial() const { return m_Serial.value; }
+    // The precalculated grid with each node's outputs as four 32-bit values (WideGrid.h), made
+    // on first use; null without such a grid.
+    const std::uint32_t* WidePrecalculatedGrid() const { return m_WideGrid.Get(m_Precalc); }
     Routine MainRoutine() const { return m_Routine; }
     // One pixel: the input's colour words in, at least four output words. Valid only.
     void Eval(const std::uint16_t* in, std::uint16_t* out) const { (this->*m_Routine)(in, out); }
@@ -153,6 +160,15 @@ private:
     void CreateDeviceLinkTransform(const cProfile& link, const cProfile* output, const cProfile* proofing);
     void SetPrecalculatedTransform();
 
+    struct sSerial {
+        sSerial() : value(Next()) {}
+        sSerial(const sSerial&) : value(Next()) {}
+        sSerial& operator=(const sSerial&) = delete;
+        static std::uint64_t Next();
+        std::uint64_t value;
+    };
+
+    sSerial m_Serial;
     XFormFlags m_Flags;
     CMM_PF m_InputFormat = 0;
     CMM_PF m_OutputFormat = 0;
@@ -182,6 +198,7 @@ private:
     std::int32_t m_ProofingPCS = -1;
     std::int32_t m_OutputPCS = -1;
     float m_AdaptationState = 0.0f;
+    cWideGrid m_WideGrid;
 };
 
 } // namespace Tavno::CMM

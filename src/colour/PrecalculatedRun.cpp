@@ -10,8 +10,6 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAVNO_VECTOR_RUN 1
-#include <immintrin.h>
-#define TAVNO_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace Tavno::CMM {
@@ -20,11 +18,9 @@ namespace {
 
 std::atomic<bool> g_VectorKernels{true};
 
-// How the colours of an output word leave the 16-bit words: the plain rule of the element
-// type, the bridge's Lab rule, or the engine's float CIE Lab (L* from word 0, a* b* after).
-constexpr int kPlainRule = 0;
-constexpr int kLabRule = 1;
-constexpr int kCieLabRule = 2;
+constexpr int kPlainRule = cPrecalculatedRun::ePlainRule;
+constexpr int kLabRule = cPrecalculatedRun::eLabRule;
+constexpr int kCieLabRule = cPrecalculatedRun::eCieLabRule;
 
 // The plain rules of both sample sets; extra channels always take them.
 inline std::uint16_t InWord(std::uint8_t v) { return Detail::In8(v); }
@@ -218,21 +214,26 @@ bool cPrecalculatedRun::Run(const void* source, void* destination, int count) co
     if (count <= 0)
         return true;
     if (m_Pack)
-        RunBlocks(source, destination, count);
+        RunBlocks(m_Words, m_Pack, source, destination, count);
     else
         m_Words(*this, source, destination, count);
     return true;
 }
 
-void cPrecalculatedRun::RunBlocks(const void* source, void* destination, int count) const
+void cPrecalculatedRun::RunScalar(const void* source, void* destination, int count) const
+{
+    RunBlocks(m_ScalarWords, m_ScalarPack, source, destination, count);
+}
+
+void cPrecalculatedRun::RunBlocks(Loop toWords, Pack pack, const void* source, void* destination, int count) const
 {
     alignas(32) std::uint16_t words[kBlock * 4];
     const auto* s = static_cast<const unsigned char*>(source);
     auto* d = static_cast<unsigned char*>(destination);
     while (count > 0) {
         const int n = count < kBlock ? count : kBlock;
-        m_Words(*this, s, words, n);
-        m_Pack(*this, words, s, d, n);
+        toWords(*this, s, words, n);
+        pack(*this, words, s, d, n);
         s += std::size_t(n) * std::size_t(m_InBytes);
         d += std::size_t(n) * std::size_t(m_OutBytes);
         count -= n;
@@ -278,205 +279,6 @@ void cPrecalculatedRun::PackDense(const cPrecalculatedRun& self, const std::uint
     }
 }
 
-#ifdef TAVNO_VECTOR_RUN
-namespace {
-
-TAVNO_AVX2 inline __m128i Load64(const void* p)
-{
-    std::int64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return _mm_cvtsi64_si128(v);
-}
-
-TAVNO_AVX2 inline std::int32_t Load32(const void* p)
-{
-    std::int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Two nodes of the wide grid, four 32-bit outputs each.
-TAVNO_AVX2 inline __m256i LoadNodes(const std::uint32_t* wide, std::int32_t n0, std::int32_t n1)
-{
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * std::size_t(n0)));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * std::size_t(n1)));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-
-// Weight k of two pixels, four lanes each.
-TAVNO_AVX2 inline __m256i PairOf(std::int32_t w0, std::int32_t w1)
-{
-    return _mm256_blend_epi32(_mm256_set1_epi32(w0), _mm256_set1_epi32(w1), 0xF0);
-}
-
-// Four pixels of Stride bytes, exactly their bytes read.
-template <int Stride>
-TAVNO_AVX2 inline __m128i LoadFourPixels(const std::uint8_t* s)
-{
-    if constexpr (Stride == 4)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    return _mm_insert_epi32(Load64(s), Load32(s + 8), 2);
-}
-
-} // namespace
-
-// Eight 8-bit pixels of three colours at a time: the grid positions, the tetrahedra and their
-// weights in eight lanes, then two pixels per register, one output channel per lane, from the
-// wide grid. Every step is the scalar kernel's integer arithmetic, so the results are the same
-// bytes.
-template <class TOut, int NOut, int Stride>
-TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination,
-                                                int count)
-{
-    const std::uint8_t* s = static_cast<const std::uint8_t*>(source);
-    TOut* d = static_cast<TOut*>(destination);
-    const int blocks = count / 8;
-    const std::uint32_t* wide = blocks > 0 ? self.m_Transform->WidePrecalculatedGrid() : nullptr;
-    if (!wide) {
-        Kernel<std::uint8_t, TOut, 3, NOut, false>(self, s, d, count);
-        return;
-    }
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256i full = _mm256_set1_epi32(65535);
-    const __m256i half = _mm256_set1_epi32(32767);
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i roundUp = _mm256_set1_epi32(65534);
-    const __m256i stride[3] = {_mm256_set1_epi32(self.m_NodeStride[0]), _mm256_set1_epi32(self.m_NodeStride[1]),
-                               _mm256_set1_epi32(self.m_NodeStride[2])};
-    // Colour k of pixel p to byte 4k + p.
-    const __m128i split = _mm_load_si128(reinterpret_cast<const __m128i*>(self.m_Split));
-    const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
-                                                12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    alignas(32) std::int32_t corner[4][8];
-    alignas(32) std::int32_t weight[4][8];
-    for (int blk = 0; blk < blocks; ++blk, s += 8 * Stride, d += 8 * NOut) {
-        const __m128i lo = _mm_shuffle_epi8(LoadFourPixels<Stride>(s), split);
-        const __m128i hi = _mm_shuffle_epi8(LoadFourPixels<Stride>(s + 4 * Stride), split);
-        const __m128i c01 = _mm_unpacklo_epi32(lo, hi);
-        const __m128i c2 = _mm_unpackhi_epi32(lo, hi);
-        const __m256i v[3] = {_mm256_cvtepu8_epi32(c01), _mm256_cvtepu8_epi32(_mm_srli_si128(c01, 8)),
-                              _mm256_cvtepu8_epi32(c2)};
-        __m256i r[3], step[3], a = _mm256_setzero_si256();
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            // Position p (16.16) with the top bit marking the last node.
-            const __m256i p = _mm256_i32gather_epi32(self.m_Position[k], v[k], 4);
-            r[k] = _mm256_and_si256(p, low16);
-            step[k] = _mm256_andnot_si256(_mm256_srai_epi32(p, 31), stride[k]);
-            const __m256i cell = _mm256_and_si256(_mm256_srli_epi32(p, 16), _mm256_set1_epi32(0x7FFF));
-            a = _mm256_add_epi32(a, _mm256_mullo_epi32(cell, stride[k]));
-        }
-        const __m256i e = _mm256_add_epi32(a, _mm256_add_epi32(step[0], _mm256_add_epi32(step[1], step[2])));
-        const __m256i r1 = _mm256_max_epu32(r[0], _mm256_max_epu32(r[1], r[2]));
-        const __m256i r3 = _mm256_min_epu32(r[0], _mm256_min_epu32(r[1], r[2]));
-        const __m256i r2 = _mm256_sub_epi32(_mm256_add_epi32(r[0], _mm256_add_epi32(r[1], r[2])), _mm256_add_epi32(r1, r3));
-        // First along x when its fraction is the largest, else y when y's is at least z's;
-        // last along x when its fraction is the smallest, else y when y's is at most z's.
-        const __m256i yFirst = _mm256_cmpeq_epi32(_mm256_max_epu32(r[1], r[2]), r[1]);
-        const __m256i yLast = _mm256_cmpeq_epi32(_mm256_min_epu32(r[1], r[2]), r[1]);
-        const __m256i firstStep = _mm256_blendv_epi8(_mm256_blendv_epi8(step[2], step[1], yFirst), step[0],
-                                                     _mm256_cmpeq_epi32(r[0], r1));
-        const __m256i lastStep = _mm256_blendv_epi8(_mm256_blendv_epi8(step[2], step[1], yLast), step[0],
-                                                    _mm256_cmpeq_epi32(r[0], r3));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[0]), a);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[1]), _mm256_add_epi32(a, firstStep));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[2]), _mm256_sub_epi32(e, lastStep));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[3]), e);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[0]), _mm256_sub_epi32(full, r1));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[1]), _mm256_sub_epi32(r1, r2));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[2]), _mm256_sub_epi32(r2, r3));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weight[3]), r3);
-        // Read back from memory, as loads: extracted from registers, the lanes would all pass
-        // through the one shuffle port.
-        asm volatile("" : : "r"(corner), "r"(weight) : "memory");
-
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            const int p0 = 2 * j, p1 = 2 * j + 1;
-            __m256i g[4];
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                g[k] = LoadNodes(wide, corner[k][p0], corner[k][p1]);
-            __m256i sum = half;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(g[k], PairOf(weight[k][p0], weight[k][p1])));
-            // Rounded up where the kernel's signed rest is negative: it truncates toward 0.
-            const __m256i aScaled = _mm256_sub_epi32(_mm256_slli_epi32(g[0], 16), g[0]);
-            const __m256i notBelow = _mm256_cmpeq_epi32(_mm256_max_epu32(sum, aScaled), sum);
-            const __m256i x = _mm256_add_epi32(sum, _mm256_andnot_si256(notBelow, roundUp));
-            // x / 65535 exactly for every x below 2^32 - 1.
-            const __m256i high = _mm256_srli_epi32(x, 16);
-            const __m256i q = _mm256_add_epi32(
-                high, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(x, low16), high), one), 16));
-            TOut* d0 = d + p0 * NOut;
-            TOut* d1 = d + p1 * NOut;
-            if constexpr (sizeof(TOut) == 1) {
-                // The 8-bit truncation (q * 65281) >> 24.
-                const __m256i o = _mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(65281)), 24);
-                const __m256i bytes = _mm256_shuffle_epi8(o, firstBytes);
-                const std::uint32_t b0 = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
-                const std::uint32_t b1 = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-                std::memcpy(d0, &b0, NOut);
-                std::memcpy(d1, &b1, NOut);
-            } else {
-                const __m256i words = _mm256_packus_epi32(q, q);
-                const std::int64_t w0 = _mm_cvtsi128_si64(_mm256_castsi256_si128(words));
-                const std::int64_t w1 = _mm_cvtsi128_si64(_mm256_extracti128_si256(words, 1));
-                std::memcpy(d0, &w0, NOut * 2);
-                std::memcpy(d1, &w1, NOut * 2);
-            }
-        }
-    }
-    Kernel<std::uint8_t, TOut, 3, NOut, false>(self, s, d, count - 8 * blocks);
-}
-
-// Sixteen words at a time: the float conversion of every lane is the scalar rule's single
-// product, so the results are the same bytes.
-template <int Rule>
-TAVNO_AVX2 void cPrecalculatedRun::PackDenseFloatVector(const cPrecalculatedRun& self, const std::uint16_t* words,
-                                                        const void*, void* destination, int count)
-{
-    float* d = static_cast<float*>(destination);
-    const int n = count * self.m_OutColours;
-    const __m256 scale = _mm256_set1_ps(Rule == kLabRule ? Tavno::DataStorage::Detail::Rule::kOneOver65280
-                                                         : Detail::kOneOver65535);
-    const __m256 oneF = _mm256_set1_ps(1.0f);
-    const __m256i labTop = _mm256_set1_epi32(65280);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
-        const __m256i lo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(w));
-        const __m256i hi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1));
-        __m256 fl = _mm256_mul_ps(_mm256_cvtepi32_ps(lo), scale);
-        __m256 fh = _mm256_mul_ps(_mm256_cvtepi32_ps(hi), scale);
-        if constexpr (Rule == kLabRule) {
-            // Words above the version 2 top are 1.
-            fl = _mm256_blendv_ps(fl, oneF, _mm256_castsi256_ps(_mm256_cmpgt_epi32(lo, labTop)));
-            fh = _mm256_blendv_ps(fh, oneF, _mm256_castsi256_ps(_mm256_cmpgt_epi32(hi, labTop)));
-        }
-        _mm256_storeu_ps(d + i, fl);
-        _mm256_storeu_ps(d + i + 8, fh);
-    }
-    for (; i < n; ++i)
-        d[i] = OutColour<float, Rule>(words[i], 0);
-}
-
-cPrecalculatedRun::Loop cPrecalculatedRun::PickVector(bool out8, bool words, int nOut, int stride)
-{
-    using U8 = std::uint8_t;
-    using U16 = std::uint16_t;
-    if (out8 && !words) {
-        if (nOut == 3)
-            return stride == 3 ? &VectorKernel<U8, 3, 3> : &VectorKernel<U8, 3, 4>;
-        return stride == 3 ? &VectorKernel<U8, 4, 3> : &VectorKernel<U8, 4, 4>;
-    }
-    if (nOut == 3)
-        return stride == 3 ? &VectorKernel<U16, 3, 3> : &VectorKernel<U16, 3, 4>;
-    return stride == 3 ? &VectorKernel<U16, 4, 3> : &VectorKernel<U16, 4, 4>;
-}
-#endif
-
 template <class TIn, class TOut, int NIn, bool Curves>
 cPrecalculatedRun::Loop cPrecalculatedRun::PickKernel(int nOut)
 {
@@ -521,7 +323,7 @@ cPrecalculatedRun::Pack cPrecalculatedRun::PickPack(int outType, int rule, bool 
         if (dense) {
 #ifdef TAVNO_VECTOR_RUN
             if (vector && rule != kCieLabRule)
-                return rule == kLabRule ? &PackDenseFloatVector<kLabRule> : &PackDenseFloatVector<kPlainRule>;
+                return PickVectorPack(rule);
 #endif
             return rule == kLabRule      ? &PackDense<float, kLabRule>
                    : rule == kCieLabRule ? &PackDense<float, kCieLabRule>
@@ -607,13 +409,35 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
             }
 
     // Plain 8- and 16-bit colours alone are the interpolation's own results; everything else
-    // is packed from 16-bit words.
+    // is packed from 16-bit words, except where the vector loop converts them itself.
     const bool dense = PF::Layout(out) == 0 && run->m_OutExtras == 0;
     const bool direct = dense && rule == kPlainRule && outType != PF::kFloat;
     bool vector = false;
 #ifdef TAVNO_VECTOR_RUN
     __builtin_cpu_init();
     vector = g_VectorKernels.load() && __builtin_cpu_supports("avx2");
+#endif
+    switch (inType) {
+    case PF::k8Bit:
+        run->m_ScalarWords = PickScalar<std::uint8_t>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<std::uint8_t>(outType, rule, dense, false);
+        run->m_Words = PickScalar<std::uint8_t>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<std::uint8_t>(outType, rule, dense, vector);
+        break;
+    case PF::k16Bit:
+        run->m_ScalarWords = PickScalar<std::uint16_t>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<std::uint16_t>(outType, rule, dense, false);
+        run->m_Words = PickScalar<std::uint16_t>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<std::uint16_t>(outType, rule, dense, vector);
+        break;
+    default:
+        run->m_ScalarWords = PickScalar<float>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<float>(outType, rule, dense, false);
+        run->m_Words = PickScalar<float>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<float>(outType, rule, dense, vector);
+        break;
+    }
+#ifdef TAVNO_VECTOR_RUN
     if (vector && in8 && nIn == 3 && nOut != 1 && (run->m_InSamples == 3 || run->m_InSamples == 4)) {
         for (int axis = 0; axis < 3; ++axis)
             for (int v = 0; v < 256; ++v) {
@@ -625,24 +449,17 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
             run->m_NodeStride[axis] = run->m_Stride[axis] / nOut;
         for (int b = 0; b < 16; ++b)
             run->m_Split[b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
-        run->m_Words = PickVector(out8, !direct, nOut, run->m_InSamples);
+        // Dense words the vector loop writes itself; the engine's CIE Lab and the words of
+        // other layouts are packed after it.
+        if (dense && rule != kCieLabRule) {
+            run->m_Words = PickVector(outType, rule, nOut, run->m_InSamples);
+            run->m_Pack = nullptr;
+        } else {
+            run->m_Words = PickVector(PF::k16Bit, kPlainRule, nOut, run->m_InSamples);
+        }
         run->m_Vector = true;
     }
 #endif
-    if (!run->m_Words) {
-        switch (inType) {
-        case PF::k8Bit: run->m_Words = PickScalar<std::uint8_t>(out8, !direct, nIn, nOut, curves); break;
-        case PF::k16Bit: run->m_Words = PickScalar<std::uint16_t>(out8, !direct, nIn, nOut, curves); break;
-        default: run->m_Words = PickScalar<float>(out8, !direct, nIn, nOut, curves); break;
-        }
-    }
-    if (!direct) {
-        switch (inType) {
-        case PF::k8Bit: run->m_Pack = PickPack<std::uint8_t>(outType, rule, dense, vector); break;
-        case PF::k16Bit: run->m_Pack = PickPack<std::uint16_t>(outType, rule, dense, vector); break;
-        default: run->m_Pack = PickPack<float>(outType, rule, dense, vector); break;
-        }
-    }
     return run;
 }
 

@@ -60,11 +60,19 @@ private:
         std::int32_t unused;
     };
 
-    void RunBlocks(const void* source, void* destination, int count) const;
+public:
+    // How the colours of an output word leave the 16-bit words: the plain rule of the element
+    // type, the bridge's Lab rule, or the engine's float CIE Lab (L* from word 0, a* b* after).
+    enum eOutRule { ePlainRule, eLabRule, eCieLabRule };
+
+private:
+    void RunBlocks(Loop toWords, Pack pack, const void* source, void* destination, int count) const;
+    // The scalar loops alone, as when the vector loop cannot have its wide grid.
+    void RunScalar(const void* source, void* destination, int count) const;
 
     template <class TIn, class TOut, int NIn, int NOut, bool Curves>
     static void Kernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
-    template <class TOut, int NOut, int Stride>
+    template <class Store, int NOut, int Stride>
     static void VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
     template <class TIn, class TOut, int Rule>
     static void PackAny(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
@@ -79,7 +87,10 @@ private:
     static Loop PickKernel(int nOut);
     template <class TIn>
     static Loop PickScalar(bool out8, bool words, int nIn, int nOut, bool curves);
-    static Loop PickVector(bool out8, bool words, int nOut, int stride);
+    // The vector loop writing dense colours of the element type under the rule (not the
+    // engine's CIE Lab), or 16-bit words.
+    static Loop PickVector(int outType, int rule, int nOut, int stride);
+    static Pack PickVectorPack(int rule);
     template <class TIn>
     static Pack PickPack(int outType, int rule, bool dense, bool vector);
     template <bool Curves>
@@ -113,6 +124,9 @@ private:
     std::int32_t m_Position[3][256] = {};
     Loop m_Words = nullptr;
     Pack m_Pack = nullptr;
+    // 16-bit words by the scalar kernel and their packing, for RunScalar.
+    Loop m_ScalarWords = nullptr;
+    Pack m_ScalarPack = nullptr;
     bool m_Vector = false;
 };
 

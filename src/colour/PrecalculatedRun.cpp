@@ -213,6 +213,12 @@ bool cPrecalculatedRun::Run(const void* source, void* destination, int count) co
         return false;
     if (count <= 0)
         return true;
+    // A short run is often a row piece of a larger image, whose lines the processor's own
+    // prefetching does not foresee: all of them are asked for at once.
+    const auto* d = static_cast<const char*>(destination);
+    const std::size_t bytes = std::size_t(count) * std::size_t(m_OutBytes);
+    for (std::size_t o = 0; o < bytes && o < kPrefetchBytes; o += 64)
+        __builtin_prefetch(d + o, 1);
     if (m_Pack)
         RunBlocks(m_Words, m_Pack, source, destination, count);
     else

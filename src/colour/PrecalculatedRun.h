@@ -46,6 +46,8 @@ public:
 private:
     // Pixels per block of 16-bit results.
     static constexpr int kBlock = 256;
+    // Destination bytes asked for ahead of a run.
+    static constexpr std::size_t kPrefetchBytes = 4096;
     // Grid results: of count pixels into 16-bit words, or the output itself when m_Pack is null.
     using Loop = void (*)(const cPrecalculatedRun& self, const void* source, void* destination, int count);
     // The block's results, with the source pixels for their extras, into the output pixels.

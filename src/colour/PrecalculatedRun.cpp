@@ -455,9 +455,9 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
             run->m_NodeStride[axis] = run->m_Stride[axis] / nOut;
         for (int b = 0; b < 16; ++b)
             run->m_Split[b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
-        // Dense words the vector loop writes itself; the engine's CIE Lab and the words of
-        // other layouts are packed after it.
-        if (dense && rule != kCieLabRule) {
+        // Dense colours the vector loop writes itself; other layouts and extras are packed from
+        // its words.
+        if (dense) {
             run->m_Words = PickVector(outType, rule, nOut, run->m_InSamples);
             run->m_Pack = nullptr;
         } else {

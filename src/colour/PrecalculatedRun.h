@@ -25,6 +25,9 @@ public:
     // words in CIE units) or the pixel bridge's (the colours of Lab words by the bridge's Lab
     // rule of their element type).
     enum eRules { eEngineRules, eBridgeRules };
+    // How the colours of an output word leave the 16-bit words: the plain rule of the element
+    // type, the bridge's Lab rule, or the engine's float CIE Lab (L* from word 0, a* b* after).
+    enum eOutRule { ePlainRule, eLabRule, eCieLabRule };
 
     // Null when the transform or the words do not fit.
     static std::unique_ptr<cPrecalculatedRun> Choose(const cXForm& transform, CMM_PF inputFormat, CMM_PF outputFormat,
@@ -62,12 +65,6 @@ private:
         std::int32_t unused;
     };
 
-public:
-    // How the colours of an output word leave the 16-bit words: the plain rule of the element
-    // type, the bridge's Lab rule, or the engine's float CIE Lab (L* from word 0, a* b* after).
-    enum eOutRule { ePlainRule, eLabRule, eCieLabRule };
-
-private:
     void RunBlocks(Loop toWords, Pack pack, const void* source, void* destination, int count) const;
     // The scalar loops alone, as when the vector loop cannot have its wide grid.
     void RunScalar(const void* source, void* destination, int count) const;
@@ -89,8 +86,8 @@ private:
     static Loop PickKernel(int nOut);
     template <class TIn>
     static Loop PickScalar(bool out8, bool words, int nIn, int nOut, bool curves);
-    // The vector loop writing dense colours of the element type under the rule (not the
-    // engine's CIE Lab), or 16-bit words.
+    // The vector loop writing dense colours of the element type under the rule (16-bit plain
+    // ones for a block of words).
     static Loop PickVector(int outType, int rule, int nOut, int stride);
     static Pack PickVectorPack(int rule);
     template <class TIn>

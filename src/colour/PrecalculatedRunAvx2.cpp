@@ -2,6 +2,7 @@
 #include "colour/PrecalculatedRun.h"
 
 #include "colour/BridgeSampleRules.h"
+#include "colour/SampleConverters.h"
 #include "colour/XForm.h"
 
 #include <cstring>
@@ -103,7 +104,13 @@ struct tFloats {
     TAVNO_AVX2 static void Store(__m256i q, type* d0, type* d1, bool last)
     {
         __m256 f;
-        if constexpr (OutRule == cPrecalculatedRun::eLabRule) {
+        if constexpr (OutRule == cPrecalculatedRun::eCieLabRule) {
+            // L* a product alone (less 0, which changes nothing), a* and b* a product less 128.
+            const __m256 scale = _mm256_setr_ps(Detail::kLabLInverse, Detail::kLabABStep, Detail::kLabABStep, 0.0f,
+                                                Detail::kLabLInverse, Detail::kLabABStep, Detail::kLabABStep, 0.0f);
+            const __m256 offset = _mm256_setr_ps(0.0f, 128.0f, 128.0f, 0.0f, 0.0f, 128.0f, 128.0f, 0.0f);
+            f = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(q), scale), offset);
+        } else if constexpr (OutRule == cPrecalculatedRun::eLabRule) {
             f = _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(Rule::kOneOver65280));
             // Words above the version 2 top are 1.
             f = _mm256_blendv_ps(f, _mm256_set1_ps(1.0f),
@@ -281,6 +288,9 @@ cPrecalculatedRun::Loop cPrecalculatedRun::PickVector(int outType, int rule, int
     default:
         if (lab) {
             TAVNO_PICK(tFloats, eLabRule)
+        }
+        if (rule == eCieLabRule) {
+            TAVNO_PICK(tFloats, eCieLabRule)
         }
         TAVNO_PICK(tFloats, ePlainRule)
     }

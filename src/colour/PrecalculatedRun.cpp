@@ -444,24 +444,46 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
         break;
     }
 #ifdef TAVNO_VECTOR_RUN
-    if (vector && in8 && nIn == 3 && nOut != 1 && (run->m_InSamples == 3 || run->m_InSamples == 4)) {
-        for (int axis = 0; axis < 3; ++axis)
-            for (int v = 0; v < 256; ++v) {
-                const sNode& n = run->m_Axis[axis][v];
-                const std::int32_t cell = n.low / run->m_Stride[axis];
-                run->m_Position[axis][v] = (cell << 16 | n.frac) | (n.step == 0 ? std::int32_t(0x80000000u) : 0);
-            }
+    // Three colours of 8 bits, or of 16 bits without curves, with at most one extra.
+    const bool in16 = inType == PF::k16Bit;
+    if (vector && (in8 || (in16 && !curves)) && nIn == 3 && nOut != 1
+        && (run->m_InSamples == 3 || run->m_InSamples == 4)) {
+        sVectorTables& t = run->m_Tables;
+        if (in8) {
+            for (int axis = 0; axis < 3; ++axis)
+                for (int v = 0; v < 256; ++v) {
+                    const sNode& n = run->m_Axis[axis][v];
+                    const std::int32_t cell = n.low / run->m_Stride[axis];
+                    t.position[axis][v] = (cell << 16 | n.frac) | (n.step == 0 ? std::int32_t(0x80000000u) : 0);
+                }
+            // Colour k of pixel q to byte 4k + q.
+            for (int b = 0; b < 16; ++b)
+                t.split[0][b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
+        } else {
+            // Colour k of pixel q to bytes 8k + 2q (colour 2 in a register of its own), from the
+            // first 16 bytes of four pixels (shuffles 0 and 2) and the rest (1 and 3).
+            for (int m = 0; m < 4; ++m)
+                for (int b = 0; b < 16; ++b)
+                    t.split[m][b] = 0x80;
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 4; ++q)
+                    for (int half = 0; half < 2; ++half) {
+                        const int from = 2 * (q * run->m_InSamples + run->m_InPlace[k]) + half;
+                        const int to = k == 2 ? 2 * q + half : 8 * k + 2 * q + half;
+                        const int shuffle = (k == 2 ? 2 : 0) + (from < 16 ? 0 : 1);
+                        t.split[shuffle][to] = std::uint8_t(from < 16 ? from : from - 16);
+                    }
+        }
+        t.domain = run->m_Domain;
         for (int axis = 0; axis < 3; ++axis)
             run->m_NodeStride[axis] = run->m_Stride[axis] / nOut;
-        for (int b = 0; b < 16; ++b)
-            run->m_Split[b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
         // Dense colours the vector loop writes itself; other layouts and extras are packed from
         // its words.
         if (dense) {
-            run->m_Words = PickVector(outType, rule, nOut, run->m_InSamples);
+            run->m_Words = PickVector(inType, run->m_InSamples, outType, rule, nOut);
             run->m_Pack = nullptr;
         } else {
-            run->m_Words = PickVector(PF::k16Bit, kPlainRule, nOut, run->m_InSamples);
+            run->m_Words = PickVector(inType, run->m_InSamples, PF::k16Bit, kPlainRule, nOut);
         }
         run->m_Vector = true;
     }

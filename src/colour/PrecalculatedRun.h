@@ -46,6 +46,16 @@ public:
     // Whether the run uses the vector instructions.
     bool IsVector() const { return m_Vector; }
 
+    // What the vector loop reads besides the grid: for 8-bit samples, each value's 16.16 grid
+    // position with the top bit set on the last node, and the byte shuffle gathering each
+    // colour of four pixels; for 16-bit samples, the four shuffles gathering colours 0 and 1,
+    // then colour 2, of four pixels from their first 16 bytes and the rest.
+    struct sVectorTables {
+        alignas(16) std::uint8_t split[4][16];
+        std::int32_t position[3][256];
+        std::int32_t domain;
+    };
+
 private:
     // Pixels per block of 16-bit results.
     static constexpr int kBlock = 256;
@@ -71,7 +81,7 @@ private:
 
     template <class TIn, class TOut, int NIn, int NOut, bool Curves>
     static void Kernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
-    template <class Store, int NOut, int Stride>
+    template <class In, class Store, int NOut>
     static void VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination, int count);
     template <class TIn, class TOut, int Rule>
     static void PackAny(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
@@ -86,9 +96,11 @@ private:
     static Loop PickKernel(int nOut);
     template <class TIn>
     static Loop PickScalar(bool out8, bool words, int nIn, int nOut, bool curves);
-    // The vector loop writing dense colours of the element type under the rule (16-bit plain
-    // ones for a block of words).
-    static Loop PickVector(int outType, int rule, int nOut, int stride);
+    // The vector loop of 8- or 16-bit input, stride samples a pixel, writing dense colours of
+    // the element type under the rule (16-bit plain ones for a block of words).
+    static Loop PickVector(int inType, int stride, int outType, int rule, int nOut);
+    template <template <int, int> class Store, int Rule>
+    static Loop PickStore(bool words, int stride, int nOut);
     static Pack PickVectorPack(int rule);
     template <class TIn>
     static Pack PickPack(int outType, int rule, bool dense, bool vector);
@@ -115,12 +127,8 @@ private:
     std::int32_t m_OutBytes = 0;
     std::uint8_t m_InPlace[16] = {};
     std::uint8_t m_OutPlace[16] = {};
-    // For the vector loop: the byte shuffle gathering each colour of four pixels.
-    alignas(16) std::uint8_t m_Split[16] = {};
     sNode m_Axis[4][256];
-    // For the vector loop: each 8-bit value's 16.16 grid position, the top bit set on the
-    // last node.
-    std::int32_t m_Position[3][256] = {};
+    sVectorTables m_Tables = {};
     Loop m_Words = nullptr;
     Pack m_Pack = nullptr;
     // 16-bit words by the scalar kernel and their packing, for RunScalar.

@@ -129,17 +129,108 @@ struct tFloats {
     }
 };
 
+// What the grid position of eight pixels needs: the axes' strides in nodes.
+struct sAxes {
+    __m256i stride[3];
+};
+
+// Eight pixels' positions on the three axes: the fraction r, the step to the node above (0 on
+// the last node), and the sum a of the nodes below.
+struct sPositions {
+    __m256i r[3];
+    __m256i step[3];
+    __m256i a;
+};
+
+// 8-bit samples, Stride to a pixel: each value's position from the run's table.
+template <int Stride>
+struct tBytesIn {
+    using type = std::uint8_t;
+    static constexpr int kStride = Stride;
+
+    TAVNO_AVX2 static void Locate(const cPrecalculatedRun::sVectorTables& t, const sAxes& axes, const std::uint8_t* in,
+                                  sPositions& p)
+    {
+        // Colour k of pixel q to byte 4k + q.
+        const __m128i split = _mm_load_si128(reinterpret_cast<const __m128i*>(t.split[0]));
+        const __m128i lo = _mm_shuffle_epi8(LoadFourPixels<Stride>(in), split);
+        const __m128i hi = _mm_shuffle_epi8(LoadFourPixels<Stride>(in + 4 * Stride), split);
+        const __m128i c01 = _mm_unpacklo_epi32(lo, hi);
+        const __m128i c2 = _mm_unpackhi_epi32(lo, hi);
+        const __m256i v[3] = {_mm256_cvtepu8_epi32(c01), _mm256_cvtepu8_epi32(_mm_srli_si128(c01, 8)),
+                              _mm256_cvtepu8_epi32(c2)};
+        p.a = _mm256_setzero_si256();
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            // Position (16.16) with the top bit marking the last node.
+            const __m256i x = _mm256_i32gather_epi32(t.position[k], v[k], 4);
+            p.r[k] = _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF));
+            p.step[k] = _mm256_andnot_si256(_mm256_srai_epi32(x, 31), axes.stride[k]);
+            const __m256i cell = _mm256_and_si256(_mm256_srli_epi32(x, 16), _mm256_set1_epi32(0x7FFF));
+            p.a = _mm256_add_epi32(p.a, _mm256_mullo_epi32(cell, axes.stride[k]));
+        }
+    }
+};
+
+// 16-bit samples, Stride to a pixel, without curves: the grid kernel's position arithmetic.
+template <int Stride>
+struct tWordsIn {
+    using type = std::uint16_t;
+    static constexpr int kStride = Stride;
+
+    // Four pixels in 8 * Stride bytes: colours 0 and 1 into one register, colour 2 into
+    // another, a 16-bit sample per pixel.
+    TAVNO_AVX2 static void Four(const cPrecalculatedRun::sVectorTables& t, const std::uint8_t* b, __m128i& c01,
+                                __m128i& c2)
+    {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i second = Stride == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)) : Load64(b + 16);
+        const __m128i* mask = reinterpret_cast<const __m128i*>(t.split);
+        c01 = _mm_or_si128(_mm_shuffle_epi8(first, _mm_load_si128(mask)), _mm_shuffle_epi8(second, _mm_load_si128(mask + 1)));
+        c2 = _mm_or_si128(_mm_shuffle_epi8(first, _mm_load_si128(mask + 2)), _mm_shuffle_epi8(second, _mm_load_si128(mask + 3)));
+    }
+
+    TAVNO_AVX2 static void Locate(const cPrecalculatedRun::sVectorTables& t, const sAxes& axes, const std::uint8_t* in,
+                                  sPositions& p)
+    {
+        __m128i lo01, lo2, hi01, hi2;
+        Four(t, in, lo01, lo2);
+        Four(t, in + 8 * Stride, hi01, hi2);
+        const __m256i v[3] = {_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(lo01, hi01)),
+                              _mm256_cvtepu16_epi32(_mm_unpackhi_epi64(lo01, hi01)),
+                              _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(lo2, hi2))};
+        const __m256i domain = _mm256_set1_epi32(t.domain);
+        const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+        p.a = _mm256_setzero_si256();
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            // x + (x + 32767) / 65535, the division exact below 2^32 - 1.
+            const __m256i x = _mm256_mullo_epi32(v[k], domain);
+            const __m256i y = _mm256_add_epi32(x, _mm256_set1_epi32(32767));
+            const __m256i high = _mm256_srli_epi32(y, 16);
+            const __m256i quotient = _mm256_add_epi32(
+                high, _mm256_srli_epi32(
+                          _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(y, low16), high), _mm256_set1_epi32(1)), 16));
+            const __m256i position = _mm256_add_epi32(x, quotient);
+            p.r[k] = _mm256_and_si256(position, low16);
+            p.step[k] = _mm256_andnot_si256(_mm256_cmpeq_epi32(v[k], low16), axes.stride[k]);
+            p.a = _mm256_add_epi32(p.a, _mm256_mullo_epi32(_mm256_srli_epi32(position, 16), axes.stride[k]));
+        }
+    }
+};
+
 } // namespace
 
-// Eight 8-bit pixels of three colours at a time: the grid positions, the tetrahedra and their
+// Eight pixels of three colours at a time: the grid positions, the tetrahedra and their
 // weights in eight lanes, then two pixels per register, one output channel per lane, from the
 // wide grid. Every step is the scalar kernel's integer arithmetic, so the results are the same
 // bytes. The last pixels go through one more block from a copy, padded with zeros.
-template <class Store, int NOut, int Stride>
+template <class In, class Store, int NOut>
 TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination,
                                                 int count)
 {
     using T = typename Store::type;
+    constexpr int kPixel = In::kStride * int(sizeof(typename In::type));
     const std::uint32_t* wide = self.m_Transform->WidePrecalculatedGrid();
     if (!wide) {
         self.RunScalar(source, destination, count);
@@ -152,41 +243,28 @@ TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, c
     const __m256i half = _mm256_set1_epi32(32767);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i roundUp = _mm256_set1_epi32(65534);
-    const __m256i stride[3] = {_mm256_set1_epi32(self.m_NodeStride[0]), _mm256_set1_epi32(self.m_NodeStride[1]),
-                               _mm256_set1_epi32(self.m_NodeStride[2])};
-    // Colour k of pixel p to byte 4k + p.
-    const __m128i split = _mm_load_si128(reinterpret_cast<const __m128i*>(self.m_Split));
+    const sAxes axes = {{_mm256_set1_epi32(self.m_NodeStride[0]), _mm256_set1_epi32(self.m_NodeStride[1]),
+                         _mm256_set1_epi32(self.m_NodeStride[2])}};
     alignas(32) std::int32_t corner[4][8];
     alignas(32) std::int32_t weight[4][8];
-    alignas(16) std::uint8_t tailIn[8 * Stride];
+    alignas(16) std::uint8_t tailIn[8 * kPixel];
     alignas(32) T tailOut[8 * NOut + 4];
     const int blocks = (count + 7) / 8;
-    for (int blk = 0; blk < blocks; ++blk, s += 8 * Stride, d += 8 * NOut) {
+    for (int blk = 0; blk < blocks; ++blk, s += 8 * kPixel, d += 8 * NOut) {
         const int rest = count - 8 * blk;
         const std::uint8_t* in = s;
         T* out = d;
         if (rest < 8) {
             std::memset(tailIn, 0, sizeof tailIn);
-            std::memcpy(tailIn, s, std::size_t(rest) * Stride);
+            std::memcpy(tailIn, s, std::size_t(rest) * kPixel);
             in = tailIn;
             out = tailOut;
         }
-        const __m128i lo = _mm_shuffle_epi8(LoadFourPixels<Stride>(in), split);
-        const __m128i hi = _mm_shuffle_epi8(LoadFourPixels<Stride>(in + 4 * Stride), split);
-        const __m128i c01 = _mm_unpacklo_epi32(lo, hi);
-        const __m128i c2 = _mm_unpackhi_epi32(lo, hi);
-        const __m256i v[3] = {_mm256_cvtepu8_epi32(c01), _mm256_cvtepu8_epi32(_mm_srli_si128(c01, 8)),
-                              _mm256_cvtepu8_epi32(c2)};
-        __m256i r[3], step[3], a = _mm256_setzero_si256();
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            // Position p (16.16) with the top bit marking the last node.
-            const __m256i p = _mm256_i32gather_epi32(self.m_Position[k], v[k], 4);
-            r[k] = _mm256_and_si256(p, low16);
-            step[k] = _mm256_andnot_si256(_mm256_srai_epi32(p, 31), stride[k]);
-            const __m256i cell = _mm256_and_si256(_mm256_srli_epi32(p, 16), _mm256_set1_epi32(0x7FFF));
-            a = _mm256_add_epi32(a, _mm256_mullo_epi32(cell, stride[k]));
-        }
+        sPositions p;
+        In::Locate(self.m_Tables, axes, in, p);
+        const __m256i* r = p.r;
+        const __m256i* step = p.step;
+        const __m256i a = p.a;
         const __m256i e = _mm256_add_epi32(a, _mm256_add_epi32(step[0], _mm256_add_epi32(step[1], step[2])));
         const __m256i r1 = _mm256_max_epu32(r[0], _mm256_max_epu32(r[1], r[2]));
         const __m256i r3 = _mm256_min_epu32(r[0], _mm256_min_epu32(r[1], r[2]));
@@ -267,34 +345,40 @@ TAVNO_AVX2 void cPrecalculatedRun::PackDenseFloatVector(const cPrecalculatedRun&
         d[i] = OutRule == eLabRule ? Rule::OutFLab(words[i]) : Detail::OutF(words[i]);
 }
 
-cPrecalculatedRun::Loop cPrecalculatedRun::PickVector(int outType, int rule, int nOut, int stride)
+template <template <int, int> class Store, int OutRule>
+cPrecalculatedRun::Loop cPrecalculatedRun::PickStore(bool words, int stride, int nOut)
 {
-#define TAVNO_PICK(STORE, RULE)                                                                             \
-    if (nOut == 3)                                                                                          \
-        return stride == 3 ? &VectorKernel<STORE<RULE, 3>, 3, 3> : &VectorKernel<STORE<RULE, 3>, 3, 4>;     \
-    return stride == 3 ? &VectorKernel<STORE<RULE, 4>, 4, 3> : &VectorKernel<STORE<RULE, 4>, 4, 4>;
-    const bool lab = rule == eLabRule;
+    if (words) {
+        if (nOut == 3)
+            return stride == 3 ? &VectorKernel<tWordsIn<3>, Store<OutRule, 3>, 3>
+                               : &VectorKernel<tWordsIn<4>, Store<OutRule, 3>, 3>;
+        return stride == 3 ? &VectorKernel<tWordsIn<3>, Store<OutRule, 4>, 4>
+                           : &VectorKernel<tWordsIn<4>, Store<OutRule, 4>, 4>;
+    }
+    if (nOut == 3)
+        return stride == 3 ? &VectorKernel<tBytesIn<3>, Store<OutRule, 3>, 3>
+                           : &VectorKernel<tBytesIn<4>, Store<OutRule, 3>, 3>;
+    return stride == 3 ? &VectorKernel<tBytesIn<3>, Store<OutRule, 4>, 4>
+                       : &VectorKernel<tBytesIn<4>, Store<OutRule, 4>, 4>;
+}
+
+cPrecalculatedRun::Loop cPrecalculatedRun::PickVector(int inType, int stride, int outType, int rule, int nOut)
+{
+    const bool words = inType == PF::k16Bit;
     switch (outType) {
     case PF::k8Bit:
-        if (lab) {
-            TAVNO_PICK(tBytes, eLabRule)
-        }
-        TAVNO_PICK(tBytes, ePlainRule)
+        return rule == eLabRule ? PickStore<tBytes, eLabRule>(words, stride, nOut)
+                                : PickStore<tBytes, ePlainRule>(words, stride, nOut);
     case PF::k16Bit:
-        if (lab) {
-            TAVNO_PICK(tWords, eLabRule)
-        }
-        TAVNO_PICK(tWords, ePlainRule)
+        return rule == eLabRule ? PickStore<tWords, eLabRule>(words, stride, nOut)
+                                : PickStore<tWords, ePlainRule>(words, stride, nOut);
     default:
-        if (lab) {
-            TAVNO_PICK(tFloats, eLabRule)
-        }
-        if (rule == eCieLabRule) {
-            TAVNO_PICK(tFloats, eCieLabRule)
-        }
-        TAVNO_PICK(tFloats, ePlainRule)
+        if (rule == eLabRule)
+            return PickStore<tFloats, eLabRule>(words, stride, nOut);
+        if (rule == eCieLabRule)
+            return PickStore<tFloats, eCieLabRule>(words, stride, nOut);
+        return PickStore<tFloats, ePlainRule>(words, stride, nOut);
     }
-#undef TAVNO_PICK
 }
 
 cPrecalculatedRun::Pack cPrecalculatedRun::PickVectorPack(int rule)

@@ -50,15 +50,18 @@ std::vector<std::uint8_t> General(const cXForm& xf, CMM_PF in, CMM_PF out, cPrec
     return dst;
 }
 
-// Where the vector loop runs: 8-bit pixels of three colours and at most one extra, three or
-// four output colours, a processor with AVX2.
-bool VectorExpected(CMM_PF in, CMM_PF out)
+// Where the vector loop runs: pixels of three colours and at most one extra, of 8 bits or of
+// 16 bits without input curves, three or four output colours, a processor with AVX2.
+bool VectorExpected(const cXForm& xf, CMM_PF in, CMM_PF out)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     const int inSamples = PF::Colours(in) + PF::Extras(in);
-    return __builtin_cpu_supports("avx2") && PF::ElementType(in) == PF::k8Bit && PF::Colours(in) == 3 &&
-           (inSamples == 3 || inSamples == 4) && (PF::Colours(out) == 3 || PF::Colours(out) == 4);
+    const bool curves = xf.PrecalculatedTable().Flags() & Tavno::CMM::eLUT_TL1;
+    const bool element = PF::ElementType(in) == PF::k8Bit || (PF::ElementType(in) == PF::k16Bit && !curves);
+    return __builtin_cpu_supports("avx2") && element && PF::Colours(in) == 3 && (inSamples == 3 || inSamples == 4) &&
+           (PF::Colours(out) == 3 || PF::Colours(out) == 4);
 #else
+    (void)xf;
     (void)in;
     (void)out;
     return false;
@@ -214,7 +217,7 @@ TEST_P(PrecalculatedRuns, give_the_general_loops_bytes_with_and_without_vector_i
         const std::string what = std::string(vectors ? "vector" : "scalar");
         const std::unique_ptr<cPrecalculatedRun> run = cPrecalculatedRun::Choose(xf, c.inWord, c.outWord, c.rules);
         ASSERT_TRUE(run) << what;
-        EXPECT_EQ(run->IsVector(), vectors && VectorExpected(c.inWord, c.outWord)) << what;
+        EXPECT_EQ(run->IsVector(), vectors && VectorExpected(xf, c.inWord, c.outWord)) << what;
         std::vector<std::uint8_t> got(expected.size() + 16, 0x5A);
         ASSERT_TRUE(run->Run(src.data(), got.data(), count));
         EXPECT_EQ(std::vector<std::uint8_t>(got.end() - 16, got.end()), std::vector<std::uint8_t>(16, 0x5A))
@@ -254,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         sRunCase{"rgb16_to_lab16", "sRGB.icc", "lab", 0x6001A, 0x4001A, kBridge},
         sRunCase{"rgb8_to_xyz_float", "sRGB.icc", "xyz", 0x60019, 0x30018, kBridge},
         sRunCase{"rgb16_to_xyz16", "sRGB.icc", "xyz", 0x6001A, 0x3001A, kBridge},
+        sRunCase{"bgra16_to_xyz_float", "sRGB.icc", "xyz", 0x60C9A, 0x30018, kBridge},
+        sRunCase{"argb16_to_lab8", "sRGB.icc", "lab", 0x6089A, 0x40019, kBridge},
         sRunCase{"rgb8_to_lab_float_in_cie_units", "sRGB.icc", "lab", 0x60019, 0x40018, kEngine},
         sRunCase{"rgba16_to_lab16_words_with_extra", "sRGB.icc", "lab", 0x6009A, 0x4009A, kEngine},
         // Curves before the grid.
@@ -269,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         sRunCase{"rgb8_to_cmyk_float", "sRGB.icc", "ghostscript/default_cmyk.icc", 0x60019, 0x80020, kBridge},
         sRunCase{"rgb8_two_extras_to_cmyka8", "sRGB.icc", "ghostscript/default_cmyk.icc", 0x60119, 0x800A1, kBridge},
         sRunCase{"rgba_float_to_cmyk16", "sRGB.icc", "ghostscript/default_cmyk.icc", 0x60098, 0x80022, kBridge},
+        sRunCase{"rgb16_to_cmyk8", "sRGB.icc", "ghostscript/default_cmyk.icc", 0x6001A, 0x80021, kBridge},
         sRunCase{"cmyk8_to_rgb_float", "ghostscript/default_cmyk.icc", "sRGB.icc", 0x80021, 0x60018, kBridge},
         sRunCase{"cmyka16_to_lab_float_with_alpha", "ghostscript/default_cmyk.icc", "lab", 0x800A2, 0x40098, kBridge},
         sRunCase{"cmyk8_to_lab_float_in_cie_units", "ghostscript/default_cmyk.icc", "lab", 0x80021, 0x40018, kEngine},

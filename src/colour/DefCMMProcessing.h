@@ -3,9 +3,6 @@
 #include "colour/BridgeConverters.h"
 #include "colour/BridgeProcessing.h"
 #include "colour/DynamicProcessor.h"
-#include "colour/PrecalculatedRun.h"
-
-#include <memory>
 
 namespace Tavno::DataStorage {
 
@@ -22,10 +19,7 @@ public:
     ~cDefCMMProcessing() override;
 
     void Do(const void* source, void* destination, int count) const override;
-    bool HasDedicatedLoop() const override { return m_Run != nullptr; }
-
-private:
-    std::unique_ptr<Tavno::CMM::cPrecalculatedRun> m_Run;
+    bool HasDedicatedLoop() const override { return DedicatedLoop() != nullptr; }
 };
 
 } // namespace Tavno::DataStorage

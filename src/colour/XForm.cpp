@@ -3,6 +3,7 @@
 #include "colour/BlackPoint.h"
 #include "colour/ColourSpaces.h"
 #include "colour/IntentTags.h"
+#include "colour/PrecalculatedRun.h"
 #include "colour/Profile.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <utility>
 
 namespace Tavno::CMM {
@@ -139,6 +141,8 @@ void cXForm::swap(cXForm& o)
     std::swap(m_OutputPCS, o.m_OutputPCS);
     std::swap(m_AdaptationState, o.m_AdaptationState);
     m_WideGrid.swap(o.m_WideGrid);
+    m_OwnRuns[0].swap(o.m_OwnRuns[0]);
+    m_OwnRuns[1].swap(o.m_OwnRuns[1]);
 }
 
 void cXForm::Build(const cProfile* input, const cProfile* output, const cProfile* proofing)
@@ -374,6 +378,41 @@ bool cXForm::FixWhiteMisalignment(const cProfile* proofing)
         return false;
     m_Precalc.PatchLUT(inWhite, outWhite, nOut, nIn);
     return true;
+}
+
+// --- tables derived on first use ---
+
+const std::uint32_t* cXForm::WidePrecalculatedGrid() const
+{
+    const std::vector<std::uint32_t>* wide = m_WideGrid.Get([this]() -> std::unique_ptr<std::vector<std::uint32_t>> {
+        const int outputs = m_Precalc.OutputChannels();
+        const std::vector<std::uint16_t>& grid = m_Precalc.Grid();
+        if (!m_Precalc.IsValid() || outputs > 4 || grid.empty())
+            return nullptr;
+        const std::size_t nodes = grid.size() / std::size_t(outputs);
+        std::unique_ptr<std::vector<std::uint32_t>> made(new (std::nothrow) std::vector<std::uint32_t>);
+        if (!made)
+            return nullptr;
+        try {
+            made->assign(nodes * 4, 0u);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        for (std::size_t n = 0; n < nodes; ++n)
+            for (int o = 0; o < outputs; ++o)
+                (*made)[4 * n + std::size_t(o)] = grid[std::size_t(outputs) * n + std::size_t(o)];
+        return made;
+    });
+    return wide ? wide->data() : nullptr;
+}
+
+const cPrecalculatedRun* cXForm::OwnPrecalculatedRun(int rules) const
+{
+    const int k = rules == cPrecalculatedRun::eBridgeRules ? 1 : 0;
+    return m_OwnRuns[k].Get([this, k] {
+        return cPrecalculatedRun::Choose(*this, m_InputFormat, m_OutputFormat,
+                                         k == 1 ? cPrecalculatedRun::eBridgeRules : cPrecalculatedRun::eEngineRules);
+    });
 }
 
 // --- stage-by-stage evaluation ---

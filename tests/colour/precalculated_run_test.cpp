@@ -334,7 +334,7 @@ TEST(PrecalculatedRunSweep, every_rgb8_value_gives_the_general_loops_words_and_f
 }
 
 // The manager rebuilds a shared transform in place when a default changes; a processor made
-// before keeps the transform, and its dedicated loop must not read the replaced tables.
+// before keeps the transform, and no dedicated loop may read the replaced tables.
 TEST(PrecalculatedRunRebuild, a_processor_made_before_its_transform_is_rebuilt_converts_by_the_rebuilt_transform)
 {
     ColourTest::RequireFixtures();
@@ -350,14 +350,20 @@ TEST(PrecalculatedRunRebuild, a_processor_made_before_its_transform_is_rebuilt_c
         const Tavno::SmartPtr<cProcessing> processor = Tavno::DataStorage::GetXFormProcessing(xf.get());
         ASSERT_TRUE(processor);
         ASSERT_TRUE(static_cast<const Tavno::DataStorage::cBridgeProcessing*>(processor.get())->HasDedicatedLoop());
+        // The engine's processor keeps a run of its own.
+        const Tavno::SmartPtr<cProcessing> engine(new Tavno::CMM::cInternalProcessing(*xf));
+        ASSERT_TRUE(static_cast<const Tavno::CMM::cInternalProcessing*>(engine.get())->HasDedicatedLoop());
         const std::vector<std::uint8_t> before = Convert(processor, src, count, PixelSize(out));
         EXPECT_EQ(before, General(*xf, 0x60019, out, kBridge, src.data(), count));
+        EXPECT_EQ(Convert(engine, src, count, PixelSize(out)), General(*xf, 0x60019, out, kEngine, src.data(), count));
         xf->Set(pro.get(), 0x60019, cmyk.get(), out, Tavno::CMM::icPerceptual, XFormFlags(), nullptr,
                 Tavno::CMM::icPerceptual);
         ASSERT_TRUE(xf->IsValid());
         const std::vector<std::uint8_t> rebuilt = General(*xf, 0x60019, out, kBridge, src.data(), count);
         ASSERT_NE(rebuilt, before) << "the rebuild must change the colours";
         EXPECT_EQ(Convert(processor, src, count, PixelSize(out)), rebuilt) << std::hex << out;
+        EXPECT_EQ(Convert(engine, src, count, PixelSize(out)), General(*xf, 0x60019, out, kEngine, src.data(), count))
+            << std::hex << out << ", the engine's processor";
     }
 }
 

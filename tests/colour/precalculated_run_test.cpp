@@ -343,8 +343,11 @@ TEST(PrecalculatedRunRebuild, a_processor_made_before_its_transform_is_rebuilt_c
     const cProfile::ptr_t pro = ColourTest::LoadFixture("colord/ProPhotoRGB.icc");
     int count = 0;
     const std::vector<std::uint8_t> src = Samples(0x60019, count, 3);
-    // An integer pair (a fixed-format processor) and a mixed one (the dynamic processor).
-    for (CMM_PF out : {CMM_PF(0x80021), CMM_PF(0x80020)}) {
+    // An integer pair (a fixed-format processor) and a mixed one (the dynamic processor), with
+    // the vector loop and with the scalar one, which reads the grid itself.
+    for (const auto& [out, vectors] : {std::pair<CMM_PF, bool>(0x80021, true), std::pair<CMM_PF, bool>(0x80020, true),
+                                       std::pair<CMM_PF, bool>(0x80021, false), std::pair<CMM_PF, bool>(0x80020, false)}) {
+        const ScopedVectorKernels scope(vectors);
         const cXForm::ptr_t xf(new cXForm(srgb.get(), 0x60019, cmyk.get(), out, Tavno::CMM::icPerceptual, XFormFlags(),
                                           nullptr, Tavno::CMM::icPerceptual));
         const Tavno::SmartPtr<cProcessing> processor = Tavno::DataStorage::GetXFormProcessing(xf.get());

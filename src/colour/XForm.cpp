@@ -3,7 +3,6 @@
 #include "colour/BlackPoint.h"
 #include "colour/ColourSpaces.h"
 #include "colour/IntentTags.h"
-#include "colour/PrecalculatedRun.h"
 #include "colour/Profile.h"
 
 #include <QColor>
@@ -406,13 +405,10 @@ const std::uint32_t* cXForm::WidePrecalculatedGrid() const
     return wide ? wide->data() : nullptr;
 }
 
-const cPrecalculatedRun* cXForm::OwnPrecalculatedRun(int rules) const
+const cPrecalculatedRun* cXForm::OwnPrecalculatedRun(cPrecalculatedRun::eRules rules) const
 {
-    const int k = rules == cPrecalculatedRun::eBridgeRules ? 1 : 0;
-    return m_OwnRuns[k].Get([this, k] {
-        return cPrecalculatedRun::Choose(*this, m_InputFormat, m_OutputFormat,
-                                         k == 1 ? cPrecalculatedRun::eBridgeRules : cPrecalculatedRun::eEngineRules);
-    });
+    return m_OwnRuns[rules == cPrecalculatedRun::eBridgeRules ? 1 : 0].Get(
+        [this, rules] { return cPrecalculatedRun::Choose(*this, m_InputFormat, m_OutputFormat, rules); });
 }
 
 // --- stage-by-stage evaluation ---

@@ -5,6 +5,7 @@
 #include "colour/LUT.h"
 #include "colour/MatrixShaper.h"
 #include "colour/PixelFormatWord.h"
+#include "colour/PrecalculatedRun.h"
 #include "colour/MadeOnce.h"
 #include "core/base/RefCounted.h"
 #include "core/base/SmartPtr.h"
@@ -19,7 +20,6 @@ class QColor;
 namespace Tavno::CMM {
 
 class cGammaTable;
-class cPrecalculatedRun;
 class cProfile;
 
 enum eXForm_Flags : std::uint32_t {
@@ -83,10 +83,10 @@ public:
     // the vector loops read it: made on first use; null without a grid of at most four outputs
     // or without the memory.
     const std::uint32_t* WidePrecalculatedGrid() const;
-    // The dedicated loop of the transform's own two words under the engine's (0) or the pixel
-    // bridge's (1) sample rules (PrecalculatedRun.h), made on first use and shared by every
-    // processor of the transform; null where none fits.
-    const cPrecalculatedRun* OwnPrecalculatedRun(int rules) const;
+    // The dedicated loop of the transform's own two words under the engine's or the pixel
+    // bridge's sample rules, made on first use and shared by every processor of the
+    // transform; null where none fits.
+    const cPrecalculatedRun* OwnPrecalculatedRun(cPrecalculatedRun::eRules rules) const;
     Routine MainRoutine() const { return m_Routine; }
     // One pixel: the input's colour words in, at least four output words. Valid only.
     void Eval(const std::uint16_t* in, std::uint16_t* out) const { (this->*m_Routine)(in, out); }

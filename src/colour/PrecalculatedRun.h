@@ -16,9 +16,11 @@ class cXForm;
 // rules, without its indirect calls per pixel: colour samples of 8-bit, 16-bit or float words
 // in, a word of any element type out, in any layout, extra channels carried as the general
 // loop carries them. For 8-bit input the grid position of every value of each axis, through
-// the curves, is computed once. Plain 8- and 16-bit colours are written by the interpolation
-// itself (for 8 bits the division by 65535 and the truncation to 8 bits are one division);
-// every other word is packed from a block of the transform's 16-bit results.
+// the curves, is computed once. The scalar loop writes plain 8- and 16-bit colours itself (for
+// 8 bits the division by 65535 and the truncation to 8 bits are one division) and packs every
+// other word from a block of the transform's 16-bit results. Where the processor has AVX2,
+// three colours of 8 bits, or of 16 bits without curves, go eight pixels at a time through the
+// transform's widened grid, colours in the standard order written directly in every rule.
 class cPrecalculatedRun {
 public:
     // Whose sample rules the words follow: the engine's (integer Lab words plain, float Lab

@@ -56,9 +56,10 @@ TAVNO_AVX2 inline __m256i PairOf(std::int32_t w0, std::int32_t w1)
 }
 
 // The stores of two pixels' results q (16-bit values in 32-bit lanes, four lanes a pixel) by
-// the output's rule. Put may write a whole fourth sample after a pixel of three, which the
-// next pixel overwrites; Last writes the second pixel's samples alone. Each conversion is the
-// scalar rule's integer or single float arithmetic, so the results are the same bytes.
+// the output's rule. After a pixel of three samples a fourth may be written, which the next
+// pixel overwrites; of the block's last pair (last) the second pixel's samples are written
+// alone. Each conversion is the scalar rule's integer or single float arithmetic, so the
+// results are the same bytes.
 template <int OutRule, int NOut>
 struct tBytes {
     using type = std::uint8_t;

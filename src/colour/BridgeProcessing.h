@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colour/PrecalculatedRun.h"
 #include "colour/XForm.h"
 #include "core/base/SmartPtr.h"
 #include "core/pixel/ProcessingHook.h"
@@ -20,6 +21,15 @@ public:
     const Tavno::CMM::cXForm* Transform() const { return m_Transform.get(); }
     // Whether the pixels go through one of the engine's dedicated loops of precalculated tables.
     virtual bool HasDedicatedLoop() const { return false; }
+
+protected:
+    // The transform's dedicated loop of its own words under the bridge's rules, made on first
+    // use and shared by every processor of the transform; asked for again on every run, as a
+    // rebuild of the transform replaces it.
+    const Tavno::CMM::cPrecalculatedRun* DedicatedLoop() const
+    {
+        return m_Transform->OwnPrecalculatedRun(Tavno::CMM::cPrecalculatedRun::eBridgeRules);
+    }
 
 protected:
     const Tavno::SmartPtr<const Tavno::CMM::cXForm> m_Transform;

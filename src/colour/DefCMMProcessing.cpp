@@ -12,7 +12,9 @@ cDefCMMProcessing::~cDefCMMProcessing() = default;
 
 void cDefCMMProcessing::Do(const void* source, void* destination, int count) const
 {
-    _Do(source, destination, count, m_Transform.get());
+    const Tavno::CMM::cPrecalculatedRun* run = DedicatedLoop();
+    if (!run || !run->Run(source, destination, count))
+        _Do(source, destination, count, m_Transform.get());
 }
 
 } // namespace Tavno::DataStorage

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 namespace Tavno::CMM {
@@ -132,27 +131,17 @@ template <Tavno::CMM::CMM_PF In, Tavno::CMM::CMM_PF Out>
 class tDefCMMProcessing : public cBridgeProcessing,
                           private Tavno::CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>> {
 public:
-    explicit tDefCMMProcessing(const Tavno::CMM::cXForm* transform) : cBridgeProcessing(transform)
-    {
-        // Integer words of colours alone, not Lab, follow the engine's own sample rules: a
-        // precalculated transform may take its dedicated loop, which gives the same bytes.
-        using namespace Tavno::CMM;
-        if constexpr (PF::SpaceCode(In) != 4 && PF::SpaceCode(Out) != 4 && PF::Extras(In) == 0 && PF::Extras(Out) == 0
-                      && PF::ElementType(In) != PF::kFloat && PF::ElementType(Out) != PF::kFloat)
-            m_Run = cPrecalculatedRun::Choose(*transform, In, Out);
-    }
+    explicit tDefCMMProcessing(const Tavno::CMM::cXForm* transform) : cBridgeProcessing(transform) {}
 
+    // A precalculated transform may take the engine's dedicated loop under the bridge's sample
+    // rules, which gives the same bytes.
     void Do(const void* source, void* destination, int count) const override
     {
-        if (m_Run)
-            m_Run->Run(source, destination, count);
-        else
+        const Tavno::CMM::cPrecalculatedRun* run = DedicatedLoop();
+        if (!run || !run->Run(source, destination, count))
             this->_Do(source, destination, count, m_Transform.get());
     }
-    bool HasDedicatedLoop() const override { return m_Run != nullptr; }
-
-private:
-    std::unique_ptr<Tavno::CMM::cPrecalculatedRun> m_Run;
+    bool HasDedicatedLoop() const override { return DedicatedLoop() != nullptr; }
 };
 
 // The fixed-format processor of the transform's word pair, or null when the pair has none.

@@ -20,9 +20,7 @@ cInternalProcessing::~cInternalProcessing() = default;
 
 void cInternalProcessing::Do(const void* source, void* destination, int count) const
 {
-    if (m_Run)
-        m_Run->Run(source, destination, count);
-    else
+    if (!m_Run || !m_Run->Run(source, destination, count))
         _Do(source, destination, count, m_Transform);
 }
 

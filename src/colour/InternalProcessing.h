@@ -11,8 +11,8 @@ namespace Tavno::CMM {
 class cPrecalculatedRun;
 
 // The engine's own pixel conversion over a transform it does not own: the dynamic
-// processor on the engine's converters. Precalculated 3-input transforms between plain
-// 8- and 16-bit words take a dedicated loop with the same results.
+// processor on the engine's converters. Precalculated grids of three or four inputs take a
+// dedicated loop with the same results (PrecalculatedRun.h).
 class cInternalProcessing : public cProcessing,
                             private tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv> {
 public:

@@ -1,21 +1,71 @@
 #include "colour/PrecalculatedRun.h"
 
+#include "colour/BridgeSampleRules.h"
 #include "colour/SampleConverters.h"
 #include "colour/XForm.h"
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAVNO_VECTOR_RUN 1
-#include <immintrin.h>
-#define TAVNO_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace Tavno::CMM {
 
 namespace {
+
 std::atomic<bool> g_VectorKernels{true};
+
+constexpr int kPlainRule = cPrecalculatedRun::ePlainRule;
+constexpr int kLabRule = cPrecalculatedRun::eLabRule;
+constexpr int kCieLabRule = cPrecalculatedRun::eCieLabRule;
+
+// The plain rules of both sample sets; extra channels always take them.
+inline std::uint16_t InWord(std::uint8_t v) { return Detail::In8(v); }
+inline std::uint16_t InWord(std::uint16_t v) { return v; }
+inline std::uint16_t InWord(float v) { return Detail::InF(v); }
+
+template <class T>
+inline T OutPlain(std::uint16_t w);
+template <>
+inline std::uint8_t OutPlain<std::uint8_t>(std::uint16_t w) { return Detail::Out8(w); }
+template <>
+inline std::uint16_t OutPlain<std::uint16_t>(std::uint16_t w) { return w; }
+template <>
+inline float OutPlain<float>(std::uint16_t w) { return Detail::OutF(w); }
+
+// Colour o of an output pixel.
+template <class T, int Rule>
+inline T OutColour(std::uint16_t w, int o)
+{
+    if constexpr (Rule == kLabRule) {
+        return Tavno::DataStorage::Detail::Rule::tRules<T>::OutLab(w);
+    } else if constexpr (Rule == kCieLabRule) {
+        static_assert(std::is_same_v<T, float>, "CIE Lab samples are floats");
+        return o == 0 ? Detail::OutFIccLabL(w) : Detail::OutFIccLabAB(w);
+    } else {
+        return OutPlain<T>(w);
+    }
+}
+
+int SampleBytes(int elementType)
+{
+    return elementType == PF::kFloat ? 4 : elementType;
+}
+
+// Where sample i of the standard order sits among n samples under the layout bits.
+int Place(std::uint32_t layout, int i, int n)
+{
+    switch (layout) {
+    case PF::kReversed: return Detail::Position<0x400>(i, n);
+    case PF::kRotated: return Detail::Position<0x800>(i, n);
+    case PF::kLayoutBits: return Detail::Position<0xC00>(i, n);
+    default: return Detail::Position<0>(i, n);
+    }
+}
+
 } // namespace
 
 bool cPrecalculatedRun::SetVectorKernels(bool allowed)
@@ -45,13 +95,6 @@ inline std::uint8_t FromSum<std::uint8_t>(std::uint32_t x) { return static_cast<
 template <>
 inline std::uint16_t FromSum<std::uint16_t>(std::uint32_t x) { return static_cast<std::uint16_t>(x / 65535u); }
 
-template <class T>
-inline T FromWord(std::uint16_t w);
-template <>
-inline std::uint8_t FromWord<std::uint8_t>(std::uint16_t w) { return Detail::Out8(w); }
-template <>
-inline std::uint16_t FromWord<std::uint16_t>(std::uint16_t w) { return w; }
-
 // The tetrahedral kernel's sum of one output, a + trunc((rest + 32767) / 65535) in unsigned
 // form: the corners weighted (the weights add up to 65535) plus 32767, rounded up by 65534
 // where rest is negative, so that the division truncates toward zero as the kernel does.
@@ -77,21 +120,36 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
 {
     // An output pixel is never larger than the input pixel when both share a buffer, so no
     // store reaches a sample still to be read: the pointers may be taken as unaliased.
-    const TIn* __restrict s = static_cast<const TIn*>(source);
-    TOut* __restrict d = static_cast<TOut*>(destination);
+    const unsigned char* __restrict s = static_cast<const unsigned char*>(source);
+    unsigned char* __restrict d = static_cast<unsigned char*>(destination);
     const std::uint16_t* __restrict grid = self.m_Grid;
-    TIn last[NIn] = {};
+    const int stride = self.m_InBytes;
+    int place[NIn];
+#pragma GCC unroll 4
+    for (int k = 0; k < NIn; ++k)
+        place[k] = int(sizeof(TIn)) * self.m_InPlace[k];
+    // 8-bit samples index the tables of positions; the others are compared as words.
+    using Key = std::conditional_t<sizeof(TIn) == 1, std::uint8_t, std::uint16_t>;
+    Key last[NIn] = {};
     TOut lastOut[NOut] = {};
     bool cached = false;
-    for (int i = 0; i < count; ++i, s += NIn, d += NOut) {
+    for (int i = 0; i < count; ++i, s += stride, d += NOut * sizeof(TOut)) {
+        Key key[NIn];
+#pragma GCC unroll 4
+        for (int k = 0; k < NIn; ++k) {
+            if constexpr (sizeof(TIn) == 1)
+                key[k] = s[place[k]];
+            else
+                key[k] = InWord(Detail::LoadSample<TIn>(s + place[k]));
+        }
         bool same = cached;
 #pragma GCC unroll 4
         for (int k = 0; k < NIn; ++k)
-            same &= s[k] == last[k];
+            same &= key[k] == last[k];
         if (same) {
 #pragma GCC unroll 4
             for (int o = 0; o < NOut; ++o)
-                d[o] = lastOut[o];
+                Detail::StoreSample<TOut>(d + sizeof(TOut) * o, lastOut[o]);
             continue;
         }
         // Axis 0 of a four-input grid is interpolated linearly between two tetrahedral
@@ -101,9 +159,9 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
 #pragma GCC unroll 4
         for (int k = 0; k < NIn; ++k) {
             if constexpr (sizeof(TIn) == 1)
-                n[k] = self.m_Axis[k][s[k]];
+                n[k] = self.m_Axis[k][key[k]];
             else
-                n[k] = self.Locate<Curves>(k, s[k]);
+                n[k] = self.Locate<Curves>(k, key[k]);
         }
         const std::int32_t r[3] = {n[T].frac, n[T + 1].frac, n[T + 2].frac};
         const std::int32_t step[3] = {n[T].step, n[T + 1].step, n[T + 2].step};
@@ -113,9 +171,9 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
         // fraction, last along the axis of the smallest. Where fractions tie, the corner that
         // a tie leaves ambiguous has weight 0, so the value is the grid kernel's. Chosen by
         // table, without branches: the order of the fractions is as good as random.
-        const unsigned key = unsigned(r[0] >= r[1]) | unsigned(r[0] >= r[2]) << 1 | unsigned(r[1] >= r[2]) << 2;
-        const int first = kFirstAxis[key], lastAxis = kLastAxis[key];
-        const std::int32_t r1 = r[first], r2 = r[kMidAxis[key]], r3 = r[lastAxis];
+        const unsigned order = unsigned(r[0] >= r[1]) | unsigned(r[0] >= r[2]) << 1 | unsigned(r[1] >= r[2]) << 2;
+        const int first = kFirstAxis[order], lastAxis = kLastAxis[order];
+        const std::int32_t r1 = r[first], r2 = r[kMidAxis[order]], r3 = r[lastAxis];
         const std::int32_t b = a + step[first];
         const std::int32_t c = e - step[lastAxis];
         const std::uint32_t wa = 65535u - std::uint32_t(r1), wb = std::uint32_t(r1 - r2),
@@ -123,7 +181,7 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
         if constexpr (NIn == 3) {
 #pragma GCC unroll 4
             for (int o = 0; o < NOut; ++o)
-                d[o] = FromSum<TOut>(TetraSum(grid + o, a, b, c, e, wa, wb, wc, we));
+                lastOut[o] = FromSum<TOut>(TetraSum(grid + o, a, b, c, e, wa, wb, wc, we));
         } else {
             const std::uint16_t* __restrict g0 = grid + n[0].low;
             const std::uint16_t* __restrict g1 = g0 + n[0].step;
@@ -132,175 +190,158 @@ void cPrecalculatedRun::Kernel(const cPrecalculatedRun& self, const void* source
             for (int o = 0; o < NOut; ++o) {
                 const std::int64_t t0 = TetraSum(g0 + o, a, b, c, e, wa, wb, wc, we) / 65535u;
                 const std::int64_t t1 = TetraSum(g1 + o, a, b, c, e, wa, wb, wc, we) / 65535u;
-                d[o] = FromWord<TOut>(static_cast<std::uint16_t>(t0 + ((f * (t1 - t0) + 32768) >> 16)));
+                const auto w = static_cast<std::uint16_t>(t0 + ((f * (t1 - t0) + 32768) >> 16));
+                if constexpr (sizeof(TOut) == 1)
+                    lastOut[o] = Detail::Out8(w);
+                else
+                    lastOut[o] = w;
             }
         }
 #pragma GCC unroll 4
-        for (int k = 0; k < NIn; ++k)
-            last[k] = s[k];
-#pragma GCC unroll 4
         for (int o = 0; o < NOut; ++o)
-            lastOut[o] = d[o];
+            Detail::StoreSample<TOut>(d + sizeof(TOut) * o, lastOut[o]);
+#pragma GCC unroll 4
+        for (int k = 0; k < NIn; ++k)
+            last[k] = key[k];
         cached = true;
     }
 }
 
-#ifdef TAVNO_VECTOR_RUN
-namespace {
-
-TAVNO_AVX2 inline __m128i Load64(const void* p)
+bool cPrecalculatedRun::Run(const void* source, void* destination, int count) const
 {
-    std::int64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return _mm_cvtsi64_si128(v);
+    if (m_Transform->BuildSerial() != m_Serial)
+        return false;
+    if (count <= 0)
+        return true;
+    // A short run is often a row piece of a larger image, whose lines the processor's own
+    // prefetching does not foresee: all of them are asked for at once.
+    const auto* d = static_cast<const char*>(destination);
+    const std::size_t bytes = std::size_t(count) * std::size_t(m_OutBytes);
+    for (std::size_t o = 0; o < bytes && o < kPrefetchBytes; o += 64)
+        __builtin_prefetch(d + o, 1);
+    if (m_Pack)
+        RunBlocks(m_Words, m_Pack, source, destination, count);
+    else
+        m_Words(*this, source, destination, count);
+    return true;
 }
 
-TAVNO_AVX2 inline std::int32_t Load32(const void* p)
+void cPrecalculatedRun::RunScalar(const void* source, void* destination, int count) const
 {
-    std::int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    RunBlocks(m_ScalarWords, m_ScalarPack, source, destination, count);
 }
 
-TAVNO_AVX2 inline std::int64_t Load64Bits(const void* p)
+void cPrecalculatedRun::RunBlocks(Loop toWords, Pack pack, const void* source, void* destination, int count) const
 {
-    std::int64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The outputs of two grid nodes as eight 16-bit lanes, four per node; of three outputs
-// exactly three are read, so that no read passes the grid's end.
-template <int NOut>
-TAVNO_AVX2 inline __m128i LoadNode(const std::uint16_t* n0, const std::uint16_t* n1)
-{
-    if constexpr (NOut == 4)
-        return _mm_insert_epi64(_mm_cvtsi64_si128(Load64Bits(n0)), Load64Bits(n1), 1);
-    __m128i v = _mm_cvtsi32_si128(Load32(n0));
-    v = _mm_insert_epi16(v, n0[2], 2);
-    v = _mm_insert_epi32(v, Load32(n1), 2);
-    return _mm_insert_epi16(v, n1[2], 6);
-}
-
-} // namespace
-
-// Eight 8-bit RGB pixels at a time: the grid positions, the tetrahedra and their weights in
-// eight lanes, then two pixels per register, one output channel per lane. Every step is the
-// scalar kernel's integer arithmetic, so the results are the same bytes.
-template <class TOut, int NOut>
-TAVNO_AVX2 void cPrecalculatedRun::VectorKernel(const cPrecalculatedRun& self, const void* source, void* destination,
-                                                int count)
-{
-    const std::uint8_t* s = static_cast<const std::uint8_t*>(source);
-    TOut* d = static_cast<TOut*>(destination);
-    const std::uint16_t* grid = self.m_Grid;
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256i full = _mm256_set1_epi32(65535);
-    const __m256i half = _mm256_set1_epi32(32767);
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i roundUp = _mm256_set1_epi32(65534);
-    const __m256i stride[3] = {_mm256_set1_epi32(self.m_Stride[0]), _mm256_set1_epi32(self.m_Stride[1]),
-                               _mm256_set1_epi32(self.m_Stride[2])};
-    const __m128i split = _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
-    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
-    const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
-                                                12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    alignas(32) std::int32_t corner[4][8];
-    const int blocks = count / 8;
-    for (int blk = 0; blk < blocks; ++blk, s += 24, d += 8 * NOut) {
-        // The three channels of eight pixels, exactly 24 bytes read.
-        __m128i lo = _mm_insert_epi32(Load64(s), Load32(s + 8), 2);
-        __m128i hi = _mm_insert_epi32(Load64(s + 12), Load32(s + 20), 2);
-        lo = _mm_shuffle_epi8(lo, split);
-        hi = _mm_shuffle_epi8(hi, split);
-        const __m128i c01 = _mm_unpacklo_epi32(lo, hi);
-        const __m128i c2 = _mm_unpackhi_epi32(lo, hi);
-        const __m256i v[3] = {_mm256_cvtepu8_epi32(c01), _mm256_cvtepu8_epi32(_mm_srli_si128(c01, 8)),
-                              _mm256_cvtepu8_epi32(c2)};
-        __m256i r[3], step[3], a = _mm256_setzero_si256();
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            // Position p (16.16) with the top bit marking the last node.
-            const __m256i p = _mm256_i32gather_epi32(self.m_Position[k], v[k], 4);
-            r[k] = _mm256_and_si256(p, low16);
-            step[k] = _mm256_andnot_si256(_mm256_srai_epi32(p, 31), stride[k]);
-            const __m256i cell = _mm256_and_si256(_mm256_srli_epi32(p, 16), _mm256_set1_epi32(0x7FFF));
-            a = _mm256_add_epi32(a, _mm256_mullo_epi32(cell, stride[k]));
-        }
-        const __m256i e = _mm256_add_epi32(a, _mm256_add_epi32(step[0], _mm256_add_epi32(step[1], step[2])));
-        const __m256i r1 = _mm256_max_epu32(r[0], _mm256_max_epu32(r[1], r[2]));
-        const __m256i r3 = _mm256_min_epu32(r[0], _mm256_min_epu32(r[1], r[2]));
-        const __m256i r2 = _mm256_sub_epi32(_mm256_add_epi32(r[0], _mm256_add_epi32(r[1], r[2])), _mm256_add_epi32(r1, r3));
-        // First along x when its fraction is the largest, else y when y's is at least z's;
-        // last along x when its fraction is the smallest, else y when y's is at most z's.
-        const __m256i yFirst = _mm256_cmpeq_epi32(_mm256_max_epu32(r[1], r[2]), r[1]);
-        const __m256i yLast = _mm256_cmpeq_epi32(_mm256_min_epu32(r[1], r[2]), r[1]);
-        const __m256i firstStep = _mm256_blendv_epi8(_mm256_blendv_epi8(step[2], step[1], yFirst), step[0],
-                                                     _mm256_cmpeq_epi32(r[0], r1));
-        const __m256i lastStep = _mm256_blendv_epi8(_mm256_blendv_epi8(step[2], step[1], yLast), step[0],
-                                                    _mm256_cmpeq_epi32(r[0], r3));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[0]), a);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[1]), _mm256_add_epi32(a, firstStep));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[2]), _mm256_sub_epi32(e, lastStep));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[3]), e);
-        const __m256i w[4] = {_mm256_sub_epi32(full, r1), _mm256_sub_epi32(r1, r2), _mm256_sub_epi32(r2, r3), r3};
-
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            const int p0 = 2 * j, p1 = 2 * j + 1;
-            __m256i g[4];
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                g[k] = _mm256_cvtepu16_epi32(LoadNode<NOut>(grid + corner[k][p0], grid + corner[k][p1]));
-            __m256i sum = half;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(g[k], _mm256_permutevar8x32_epi32(w[k], pick[j])));
-            // Rounded up where the kernel's signed rest is negative: it truncates toward 0.
-            const __m256i aScaled = _mm256_sub_epi32(_mm256_slli_epi32(g[0], 16), g[0]);
-            const __m256i notBelow = _mm256_cmpeq_epi32(_mm256_max_epu32(sum, aScaled), sum);
-            const __m256i x = _mm256_add_epi32(sum, _mm256_andnot_si256(notBelow, roundUp));
-            // x / 65535 exactly for every x below 2^32 - 1.
-            const __m256i high = _mm256_srli_epi32(x, 16);
-            const __m256i q = _mm256_add_epi32(
-                high, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(x, low16), high), one), 16));
-            TOut* d0 = d + p0 * NOut;
-            TOut* d1 = d + p1 * NOut;
-            if constexpr (sizeof(TOut) == 1) {
-                // The 8-bit truncation (q * 65281) >> 24.
-                const __m256i o = _mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(65281)), 24);
-                const __m256i bytes = _mm256_shuffle_epi8(o, firstBytes);
-                const std::uint32_t b0 = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
-                const std::uint32_t b1 = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-                std::memcpy(d0, &b0, NOut);
-                std::memcpy(d1, &b1, NOut);
-            } else {
-                const __m256i words = _mm256_packus_epi32(q, q);
-                const std::int64_t w0 = _mm_cvtsi128_si64(_mm256_castsi256_si128(words));
-                const std::int64_t w1 = _mm_cvtsi128_si64(_mm256_extracti128_si256(words, 1));
-                std::memcpy(d0, &w0, NOut * 2);
-                std::memcpy(d1, &w1, NOut * 2);
-            }
-        }
+    alignas(32) std::uint16_t words[kBlock * 4];
+    const auto* s = static_cast<const unsigned char*>(source);
+    auto* d = static_cast<unsigned char*>(destination);
+    while (count > 0) {
+        const int n = count < kBlock ? count : kBlock;
+        toWords(*this, s, words, n);
+        pack(*this, words, s, d, n);
+        s += std::size_t(n) * std::size_t(m_InBytes);
+        d += std::size_t(n) * std::size_t(m_OutBytes);
+        count -= n;
     }
-    Kernel<std::uint8_t, TOut, 3, NOut, false>(self, s, d, count - 8 * blocks);
 }
-#endif
 
-template <int NIn, bool Curves>
-cPrecalculatedRun::Loop cPrecalculatedRun::Pick(bool in8, bool out8, int nOut)
+// Any layout and extras: each pixel's extras are read before its samples are written, so that
+// one buffer may serve both sides.
+template <class TIn, class TOut, int Rule>
+void cPrecalculatedRun::PackAny(const cPrecalculatedRun& self, const std::uint16_t* words, const void* source,
+                                void* destination, int count)
+{
+    const auto* s = static_cast<const unsigned char*>(source);
+    auto* d = static_cast<unsigned char*>(destination);
+    const int nOut = self.m_OutColours, eOut = self.m_OutExtras, eIn = self.m_InExtras;
+    const int nIn = self.m_InSamples - eIn;
+    for (int i = 0; i < count; ++i, words += nOut, s += self.m_InBytes, d += self.m_OutBytes) {
+        std::uint16_t extra[8];
+        for (int k = 0; k < eOut; ++k)
+            extra[k] = k < eIn ? InWord(Detail::LoadSample<TIn>(s + sizeof(TIn) * self.m_InPlace[nIn + k])) : 65535;
+        for (int o = 0; o < nOut; ++o)
+            Detail::StoreSample<TOut>(d + sizeof(TOut) * self.m_OutPlace[o], OutColour<TOut, Rule>(words[o], o));
+        for (int k = 0; k < eOut; ++k)
+            Detail::StoreSample<TOut>(d + sizeof(TOut) * self.m_OutPlace[nOut + k], OutPlain<TOut>(extra[k]));
+    }
+}
+
+// Colours alone in the standard order: one sample per word.
+template <class TOut, int Rule>
+void cPrecalculatedRun::PackDense(const cPrecalculatedRun& self, const std::uint16_t* words, const void*,
+                                  void* destination, int count)
+{
+    TOut* d = static_cast<TOut*>(destination);
+    const int nOut = self.m_OutColours;
+    if constexpr (Rule == kCieLabRule) {
+        for (int i = 0; i < count; ++i, words += nOut, d += nOut)
+            for (int o = 0; o < nOut; ++o)
+                d[o] = OutColour<TOut, Rule>(words[o], o);
+    } else {
+        const int n = count * nOut;
+        for (int i = 0; i < n; ++i)
+            d[i] = OutColour<TOut, Rule>(words[i], 0);
+    }
+}
+
+template <class TIn, class TOut, int NIn, bool Curves>
+cPrecalculatedRun::Loop cPrecalculatedRun::PickKernel(int nOut)
+{
+    switch (nOut) {
+    case 1: return &Kernel<TIn, TOut, NIn, 1, Curves>;
+    case 3: return &Kernel<TIn, TOut, NIn, 3, Curves>;
+    default: return &Kernel<TIn, TOut, NIn, 4, Curves>;
+    }
+}
+
+template <class TIn>
+cPrecalculatedRun::Loop cPrecalculatedRun::PickScalar(bool out8, bool words, int nIn, int nOut, bool curves)
 {
     using U8 = std::uint8_t;
     using U16 = std::uint16_t;
-    if (nOut == 3)
-        return in8 ? (out8 ? &Kernel<U8, U8, NIn, 3, Curves> : &Kernel<U8, U16, NIn, 3, Curves>)
-                   : (out8 ? &Kernel<U16, U8, NIn, 3, Curves> : &Kernel<U16, U16, NIn, 3, Curves>);
-    return in8 ? (out8 ? &Kernel<U8, U8, NIn, 4, Curves> : &Kernel<U8, U16, NIn, 4, Curves>)
-               : (out8 ? &Kernel<U16, U8, NIn, 4, Curves> : &Kernel<U16, U16, NIn, 4, Curves>);
+    // 8-bit samples find their curves in the tables of positions.
+    if constexpr (std::is_same_v<TIn, U8>)
+        curves = false;
+    const bool direct8 = out8 && !words;
+    if (nIn == 4)
+        return direct8 ? PickKernel<TIn, U8, 4, false>(nOut) : PickKernel<TIn, U16, 4, false>(nOut);
+    if (curves)
+        return direct8 ? PickKernel<TIn, U8, 3, true>(nOut) : PickKernel<TIn, U16, 3, true>(nOut);
+    return direct8 ? PickKernel<TIn, U8, 3, false>(nOut) : PickKernel<TIn, U16, 3, false>(nOut);
 }
 
-std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, CMM_PF in, CMM_PF out)
+template <class TIn>
+cPrecalculatedRun::Pack cPrecalculatedRun::PickPack(int outType, int rule, bool dense, bool vector)
+{
+    using U8 = std::uint8_t;
+    using U16 = std::uint16_t;
+    switch (outType) {
+    case PF::k8Bit:
+        if (dense)
+            return rule == kLabRule ? &PackDense<U8, kLabRule> : &PackDense<U8, kPlainRule>;
+        return rule == kLabRule ? &PackAny<TIn, U8, kLabRule> : &PackAny<TIn, U8, kPlainRule>;
+    case PF::k16Bit:
+        if (dense)
+            return rule == kLabRule ? &PackDense<U16, kLabRule> : &PackDense<U16, kPlainRule>;
+        return rule == kLabRule ? &PackAny<TIn, U16, kLabRule> : &PackAny<TIn, U16, kPlainRule>;
+    default:
+        if (dense) {
+#ifdef TAVNO_VECTOR_RUN
+            if (vector && rule != kCieLabRule)
+                return PickVectorPack(rule);
+#endif
+            return rule == kLabRule      ? &PackDense<float, kLabRule>
+                   : rule == kCieLabRule ? &PackDense<float, kCieLabRule>
+                                         : &PackDense<float, kPlainRule>;
+        }
+        return rule == kLabRule      ? &PackAny<TIn, float, kLabRule>
+               : rule == kCieLabRule ? &PackAny<TIn, float, kCieLabRule>
+                                     : &PackAny<TIn, float, kPlainRule>;
+    }
+}
+
+std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, CMM_PF in, CMM_PF out, eRules rules)
 {
     if (!xf.IsValid())
         return nullptr;
@@ -319,17 +360,28 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
         return nullptr;
     if (nIn == 3 ? table.GridKernel() != &cIpol3D::EvalTetrahedral16 : table.GridKernel() != &cIpol3D::Eval4Inputs)
         return nullptr;
+    if ((in | out) & (PF::kPlanar | PF::kFlavour))
+        return nullptr;
     const int inType = PF::ElementType(in), outType = PF::ElementType(out);
-    if (PF::Layout(in) != 0 || PF::Extras(in) != 0 || PF::Colours(in) != nIn || (in & (PF::kPlanar | PF::kFlavour)))
+    if (inType > PF::k16Bit || outType > PF::k16Bit)
         return nullptr;
-    if (PF::Layout(out) != 0 || PF::Extras(out) != 0 || PF::Colours(out) != nOut || (out & (PF::kPlanar | PF::kFlavour)))
+    if (PF::Colours(in) != nIn || PF::Colours(out) != nOut || (nOut != 1 && nOut != 3 && nOut != 4))
         return nullptr;
-    if ((inType != PF::k8Bit && inType != PF::k16Bit) || (outType != PF::k8Bit && outType != PF::k16Bit))
-        return nullptr;
-    if (nOut != 3 && nOut != 4)
+    // The colours' rules: Lab words by the bridge's Lab rules, float Lab by the engine's CIE
+    // units; the input's only where its samples are looked up (8 bits).
+    const bool labIn = PF::SpaceCode(in) == 4, labOut = PF::SpaceCode(out) == 4;
+    const bool inLab = labIn && (rules == eBridgeRules || inType == PF::kFloat);
+    int rule = kPlainRule;
+    if (labOut && rules == eBridgeRules)
+        rule = kLabRule;
+    else if (labOut && outType == PF::kFloat)
+        rule = kCieLabRule;
+    if ((inLab && (inType != PF::k8Bit || nIn != 3)) || (rule != kPlainRule && nOut != 3))
         return nullptr;
 
     std::unique_ptr<cPrecalculatedRun> run(new cPrecalculatedRun);
+    run->m_Transform = &xf;
+    run->m_Serial = xf.BuildSerial();
     const cIpol3D& ipol = table.Interpolator();
     run->m_Grid = table.Grid().data();
     run->m_Domain = ipol.GridPoints() - 1;
@@ -341,35 +393,101 @@ std::unique_ptr<cPrecalculatedRun> cPrecalculatedRun::Choose(const cXForm& xf, C
         for (int k = 0; k < 3; ++k)
             run->m_Curves[k] = table.Curves(1)[k].Table().data();
     }
-    if (inType == PF::k8Bit)
-        for (int axis = 0; axis < nIn; ++axis)
-            for (int v = 0; v < 256; ++v)
-                run->m_Axis[axis][v] = curves ? run->Locate<true>(axis, Detail::In8(std::uint8_t(v)))
-                                              : run->Locate<false>(axis, Detail::In8(std::uint8_t(v)));
+    run->m_InExtras = PF::Extras(in);
+    run->m_InSamples = nIn + run->m_InExtras;
+    run->m_InBytes = run->m_InSamples * SampleBytes(inType);
+    run->m_OutColours = nOut;
+    run->m_OutExtras = PF::Extras(out);
+    run->m_OutSamples = nOut + run->m_OutExtras;
+    run->m_OutBytes = run->m_OutSamples * SampleBytes(outType);
+    for (int i = 0; i < run->m_InSamples; ++i)
+        run->m_InPlace[i] = std::uint8_t(Place(PF::Layout(in), i, run->m_InSamples));
+    for (int i = 0; i < run->m_OutSamples; ++i)
+        run->m_OutPlace[i] = std::uint8_t(Place(PF::Layout(out), i, run->m_OutSamples));
 
     const bool in8 = inType == PF::k8Bit, out8 = outType == PF::k8Bit;
+    if (in8)
+        for (int axis = 0; axis < nIn; ++axis)
+            for (int v = 0; v < 256; ++v) {
+                const std::uint16_t w = inLab ? Tavno::DataStorage::Detail::Rule::In8Lab(std::uint8_t(v))
+                                              : Detail::In8(std::uint8_t(v));
+                run->m_Axis[axis][v] = curves ? run->Locate<true>(axis, w) : run->Locate<false>(axis, w);
+            }
+
+    // Plain 8- and 16-bit colours alone are the interpolation's own results; everything else
+    // is packed from 16-bit words, except where the vector loop converts them itself.
+    const bool dense = PF::Layout(out) == 0 && run->m_OutExtras == 0;
+    const bool direct = dense && rule == kPlainRule && outType != PF::kFloat;
+    bool vector = false;
 #ifdef TAVNO_VECTOR_RUN
     __builtin_cpu_init();
-    if (nIn == 3 && in8 && g_VectorKernels.load() && __builtin_cpu_supports("avx2")) {
+    vector = g_VectorKernels.load() && __builtin_cpu_supports("avx2");
+#endif
+    switch (inType) {
+    case PF::k8Bit:
+        run->m_ScalarWords = PickScalar<std::uint8_t>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<std::uint8_t>(outType, rule, dense, false);
+        run->m_Words = PickScalar<std::uint8_t>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<std::uint8_t>(outType, rule, dense, vector);
+        break;
+    case PF::k16Bit:
+        run->m_ScalarWords = PickScalar<std::uint16_t>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<std::uint16_t>(outType, rule, dense, false);
+        run->m_Words = PickScalar<std::uint16_t>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<std::uint16_t>(outType, rule, dense, vector);
+        break;
+    default:
+        run->m_ScalarWords = PickScalar<float>(false, true, nIn, nOut, curves);
+        run->m_ScalarPack = PickPack<float>(outType, rule, dense, false);
+        run->m_Words = PickScalar<float>(out8, !direct, nIn, nOut, curves);
+        run->m_Pack = direct ? nullptr : PickPack<float>(outType, rule, dense, vector);
+        break;
+    }
+#ifdef TAVNO_VECTOR_RUN
+    // Three colours of 8 bits, or of 16 bits without curves, with at most one extra.
+    const bool in16 = inType == PF::k16Bit;
+    if (vector && (in8 || (in16 && !curves)) && nIn == 3 && nOut != 1
+        && (run->m_InSamples == 3 || run->m_InSamples == 4)) {
+        sVectorTables& t = run->m_Tables;
+        if (in8) {
+            for (int axis = 0; axis < 3; ++axis)
+                for (int v = 0; v < 256; ++v) {
+                    const sNode& n = run->m_Axis[axis][v];
+                    const std::int32_t cell = n.low / run->m_Stride[axis];
+                    t.position[axis][v] = (cell << 16 | n.frac) | (n.step == 0 ? std::int32_t(0x80000000u) : 0);
+                }
+            // Colour k of pixel q to byte 4k + q.
+            for (int b = 0; b < 16; ++b)
+                t.split[0][b] = b < 12 ? std::uint8_t((b % 4) * run->m_InSamples + run->m_InPlace[b / 4]) : 0x80;
+        } else {
+            // Colour k of pixel q to bytes 8k + 2q (colour 2 in a register of its own), from the
+            // first 16 bytes of four pixels (shuffles 0 and 2) and the rest (1 and 3).
+            for (int m = 0; m < 4; ++m)
+                for (int b = 0; b < 16; ++b)
+                    t.split[m][b] = 0x80;
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 4; ++q)
+                    for (int half = 0; half < 2; ++half) {
+                        const int from = 2 * (q * run->m_InSamples + run->m_InPlace[k]) + half;
+                        const int to = k == 2 ? 2 * q + half : 8 * k + 2 * q + half;
+                        const int shuffle = (k == 2 ? 2 : 0) + (from < 16 ? 0 : 1);
+                        t.split[shuffle][to] = std::uint8_t(from < 16 ? from : from - 16);
+                    }
+        }
+        t.domain = run->m_Domain;
         for (int axis = 0; axis < 3; ++axis)
-            for (int v = 0; v < 256; ++v) {
-                const sNode& n = run->m_Axis[axis][v];
-                const std::int32_t cell = n.low / run->m_Stride[axis];
-                run->m_Position[axis][v] = (cell << 16 | n.frac) | (n.step == 0 ? std::int32_t(0x80000000u) : 0);
-            }
-        if (nOut == 3)
-            run->m_Loop = out8 ? &VectorKernel<std::uint8_t, 3> : &VectorKernel<std::uint16_t, 3>;
-        else
-            run->m_Loop = out8 ? &VectorKernel<std::uint8_t, 4> : &VectorKernel<std::uint16_t, 4>;
-        return run;
+            run->m_NodeStride[axis] = run->m_Stride[axis] / nOut;
+        // Dense colours the vector loop writes itself; other layouts and extras are packed from
+        // its words.
+        if (dense) {
+            run->m_Words = PickVector(inType, run->m_InSamples, outType, rule, nOut);
+            run->m_Pack = nullptr;
+        } else {
+            run->m_Words = PickVector(inType, run->m_InSamples, PF::k16Bit, kPlainRule, nOut);
+        }
+        run->m_Vector = true;
     }
 #endif
-    if (nIn == 3 && curves)
-        run->m_Loop = Pick<3, true>(in8, out8, nOut);
-    else if (nIn == 3)
-        run->m_Loop = Pick<3, false>(in8, out8, nOut);
-    else
-        run->m_Loop = Pick<4, false>(in8, out8, nOut);
     return run;
 }
 

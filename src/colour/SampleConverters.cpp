@@ -8,7 +8,6 @@ namespace {
 
 // 652.8 and 127.9961 as stored floats.
 constexpr float kLabLScale = 652.8f;
-constexpr float kLabLInverse = 0.0015318628f;
 constexpr float kLabABMax = 127.9961f;
 
 template <class T>
@@ -49,7 +48,7 @@ std::uint16_t InFIccLabAB(float ab)
 }
 
 float OutFIccLabL(std::uint16_t w) { return static_cast<float>(w) * kLabLInverse; }
-float OutFIccLabAB(std::uint16_t w) { return static_cast<float>(w) * 0.00390625f - 128.0f; }
+float OutFIccLabAB(std::uint16_t w) { return static_cast<float>(w) * kLabABStep - 128.0f; }
 
 template <class T, class Key>
 const void* tAdapter<T, Key>::Unpack(const void* source, std::uint16_t* words, int n)

@@ -25,7 +25,10 @@ struct tAdapter {
 };
 
 // The plain sample rules shared by every processor are In8, InF, Out8 and OutF (SampleWords.h).
-// Float CIE Lab samples (L 0..100, a and b -128..127.996) and version 2 Lab words.
+// Float CIE Lab samples (L 0..100, a and b -128..127.996) and version 2 Lab words: L* is the
+// word times kLabLInverse (1/652.8 as a stored float), a* and b* the word times 1/256 less 128.
+constexpr float kLabLInverse = 0.0015318628f;
+constexpr float kLabABStep = 0.00390625f;
 std::uint16_t InFIccLabL(float L);
 std::uint16_t InFIccLabAB(float ab);
 float OutFIccLabL(std::uint16_t w);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <utility>
 
 namespace Tavno::CMM {
@@ -101,8 +102,15 @@ cXForm& cXForm::Set(const cProfile* input, CMM_PF inputFormat, const cProfile* o
     return *this;
 }
 
+std::uint64_t cXForm::sSerial::Next()
+{
+    static std::atomic<std::uint64_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void cXForm::swap(cXForm& o)
 {
+    std::swap(m_Serial.value, o.m_Serial.value);
     std::swap(m_Flags, o.m_Flags);
     std::swap(m_InputFormat, o.m_InputFormat);
     std::swap(m_OutputFormat, o.m_OutputFormat);
@@ -131,6 +139,9 @@ void cXForm::swap(cXForm& o)
     std::swap(m_ProofingPCS, o.m_ProofingPCS);
     std::swap(m_OutputPCS, o.m_OutputPCS);
     std::swap(m_AdaptationState, o.m_AdaptationState);
+    m_WideGrid.swap(o.m_WideGrid);
+    m_OwnRuns[0].swap(o.m_OwnRuns[0]);
+    m_OwnRuns[1].swap(o.m_OwnRuns[1]);
 }
 
 void cXForm::Build(const cProfile* input, const cProfile* output, const cProfile* proofing)
@@ -366,6 +377,38 @@ bool cXForm::FixWhiteMisalignment(const cProfile* proofing)
         return false;
     m_Precalc.PatchLUT(inWhite, outWhite, nOut, nIn);
     return true;
+}
+
+// --- tables derived on first use ---
+
+const std::uint32_t* cXForm::WidePrecalculatedGrid() const
+{
+    const std::vector<std::uint32_t>* wide = m_WideGrid.Get([this]() -> std::unique_ptr<std::vector<std::uint32_t>> {
+        const int outputs = m_Precalc.OutputChannels();
+        const std::vector<std::uint16_t>& grid = m_Precalc.Grid();
+        if (!m_Precalc.IsValid() || outputs > 4 || grid.empty())
+            return nullptr;
+        const std::size_t nodes = grid.size() / std::size_t(outputs);
+        std::unique_ptr<std::vector<std::uint32_t>> made(new (std::nothrow) std::vector<std::uint32_t>);
+        if (!made)
+            return nullptr;
+        try {
+            made->assign(nodes * 4, 0u);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        for (std::size_t n = 0; n < nodes; ++n)
+            for (int o = 0; o < outputs; ++o)
+                (*made)[4 * n + std::size_t(o)] = grid[std::size_t(outputs) * n + std::size_t(o)];
+        return made;
+    });
+    return wide ? wide->data() : nullptr;
+}
+
+const cPrecalculatedRun* cXForm::OwnPrecalculatedRun(cPrecalculatedRun::eRules rules) const
+{
+    return m_OwnRuns[rules == cPrecalculatedRun::eBridgeRules ? 1 : 0].Get(
+        [this, rules] { return cPrecalculatedRun::Choose(*this, m_InputFormat, m_OutputFormat, rules); });
 }
 
 // --- stage-by-stage evaluation ---

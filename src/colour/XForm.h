@@ -5,12 +5,15 @@
 #include "colour/LUT.h"
 #include "colour/MatrixShaper.h"
 #include "colour/PixelFormatWord.h"
+#include "colour/PrecalculatedRun.h"
+#include "colour/MadeOnce.h"
 #include "core/base/RefCounted.h"
 #include "core/base/SmartPtr.h"
 
 #include <QFlags>
 
 #include <cstdint>
+#include <vector>
 
 class QColor;
 
@@ -73,6 +76,17 @@ public:
     void swap(cXForm& o);
 
     bool IsValid() const { return m_Routine != nullptr; }
+    // A number of its own for every build (construction, copy, Set), so that whatever was
+    // derived from the transform's tables can tell that they were replaced.
+    std::uint64_t BuildSerial() const { return m_Serial.value; }
+    // The precalculated grid with each node's outputs as four 32-bit values (unused ones 0), as
+    // the vector loops read it: made on first use; null without a grid of at most four outputs
+    // or without the memory.
+    const std::uint32_t* WidePrecalculatedGrid() const;
+    // The dedicated loop of the transform's own two words under the engine's or the pixel
+    // bridge's sample rules, made on first use and shared by every processor of the
+    // transform; null where none fits.
+    const cPrecalculatedRun* OwnPrecalculatedRun(cPrecalculatedRun::eRules rules) const;
     Routine MainRoutine() const { return m_Routine; }
     // One pixel: the input's colour words in, at least four output words. Valid only.
     void Eval(const std::uint16_t* in, std::uint16_t* out) const { (this->*m_Routine)(in, out); }
@@ -153,6 +167,15 @@ private:
     void CreateDeviceLinkTransform(const cProfile& link, const cProfile* output, const cProfile* proofing);
     void SetPrecalculatedTransform();
 
+    struct sSerial {
+        sSerial() : value(Next()) {}
+        sSerial(const sSerial&) : value(Next()) {}
+        sSerial& operator=(const sSerial&) = delete;
+        static std::uint64_t Next();
+        std::uint64_t value;
+    };
+
+    sSerial m_Serial;
     XFormFlags m_Flags;
     CMM_PF m_InputFormat = 0;
     CMM_PF m_OutputFormat = 0;
@@ -182,6 +205,9 @@ private:
     std::int32_t m_ProofingPCS = -1;
     std::int32_t m_OutputPCS = -1;
     float m_AdaptationState = 0.0f;
+    // Derived from the tables on first use; a rebuild drops them.
+    tMadeOnce<std::vector<std::uint32_t>> m_WideGrid;
+    tMadeOnce<cPrecalculatedRun> m_OwnRuns[2];
 };
 
 } // namespace Tavno::CMM

@@ -77,11 +77,32 @@ struct sKind {
     Tavno::SmartPtr<cProcessing> processor;
 };
 
-// The selected processor of a transform and the dynamic one, which must agree.
-inline std::vector<sKind> BothKinds(const cXForm::ptr_t& xf)
+// The bridge's general loop alone, pixel by pixel through the transform's routine, without the
+// dedicated loops of precalculated transforms: what every processor must give.
+class GeneralLoop : public cProcessing {
+public:
+    explicit GeneralLoop(const cXForm::ptr_t& xf) : m_Transform(xf), m_Loop(xf->InputFormat(), xf->OutputFormat()) {}
+
+    void Do(const void* source, void* destination, int count) const override
+    {
+        m_Loop._Do(source, destination, count, m_Transform.get());
+    }
+    std::uint32_t inputFormat() const override { return m_Transform->InputFormat(); }
+    std::uint32_t outputFormat() const override { return m_Transform->OutputFormat(); }
+
+private:
+    const cXForm::ptr_t m_Transform;
+    const Tavno::CMM::tDynamicProcessor<Tavno::DataStorage::Detail::sInputConv, Tavno::DataStorage::Detail::sOutputConv>
+        m_Loop;
+};
+
+// The selected processor of a transform, the dynamic one and the general loop, which must
+// agree; the general loop last.
+inline std::vector<sKind> AllKinds(const cXForm::ptr_t& xf)
 {
     return {{"selected", Tavno::DataStorage::GetXFormProcessing(xf.get())},
-            {"dynamic", Tavno::SmartPtr<cProcessing>(new Tavno::DataStorage::cDefCMMProcessing(xf.get()))}};
+            {"dynamic", Tavno::SmartPtr<cProcessing>(new Tavno::DataStorage::cDefCMMProcessing(xf.get()))},
+            {"general", Tavno::SmartPtr<cProcessing>(new GeneralLoop(xf))}};
 }
 
 inline bool IsDynamic(const Tavno::SmartPtr<cProcessing>& p)

@@ -102,7 +102,7 @@ TEST(BridgeSampleRules, float_rules_round_half_up_and_stay_in_range)
 
 TEST(BridgeProcessors, standard_pairs_of_one_kind_of_element_get_fixed_processors_and_agree_with_the_dynamic_one)
 {
-    int fixedPairs = 0, dedicated = 0;
+    int fixedPairs = 0;
     // Stage by stage, and precalculated, where plain integer words may take the engine's
     // dedicated loops.
     for (const Tavno::CMM::XFormFlags flags :
@@ -113,23 +113,30 @@ TEST(BridgeProcessors, standard_pairs_of_one_kind_of_element_get_fixed_processor
                 const bool outFloat = Tavno::CMM::PF::ElementType(out) == 0;
                 const cXForm::ptr_t xf = Transform(in, out, flags);
                 ASSERT_TRUE(xf->IsValid()) << std::hex << in << " -> " << out;
-                const std::vector<sKind> kinds = BothKinds(xf);
+                const std::vector<sKind> kinds = AllKinds(xf);
                 ASSERT_TRUE(kinds[0].processor);
                 EXPECT_EQ(IsDynamic(kinds[0].processor), inFloat != outFloat) << std::hex << in << " -> " << out;
                 fixedPairs += !IsDynamic(kinds[0].processor);
-                dedicated += static_cast<const Tavno::DataStorage::cBridgeProcessing*>(kinds[0].processor.get())
-                                 ->HasDedicatedLoop();
+                // Precalculated RGB and CMYK inputs are tetrahedral grids, which every output
+                // word may leave by a dedicated loop.
+                const int space = Tavno::CMM::PF::SpaceCode(in);
+                const bool dedicated = !(flags & Tavno::CMM::eXForm_NoPrecalculation) && (space == 6 || space == 8);
+                for (int k = 0; k < 2; ++k)
+                    EXPECT_EQ(static_cast<const Tavno::DataStorage::cBridgeProcessing*>(kinds[std::size_t(k)].processor.get())
+                                  ->HasDedicatedLoop(),
+                              dedicated)
+                        << kinds[std::size_t(k)].name << ' ' << std::hex << in << " -> " << out;
                 const int count = 150;
                 const std::vector<std::uint8_t> src = Samples(in, count, in * 31 + out);
-                const std::vector<std::uint8_t> a = Convert(kinds[0].processor, src, count, PixelSize(out));
-                const std::vector<std::uint8_t> b = Convert(kinds[1].processor, src, count, PixelSize(out));
-                ASSERT_EQ(a, b) << std::hex << in << " -> " << out << ", flags " << std::uint32_t(flags);
+                const std::vector<std::uint8_t> expected = Convert(kinds[2].processor, src, count, PixelSize(out));
+                for (int k = 0; k < 2; ++k)
+                    ASSERT_EQ(Convert(kinds[std::size_t(k)].processor, src, count, PixelSize(out)), expected)
+                        << kinds[std::size_t(k)].name << ' ' << std::hex << in << " -> " << out << ", flags "
+                        << std::uint32_t(flags);
             }
         }
     }
     EXPECT_EQ(fixedPairs, 2 * 320);
-    // RGB and CMYK in 8 and 16 bits without extras, both sides: 4 x 4 pairs, precalculated.
-    EXPECT_EQ(dedicated, 16);
 }
 
 TEST(BridgeProcessors, copying_transforms_return_every_sample_by_the_rules)
@@ -138,22 +145,22 @@ TEST(BridgeProcessors, copying_transforms_return_every_sample_by_the_rules)
         std::vector<std::uint8_t> all(256 * 3);
         for (int i = 0; i < 256 * 3; ++i)
             all[std::size_t(i)] = std::uint8_t(i / 3 + (i % 3) * 85);
-        for (const sKind& k : BothKinds(Copying(w, w)))
+        for (const sKind& k : AllKinds(Copying(w, w)))
             EXPECT_EQ(Convert(k.processor, all, 256, 3), all) << k.name << ' ' << std::hex << w;
     }
     const std::vector<std::uint8_t> lab16 = Bytes<std::uint16_t>({0, 0x8080, 0xFFFF, 128, 0x8000, 0xFF01});
-    for (const sKind& k : BothKinds(Copying(0x4001A, 0x4001A)))
+    for (const sKind& k : AllKinds(Copying(0x4001A, 0x4001A)))
         EXPECT_EQ(Convert(k.processor, lab16, 2, 6), Bytes<std::uint16_t>({0, 0x8080, 0xFFFF, 129, 0x8000, 0xFF01})) << k.name;
     // 16-bit words into 8 bits truncate; into 8-bit Lab they keep the high byte.
     const std::vector<std::uint8_t> words = Bytes<std::uint16_t>({65535, 65534, 32767, 257, 256, 0});
-    for (const sKind& k : BothKinds(Copying(0x6001A, 0x60019)))
+    for (const sKind& k : AllKinds(Copying(0x6001A, 0x60019)))
         EXPECT_EQ(Convert(k.processor, words, 2, 3), (std::vector<std::uint8_t>{255, 254, 127, 1, 0, 0})) << k.name;
     // Float samples: RGB through InF and OutF.
     const std::vector<std::uint8_t> floats = Bytes<float>({0.5f, -0.1f, 1.2f, kNaN, 1e10f, 0.49f / 65535.0f});
-    for (const sKind& k : BothKinds(Copying(0x60018, 0x6001A)))
+    for (const sKind& k : AllKinds(Copying(0x60018, 0x6001A)))
         EXPECT_EQ(Convert(k.processor, floats, 2, 6), Bytes<std::uint16_t>({32768, 0, 65535, 0, 65535, 0})) << k.name;
     const std::vector<std::uint8_t> back = Bytes<std::uint16_t>({65535, 32768, 1});
-    for (const sKind& k : BothKinds(Copying(0x6001A, 0x60018))) {
+    for (const sKind& k : AllKinds(Copying(0x6001A, 0x60018))) {
         const std::vector<std::uint8_t> f = Convert(k.processor, back, 1, 12);
         EXPECT_EQ(SampleAt<float>(f, 0), 1.0f) << k.name;
         EXPECT_FLOAT_EQ(SampleAt<float>(f, 1), 0.50000763f) << k.name;
@@ -161,7 +168,7 @@ TEST(BridgeProcessors, copying_transforms_return_every_sample_by_the_rules)
     }
     // Float Lab: L* 100 is 0xFF00, a* 0 is 0x8000; above the range is limited.
     const std::vector<std::uint8_t> labF = Bytes<float>({1.0f, 128.0f / 255.0f, 65535.0f / 65280.0f, 1.01f, -0.001f, kNaN});
-    for (const sKind& k : BothKinds(Copying(0x40018, 0x4001A)))
+    for (const sKind& k : AllKinds(Copying(0x40018, 0x4001A)))
         EXPECT_EQ(Convert(k.processor, labF, 2, 6),
                   Bytes<std::uint16_t>({Rule::Out16Lab(0xFF00), Rule::Out16Lab(0x8000), 0xFFFF, 0xFFFF, 0, 0}))
             << k.name;
@@ -212,7 +219,7 @@ TEST(BridgeProcessors, extra_channels_are_carried_converted_dropped_or_filled)
         {"missing, 16-bit", 0x50009, 0x800A2, {128}, 4, 65535},
     };
     for (const auto& c : cases) {
-        for (const sKind& k : BothKinds(Transform(c.in, c.out))) {
+        for (const sKind& k : AllKinds(Transform(c.in, c.out))) {
             const std::vector<std::uint8_t> out = Convert(k.processor, c.src, 1, PixelSize(c.out));
             double got = 0;
             switch (Tavno::CMM::PF::ElementType(c.out)) {
@@ -225,13 +232,13 @@ TEST(BridgeProcessors, extra_channels_are_carried_converted_dropped_or_filled)
     }
     // An extra the output has no room for is dropped: three bytes a pixel.
     const std::vector<std::uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (const sKind& k : BothKinds(Copying(0x60099, 0x60019)))
+    for (const sKind& k : AllKinds(Copying(0x60099, 0x60019)))
         EXPECT_EQ(Convert(k.processor, rgba, 2, 3), (std::vector<std::uint8_t>{1, 2, 3, 5, 6, 7})) << k.name;
 }
 
 TEST(BridgeProcessors, counts_of_zero_or_less_write_nothing_and_one_buffer_may_serve_both_sides)
 {
-    for (const sKind& k : BothKinds(Transform(0x60099, 0x40099))) {
+    for (const sKind& k : AllKinds(Transform(0x60099, 0x40099))) {
         std::vector<std::uint8_t> in = Samples(0x60099, 50, 9);
         std::vector<std::uint8_t> out(in.size(), 0x5A);
         k.processor->Do(in.data(), out.data(), 0);

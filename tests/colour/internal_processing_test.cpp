@@ -58,6 +58,13 @@ TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
         {"cmyk8 to rgb8", cmyk, srgb, 0x80021, 0x60019},
         {"cmyk16 to rgb8", cmyk, srgb, 0x80022, 0x60019},
         {"cmyk8 to cmyk16", cmyk, cmyk, 0x80021, 0x80022},
+        // Extras, layouts, floats and Lab in CIE units go through a block of words.
+        {"rgba8 to rgba8", srgb, colord, 0x60099, 0x60099},
+        {"bgr8 to argb16", srgb, adobe, 0x60419, 0x6089A},
+        {"rgb8 to rgba float", pro, colord, 0x60019, 0x60098},
+        {"rgb8 to lab float", srgb, lab, 0x60019, 0x40018},
+        {"rgb16 to lab float", srgb, lab, 0x6001A, 0x40018},
+        {"cmyka8 to bgra8", cmyk, srgb, 0x800A1, 0x60C99},
     };
     for (bool vectors : {true, false}) {
         const bool previous = cPrecalculatedRun::SetVectorKernels(vectors);
@@ -70,9 +77,10 @@ TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
             EXPECT_TRUE(fast.HasDedicatedLoop()) << what;
             // A count that leaves a tail after every block of eight.
             const int n = 200003;
-            const int nIn = PF::Colours(c.inWord);
-            const int inBytes = PF::ElementType(c.inWord) == PF::k8Bit ? 1 : 2;
-            const int outSize = PF::Colours(c.outWord) * (PF::ElementType(c.outWord) == PF::k8Bit ? 1 : 2);
+            const int nIn = PF::Colours(c.inWord) + PF::Extras(c.inWord);
+            const auto sampleBytes = [](CMM_PF w) { return PF::ElementType(w) == PF::kFloat ? 4 : PF::ElementType(w); };
+            const int inBytes = sampleBytes(c.inWord);
+            const int outSize = (PF::Colours(c.outWord) + PF::Extras(c.outWord)) * sampleBytes(c.outWord);
             std::vector<std::uint8_t> src = Pixels<std::uint8_t>(n * nIn * inBytes, 1, 21);
             const int pixel = nIn * inBytes;
             // Runs of equal pixels exercise the loop's memory of the last pixel; grays and
@@ -96,9 +104,6 @@ TEST(InternalProcessing, dedicated_loops_equal_the_general_loop)
         }
         cPrecalculatedRun::SetVectorKernels(previous);
     }
-    // Words with extra channels or layout bits keep the general loop.
-    const cXForm rgba(srgb.get(), 0x60099, colord.get(), 0x60099, icPerceptual, XFormFlags(), nullptr, icPerceptual);
-    EXPECT_FALSE(cInternalProcessing(rgba).HasDedicatedLoop());
 }
 
 TEST(InternalProcessing, one_transform_serves_many_threads)

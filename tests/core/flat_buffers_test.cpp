@@ -44,6 +44,37 @@ TEST(FlatBuffers, gather_and_scatter_skip_the_bytes_of_skipped_entries)
     EXPECT_EQ(static_cast<const std::uint8_t*>(out[1].data())[4095], 3);
 }
 
+TEST(FlatBuffers, three_and_four_byte_pixels_hold_each_channels_element_in_entry_order)
+{
+    const Channel ids[4] = {Red, Green, Blue, Alpha};
+    std::vector<DataChannel> channels;
+    std::vector<std::vector<std::uint8_t>> values(4, std::vector<std::uint8_t>(4096));
+    for (int c = 0; c < 4; ++c) {
+        channels.emplace_back(Tavno::Detail::SizeT<int>(64, 64), CT_UInt8);
+        for (int k = 0; k < 4096; ++k)
+            values[size_t(c)][size_t(k)] = std::uint8_t(k * (c + 3) + c * 41);
+        writeChannel(channels.back(), values[size_t(c)]);
+    }
+    for (int n : {3, 4}) {
+        PixelFormat f;
+        std::vector<DataChannel::TileReadOnly> tiles;
+        for (int c = 0; c < n; ++c) {
+            f.addChannel(ids[c], CT_UInt8);
+            tiles.emplace_back(&channels[size_t(c)], 0);
+        }
+        for (const auto& run : {std::pair<int, int>(0, 64), std::pair<int, int>(70, 1), std::pair<int, int>(4033, 63)}) {
+            std::vector<unsigned char> flat(size_t(64 * n + 8), 0xEE);
+            channels2Flat(flat.data(), tiles.data(), f, run.first, run.second);
+            for (int k = 0; k < run.second; ++k)
+                for (int c = 0; c < n; ++c)
+                    ASSERT_EQ(flat[size_t(k * n + c)], values[size_t(c)][size_t(run.first + k)])
+                        << n << " channels, element " << run.first + k << ", channel " << c;
+            for (size_t k = size_t(run.second * n); k < flat.size(); ++k)
+                EXPECT_EQ(flat[k], 0xEE) << "written past the pixels";
+        }
+    }
+}
+
 TEST(FlatBuffers, mixed_element_types_move_nothing)
 {
     DataChannel red({64, 64}, CT_UInt8), alpha({64, 64}, CT_Float);

@@ -39,6 +39,37 @@ void scatter(T* tile, const unsigned char* flat, int count, int pixelSize)
         std::memcpy(tile + k, flat, sizeof(T));
 }
 
+// Three or four 8-bit channels, all present and in entry order: a pixel at a time, about twice
+// as fast as a channel at a time.
+bool interleave8(unsigned char* out, const DataChannel::TileReadOnly* tiles, const PixelFormat& pf, int offset,
+                 int count)
+{
+    const int n = pf.count();
+    if (pf.commonType() != CT_UInt8 || (n != 3 && n != 4) || pf.pixelSize() != n)
+        return false;
+    const std::uint8_t* c[4] = {};
+    for (int i = 0; i < n; ++i) {
+        if (pf.channel(i) == NoChannel || pf.offset(i) != i || !tiles[i].data())
+            return false;
+        c[i] = static_cast<const std::uint8_t*>(tiles[i].data()) + offset;
+    }
+    if (n == 3) {
+        for (int k = 0; k < count; ++k, out += 3) {
+            out[0] = c[0][k];
+            out[1] = c[1][k];
+            out[2] = c[2][k];
+        }
+    } else {
+        for (int k = 0; k < count; ++k, out += 4) {
+            out[0] = c[0][k];
+            out[1] = c[1][k];
+            out[2] = c[2][k];
+            out[3] = c[3][k];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void channels2Flat(void* flat, const DataChannel::TileReadOnly* tiles, const PixelFormat& pf, int offset, int count)
@@ -46,6 +77,8 @@ void channels2Flat(void* flat, const DataChannel::TileReadOnly* tiles, const Pix
     if (!movable(pf.commonType()) || count < 1)
         return;
     auto* out = static_cast<unsigned char*>(flat);
+    if (interleave8(out, tiles, pf, offset, count))
+        return;
     int j = 0;
     for (int i = 0; i < pf.count(); ++i) {
         if (pf.channel(i) == NoChannel)

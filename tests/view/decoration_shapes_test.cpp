@@ -4,6 +4,7 @@
 #include "ViewportTestSupport.h"
 
 #include "core/pixel/PixelPlane.h"
+#include "core/qimage/QImageBridge.h"
 #include "view/gpu/ClipperItem.h"
 #include "view/gpu/Decoration.h"
 #include "view/gpu/GPUCaps.h"
@@ -376,4 +377,61 @@ TEST(DecorationShapes, a_half_transparent_black_area_halves_the_background_and_c
     EXPECT_GT(ants, 40) << "an ants line";
     EXPECT_EQ(RGB(f, 50, 90), kBackground) << "an effect vector shapes do not draw";
     v->Disconnect(&d);
+}
+
+TEST(DecorationShapes, shapes_over_a_photograph_blend_their_colours_with_its_pixels)
+{
+    QImage photo(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/coffee.png"));
+    ASSERT_FALSE(photo.isNull());
+    photo = photo.convertToFormat(QImage::Format_ARGB32);
+    PixelPlane plane;
+    ASSERT_TRUE(QImage2DataStorage(plane, photo, false, true));
+    DataPyramid image(plane);
+    auto v = ViewportTest::ShowViewport(400, 300);
+    v->Connect(&image, PointT<double>(0, 0), DV::deMainPlane, 1.0f);
+    v->SetImagePivotZoom(PointT<double>(300.0, 200.0), 1.0, true);
+
+    // Drawn in image coordinates through the viewport's transform.
+    Decoration d;
+    d.BeginConstruct(DV::deOverlay, 1.0f, true, Decoration::ePriorityCursor);
+    d.SetLineColor(QColor(255, 0, 0, 128));
+    d.DrawArea(150, 100, 229, 159, true, true, -1);
+    d.SetLineColor(QColor(255, 255, 0));
+    d.DrawArea(240, 100, 319, 159, false, true, -2);
+    d.SetLineWidth(3.0);
+    d.SetLineColor(QColor(0, 200, 255));
+    const PointT<double> zigzag[5] = {{150, 300}, {200, 250}, {250, 300}, {300, 250}, {350, 300}};
+    d.DrawPolyline(zigzag, 5, true, -3);
+    d.SetLineWidth(1.0);
+    d.SetLineColor(QColor(0, 255, 0, 160));
+    d.DrawPie(PointT<double>(420, 150), 40, 1.0, 0.25, 2.5, true, true, -4);
+    d.SetDrawEffect(DV::deContrast);
+    d.DrawPie(PointT<double>(420, 280), 40, 0.6, 0.0, 2 * M_PI, false, true, -5);
+    d.SetLineStyle(DV::LineStyle(0x100FFu));
+    d.DrawLine(130, 200, 470, 200, true, -6);
+    d.SetDrawEffect(DV::deSelection);
+    d.DrawArea(140, 90, 479, 339, false, true, -7);
+    d.EndConstruct();
+    d.SetTransform(v->Image2Viewport(static_cast<const DataPyramid*>(nullptr)));
+    v->Connect(&d);
+    QTest::qWait(60);
+    const QImage f = ViewportTest::Frame(*v);
+    ViewportTest::Save(f, "shapes_over_photo.png");
+
+    const PointT<double> o = v->Image2Viewport(PointT<double>(0, 0), nullptr);
+    auto at = [&](int ix, int iy) { return RGB(f, ix + int(o.x), iy + int(o.y)); };
+    // Red at alpha 128 over the photograph's pixel.
+    for (const auto& p : {std::pair<int, int>{160, 110}, {200, 140}, {228, 158}}) {
+        const QRgb c = photo.pixel(p.first, p.second);
+        const double a = 128.0 / 255.0;
+        const Triple want{int(std::lround(255 * a + qRed(c) * (1 - a))), int(std::lround(qGreen(c) * (1 - a))),
+                          int(std::lround(qBlue(c) * (1 - a)))};
+        EXPECT_TRUE(Near(at(p.first, p.second), want, 1)) << p.first << "," << p.second;
+    }
+    EXPECT_EQ(at(240, 130), (Triple{255, 255, 0})) << "the outline's left column";
+    EXPECT_EQ(at(319, 130), (Triple{255, 255, 0})) << "its right column, the last inside";
+    const QRgb beside = photo.pixel(320, 130);
+    EXPECT_EQ(at(320, 130), (Triple{qRed(beside), qGreen(beside), qBlue(beside)}));
+    v->Disconnect(&d);
+    v->Disconnect(&image);
 }

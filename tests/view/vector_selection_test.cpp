@@ -128,8 +128,12 @@ TEST(VectorSelection, zoomed_in_points_move_to_the_last_screen_pixel_of_their_im
     EXPECT_EQ(outline.LastShift(), 0.75);
     const auto& strip = outline.Shapes()[0].strip;
     EXPECT_EQ(PointBox(strip), RectT<double>(8, 12, 19, 23));
+    // The outline turns only at the four corner pixels, and passes through each.
+    const PointT<float> corners[4] = {{8, 12}, {19, 12}, {19, 23}, {8, 23}};
     for (const PointT<float>& p : strip)
-        EXPECT_TRUE(p.x == 8 || p.x == 19 || p.y == 12 || p.y == 23) << p.x << "," << p.y;
+        EXPECT_NE(std::find(corners, corners + 4, p), corners + 4) << p.x << "," << p.y;
+    for (const PointT<float>& c : corners)
+        EXPECT_NE(std::find(strip.begin(), strip.end(), c), strip.end()) << c.x << "," << c.y;
     EXPECT_EQ(outline.Shapes()[0].screen, RectT<int>(8, 12, 20, 24)) << "the group's bounds mapped";
     EXPECT_EQ(strip.front(), strip.back()) << "closed";
 
@@ -311,4 +315,31 @@ TEST(VectorSelection, drawables_are_the_same_on_one_thread_and_on_all)
             EXPECT_EQ(one.Shapes()[k].flags, all.Shapes()[k].flags);
         }
     }
+}
+
+TEST(VectorSelection, a_mask_of_many_thousand_edges_traces_to_the_same_points_on_one_thread_and_on_all)
+{
+    std::vector<RectT<int>> rects;
+    std::uint64_t s = 777;
+    for (int k = 0; k < 12000; ++k) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        const int x = int((s >> 33) % 2990), y = int((s >> 13) % 1990);
+        rects.emplace_back(x, y, x + 1 + int((s >> 50) % 9), y + 1 + int((s >> 5) % 7));
+    }
+    const DataChannel mask = MaskOf(3000, 2000, rects);
+    cVectorSelection one, all;
+    {
+        Tavno::Tasks::ScopedThreadCount guard(1);
+        ASSERT_TRUE(one.Init(&mask));
+    }
+    ASSERT_TRUE(all.Init(&mask));
+    ASSERT_GT(one.Points().size(), 40000u) << "more ends than one sorting block holds";
+    ASSERT_EQ(one.Points().size(), all.Points().size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < one.Points().size(); ++i) {
+        const auto &a = one.Points()[i], &b = all.Points()[i];
+        differing += a.x != b.x || a.y != b.y || a.flags != b.flags;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(one.PolylineCount(), all.PolylineCount());
 }

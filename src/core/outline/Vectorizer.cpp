@@ -1,6 +1,7 @@
 #include "core/outline/Vectorizer.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +196,31 @@ void Make(const DataChannel& channel, const RectT<int>& rect, unsigned char thre
 
 // ---- joining --------------------------------------------------------------------------------
 
+namespace {
+
+// Sorts in fixed blocks on the task scheduler, then merges neighbouring runs level by level.
+// The keys are all different (each names its own segment end), so the result is the one
+// order whatever the thread count.
+void sortEnds(std::vector<sPolyPoint>& index)
+{
+    constexpr std::int64_t kBlock = std::int64_t(1) << 15;
+    const std::int64_t n = std::int64_t(index.size());
+    const fnPolyPointLess less;
+    Tasks::parallelFor(0, n, kBlock, [&](std::int64_t b, std::int64_t e) {
+        std::sort(index.begin() + b, index.begin() + e, less);
+    });
+    for (std::int64_t run = kBlock; run < n; run *= 2) {
+        const std::int64_t pairs = (n + 2 * run - 1) / (2 * run);
+        Tasks::parallelForEach(pairs, [&](std::int64_t k) {
+            const std::int64_t b = k * 2 * run, m = std::min(b + run, n), e = std::min(b + 2 * run, n);
+            if (m < e)
+                std::inplace_merge(index.begin() + b, index.begin() + m, index.begin() + e, less);
+        });
+    }
+}
+
+} // namespace
+
 int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoint>& points)
 {
     points.clear();
@@ -203,15 +229,20 @@ int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoi
     const std::size_t n = segments.size();
     points.reserve(std::max<std::size_t>(3, n / 2));
 
-    std::vector<sPolyPoint> index;
-    index.reserve(2 * n);
+    // Both ends of every segment, by position; flags name the end (2 x segment + 0 or 1), so
+    // ends at one position stand in segment order.
+    std::vector<sPolyPoint> index(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
         const sSegment& s = segments[i];
-        index.push_back({s.x0, s.y0, std::uint32_t(i)});
-        index.push_back({s.x1, s.y1, std::uint32_t(i)});
+        index[2 * i] = {s.x0, s.y0, std::uint32_t(2 * i)};
+        index[2 * i + 1] = {s.x1, s.y1, std::uint32_t(2 * i + 1)};
         s.flags &= ~std::uint32_t(Used);
     }
-    std::sort(index.begin(), index.end(), fnPolyPointLess());
+    sortEnds(index);
+    // Where each end stands in the order: the ends met at a position are found there.
+    std::vector<std::uint32_t> where(2 * n);
+    for (std::size_t p = 0; p < 2 * n; ++p)
+        where[index[p].flags] = std::uint32_t(p);
 
     int count = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -224,13 +255,20 @@ int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoi
         points.push_back({first.x0, first.y0, first.flags});
         int cx = first.x1;
         int cy = first.y1;
+        std::size_t end = 2 * i + 1;
         std::uint32_t last = first.flags;
         for (;;) {
-            auto it = std::lower_bound(index.begin(), index.end(), sPolyPoint{cx, cy, 0}, fnPolyPointLess());
+            // The first unused segment, in segment order, with an end at the current point.
+            std::size_t p = where[end];
+            while (p > 0 && index[p - 1].x == cx && index[p - 1].y == cy)
+                --p;
             const sSegment* next = nullptr;
-            for (; it != index.end() && it->x == cx && it->y == cy; ++it) {
-                if (!(segments[it->flags].flags & Used)) {
-                    next = &segments[it->flags];
+            std::size_t nextIndex = 0;
+            for (; p < 2 * n && index[p].x == cx && index[p].y == cy; ++p) {
+                const std::size_t k = index[p].flags / 2;
+                if (!(segments[k].flags & Used)) {
+                    next = &segments[k];
+                    nextIndex = k;
                     break;
                 }
             }
@@ -244,9 +282,11 @@ int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoi
             if (next->x0 == cx && next->y0 == cy) {
                 cx = next->x1;
                 cy = next->y1;
+                end = 2 * nextIndex + 1;
             } else {
                 cx = next->x0;
                 cy = next->y0;
+                end = 2 * nextIndex;
             }
         }
         // Move each segment toward the inside, so the polyline runs through the area's boundary

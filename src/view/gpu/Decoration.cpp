@@ -6,6 +6,7 @@
 #include "view/gpu/DecoShape.h"
 #include "view/gpu/FastViewport.h"
 #include "view/gpu/ShapeImage.h"
+#include "view/gpu/VectorShapes.h"
 #include "view/gpu/ViewMath.h"
 
 #include <QtGlobal>
@@ -49,6 +50,37 @@ void Decoration::BeginConstruct(DataView::DrawEffect effect, float opacity, bool
 void Decoration::AppendShape(cDecoShape* shape)
 {
     m_Shapes.emplace_back(shape);
+}
+
+void Decoration::DrawDots(const PointT<double>* points, unsigned long count, bool visible, int id)
+{
+    AppendShape(new cShapeDots(this, id, visible, m_Pen, points, count));
+}
+
+void Decoration::DrawLines(const PointT<double>* points, unsigned long count, bool visible, int id)
+{
+    AppendShape(new cShapeLines(this, id, visible, m_Pen, points, count));
+}
+
+void Decoration::DrawPolyline(const PointT<double>* points, unsigned long count, bool visible, int id)
+{
+    AppendShape(new cShapePolyline(this, id, visible, m_Pen, points, count));
+}
+
+void Decoration::DrawLine(double x0, double y0, double x1, double y1, bool visible, int id)
+{
+    AppendShape(new cShapeLine(this, id, visible, m_Pen, x0, y0, x1, y1));
+}
+
+void Decoration::DrawArea(double left, double top, double right, double bottom, bool filled, bool visible, int id)
+{
+    AppendShape(new cShapeArea(this, id, visible, m_Pen, filled, left, top, right + 1.0, bottom + 1.0));
+}
+
+void Decoration::DrawPie(const PointT<double>& centre, double radius, double aspect, double startAngle,
+                         double endAngle, bool filled, bool visible, int id)
+{
+    AppendShape(new cShapePie(this, id, visible, m_Pen, filled, centre, radius, aspect, startAngle, endAngle));
 }
 
 void Decoration::DrawImage(const DataStorage::DataPyramid& source, const RectT<int>& rect, const PointT<double>& origin,
@@ -129,6 +161,55 @@ const DataStorage::DataPyramid* Decoration::internalGetPyramid(int id) const
 {
     const cDecoShape* s = FindShape(cDecoShape::kImage, id);
     return s ? &static_cast<const cShapeImage*>(s)->Pyramid() : nullptr;
+}
+
+void Decoration::UpdateDots(int id, const PointT<double>* points, unsigned long count)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kDots, id)) {
+        static_cast<cShapePoints*>(s)->SetPoints(points, count);
+        MarkStale();
+    }
+}
+
+void Decoration::UpdateLines(int id, const PointT<double>* points, unsigned long count)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kLines, id)) {
+        static_cast<cShapePoints*>(s)->SetPoints(points, count);
+        MarkStale();
+    }
+}
+
+void Decoration::UpdatePolyline(int id, const PointT<double>* points, unsigned long count)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kPolyline, id)) {
+        static_cast<cShapePoints*>(s)->SetPoints(points, count);
+        MarkStale();
+    }
+}
+
+void Decoration::UpdateLine(int id, double x0, double y0, double x1, double y1)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kLine, id)) {
+        static_cast<cShapeLine*>(s)->Set(x0, y0, x1, y1);
+        MarkStale();
+    }
+}
+
+void Decoration::UpdateArea(int id, double left, double top, double right, double bottom, bool filled)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kArea, id)) {
+        static_cast<cShapeArea*>(s)->Set(filled, left, top, right + 1.0, bottom + 1.0);
+        MarkStale();
+    }
+}
+
+void Decoration::UpdatePie(int id, const PointT<double>& centre, double radius, double aspect, double startAngle,
+                           double endAngle, bool filled)
+{
+    if (cDecoShape* s = FindShape(cDecoShape::kPie, id)) {
+        static_cast<cShapePie*>(s)->Set(filled, centre, radius, aspect, startAngle, endAngle);
+        MarkStale();
+    }
 }
 
 void Decoration::UpdateImage(int id, const DataStorage::DataPyramid& source, const RectT<int>& rect,

@@ -80,6 +80,15 @@ public:
     void SetLineStyle(DataView::LineStyle style) { m_Pen.style = style; }
     void SetLineColor(const QColor& colour) { m_Pen.colour = colour; }
     void SetLineWidth(double width) { m_Pen.width = width > 0.0 ? width : 1.0; }
+    // Shapes take a copy of the current pen. The point kinds copy count points (none for a
+    // null pointer); areas take inclusive right and bottom; pie angles are start and end.
+    void DrawDots(const Detail::PointT<double>* points, unsigned long count, bool visible, int id);
+    void DrawLines(const Detail::PointT<double>* points, unsigned long count, bool visible, int id);
+    void DrawPolyline(const Detail::PointT<double>* points, unsigned long count, bool visible, int id);
+    void DrawLine(double x0, double y0, double x1, double y1, bool visible, int id);
+    void DrawArea(double left, double top, double right, double bottom, bool filled, bool visible, int id);
+    void DrawPie(const Detail::PointT<double>& centre, double radius, double aspect, double startAngle,
+                 double endAngle, bool filled, bool visible, int id);
     void DrawImage(const DataStorage::DataPyramid& source, const Detail::RectT<int>& rect,
                    const Detail::PointT<double>& origin, bool visible, int id);
     void DrawImage(const DataStorage::PixelPlane& source, const Detail::RectT<int>& rect,
@@ -90,6 +99,13 @@ public:
     void BeginUpdate();
     // Emits Repaint when connected: full when the decoration has never been painted.
     void EndUpdate();
+    void UpdateDots(int id, const Detail::PointT<double>* points, unsigned long count);
+    void UpdateLines(int id, const Detail::PointT<double>* points, unsigned long count);
+    void UpdatePolyline(int id, const Detail::PointT<double>* points, unsigned long count);
+    void UpdateLine(int id, double x0, double y0, double x1, double y1);
+    void UpdateArea(int id, double left, double top, double right, double bottom, bool filled);
+    void UpdatePie(int id, const Detail::PointT<double>& centre, double radius, double aspect, double startAngle,
+                   double endAngle, bool filled);
     void UpdateImage(int id, const DataStorage::DataPyramid& source, const Detail::RectT<int>& rect,
                      const Detail::PointT<double>& origin);
     void UpdateImage(int id, const DataStorage::PixelPlane& source, const Detail::RectT<int>& rect,

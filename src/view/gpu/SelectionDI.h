@@ -1,10 +1,12 @@
 #pragma once
 
-// The item of a pyramid connected with the ants effect: the outline of its mask. It keeps its
-// source's settings; the outline itself is drawn by the vectorised selection, so far nothing
-// (the item takes no part in a frame).
+// The item of a pyramid connected with the ants effect: the outline of its mask in marching
+// ants. The mask is traced again after each change of the pyramid, during the next paint's
+// dirty-background pass; the drawables follow zoom and scroll. While it draws, the item asks
+// the viewport for the next animation tick.
 
 #include "view/gpu/DrawItemGPU.h"
+#include "view/gpu/VectorSelection.h"
 
 namespace Tavno::DataStorage {
 class DataPyramid;
@@ -37,17 +39,20 @@ public:
     const DataStorage::ChannelSet& ChannelsFilter() const override { return m_Channels; }
     void SetChannelsFilter(const DataStorage::ChannelSet& channels) override { m_Channels = channels; }
     bool DirectCopy() const override { return true; }
-    void MarkFullDirty(int) override {}
-    void MarkPartialDirty(int) override {}
+    void MarkFullDirty(int changeNumber) override;
+    void MarkPartialDirty(int changeNumber) override;
 
-    // The outline's bounds in the pyramid's pixels (empty while nothing is traced).
-    Detail::RectT<double> LocalBounds() const { return {}; }
+    // The outline's bounds in the pyramid's pixels (empty while a trace is pending).
+    Detail::RectT<double> LocalBounds() const { return m_Outline.GroupsBounds(); }
+    const cVectorSelection& Outline() const { return m_Outline; }
 
 private:
     DataStorage::DataPyramid* m_Pyramid;
+    DataStorage::ChannelSet m_Channels;
     Detail::PointT<double> m_Offset;
     bool m_Visible = true;
-    DataStorage::ChannelSet m_Channels;
+    bool m_NothingToPaint = true;
+    cVectorSelection m_Outline;
 };
 
 } // namespace Tavno::GPU

@@ -96,6 +96,7 @@ void cShapeImage::SetContent(const Source& source, const RectT<int>& rect, const
         if (update) {
             m_Pyramid = source;
             m_Grid.MarkFullDirty(NextTransactionId());
+            m_Outline.MarkFullDirty(0);
         }
         return;
     }
@@ -112,10 +113,23 @@ void cShapeImage::SetContent(const Source& source, const RectT<int>& rect, const
         m_Bounds = RectT<double>(0.0, 0.0, double(own.width), double(own.height));
         m_Grid.MarkFullDirty(NextTransactionId());
     } else {
-        // The outline of a mask is drawn by the selection outline, not through textures.
-        if (update)
+        // The outline of the mask is drawn instead of textures: traced from the source itself,
+        // or from a copy of the part shown.
+        if (update) {
             m_Pyramid = PixelPlane();
-        const RectT<int> shown = rect == whole ? whole : clipped;
+            m_Outline.MarkFullDirty(0);
+        }
+        RectT<int> shown;
+        if (rect == whole) {
+            shown = whole;
+            m_Outline.Init(&source);
+        } else if (!clipped.isEmpty()) {
+            shown = clipped;
+            const PixelPlane part = CopyPart(source, clipped);
+            m_Outline.Init(&part);
+        } else {
+            m_Outline.Init(static_cast<const DataChannel*>(nullptr));
+        }
         m_Bounds = shown.isEmpty() ? RectT<double>() : RectT<double>(0.0, 0.0, shown.width(), shown.height());
     }
     m_Bounds = m_Bounds.translated(-origin.x, -origin.y);
@@ -134,7 +148,7 @@ void cShapeImage::HitTest(const PointT<double>& p, Decoration::eHitTestType, std
         hits.push_back(m_Id);
 }
 
-bool cShapeImage::CalcScreenCoord(FastViewport* viewport, Detail::tRegion<int>&, const RectT<int>& viewRect)
+bool cShapeImage::CalcScreenCoord(FastViewport* viewport, Detail::tRegion<int>& region, const RectT<int>& viewRect)
 {
     if (!m_Visible)
         return false;
@@ -145,8 +159,21 @@ bool cShapeImage::CalcScreenCoord(FastViewport* viewport, Detail::tRegion<int>&,
     const Tavno::tAffineTransform<double> inverse = m.inverted();
     const RectT<double> box = ViewMath::MapBounds(
         inverse, RectT<double>(viewRect.left, viewRect.top, viewRect.right, viewRect.bottom));
-    if (m_Pen.effect == DataView::deSelection)
+    if (m_Pen.effect == DataView::deSelection) {
+        const double w = m_Bounds.width(), h = m_Bounds.height();
+        if (w < 1.0 || h < 1.0)
+            return false;
+        const RectT<double> inOutline(std::max(box.left, 0.0), std::max(box.top, 0.0), std::min(box.right, w),
+                                      std::min(box.bottom, h));
+        if (inOutline.isEmpty())
+            return false;
+        const RectT<int> integral(int(std::floor(inOutline.left)), int(std::floor(inOutline.top)),
+                                  int(std::ceil(inOutline.right)), int(std::ceil(inOutline.bottom)));
+        m_Outline.Transform(integral, viewRect, m);
+        m_Outline.AddDirtyBackground(region, viewRect);
+        m_NotReady = false;
         return false;
+    }
     const Detail::SizeT<int> size = m_Pyramid.size();
     if (size.width < 1 || size.height < 1)
         return false;
@@ -199,7 +226,11 @@ void cShapeImage::PaintGPU(FastViewport* viewport, const Detail::tRegion<int>& r
     if (!m_Visible || m_NotReady)
         return;
     const int effect = m_Pen.effect;
-    if (effect == deSelection || effect < deProtected || effect > deContrast)
+    if (effect == deSelection) {
+        m_Outline.Paint(viewport, region);
+        return;
+    }
+    if (effect < deProtected || effect > deContrast)
         return;
     if (!m_Grid.IsValidCache() || m_Grid.NodeRange().isEmpty())
         return;

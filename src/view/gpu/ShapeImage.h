@@ -2,11 +2,12 @@
 
 // A decoration's image: a pyramid (a shared copy of the source, or a copy of part of it)
 // shown as the textures of a texture grid through the decoration's transform, with one of the
-// image draw effects.
+// image draw effects; with the ants effect, the outline of the source's mask instead.
 
 #include "core/pyramid/DataPyramid.h"
 #include "view/gpu/DecoShape.h"
 #include "view/gpu/TextureGrid.h"
+#include "view/gpu/VectorSelection.h"
 
 #include <cstdint>
 
@@ -46,6 +47,7 @@ public:
     const DataStorage::DataPyramid& Pyramid() const { return m_Pyramid; }
     bool NotReady() const { return m_NotReady; }
     const cTextureGrid& Grid() const { return m_Grid; }
+    const cVectorSelection& Outline() const { return m_Outline; }
 
     // Numbers image contents for the grid's change stamps: never 0.
     static int NextTransactionId();
@@ -59,6 +61,7 @@ private:
     bool m_NotReady = true;
     Detail::RectT<double> m_Bounds;
     cTextureGrid m_Grid;
+    cVectorSelection m_Outline;
 };
 
 } // namespace Tavno::GPU

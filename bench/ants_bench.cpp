@@ -1,0 +1,239 @@
+// Marching ants of a 6000 x 4000 mask with thousands of separate areas:
+//  - tracing and mapping: cVectorSelection::Init + Transform (the whole image at the fitting
+//    zoom 0.2, which draws the simplified outline, and at zoom 1), beside OpenCV's
+//    findContours of the same mask (RETR_LIST, CHAIN_APPROX_SIMPLE), on one thread and on all;
+//  - the frame time of the ants in a 1280 x 800 viewport over an image, beside QPainter
+//    drawing OpenCV's contours as a dashed black-and-white line into an image of the same size.
+// Runs on the X display: xvfb-run -a -s "-screen 0 1600x1000x24" mattecore_bench_ants
+#include "colour/ProcessingCMM.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pyramid/DataPyramid.h"
+#include "core/tasks/TaskScheduler.h"
+#include "view/gpu/FastViewport.h"
+#include "view/gpu/SelectionDI.h"
+#include "view/gpu/VectorSelection.h"
+
+#include "BenchImages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace Tavno::DataStorage;
+using namespace Tavno::GPU;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kViewW = 1280, kViewH = 800;
+
+// Discs of many sizes, some overlapping, and a large soft-edged ellipse.
+const std::vector<std::uint8_t>& MaskBytes()
+{
+    static const std::vector<std::uint8_t> mask = [] {
+        std::vector<std::uint8_t> m(std::size_t(kWidth) * kHeight, 0);
+        std::uint64_t s = 20240607;
+        for (int k = 0; k < 5000; ++k) {
+            s = s * 6364136223846793005ull + 1442695040888963407ull;
+            const int cx = int((s >> 33) % kWidth), cy = int((s >> 11) % kHeight), r = 3 + int((s >> 52) % 30);
+            for (int y = std::max(0, cy - r); y < std::min(kHeight, cy + r + 1); ++y)
+                for (int x = std::max(0, cx - r); x < std::min(kWidth, cx + r + 1); ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                        m[std::size_t(y) * kWidth + std::size_t(x)] = 255;
+        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double dx = (x - 3000) / 1500.0, dy = (y - 2000) / 900.0;
+                if (dx * dx + dy * dy < 1.0)
+                    m[std::size_t(y) * kWidth + std::size_t(x)] = 200;
+            }
+        return m;
+    }();
+    return mask;
+}
+
+DataPyramid& MaskPyramid()
+{
+    static DataPyramid* p = [] {
+        Channel ids[] = {Mask, ChannelListEnd};
+        const PixelFormat f(ids, CT_UInt8);
+        auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
+        setData(*q, RectT<int>(0, 0, kWidth, kHeight), MaskBytes().data(), unsigned(kWidth), f);
+        q->NotifyChanges();
+        return q;
+    }();
+    return *p;
+}
+
+Tavno::tAffineTransform<double> Zoom(double z)
+{
+    Tavno::tAffineTransform<double> m;
+    m.m[0] = z;
+    m.m[4] = z;
+    return m;
+}
+
+// ---- tracing --------------------------------------------------------------------------------
+
+void BM_Ours_InitTransform(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const double zoom = double(state.range(1)) / 10.0;
+    const DataChannel* channel = MaskPyramid().channelReadOnly(Mask);
+    int polylines = 0;
+    for (auto _ : state) {
+        cVectorSelection outline;
+        outline.Init(channel);
+        outline.Transform(RectT<int>(0, 0, kWidth, kHeight), RectT<int>(0, 0, kViewW, kViewH), Zoom(zoom));
+        polylines = outline.PolylineCount();
+        benchmark::DoNotOptimize(outline.Shapes().data());
+    }
+    state.counters["polylines"] = polylines;
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+}
+
+void BM_OpenCV_findContours(benchmark::State& state)
+{
+    const cv::Mat mask(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(MaskBytes().data()));
+    cv::Mat binary;
+    cv::threshold(mask, binary, 127, 255, cv::THRESH_BINARY);
+    std::size_t contours = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<cv::Point>> found;
+        cv::findContours(binary, found, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+        contours = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["contours"] = double(contours);
+}
+
+// ---- frames ---------------------------------------------------------------------------------
+
+DataPyramid& Image()
+{
+    static DataPyramid* p = [] {
+        static const PixelFormat f(ChannelSet::standardChannels(CS_RGB, true), CT_UInt8);
+        auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
+        const std::vector<std::uint8_t> pixels = BenchImages::gradientRgba8(kWidth, kHeight);
+        setData(*q, RectT<int>(0, 0, kWidth, kHeight), pixels.data(), unsigned(kWidth * 4), f);
+        q->NotifyChanges();
+        return q;
+    }();
+    return *p;
+}
+
+FastViewport& Viewport()
+{
+    static FastViewport* v = [] {
+        auto* w = new FastViewport;
+        w->resize(kViewW, kViewH);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            std::abort();
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w);
+        w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
+        w->Connect(&MaskPyramid(), PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
+        return w;
+    }();
+    return *v;
+}
+
+void Paint(FastViewport& v)
+{
+    v.MakeCurrentGPU();
+    v.OnPaintGPU();
+    glFinish();
+    v.DoneCurrentGPU();
+}
+
+void BM_Ours_AntsFrame(benchmark::State& state)
+{
+    FastViewport& v = Viewport();
+    v.SetImagePivotZoom(PointT<double>(kWidth / 2.0, kHeight / 2.0), double(state.range(0)) / 10.0, true);
+    for (int i = 0; i < 50; ++i)
+        Paint(v); // textures filled, outline traced
+    for (auto _ : state)
+        Paint(v);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_QPainter_ContourFrame(benchmark::State& state)
+{
+    const double zoom = double(state.range(0)) / 10.0;
+    const cv::Mat mask(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(MaskBytes().data()));
+    cv::Mat binary;
+    cv::threshold(mask, binary, 127, 255, cv::THRESH_BINARY);
+    std::vector<std::vector<cv::Point>> found;
+    cv::findContours(binary, found, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<QPolygonF> polygons;
+    const double x0 = kWidth / 2.0 - kViewW / 2.0 / zoom, y0 = kHeight / 2.0 - kViewH / 2.0 / zoom;
+    for (const auto& c : found) {
+        QPolygonF p;
+        for (const cv::Point& q : c)
+            p << QPointF((q.x - x0) * zoom, (q.y - y0) * zoom);
+        if (!p.isEmpty())
+            p << p.front();
+        polygons.push_back(p);
+    }
+    const QImage background = QImage(kViewW, kViewH, QImage::Format_RGB32);
+    QImage frame(kViewW, kViewH, QImage::Format_RGB32);
+    int phase = 0;
+    for (auto _ : state) {
+        frame = background.copy();
+        QPainter painter(&frame);
+        QPen white(Qt::white), black(Qt::black);
+        black.setDashPattern({4.0, 4.0});
+        black.setDashOffset(phase++ % 8);
+        const QRectF view(0, 0, kViewW, kViewH);
+        for (const QPolygonF& p : polygons) {
+            if (!p.boundingRect().intersects(view))
+                continue;
+            painter.setPen(white);
+            painter.drawPolyline(p);
+            painter.setPen(black);
+            painter.drawPolyline(p);
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_Ours_InitTransform)
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Args({1, 10})
+    ->Args({0, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+BENCHMARK(BM_OpenCV_findContours)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Ours_AntsFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_QPainter_ContourFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    Tavno::CMM::initPixelColourManagement();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -57,6 +57,7 @@ CRWHuffmanCodec::CRWHuffmanCodec(BaseReadWrite* stream, unsigned int width, unsi
 {
     makeTrees(table);
     lowPosition = stream->Position();
+    lowBits = true;
     // 32-bit product, as the area's size is reckoned.
     const unsigned int area = height * width / 4;
     stream->Skip((long long)area);
@@ -114,7 +115,7 @@ void CRWHuffmanCodec::getBuffer()
         base[i & 1] += diffs[i];
         samples[i] = static_cast<unsigned short>(base[i & 1]);
     }
-    if (lowPosition) {
+    if (lowBits) {
         // Two low bits per sample, 16 bytes per block, read where the area stands.
         unsigned char lowBytes[16];
         unsigned long long at = lowPosition;

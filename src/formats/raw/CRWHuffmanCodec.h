@@ -45,6 +45,8 @@ private:
     unsigned char lowByte = 0;
     unsigned int lowIndex = 8;
     unsigned long long lowPosition = 0;
+    // Set by the constructor with low bits (the area may start at any position, 0 included).
+    bool lowBits = false;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -252,10 +252,12 @@ inline Bytes EncodeLosslessJpeg(const Samples& samples, const LosslessOptions& o
         w.Byte(static_cast<unsigned char>(v));
     };
     word(0xFFD8);
-    for (const HuffTable& t : tables) {
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const HuffTable& t = tables[k];
         word(0xFFC4);
         word(unsigned(19 + t.symbols.size()));
-        w.Byte(0x00);
+        w.Byte(static_cast<unsigned char>(k)); // DC class, table k: the standard selects by it
+
         for (unsigned char c : t.counts)
             w.Byte(c);
         for (unsigned char s : t.symbols)

@@ -4,6 +4,7 @@
 #include "RawTestSupport.h"
 
 #include "formats/raw/JpegCodec.h"
+#include "core/tasks/TaskScheduler.h"
 #include "formats/raw/LeafJpegCodec.h"
 
 #include <gtest/gtest.h>
@@ -424,4 +425,38 @@ TEST(LeafJpeg, a_cut_row_gives_zero_and_a_cut_header_throws)
     const Bytes head(data.begin(), data.begin() + 30);
     ByteStream h(head, 0x4D4D);
     EXPECT_THROW(C::LeafJpegCodec bad(h.get()), FF::FileFormatError);
+}
+
+TEST(LosslessJpeg, tiles_spread_over_the_scheduler_equal_one_thread)
+{
+    // One stream and decoder per block of tiles, as a reader may decode independent tiles.
+    LosslessOptions o;
+    o.width = 16, o.height = 16, o.frameComponents = 2, o.tableCount = 2, o.predictor = 4;
+    std::vector<Samples> tiles;
+    Bytes file;
+    std::vector<std::size_t> offsets;
+    for (unsigned int k = 0; k < 24; ++k) {
+        tiles.push_back(frameSamples(o, 300 + k));
+        offsets.push_back(file.size());
+        o.seed = k + 1;
+        const Bytes b = EncodeLosslessJpeg(tiles.back(), o);
+        file.insert(file.end(), b.begin(), b.end());
+    }
+    auto decodeAll = [&](int threads) {
+        Tavno::Tasks::ScopedThreadCount guard(threads);
+        std::vector<Samples> out(tiles.size(), Samples(tiles[0].size()));
+        Tavno::Tasks::parallelFor(0, std::int64_t(tiles.size()), 3, [&](std::int64_t b, std::int64_t e) {
+            ByteStream st(file, 0x4949);
+            C::TileJpegCodec codec(st.get(), false);
+            for (std::int64_t k = b; k < e; ++k) {
+                st->Seek(offsets[std::size_t(k)]);
+                codec.Reset();
+                codec.DecodeRow(out[std::size_t(k)].data(), int(out[std::size_t(k)].size()));
+            }
+        });
+        return out;
+    };
+    const std::vector<Samples> one = decodeAll(1);
+    EXPECT_EQ(one, tiles);
+    EXPECT_EQ(decodeAll(16), one);
 }

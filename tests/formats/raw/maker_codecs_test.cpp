@@ -490,6 +490,8 @@ TEST(MakerCodecs, a_stream_cut_at_any_byte_gives_the_samples_done_or_zero)
         identity[i] = static_cast<unsigned short>(i);
     std::mt19937 rng(5);
     const HuffTable pentax = HuffTable::Random(13, rng);
+    const Samples s10 = RandomSamples(width * height, 10, 78);
+    const Cr2Data cr2 = EncodeCr2(s12, width / 2, height, 2, 0, 2048, 79);
     struct Maker {
         const char* name;
         Bytes data;
@@ -509,13 +511,25 @@ TEST(MakerCodecs, a_stream_cut_at_any_byte_gives_the_samples_done_or_zero)
          false},
         {"samsung", EncodeSamsung(s12, width, height), [](FF::BaseReadWrite* st) { return new C::SamsungCodec(st); },
          true},
+        {"samsung 5", EncodeSamsung5(s12, width, height, 77),
+         [](FF::BaseReadWrite* st) {
+             auto* c = new C::SamsungCodec5(st);
+             c->Reset();
+             return c;
+         },
+         true},
+        {"crw", EncodeCrw(s10, width, 0, false), [](FF::BaseReadWrite* st) { return new C::CRWHuffmanCodec(st, width, 0); },
+         false},
+        {"cr2", cr2.stream,
+         [&](FF::BaseReadWrite* st) { return new C::CanonHuffmanCodec(st, cr2.dht, 2048, width / 2, 2, 0); }, false},
     };
     for (const Maker& m : makers) {
+        const Samples& expect = std::string(m.name) == "crw" ? s10 : s12;
         // The full stream first: every row whole.
         {
             ByteStream st(m.data);
             std::unique_ptr<C::BaseCodec> codec(m.make(st.get()));
-            ASSERT_EQ(decodeRows(*codec, width, height), s12) << m.name;
+            ASSERT_EQ(decodeRows(*codec, width, height), expect) << m.name;
         }
         for (std::size_t len = 0; len < m.data.size(); ++len) {
             ByteStream st(prefix(m.data, len));
@@ -526,14 +540,18 @@ TEST(MakerCodecs, a_stream_cut_at_any_byte_gives_the_samples_done_or_zero)
             std::size_t r = 0;
             while (r < results.size() && results[r] == int(width))
                 ++r;
-            ASSERT_LT(r, results.size()) << m.name << " cut " << len;
+            if (r == results.size()) {
+                // Only bytes no row needs were cut (an alignment gap).
+                ASSERT_EQ(got, expect) << m.name << " cut " << len;
+                continue;
+            }
             if (m.zeroOnFailure)
                 ASSERT_EQ(results[r], 0) << m.name;
             ASSERT_LT(results[r], int(width)) << m.name;
             const std::size_t good = r * width + std::size_t(results[r]);
             // Sony fills even positions first: compare what it reports by position.
             if (std::string(m.name) != "sony")
-                ASSERT_TRUE(std::equal(s12.begin(), s12.begin() + std::ptrdiff_t(good), got.begin()))
+                ASSERT_TRUE(std::equal(expect.begin(), expect.begin() + std::ptrdiff_t(good), got.begin()))
                     << m.name << " cut " << len;
         }
     }

@@ -106,13 +106,14 @@ void CRWHuffmanCodec::getBuffer()
                 diffs[i] = diff;
         }
     }
-    carry += diffs[0];
+    // Running sums wrap as 32-bit values do: damaged data may drive them anywhere.
+    carry = int(unsigned(carry) + unsigned(diffs[0]));
     diffs[0] = carry;
     unsigned short samples[64];
     for (unsigned int i = 0; i < 64; ++i) {
         if (sampleCounter++ % width == 0)
             base[0] = base[1] = 512;
-        base[i & 1] += diffs[i];
+        base[i & 1] = int(unsigned(base[i & 1]) + unsigned(diffs[i]));
         samples[i] = static_cast<unsigned short>(base[i & 1]);
     }
     if (lowBits) {

@@ -1,0 +1,222 @@
+// Damaged raw data for every decoder: seeded mutation and truncation of each fixture. No
+// fault, no endless work, no exception out of DecodeRow, never more samples than asked, and
+// no large allocation from a forged header. A program of its own: it watches heap requests.
+
+#include "../LargestAllocation.h"
+#include "RawMakerEncoders.h"
+
+#include "formats/raw/CRWHuffmanCodec.h"
+#include "formats/raw/Canon10Bit.h"
+#include "formats/raw/CanonHuffmanCodec.h"
+#include "formats/raw/DNGPackBitsCodec.h"
+#include "formats/raw/JpegCodec.h"
+#include "formats/raw/LeafJpegCodec.h"
+#include "formats/raw/LossyJpegCodecs.h"
+#include "formats/raw/Nikon12Bit.h"
+#include "formats/raw/NikonHuffmanCodec.h"
+#include "formats/raw/OlympusHuffmanCodec.h"
+#include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/PanasonicCodec.h"
+#include "formats/raw/PentaxHuffmanCodec.h"
+#include "formats/raw/SamsungCodec.h"
+#include "formats/raw/SamsungCodec5.h"
+#include "formats/raw/SamsungHuffmanCodec.h"
+#include "formats/raw/SonyHuffmanCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace RawTest;
+namespace C = FF::Codecs;
+
+namespace {
+
+#ifdef TAVNO_SLOW_SANITIZER
+constexpr int kMutants = 400;
+constexpr int kCuts = 40;
+#else
+constexpr int kMutants = 2000;
+constexpr int kCuts = 200;
+#endif
+
+struct Fixture {
+    std::string name;
+    Bytes data;
+    unsigned short order;
+    // May throw FileFormatError (constructors that read a header).
+    std::function<C::BaseCodec*(FF::BaseReadWrite*)> make;
+    int count;  // samples per call
+    int calls;
+    bool reset; // Reset before the first call (strip headers)
+};
+
+std::vector<Fixture> fixtures()
+{
+    std::vector<Fixture> f;
+    LosslessOptions o;
+    o.width = 12, o.height = 6, o.frameComponents = 2, o.tableCount = 2, o.predictor = 6;
+    const Samples js = RandomSamples(2 * 12 * 6, 16, 1);
+    const Bytes jpeg = EncodeLosslessJpeg(js, o);
+    f.push_back({"tile jpeg", jpeg, 0x4D4D, [](FF::BaseReadWrite* s) { return new C::TileJpegCodec(s, false); },
+                 int(js.size()), 2, true});
+    f.push_back({"strip jpeg", jpeg, 0x4D4D, [](FF::BaseReadWrite* s) { return new C::StripJpegCodec(s, true); }, 24,
+                 8, false});
+    LosslessOptions leaf = o;
+    leaf.writeDri = true, leaf.restartInterval = 12, leaf.sampling = 0x21, leaf.frameComponents = 3;
+    const Samples ls = RandomSamples(4 * 12 * 6, 16, 2);
+    f.push_back({"leaf", EncodeLosslessJpeg(ls, leaf), 0x4D4D,
+                 [](FF::BaseReadWrite* s) { return new C::LeafJpegCodec(s); }, 48, 7, false});
+
+    const Samples s12 = RandomSamples(64 * 4, 12, 3);
+    const unsigned short pred[4] = {10, 20, 30, 40};
+    std::vector<unsigned short> curve(4096);
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = static_cast<unsigned short>(i);
+    f.push_back({"nikon", EncodeNikon(s12, 64, 4, 0, 4, pred), 0x4949,
+                 [pred, curve](FF::BaseReadWrite* s) { return new C::NikonHuffmanCodec(s, 0, 4, pred, curve); }, 64, 5,
+                 false});
+    f.push_back({"olympus", EncodeOlympus(s12, 64, 4), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::OlympusHuffmanCodec(s, 64); }, 64, 5, false});
+    std::mt19937 rng(4);
+    const HuffTable pt = HuffTable::Random(13, rng);
+    const Bytes ptable = PentaxTableBytes(pt);
+    f.push_back({"pentax", EncodePairRows(s12, 64, 4, pt), 0x4949,
+                 [ptable](FF::BaseReadWrite* s) { return new C::PentaxHuffmanCodec(s, ptable); }, 64, 5, false});
+    f.push_back({"samsung huffman", EncodePairRows(s12, 64, 4, SamsungTable()), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::SamsungHuffmanCodec(s); }, 64, 5, false});
+    f.push_back({"samsung", EncodeSamsung(s12, 64, 4), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::SamsungCodec(s); }, 64, 5, false});
+    f.push_back({"samsung 5", EncodeSamsung5(s12, 64, 4, 300), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::SamsungCodec5(s); }, 64, 5, true});
+    f.push_back({"sony", EncodeSony(s12, 64, 4), 0x4949, [](FF::BaseReadWrite* s) { return new C::SonyHuffmanCodec(s); },
+                 64, 5, false});
+    f.push_back({"sony 8", Bytes(256, 0x5A), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::Sony8Bit(s, {0, 1000, 2000, 3000, 3500, 4095}); }, 64, 5,
+                 false});
+    const Samples s10 = RandomSamples(64 * 4, 10, 5);
+    f.push_back({"crw", EncodeCrw(s10, 64, 1, false), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::CRWHuffmanCodec(s, 64, 1); }, 64, 5, false});
+    f.push_back({"crw low bits", EncodeCrw(s12, 64, 2, true), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::CRWHuffmanCodec(s, 64, 4, 2); }, 64, 5, false});
+    const Samples cr2s = RandomSamples(4 * 10 * 4, 14, 6);
+    const Cr2Data cr2 = EncodeCr2(cr2s, 10, 4, 4, 1, 8192, 7);
+    f.push_back({"cr2", cr2.stream, 0x4949,
+                 [cr2](FF::BaseReadWrite* s) { return new C::CanonHuffmanCodec(s, cr2.dht, 8192, 10, 4, 1); }, 30, 6,
+                 false});
+    f.push_back({"canon 10", PackWords10(s10, false), 0x4949, [](FF::BaseReadWrite* s) { return new C::Canon10Bit(s); },
+                 64, 5, false});
+    f.push_back({"nikon 12", WithFillers(PackRaw12(s12), 0), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::Nikon12Bit(s); }, 64, 5, false});
+    f.push_back({"panasonic", Bytes(3000, 0x3C), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::PanasonicCodec(s, 8200); }, 70, 5, false});
+    f.push_back({"panasonic unpacked", Bytes(600, 0x00), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::PanasonicUnpacked(s, 12); }, 64, 5, false});
+    f.push_back({"raw12", PackRaw12(s12), 0x4949, [](FF::BaseReadWrite* s) { return new C::Raw12Bit(s); }, 64, 5, false});
+    f.push_back({"raw12r", PackRaw12R(s12), 0x4949, [](FF::BaseReadWrite* s) { return new C::Raw12BitR(s); }, 64, 5,
+                 false});
+    f.push_back({"packed raw", WithFillers(PackRaw12R(s12), 0), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::PackedRaw(s); }, 64, 5, false});
+    f.push_back({"packed12", PackWords12(s12, false), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::Packed12Bit(s); }, 64, 5, false});
+    f.push_back({"packed12r", PackWords12(s12, true), 0x4949,
+                 [](FF::BaseReadWrite* s) { return new C::Packed12BitR(s); }, 64, 5, false});
+    f.push_back({"dng8", PackMsb(s12, 8), 0x4949, [](FF::BaseReadWrite* s) { return new C::Dng8Bit(s); }, 64, 5, false});
+    f.push_back({"dng10", PackMsb(s10, 10), 0x4949, [](FF::BaseReadWrite* s) { return new C::Dng10Bit(s); }, 64, 5,
+                 false});
+    Bytes raw16;
+    for (unsigned short v : s12)
+        raw16.push_back(static_cast<unsigned char>(v)), raw16.push_back(static_cast<unsigned char>(v >> 8));
+    f.push_back({"packbits", PackBits(raw16), 0x4D4D, [](FF::BaseReadWrite* s) { return new C::DNGPackBitsCodec(s); },
+                 64, 5, false});
+    f.push_back({"fuji", raw16, 0x4949, [](FF::BaseReadWrite* s) { return new C::FujiCodec(s); }, 64, 3, false});
+    return f;
+}
+
+// Runs the fixture's calls over the bytes; failures are reported, never thrown.
+void exercise(const Fixture& f, const Bytes& data)
+{
+    ByteStream st(data, f.order);
+    std::unique_ptr<C::BaseCodec> codec;
+    try {
+        codec.reset(f.make(st.get()));
+    } catch (const FF::FileFormatError&) {
+        return; // a header the constructor reads may end the data: the reader's message
+    }
+    if (f.reset)
+        codec->Reset();
+    for (int k = 0; k < f.calls; ++k) {
+        GuardedRun run;
+        try {
+            run = DecodeGuarded(*codec, f.count);
+        } catch (...) {
+            ADD_FAILURE() << f.name << ": exception out of DecodeRow";
+            return;
+        }
+        ASSERT_FALSE(run.overrun) << f.name;
+        ASSERT_GE(run.result, 0) << f.name;
+        ASSERT_LE(run.result, f.count) << f.name;
+    }
+}
+
+} // namespace
+
+TEST(RawHostile, mutated_and_cut_data_never_faults_throws_or_overruns)
+{
+    for (const Fixture& f : fixtures()) {
+        // The sound data decodes to the end.
+        exercise(f, f.data);
+        std::mt19937 rng(std::hash<std::string>()(f.name) & 0xFFFF);
+        for (int m = 0; m < kMutants; ++m) {
+            Bytes b = f.data;
+            const int edits = 1 + int(rng() % 8);
+            for (int e = 0; e < edits && !b.empty(); ++e) {
+                const std::size_t at = rng() % b.size();
+                switch (rng() % 4) {
+                case 0: b[at] ^= static_cast<unsigned char>(1u << (rng() % 8)); break;
+                case 1: b[at] = static_cast<unsigned char>(rng()); break;
+                case 2: b.insert(b.begin() + std::ptrdiff_t(at), static_cast<unsigned char>(rng())); break;
+                default: b.erase(b.begin() + std::ptrdiff_t(at)); break;
+                }
+            }
+            exercise(f, b);
+            if (HasFatalFailure())
+                return;
+        }
+        for (int c = 0; c < kCuts; ++c) {
+            const std::size_t len = f.data.empty() ? 0 : rng() % f.data.size();
+            exercise(f, Bytes(f.data.begin(), f.data.begin() + std::ptrdiff_t(len)));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(RawHostile, forged_frame_of_65535_by_65535_by_4_allocates_nothing_big)
+{
+    // SOI, a DHT of one code, SOF3 65535 x 65535 with 4 components, SOS, a few data bytes.
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xC4, 0, 20, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               0xFF, 0xC3, 0, 20, 16, 0xFF, 0xFF, 0xFF, 0xFF, 4, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0, 4, 0x11, 0,
+               0xFF, 0xDA, 0, 14, 4, 1, 0, 2, 0, 3, 0, 4, 0, 1, 0, 0};
+    b.insert(b.end(), 200, 0x00);
+    const int n = 1 << 20;
+    Samples out(std::size_t(n) + 64);
+    for (int form = 0; form < 3; ++form) {
+        ByteStream st(b, 0x4D4D);
+        LargestAllocation::reset();
+        int result = -1;
+        if (form == 0) {
+            C::TileJpegCodec codec(st.get(), false);
+            result = codec.DecodeRow(out.data(), n);
+        } else if (form == 1) {
+            C::StripJpegCodec codec(st.get(), false);
+            result = codec.DecodeRow(out.data(), n);
+        } else {
+            C::LeafJpegCodec codec(st.get());
+            result = codec.DecodeRow(out.data(), n);
+        }
+        // A single code of length 1 reads one bit per sample: the 200 bytes end inside the
+        // first row, and no form delivers part of a row.
+        EXPECT_EQ(result, 0) << form;
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(4) << 20) << form;
+    }
+}

@@ -478,9 +478,9 @@ TEST(LayerCombiner, darkening_and_lightening_modes_exchange_with_their_duals_on_
             for (int id : all) {
                 EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*expected.channelReadOnly(id)))
                     << "mode " << int(m.mode.mode) << " space " << k.space << " channel " << id;
-                otherDiffers = otherDiffers || bytesOf(*other.channelReadOnly(id)) != bytesOf(*expected.channelReadOnly(id));
-                complementDiffers = complementDiffers ||
-                                    bytesOf(*complemented.channelReadOnly(id)) != bytesOf(*expected.channelReadOnly(id));
+                const std::vector<unsigned char> want = bytesOf(*expected.channelReadOnly(id));
+                otherDiffers = otherDiffers || bytesOf(*other.channelReadOnly(id)) != want;
+                complementDiffers = complementDiffers || bytesOf(*complemented.channelReadOnly(id)) != want;
             }
             EXPECT_TRUE(otherDiffers) << "mode " << int(m.mode.mode) << " space " << k.space;
             EXPECT_TRUE(complementDiffers) << "mode " << int(m.mode.mode) << " space " << k.space;
@@ -500,7 +500,8 @@ TEST(LayerCombiner, opaque_lightening_modes_on_colours_and_on_inks)
         int (*inks)(int, int);
     };
     const Case cases[] = {
-        {LayerCombiner::Lighten, [](int x, int y) { return std::max(x, y); }, [](int x, int y) { return std::min(x, y); }},
+        {LayerCombiner::Lighten, [](int x, int y) { return std::max(x, y); },
+         [](int x, int y) { return std::min(x, y); }},
         {LayerCombiner::LinearDodge, [](int x, int y) { return std::min(255, x + y); },
          [](int x, int y) { return std::max(0, x + y - 255); }},
         {LayerCombiner::Screen, [](int x, int y) { return x + y - int(std::lround(x * y / 255.0)); },

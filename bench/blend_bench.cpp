@@ -5,9 +5,9 @@
 //
 // Beside them in the same run, on the same pixels in their own layouts: pixman's PDF operators
 // (a8r8g8b8 and rgba_float, premultiplied, in row bands over the same threads), OpenCV's
-// per-element arithmetic on 4-channel images (subtract, absdiff, divide, min, multiply: no
-// alpha compositing, a floor), and a plain loop per mode over interleaved pixels computing the
-// composite in single precision. At the end each of ours at opacity 1 is printed as a ratio to each peer.
+// per-element arithmetic on 4-channel images (subtract, absdiff, divide, min, multiply, max,
+// add: no alpha compositing, a floor), and a plain loop per mode over interleaved pixels
+// computing the composite in single precision. At the end each of ours at opacity 1 is printed as a ratio to each peer.
 // Add a mode: one row in modeTable().
 #include "BenchImages.h"
 
@@ -16,13 +16,18 @@
 #include "processing/AlphaBlend.h"
 #include "processing/DataProcessing.h"
 #include "processing/blend/ColorBurn.h"
+#include "processing/blend/ColorDodge.h"
 #include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
 #include "processing/blend/HardLight.h"
+#include "processing/blend/Lighten.h"
 #include "processing/blend/Multiply.h"
 #include "processing/blend/Overlay.h"
+#include "processing/blend/Plus.h"
+#include "processing/blend/PlusNoclip.h"
+#include "processing/blend/Screen.h"
 #include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
@@ -104,6 +109,25 @@ const std::vector<ModeRow>& modeTable()
         {"Multiply", &GetDataProcessing_multiply, PIXMAN_OP_MULTIPLY, "OpenCV_multiply",
          [](cv::Mat& b, const cv::Mat& t, double full) { cv::multiply(b, t, b, 1.0 / full); },
          [](float cb, float cs) { return cb * cs; }},
+        {"Lighten", &GetDataProcessing_lighten, PIXMAN_OP_LIGHTEN, "OpenCV_max",
+         [](cv::Mat& b, const cv::Mat& t, double) { cv::max(b, t, b); },
+         [](float cb, float cs) { return std::max(cb, cs); }},
+        {"Screen", &GetDataProcessing_screen, PIXMAN_OP_SCREEN, nullptr, nullptr,
+         [](float cb, float cs) { return cb + cs - cb * cs; }},
+        {"ColorDodge", &GetDataProcessing_color_dodge, PIXMAN_OP_COLOR_DODGE, nullptr, nullptr,
+         [](float cb, float cs) {
+             if (cs >= 1.0f)
+                 return cb > 0.0f ? 1.0f : 0.0f;
+             return std::min(1.0f, cb / (1.0f - cs));
+         }},
+        // pixman's add and OpenCV's add sum (premultiplied) values with a clip: the work of the
+        // two plus modes without their compositing.
+        {"Plus", &GetDataProcessing_plus, PIXMAN_OP_ADD, "OpenCV_add",
+         [](cv::Mat& b, const cv::Mat& t, double) { cv::add(b, t, b); },
+         [](float cb, float cs) { return std::min(1.0f, cb + cs); }},
+        {"PlusNoclip", &GetDataProcessing_plus_noclip, PIXMAN_OP_ADD, "OpenCV_add",
+         [](cv::Mat& b, const cv::Mat& t, double) { cv::add(b, t, b); },
+         [](float cb, float cs) { return cb + cs; }},
     };
     return rows;
 }

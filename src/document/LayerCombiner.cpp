@@ -8,21 +8,23 @@
 #include "processing/DataProcessing.h"
 #include "processing/NormalBlend.h"
 #include "processing/blend/ColorBurn.h"
+#include "processing/blend/ColorDodge.h"
 #include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
 #include "processing/blend/HardLight.h"
+#include "processing/blend/Lighten.h"
 #include "processing/blend/Multiply.h"
 #include "processing/blend/Overlay.h"
+#include "processing/blend/Plus.h"
+#include "processing/blend/Screen.h"
 #include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QVariant>
-
-#include <mutex>
 
 namespace Tavno::Document {
 
@@ -176,20 +178,6 @@ void combineDissolve(DS::PixelPlane& destination, const tRegion<int>& region, co
         mergeAlpha(in, region, topAlpha, 1.0f);
 }
 
-// Until the operations of the other blend modes exist, their layers keep their mode number
-// but compose like Normal; each mode says so once per run.
-template <int Mode>
-void combineAsNormal(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
-                     const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
-                     bool topAlphaAtSourceOffset, float k)
-{
-    static std::once_flag told;
-    std::call_once(told, [] {
-        qCritical("LayerCombiner: blend mode %d is not available, composed as Normal\n", Mode);
-    });
-    combineNormal(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
-}
-
 // The modes that blend stored values as they are, inks included.
 template <BlendFactory Factory>
 void combineAsStored(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
@@ -200,19 +188,16 @@ void combineAsStored(DS::PixelPlane& destination, const tRegion<int>& region, co
                    k);
 }
 
-// The darkening modes blend colours with their own operation; on inks they need their
-// lightening dual, which is not there yet, so a CMYK destination keeps the stand-in.
-template <BlendFactory Factory, int Mode>
-void combineDarkening(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
-                      const PointT<int>& offset, const DS::ChannelSet& channels, const DS::DataChannel* topAlpha,
-                      bool topAlphaAtSourceOffset, float k)
+// The darkening and lightening modes: on CMYK inks, where more ink is darker, each is blended
+// by its dual (Darken and Lighten, Multiply and Screen, Color Burn and Color Dodge), on stored
+// values.
+template <BlendFactory Factory, BlendFactory OnInks>
+void combineExchangedOnInks(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                            const PointT<int>& offset, const DS::ChannelSet& channels,
+                            const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k)
 {
-    if (holdsInks(destination)) {
-        combineAsNormal<Mode>(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
-        return;
-    }
-    combineByBlend(Factory, false, destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset,
-                   k);
+    combineByBlend(holdsInks(destination) ? OnInks : Factory, false, destination, region, source, offset, channels,
+                   topAlpha, topAlphaAtSourceOffset, k);
 }
 
 struct ModeRecord {
@@ -228,15 +213,19 @@ const ModeRecord kModes[kModeCount] = {
     {LayerCombiner::Normal, QT_TRANSLATE_NOOP("Combiners", "Normal"), &combineNormal},
     {LayerCombiner::Dissolve, QT_TRANSLATE_NOOP("Combiners", "Dissolve"), &combineDissolve},
     {LayerCombiner::Darken, QT_TRANSLATE_NOOP("Combiners", "Darken"),
-     &combineDarkening<&DS::GetDataProcessing_darken, 10>},
+     &combineExchangedOnInks<&DS::GetDataProcessing_darken, &DS::GetDataProcessing_lighten>},
     {LayerCombiner::Multiply, QT_TRANSLATE_NOOP("Combiners", "Multiply"),
-     &combineDarkening<&DS::GetDataProcessing_multiply, 11>},
+     &combineExchangedOnInks<&DS::GetDataProcessing_multiply, &DS::GetDataProcessing_screen>},
     {LayerCombiner::ColorBurn, QT_TRANSLATE_NOOP("Combiners", "Color Burn"),
-     &combineDarkening<&DS::GetDataProcessing_color_burn, 12>},
-    {LayerCombiner::Lighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"), &combineAsNormal<20>},
-    {LayerCombiner::Screen, QT_TRANSLATE_NOOP("Combiners", "Screen"), &combineAsNormal<21>},
-    {LayerCombiner::ColorDodge, QT_TRANSLATE_NOOP("Combiners", "Color Dodge"), &combineAsNormal<22>},
-    {LayerCombiner::LinearDodge, QT_TRANSLATE_NOOP("Combiners", "Linear Dodge"), &combineAsNormal<23>},
+     &combineExchangedOnInks<&DS::GetDataProcessing_color_burn, &DS::GetDataProcessing_color_dodge>},
+    {LayerCombiner::Lighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"),
+     &combineExchangedOnInks<&DS::GetDataProcessing_lighten, &DS::GetDataProcessing_darken>},
+    {LayerCombiner::Screen, QT_TRANSLATE_NOOP("Combiners", "Screen"),
+     &combineExchangedOnInks<&DS::GetDataProcessing_screen, &DS::GetDataProcessing_multiply>},
+    {LayerCombiner::ColorDodge, QT_TRANSLATE_NOOP("Combiners", "Color Dodge"),
+     &combineExchangedOnInks<&DS::GetDataProcessing_color_dodge, &DS::GetDataProcessing_color_burn>},
+    {LayerCombiner::LinearDodge, QT_TRANSLATE_NOOP("Combiners", "Linear Dodge"),
+     &combineSeparable<&DS::GetDataProcessing_plus>},
     {LayerCombiner::Overlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"),
      &combineAsStored<&DS::GetDataProcessing_overlay>},
     {LayerCombiner::SoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"),

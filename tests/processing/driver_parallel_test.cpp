@@ -15,13 +15,18 @@
 #include "processing/NormalBlend.h"
 #include "processing/ZeroThreshold.h"
 #include "processing/blend/ColorBurn.h"
+#include "processing/blend/ColorDodge.h"
 #include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
 #include "processing/blend/HardLight.h"
+#include "processing/blend/Lighten.h"
 #include "processing/blend/Multiply.h"
 #include "processing/blend/Overlay.h"
+#include "processing/blend/Plus.h"
+#include "processing/blend/PlusNoclip.h"
+#include "processing/blend/Screen.h"
 #include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
@@ -369,6 +374,42 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"multiply_mixed_types_separate_result",
                   [] { return blendMode(GetDataProcessing_multiply(-3, -2, -2, -1, -3), 0.4f, false); }, -3,
                   {-2, -2, -1, -3}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
+        TableCase{"lighten_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_lighten(-1, -1, -1, -1, -1), 0.9f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {21, 0}, {21, 0}}, kWhole, false, 0},
+        TableCase{"lighten_float_shared_tiles",
+                  [] { return blendMode(GetDataProcessing_lighten(-3, -3, -3, -2, -3), 0.6f, false); }, -3,
+                  {-3, -3, -2, -3}, {k0, k0, {-9, 14}, {-9, 14}}, kShared, true, 0},
+        TableCase{"screen_16_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_screen(-2, -2, -2, -1, -2), 1.0f, false); }, -2,
+                  {-2, -2, -1, -2}, {k0, k0, {5, 9}, {5, 9}}, kWhole, false, 0},
+        TableCase{"screen_mixed_types_separate_result",
+                  [] { return blendMode(GetDataProcessing_screen(-1, -2, -2, -1, -3), 0.4f, false); }, -1,
+                  {-2, -2, -1, -3}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
+        TableCase{"color_dodge_8_bit_partial_into_base",
+                  [] { return blendMode(GetDataProcessing_color_dodge(-1, -1, -1, -1, -1), 0.7f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {13, 2}, {13, 2}}, kWhole, false, 0},
+        TableCase{"color_dodge_16_bit_reading_the_base_at_an_offset",
+                  [] { return blendMode(GetDataProcessing_color_dodge(-2, -2, -2, -2, -2), 1.0f, false); }, -2,
+                  {-2, -2, -2, -2}, {{64, 3}, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"color_dodge_float_beyond",
+                  [] { return blendMode(GetDataProcessing_color_dodge(-3, -3, -3, -1, -3), 0.55f, false); }, -3,
+                  {-3, -3, -1, -3}, {k0, k0, {64, -64}, {64, -64}}, kBeyond, true, 0},
+        TableCase{"plus_inverted_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_plus(-1, -1, -1, -1, -1), 0.8f, true); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {5, 9}, {5, 9}}, kWhole, false, 0},
+        TableCase{"plus_16_bit_shared_tiles",
+                  [] { return blendMode(GetDataProcessing_plus(-2, -2, -2, -1, -2), 1.0f, false); }, -2,
+                  {-2, -2, -1, -2}, {k0, k0, {-30, 17}, {-30, 17}}, kShared, true, 0},
+        TableCase{"plus_inverted_float_top",
+                  [] { return blendMode(GetDataProcessing_plus(-1, -1, -1, -3, -3), 0.3f, true); }, -1,
+                  {-1, -1, -3, -3}, {k0, k0, k0, k0}, kWhole, false, 0},
+        TableCase{"plus_noclip_8_bit_into_base",
+                  [] { return blendMode(GetDataProcessing_plus_noclip(-1, -1, -1, -1, -1), 0.6f, false); }, -1,
+                  {-1, -1, -1, -1}, {k0, k0, {21, 0}, {21, 0}}, kWhole, false, 0},
+        TableCase{"plus_noclip_float_separate_result",
+                  [] { return blendMode(GetDataProcessing_plus_noclip(-3, -2, -2, -3, -1), 1.0f, false); }, -3,
+                  {-2, -2, -3, -1}, {{3, 1}, {3, 1}, {-7, 40}, {-7, 40}}, kShared, true, -1},
         // Five inputs.
         TableCase{"interpolate_five", [] { return withCoeff(GetDataProcessing_ipol5(-1, -1, -1, -1), 0.9f); }, -1,
                   {-1, -1, -1, -1, -1}, {k0, k0, {1, 2}, {1, 2}, {-64, 0}}, kWhole, true, -1},

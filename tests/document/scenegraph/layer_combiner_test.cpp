@@ -6,18 +6,23 @@
 #include "processing/AlphaBlend.h"
 #include "processing/DataProcessing.h"
 #include "processing/blend/ColorBurn.h"
+#include "processing/blend/ColorDodge.h"
 #include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
 #include "processing/blend/HardLight.h"
+#include "processing/blend/Lighten.h"
 #include "processing/blend/Multiply.h"
 #include "processing/blend/Overlay.h"
+#include "processing/blend/Plus.h"
+#include "processing/blend/Screen.h"
 #include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -180,6 +185,7 @@ TEST(LayerCombiner, a_mode_outside_the_table_is_kept_and_combines_like_normal)
     Planes reference = planes(base, top);
     apply(LayerCombiner(), reference, rgba(), whole(reference));
 
+    MessageCapture capture;
     LayerCombiner five;
     five.SetMode(LayerCombiner::eMode(5));
     EXPECT_EQ(int(five.Mode()), 5);
@@ -187,28 +193,35 @@ TEST(LayerCombiner, a_mode_outside_the_table_is_kept_and_combines_like_normal)
     Planes p = planes(base, top);
     apply(five, p, rgba(), whole(p));
     EXPECT_EQ(pixelOf(*p.destination, 3, 3), pixelOf(*reference.destination, 3, 3));
+    EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
 }
 
-TEST(LayerCombiner, modes_without_operations_yet_combine_like_normal_and_say_so_once)
+TEST(LayerCombiner, every_mode_of_the_table_combines_without_a_message)
 {
+    // Each mode over RGB and over CMYK inks: none is missing its operation, so none says anything,
+    // and every one but Pass Through changes the destination.
     const Rgba base{0, 0, 255, 200}, top{255, 0, 0, 100};
-    Planes reference = planes(base, top);
-    apply(LayerCombiner(), reference, rgba(), whole(reference));
-    const Rgba normal = pixelOf(*reference.destination, 3, 3);
-
+    const int modes[] = {1, 2, 3, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43};
+    const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
     MessageCapture capture;
-    LayerCombiner screen;
-    screen.SetMode(LayerCombiner::Screen);
-    for (int run = 0; run < 3; ++run) {
+    for (int mode : modes) {
+        LayerCombiner c;
+        c.SetMode(LayerCombiner::eMode(mode));
         Planes p = planes(base, top);
-        apply(screen, p, rgba(), whole(p));
-        EXPECT_EQ(pixelOf(*p.destination, 3, 3), normal);
+        apply(c, p, rgba(), whole(p));
+        EXPECT_EQ(pixelOf(*p.destination, 3, 3) == base, mode == LayerCombiner::PassThrough) << mode;
+
+        DS::PixelPlane inks(cmyka, DS::CT_UInt8, {70, 70}), over(cmyka, DS::CT_UInt8, {70, 70});
+        const std::uint8_t b[5] = {200, 30, 128, 0, 200}, t[5] = {50, 90, 128, 255, 100};
+        int i = 0;
+        for (int id : cmyka) {
+            inks.channelReadWrite(id)->fillRect(inks.rect(), &b[i]);
+            over.channelReadWrite(id)->fillRect(over.rect(), &t[i]);
+            ++i;
+        }
+        c.Apply(inks, tRegion<int>(inks.rect()), over, {0, 0}, cmyka, over.channelReadOnly(DS::Alpha), true);
     }
-    int told = 0;
-    for (const QString& m : MessageCapture::critical())
-        told += m.contains(QStringLiteral("21")) ? 1 : 0;
-    EXPECT_LE(told, 1); // once per run of the program: an earlier test may have had it
-    EXPECT_EQ(MessageCapture::critical().size(), told);
+    EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
 }
 
 // ---- the separable modes -------------------------------------------------------------------
@@ -227,6 +240,7 @@ const SeparableMode kSeparable[] = {
     {LayerCombiner::Exclusion, &DS::GetDataProcessing_exclusion},
     {LayerCombiner::Subtract, &DS::GetDataProcessing_subtract},
     {LayerCombiner::Divide, &DS::GetDataProcessing_divide},
+    {LayerCombiner::LinearDodge, &DS::GetDataProcessing_plus},
 };
 
 // A plane of the colour space's channels and Alpha, every element random.
@@ -332,8 +346,8 @@ TEST(LayerCombiner, separable_modes_blend_with_their_operation_inverted_on_cmyk_
 
 namespace {
 
-// The six modes that blend stored values without complementing them; the darkening three have
-// no operation for inks yet.
+// The six modes that blend stored values without complementing them; on inks the darkening three
+// blend by their lightening duals (tested on their own below).
 struct StoredMode {
     SeparableMode mode;
     bool onInks;
@@ -405,35 +419,120 @@ TEST(LayerCombiner, opaque_multiply_is_the_product_of_colours)
     EXPECT_EQ(pixelOf(*p.destination, 40, 40), (Rgba{product(200, 100), product(30, 90), 77, 255}));
 }
 
-TEST(LayerCombiner, darkening_modes_on_inks_combine_like_normal_until_their_duals_exist)
+namespace {
+
+// The darkening and lightening modes with the operation each blends by on inks.
+struct DualMode {
+    SeparableMode mode;
+    OpFactory onInks;
+};
+
+const DualMode kDuals[] = {
+    {{LayerCombiner::Darken, &DS::GetDataProcessing_darken}, &DS::GetDataProcessing_lighten},
+    {{LayerCombiner::Multiply, &DS::GetDataProcessing_multiply}, &DS::GetDataProcessing_screen},
+    {{LayerCombiner::ColorBurn, &DS::GetDataProcessing_color_burn}, &DS::GetDataProcessing_color_dodge},
+    {{LayerCombiner::Lighten, &DS::GetDataProcessing_lighten}, &DS::GetDataProcessing_darken},
+    {{LayerCombiner::Screen, &DS::GetDataProcessing_screen}, &DS::GetDataProcessing_multiply},
+    {{LayerCombiner::ColorDodge, &DS::GetDataProcessing_color_dodge}, &DS::GetDataProcessing_color_burn},
+};
+
+} // namespace
+
+TEST(LayerCombiner, darkening_and_lightening_modes_exchange_with_their_duals_on_inks)
 {
-    const SizeT<int> size{70, 70};
-    const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
-    const DS::PixelPlane::ptr_t base = randomPlane(DS::CS_CMYK, DS::CT_UInt8, size, 7);
-    const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_CMYK, DS::CT_UInt8, size, 8);
-    DS::PixelPlane normal(*base);
-    LayerCombiner reference;
-    reference.SetOpacityCoeff(0.6f);
-    reference.Apply(normal, tRegion<int>(normal.rect()), *top, {0, 0}, cmyka, top->channelReadOnly(DS::Alpha), true);
+    const SizeT<int> size{150, 110};
+    const tRegion<int> region(RectT<int>(7, 3, 140, 100));
+    const PointT<int> offset{-20, 12};
+    struct Planes {
+        int space, baseType, topType;
+    };
+    const Planes kinds[] = {{DS::CS_RGB, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_RGB, DS::CT_UInt16, DS::CT_UInt8},
+                            {DS::CS_Gray, DS::CT_Float, DS::CT_UInt16},
+                            {DS::CS_Lab, DS::CT_UInt8, DS::CT_Float},
+                            {DS::CS_CMYK, DS::CT_UInt8, DS::CT_UInt8},
+                            {DS::CS_CMYK, DS::CT_Float, DS::CT_UInt16}};
     MessageCapture capture;
-    for (const StoredMode& m : kStored) {
-        if (m.onInks)
-            continue;
-        DS::PixelPlane combined(*base);
-        LayerCombiner c;
-        c.SetMode(m.mode.mode);
-        c.SetOpacityCoeff(0.6f);
-        c.Apply(combined, tRegion<int>(combined.rect()), *top, {0, 0}, cmyka, top->channelReadOnly(DS::Alpha), true);
-        for (int id : cmyka)
-            EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*normal.channelReadOnly(id)))
-                << "mode " << int(m.mode.mode) << " channel " << id;
-    }
-    // Each says so at most once in a run (an earlier test may have had it).
-    for (int mode : {10, 11, 12}) {
-        int told = 0;
-        for (const QString& line : MessageCapture::critical())
-            told += line.contains(QStringLiteral("blend mode %1 ").arg(mode)) ? 1 : 0;
-        EXPECT_LE(told, 1) << mode;
+    for (const DualMode& m : kDuals)
+        for (const Planes& k : kinds) {
+            const bool inks = k.space == DS::CS_CMYK;
+            const DS::PixelPlane::ptr_t base = randomPlane(k.space, k.baseType, size, 11);
+            const DS::PixelPlane::ptr_t top = randomPlane(k.space, k.topType, size, 12);
+            const DS::ChannelSet all = DS::ChannelSet::standardChannels(k.space, true);
+
+            DS::PixelPlane combined(*base);
+            LayerCombiner c;
+            c.SetMode(m.mode.mode);
+            c.SetOpacityCoeff(0.75f);
+            c.Apply(combined, region, *top, offset, all, top->channelReadOnly(DS::Alpha), true);
+
+            // The dual on inks, the mode's own operation elsewhere; never complemented.
+            const SeparableMode dual{m.mode.mode, m.onInks};
+            const SeparableMode& used = inks ? dual : m.mode;
+            const SeparableMode& unused = inks ? m.mode : dual;
+            DS::PixelPlane expected(*base), other(*base), complemented(*base);
+            composeDirectly(used, false, expected, *top, region, offset, 0.75f);
+            composeDirectly(unused, false, other, *top, region, offset, 0.75f);
+            composeDirectly(used, true, complemented, *top, region, offset, 0.75f);
+            bool otherDiffers = false, complementDiffers = false;
+            for (int id : all) {
+                EXPECT_EQ(bytesOf(*combined.channelReadOnly(id)), bytesOf(*expected.channelReadOnly(id)))
+                    << "mode " << int(m.mode.mode) << " space " << k.space << " channel " << id;
+                const std::vector<unsigned char> want = bytesOf(*expected.channelReadOnly(id));
+                otherDiffers = otherDiffers || bytesOf(*other.channelReadOnly(id)) != want;
+                complementDiffers = complementDiffers || bytesOf(*complemented.channelReadOnly(id)) != want;
+            }
+            EXPECT_TRUE(otherDiffers) << "mode " << int(m.mode.mode) << " space " << k.space;
+            EXPECT_TRUE(complementDiffers) << "mode " << int(m.mode.mode) << " space " << k.space;
+        }
+    EXPECT_TRUE(MessageCapture::critical().isEmpty()) << MessageCapture::critical().join(QString()).toStdString();
+}
+
+TEST(LayerCombiner, opaque_lightening_modes_on_colours_and_on_inks)
+{
+    // Opaque 8-bit layers: Lighten keeps the larger value, Linear Dodge adds with a clip, Screen
+    // is b + t - bt/255 rounded. On inks Lighten keeps the smaller ink, Linear Dodge adds the
+    // complements (b + t - 255, not below 0), Screen multiplies the inks.
+    const std::uint8_t b[4] = {200, 30, 128, 255}, t[4] = {50, 90, 200, 255};
+    struct Case {
+        LayerCombiner::eMode mode;
+        int (*colours)(int, int);
+        int (*inks)(int, int);
+    };
+    const Case cases[] = {
+        {LayerCombiner::Lighten, [](int x, int y) { return std::max(x, y); },
+         [](int x, int y) { return std::min(x, y); }},
+        {LayerCombiner::LinearDodge, [](int x, int y) { return std::min(255, x + y); },
+         [](int x, int y) { return std::max(0, x + y - 255); }},
+        {LayerCombiner::Screen, [](int x, int y) { return x + y - int(std::lround(x * y / 255.0)); },
+         [](int x, int y) { return int(std::lround(x * y / 255.0)); }},
+    };
+    for (const Case& c : cases) {
+        LayerCombiner combiner;
+        combiner.SetMode(c.mode);
+        Planes p = planes({b[0], b[1], b[2], b[3]}, {t[0], t[1], t[2], t[3]});
+        apply(combiner, p, rgba(), whole(p));
+        const Rgba got = pixelOf(*p.destination, 40, 40);
+        EXPECT_EQ(got, (Rgba{std::uint8_t(c.colours(b[0], t[0])), std::uint8_t(c.colours(b[1], t[1])),
+                             std::uint8_t(c.colours(b[2], t[2])), 255}))
+            << int(c.mode);
+
+        const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
+        DS::PixelPlane base(cmyka, DS::CT_UInt8, {70, 70}), top(cmyka, DS::CT_UInt8, {70, 70});
+        const std::uint8_t bi[5] = {200, 30, 128, 0, 255}, ti[5] = {50, 90, 200, 255, 255};
+        int i = 0;
+        for (int id : cmyka) {
+            base.channelReadWrite(id)->fillRect(base.rect(), &bi[i]);
+            top.channelReadWrite(id)->fillRect(top.rect(), &ti[i]);
+            ++i;
+        }
+        combiner.Apply(base, tRegion<int>(base.rect()), top, {0, 0}, cmyka, top.channelReadOnly(DS::Alpha), true);
+        i = 0;
+        for (int id : cmyka) {
+            const int want = id == DS::Alpha ? 255 : c.inks(bi[i], ti[i]);
+            EXPECT_EQ(valueOf(*base.channelReadOnly(id), 33, 44), want) << int(c.mode) << " channel " << id;
+            ++i;
+        }
     }
 }
 
@@ -469,6 +568,8 @@ TEST(LayerCombiner, separable_modes_leave_a_destination_of_unsupported_elements_
     const SizeT<int> size{70, 70};
     std::vector<SeparableMode> modes(std::begin(kSeparable), std::end(kSeparable));
     for (const StoredMode& m : kStored)
+        modes.push_back(m.mode);
+    for (const DualMode& m : kDuals)
         modes.push_back(m.mode);
     for (const SeparableMode& m : modes) {
         const DS::PixelPlane::ptr_t top = randomPlane(DS::CS_RGB, DS::CT_UInt8, size, 5);

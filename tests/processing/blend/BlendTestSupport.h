@@ -2,13 +2,18 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/blend/ColorBurn.h"
+#include "processing/blend/ColorDodge.h"
 #include "processing/blend/Darken.h"
 #include "processing/blend/Difference.h"
 #include "processing/blend/Divide.h"
 #include "processing/blend/Exclusion.h"
 #include "processing/blend/HardLight.h"
+#include "processing/blend/Lighten.h"
 #include "processing/blend/Multiply.h"
 #include "processing/blend/Overlay.h"
+#include "processing/blend/Plus.h"
+#include "processing/blend/PlusNoclip.h"
+#include "processing/blend/Screen.h"
 #include "processing/blend/SoftLight.h"
 #include "processing/blend/Subtract.h"
 
@@ -29,15 +34,32 @@ namespace BlendTest {
 using Tavno::DataStorage::BaseDataProcessing;
 using OpPtr = Tavno::SmartPtr<BaseDataProcessing>;
 
-enum Mode { Subtract, Difference, Exclusion, Divide, Overlay, HardLight, SoftLight, Darken, ColorBurn, Multiply };
-constexpr Mode kModes[] = {Subtract, Difference, Exclusion, Divide, Overlay,
-                           HardLight, SoftLight,  Darken,    ColorBurn, Multiply};
+enum Mode {
+    Subtract,
+    Difference,
+    Exclusion,
+    Divide,
+    Overlay,
+    HardLight,
+    SoftLight,
+    Darken,
+    ColorBurn,
+    Multiply,
+    Lighten,
+    Screen,
+    ColorDodge,
+    Plus,
+    PlusNoclip
+};
+constexpr Mode kModes[] = {Subtract, Difference, Exclusion, Divide,  Overlay, HardLight,  SoftLight, Darken,
+                           ColorBurn, Multiply,  Lighten,   Screen,  ColorDodge, Plus,    PlusNoclip};
 constexpr int kCodes[] = {-1, -2, -3};
 
 inline const char* modeName(Mode m)
 {
-    static const char* names[] = {"subtract", "difference", "exclusion", "divide",    "overlay",
-                                  "hard light", "soft light", "darken",  "color burn", "multiply"};
+    static const char* names[] = {"subtract",   "difference", "exclusion", "divide",      "overlay",
+                                  "hard light", "soft light", "darken",    "color burn",  "multiply",
+                                  "lighten",    "screen",     "color dodge", "plus",      "plus noclip"};
     return names[m];
 }
 
@@ -54,7 +76,12 @@ inline Factory factoryOf(Mode m)
                                 &Tavno::DataStorage::GetDataProcessing_soft_light,
                                 &Tavno::DataStorage::GetDataProcessing_darken,
                                 &Tavno::DataStorage::GetDataProcessing_color_burn,
-                                &Tavno::DataStorage::GetDataProcessing_multiply};
+                                &Tavno::DataStorage::GetDataProcessing_multiply,
+                                &Tavno::DataStorage::GetDataProcessing_lighten,
+                                &Tavno::DataStorage::GetDataProcessing_screen,
+                                &Tavno::DataStorage::GetDataProcessing_color_dodge,
+                                &Tavno::DataStorage::GetDataProcessing_plus,
+                                &Tavno::DataStorage::GetDataProcessing_plus_noclip};
     return f[m];
 }
 
@@ -176,7 +203,8 @@ inline double typedCoefficient(int w, float k)
 }
 
 // The combination in double precision: B by mode, then the three-term numerator over the union
-// alpha; r in [0, 1] (full where N >= U), the base colour where U is 0.
+// alpha (the unclipped plus limits that numerator to 1 instead of B); r in [0, 1] (full where
+// N >= U), the base colour where U is 0.
 inline double hardLightB(double cb, double cs)
 {
     return cs <= 0.5 ? 2.0 * cb * cs : 1.0 - 2.0 * (1.0 - cb) * (1.0 - cs);
@@ -216,6 +244,18 @@ inline double modelB(Mode m, double cb, double cs)
         return cs <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - cb) / cs);
     case Multiply:
         return cb * cs;
+    case Lighten:
+        return std::max(cb, cs);
+    case Screen:
+        return cb + cs - cb * cs;
+    case ColorDodge:
+        if (cs >= 1.0)
+            return cb <= 0.0 ? 0.0 : 1.0;
+        return std::min(1.0, cb / (1.0 - cs));
+    case Plus:
+        return std::min(1.0, cb + cs);
+    case PlusNoclip:
+        return cb + cs; // unclipped: the numerator is limited instead
     }
     return 0.0;
 }
@@ -230,7 +270,9 @@ inline ModelResult model(Mode m, double cb, double ab, double cs, double asp)
     const double u = ab + asp - ab * asp;
     if (u == 0.0)
         return {cb, u};
-    const double n = (1.0 - asp) * ab * cb + (1.0 - ab) * asp * cs + ab * asp * modelB(m, cb, cs);
+    double n = (1.0 - asp) * ab * cb + (1.0 - ab) * asp * cs + ab * asp * modelB(m, cb, cs);
+    if (m == PlusNoclip)
+        n = std::min(1.0, n);
     return {n >= u ? 1.0 : n / u, u};
 }
 

@@ -1,6 +1,6 @@
-// The six modes of the shared numerator in single precision, against their stated steps carried
-// out here one float operation at a time in the stated grouping: the last bit of every element
-// depends on that grouping, which a double-precision model cannot see.
+// The modes of the shared numerator and the lightening ones in single precision, against their
+// stated steps carried out here one float operation at a time in the stated grouping: the last
+// bit of every element depends on that grouping, which a double-precision model cannot see.
 #include "BlendTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,40 @@ float steppedNumerator(Mode m, float cb, float ab, float cs, float asp, float t)
         const float y = bp * asp;
         return pd + (x < y ? x : y);
     }
+    case Lighten: {
+        const float x = cb * ab;
+        const float y = cs * asp;
+        const float pb = x * asp;
+        const float ps = y * ab;
+        const float most = ps > pb ? ps : pb;
+        return most + ((1.0f - ab) * y + (1.0f - asp) * x);
+    }
+    case Screen: {
+        const float x = cb * ab;
+        const float y = cs * asp;
+        return (x + y) - x * y;
+    }
+    case Plus: {
+        const float sum = cb + cs;
+        const float twice = sum + std::fabs(sum);
+        const float b = ((twice + 2.0f) - std::fabs(twice - 2.0f)) * 0.25f;
+        return ((cs * asp) * (1.0f - ab) + (cb * ab) * (1.0f - asp)) + (b * ab) * asp;
+    }
+    case ColorDodge: {
+        const float top = cs * asp;
+        const float base = cb * ab;
+        const float sides = (1.0f - asp) * base + (1.0f - ab) * top;
+        if (asp > top) {
+            const float q = cb / (1.0f - cs);
+            return t * (q < 1.0f ? q : 1.0f) + sides;
+        }
+        return base != 0.0f ? t + sides : top * (1.0f - ab);
+    }
+    case PlusNoclip: {
+        const float x = cb * ab + asp * cs;
+        const float twice = x + std::fabs(x);
+        return ((twice + 2.0f) - std::fabs(twice - 2.0f)) * 0.25f;
+    }
     default:
         ADD_FAILURE() << "no stated steps for " << modeName(m);
         return 0.0f;
@@ -91,7 +125,8 @@ TEST(BlendFloatSteps, every_float_element_equals_the_stated_steps_bit_for_bit)
         }
     };
     constexpr int kCount = 4096;
-    for (Mode m : {Overlay, HardLight, SoftLight, Darken, ColorBurn, Multiply})
+    for (Mode m : {Overlay, HardLight, SoftLight, Darken, ColorBurn, Multiply, Lighten, Screen, ColorDodge, Plus,
+                   PlusNoclip})
         for (float k : {1.0f, 0.6f, 0.05f})
             for (int batch = 0; batch < 8; ++batch) {
                 Buffer cb(-3, kCount), ab(-3, kCount), cs(-3, kCount), as(-3, kCount), out(-3, kCount);

@@ -84,6 +84,11 @@ TEST(BlendFactories, every_code_combination_makes_the_mode_class_for_those_codes
     checkEveryInstance<DataProcessing_darken>(Darken, std::make_index_sequence<81>());
     checkEveryInstance<DataProcessing_color_burn>(ColorBurn, std::make_index_sequence<81>());
     checkEveryInstance<DataProcessing_multiply>(Multiply, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_lighten>(Lighten, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_screen>(Screen, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_color_dodge>(ColorDodge, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_plus>(Plus, std::make_index_sequence<81>());
+    checkEveryInstance<DataProcessing_plus_noclip>(PlusNoclip, std::make_index_sequence<81>());
 }
 
 TEST(BlendFactories, a_second_owner_keeps_the_operation_until_both_let_go)
@@ -108,6 +113,9 @@ TEST(BlendFactories, unsupported_codes_are_reported_and_give_nothing)
         {{-2, 0, 0, -1, -1}, "( -2, 0, -1 ) unsupported parameters type\n"},
         {{-1, -4, -4, -1, -1}, "( -1, -4, -1 ) unsupported parameters type\n"},
         {{-2, -1, -1, -3, 0}, "( -2, -1, -3 ) unsupported parameters type\n"},
+        // The refused code need not be among those printed.
+        {{-1, -1, -1, -1, -4}, "( -1, -1, -1 ) unsupported parameters type\n"},
+        {{-1, -4, -4, -2, -1}, "( -1, -4, -2 ) unsupported parameters type\n"},
     };
     for (Mode m : kModes)
         for (const Case& c : cases) {
@@ -124,6 +132,7 @@ TEST(BlendFactoriesDeathTest, unequal_base_colour_and_alpha_codes_are_fatal_befo
         EXPECT_DEATH(factoryOf(m)(-2, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << modeName(m);
         EXPECT_DEATH(factoryOf(m)(-4, -1, -3, 7, 7), "Assert x1 channelType same as a1 channelType") << modeName(m);
         EXPECT_DEATH(factoryOf(m)(-4, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << modeName(m);
+        EXPECT_DEATH(factoryOf(m)(5, -1, -2, 7, 7), "Assert x1 channelType same as a1 channelType") << modeName(m);
     }
 }
 
@@ -206,6 +215,60 @@ TEST(BlendHints, answers_follow_strength_coverage_and_uniformity)
     EXPECT_EQ(f->MonotoneHint(&v, &v, &v, &negZero), 1);
     EXPECT_EQ(f->MonotoneHint(&v, &v, &v, &nan), -1);
     EXPECT_EQ(f->MonotoneHint(nullptr, nullptr, nullptr, &nan), 0);
+}
+
+TEST(BlendHints, the_top_alpha_is_read_in_its_own_type_and_the_strength_on_the_working_scale)
+{
+    const float fNone = 0.0f, fTiny = std::numeric_limits<float>::denorm_min(), fHalf = 0.5f;
+    const std::uint16_t wNone = 0, wOne = 1, w256 = 256, wHalf = 30000;
+    // An 8-bit zero followed by other bytes is still zero: only its own byte is read.
+    const std::uint8_t bZeroThenMore[2] = {0, 7}, bOne = 1, bHalf = 100;
+    for (Mode m : kModes) {
+        // (R u16, Cb = Ab u8, Cs f32, As u16) computes in float.
+        OpPtr mixed = makeOp(m, -2, -1, -3, -2);
+        const int want[] = {-2, -1, -1, -3, -2};
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(mixed->ArgumentType(i), want[i]) << modeName(m);
+        EXPECT_EQ(mixed->ArgumentType(100), 0);
+        mixed->SetMasterCoeff(1e-6f);
+        EXPECT_FALSE(mixed->ForceMonotoneHint()) << modeName(m);
+        // A u16 top alpha of 256 has a low byte of 0 and is not zero.
+        EXPECT_EQ(mixed->MonotoneHint(&bHalf, &bHalf, &fHalf, &w256), -1) << modeName(m);
+        EXPECT_EQ(mixed->MonotoneHint(nullptr, nullptr, nullptr, &w256), 0) << modeName(m);
+        EXPECT_EQ(mixed->MonotoneHint(nullptr, nullptr, nullptr, &wNone), 1) << modeName(m);
+        OpPtr bytes = makeOp(m, -1, -2, -2, -1);
+        EXPECT_EQ(bytes->MonotoneHint(&wHalf, &wHalf, &wHalf, bZeroThenMore), 1) << modeName(m);
+        // The smallest strength of each scale is not zero: a covering top is computed once, a
+        // top of no alpha leaves the base.
+        struct Strength {
+            int r, cb, cs, as;
+            float k;
+            const void *none, *some;
+        };
+        const Strength strengths[] = {{-1, -1, -1, -1, 0.002f, bZeroThenMore, &bOne},
+                                      {-1, -2, -2, -2, 1.0f / 65535.0f, &wNone, &wOne},
+                                      {-1, -3, -3, -3, 1e-30f, &fNone, &fTiny}};
+        for (const Strength& st : strengths) {
+            OpPtr op = makeOp(m, st.r, st.cb, st.cs, st.as, false, st.k);
+            const void* c = st.cb == -1 ? static_cast<const void*>(&bHalf)
+                                        : st.cb == -2 ? static_cast<const void*>(&wHalf) : &fHalf;
+            EXPECT_FALSE(op->ForceMonotoneHint()) << modeName(m) << " " << st.cb;
+            EXPECT_EQ(op->MonotoneHint(c, c, c, st.none), 1) << modeName(m) << " " << st.cb;
+            EXPECT_EQ(op->MonotoneHint(c, c, c, st.some), -1) << modeName(m) << " " << st.cb;
+            // Inverting the colours changes no answer.
+            op->inverted = true;
+            EXPECT_EQ(op->MonotoneHint(c, c, c, st.none), 1) << modeName(m) << " " << st.cb;
+            EXPECT_EQ(op->MonotoneHint(c, c, c, st.some), -1) << modeName(m) << " " << st.cb;
+            EXPECT_FALSE(op->ForceMonotoneHint()) << modeName(m) << " " << st.cb;
+        }
+    }
+    // A float strength holding NaN (only set directly: the opacity never gives one) is not zero.
+    DataProcessing_plus<-3, -3, -3, -3, -3> nan;
+    nan.typedCoeff = kNaN;
+    EXPECT_FALSE(nan.ForceMonotoneHint());
+    EXPECT_EQ(nan.MonotoneHint(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(nan.MonotoneHint(&fHalf, &fHalf, &fHalf, &fHalf), -1);
+    EXPECT_EQ(nan.MonotoneHint(&fHalf, &fHalf, &fHalf, &fNone), 1);
 }
 
 // Forwards to a blend operation and counts the kernel calls a driver makes.
@@ -501,9 +564,10 @@ TEST(BlendKernel, non_finite_colours_and_alphas_never_wrap_integer_results)
 
 // ---- one element at the frame's edges, in every mode -------------------------------------------
 
-// Which modes a stated element holds for: every mode, those whose numerator is the shared one
-// (all but the four earlier ones, which round their blend term their own way), or those whose
-// blend value is full for two full colours.
+// Which modes a stated element holds for: every mode, those whose numerator weights each colour
+// by its own alpha in the shared way (all but subtract, difference, exclusion, divide and soft
+// light, which round their terms their own way), or those whose blend value is full for two full
+// colours.
 enum class Modes { All, SharedNumerator, FullOverFull };
 
 bool inModes(Modes which, Mode m)
@@ -512,7 +576,7 @@ bool inModes(Modes which, Mode m)
     case Modes::All:
         return true;
     case Modes::SharedNumerator:
-        return m == Overlay || m == HardLight || m == Darken || m == ColorBurn || m == Multiply;
+        return m != Subtract && m != Difference && m != Exclusion && m != Divide && m != SoftLight;
     case Modes::FullOverFull:
         return m != Subtract && m != Difference && m != Exclusion;
     }

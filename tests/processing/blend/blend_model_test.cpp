@@ -82,6 +82,14 @@ bool nearColourBurnEdge(const Working& x, int w)
     return x.cs * x.asp < unit || (1.0 - x.cb) * x.ab < unit;
 }
 
+// Colour dodge likewise takes a top whose premultiplied value rounds to its alpha for full and a
+// base whose premultiplied value rounds to nothing for black.
+bool nearColourDodgeEdge(const Working& x, int w)
+{
+    const double unit = w == -3 ? 1e-6 : 1.0 / fullOf(w);
+    return (1.0 - x.cs) * x.asp < unit || x.cb * x.ab < unit;
+}
+
 // Runs the instance (result in working type) over one batch and checks every element against
 // the model; opaque: the one-unit bound.
 void checkBatch(Mode m, const Inputs& in, bool inverted, float k, bool opaque)
@@ -94,7 +102,7 @@ void checkBatch(Mode m, const Inputs& in, bool inverted, float k, bool opaque)
     int failures = 0;
     for (std::size_t i = 0; i < std::size_t(kBatch) && failures < 5; ++i) {
         const Working x = workingAt(in, i, w, inverted, k);
-        if (m == ColorBurn && nearColourBurnEdge(x, w))
+        if ((m == ColorBurn && nearColourBurnEdge(x, w)) || (m == ColorDodge && nearColourDodgeEdge(x, w)))
             continue;
         const ModelResult want = modelAt(m, x, w, inverted);
         const double got = out.get(i);

@@ -1,8 +1,9 @@
 // The PDF separable modes (difference, exclusion, overlay, hard light, soft light, darken,
-// colour burn, multiply) beside pixman's blend operators (premultiplied pixels) and ImageMagick's
-// compose operators (16-bit files), subtract and divide beside ImageMagick's MinusSrc and
-// DivideSrc on opaque pairs; the base is the destination. Integer results stay within
-// 4 full / U + 2 units, float results within 2e-6 where U >= 1/8.
+// colour burn, multiply, lighten, screen, colour dodge) beside pixman's blend operators
+// (premultiplied pixels) and ImageMagick's compose operators (16-bit files), subtract and divide
+// beside ImageMagick's MinusSrc and DivideSrc and plus beside pixman's add on opaque pairs; the
+// base is the destination. Integer results stay within 4 full / U + 2 units, float results
+// within 2e-6 where U >= 1/8.
 #include "BlendTestSupport.h"
 
 #include "core/datachannel/DataChannel.h"
@@ -102,6 +103,17 @@ bool nearColourBurnEdge(const Layer& base, const Layer& top, std::size_t i, int 
     return cs < unit || cb < unit;
 }
 
+// Colour dodge likewise takes a top whose premultiplied value rounds to its alpha for full and a
+// base whose premultiplied value rounds to nothing for black (ImageMagick's black base under a
+// full top is full, ours and pixman's 0).
+bool nearColourDodgeEdge(const Layer& base, const Layer& top, std::size_t i, int k)
+{
+    const double unit = base.type == -3 ? 1e-6 : 1.0 / fullOf(base.type);
+    const double cs = (1.0 - top.fraction(top.colour[k][i])) * top.fraction(top.alpha[i]);
+    const double cb = base.fraction(base.colour[k][i]) * base.fraction(base.alpha[i]);
+    return cs < unit || cb < unit;
+}
+
 // Compares our colours with a reference's (fractions of full) where its union alpha u allows.
 void compare(Mode mode, const char* what, const Layer& base, const Layer& top, const std::array<Buffer, 3>& got,
              const std::vector<std::array<double, 4>>& reference)
@@ -114,7 +126,8 @@ void compare(Mode mode, const char* what, const Layer& base, const Layer& top, c
             continue;
         const double bound = type == -3 ? 2e-6 : 4.0 / u + 2.0;
         for (int k = 0; k < 3; ++k) {
-            if (mode == ColorBurn && nearColourBurnEdge(base, top, i, k))
+            if ((mode == ColorBurn && nearColourBurnEdge(base, top, i, k)) ||
+                (mode == ColorDodge && nearColourDodgeEdge(base, top, i, k)))
                 continue;
             const double want = reference[i][std::size_t(k)] * fullOf(type);
             const double have = got[std::size_t(k)].get(i);
@@ -165,14 +178,19 @@ TEST(BlendReferences, pdf_separable_modes_match_pixman_in_each_arithmetic)
     struct Case {
         Mode mode;
         pixman_op_t op;
+        bool opaqueOnly; // pixman's add clips the premultiplied sum: plus only where both cover
     };
-    const Case cases[] = {{Difference, PIXMAN_OP_DIFFERENCE}, {Exclusion, PIXMAN_OP_EXCLUSION},
-                          {Overlay, PIXMAN_OP_OVERLAY},       {HardLight, PIXMAN_OP_HARD_LIGHT},
-                          {SoftLight, PIXMAN_OP_SOFT_LIGHT},  {Darken, PIXMAN_OP_DARKEN},
-                          {ColorBurn, PIXMAN_OP_COLOR_BURN},  {Multiply, PIXMAN_OP_MULTIPLY}};
+    const Case cases[] = {{Difference, PIXMAN_OP_DIFFERENCE, false}, {Exclusion, PIXMAN_OP_EXCLUSION, false},
+                          {Overlay, PIXMAN_OP_OVERLAY, false},       {HardLight, PIXMAN_OP_HARD_LIGHT, false},
+                          {SoftLight, PIXMAN_OP_SOFT_LIGHT, false},  {Darken, PIXMAN_OP_DARKEN, false},
+                          {ColorBurn, PIXMAN_OP_COLOR_BURN, false},  {Multiply, PIXMAN_OP_MULTIPLY, false},
+                          {Lighten, PIXMAN_OP_LIGHTEN, false},       {Screen, PIXMAN_OP_SCREEN, false},
+                          {ColorDodge, PIXMAN_OP_COLOR_DODGE, false}, {Plus, PIXMAN_OP_ADD, true}};
     for (const Case& c : cases)
         for (int type : kCodes)
             for (bool opaque : {true, false}) {
+                if (c.opaqueOnly && !opaque)
+                    continue;
                 const Layer base = randomLayer(type, 1, opaque);
                 const Layer top = randomLayer(type, 2, opaque);
                 compare(c.mode, modeName(c.mode), base, top, ours(c.mode, base, top),
@@ -265,7 +283,11 @@ TEST(BlendReferences, sixteen_bit_modes_match_imagemagick_compose_operators)
                           {ColorBurn, "ColorBurn", false},
                           {Multiply, "Multiply", false},
                           {ColorBurn, "ColorBurn", true},
-                          {SoftLight, "SoftLight", true}};
+                          {SoftLight, "SoftLight", true},
+                          {Lighten, "Lighten", false},
+                          {Screen, "Screen", false},
+                          {ColorDodge, "ColorDodge", false},
+                          {ColorDodge, "ColorDodge", true}};
     for (const Case& c : cases) {
         const Layer base = randomLayer(-2, 3, c.opaque);
         Layer top = randomLayer(-2, 4, c.opaque);

@@ -11,7 +11,6 @@
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -172,26 +171,16 @@ bool transformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>
         steps.add(area(P));
         return true;
     };
-    std::atomic<bool> stopped{false};
+    bool done = true;
     if (steps.cancelled()) {
         // Cancelled before the work began: in order, up to the first sampled piece.
-        for (std::int64_t k = 0; k < pieces && !stopped; ++k)
-            stopped = !piece(k);
+        for (std::int64_t k = 0; k < pieces && done; ++k)
+            done = piece(k);
     } else {
-        // A worker that sees the flag after its piece stops the others before their next one.
-        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t k = first; k < last; ++k) {
-                if (stopped.load(std::memory_order_relaxed))
-                    return;
-                if (!piece(k)) {
-                    stopped = true;
-                    return;
-                }
-            }
-        });
+        done = Tasks::parallelForEachWhile(pieces, piece);
     }
     steps.finish();
-    return !stopped;
+    return done;
 }
 
 } // namespace

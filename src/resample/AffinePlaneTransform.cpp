@@ -12,7 +12,6 @@
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -404,26 +403,16 @@ bool transformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         steps.add(area(P));
         return true;
     };
-    std::atomic<bool> stopped{false};
+    bool done = true;
     if (steps.cancelled()) {
         // Cancelled before the work began: in order, up to the first kernel pass.
-        for (std::int64_t k = 0; k < pieces && !stopped; ++k)
-            stopped = !piece(k);
+        for (std::int64_t k = 0; k < pieces && done; ++k)
+            done = piece(k);
     } else {
-        // A worker that sees the flag after its piece stops the others before their next one.
-        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t k = first; k < last; ++k) {
-                if (stopped.load(std::memory_order_relaxed))
-                    return;
-                if (!piece(k)) {
-                    stopped = true;
-                    return;
-                }
-            }
-        });
+        done = Tasks::parallelForEachWhile(pieces, piece);
     }
     steps.finish();
-    return !stopped;
+    return done;
 }
 
 } // namespace

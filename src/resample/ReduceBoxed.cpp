@@ -9,7 +9,6 @@
 #include "resample/VectorRounding.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -60,7 +59,6 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     };
     LanePool<Lane> lanes;
     Tasks::ParallelProgress steps(progress);
-    std::atomic<bool> stopped{false};
     // Integer boxes: column sums of a destination row's source rows, then the sum of each box's
     // columns; integer sums are the same in any order. The mean is rounded half up.
     auto integerMeans = [&](T* o, const std::vector<T>& block, std::vector<std::uint64_t>& columns, int x0, int x1,
@@ -164,16 +162,8 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         steps.step();
         return true;
     };
-    Tasks::parallelFor(0, std::int64_t(tilesX) * tilesY, 1, [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t k = first; k < last; ++k) {
-            if (stopped.load(std::memory_order_relaxed))
-                return;
-            if (!tile(int(k % tilesX), int(k / tilesX))) {
-                stopped = true;
-                return;
-            }
-        }
-    });
+    Tasks::parallelForEachWhile(std::int64_t(tilesX) * tilesY,
+                                [&](std::int64_t k) { return tile(int(k % tilesX), int(k / tilesX)); });
 }
 
 template void reduceBoxed<std::uint8_t>(const DataChannel*, DataChannel*, int, int, ProgressData*);

@@ -11,7 +11,6 @@
 #include "resample/ProgressStage.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -84,7 +83,6 @@ void rescaleSumming(const Src& src, Dst& dst, ProgressData* progress, bool clamp
     };
     LanePool<Accumulator> lanes;
     Tasks::ParallelProgress steps(progress);
-    std::atomic<bool> stopped{false};
     auto tile = [&](const DataChannel* in, DataChannel* out, int tx, int ty) {
         const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
         const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
@@ -142,17 +140,10 @@ void rescaleSumming(const Src& src, Dst& dst, ProgressData* progress, bool clamp
         return !steps.cancelled();
     };
     const std::int64_t perChannel = std::int64_t(tilesX) * tilesY;
-    Tasks::parallelFor(0, perChannel * std::int64_t(ids.size()), 1, [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t k = first; k < last; ++k) {
-            if (stopped.load(std::memory_order_relaxed))
-                return;
-            const size_t c = size_t(k / perChannel);
-            const std::int64_t t = k % perChannel;
-            if (!tile(ins[c], outs[c], int(t % tilesX), int(t / tilesX))) {
-                stopped = true;
-                return;
-            }
-        }
+    Tasks::parallelForEachWhile(perChannel * std::int64_t(ids.size()), [&](std::int64_t k) {
+        const size_t c = size_t(k / perChannel);
+        const std::int64_t t = k % perChannel;
+        return tile(ins[c], outs[c], int(t % tilesX), int(t / tilesX));
     });
 }
 

@@ -8,51 +8,18 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "MessageLog.h"
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace ColourTest {
 
-// Collects the critical messages logged while it lives.
-class MessageLog {
-public:
-    MessageLog()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&Handler);
-    }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    const QStringList& Critical() const { return m_critical; }
-    bool Has(const QString& message) const { return m_critical.contains(message); }
-    void Clear() { m_critical.clear(); }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (s_current && type == QtCriticalMsg)
-            s_current->m_critical << message;
-    }
-
-    static inline MessageLog* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_critical;
-};
+using TestSupport::MessageLog;
 
 // The profile folders of Debian's icc-profiles-free, colord-data and libgs-common.
 inline QStringList FixtureProfiles()

@@ -149,6 +149,36 @@ TEST(TaskScheduler, the_first_exception_reaches_the_caller_after_the_running_blo
     }
 }
 
+TEST(TaskScheduler, a_loop_until_false_stops_starting_bodies_after_the_first_false)
+{
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        std::vector<std::atomic<int>> runs(1000);
+        const bool done = Tavno::Tasks::parallelForEachWhile(1000, [&](std::int64_t k) {
+            ++runs[std::size_t(k)];
+            if (k == 7)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return true;
+        });
+        EXPECT_FALSE(done) << n << " threads";
+        int total = 0;
+        for (auto& r : runs) {
+            EXPECT_LE(r.load(), 1);
+            total += r.load();
+        }
+        EXPECT_EQ(runs[7].load(), 1);
+        EXPECT_LT(total, 1000) << "the loop ran to its end on " << n << " threads";
+        if (n == 1)
+            EXPECT_EQ(total, 8);
+
+        std::vector<std::atomic<int>> all(300);
+        EXPECT_TRUE(Tavno::Tasks::parallelForEachWhile(300, [&](std::int64_t k) { return ++all[std::size_t(k)] > 0; }));
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const std::atomic<int>& r) { return r.load() == 1; }));
+        EXPECT_TRUE(Tavno::Tasks::parallelForEachWhile(0, [](std::int64_t) { return false; }));
+    }
+}
+
 TEST(TaskScheduler, a_block_may_hold_a_lock_across_a_nested_loop)
 {
     // Without isolation, a thread waiting for its nested loop would take another outer block,

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "MessageLog.h"
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,52 +24,9 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace ViewTest {
 
-// Collects the critical messages logged while it lives.
-class MessageLog {
-public:
-    MessageLog()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&Handler);
-    }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    const QStringList& Critical() const { return m_critical; }
-    int Count(const QString& message) const { return int(m_critical.count(message)); }
-    bool Has(const QString& message) const { return m_critical.contains(message); }
-    bool Mentions(const QString& part) const
-    {
-        for (const QString& m : m_critical)
-            if (m.contains(part))
-                return true;
-        return false;
-    }
-    void Clear() { m_critical.clear(); }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (s_current && type == QtCriticalMsg)
-            s_current->m_critical << message;
-    }
-
-    static inline MessageLog* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_critical;
-};
+using TestSupport::MessageLog;
 
 class Random {
 public:

@@ -126,4 +126,21 @@ void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
     Detail::runBlocks(blocks, loop);
 }
 
+bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> body)
+{
+    // A block that sees the flag stops before its next body; the first false raises it.
+    std::atomic<bool> stopped{false};
+    parallelFor(0, count, 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t k = first; k < last; ++k) {
+            if (stopped.load(std::memory_order_relaxed))
+                return;
+            if (!body(k)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return !stopped.load(std::memory_order_relaxed);
+}
+
 } // namespace Tavno::Tasks

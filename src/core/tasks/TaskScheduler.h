@@ -49,6 +49,11 @@ inline void parallelForEach(std::int64_t count, FunctionRef<void(std::int64_t)> 
     });
 }
 
+// body(k) for k in [0, count), each its own block, until one returns false: k not yet started
+// then never start (those running end). With one thread the k run in order, so everything before
+// the first false has run. Returns false when a body did.
+bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> body);
+
 // A reduction with a result independent of the thread count: map(begin, end) gives the partial
 // result of each fixed block of [first, last) (as in parallelFor), and the partials are folded
 // into init in block order on the calling thread with combine(accumulated, partial).

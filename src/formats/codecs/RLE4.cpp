@@ -1,0 +1,114 @@
+#include "formats/codecs/RLE4.h"
+
+#include "formats/BaseReadWrite.h"
+#include "formats/FileFormatError.h"
+#include "formats/codecs/RleRowTail.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tavno::Document::FileFormat::Codecs {
+
+namespace {
+
+// Pixel x of the row: high nibble for even x (the low one is cleared), low nibble for odd x.
+inline void putNibble(unsigned char* row, long long x, unsigned v)
+{
+    unsigned char& b = row[x >> 1];
+    if (x & 1)
+        b = (unsigned char)((b & 0xF0u) | (v & 0x0Fu));
+    else
+        b = (unsigned char)((v & 0x0Fu) << 4);
+}
+
+// Zero pixels [x, x + k).
+inline void zeroNibbles(unsigned char* row, long long x, long long k)
+{
+    const long long end = x + k;
+    if (x < end && (x & 1))
+        putNibble(row, x++, 0);
+    const long long whole = (end - x) / 2;
+    std::memset(row + (x >> 1), 0, std::size_t(whole));
+    x += whole * 2;
+    if (x < end)
+        putNibble(row, x, 0);
+}
+
+} // namespace
+
+RLE4::RLE4(BaseReadWrite* stream) : BaseCodec(stream)
+{ }
+
+RLE4::~RLE4() = default;
+
+int RLE4::DecodeRow(unsigned char* row, int count)
+{
+    const long long n = count;
+    const long long pixels = 2 * n;
+    long long x = 0;
+    // A short row hands back whole bytes; a started one keeps its pixel in the low nibble.
+    auto shortRow = [&]() {
+        if (x & 1)
+            row[x >> 1] = (unsigned char)(row[x >> 1] >> 4);
+        return int(x / 2);
+    };
+    if (pending_ > 0 && n > 0) {
+        const long long k = std::min(pixels, pending_);
+        zeroNibbles(row, 0, k);
+        x = k;
+        pending_ -= k;
+    }
+    try {
+        while (x < pixels) {
+            const unsigned c = stream->GetChar();
+            if (c != 0) {
+                const unsigned v = stream->GetChar();
+                const long long k = std::min<long long>(c, pixels - x);
+                for (long long i = 0; i < k; ++i)
+                    putNibble(row, x + i, (i & 1) ? (v & 0x0Fu) : (v >> 4));
+                x += k;
+                if (x == pixels)
+                    TakeEndOfLine(stream);
+                continue;
+            }
+            const unsigned e = stream->GetChar();
+            if (e == 0) {
+                zeroNibbles(row, x, pixels - x);
+                return count;
+            }
+            if (e == 1)
+                return shortRow();
+            if (e == 2) {
+                const long long dx = stream->GetChar();
+                const long long dy = stream->GetChar();
+                const long long skip = dy * pixels + dx;
+                const long long k = std::min(skip, pixels - x);
+                zeroNibbles(row, x, k);
+                x += k;
+                pending_ = skip - k;
+                continue;
+            }
+            // An absolute run of e pixels in ((e + 3) / 4) * 2 bytes.
+            const long long k = std::min<long long>(e, pixels - x);
+            const long long bytes = (k + 1) / 2;
+            for (long long b = 0; b < bytes; ++b) {
+                const unsigned v = stream->GetChar();
+                putNibble(row, x, v >> 4);
+                ++x;
+                if (2 * b + 1 < k) {
+                    putNibble(row, x, v & 0x0Fu);
+                    ++x;
+                }
+            }
+            for (long long drop = ((long long)e + 3) / 4 * 2 - bytes; drop > 0; --drop)
+                stream->GetChar();
+            if (x == pixels)
+                TakeEndOfLine(stream);
+        }
+    } catch (const FileFormatError&) {
+        return shortRow();
+    }
+    return count;
+}
+
+} // namespace Tavno::Document::FileFormat::Codecs

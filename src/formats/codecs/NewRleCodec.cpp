@@ -1,7 +1,7 @@
 #include "formats/codecs/NewRleCodec.h"
 
 #include "formats/BaseReadWrite.h"
-#include "formats/FileFormatError.h"
+#include "formats/codecs/ByteWindow.h"
 
 #include <algorithm>
 
@@ -22,44 +22,43 @@ int NewRleCodec::DecodeRow(unsigned char* row, int count)
 {
     const long long n = count;
     long long total = 0;
-    try {
-        stream->ReadWord();
-        stream->ReadWord();
-    } catch (const FileFormatError&) {
+    // The most a valid row takes: its header and literals of 128 with their counts.
+    const std::size_t components = std::size_t(std::max(0LL, n));
+    ByteWindow bytes(stream, window_, 4 + components + components / 128 + 8);
+    unsigned char header[4];
+    if (bytes.read(header, 4) != 4)
         return 0;
-    }
-    try {
-        for (int c = 0; c < 4; ++c) {
-            long long pos = c;
-            while (pos < n) {
-                const unsigned code = stream->GetChar();
-                if (code == 0)
+    unsigned char code, v;
+    for (int c = 0; c < 4; ++c) {
+        long long pos = c;
+        while (pos < n) {
+            if (!bytes.get(code) || code == 0)
+                return int(total);
+            if (code > 128) {
+                const long long len = code - 128;
+                if (!bytes.get(v))
                     return int(total);
-                if (code > 128) {
-                    const long long len = code - 128;
-                    const unsigned char v = stream->GetChar();
-                    if (len + total > n)
+                if (len + total > n)
+                    return int(total);
+                for (long long i = 0; i < len; ++i) {
+                    row[pos] = v;
+                    ++total;
+                    pos += 4;
+                    if (pos >= n && i + 1 < len)
                         return int(total);
-                    for (long long i = 0; i < len; ++i) {
-                        row[pos] = v;
-                        ++total;
-                        pos += 4;
-                        if (pos >= n && i + 1 < len)
-                            return int(total);
-                    }
-                } else {
-                    for (unsigned i = 0; i < code; ++i) {
-                        row[pos] = stream->GetChar();
-                        ++total;
-                        pos += 4;
-                        if (pos >= n && i + 1 < code)
-                            return int(total);
-                    }
+                }
+            } else {
+                for (unsigned i = 0; i < code; ++i) {
+                    if (!bytes.get(v))
+                        return int(total);
+                    row[pos] = v;
+                    ++total;
+                    pos += 4;
+                    if (pos >= n && i + 1 < code)
+                        return int(total);
                 }
             }
         }
-    } catch (const FileFormatError&) {
-        return int(total);
     }
     return int(std::min(total, n));
 }

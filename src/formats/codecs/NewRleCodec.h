@@ -31,6 +31,7 @@ public:
 
 private:
     std::vector<unsigned char> out_;
+    std::vector<unsigned char> window_;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -1,7 +1,6 @@
 #include "formats/codecs/RLE4.h"
 
 #include "formats/BaseReadWrite.h"
-#include "formats/FileFormatError.h"
 #include "formats/codecs/RleRowTail.h"
 
 #include <algorithm>
@@ -58,55 +57,60 @@ int RLE4::DecodeRow(unsigned char* row, int count)
         x = k;
         pending_ -= k;
     }
-    try {
-        while (x < pixels) {
-            const unsigned c = stream->GetChar();
-            if (c != 0) {
-                const unsigned v = stream->GetChar();
-                const long long k = std::min<long long>(c, pixels - x);
-                for (long long i = 0; i < k; ++i)
-                    putNibble(row, x + i, (i & 1) ? (v & 0x0Fu) : (v >> 4));
-                x += k;
-                if (x == pixels)
-                    TakeEndOfLine(stream);
-                continue;
-            }
-            const unsigned e = stream->GetChar();
-            if (e == 0) {
-                zeroNibbles(row, x, pixels - x);
-                return count;
-            }
-            if (e == 1)
+    if (x >= pixels)
+        return count;
+    ByteWindow bytes(stream, window_, std::size_t(n) + std::size_t(n) / 64 + 8);
+    unsigned char c, v, e, dx, dy;
+    while (x < pixels) {
+        if (!bytes.get(c))
+            return shortRow();
+        if (c != 0) {
+            if (!bytes.get(v))
                 return shortRow();
-            if (e == 2) {
-                const long long dx = stream->GetChar();
-                const long long dy = stream->GetChar();
-                const long long skip = dy * pixels + dx;
-                const long long k = std::min(skip, pixels - x);
-                zeroNibbles(row, x, k);
-                x += k;
-                pending_ = skip - k;
-                continue;
-            }
-            // An absolute run of e pixels in ((e + 3) / 4) * 2 bytes.
-            const long long k = std::min<long long>(e, pixels - x);
-            const long long bytes = (k + 1) / 2;
-            for (long long b = 0; b < bytes; ++b) {
-                const unsigned v = stream->GetChar();
-                putNibble(row, x, v >> 4);
-                ++x;
-                if (2 * b + 1 < k) {
-                    putNibble(row, x, v & 0x0Fu);
-                    ++x;
-                }
-            }
-            for (long long drop = ((long long)e + 3) / 4 * 2 - bytes; drop > 0; --drop)
-                stream->GetChar();
+            const long long k = std::min<long long>(c, pixels - x);
+            for (long long i = 0; i < k; ++i)
+                putNibble(row, x + i, (i & 1) ? (v & 0x0Fu) : (v >> 4));
+            x += k;
             if (x == pixels)
-                TakeEndOfLine(stream);
+                TakeEndOfLine(bytes);
+            continue;
         }
-    } catch (const FileFormatError&) {
-        return shortRow();
+        if (!bytes.get(e))
+            return shortRow();
+        if (e == 0) {
+            zeroNibbles(row, x, pixels - x);
+            return count;
+        }
+        if (e == 1)
+            return shortRow();
+        if (e == 2) {
+            if (!bytes.get(dx) || !bytes.get(dy))
+                return shortRow();
+            const long long skip = (long long)dy * pixels + dx;
+            const long long k = std::min(skip, pixels - x);
+            zeroNibbles(row, x, k);
+            x += k;
+            pending_ = skip - k;
+            continue;
+        }
+        // An absolute run of e pixels in ((e + 3) / 4) * 2 bytes.
+        const long long k = std::min<long long>(e, pixels - x);
+        const long long taken = (k + 1) / 2;
+        for (long long b = 0; b < taken; ++b) {
+            if (!bytes.get(v))
+                return shortRow();
+            putNibble(row, x, v >> 4);
+            ++x;
+            if (2 * b + 1 < k) {
+                putNibble(row, x, v & 0x0Fu);
+                ++x;
+            }
+        }
+        for (long long drop = ((long long)e + 3) / 4 * 2 - taken; drop > 0; --drop)
+            if (!bytes.get(v))
+                return shortRow();
+        if (x == pixels)
+            TakeEndOfLine(bytes);
     }
     return count;
 }

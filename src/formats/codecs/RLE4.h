@@ -2,6 +2,8 @@
 
 #include "formats/codecs/BaseCodec.h"
 
+#include <vector>
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 // BMP 4-bit run-length rows, decoding only: a row of n bytes holds 2n pixels, the first of
@@ -19,6 +21,7 @@ public:
 
 private:
     long long pending_ = 0;
+    std::vector<unsigned char> window_;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -1,7 +1,6 @@
 #include "formats/codecs/RLE8.h"
 
 #include "formats/BaseReadWrite.h"
-#include "formats/FileFormatError.h"
 #include "formats/codecs/RleRowTail.h"
 
 #include <algorithm>
@@ -23,49 +22,54 @@ int RLE8::DecodeRow(unsigned char* row, int count)
         std::memset(row, 0, std::size_t(x));
         pending_ -= x;
     }
-    try {
-        while (x < n) {
-            const unsigned c = stream->GetChar();
-            if (c != 0) {
-                // An encoded run; what lies beyond the row is dropped.
-                const unsigned char v = stream->GetChar();
-                const long long k = std::min<long long>(c, n - x);
-                std::memset(row + x, v, std::size_t(k));
-                x += k;
-                if (x == n)
-                    TakeEndOfLine(stream);
-                continue;
-            }
-            const unsigned e = stream->GetChar();
-            if (e == 0) {
-                std::memset(row + x, 0, std::size_t(n - x));
-                return count;
-            }
-            if (e == 1)
+    if (x >= n)
+        return count;
+    // A row of literal runs takes its bytes and one count pair per 255 of them.
+    ByteWindow bytes(stream, window_, std::size_t(n - x) + std::size_t(n - x) / 128 + 8);
+    unsigned char c, v, e, dx, dy;
+    while (x < n) {
+        if (!bytes.get(c))
+            return int(x);
+        if (c != 0) {
+            // An encoded run; what lies beyond the row is dropped.
+            if (!bytes.get(v))
                 return int(x);
-            if (e == 2) {
-                const long long dx = stream->GetChar();
-                const long long dy = stream->GetChar();
-                const long long skip = dy * n + dx;
-                const long long k = std::min(skip, n - x);
-                std::memset(row + x, 0, std::size_t(k));
-                x += k;
-                pending_ = skip - k;
-                continue;
-            }
-            // An absolute run of e bytes, padded to 16 bits.
-            const long long k = std::min<long long>(e, n - x);
-            const long long got = stream->ReadBuffer(row + x, k);
-            if (got < k)
-                return int(x + std::max(got, 0LL));
+            const long long k = std::min<long long>(c, n - x);
+            std::memset(row + x, v, std::size_t(k));
             x += k;
-            for (long long drop = (e - k) + (e & 1); drop > 0; --drop)
-                stream->GetChar();
             if (x == n)
-                TakeEndOfLine(stream);
+                TakeEndOfLine(bytes);
+            continue;
         }
-    } catch (const FileFormatError&) {
-        return int(x);
+        if (!bytes.get(e))
+            return int(x);
+        if (e == 0) {
+            std::memset(row + x, 0, std::size_t(n - x));
+            return count;
+        }
+        if (e == 1)
+            return int(x);
+        if (e == 2) {
+            if (!bytes.get(dx) || !bytes.get(dy))
+                return int(x);
+            const long long skip = (long long)dy * n + dx;
+            const long long k = std::min(skip, n - x);
+            std::memset(row + x, 0, std::size_t(k));
+            x += k;
+            pending_ = skip - k;
+            continue;
+        }
+        // An absolute run of e bytes, padded to 16 bits.
+        const long long k = std::min<long long>(e, n - x);
+        const std::size_t got = bytes.read(row + x, std::size_t(k));
+        x += (long long)got;
+        if ((long long)got < k)
+            return int(x);
+        for (long long drop = (e - k) + (e & 1); drop > 0; --drop)
+            if (!bytes.get(v))
+                return int(x);
+        if (x == n)
+            TakeEndOfLine(bytes);
     }
     return count;
 }

@@ -28,6 +28,7 @@ public:
 private:
     long long pending_ = 0;
     std::vector<unsigned char> out_;
+    std::vector<unsigned char> window_;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -425,3 +425,54 @@ TEST(RadianceOldRowCodec, hands_the_stored_bytes_back_unchanged)
     EXPECT_EQ(decodeRow(*m.stream, 8, &result), data);
     EXPECT_EQ(result, 8);
 }
+
+namespace {
+
+// A device that reads once and cannot seek, like a pipe.
+class Stream : public QIODevice {
+public:
+    explicit Stream(const QByteArray& data) : data_(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 n) override
+    {
+        const qint64 k = std::min<qint64>(n, data_.size() - at_);
+        std::memcpy(out, data_.constData() + at_, std::size_t(k));
+        at_ += k;
+        return k;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 at_ = 0;
+};
+
+} // namespace
+
+TEST(RunLengthCodecs, rows_decode_alike_from_a_device_that_cannot_seek)
+{
+    std::mt19937 random(21);
+    const int n = 40;
+    std::vector<std::vector<std::uint8_t>> rows;
+    Memory encoded;
+    encoded.install<Codecs::RLE8>();
+    for (int k = 0; k < 6; ++k) {
+        rows.push_back(mixedRow(random, n));
+        encoded.stream->WriteEncoded(rows.back().data(), unsigned(n));
+    }
+    // Behind the rows: an end of bitmap that a full row must leave in the stream.
+    const QByteArray data = encoded.data + bytes({0x00, 0x01});
+    Stream pipe(data);
+    BaseReadWrite stream(&pipe, 0x4949);
+    stream.SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::RLE8(&stream)));
+    for (const auto& r : rows) {
+        int result = 0;
+        EXPECT_EQ(decodeRow(stream, n, &result), row(r));
+        EXPECT_EQ(result, n);
+    }
+    int result = -1;
+    decodeRow(stream, n, &result);
+    EXPECT_EQ(result, 0);
+}

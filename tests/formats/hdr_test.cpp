@@ -798,3 +798,48 @@ TEST_F(Radiance, the_same_planes_and_files_on_one_thread_and_on_many)
     ASSERT_TRUE(parseRadiance(fileOne, p));
     expectNear(one, exposeFlat(decodeFlat(p.rgbe)));
 }
+
+TEST_F(Radiance, rows_too_wide_for_the_run_length_form_are_written_plain)
+{
+    // 32768 pixels do not fit the scan-line header's signed 16-bit count.
+    const int w = 32768;
+    std::vector<float> rgb(std::size_t(w) * 2 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = float(i % 251) / 251.0f;
+    const Saved s = saveHdr(floatPlane(w, 2, rgb));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const int data = s.file.size() - (s.file.indexOf("+X 32768\n") + 9);
+    EXPECT_EQ(data, w * 2 * 4);
+    Picture p;
+    ASSERT_TRUE(parseRadiance(s.file, p));
+    const Loaded l = loadHdr(s.file);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    expectNear(rgbOf(l.plane), exposeFlat(decodeFlat(p.rgbe)));
+}
+
+TEST_F(Radiance, the_registry_with_the_group_saves_files_imagemagick_reads)
+{
+    const int w = 33, h = 17;
+    std::vector<float> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = float((i * 7) % 113) / 113.0f;
+    // An alpha channel in use is put over white by the registry: this one is opaque.
+    std::vector<float> rgba;
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 1.0f});
+    const DS::PixelPlane plane =
+        planeFrom<float>(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_Float, w, h, rgba);
+    FF::FileFormatManager registry(false, false, false, true, true);
+    registry.SetSilentMode(true);
+    const QString target = dir.filePath(QStringLiteral("saved.hdr"));
+    FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(target, plane, FF::MetaDataRef());
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+    options = nullptr;
+    const ToolRun r = run(QStringLiteral("convert"), {target, "-set", "colorspace", "sRGB", "-depth", "16", "rgb:-"});
+    ASSERT_EQ(r.out.size(), qsizetype(rgb.size() * 2));
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        const double im = double(std::uint8_t(r.out[int(2 * i)]) | (std::uint8_t(r.out[int(2 * i + 1)]) << 8)) / 65535.0;
+        EXPECT_NEAR(im, rgb[i], 1.0 / 128 + 1.0 / 65535) << i;
+    }
+}

@@ -37,6 +37,7 @@ TEST_PACKAGES=(
   libpng-dev pngcheck
   libjpeg-turbo-progs
   libraw-dev libraw-bin
+  libopencv-imgcodecs-dev
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

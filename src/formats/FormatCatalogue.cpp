@@ -1,5 +1,7 @@
 #include "formats/FormatCatalogue.h"
 
+#include "formats/FileFormatBMP.h"
+#include "formats/FileFormatHDR.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsBMP.h"
@@ -92,6 +94,10 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatPNG;
     if (type == eFileJpeg)
         return new FileFormatJpeg;
+    if (type == eFileBMP)
+        return new FileFormatBMP;
+    if (type == eFileHDR)
+        return new FileFormatHDR;
     return new PendingFormat(DescriptorOf(type));
 }
 
@@ -108,7 +114,8 @@ ColorSpace TrueColorSpaceOf(eFileType type, ColorSpace space)
     case eFilePSB:
         return (space == CS_Gray || space == CS_CMYK || space == CS_Lab) ? space : CS_RGB;
     case eFileHDR:
-        return space == CS_Lab ? CS_Lab : CS_RGB;
+        // Lab too: the writer reads red, green and blue only.
+        return CS_RGB;
     default:
         return space; // native and RAW: unchanged
     }

@@ -36,6 +36,7 @@ TEST_PACKAGES=(
   libpixman-1-dev imagemagick libimage-exiftool-perl
   libpng-dev pngcheck
   libjpeg-turbo-progs
+  libtiff-tools python3-tifffile
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -2,6 +2,7 @@
 
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatTiff.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsHDR.h"
 #include "formats/FileSaveOptionsJpeg.h"
@@ -92,6 +93,8 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatPNG;
     if (type == eFileJpeg)
         return new FileFormatJpeg;
+    if (type == eFileTiff)
+        return new FileFormatTiff;
     return new PendingFormat(DescriptorOf(type));
 }
 

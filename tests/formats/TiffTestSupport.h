@@ -191,13 +191,10 @@ inline void putSample(std::vector<unsigned char>& row, std::uint64_t index, unsi
     }
 }
 
-// Writes the file; the value of each sample from value(x, y, s).
+// Writes one directory into an open file; the value of each sample from value(x, y, s).
 template <class Value>
-inline bool writeTiff(const QString& path, const Spec& spec, Value&& value)
+inline bool writeDirectory(TIFF* tif, const Spec& spec, Value&& value)
 {
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), spec.bigEndian ? "wb" : "wl");
-    if (!tif)
-        return false;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
@@ -206,6 +203,9 @@ inline bool writeTiff(const QString& path, const Spec& spec, Value&& value)
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, spec.sampleFormat);
+    // JPEG-compressed YCbCr is given as RGB and converted by libtiff.
+    if (spec.compression == COMPRESSION_JPEG && spec.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     if (spec.hasNewSubfileType)
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, spec.newSubfileType);
     if (!spec.extras.empty())
@@ -255,9 +255,36 @@ inline bool writeTiff(const QString& path, const Spec& spec, Value&& value)
                 ok = ok && TIFFWriteScanline(tif, row.data(), y, std::uint16_t(p)) != -1;
             }
     }
+    return ok && TIFFWriteDirectory(tif) == 1;
+}
+
+template <class Value>
+inline bool writeTiff(const QString& path, const Spec& spec, Value&& value)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), spec.bigEndian ? "wb" : "wl");
+    if (!tif)
+        return false;
+    const bool ok = writeDirectory(tif, spec, value);
     TIFFClose(tif);
     return ok;
 }
+
+// Several directories in one file, each sample of directory d from value(d, x, y, s).
+template <class Value>
+inline bool writeTiffDirectories(const QString& path, const std::vector<Spec>& specs, Value&& value)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "wl");
+    if (!tif)
+        return false;
+    bool ok = true;
+    for (std::size_t d = 0; d < specs.size(); ++d)
+        ok = ok && writeDirectory(tif, specs[d], [&](std::uint32_t x, std::uint32_t y, unsigned s) {
+                 return value(d, x, y, s);
+             });
+    TIFFClose(tif);
+    return ok;
+}
+
 
 inline bool writeTiff(const QString& path, const Spec& spec)
 {

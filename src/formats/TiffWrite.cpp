@@ -136,11 +136,16 @@ void TiffFileStruct::WriteImage(const FileSaveOptionsBase::ptr_t& options, const
         setField(TIFFTAG_EXTRASAMPLES, std::uint16_t(1), kUnassociatedAlpha);
 
     const Tavno::Detail::SizeT<int> tile(o ? int(o->tileWidth) : 64, o ? int(o->tileHeight) : 64);
-    writePixels(plane, space, writeAlpha, o ? o->division : 0, o ? o->planar : 1, o ? o->rowsPerStrip : 0, tile,
-                progress);
+    // JPEG data is interleaved, as the options panel also has it: libtiff would write separate
+    // YCbCr planes that no reader decodes.
+    const std::uint16_t planar = (o && compression != COMPRESSION_JPEG) ? o->planar : PLANARCONFIG_CONTIG;
+    writePixels(plane, space, writeAlpha, o ? o->division : 0, planar, o ? o->rowsPerStrip : 0, tile, progress);
 
+    // The EXIF block goes behind the pixels, and the directory, which libtiff places at the
+    // end, behind it. (No checkpoint: writing a big-endian file, libtiff swaps the directory's
+    // copy of ExtraSamples in place, and a checkpointed directory would store it swapped.)
     errorRaised_ = false;
-    if (TIFFFlushData(tiff_) != 1 || TIFFCheckpointDirectory(tiff_) != 1)
+    if (TIFFFlushData(tiff_) != 1)
         throwWriteError();
     if (options->Keeps(eCapExif) && WriteExif(options->metaData) > 0)
         setField(TIFFTAG_EXIFIFD, std::uint64_t(exifOffset_));
@@ -207,7 +212,7 @@ void TiffFileStruct::WriteThumbnail(const FileSaveOptionsBase::ptr_t&, const Pix
     SaveProcessing<std::uint8_t, SaveArray8>(small, alpha, 0, PLANARCONFIG_CONTIG, 0, Tavno::Detail::SizeT<int>(0, 0),
                                              nullptr);
     errorRaised_ = false;
-    if (TIFFCheckpointDirectory(tiff_) != 1 || TIFFWriteDirectory(tiff_) != 1)
+    if (TIFFWriteDirectory(tiff_) != 1)
         throwWriteError();
 }
 

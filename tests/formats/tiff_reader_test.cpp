@@ -277,6 +277,51 @@ TEST_F(TiffReader, packed_palette_indices_take_the_high_byte_of_the_colour_map)
     }
 }
 
+TEST_F(TiffReader, a_palette_sample_with_an_alpha_sample_gives_colour_from_the_map_and_alpha_as_stored)
+{
+    struct Case {
+        std::uint16_t bits, planar;
+        std::uint32_t tile;
+    };
+    for (const Case& c : {Case{8, 1, 0}, Case{8, 2, 0}, Case{8, 1, 16}, Case{8, 2, 16}, Case{16, 2, 0}, Case{2, 1, 16}}) {
+        Spec spec;
+        spec.width = 37;
+        spec.height = 21;
+        spec.bits = c.bits;
+        spec.samples = 2;
+        spec.extras = {EXTRASAMPLE_UNASSALPHA};
+        spec.photometric = PHOTOMETRIC_PALETTE;
+        spec.planar = c.planar;
+        spec.rowsPerStrip = 6;
+        spec.tileWidth = spec.tileLength = c.tile;
+        const std::size_t entries = std::size_t(1) << c.bits;
+        for (std::size_t i = 0; i < 3 * entries; ++i)
+            spec.colormap.push_back(std::uint16_t(i * 2654435761u >> 7));
+        const QString path = file("palette_alpha.tif");
+        ASSERT_TRUE(writeTiff(path, spec));
+        for (bool preview : {false, true}) {
+            CountingProgress progress;
+            const Loaded r = load(path, preview, &progress);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            // Separate strip planes: one pass over the indices, one over the alpha samples.
+            if (!c.tile && c.planar == 2)
+                EXPECT_EQ(progress.steps, 2 * 21);
+            const double scale = c.bits == 16 ? 1.0 : 1.0 / 256.0;
+            for (std::uint32_t y = 0; y < spec.height; ++y)
+                for (std::uint32_t x = 0; x < spec.width; ++x) {
+                    const std::uint64_t index = patternValue(x, y, 0, c.bits);
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(planeValue(r.plane, int(x), int(y), DS::Red + k),
+                                  std::floor(spec.colormap[k * entries + index] * scale))
+                            << c.bits << " bits, planar " << c.planar << ", tile " << c.tile;
+                    ASSERT_EQ(planeValue(r.plane, int(x), int(y), DS::Alpha),
+                              element(patternValue(x, y, 1, c.bits), c.bits, false))
+                        << c.bits << " bits, planar " << c.planar << ", tile " << c.tile;
+                }
+        }
+    }
+}
+
 TEST_F(TiffReader, four_rgb_samples_without_extra_samples_leave_the_fourth_unread_and_alpha_opaque)
 {
     Spec spec;

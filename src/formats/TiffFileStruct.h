@@ -103,6 +103,8 @@ public:
                    unsigned int thumbnailSize, Tavno::DataStorage::ProgressData* progress);
 
     // The single-plane and two-plane converters of one sample layout (T its element type).
+    // Instantiated with the layout choice in TiffReadPixels.cpp: callers go through
+    // ReadScaledImage and ReadImage.
     template <class T, class Layout>
     void Processing(Tavno::DataStorage::ColorSpace space, Tavno::DataStorage::PixelPlane& plane, unsigned int scale,
                     Tavno::DataStorage::ProgressData* progress);
@@ -133,7 +135,9 @@ public:
     // run.
     void Close();
 
-    // The pixel writer of one element type and sample rule over the current directory.
+    // The pixel writer of one element type and sample rule over the current directory; the
+    // caller has set size, depth, compression and photometric interpretation. Instantiated in
+    // TiffWritePixels.cpp.
     template <class T, class Writer>
     void SaveProcessing(const Tavno::DataStorage::PixelPlane& plane, bool alpha, int division, unsigned short planar,
                         unsigned int rowsPerStrip, const Tavno::Detail::SizeT<int>& tileSize,

@@ -2,7 +2,10 @@
 // in the format of the output's extension, printing the load and save times and the peak
 // memory. Each format is measured through it on the same file as its peer library.
 //
-//   mattecore_convert [--threads=N] input output
+//   mattecore_convert [--threads=N] [--tiff=key=value,...] input output
+//
+// --tiff sets the TIFF save options: compression (1, 5, 7, 8, 32773), quality, planar (1, 2),
+// division (0 scanlines, 1 strips, 2 tiles), rows, tile (WxH), order (II, MM).
 //
 // The saved image is the current state's single raster layer (what the image formats load);
 // a document of several layers is refused until a composite is offered here. The save-option
@@ -17,6 +20,7 @@
 #include "document/Snapshots.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/FileSaveOptionsTiff.h"
 
 #include "ProcessMemory.h"
 
@@ -74,9 +78,13 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList tiffOptions;
     for (int i = 0; i < args.size(); ++i)
         if (args[i].startsWith(QLatin1String("--threads="))) {
             Tavno::Tasks::setThreadCount(args[i].mid(10).toInt());
+            args.removeAt(i--);
+        } else if (args[i].startsWith(QLatin1String("--tiff="))) {
+            tiffOptions = args[i].mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
             args.removeAt(i--);
         }
     if (args.size() != 2) {
@@ -103,6 +111,27 @@ int main(int argc, char** argv)
     }
     const Clock::time_point saveStart = Clock::now();
     FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(args[1], states, plane);
+    if (auto* tiff = dynamic_cast<FF::FileSaveOptionsTiff*>(options.get())) {
+        for (const QString& option : tiffOptions) {
+            const QString key = option.section(QLatin1Char('='), 0, 0);
+            const QString value = option.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("compression"))
+                tiff->compression = std::uint16_t(value.toUInt());
+            else if (key == QLatin1String("quality"))
+                tiff->quality = value.toUInt();
+            else if (key == QLatin1String("planar"))
+                tiff->planar = std::uint16_t(value.toUInt());
+            else if (key == QLatin1String("division"))
+                tiff->division = value.toInt();
+            else if (key == QLatin1String("rows"))
+                tiff->rowsPerStrip = value.toUInt();
+            else if (key == QLatin1String("tile")) {
+                tiff->tileWidth = value.section(QLatin1Char('x'), 0, 0).toUInt();
+                tiff->tileHeight = value.section(QLatin1Char('x'), 1).toUInt();
+            } else if (key == QLatin1String("order"))
+                tiff->format = value == QLatin1String("MM") ? 0x4D4D : 0x4949;
+        }
+    }
     if (!options || !registry.Save(options, nullptr)) {
         std::fprintf(stderr, "save failed: %s\n",
                      qPrintable(options ? registry.LastError() : QStringLiteral("no format")));

@@ -38,6 +38,7 @@ TEST_PACKAGES=(
   libjpeg-turbo-progs
   libraw-dev libraw-bin
   libopencv-imgcodecs-dev
+  libtiff-tools python3-tifffile
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

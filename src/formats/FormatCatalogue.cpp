@@ -4,6 +4,7 @@
 #include "formats/FileFormatHDR.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatTiff.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsHDR.h"
 #include "formats/FileSaveOptionsJpeg.h"
@@ -98,6 +99,8 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatBMP;
     if (type == eFileHDR)
         return new FileFormatHDR;
+    if (type == eFileTiff)
+        return new FileFormatTiff;
     return new PendingFormat(DescriptorOf(type));
 }
 

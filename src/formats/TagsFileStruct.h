@@ -5,9 +5,12 @@
 #include "formats/MetaDataNodes.h"
 #include "formats/TagWriterTables.h"
 
+#include "core/geometry/Size.h"
+
 #include <QByteArray>
 #include <QHash>
 
+#include <list>
 #include <vector>
 
 namespace Tavno::Document {
@@ -105,6 +108,26 @@ public:
                                     const std::vector<unsigned int>& subOffsets, BaseReadWrite& entries,
                                     BaseReadWrite& data, std::vector<unsigned int>& dataOffsets);
 
+    // One image a TIFF-structured file holds: its directory's node path, size, compression,
+    // kind (1 reduced, 2 full or page, 4 transparency mask, 8 without dimensions) and where its
+    // data starts (the directory offset; the stream for JPEG images).
+    struct ImageData_t {
+        unsigned int pageNumber = 0;
+        QByteArray path;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        unsigned int compression = 0;
+        unsigned int subfileType = 0;
+        unsigned int offset = 0;
+    };
+    // Every image of a tree this reader filled, full images by page and area first, then
+    // reduced ones by area, then those without dimensions. JPEG images are measured from this
+    // reader's stream; one whose header does not read is left out.
+    std::list<ImageData_t> GetImageDataList(PContainerNode root);
+    // The sizes, and the node paths, of the listed images whose kind shares a bit with mask.
+    std::list<Tavno::Detail::SizeT<int>> GetSizesOfImages(PContainerNode root, unsigned int mask);
+    std::list<QByteArray> GetListOfImages(PContainerNode root, unsigned int mask);
+
 private:
     class WalkScope;
     class OpenDirectory;
@@ -128,6 +151,11 @@ private:
         QHash<unsigned long long, int> reads;
     };
     Walk walk_;
+};
+
+// The order of the image list: true when a goes before b.
+struct Greater {
+    bool operator()(const TagsFileStruct::ImageData_t& a, const TagsFileStruct::ImageData_t& b) const;
 };
 
 // The IPTC dataset id, (record << 16) | dataset, of an entry name of the IPTC section; names

@@ -1,0 +1,248 @@
+// TIFF on a 24-megapixel RGB photograph, each beside its peers doing the same work in the same
+// run:
+//   the format's LoadPlane (with the preview, as the registry loads)   vs libtiff's scanline loop
+//                                                                         into a flat buffer, and
+//                                                                         ImageMagick's convert
+//   the format's Save (with its thumbnail directory)                   vs libtiff's scanline loop
+//                                                                         from a flat buffer, and
+//                                                                         ImageMagick's convert
+// uncompressed and Deflate, through files in one temporary folder. Ours runs at the scheduler's
+// thread count (argument 0: MATTECORE_THREADS, default all cores) and on one thread; libtiff
+// runs on one thread by design; convert's times include starting the process.
+#include "colour/ProcessingCMM.h"
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptionsTiff.h"
+
+#include "BenchImages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+#include <tiffio.h>
+
+using namespace Tavno::DataStorage;
+namespace FF = Tavno::Document::FileFormat;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Setup()
+{
+    static int argc = 1;
+    static char name[] = "tiff_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = [] {
+        auto* a = new QCoreApplication(argc, argv);
+        static QTemporaryDir store;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+        Tavno::CMM::initPixelColourManagement();
+        return a;
+    }();
+    (void)app;
+}
+
+const std::vector<std::uint8_t>& Pixels()
+{
+    static const std::vector<std::uint8_t> p = BenchImages::photoRgb8(kWidth, kHeight);
+    return p;
+}
+
+// The photograph written by libtiff from the flat buffer, in strips of 32 rows.
+bool WriteFlat(const QString& path, std::uint16_t compression)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(kWidth));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(kHeight));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 32);
+    bool ok = true;
+    for (int y = 0; y < kHeight && ok; ++y)
+        ok = TIFFWriteScanline(tif, const_cast<std::uint8_t*>(Pixels().data() + std::size_t(y) * kWidth * 3),
+                               std::uint32_t(y), 0) != -1;
+    TIFFClose(tif);
+    return ok;
+}
+
+const QString& SourceFile(std::uint16_t compression)
+{
+    static QString paths[2];
+    QString& path = paths[compression == COMPRESSION_NONE ? 0 : 1];
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("source%1.tif").arg(compression));
+        WriteFlat(path, compression);
+    }
+    return path;
+}
+
+const QString& RawFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("photo.rgb"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(reinterpret_cast<const char*>(Pixels().data()), qint64(Pixels().size()));
+    }
+    return path;
+}
+
+int Threads(benchmark::State& state)
+{
+    return int(state.range(0)) ? int(state.range(0)) : Tavno::Tasks::threadCount();
+}
+
+void BM_Read_Ours(benchmark::State& state)
+{
+    Setup();
+    const int threads = Threads(state);
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    const QString path = SourceFile(std::uint16_t(state.range(1)));
+    FF::FileFormatTiff format;
+    for (auto _ : state) {
+        QFile file(path);
+        PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        QImage preview;
+        if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane);
+    }
+    state.counters["threads"] = threads;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Read_Ours)
+    ->ArgNames({"threads", "compression"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Read_LibtiffFlat(benchmark::State& state)
+{
+    const QString path = SourceFile(std::uint16_t(state.range(0)));
+    std::vector<std::uint8_t> out(std::size_t(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+        for (int y = 0; y < kHeight; ++y)
+            TIFFReadScanline(tif, out.data() + std::size_t(y) * kWidth * 3, std::uint32_t(y), 0);
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["threads"] = 1;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Read_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RunConvert(benchmark::State& state, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("convert"), args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        state.SkipWithError("convert failed");
+}
+
+void BM_Read_ImageMagick(benchmark::State& state)
+{
+    const QString path = SourceFile(std::uint16_t(state.range(0)));
+    for (auto _ : state)
+        RunConvert(state, {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:/dev/null")});
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Read_ImageMagick)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Save_Ours(benchmark::State& state)
+{
+    Setup();
+    const int threads = Threads(state);
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    const ChannelSet rgb = ChannelSet::standardChannels(CS_RGB, false);
+    PixelPlane plane(rgb, CT_UInt8, Tavno::Detail::SizeT<int>(kWidth, kHeight));
+    setData(plane, plane.rect(), Pixels().data(), kWidth * 3, PixelFormat(rgb, CT_UInt8));
+    FF::FileFormatTiff format;
+    const QString path = Folder().filePath(QStringLiteral("ours.tif"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        FF::FileSaveOptionsBase::ptr_t options =
+            format.CreateNativeSaveOptions(CS_RGB, CT_UInt8, plane.size(), FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+        auto* tiff = static_cast<FF::FileSaveOptionsTiff*>(options.get());
+        tiff->compression = std::uint16_t(state.range(1));
+        tiff->division = 1;
+        tiff->rowsPerStrip = 32;
+        options->plane = plane;
+        QFile file(path);
+        file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        options->device = &file;
+        state.ResumeTiming();
+        if (!format.Save(options, nullptr))
+            state.SkipWithError("save failed");
+    }
+    state.counters["threads"] = threads;
+    state.counters["bytes"] = double(QFile(path).size());
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Save_Ours)
+    ->ArgNames({"threads", "compression"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Write_LibtiffFlat(benchmark::State& state)
+{
+    const QString path = Folder().filePath(QStringLiteral("libtiff.tif"));
+    for (auto _ : state)
+        if (!WriteFlat(path, std::uint16_t(state.range(0))))
+            state.SkipWithError("write failed");
+    state.counters["threads"] = 1;
+    state.counters["bytes"] = double(QFile(path).size());
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Write_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Write_ImageMagick(benchmark::State& state)
+{
+    const QString raw = RawFile();
+    const QString path = Folder().filePath(QStringLiteral("magick.tif"));
+    const QString compress = state.range(0) == 8 ? QStringLiteral("Zip") : QStringLiteral("None");
+    for (auto _ : state)
+        RunConvert(state, {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
+                           QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:") + raw,
+                           QStringLiteral("-compress"), compress, path});
+    state.counters["bytes"] = double(QFile(path).size());
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Write_ImageMagick)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

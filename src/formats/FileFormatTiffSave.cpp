@@ -1,0 +1,112 @@
+// The TIFF format's save.
+#include "formats/FileFormatTiff.h"
+
+#include "colour/IccSignatures.h"
+#include "colour/ManagerCMM_Profile.h"
+#include "colour/Profile.h"
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/FileSaveOptionsTiff.h"
+#include "formats/TiffFileStruct.h"
+
+#include <QBuffer>
+#include <QSettings>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+QString descriptionOf(const ProfileRef& profile)
+{
+    const QString* text = profile ? profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag) : nullptr;
+    return text ? *text : QString();
+}
+
+// Resolution of "/STD" when its unit is inch or centimetre and both values are positive.
+void takeResolution(TiffFileStruct& writer, const MetaDataRef& meta)
+{
+    const auto& std = meta->GetSection("/STD");
+    if (!std->IsExistValue("XResolution") || !std->IsExistValue("YResolution") || !std->IsExistValue("ResolutionUnit"))
+        return;
+    const unsigned unit = std->GetValue("ResolutionUnit").toUInt() & 0xFFFFu;
+    const double x = std->GetValue("XResolution").toDouble();
+    const double y = std->GetValue("YResolution").toDouble();
+    if ((unit == 2 || unit == 3) && x > 0 && y > 0) {
+        writer.xResolution = x;
+        writer.yResolution = y;
+        writer.resolutionUnit = static_cast<unsigned short>(unit);
+    }
+}
+
+// The values the EXIF directory gets from the document, in a copy of the options' metadata:
+// the document's own metadata stays as it is.
+void addExifValues(FileSaveOptionsBase& options, ColorSpace space)
+{
+    options.metaData.ExclusiveData();
+    const auto std = options.metaData->GetSection("/STD");
+    auto& exif = options.metaData->rwGetSection("/EXIF");
+    exif.ExclusiveData();
+    exif->SetValue("ExifVersion", QByteArray("0220"));
+    if (std->IsExistValue("CreationDate"))
+        exif->SetValue("DateTimeOriginal", std->GetValue("CreationDate").toDateTime());
+    const ProfileRef profile = Tavno::CMM::cProfile::fromBase(options.plane.profile());
+    unsigned colorSpace;
+    if (profile)
+        colorSpace = descriptionOf(profile).left(4) == QLatin1String("sRGB") ? 1u : 65535u;
+    else
+        colorSpace = space == CS_RGB ? 1u : 65535u;
+    exif->SetValue("ColorSpace", colorSpace);
+    exif->SetValue("PixelXDimension", options.plane.width());
+    exif->SetValue("PixelYDimension", options.plane.height());
+}
+
+} // namespace
+
+bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData* progress) const
+{
+    if (!options || !dynamic_cast<const FileSaveOptionsTiff*>(options.get()))
+        return false;
+    return Guarded("FileFormatTiff", "Save", [&] {
+        FileSaveOptionsBase& o = *options;
+        const auto& tiff = static_cast<const FileSaveOptionsTiff&>(o);
+        const PixelPlane& plane = o.plane;
+        const ColorSpace space = plane.channelSet(CF_Color | CF_AlphaMask).colorSpace();
+
+        TiffFileStruct writer(o.device, tiff.format);
+        const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+        writer.xResolution = writer.yResolution = screen;
+        writer.resolutionUnit = 2;
+        if (o.metaData && o.metaData->IsExistSection("/STD")) {
+            takeResolution(writer, o.metaData);
+            if (o.Keeps(eCapExif))
+                addExifValues(o, space);
+        }
+        writer.WriteCommonTags(o.metaData);
+        if (o.Keeps(eCapExif))
+            writer.WriteIPTC(o.metaData);
+
+        // A profile always: the document's when kept, else the colour space's default.
+        ProfileRef profile = o.Keeps(eCapProfile) ? Tavno::CMM::cProfile::fromBase(plane.profile()) : ProfileRef();
+        if (!profile)
+            if (cManagerCMM_Profile* profiles = ManagerCMM_Profile())
+                profile = profiles->GetDefault(space);
+        if (profile) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (profile->Save(buffer) && !bytes.isEmpty())
+                writer.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+        }
+
+        writer.writeAlpha = o.Keeps(eCapAlpha) && plane.hasChannel(Alpha);
+        writer.WriteImage(options, plane, progress);
+        writer.WriteThumbnail(options, plane);
+        writer.Close();
+        return true;
+    });
+}
+
+} // namespace Tavno::Document::FileFormat

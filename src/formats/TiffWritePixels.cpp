@@ -1,0 +1,207 @@
+// Writing the samples of a pixel plane into the current directory of a TIFF writer: scanlines,
+// strips or tiles, contiguous or separate planes, with the sample rules of Lab and float.
+//
+// Rows are read from the plane and converted by the task scheduler in blocks of whole plane
+// tile columns; libtiff writes them on the caller's thread, in order.
+#include "formats/TiffFileStruct.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/FileFormatError.h"
+#include "formats/ProgressHelper.h"
+#include "formats/TiffWriteSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tiffio.h>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+
+namespace {
+
+constexpr std::uint32_t kBandRows = 64;
+constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
+constexpr std::int64_t kTileColumnsPerBlock = 4;
+constexpr int kTile = 64;
+
+// Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b).
+template <class F>
+void overTileColumns(int a, int b, F&& body)
+{
+    if (a >= b)
+        return;
+    Tavno::Tasks::parallelFor(a / kTile, (std::int64_t(b) + kTile - 1) / kTile, kTileColumnsPerBlock,
+                              [&](std::int64_t c0, std::int64_t c1) {
+                                  const int x0 = std::max(a, int(c0) * kTile);
+                                  const int x1 = std::min(b, int(c1) * kTile);
+                                  if (x0 < x1)
+                                      body(x0, x1);
+                              });
+}
+
+// Reads rows [y0, y1) and columns [x0, x1) of the plane into buffer (stride elements a row,
+// column x0 first) and converts every sample in place; sample entry e of the format has the
+// place firstPlace + e.
+template <class T, class Writer>
+void fetch(const PixelPlane& plane, const PixelFormat& format, unsigned firstPlace, int x0, int x1, int y0, int y1,
+           T* buffer, std::size_t stride)
+{
+    const unsigned n = unsigned(format.count());
+    overTileColumns(x0, x1, [&](int a, int b) {
+        T* origin = buffer + std::size_t(a - x0) * n;
+        getData(plane, RectT<int>(a, y0, b, y1), origin, unsigned(stride * sizeof(T)), format);
+        for (int y = y0; y < y1; ++y) {
+            T* p = origin + std::size_t(y - y0) * stride;
+            for (int x = a; x < b; ++x)
+                for (unsigned c = 0; c < n; ++c, ++p)
+                    *p = Writer::Convert(*p, firstPlace + c);
+        }
+    });
+}
+
+PixelFormat entryFormat(const PixelFormat& format, int e)
+{
+    PixelFormat one;
+    one.addChannel(Channel(format.channel(e)), ChannelType(format.type(e)));
+    return one;
+}
+
+} // namespace
+
+template <class T, class Writer>
+void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int division, unsigned short planar,
+                                    unsigned int rowsPerStrip, const SizeT<int>& tileSize, ProgressData* progress)
+{
+    const PixelFormat format = plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color);
+    const unsigned n = unsigned(format.count());
+    setField(TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(n));
+    setField(TIFFTAG_PLANARCONFIG, std::uint16_t(planar));
+    const int W = plane.width(), H = plane.height();
+    const bool separate = planar != PLANARCONFIG_CONTIG;
+    if (division == 1)
+        setField(TIFFTAG_ROWSPERSTRIP, std::uint32_t(std::max(rowsPerStrip, 1u)));
+    else if (division != 0 && division != 2)
+        return;
+    if (W <= 0 || H <= 0 || n == 0)
+        return;
+
+    auto writeRow = [&](const T* row, int y, unsigned short sample) {
+        errorRaised_ = false;
+        if (TIFFWriteScanline(tiff_, const_cast<T*>(row), std::uint32_t(y), sample) == -1)
+            throwWriteError();
+    };
+
+    if (division != 2) {
+        const std::uint64_t rowBytes = std::uint64_t(W) * n * sizeof(T);
+        const int band = int(std::max<std::uint64_t>(1, std::min<std::uint64_t>({kBandRows, std::uint64_t(H), kBandBytes / rowBytes})));
+        std::vector<T> buffer(std::size_t(W) * n * std::size_t(band));
+        if (!separate) {
+            ProgressHelper steps(progress, H);
+            for (int top = 0; top < H; top += band) {
+                const int rows = std::min(band, H - top);
+                fetch<T, Writer>(plane, format, 0, 0, W, top, top + rows, buffer.data(), std::size_t(W) * n);
+                for (int r = 0; r < rows; ++r) {
+                    writeRow(buffer.data() + std::size_t(r) * W * n, top + r, 0);
+                    steps.NextStep();
+                }
+            }
+        } else {
+            ProgressHelper steps(progress, int(std::min<std::uint64_t>(std::uint64_t(H) * n, INT_MAX)));
+            for (unsigned k = 0; k < n; ++k) {
+                const PixelFormat one = entryFormat(format, int(k));
+                for (int top = 0; top < H; top += band) {
+                    const int rows = std::min(band, H - top);
+                    fetch<T, Writer>(plane, one, k, 0, W, top, top + rows, buffer.data(), std::size_t(W));
+                    for (int r = 0; r < rows; ++r) {
+                        writeRow(buffer.data() + std::size_t(r) * W, top + r, std::uint16_t(k));
+                        steps.NextStep();
+                    }
+                }
+            }
+        }
+        return;
+    }
+
+    // Tiles: TIFF wants sides of whole multiples of 16.
+    auto side = [](int v) { return std::uint32_t(std::max(16, (v + 8) / 16 * 16)); };
+    const std::uint32_t tw = side(tileSize.width), th = side(tileSize.height);
+    setField(TIFFTAG_TILEWIDTH, tw);
+    setField(TIFFTAG_TILELENGTH, th);
+    const std::uint32_t across = (std::uint32_t(W) + tw - 1) / tw;
+    const std::uint32_t down = (std::uint32_t(H) + th - 1) / th;
+    ProgressHelper steps(progress, int(std::min<std::uint64_t>(std::uint64_t(across) * down, INT_MAX)));
+    const std::uint64_t perTile = std::uint64_t(tw) * th * n * sizeof(T);
+    const std::uint32_t chunk = std::uint32_t(std::max<std::uint64_t>(1, std::min<std::uint64_t>(across, kBandBytes / perTile)));
+    std::vector<T> band(std::size_t(chunk) * tw * th * n);
+    std::vector<T> tile(std::size_t(tw) * th * n);
+    for (std::uint32_t ty = 0; ty < down; ++ty) {
+        const int y0 = int(ty * th), y1 = std::min(H, int(ty * th + th));
+        for (std::uint32_t t0 = 0; t0 < across; t0 += chunk) {
+            const std::uint32_t t1 = std::min(across, t0 + chunk);
+            const int x0 = int(t0 * tw), x1 = std::min(W, int(t1 * tw));
+            const std::size_t stride = std::size_t(t1 - t0) * tw * n;
+            // Beyond the image the tiles hold zeros.
+            std::fill(band.begin(), band.end(), T(0));
+            fetch<T, Writer>(plane, format, 0, x0, x1, y0, y1, band.data(), stride);
+            for (std::uint32_t t = t0; t < t1; ++t) {
+                const T* origin = band.data() + std::size_t(t - t0) * tw * n;
+                for (unsigned k = 0; k < (separate ? n : 1u); ++k) {
+                    T* o = tile.data();
+                    for (std::uint32_t r = 0; r < th; ++r) {
+                        const T* src = origin + std::size_t(r) * stride;
+                        if (!separate) {
+                            o = std::copy_n(src, std::size_t(tw) * n, o);
+                        } else {
+                            for (std::uint32_t c = 0; c < tw; ++c)
+                                *o++ = src[std::size_t(c) * n + k];
+                        }
+                    }
+                    errorRaised_ = false;
+                    if (TIFFWriteTile(tiff_, tile.data(), t * tw, ty * th, 0, std::uint16_t(k)) == -1)
+                        throwWriteError();
+                }
+                steps.NextStep();
+            }
+        }
+    }
+}
+
+void TiffFileStruct::writePixels(const PixelPlane& plane, ColorSpace space, bool alpha, int division,
+                                 unsigned short planar, unsigned int rowsPerStrip, const SizeT<int>& tileSize,
+                                 ProgressData* progress)
+{
+    switch (plane.colorChannelType()) {
+    case CT_UInt8:
+        if (space == CS_Lab)
+            SaveProcessing<std::uint8_t, SaveArray8Lab>(plane, alpha, division, planar, rowsPerStrip, tileSize, progress);
+        else
+            SaveProcessing<std::uint8_t, SaveArray8>(plane, alpha, division, planar, rowsPerStrip, tileSize, progress);
+        break;
+    case CT_UInt16:
+        if (space == CS_Lab)
+            SaveProcessing<std::uint16_t, SaveArray16Lab>(plane, alpha, division, planar, rowsPerStrip, tileSize,
+                                                          progress);
+        else
+            SaveProcessing<std::uint16_t, SaveArray16>(plane, alpha, division, planar, rowsPerStrip, tileSize,
+                                                       progress);
+        break;
+    case CT_Float:
+        SaveProcessing<float, SaveArrayFloat>(plane, alpha, division, planar, rowsPerStrip, tileSize, progress);
+        break;
+    default:
+        break;
+    }
+}
+
+template void TiffFileStruct::SaveProcessing<std::uint8_t, SaveArray8>(const PixelPlane&, bool, int, unsigned short,
+                                                                       unsigned int, const SizeT<int>&, ProgressData*);
+
+} // namespace Tavno::Document::FileFormat

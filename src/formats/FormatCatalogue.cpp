@@ -10,6 +10,7 @@
 #include "formats/FileSaveOptionsTavno.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/PendingFormat.h"
+#include "formats/native/FileFormatTavno.h"
 
 #include <atomic>
 
@@ -92,6 +93,8 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatPNG;
     if (type == eFileJpeg)
         return new FileFormatJpeg;
+    if (type == eFileTavno)
+        return new FileFormatTavno;
     return new PendingFormat(DescriptorOf(type));
 }
 

@@ -206,6 +206,86 @@ inline Parsed parseRoot(const QByteArray& file)
     return parseBlock(file.mid(8));
 }
 
+// ---- native blocks built by hand ---------------------------------------------------------------
+
+// A channel block: width, height, element type, then the uniform value or the packed indices.
+inline QByteArray uniformChannel(std::uint32_t w, std::uint32_t h, signed char type, const QByteArray& value)
+{
+    return le32(w) + le32(h) + QByteArray(1, char(type)) + QByteArray(1, 'M') + value;
+}
+inline QByteArray packed(unsigned long long v)
+{
+    QByteArray b;
+    while (v >= 0x80) {
+        b.append(char((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    b.append(char(v));
+    return b;
+}
+inline QByteArray tiledChannel(std::uint32_t w, std::uint32_t h, signed char type, const std::vector<unsigned>& records)
+{
+    QByteArray b = le32(w) + le32(h) + QByteArray(1, char(type)) + QByteArray(1, '\0');
+    for (unsigned r : records)
+        b += packed(r);
+    return b;
+}
+// A pixel-plane block of channel blocks (tag 25 unless given).
+inline QByteArray planeBlock(std::uint32_t mask, const std::vector<Sub>& channels)
+{
+    return block(le32(mask), channels);
+}
+// The tile store: the codec byte and records of u16 length and data.
+inline QByteArray tileStore(int codec, const std::vector<QByteArray>& records)
+{
+    QByteArray b;
+    if (codec >= 0)
+        b.append(char(codec));
+    for (const QByteArray& r : records)
+        b += le16(unsigned(r.size())) + r;
+    return b;
+}
+// The common layer header.
+struct LayerHeader {
+    std::uint32_t id = 1;
+    QString name;
+    std::uint32_t state = 1;
+    std::uint32_t locks = 0;
+    std::int32_t x = 0, y = 0, maskX = 0, maskY = 0;
+    std::uint32_t blendChannels = 0x201C; // R, G, B, Alpha
+    std::uint32_t mode = 2;
+    float opacity = 1.0f;
+    std::uint8_t blendIf[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    std::uint8_t active = 0;
+
+    QByteArray bytes() const
+    {
+        QByteArray b = le32(id) + utf16z(name) + le32(state) + le32(locks) + le32(std::uint32_t(x)) +
+                       le32(std::uint32_t(y)) + le32(std::uint32_t(maskX)) + le32(std::uint32_t(maskY)) +
+                       le32(blendChannels) + le32(mode) + f32(opacity);
+        b.append(reinterpret_cast<const char*>(blendIf), 8);
+        b.append(char(active));
+        return b;
+    }
+};
+inline QByteArray snapshotHeader(const QString& name, std::uint32_t w, std::uint32_t h, std::uint32_t mask = 0x201C,
+                                 signed char type = -1, std::uint32_t active = 0)
+{
+    return utf16z(name) + le32(w) + le32(h) + le32(mask) + QByteArray(1, char(type)) + le32(active);
+}
+// A root group with the given children.
+inline QByteArray rootGroup(const std::vector<Sub>& children = {})
+{
+    LayerHeader h;
+    h.id = 0;
+    h.mode = 1;
+    return block(h.bytes(), children);
+}
+inline QByteArray minimalSnapshot(std::uint32_t w, std::uint32_t h, const std::vector<Sub>& layers = {})
+{
+    return block(snapshotHeader(QStringLiteral("s"), w, h), {{0x800006, rootGroup(layers)}});
+}
+
 // ---- zlib through Python ----------------------------------------------------------------------
 
 inline QByteArray python(const QString& script, const QByteArray& input = QByteArray())

@@ -5,6 +5,7 @@
 #include "core/progress/ProgressData.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
+#include "formats/native/TavnoZipCodec.h"
 #include "formats/native/TilesDump.h"
 
 #include <QIODevice>
@@ -52,6 +53,8 @@ BlockFileStruct::BlockFileStruct(BaseReadWrite* parent, std::uint64_t start, std
     if (size_ == 0)
         ThrowFormatError("Invalid block size!");
     absStart_ = parentStart + clampedStart;
+    // The parent's codec, bound to this view so that its reads stay inside it.
+    SetCodec(Codecs::CreateTavnoCodec(codecNumber_, this));
     BaseReadWrite::Seek(absStart_);
 }
 
@@ -60,6 +63,7 @@ BlockFileStruct::~BlockFileStruct() = default;
 void BlockFileStruct::SetCodecNumber(int number)
 {
     codecNumber_ = number;
+    SetCodec(Codecs::CreateTavnoCodec(codecNumber_, this));
 }
 
 std::unique_ptr<BlockFileStruct> BlockFileStruct::OpenEntry(std::uint64_t base, const TableElement& entry)

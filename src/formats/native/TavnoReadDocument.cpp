@@ -115,7 +115,6 @@ bool BlockFileStruct::ReadProfile(Tavno::SmartPtr<cProfile>& profile)
         return false;
     std::vector<unsigned char> bytes(length);
     try {
-        SetCodec(Codecs::CreateTavnoCodec(CodecNumber(), this));
         if (ReadDecoded(bytes.data(), length) < int(length))
             return false;
     } catch (const FileFormatError&) {

@@ -32,8 +32,8 @@ class BlockFileStruct;
 class TilesDump {
 public:
     // Tile slots per load (8 bytes each): of uniform channels, and of thumbnail planes.
-    static constexpr std::uint64_t kUniformTileBudget = std::uint64_t(1) << 24;
-    static constexpr std::uint64_t kThumbnailTileBudget = std::uint64_t(1) << 24;
+    static constexpr std::uint64_t kUniformTileBudget = std::uint64_t(1) << 22;
+    static constexpr std::uint64_t kThumbnailTileBudget = std::uint64_t(1) << 22;
     static constexpr int kMaxNesting = 256;
 
     // Empty: uniform channels still read.

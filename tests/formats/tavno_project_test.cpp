@@ -63,13 +63,8 @@ struct Project {
     void clearMask(const RectT<int>& r)
     {
         ws.BeginTransaction(QStringLiteral("Clear"), QString(), Doc::bmToolEdit);
-        Doc::shared_ptr<Doc::DocumentData>& document = ws.rwDocument();
-        document.ExclusiveData();
-        Doc::shared_ptr<Doc::Layer>& layer = document->rwRootGroup()->rwGetChild(layers.foregroundId);
-        layer.ExclusiveData();
-        Doc::Layer::ChannelPtr& mask = layer->rwMask();
         const std::uint8_t zero = 0;
-        mask.exclusiveData()->fillRect(r, &zero);
+        ws.rwLayerMask(layers.foregroundId)->fillRect(r, &zero);
         ws.Commit();
     }
 
@@ -135,7 +130,10 @@ TEST_F(TavnoProject, a_masking_project_reopens_with_its_history_layers_mask_and_
     ASSERT_TRUE(autoSave);
 
     // The states differ in their strokes and masks, over the three working layers.
-    const Picture first(*saved.snapshots.front().document), last(*saved.snapshots.back().document);
+    const auto named = std::find_if(saved.snapshots.begin(), saved.snapshots.end(),
+                                    [](const Doc::SnapshotInfo& s) { return s.name == QStringLiteral("keep painted"); });
+    ASSERT_NE(named, saved.snapshots.end());
+    const Picture first(*named->document), last(*saved.snapshots.back().document);
     ASSERT_EQ(last.names.size(), 3u);
     EXPECT_NE(first.strokes, last.strokes);
     EXPECT_NE(first.masks, last.masks);

@@ -103,6 +103,26 @@ void repairTables(QByteArray& file, int start, int size, int depth)
     }
 }
 
+// depth blocks of the header, each holding the next under the tag, the innermost block last:
+// built at once, as headers before and tables after it.
+QByteArray nested(const QByteArray& header, std::uint32_t tag, const QByteArray& innermost, int depth)
+{
+    std::vector<QByteArray> tables;
+    std::uint64_t size = std::uint64_t(innermost.size());
+    for (int k = 0; k < depth; ++k) {
+        tables.push_back(tableOf({{tag, size}}));
+        size += std::uint64_t(header.size() + tables.back().size());
+    }
+    QByteArray out;
+    out.reserve(int(size));
+    for (int k = 0; k < depth; ++k)
+        out += header;
+    out += innermost;
+    for (const QByteArray& t : tables)
+        out += t;
+    return out;
+}
+
 class TavnoHostile : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -282,18 +302,20 @@ TEST_F(TavnoHostile, a_channel_of_2_32_squared_is_refused_without_allocating)
 
 TEST_F(TavnoHostile, ten_thousand_nested_groups_or_sections_are_refused_without_deep_recursion)
 {
-    QByteArray group = block(LayerHeader().bytes(), {});
-    for (int k = 0; k < 10000; ++k)
-        group = block(LayerHeader().bytes(), {{FF::TAG_LayerGroup, group}});
-    const QByteArray layers =
-        nativeFile(0, {{FF::TAG_Snapshot, block(snapshotHeader(QStringLiteral("s"), 8, 8), {{FF::TAG_LayerGroup, rootGroup({{FF::TAG_LayerGroup, group}})}})}});
-    QByteArray section = block(QByteArray("s\0", 2), {{FF::TAG_MetaDataValue, hex("7600 0600 01000000")}});
-    for (int k = 0; k < 10000; ++k)
-        section = block(QByteArray("s\0", 2), {{FF::TAG_MetaDataSection, section}});
+    const QByteArray groupHeader = LayerHeader().bytes();
+    const QByteArray layers = nativeFile(
+        0, {{FF::TAG_Snapshot,
+             block(snapshotHeader(QStringLiteral("s"), 8, 8),
+                   {{FF::TAG_LayerGroup, rootGroup({{FF::TAG_LayerGroup, nested(groupHeader, FF::TAG_LayerGroup,
+                                                                                 block(groupHeader, {}), 10000)}})}})}});
+    const QByteArray innermost = block(QByteArray("s\0", 2), {{FF::TAG_MetaDataValue, hex("7600 0600 01000000")}});
     const QByteArray sections = nativeFile(
-        0, {{FF::TAG_Snapshot, block(snapshotHeader(QStringLiteral("s"), 8, 8),
-                                     {{FF::TAG_SnapshotMetaData, block(QByteArray("/\0", 2), {{FF::TAG_MetaDataSection, section}})},
-                                      {FF::TAG_LayerGroup, rootGroup()}})}});
+        0, {{FF::TAG_Snapshot,
+             block(snapshotHeader(QStringLiteral("s"), 8, 8),
+                   {{FF::TAG_SnapshotMetaData,
+                     block(QByteArray("/\0", 2),
+                           {{FF::TAG_MetaDataSection, nested(QByteArray("s\0", 2), FF::TAG_MetaDataSection, innermost, 10000)}})},
+                    {FF::TAG_LayerGroup, rootGroup()}})}});
     for (const QByteArray& file : {layers, sections}) {
         // On a thread whose stack ten thousand reader frames would overflow.
         QString message;

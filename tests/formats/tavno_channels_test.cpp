@@ -190,6 +190,9 @@ TEST_F(TavnoChannels, damaged_channels_and_planes_fail_with_the_formats_messages
          QByteArray(), "Damaged file!"},
         {"more_tiles_than_bytes", planeBlock(2, {{25, tiledChannel(640, 640, -1, {0, 0, 0})}}), store,
          "Damaged file!"},
+        // A whole zlib stream of 100 coefficient bytes, not 4096.
+        {"a_short_lossy_record", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}),
+         tileStore(3, {pythonDeflate(QByteArray(100, '\0'))}), "Read error!"},
         {"store_of_a_codec_byte", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), QByteArray(1, '\2'),
          "Read beyond of file!"},
     };

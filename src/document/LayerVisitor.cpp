@@ -1,5 +1,6 @@
 #include "document/LayerVisitor.h"
 
+#include "document/AdjustLayer.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/VectorLayer.h"
@@ -8,7 +9,7 @@ namespace Tavno::Document {
 
 namespace {
 
-// Text, adjustment and artistic layers are declared here but written elsewhere. Every layer
+// Text and artistic layers are declared here but written elsewhere. Every layer
 // kind derives from Layer alone, so its address is that of its Layer part; once a kind's
 // header exists, include it above and let the conversion be implicit.
 template <typename Kind>
@@ -40,7 +41,7 @@ void LayerVisitor::VisitLayerGroup(const LayerGroup* group)
 
 void LayerVisitor::VisitAdjustLayer(const AdjustLayer* layer)
 {
-    UnhandledVisit(asLayer(layer));
+    UnhandledVisit(layer);
 }
 
 void LayerVisitor::VisitRasterLayer(const RasterLayer* layer)

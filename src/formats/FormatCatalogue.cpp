@@ -13,6 +13,7 @@
 #include "formats/FileSaveOptionsTavno.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/PendingFormat.h"
+#include "formats/native/FileFormatTavno.h"
 
 #include <atomic>
 
@@ -101,6 +102,8 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatHDR;
     if (type == eFileTiff)
         return new FileFormatTiff;
+    if (type == eFileTavno)
+        return new FileFormatTavno;
     return new PendingFormat(DescriptorOf(type));
 }
 

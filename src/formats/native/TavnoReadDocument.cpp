@@ -1,0 +1,615 @@
+// The native reader's document blocks: the root block, snapshots, thumbnails and profiles,
+// layers and selections.
+#include "formats/native/BlockFileStruct.h"
+
+#include "colour/ManagerCMM_Profile.h"
+#include "colour/Profile.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/qimage/Thumbnails.h"
+#include "document/AdjustLayer.h"
+#include "document/Adjustment.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerCombinerFilter.h"
+#include "document/LayerGroup.h"
+#include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Selection.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatError.h"
+#include "formats/ImageInfoStruct.h"
+#include "formats/JpegFileStruct.h"
+#include "formats/native/TavnoZipCodec.h"
+#include "formats/native/TilesDump.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+using Tavno::CMM::cProfile;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+namespace Doc = Tavno::Document;
+
+namespace {
+
+constexpr std::uint64_t kMaxSide = 0x7FFFFFFFu;
+// Stored thumbnails are at most 256 pixels; a larger frame is no thumbnail of this format.
+constexpr unsigned kMaxThumbnailSide = 2048;
+// Deflate expands by at most this factor: a longer profile cannot come from the block.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+template <class Pred>
+const TableElement* findFirst(const std::vector<TableElement>& table, Pred pred)
+{
+    const auto it = std::find_if(table.begin(), table.end(), pred);
+    return it == table.end() ? nullptr : &*it;
+}
+
+int countOf(const std::vector<TableElement>& table, std::uint32_t tag)
+{
+    return int(std::count_if(table.begin(), table.end(), [tag](const TableElement& e) { return e.tag == tag; }));
+}
+
+// The n-th entry of a tag (from 0, in table order).
+const TableElement* nthOf(const std::vector<TableElement>& table, std::uint32_t tag, int n)
+{
+    for (const TableElement& e : table)
+        if (e.tag == tag && n-- == 0)
+            return &e;
+    return nullptr;
+}
+
+cProfile::ptr_t defaultProfile(ColorSpace space)
+{
+    cManagerCMM_Profile* profiles = ManagerCMM_Profile();
+    return profiles ? profiles->GetDefault(space) : cProfile::ptr_t();
+}
+
+// The tile store of a root table: the new form (with its codec byte) first, else the old one.
+TilesDump openTiles(BlockFileStruct& root, const std::vector<TableElement>& table, std::uint64_t base)
+{
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Tiles>()))
+        return TilesDump(root.OpenEntry(base, *e).release(), true);
+    if (const TableElement* e = findFirst(table, IfTag<TAG_TilesOld>()))
+        return TilesDump(root.OpenEntry(base, *e).release(), false);
+    return TilesDump();
+}
+
+std::uint64_t tilesOf(std::uint64_t width, std::uint64_t height)
+{
+    return ((width + 63) / 64) * ((height + 63) / 64);
+}
+
+} // namespace
+
+// ---- thumbnail and profile ----------------------------------------------------------------------
+
+void BlockFileStruct::ReadThumbnail(QImage* image, int size)
+{
+    JpegFileStruct jpeg(this, 0);
+    jpeg.ReadHeader(true, false);
+    if (jpeg.Width() > kMaxThumbnailSide || jpeg.Height() > kMaxThumbnailSide)
+        ThrowFormatError("Damaged file!");
+    PixelPlane plane;
+    jpeg.ReadScaledImage(plane, 1, false, 1, nullptr);
+    if (image)
+        ThumbnailToQImage(*image, plane, size);
+}
+
+bool BlockFileStruct::ReadProfile(Tavno::SmartPtr<cProfile>& profile)
+{
+    const std::uint32_t length = ReadLong();
+    // A length the block's bytes cannot inflate to gives no profile, without allocating it.
+    if (std::uint64_t(length) > kMaxDeflateRatio * Size() || length > std::uint32_t(INT_MAX))
+        return false;
+    std::vector<unsigned char> bytes(length);
+    try {
+        if (ReadDecoded(bytes.data(), length) < int(length))
+            return false;
+    } catch (const FileFormatError&) {
+        // Damaged profile data: the document is read without it.
+        return false;
+    }
+    cProfile::ptr_t fresh(new cProfile);
+    if (!fresh->Load(bytes.data(), length)) {
+        profile = cProfile::ptr_t();
+        return false;
+    }
+    profile = fresh;
+    return true;
+}
+
+// ---- root block -----------------------------------------------------------------------------------
+
+void BlockFileStruct::ReadBlocks(Doc::snapshots_t& states, ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned current = ReadWord();
+    const std::uint64_t base = Position();
+    const int snapshots = countOf(table, TAG_Snapshot);
+    if (table.empty() || snapshots == 0)
+        ThrowFormatError("Damaged file!");
+    if (progress)
+        progress->startIsolation();
+    TilesDump tiles = openTiles(*this, table, base);
+    QImage thumbnail;
+    bool hasThumbnail = false;
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Thumbnail>())) {
+        OpenEntry(base, *e)->ReadThumbnail(&thumbnail, 160);
+        hasThumbnail = true;
+    }
+    for (const TableElement& entry : table) {
+        // Every entry gets its view first: one of size 0 fails the load.
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(base, entry);
+        if (entry.tag == TAG_ListMetaData) {
+            Doc::shared_ptr<MetaData> meta(new MetaData);
+            view->ReadMetaData(tiles, meta);
+            states.fileMetaData = meta;
+        } else if (entry.tag == TAG_Snapshot) {
+            if (progress)
+                progress->setComplexity(1.0 / snapshots);
+            view->ReadSnapshot(tiles, states, progress);
+        }
+    }
+    states.current = current < states.snapshots.size() ? int(current) : -1;
+    if (hasThumbnail && !states.snapshots.empty()) {
+        const std::size_t k = states.current < 0 ? states.snapshots.size() - 1 : std::size_t(states.current);
+        if (states.snapshots[k].document)
+            states.snapshots[k].document->UpdateThumbnail(Doc::TT_Layer, 0, thumbnail, QString());
+    }
+    if (progress)
+        progress->endIsolation();
+}
+
+void BlockFileStruct::ReadBlocks(PixelPlane& plane, Tavno::SmartPtr<cProfile>& profile,
+                                 Doc::shared_ptr<MetaData>& meta, QImage* thumbnail, ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    const int snapshots = countOf(table, TAG_Snapshot);
+    if (snapshots == 0)
+        ThrowFormatError("Damaged file!");
+    Seek(0);
+    const unsigned current = ReadWord();
+    const int index = int(current) < snapshots ? int(current) : 0;
+    const std::uint64_t base = Position();
+    TilesDump tiles = openTiles(*this, table, base);
+    const TableElement* composite = findFirst(table, IfTag<TAG_Composite>());
+    if (!composite)
+        ThrowFormatError("Damaged file!");
+    OpenEntry(base, *composite)->ReadPixelPlane(tiles, plane, progress);
+    if (thumbnail)
+        if (const TableElement* e = findFirst(table, IfTag<TAG_Thumbnail>()))
+            OpenEntry(base, *e)->ReadThumbnail(thumbnail, 160);
+    if (const TableElement* e = nthOf(table, TAG_Snapshot, index))
+        OpenEntry(base, *e)->ReadSnapshot(tiles, profile, meta);
+}
+
+bool BlockFileStruct::GetImageInfo(ImageInfoStruct& info)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned current = ReadWord();
+    const std::uint64_t base = Position();
+    const TableElement* e = nthOf(table, TAG_Snapshot, int(current));
+    if (!e)
+        return false;
+    return OpenEntry(base, *e)->ReadSnapshotInfo(info);
+}
+
+bool BlockFileStruct::ReadSnapshotInfo(ImageInfoStruct& info)
+{
+    Seek(0);
+    ReadText();
+    info.width = ReadLong();
+    info.height = ReadLong();
+    const ChannelSet channels = ReadChannelSet();
+    const int type = static_cast<signed char>(GetChar());
+    info.samplesPerPixel = std::uint32_t(channels.count());
+    info.colorSpace = std::uint32_t(channels.colorSpace());
+    info.channelType = type;
+    if (type < CT_Double)
+        return false;
+    const unsigned bytes = type < 0 ? 1u << (-type - 1) : unsigned(type);
+    info.bitsPerSample = 8 * bytes;
+    ReadLong();
+    return true;
+}
+
+bool BlockFileStruct::LoadThumbnail(QImage* image, int size)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned current = ReadWord();
+    const std::uint64_t base = Position();
+    if (size < 257)
+        if (const TableElement* e = findFirst(table, IfTag<TAG_Thumbnail>())) {
+            OpenEntry(base, *e)->ReadThumbnail(image, size);
+            return true;
+        }
+    const int snapshots = countOf(table, TAG_Snapshot);
+    if (table.empty() || snapshots == 0)
+        return false;
+    const int index = int(current) < snapshots ? int(current) : 0;
+    TilesDump tiles = openTiles(*this, table, base);
+    Tavno::SmartPtr<cProfile> profile;
+    Doc::shared_ptr<MetaData> none;
+    OpenEntry(base, *nthOf(table, TAG_Snapshot, index))->ReadSnapshot(tiles, profile, none);
+    const TableElement* composite = findFirst(table, IfTag<TAG_Composite>());
+    if (!composite)
+        return false;
+    PixelPlane plane;
+    OpenEntry(base, *composite)->ReadPixelPlane(tiles, plane, nullptr);
+    if (profile)
+        plane.setProfile(profile);
+    if (image)
+        ThumbnailToQImage(*image, plane, size);
+    return true;
+}
+
+std::list<SizeT<int>> BlockFileStruct::GetSizesOfImages()
+{
+    std::list<SizeT<int>> sizes;
+    const std::vector<TableElement> table = ReadTable();
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Composite>()))
+        sizes.push_back(OpenEntry(0, *e)->GetPixelPlaneSize());
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Thumbnail>())) {
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(0, *e);
+        JpegFileStruct jpeg(view.get(), 0);
+        jpeg.ReadHeader(true, false);
+        sizes.emplace_back(int(jpeg.Width()), int(jpeg.Height()));
+    }
+    return sizes;
+}
+
+bool BlockFileStruct::ReadMetaInfo(Doc::shared_ptr<MetaData>& meta)
+{
+    const std::vector<TableElement> table = ReadTable();
+    if (table.empty())
+        return false;
+    const int snapshots = countOf(table, TAG_Snapshot);
+    if (snapshots == 0)
+        return false;
+    Seek(0);
+    const unsigned current = ReadWord();
+    const int index = int(current) < snapshots ? int(current) : 0;
+    const std::uint64_t base = Position();
+    TilesDump tiles = openTiles(*this, table, base);
+    Tavno::SmartPtr<cProfile> profile;
+    OpenEntry(base, *nthOf(table, TAG_Snapshot, index))->ReadSnapshot(tiles, profile, meta);
+    return true;
+}
+
+// ---- snapshots ------------------------------------------------------------------------------------
+
+void BlockFileStruct::ReadSnapshot(TilesDump& tiles, Doc::snapshots_t& states, ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const QString name = ReadText();
+    const std::uint64_t width = ReadLong();
+    const std::uint64_t height = ReadLong();
+    const ChannelSet channels = ReadChannelSet();
+    const int type = static_cast<signed char>(GetChar());
+    const unsigned activeSelection = ReadLong();
+    const std::uint64_t base = Position();
+    if (width > kMaxSide || height > kMaxSide || type < CT_Double || type > CT_UInt8)
+        ThrowFormatError("Damaged file!");
+    tiles.BeginState();
+
+    Doc::shared_ptr<DocumentData> state(new DocumentData);
+    state->SetChannelSet(channels);
+    state->SetChannelType(type);
+    state->SetSize(SizeT<int>(int(width), int(height)));
+
+    Doc::shared_ptr<MetaData> meta(new MetaData);
+    if (const TableElement* e = findFirst(table, IfTag<TAG_SnapshotMetaData>()))
+        OpenEntry(base, *e)->ReadMetaData(tiles, meta);
+    state->SetMetaData(meta);
+
+    Tavno::SmartPtr<cProfile> profile;
+    bool hasProfile = false;
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Profile>()))
+        hasProfile = OpenEntry(base, *e)->ReadProfile(profile);
+    state->SetProfile(hasProfile ? profile : defaultProfile(channels.colorSpace()));
+
+    const TableElement* root = findFirst(table, IfTag<TAG_LayerGroup>());
+    if (!root)
+        ThrowFormatError("Damaged file!");
+    Doc::ActiveLayers active;
+    OpenEntry(base, *root)->ReadLayerGroup(tiles, *state, active, 0, progress);
+
+    unsigned previous = 0;
+    for (const TableElement& entry : table) {
+        if (entry.tag != TAG_Selection)
+            continue;
+        Doc::shared_ptr<Selection> selection(new Selection);
+        OpenEntry(base, entry)->ReadSelection(tiles, *selection);
+        // The id the state would give (the smallest unused: 1, 2, 3 ... in reading order).
+        selection->SetId(tiles.NextSelectionId());
+        previous = state->AddSelection(selection, previous, Doc::IM_Below);
+    }
+    state->SetActiveSelection(activeSelection);
+
+    states.snapshots.push_back(Doc::SnapshotInfo(state, name));
+    if (!active.layers.empty())
+        states.snapshots.back().SetActiveLayers(active);
+}
+
+void BlockFileStruct::ReadSnapshot(TilesDump& tiles, Tavno::SmartPtr<cProfile>& profile,
+                                   Doc::shared_ptr<MetaData>& meta)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    ReadText();
+    ReadLong();
+    ReadLong();
+    ReadLong();
+    GetChar();
+    ReadLong();
+    const std::uint64_t base = Position();
+    if (const TableElement* e = findFirst(table, IfTag<TAG_Profile>()))
+        OpenEntry(base, *e)->ReadProfile(profile);
+    if (meta)
+        if (const TableElement* e = findFirst(table, IfTag<TAG_SnapshotMetaData>()))
+            OpenEntry(base, *e)->ReadMetaData(tiles, meta);
+}
+
+// ---- layers ---------------------------------------------------------------------------------------
+
+QString BlockFileStruct::ReadText()
+{
+    std::vector<char16_t> units;
+    for (;;) {
+        const unsigned short unit = ReadWord();
+        if (unit == 0)
+            break;
+        units.push_back(char16_t(unit));
+    }
+    return QString::fromUtf16(units.data(), int(units.size()));
+}
+
+PTavnoLayerStruct BlockFileStruct::ReadLayerHeader()
+{
+    PTavnoLayerStruct r;
+    r->id = ReadLong();
+    r->name = ReadText();
+    r->state = ReadLong();
+    r->locks = ReadLong();
+    r->offset.x = int(ReadLong());
+    r->offset.y = int(ReadLong());
+    r->maskOffset.x = int(ReadLong());
+    r->maskOffset.y = int(ReadLong());
+    r->blendChannels = ReadChannelSet();
+    r->blendMode = ReadLong();
+    r->opacity = ReadFloat();
+    for (std::uint8_t& b : r->blendIf)
+        b = GetChar();
+    r->active = GetChar() != 0;
+    return r;
+}
+
+PTavnoLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
+{
+    PTavnoLayerStruct r = ReadLayerHeader();
+    r->tag = TAG_AdjustLayer;
+    // Only the invert adjustment (type 5) is known: any other code is none.
+    if (ReadLong() == std::uint32_t(Doc::Adjustment::AT_Invert + 1))
+        r->adjustment = Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Invert);
+    return r;
+}
+
+Doc::shared_ptr<LayerCombiner> BlockFileStruct::ReadLayerCombiner(LayerCombiner* combiner)
+{
+    Doc::shared_ptr<LayerCombiner> held(combiner);
+    held.ExclusiveData();
+    held->SetMode(LayerCombiner::eMode(ReadLong()));
+    held->SetOpacityCoeff(ReadFloat());
+    return held;
+}
+
+namespace {
+
+void applyLayerHeader(Doc::Layer& layer, const TavnoLayerStruct& r)
+{
+    layer.SetName(r.name);
+    layer.SetState(Doc::LayerStates(QFlag(int(r.state))));
+    layer.SetLayerLocks(Doc::LayerLocks(QFlag(int(r.locks))));
+    layer.SetOffset(r.offset);
+    layer.SetMaskOffset(r.maskOffset);
+    layer.SetBlendChannels(r.blendChannels);
+    Doc::shared_ptr<LayerCombiner> combiner(new LayerCombiner);
+    combiner->SetMode(LayerCombiner::eMode(r.blendMode));
+    combiner->SetOpacityCoeff(r.opacity);
+    layer.SetCombiner(combiner);
+    if (std::memcmp(r.blendIf, Doc::LayerCombinerFilter::DefaultRanges(), 8) != 0) {
+        Doc::LayerCombinerFilter::ptr_t filter(new Doc::LayerCombinerFilter);
+        filter->SetRanges(r.blendIf);
+        layer.SetCombinerFilter(filter);
+    }
+}
+
+} // namespace
+
+void BlockFileStruct::applyMaskAndAdd(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                      unsigned int parentId, Doc::shared_ptr<Doc::Layer>& layer,
+                                      const PTavnoLayerStruct& header, const std::vector<TableElement>& table,
+                                      std::uint64_t base, bool oldMask, ProgressData* progress)
+{
+    const TableElement* mask = findFirst(table, IfTag<TAG_LayerMask>());
+    const bool old = !mask && oldMask;
+    if (old)
+        mask = findFirst(table, IfTag<TAG_LayerMaskOld>());
+    if (mask) {
+        DataChannel::shared_ptr_t channel(new DataChannel);
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(base, *mask);
+        if (old)
+            view->ReadDataChannelOld(tiles, *channel, progress);
+        else
+            view->ReadDataChannel(tiles, *channel, progress);
+        layer->SetMask(channel);
+        if (layer->Mask()) {
+            QImage image;
+            if (ThumbnailToQImage(image, channel.get(), QColor(Qt::white), 256))
+                layer->UpdateThumbnail(image, true, QString());
+        }
+    }
+    // Layer effects are passed over until the document model has effect kinds.
+    // The id the state would give a new layer (one above those used: 1, 2, 3 ... in order).
+    layer->SetId(tiles.NextLayerId());
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, Doc::IM_Above);
+    if (header->active && id != 0)
+        active.layers.push_back(id);
+}
+
+void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                     unsigned int parentId, ProgressData* progress)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadLayerHeader();
+    const std::uint64_t base = Position();
+    int parts = int(table.size());
+    unsigned groupId = 0;
+    if (header->id != 0) {
+        Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+        applyLayerHeader(*group, *header);
+        if (findFirst(table, IfTag<TAG_LayerMask>()) || findFirst(table, IfTag<TAG_LayerMaskOld>()))
+            --parts;
+        applyMaskAndAdd(tiles, document, active, parentId, group, header, table, base, true, nullptr);
+        groupId = group->Id();
+    }
+    if (progress)
+        progress->startIsolation();
+    for (const TableElement& entry : table) {
+        const std::uint32_t tag = entry.tag;
+        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer)
+            continue;
+        if (progress && parts > 0)
+            progress->setComplexity(1.0 / parts);
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(base, entry);
+        if (tag == TAG_LayerGroup)
+            view->ReadLayerGroup(tiles, document, active, groupId, progress);
+        else if (tag == TAG_RasterLayer)
+            view->ReadRasterLayer(tiles, document, active, groupId, progress);
+        else
+            view->ReadAdjustLayer(tiles, document, active, groupId, progress);
+    }
+    if (progress)
+        progress->endIsolation();
+}
+
+void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                      unsigned int parentId, ProgressData* progress)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    applyLayerHeader(*layer, *header);
+    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
+    if (progress)
+        progress->startIsolation();
+    const double maskShare = table.size() > 1 ? 0.2 : 0.0;
+    // A raster layer stored without pixels (its plane had none) reads as a layer without them.
+    if (const TableElement* pixels = findFirst(table, IfTag<TAG_LayerPlane>())) {
+        if (progress)
+            progress->setComplexity(1.0 - maskShare);
+        PixelPlane::ptr_t plane(new PixelPlane);
+        OpenEntry(base, *pixels)->ReadPixelPlane(tiles, *plane, progress);
+        raster->SetPlane(plane);
+        // The layer's thumbnail: its pixels at its offset on a plane of the document's size.
+        const SizeT<int> size = document.GetSize();
+        const ChannelSet channels = plane->channelSet(CF_Color | CF_AlphaMask | CF_User);
+        const std::uint64_t canvasTiles = tilesOf(std::uint64_t(size.width), std::uint64_t(size.height)) *
+                                    std::uint64_t(channels.count());
+        if (size.width > 0 && size.height > 0 && plane->width() > 0 && !channels.isEmpty() &&
+            tiles.TakeThumbnailSlots(canvasTiles)) {
+            PixelPlane canvas(channels, plane->channelType(channels.first()), size, plane->profile());
+            const std::int64_t x = header->offset.x, y = header->offset.y;
+            // Only a layer that meets the document is drawn (offsets far out would overflow).
+            if (x < size.width && y < size.height && x + plane->width() > 0 && y + plane->height() > 0 &&
+                x + plane->width() <= INT_MAX && y + plane->height() <= INT_MAX)
+                copy(canvas, *plane, plane->rect(), header->offset);
+            QImage image;
+            if (ThumbnailToQImage(image, canvas, 256) && !image.isNull())
+                layer->UpdateThumbnail(image, false, QString());
+        }
+    }
+    if (progress)
+        progress->setComplexity(maskShare);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, progress);
+    if (progress)
+        progress->endIsolation();
+}
+
+void BlockFileStruct::ReadAdjustLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                      unsigned int parentId, ProgressData*)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadAdjustLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::AdjustLayer);
+    applyLayerHeader(*layer, *header);
+    static_cast<Doc::AdjustLayer*>(layer.get())->SetAdjustment(header->adjustment);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, false, nullptr);
+}
+
+// ---- selections -----------------------------------------------------------------------------------
+
+void BlockFileStruct::ReadSelection(TilesDump& tiles, Selection& selection)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const QString name = ReadText();
+    const std::uint32_t flags = ReadLong();
+    PointT<int> offset;
+    offset.x = int(ReadLong());
+    offset.y = int(ReadLong());
+    RectT<int> bounds;
+    bounds.left = int(ReadLong());
+    bounds.top = int(ReadLong());
+    bounds.right = int(ReadLong());
+    bounds.bottom = int(ReadLong());
+    selection.SetName(name);
+    selection.SetLocked(flags & 1u);
+    selection.SetOffset(offset);
+    selection.SetOpacityBounds(bounds, true);
+    const std::uint64_t base = Position();
+    const TableElement* raster = findFirst(table, IfTag<TAG_DataChannel>());
+    const bool old = !raster;
+    if (old)
+        raster = findFirst(table, IfTag<TAG_DataChannelOld>());
+    if (!raster)
+        return;
+    DataChannel::shared_ptr_t channel(new DataChannel);
+    std::unique_ptr<BlockFileStruct> view = OpenEntry(base, *raster);
+    if (old)
+        view->ReadDataChannelOld(tiles, *channel, nullptr);
+    else
+        view->ReadDataChannel(tiles, *channel, nullptr);
+    selection.SetRaster(channel);
+    if (selection.Raster()) {
+        QImage image;
+        if (ThumbnailToQImage(image, channel.get(), QColor(Qt::white), 256))
+            selection.UpdateThumbnail(image, QString());
+    }
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,246 @@
+#include "formats/native/TilesDump.h"
+
+#include "core/datachannel/DataChannel.h"
+#include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/FileFormatError.h"
+#include "formats/ProgressHelper.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/RecordStreams.h"
+#include "formats/native/TavnoZipCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+constexpr int kTileElements = 4096;
+// Records read from the file per round before they are decoded in parallel: bounds the coded
+// bytes held (at most 64 KiB each) independently of the thread count.
+constexpr std::size_t kRecordsPerRound = 256;
+constexpr std::int64_t kRecordsPerBlock = 4;
+
+// One record of the store to be made into a tile of the channel.
+struct Job {
+    int tile = 0;
+    std::uint32_t record = 0;
+    bool uniform = false;
+    unsigned char value[256] = {};
+    std::vector<unsigned char> coded;
+};
+
+int decodeInto(BaseReadWrite& source, int type, void* data)
+{
+    switch (type) {
+    case CT_UInt8:
+        return source.ReadDecoded(static_cast<unsigned char*>(data), kTileElements);
+    case CT_UInt16:
+        return source.ReadDecoded(static_cast<unsigned short*>(data), kTileElements);
+    case CT_Float:
+        return source.ReadDecoded(static_cast<float*>(data), kTileElements);
+    case CT_Double:
+        return source.ReadDecoded(static_cast<double*>(data), kTileElements);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TilesDump::TilesDump() = default;
+
+TilesDump::TilesDump(BlockFileStruct* store, bool withCodec) : store_(store)
+{
+    if (store_) {
+        store_->ReadTiles(positions_, withCodec);
+        codec_ = store_->CodecNumber();
+    }
+}
+
+TilesDump::TilesDump(const TilesDump& other) = default;
+TilesDump& TilesDump::operator=(const TilesDump& other) = default;
+TilesDump::~TilesDump() = default;
+
+void TilesDump::TakeUniformSlots(std::uint64_t count)
+{
+    if (count > slotsLeft_)
+        ThrowFormatError("Damaged file!");
+    slotsLeft_ -= count;
+}
+
+bool TilesDump::TakeThumbnailSlots(std::uint64_t count)
+{
+    if (count > thumbnailSlotsLeft_)
+        return false;
+    thumbnailSlotsLeft_ -= count;
+    return true;
+}
+
+void TilesDump::BeginState()
+{
+    layers_ = 0;
+    selections_ = 0;
+}
+
+unsigned TilesDump::NextLayerId()
+{
+    if (layers_ >= kMaxLayersPerState)
+        ThrowFormatError("Damaged file!");
+    return unsigned(++layers_);
+}
+
+unsigned TilesDump::NextSelectionId()
+{
+    if (selections_ >= kMaxSelectionsPerState)
+        ThrowFormatError("Damaged file!");
+    return unsigned(++selections_);
+}
+
+TilesDump::Nesting::Nesting(TilesDump& tiles) : tiles_(tiles)
+{
+    if (tiles_.depth_ >= kMaxNesting)
+        ThrowFormatError("Damaged file!");
+    ++tiles_.depth_;
+}
+
+TilesDump::Nesting::~Nesting()
+{
+    --tiles_.depth_;
+}
+
+void TilesDump::ReadTile(DataChannel& channel, int tile, unsigned int record)
+{
+    if (tile < 0 || tile >= channel.tileCount())
+        return;
+    // Read through a one-tile channel of the same type, then shared into the slot.
+    DataChannel one(Tavno::Detail::SizeT<int>(64, 64), channel.type());
+    ReadTiles(one, std::vector<std::uint32_t>{record}, nullptr);
+    channel.tileCopy(tile, one, 0);
+}
+
+void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::uint32_t>& records, ProgressData* progress)
+{
+    const int type = channel.type();
+    const unsigned e = channel.elementSize();
+    const int count = int(std::min<std::size_t>(records.size(), std::size_t(channel.tileCount())));
+    ProgressHelper stage(progress, count);
+    Tavno::Tasks::ParallelProgress steps(progress);
+
+    // Tiles of records already read share them; a record new to this load is decoded once, and
+    // further tiles of this channel that refer to it share it afterwards.
+    std::vector<Job> jobs;
+    std::vector<std::pair<int, std::uint32_t>> sharers;
+    std::unordered_map<std::uint32_t, int> firstTile;
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t record = records[std::size_t(k)];
+        const auto found = read_.find(record);
+        if (found != read_.end()) {
+            // A record is one tile of one element size.
+            if (found->second->elementSize() != e)
+                ThrowFormatError("Damaged file!");
+            if (progress && progress->isCancelled())
+                ThrowFormatError("Canceled by user");
+            channel.coalesced(k) = found->second;
+            steps.step();
+            continue;
+        }
+        if (record >= positions_.size())
+            ThrowFormatError("Read error!");
+        if (!firstTile.emplace(record, k).second) {
+            sharers.emplace_back(k, record);
+            continue;
+        }
+        Job job;
+        job.tile = k;
+        job.record = record;
+        jobs.push_back(std::move(job));
+    }
+
+    const bool decodable = type >= CT_Double && type <= CT_UInt8;
+    std::vector<Job> round;
+    for (std::size_t first = 0; first < jobs.size(); first += kRecordsPerRound) {
+        const std::size_t n = std::min(kRecordsPerRound, jobs.size() - first);
+        // The file is read in order on this thread ...
+        for (std::size_t j = first; j < first + n; ++j) {
+            Job& job = jobs[j];
+            if (!store_ || !store_->Seek(std::uint64_t(positions_[job.record])))
+                ThrowFormatError("Read error!");
+            const unsigned length = store_->ReadWord();
+            if (length == e) {
+                job.uniform = true;
+                switch (type) {
+                case CT_UInt8:
+                    job.value[0] = store_->GetChar();
+                    break;
+                case CT_UInt16: {
+                    const std::uint16_t v = store_->ReadWord();
+                    std::memcpy(job.value, &v, 2);
+                    break;
+                }
+                case CT_Float: {
+                    const float v = store_->ReadFloat();
+                    std::memcpy(job.value, &v, 4);
+                    break;
+                }
+                case CT_Double: {
+                    const double v = store_->ReadDouble();
+                    std::memcpy(job.value, &v, 8);
+                    break;
+                }
+                default:
+                    if (store_->ReadBuffer(job.value, e) != (long long)e)
+                        ThrowFormatError("Read error!");
+                    if (store_->IsBigEndian())
+                        std::reverse(job.value, job.value + e);
+                    break;
+                }
+            } else if (decodable) {
+                job.coded.resize(length);
+                const long long got = store_->ReadBuffer(job.coded.data(), (long long)length);
+                job.coded.resize(std::size_t(std::max(got, 0LL)));
+            }
+        }
+        // ... and the records decoded on the scheduler, each tile by one block.
+        Tavno::Tasks::parallelFor(std::int64_t(first), std::int64_t(first + n), kRecordsPerBlock,
+                                  [&](std::int64_t b, std::int64_t end) {
+                                      RecordSource source;
+                                      boost::shared_ptr<Codecs::BaseCodec> codec =
+                                          Codecs::CreateTavnoCodec(codec_, &source);
+                                      source.SetCodec(codec);
+                                      for (std::int64_t j = b; j < end; ++j) {
+                                          if (steps.cancelled())
+                                              ThrowFormatError("Canceled by user");
+                                          Job& job = jobs[std::size_t(j)];
+                                          if (job.uniform) {
+                                              channel.tileFill(job.tile, job.value);
+                                          } else if (decodable) {
+                                              DataChannel::TileReadWrite tile(&channel, -1);
+                                              tile.switchToOverwrite(job.tile);
+                                              source.SetData(job.coded.data(), job.coded.size());
+                                              if (decodeInto(source, type, tile.data()) != kTileElements)
+                                                  ThrowFormatError("Read error!");
+                                          }
+                                          // Other element types have no coded form: the tile stays 0.
+                                          steps.step();
+                                      }
+                                  });
+        steps.finish();
+        for (std::size_t j = first; j < first + n; ++j) {
+            Job& job = jobs[j];
+            read_[job.record] = channel.coalesced(job.tile);
+            std::vector<unsigned char>().swap(job.coded);
+        }
+    }
+    for (const auto& [tile, record] : sharers) {
+        channel.coalesced(tile) = read_[record];
+        steps.step();
+    }
+    steps.finish();
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,366 @@
+// Native files damaged on purpose, through every entry point of the format: seeded byte changes
+// (raw, and with the block tables' CRCs made to match again so that the readers behind them are
+// reached), truncations, and forged sizes, counts and nesting. No fault, no endless work, no
+// large allocation, no deep recursion; a damaged file fails with a message. A program of its
+// own, which watches the size of every heap request.
+#include "TavnoTestSupport.h"
+
+#include "LargestAllocation.h"
+
+#include "document/AdjustLayer.h"
+#include "document/Adjustment.h"
+#include "engine/StrokesMetaType.h"
+#include "formats/ImageInfoStruct.h"
+#include "formats/native/FileFormatTavno.h"
+#include "formats/native/TagId.h"
+#include "formats/native/TilesDump.h"
+
+#include <QColor>
+#include <QImage>
+#include <QThread>
+
+#include <random>
+
+using namespace TavnoTest;
+
+namespace {
+
+#ifdef TAVNO_SLOW_SANITIZER
+constexpr int kMutantsPerFile = 250;
+constexpr int kCutsPerFile = 40;
+#else
+constexpr int kMutantsPerFile = 700;
+constexpr int kCutsPerFile = 120;
+#endif
+// The one large request a file may cause is the tile slots of its uniform channels, within the
+// load's budget; everything else of these small files stays far below.
+constexpr std::size_t kLargestRequest = FF::TilesDump::kUniformTileBudget * 8 + (16u << 20);
+
+// Tags whose blocks end with a table of their own.
+bool structured(std::uint32_t tag)
+{
+    switch (tag) {
+    case 0x000009:
+    case 0x800001:
+    case 0x800002:
+    case 0x800004:
+    case 0x800005:
+    case 0x800006:
+    case 0x800007:
+    case 0x800009:
+    case 0x80000A:
+    case 0x80000C:
+    case 0x80000D:
+    case 0x80000E:
+    case 0x80000F:
+    case 0x800010:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Makes the CRC of every table that can be found match its entries again, leniently: whatever
+// no longer fits is left as it is.
+void repairTables(QByteArray& file, int start, int size, int depth)
+{
+    if (depth > 64 || size < 8 || start < 0 || start + size > file.size())
+        return;
+    const int end = start + size;
+    const std::uint32_t t = u32At(file, end - 4);
+    if (t < 4 || std::int64_t(t) > size - 4)
+        return;
+    const int tableStart = end - 4 - int(t);
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;
+    int at = tableStart;
+    while (at + 8 <= end - 8) {
+        const std::uint32_t w = u32At(file, at);
+        if (w & 0x80000000u) {
+            if (at + 12 > end - 8)
+                break;
+            entries.emplace_back(w & 0xFFFFFFu, std::uint64_t(u32At(file, at + 4)) | (std::uint64_t(u32At(file, at + 8)) << 32));
+            at += 12;
+        } else {
+            entries.emplace_back(w & 0xFFFFFFu, u32At(file, at + 4));
+            at += 8;
+        }
+    }
+    const int entryBytes = at - tableStart;
+    const std::uint32_t crc = entryBytes ? std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(file.constData() + tableStart),
+                                                             uInt(entryBytes)))
+                                         : 0u;
+    file.replace(end - 8, 4, le32(crc));
+    std::uint64_t total = 0;
+    for (const auto& e : entries)
+        total += e.second;
+    if (total > std::uint64_t(tableStart - start))
+        return;
+    int data = tableStart - int(total);
+    for (const auto& e : entries) {
+        if (structured(e.first))
+            repairTables(file, data, int(e.second), depth + 1);
+        data += int(e.second);
+    }
+}
+
+// depth blocks of the header, each holding the next under the tag, the innermost block last:
+// built at once, as headers before and tables after it.
+QByteArray nested(const QByteArray& header, std::uint32_t tag, const QByteArray& innermost, int depth)
+{
+    std::vector<QByteArray> tables;
+    std::uint64_t size = std::uint64_t(innermost.size());
+    for (int k = 0; k < depth; ++k) {
+        tables.push_back(tableOf({{tag, size}}));
+        size += std::uint64_t(header.size() + tables.back().size());
+    }
+    QByteArray out;
+    out.reserve(int(size));
+    for (int k = 0; k < depth; ++k)
+        out += header;
+    out += innermost;
+    for (const QByteArray& t : tables)
+        out += t;
+    return out;
+}
+
+class TavnoHostile : public FormatsTestBase {
+protected:
+    void SetUp() override
+    {
+        FormatsTestBase::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Real files with every kind of block: layers with masks and a group, an adjustment layer,
+    // selections, metadata with strokes, a colour and a list, a profile, the thumbnail.
+    std::vector<std::pair<const char*, QByteArray>> fixtures()
+    {
+        std::vector<std::pair<const char*, QByteArray>> out;
+        Doc::shared_ptr<Doc::DocumentData> state =
+            stateOf(SizeT<int>(90, 70), {{QStringLiteral("top"), photoPlane(90, 70, 1)},
+                                         {QStringLiteral("bottom"), photoPlane(40, 30, 2, DS::CT_UInt16)}});
+        state->SetProfile(ownRgbProfile());
+        {
+            Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+            group->SetName(QStringLiteral("group"));
+            group->SetMask(DS::DataChannel::shared_ptr_t(new DS::DataChannel(channelOf(90, 70, [](int x, int y) { return std::uint8_t(x ^ y); }))));
+            const unsigned g = state->internalAddLayer(group, 0, 0, Doc::IM_Above);
+            Doc::shared_ptr<Doc::Layer> adjust(new Doc::AdjustLayer);
+            static_cast<Doc::AdjustLayer*>(adjust.get())->SetAdjustment(Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Invert));
+            state->internalAddLayer(adjust, g, 0, Doc::IM_Above);
+        }
+        auto& s = state->GetMetaData()->rwGetSection("/Mattecore");
+        s->SetValue("Strokes", QVariant::fromValue(DS::DataChannel::shared_ptr_t(
+                                   new DS::DataChannel(channelOf(90, 70, [](int x, int) { return std::uint8_t(x % 4); })))));
+        s->SetValue("Keep", QVariantList{QColor(1, 2, 3), QColor(200, 100, 50, 128)});
+        s->SetValue("Bytes", QByteArray("a\0b", 3));
+        state->GetMetaData()->rwGetSection("/TAVNO/Guides")->SetValue("x", QVariantList{1, 2, 3});
+        Doc::shared_ptr<Doc::Selection> sel(new Doc::Selection);
+        sel->SetName(QStringLiteral("sel"));
+        sel->SetRaster(DS::DataChannel::shared_ptr_t(new DS::DataChannel(channelOf(90, 70, [](int x, int) { return std::uint8_t(x > 30 ? 255 : 0); }))));
+        sel->SetId(3);
+        state->rwSelections().push_back(sel);
+        state->rwActiveSelectionId() = 3;
+        Doc::shared_ptr<Doc::DocumentData> second = stateOf(SizeT<int>(90, 70), {{QStringLiteral("top"), photoPlane(90, 70, 1)}});
+        Doc::snapshots_t states = listOf({state, second}, 0);
+        states.fileMetaData = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
+        states.fileMetaData->rwGetSection("/List")->SetValue("n", 4);
+        DS::PixelPlane composite = photoPlane(90, 70, 3);
+        composite.setProfile(ownRgbProfile());
+        EXPECT_TRUE(saveThroughRegistry(path("rich.tavno"), states, composite));
+        out.emplace_back("rich", readFile(path("rich.tavno")));
+        Doc::snapshots_t small = listOf({stateOf(SizeT<int>(20, 20), {{QStringLiteral("p"), photoPlane(20, 20, 4)}})}, 0);
+        EXPECT_TRUE(saveThroughRegistry(path("small.tavno"), small, photoPlane(20, 20, 4)));
+        out.emplace_back("small", readFile(path("small.tavno")));
+        return out;
+    }
+
+    // Every entry point over the bytes; a failed load leaves a message.
+    void readEverything(const QByteArray& data)
+    {
+        QByteArray bytes = data;
+        QBuffer buffer(&bytes);
+        format.lastError.clear();
+        Doc::snapshots_t states;
+        if (!format.LoadData(&buffer, states, nullptr)) {
+            EXPECT_FALSE(format.lastError.isEmpty());
+            ++failures;
+        }
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Doc::MetaData);
+        QImage preview;
+        format.lastError.clear();
+        if (!format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr))
+            EXPECT_FALSE(format.lastError.isEmpty());
+        FF::ImageInfoStruct info;
+        format.GetImageInfo(&buffer, info);
+        FF::MetaDataRef metaOnly(new Doc::MetaData);
+        format.LoadMetaInfo(&buffer, metaOnly);
+        format.GetThumbnailSizes(&buffer);
+        QImage thumbnail;
+        format.LoadThumbnail(&buffer, thumbnail, 64, nullptr);
+        format.LoadThumbnail(&buffer, thumbnail, 300, nullptr);
+    }
+
+    QTemporaryDir dir;
+    FF::FileFormatTavno format;
+    int failures = 0;
+    // The critical lines of thousands of failed loads are not shown.
+    MessageCapture quiet;
+};
+
+} // namespace
+
+TEST_F(TavnoHostile, seeded_byte_changes_never_fault_or_allocate_much)
+{
+    std::mt19937 random(20240917u);
+    int refused = 0;
+    for (const auto& [name, original] : fixtures()) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(original.size(), 100);
+        failures = 0;
+        readEverything(original);
+        ASSERT_EQ(failures, 0) << "the fixture itself loads";
+        LargestAllocation::reset();
+        for (int k = 0; k < kMutantsPerFile; ++k) {
+            QByteArray mutant = original;
+            const int changes = 1 + int(random() % 6);
+            for (int c = 0; c < changes; ++c) {
+                const int at = 8 + int(random() % unsigned(mutant.size() - 8));
+                switch (random() % 5) {
+                case 0:
+                    mutant[at] = char(random() & 0xFF);
+                    break;
+                case 1:
+                    mutant[at] = char(std::uint8_t(mutant[at]) ^ (1u << (random() % 8)));
+                    break;
+                case 2:
+                    mutant[at] = char(0xFF);
+                    break;
+                case 3:
+                    // A size or count field made large.
+                    if (at + 4 <= mutant.size())
+                        mutant.replace(at, 4, le32(std::uint32_t(random())));
+                    break;
+                default:
+                    mutant[at] = 0;
+                    break;
+                }
+            }
+            // Half of them with their tables' CRCs matching again: the readers behind are reached.
+            if (k % 2)
+                repairTables(mutant, 8, mutant.size() - 8, 0);
+            readEverything(mutant);
+        }
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+        refused += failures;
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(TavnoHostile, truncated_files_fail_cleanly)
+{
+    std::mt19937 random(7u);
+    for (const auto& [name, original] : fixtures()) {
+        SCOPED_TRACE(name);
+        for (int k = 0; k < kCutsPerFile; ++k) {
+            const int keep = int(random() % unsigned(original.size()));
+            const int before = failures;
+            readEverything(original.left(keep));
+            EXPECT_EQ(failures, before + 1) << keep;
+        }
+    }
+}
+
+TEST_F(TavnoHostile, a_channel_of_2_32_squared_is_refused_without_allocating)
+{
+    const QByteArray plane = planeBlock(2, {{25, uniformChannel(0xFFFFFFFFu, 0xFFFFFFFFu, -1, "x")}});
+    const QByteArray tiled = planeBlock(2, {{25, tiledChannel(0x7FFFFFFFu, 0x7FFFFFFFu, -1, {0, 0})}});
+    for (const QByteArray& composite : {plane, tiled}) {
+        QByteArray bytes = nativeFile(0, {{FF::TAG_Composite, composite}, {FF::TAG_Snapshot, minimalSnapshot(4, 4)}});
+        QBuffer buffer(&bytes);
+        DS::PixelPlane out;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        LargestAllocation::reset();
+        EXPECT_FALSE(format.LoadPlane(&buffer, out, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20);
+    }
+    // A document of that size is damaged too.
+    QByteArray huge = nativeFile(0, {{FF::TAG_Snapshot, block(snapshotHeader(QStringLiteral("s"), 0xFFFFFFFFu, 0xFFFFFFFFu),
+                                                                {{FF::TAG_LayerGroup, rootGroup()}})}});
+    QBuffer buffer(&huge);
+    Doc::snapshots_t states;
+    EXPECT_FALSE(format.LoadData(&buffer, states, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+}
+
+TEST_F(TavnoHostile, ten_thousand_nested_groups_or_sections_are_refused_without_deep_recursion)
+{
+    const QByteArray groupHeader = LayerHeader().bytes();
+    const QByteArray layers = nativeFile(
+        0, {{FF::TAG_Snapshot,
+             block(snapshotHeader(QStringLiteral("s"), 8, 8),
+                   {{FF::TAG_LayerGroup, rootGroup({{FF::TAG_LayerGroup, nested(groupHeader, FF::TAG_LayerGroup,
+                                                                                 block(groupHeader, {}), 10000)}})}})}});
+    const QByteArray innermost = block(QByteArray("s\0", 2), {{FF::TAG_MetaDataValue, hex("7600 0600 01000000")}});
+    const QByteArray sections = nativeFile(
+        0, {{FF::TAG_Snapshot,
+             block(snapshotHeader(QStringLiteral("s"), 8, 8),
+                   {{FF::TAG_SnapshotMetaData,
+                     block(QByteArray("/\0", 2),
+                           {{FF::TAG_MetaDataSection, nested(QByteArray("s\0", 2), FF::TAG_MetaDataSection, innermost, 10000)}})},
+                    {FF::TAG_LayerGroup, rootGroup()}})}});
+    for (const QByteArray& file : {layers, sections}) {
+        // On a thread whose stack ten thousand reader frames would overflow.
+        QString message;
+        bool loaded = true;
+        QThread* thread = QThread::create([&] {
+            QByteArray bytes = file;
+            QBuffer buffer(&bytes);
+            FF::FileFormatTavno own;
+            Doc::snapshots_t states;
+            loaded = own.LoadData(&buffer, states, nullptr);
+            message = own.lastError;
+        });
+        thread->setStackSize(1u << 20);
+        thread->start();
+        thread->wait();
+        delete thread;
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(message, QStringLiteral("Damaged file!"));
+    }
+}
+
+TEST_F(TavnoHostile, many_values_layers_and_selections_load_in_time_proportional_to_the_file)
+{
+    // 200,000 values of one section, under the same few names.
+    std::vector<Sub> values;
+    for (int k = 0; k < 200000; ++k)
+        values.push_back({FF::TAG_MetaDataValue, QByteArray(1, char('a' + k % 7)) + hex("00 0600") + le32(std::uint32_t(k))});
+    const QByteArray meta = block(QByteArray("/\0", 2), {{FF::TAG_MetaDataSection, block(QByteArray("m\0", 2), values)}});
+    QByteArray bytes = nativeFile(
+        0, {{FF::TAG_Snapshot, block(snapshotHeader(QStringLiteral("s"), 8, 8),
+                                     {{FF::TAG_SnapshotMetaData, meta}, {FF::TAG_LayerGroup, rootGroup()}})}});
+    QBuffer buffer(&bytes);
+    Doc::snapshots_t states;
+    ASSERT_TRUE(format.LoadData(&buffer, states, nullptr)) << format.lastError.toStdString();
+    // The last value of each name wins.
+    EXPECT_EQ(states.snapshots[0].document->GetMetaData()->GetSection("/m")->GetValue("a"), QVariant(199997));
+
+    // More layers or selections in one state than the reader takes.
+    std::vector<Sub> many;
+    for (int k = 0; k < FF::TilesDump::kMaxLayersPerState + 1; ++k)
+        many.push_back({FF::TAG_RasterLayer, block(LayerHeader().bytes(), {})});
+    QByteArray tooMany = nativeFile(
+        0, {{FF::TAG_Snapshot, block(snapshotHeader(QStringLiteral("s"), 8, 8), {{FF::TAG_LayerGroup, rootGroup(many)}})}});
+    QBuffer b2(&tooMany);
+    Doc::snapshots_t s2;
+    EXPECT_FALSE(format.LoadData(&b2, s2, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+}

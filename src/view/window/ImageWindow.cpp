@@ -41,6 +41,8 @@ void ForceRepaintCursor(QWidget*) {}
 
 namespace {
 
+ImageWindow::PointerReader g_PointerReader = nullptr;
+
 // The window palette of the program's own style: the application's Light brush as Window.
 QPalette LightWindowPalette()
 {
@@ -245,12 +247,24 @@ Qt::KeyboardModifiers ImageWindow::ToolModifiers(Qt::KeyboardModifiers modifiers
     return (modifiers | m_KeptModifiers) & ~m_MaskedModifiers;
 }
 
+ImageWindow::PointerReader ImageWindow::SetPointerReader(PointerReader reader)
+{
+    const PointerReader previous = g_PointerReader;
+    g_PointerReader = reader;
+    return previous;
+}
+
+QPoint ImageWindow::GlobalPointer()
+{
+    return g_PointerReader ? g_PointerReader() : QCursor::pos();
+}
+
 PointT<int> ImageWindow::CurrentMousePosition() const
 {
     const QWidget* w = ActiveViewport();
     if (!w)
         w = this;
-    const QPoint p = w->mapFromGlobal(QCursor::pos());
+    const QPoint p = w->mapFromGlobal(GlobalPointer());
     return {p.x(), p.y()};
 }
 

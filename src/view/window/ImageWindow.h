@@ -75,6 +75,11 @@ public:
     bool IsCompativeActiveForFilter() const;
     // The pointer in the active viewport (in the window without one).
     Detail::PointT<int> CurrentMousePosition() const;
+    // The pointer's global position as the window reads it: QCursor::pos() unless a reader
+    // replaces it (null restores it); returns the previous reader.
+    using PointerReader = QPoint (*)();
+    static PointerReader SetPointerReader(PointerReader reader);
+    static QPoint GlobalPointer();
     bool IsToolCursorVisible(const AbstractTool* tool) const;
     // Changes the tool counter (local) or the general one and tells the bound tool.
     void SetToolCursorVisible(bool visible, bool local);

@@ -177,7 +177,7 @@ bool ImageWindow::FilterForeign(QObject* watched, QEvent* event)
                 m_TrackUnderPopup = false;
                 FastViewport* active = ActiveViewport();
                 if (eff && IsToolCursorVisible(eff) && active &&
-                    active->rect().contains(active->mapFromGlobal(QCursor::pos()))) {
+                    active->rect().contains(active->mapFromGlobal(GlobalPointer()))) {
                     if (qobject_cast<QMenu*>(watched)) {
                         eff->UpdateCursor(CursorShow);
                         ForceRepaintCursor(active);

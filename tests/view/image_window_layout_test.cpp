@@ -145,19 +145,27 @@ TEST_F(ImageWindowLayoutTest, the_divider_menu_offers_five_shares_and_a_double_c
     w->SetSplitMode(DV::SplitDivided, DV::SplitHorizontal);
     QFrame* line = w->WindowLayout()->SplitterLine();
     QStringList offered;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* a : menu->actions())
-            offered << a->text();
-        for (QAction* a : menu->actions())
-            if (a->data().toInt() == 33)
-                a->trigger();
-        menu->close();
-    });
-    Press(line, QPoint(1, 20), Qt::RightButton);
-    Release(line, QPoint(1, 20), Qt::RightButton);
+    // Another program of a parallel run on the shared display may take the pointer grab and
+    // close the menu before it is read: then it is opened again.
+    for (int attempt = 0; attempt < 5 && offered.isEmpty(); ++attempt) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            for (QAction* a : menu->actions())
+                if (a->data().toInt() == 33)
+                    a->trigger();
+            menu->close();
+        });
+        poll.start();
+        Press(line, QPoint(1, 20), Qt::RightButton);
+        Release(line, QPoint(1, 20), Qt::RightButton);
+    }
     EXPECT_EQ(offered, (QStringList{"25%", "33%", "50%", "66%", "75%"}));
     EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), 0.33);
     DoubleClick(line, QPoint(1, 20));

@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 using namespace WindowTest;
 using Tavno::DataStorage::DataPyramid;
 using Tavno::DataStorage::PixelPlane;
@@ -22,14 +26,81 @@ namespace {
 
 using Triple = std::array<int, 3>;
 
-// The window as the display shows it.
+// Whether another window of the display lies over the window: screen grabs read whatever lies
+// on top, and the tests of a parallel run share the display. The root's children come bottom to
+// top (no window manager reparents them).
+bool Covered(const QWidget& w)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool covered = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t self = xcb_window_t(w.winId());
+        const QRect mine = w.frameGeometry();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+            const xcb_window_t* kids = xcb_query_tree_children(tree);
+            bool above = false;
+            for (int k = 0; k < xcb_query_tree_children_length(tree) && !covered; ++k) {
+                if (kids[k] == self) {
+                    above = true;
+                    continue;
+                }
+                if (!above)
+                    continue;
+                xcb_get_window_attributes_reply_t* a =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[k]), nullptr);
+                xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, kids[k]), nullptr);
+                if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                    covered = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width)
+                                  .intersects(mine);
+                std::free(a);
+                std::free(g);
+            }
+            std::free(tree);
+        }
+    }
+    xcb_disconnect(c);
+    return covered;
+}
+
+// The other window tests show theirs at one spot; these stand apart, each at its own corner.
+std::unique_ptr<DV::ImageWindow> ShowAtCorner(int width, int height, Qt::Corner corner)
+{
+    auto w = ShowWindow(width, height);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int x = corner == Qt::TopRightCorner ? screen.right() - 40 - width : 20;
+    const int y = corner == Qt::BottomLeftCorner ? screen.bottom() - 40 - height : 20;
+    w->move(x, y);
+    QTest::qWait(20);
+    return w;
+}
+
+// The window as the display shows it: raised until no other program's window lies over it,
+// drawn afresh (a window that lay over it leaves its pixels until then), and still uncovered
+// after the grab.
 QImage Grab(DV::ImageWindow& w)
 {
-    ViewportTest::Settle(*w.MasterViewport());
-    if (w.SlaveViewport())
-        ViewportTest::Settle(*w.SlaveViewport());
-    QTest::qWait(100);
-    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image;
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        w.raise();
+        QTest::qWait(20);
+        if (Covered(w))
+            continue;
+        for (FastViewport* v : {w.MasterViewport(), w.SlaveViewport()})
+            if (v && v->isVisible()) {
+                v->Repaint();
+                ViewportTest::Settle(*v);
+            }
+        w.repaint();
+        QTest::qWait(100);
+        if (Covered(w))
+            continue;
+        image = QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        if (!Covered(w))
+            return image;
+    }
+    ADD_FAILURE() << "other windows stayed over the window";
+    return image;
 }
 
 Triple At(const QImage& image, const QWidget* widget, const QWidget* window, QPoint p)
@@ -90,7 +161,7 @@ TEST_F(ImageWindowProbe, each_view_shows_its_own_image_in_tabs_divided_and_side_
 {
     auto red = Solid(1200, 900, {220, 20, 20, 255});
     auto blue = Solid(1200, 900, {20, 20, 220, 255});
-    auto w = ShowWindow(520, 360);
+    auto w = ShowAtCorner(520, 360, Qt::TopRightCorner);
     w->MasterViewport()->Connect(red.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     w->SetSplitMode(DV::SplitTabbed, DV::SplitHorizontal);
     FastViewport* slave = w->SlaveViewport();
@@ -136,7 +207,7 @@ TEST_F(ImageWindowProbe, a_photograph_zoomed_by_the_wheel_and_panned_by_the_spac
     ASSERT_FALSE(photo.isNull()) << "python3-skimage's sample photographs are missing";
     photo = photo.convertToFormat(QImage::Format_RGB32);
     auto pyramid = PhotoPyramid(photo);
-    auto w = ShowWindow(520, 400);
+    auto w = ShowAtCorner(520, 400, Qt::BottomLeftCorner);
     FastViewport* master = w->MasterViewport();
     master->Connect(pyramid.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     QCoreApplication::processEvents();
@@ -181,7 +252,7 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     const QImage grey = Grey(photo);
     auto after = PhotoPyramid(photo);
     auto before = PhotoPyramid(grey);
-    auto w = ShowWindow(560, 400);
+    auto w = ShowAtCorner(560, 400, Qt::TopLeftCorner);
     FastViewport* master = w->MasterViewport();
     master->Connect(after.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     w->SetSplitMode(DV::SplitDivided, DV::SplitHorizontal);

@@ -173,6 +173,8 @@ public:
     void SetDefferedImagePivot(const Detail::PointT<double>& pivot);
     void SetDefferedImageScale(const Detail::PointT<double>& scale);
     void SetDefferedImagePivotScale(const Detail::PointT<double>& pivot, const Detail::PointT<double>& scale);
+    Detail::PointT<double> DefferedImagePivot() const { return m_DeferredPivot; }
+    Detail::PointT<double> DefferedImageScale() const { return m_DeferredScale; }
     bool HasDefferedTransform() const;
     void RefreshImageTransform();
     void EmitBaseImage();

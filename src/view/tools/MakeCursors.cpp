@@ -1,0 +1,123 @@
+// Writes the pointer images of the image view's tools (resources/cursors/Resources/): the
+// open and closed hand of panning and the magnifier with plus, minus or an empty lens of
+// zooming. Each is a 16 x 16 pixel drawing: black outline, white inside, transparent elsewhere.
+// The magnifier's lens is centred on pixel (6, 6), the hot spot its users give; the hands are
+// used with their hot spot at the centre.
+//   mattecore_make_cursors <folder>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+// '.' transparent, 'X' black, 'o' white.
+const char* const kHandOpen[16] = {
+    ".......XX.......",
+    "...XX.XooXXX....",
+    "..XooXXooXooX...",
+    "..XooXXooXooX.X.",
+    "...XooXooXooXXoX",
+    "...XooXooXooXooX",
+    ".XX.XooooooXooX.",
+    "XooXXoooooooooX.",
+    "XoooXooooooooX..",
+    ".XoooooooooooX..",
+    "..XooooooooooX..",
+    "..XoooooooooX...",
+    "...XooooooooX...",
+    "....XoooooooX...",
+    ".....XooooooX...",
+    ".....XooooooX...",
+};
+
+const char* const kHandClose[16] = {
+    "................",
+    "................",
+    "................",
+    "....XX.XX.XX....",
+    "...XooXooXooXX..",
+    "...XooooooooXoX.",
+    "....XoooooooooX.",
+    "...XXoooooooooX.",
+    "..XooooooooooX..",
+    "..XoooooooooX...",
+    "...XooooooooX...",
+    "....XoooooooX...",
+    ".....XooooooX...",
+    ".....XooooooX...",
+    "................",
+    "................",
+};
+
+const char* const kZoomNone[16] = {
+    "................",
+    "....XXXXX.......",
+    "...XoooooX......",
+    "..XoooooooX.....",
+    ".XoooooooooX....",
+    ".XoooooooooX....",
+    ".XoooooooooX....",
+    ".XoooooooooX....",
+    ".XoooooooooX....",
+    "..XoooooooX.....",
+    "...XoooooXXX....",
+    "....XXXXX.XXX...",
+    "...........XXX..",
+    "............XXX.",
+    ".............XX.",
+    "................",
+};
+
+QImage Draw(const char* const rows[16])
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const char c = rows[y][x];
+            image.setPixel(x, y, c == 'X' ? qRgba(0, 0, 0, 255) : c == 'o' ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 0));
+        }
+    return image;
+}
+
+// The empty magnifier with a sign in its lens: a bar through the centre, and a second one
+// across it for the plus.
+QImage Magnifier(bool horizontalBar, bool verticalBar)
+{
+    QImage image = Draw(kZoomNone);
+    for (int k = 4; k <= 8; ++k) {
+        if (horizontalBar)
+            image.setPixel(k, 6, qRgba(0, 0, 0, 255));
+        if (verticalBar)
+            image.setPixel(6, k, qRgba(0, 0, 0, 255));
+    }
+    return image;
+}
+
+bool Save(const QImage& image, const QString& folder, const char* name)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mattecore_make_cursors <folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool ok = Save(Draw(kHandOpen), folder, "HandOpen.png") && Save(Draw(kHandClose), folder, "HandClose.png") &&
+                    Save(Draw(kZoomNone), folder, "ZoomNone.png") &&
+                    Save(Magnifier(true, true), folder, "ZoomIn.png") &&
+                    Save(Magnifier(true, false), folder, "ZoomOut.png");
+    return ok ? 0 : 1;
+}

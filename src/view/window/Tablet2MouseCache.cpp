@@ -1,0 +1,75 @@
+#include "view/window/Tablet2MouseCache.h"
+
+#include <QMouseEvent>
+#include <QTabletEvent>
+
+namespace Tavno::DataView {
+
+namespace {
+
+// A stored entry is handed to its mouse event within this time; a double click takes the
+// press entry within the shorter one.
+constexpr std::uint64_t kMouseWindowMs = 150;
+constexpr std::uint64_t kDoubleClickWindowMs = 60;
+
+} // namespace
+
+void Tablet2MouseCache::Store(const QTabletEvent* event, unsigned long now)
+{
+    int kind;
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        kind = KindPress;
+        break;
+    case QEvent::TabletRelease:
+        kind = KindRelease;
+        break;
+    case QEvent::TabletMove:
+        kind = KindMove;
+        break;
+    default:
+        return;
+    }
+    sEntry& e = m_Entries[kind];
+    e.time = now;
+    e.state = StateStored;
+    e.info.z = event->z();
+    e.info.pressure = float(event->pressure());
+    e.info.tangentialPressure = float(event->tangentialPressure());
+    e.info.xTilt = event->xTilt();
+    e.info.yTilt = event->yTilt();
+    e.info.rotation = float(event->rotation());
+    e.info.device = int(event->deviceType());
+    e.info.pointerType = int(event->pointerType());
+}
+
+const TabletInfo* Tablet2MouseCache::Find(const QMouseEvent* event, unsigned long now)
+{
+    const std::uint64_t t = now;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const sEntry& press = m_Entries[KindPress];
+        return press.state == StateTaken && press.time + kDoubleClickWindowMs > t ? &press.info : nullptr;
+    }
+    const int kind = event->type() == QEvent::MouseButtonPress     ? KindPress
+                     : event->type() == QEvent::MouseButtonRelease ? KindRelease
+                                                                   : KindMove;
+    sEntry& e = m_Entries[kind];
+    if (e.state == StateStored && e.time + kMouseWindowMs > t) {
+        e.state = StateTaken;
+        if (kind == KindRelease)
+            m_PressedButtons &= ~event->button();
+        else if (kind == KindPress)
+            m_PressedButtons = event->buttons();
+        return &e.info;
+    }
+    if (kind == KindRelease && (m_PressedButtons & event->button())) {
+        // The pen went up without a release of its own: the latest pen data of the stroke.
+        m_PressedButtons &= ~event->button();
+        const sEntry& press = m_Entries[KindPress];
+        const sEntry& move = m_Entries[KindMove];
+        return press.time > move.time ? &press.info : &move.info;
+    }
+    return nullptr;
+}
+
+} // namespace Tavno::DataView

@@ -36,6 +36,7 @@ TEST_PACKAGES=(
   libpixman-1-dev imagemagick libimage-exiftool-perl
   libpng-dev pngcheck
   libjpeg-turbo-progs
+  libraw-bin libraw-dev
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

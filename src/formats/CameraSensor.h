@@ -37,8 +37,6 @@ class CameraSensor {
 public:
     CameraSensor();
     ~CameraSensor();
-    CameraSensor(const CameraSensor&) = delete;
-    CameraSensor& operator=(const CameraSensor&) = delete;
 
     // ---- camera, exposure and geometry ----
     unsigned short Orientation = 1; // EXIF orientation code 1 to 8

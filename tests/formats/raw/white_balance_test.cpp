@@ -96,3 +96,29 @@ TEST(WhiteBalance, four_colour_planes_use_all_four_gains)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(out[std::size_t(k)], 0.1f * gains[k]);
 }
+
+TEST(WhiteBalance, a_cancel_stops_between_tiles_and_later_channels_keep_their_values)
+{
+    constexpr int w = 256, h = 256; // 16 tiles per channel
+    const std::vector<float> values = randomValues(std::size_t(w) * h * 3, 7, 0.0f, 0.4f);
+    const float gains[4] = {2.0f, 1.5f, 2.5f, 1.0f};
+
+    DS::PixelPlane untouched = floatPlane(rgbIds(), w, h, values);
+    DS::ProgressData cancelled;
+    cancelled.cancel();
+    CameraSensor::SetWhiteBalance(untouched, gains, &cancelled);
+    EXPECT_EQ(readFloats(untouched, rgbIds()), values);
+
+    // Cancelled during red: blue never starts, so it keeps its unbalanced values.
+    DS::PixelPlane partial = floatPlane(rgbIds(), w, h, values);
+    CancelAfter progress(1);
+    CameraSensor::SetWhiteBalance(partial, gains, &progress);
+    const std::vector<float> out = readFloats(partial, rgbIds());
+    std::size_t redBalanced = 0;
+    for (std::size_t i = 0; i < values.size(); i += 3) {
+        EXPECT_EQ(out[i + 2], values[i + 2]) << i;
+        redBalanced += out[i] == values[i] * gains[0] && values[i] != 0.0f;
+    }
+    EXPECT_GT(redBalanced, 0u);
+    EXPECT_LT(redBalanced, std::size_t(w) * h);
+}

@@ -5,7 +5,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "engine/common/GaussKernel1D.h"
 #include "engine/common/MaskSmoothing.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 
 #include <cstdint>
 

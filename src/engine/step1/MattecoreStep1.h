@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/common/FastAllocList.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 
 class QString;
 

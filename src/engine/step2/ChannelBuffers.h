@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/geometry/Rect.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 
 namespace Tavno::DataStorage {
 class DataChannel;

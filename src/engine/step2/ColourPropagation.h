@@ -3,7 +3,7 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
 #include "core/tasks/TaskScheduler.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 #include "engine/step2/UniformTile.h"
 
 #include <cstdint>

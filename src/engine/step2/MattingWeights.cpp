@@ -7,7 +7,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"

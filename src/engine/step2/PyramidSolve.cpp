@@ -4,7 +4,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "engine/common/ICalcThread.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ClampAlphaValue.h"
 #include "engine/step2/LevelTransfer.h"

@@ -16,7 +16,7 @@
 #include "engine/common/EngineStages.h"
 #include "engine/common/ICalcThread.h"
 #include "engine/common/MaskSmoothing.h"
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ClampAlphaValue.h"
 #include "engine/step2/Step2RunProcessors.h"

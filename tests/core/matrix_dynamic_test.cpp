@@ -1,5 +1,5 @@
 // The engine's dense matrix: zero-filled storage, row-major layout, resizing and ownership.
-#include "engine/common/MatrixDynamic.h"
+#include "core/matrix/MatrixDynamic.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +61,53 @@ TEST(MatrixDynamic, resizing_keeps_leading_elements_and_zero_fills_new_ones)
     EXPECT_TRUE(m.isEmpty());
     m.release();
     EXPECT_EQ(m.data(), nullptr);
+}
+
+TEST(MatrixDynamic, an_empty_matrix_has_no_element_pointer_and_copies_empty)
+{
+    const MatrixDynamic<double> e(Size{0, 0});
+    EXPECT_EQ(e.data(), nullptr);
+    const MatrixDynamic<double> copy(e);
+    EXPECT_EQ(copy.data(), nullptr);
+    EXPECT_EQ(copy.width(), 0);
+    EXPECT_EQ(copy.height(), 0);
+}
+
+TEST(MatrixDynamic, copies_and_moves_keep_the_pointer_on_their_own_storage)
+{
+    MatrixDynamic<double> a(Size{3, 2});
+    a.row(1)[2] = 6.0;
+    EXPECT_EQ(a.data()[5], 6.0);
+    MatrixDynamic<double> b(Size{1, 1});
+    b = a;
+    a.row(1)[2] = 1.0;
+    EXPECT_EQ(b.row(1)[2], 6.0);
+    MatrixDynamic<double>& self = b;
+    b = self;
+    EXPECT_EQ(b.row(1)[2], 6.0);
+    EXPECT_EQ(b.width(), 3);
+    MatrixDynamic<double> c(std::move(b));
+    EXPECT_EQ(c.row(1)[2], 6.0);
+    EXPECT_EQ(b.data(), nullptr);
+    a.swap(c);
+    EXPECT_EQ(a.row(1)[2], 6.0);
+    EXPECT_EQ(c.row(1)[2], 1.0);
+}
+
+TEST(MatrixDynamic, resizing_a_square_matrix_keeps_its_stored_order)
+{
+    MatrixDynamic<double> m(Size{3, 3});
+    for (int i = 0; i < 9; ++i)
+        m.data()[i] = i + 1;
+    MatrixDynamic<double> taller(m);
+    taller.resize(Size{3, 4});
+    ASSERT_EQ(taller.count(), 12u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(taller.data()[i], i + 1);
+    for (int i = 9; i < 12; ++i)
+        EXPECT_EQ(taller.data()[i], 0.0);
+    m.resize(Size{2, 2});
+    ASSERT_EQ(m.count(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.data()[i], i + 1);
 }

@@ -40,6 +40,23 @@ bool convertible(int to, int from)
     return to >= -4 && to <= -1 && from >= -4 && from <= -1;
 }
 
+// Whether the first and the last k elements of a tile of elements of type W all equal
+// element 4096 - k.
+template <typename W>
+bool probeEnds(const unsigned char* p, int k)
+{
+    W ref;
+    std::memcpy(&ref, p + std::size_t(4096 - k) * sizeof(W), sizeof(W));
+    bool same = true;
+    for (int i = 0; i < k; ++i) {
+        W a, b;
+        std::memcpy(&a, p + std::size_t(i) * sizeof(W), sizeof(W));
+        std::memcpy(&b, p + std::size_t(4096 - k + i) * sizeof(W), sizeof(W));
+        same &= (a == ref) & (b == ref);
+    }
+    return same;
+}
+
 } // namespace
 
 // ---- construction ---------------------------------------------------------------------------
@@ -291,16 +308,18 @@ void DataChannel::TileReadOnly::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    // The tile is locked (made resident) after the channel's lock is let go, holding a
-    // reference meanwhile: the readers of a channel's other tiles do not wait for it.
-    TileRef d;
+    // The tile is locked (made resident) after the channel's lock is let go, held meanwhile
+    // (a hold, not a reference: one atomic step on a descriptor that many threads may share):
+    // the readers of a channel's other tiles do not wait for it.
+    TileDescriptor* d;
     {
         SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
-        d = channel_->tiles_[std::size_t(tile_)];
+        d = channel_->tiles_[std::size_t(tile_)].get();
+        d->hold();
     }
-    d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d.get();
+    d->lockHeld(TileDescriptor::ReadLock);
+    descriptor_ = d;
     data_ = descriptor_->data();
 }
 
@@ -318,18 +337,32 @@ bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     if (tile_ < 0)
         return false;
-    TileRef d;
+    TileDescriptor* d;
     {
         SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
-        d = channel_->tiles_[std::size_t(tile_)];
+        d = channel_->tiles_[std::size_t(tile_)].get();
+        // The slot's reference keeps the descriptor alive while its stripe is held: a uniform
+        // value of up to four bytes is read from the descriptor without touching its counts,
+        // which every thread reading the shared tile would otherwise contend for.
+        if (d->uniformState() != 0 && d->elementSize() <= 4) {
+            d->getMonotoneValue(value);
+            return true;
+        }
+        d->hold();
     }
     if (d->uniformState() != 0) {
-        d->getMonotoneValue(value);
+        try {
+            d->getMonotoneValue(value);
+        } catch (...) {
+            d->dropHold();
+            throw;
+        }
+        d->dropHold();
         return true;
     }
-    d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d.get();
+    d->lockHeld(TileDescriptor::ReadLock);
+    descriptor_ = d;
     data_ = descriptor_->data();
     return false;
 }
@@ -387,9 +420,21 @@ void DataChannel::TileReadWrite::open(bool overwrite)
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    const std::size_t bytes = std::size_t(channel_->elementSize_) * 4096u;
+    const unsigned int e = channel_->elementSize_;
+    const std::size_t bytes = std::size_t(e) * 4096u;
     for (;;) {
+        // Shared with another channel or the cache: the private copy is made outside the
+        // channel's lock, so that writers of other tiles of this channel do not wait for it.
+        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
+        // read while the slot's stripe is held and the slot's reference keeps it alive, so that
+        // the writers of new tiles do not all count references and locks on the one shared
+        // tile. Only this writer may replace the slot's tile (a decided uniform tile is never
+        // resolved again), so finding the same descriptor there afterwards means it is still
+        // the one copied.
         TileRef shared;
+        const TileDescriptor* seen = nullptr;
+        bool byValue = false;
+        unsigned char value[4] = {};
         {
             SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
@@ -399,23 +444,22 @@ void DataChannel::TileReadWrite::open(bool overwrite)
                 startWrite(d);
                 return;
             }
-            shared = slot;
+            seen = slot.get();
+            if (overwrite) {
+                // Every element is written before the tile is let go: nothing to read.
+            } else if (slot->uniformState() == 1 && e <= 4) {
+                byValue = true;
+                slot->getMonotoneValue(value);
+            } else {
+                shared = slot;
+            }
         }
-        // Shared with another channel or the cache: the private copy is made outside the
-        // channel's lock, so that writers of other tiles of this channel do not wait for it.
-        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
-        // so that the writers of new tiles do not all read and lock the one shared tile.
         TileRef fresh = channel_->allocTile();
         fresh->lock(TileDescriptor::WriteLock);
         try {
-            const unsigned int e = channel_->elementSize_;
-            if (overwrite) {
-                // Every element is written before the tile is let go.
-            } else if (shared->uniformState() == 1 && e <= 4) {
-                unsigned char value[4];
-                shared->getMonotoneValue(value);
+            if (byValue) {
                 Tavno::fillBySample(fresh->data(), value, int(e), TileDescriptor::kElements);
-            } else {
+            } else if (shared) {
                 shared->lock(TileDescriptor::ReadLock);
                 std::memcpy(fresh->data(), shared->data(), bytes);
                 shared->unlock(TileDescriptor::ReadLock);
@@ -427,9 +471,10 @@ void DataChannel::TileReadWrite::open(bool overwrite)
         {
             SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
-            if (slot.get() == shared.get()) {
-                slot = fresh;
-                startWrite(fresh.get());
+            if (slot.get() == seen) {
+                TileDescriptor* d = fresh.get();
+                slot = std::move(fresh);
+                startWrite(d);
                 return;
             }
         }
@@ -519,11 +564,25 @@ void DataChannel::TileReadWrite::done()
         // Quick probe: the first and last k elements against element 4096 - k.
         const int k = std::max(64 / int(e), 3);
         const auto* p = static_cast<const unsigned char*>(d->data());
-        const unsigned char* ref = p + std::size_t(4096 - k) * e;
-        bool same = true;
-        for (int i = 0; i < k && same; ++i)
-            same = std::memcmp(p + std::size_t(4096 - k + i) * e, ref, e) == 0 &&
-                   std::memcmp(p + std::size_t(i) * e, ref, e) == 0;
+        bool same;
+        switch (e) {
+        case 1:
+            same = probeEnds<std::uint8_t>(p, k);
+            break;
+        case 2:
+            same = probeEnds<std::uint16_t>(p, k);
+            break;
+        case 4:
+            same = probeEnds<std::uint32_t>(p, k);
+            break;
+        default: {
+            const unsigned char* ref = p + std::size_t(4096 - k) * e;
+            same = true;
+            for (int i = 0; i < k && same; ++i)
+                same = std::memcmp(p + std::size_t(4096 - k + i) * e, ref, e) == 0 &&
+                       std::memcmp(p + std::size_t(i) * e, ref, e) == 0;
+        }
+        }
         if (same)
             d->setUniformState(2);
         d->unlock(TileDescriptor::WriteLock);

@@ -26,7 +26,7 @@ public:
     static constexpr std::uint32_t kBytes = 1u << 20;
     static constexpr int kMaxSlots = 256;
 
-    // Takes ownership of 1 MiB of memory (kBytes, 64-byte aligned).
+    // Uses 1 MiB of memory (kBytes, page aligned) that the allocator owns.
     TileDataChunk(unsigned int elementSize, unsigned char* memory);
     ~TileDataChunk();
     TileDataChunk(const TileDataChunk&) = delete;
@@ -49,6 +49,9 @@ public:
     std::atomic<std::uint8_t> retired{0};
     std::atomic<std::uint32_t> dirtyCount{0};
     std::atomic<std::uint8_t> referenced{0};
+    // The thread filling the chunk with new tiles (its token), null when none: a hint that
+    // keeps other allocating threads off it, never relied on for correctness.
+    std::atomic<const void*> claim{nullptr};
     QRecursiveMutex mutex;
     std::uint16_t freeHead = 65535;
     std::uint16_t nextFree[kMaxSlots] = {};

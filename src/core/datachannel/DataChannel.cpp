@@ -40,21 +40,22 @@ bool convertible(int to, int from)
     return to >= -4 && to <= -1 && from >= -4 && from <= -1;
 }
 
-// Whether the first and the last k elements of a tile of elements of type W all equal
-// element 4096 - k.
+// Whether the first and the last 64 / sizeof(W) elements of a tile of elements of type W (its
+// first and last 64 bytes) all equal element 4096 - 64 / sizeof(W). A fixed count without an
+// early exit, so that the compiler checks the bytes a vector at a time.
 template <typename W>
-bool probeEnds(const unsigned char* p, int k)
+bool probeEnds(const unsigned char* p)
 {
-    W ref;
-    std::memcpy(&ref, p + std::size_t(4096 - k) * sizeof(W), sizeof(W));
-    bool same = true;
-    for (int i = 0; i < k; ++i) {
-        W a, b;
-        std::memcpy(&a, p + std::size_t(i) * sizeof(W), sizeof(W));
-        std::memcpy(&b, p + std::size_t(4096 - k + i) * sizeof(W), sizeof(W));
-        same &= (a == ref) & (b == ref);
-    }
-    return same;
+    constexpr int k = 64 / int(sizeof(W));
+    W first[k];
+    W last[k];
+    std::memcpy(first, p, 64);
+    std::memcpy(last, p + 4096 * sizeof(W) - 64, 64);
+    const W ref = last[0];
+    W differ = 0;
+    for (int i = 0; i < k; ++i)
+        differ |= W(first[i] ^ ref) | W(last[i] ^ ref);
+    return differ == 0;
 }
 
 } // namespace
@@ -567,13 +568,13 @@ void DataChannel::TileReadWrite::done()
         bool same;
         switch (e) {
         case 1:
-            same = probeEnds<std::uint8_t>(p, k);
+            same = probeEnds<std::uint8_t>(p);
             break;
         case 2:
-            same = probeEnds<std::uint16_t>(p, k);
+            same = probeEnds<std::uint16_t>(p);
             break;
         case 4:
-            same = probeEnds<std::uint32_t>(p, k);
+            same = probeEnds<std::uint32_t>(p);
             break;
         default: {
             const unsigned char* ref = p + std::size_t(4096 - k) * e;

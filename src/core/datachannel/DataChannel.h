@@ -181,7 +181,7 @@ private:
         SlotGuard(const DataChannel* a, int tileA, const DataChannel* b = nullptr, int tileB = 0)
             : SpinPairGuard(&a->stripeOf(tileA), b ? &b->stripeOf(tileB) : nullptr) {}
     };
-    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[unsigned(tile) % kStripes].lock; }
+    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[(unsigned(tile) >> 3) % kStripes].lock; }
     // Precondition: the slot's stripe is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }

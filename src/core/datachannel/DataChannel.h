@@ -22,8 +22,10 @@ namespace Tavno::DataStorage {
 //
 // Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
 // the rectangle operations). Busy locks guard the tile vector for short steps only: one per
-// stripe of slots (slot t in stripe t % kStripes), so that the workers of a parallel loop on
-// different tiles of one channel seldom meet; the whole vector is held by taking every stripe.
+// stripe of slots (slots t in runs of eight, run t / 8 in stripe (t / 8) % kStripes), so that
+// the workers of a parallel loop on different blocks of tiles of one channel seldom meet, and
+// a worker keeps one stripe's cache line through a run; the whole vector is held by taking
+// every stripe.
 // Locks of two channels are taken in address order. Within one channel the accessors give no
 // exclusion between writers of the same tile: callers keep threads on different tiles.
 class DataChannel : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {

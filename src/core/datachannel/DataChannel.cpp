@@ -207,6 +207,26 @@ void DataChannel::resize(const Detail::SizeT<int>& size, bool keep)
     swap(fresh);
 }
 
+void DataChannel::releaseTiles()
+{
+    std::vector<TileRef> tiles;
+    {
+        SpinGuard guard(this);
+        tiles.swap(tiles_);
+        width_ = height_ = tilesAcross_ = tilesDown_ = 0;
+    }
+    constexpr std::int64_t kBlock = 256;
+    const std::int64_t n = std::int64_t(tiles.size());
+    if (n < 4 * kBlock)
+        return;
+    // Blocks of consecutive slots hold mostly the tiles of one chunk each, so the threads
+    // seldom free slots of the same chunk at once.
+    Tasks::parallelFor(0, n, kBlock, [&tiles](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t)
+            tiles[std::size_t(t)] = nullptr;
+    });
+}
+
 Detail::RectT<int> DataChannel::tileRect(int tile) const
 {
     const int col = tile % int(tilesAcross_);

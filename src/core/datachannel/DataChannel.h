@@ -49,6 +49,11 @@ public:
     // New size and the same type, all zeros; with keep, the tiles at the same tile positions
     // are kept (and the area outside the old size stays zero).
     void resize(const Detail::SizeT<int>& size, bool keep);
+    // Lets every tile go and leaves an empty channel (size 0 x 0) of the same type. The tiles
+    // of a large channel are let go by the scheduler's threads in blocks of consecutive slots:
+    // for a channel whose private tiles were written in parallel (a scratch channel, above
+    // all) this is much quicker than the destructor letting them go one after the other.
+    void releaseTiles();
 
     int type() const { return type_; }
     unsigned int elementSize() const { return elementSize_; }

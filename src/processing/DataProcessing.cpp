@@ -67,6 +67,14 @@ struct Slot {
     TileRef hold;
     int tile = -1;
     bool uniform = false;
+    // A uniform input tile is read through a tile of its value made here, not locked: such
+    // tiles are shared (a flat background is one tile for the whole channel), and every
+    // thread locking the one tile would queue on its counters. The value made last is kept.
+    std::vector<unsigned char> flat;
+    unsigned char flatValue[8] = {};
+    bool flatMade = false;
+    // Where the input's tile data is read: the reader's tile or flat.
+    const unsigned char* base = nullptr;
 };
 
 // One visit of a result tile: the tile's column and row and the region rectangle it serves.
@@ -133,6 +141,7 @@ private:
     int resultElementSize_ = 1;
     int across_ = 0;
     bool force_ = false;
+    bool writesEveryElement_ = false;
     bool aligned_ = true;
     RectT<int> bounds_;
     Input inputs_[N];
@@ -191,6 +200,7 @@ void Driver<N>::run()
     if (progress_)
         progress_->setEstimate(visits);
     force_ = op_.ForceMonotoneHint();
+    writesEveryElement_ = op_.WritesEveryElement();
     across_ = channel_->tilesAcross();
 
     {
@@ -354,6 +364,7 @@ void Driver<N>::visit(Work& work, int tx, int ty, const RectT<int>& q) const
     for (Slot& s : work.slots) {
         s.hold = nullptr;
         s.reader.switchTo(-1);
+        s.base = nullptr;
     }
 }
 
@@ -412,21 +423,37 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
         const int v = piece.top - in.offset.y;
         const int inputTile = (v >> 6) * in.tilesAcross + (u >> 6);
         if (s.tile != inputTile) {
-            s.reader.switchTo(inputTile);
             s.tile = inputTile;
-            TileDescriptor* d = s.reader.descriptor();
-            // The result read in place from a tile it shares (with another channel, or with
-            // another of its own tiles): the write below goes to a private copy while this
-            // piece still reads the shared tile. Holding a reference makes every other sharer
-            // copy too, so none writes into the tile while it is read here, on any thread.
-            s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
-            s.uniform = d && d->monotoneState() != 0;
+            unsigned char value[8];
+            if (in.channel != channel_ && in.elementSize <= 8 && s.reader.switchToUnlessUniform(inputTile, value)) {
+                // A uniform tile of another channel: read through a tile of its value.
+                const std::size_t bytes = std::size_t(in.elementSize) * TileDescriptor::kElements;
+                if (!s.flatMade || std::memcmp(s.flatValue, value, std::size_t(in.elementSize)) != 0) {
+                    s.flat.resize(bytes);
+                    Tavno::fillBySample(s.flat.data(), value, in.elementSize, TileDescriptor::kElements);
+                    std::memcpy(s.flatValue, value, std::size_t(in.elementSize));
+                    s.flatMade = true;
+                }
+                s.base = s.flat.data();
+                s.uniform = true;
+            } else {
+                if (in.channel == channel_ || in.elementSize > 8)
+                    s.reader.switchTo(inputTile);
+                TileDescriptor* d = s.reader.descriptor();
+                // The result read in place from a tile it shares (with another channel, or
+                // with another of its own tiles): the write below goes to a private copy while
+                // this piece still reads the shared tile. Holding a reference makes every other
+                // sharer copy too, so none writes into the tile while it is read here, on any
+                // thread.
+                s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
+                s.uniform = d && d->monotoneState() != 0;
+                s.base = static_cast<const unsigned char*>(s.reader.data());
+            }
         } else if (in.channel == channel_) {
             // Earlier pieces of this tile may have written it.
             s.uniform = false;
         }
-        data[k] = static_cast<const unsigned char*>(s.reader.data()) +
-                  std::size_t(((v & 63) * kTile + (u & 63)) * in.elementSize);
+        data[k] = s.base + std::size_t(((v & 63) * kTile + (u & 63)) * in.elementSize);
         values[k] = s.uniform ? data[k] : nullptr;
         anyUniform = anyUniform || s.uniform;
     }
@@ -485,7 +512,13 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
 
     // A piece of whole tile rows is one run of 64 h elements.
     const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
-    DataChannel::TileReadWrite writer(channel_, tile, DataChannel::TileReadWrite::ProbeLater);
+    DataChannel::TileReadWrite writer(channel_, -1, DataChannel::TileReadWrite::ProbeLater);
+    // A whole tile that the operation writes element by element needs nothing of the shared
+    // tile it replaces (an input reading that tile in place holds it until the piece is done).
+    if (full && writesEveryElement_)
+        writer.switchToOverwrite(tile);
+    else
+        writer.switchTo(tile);
     op_.DoPiece(loop, resultPointer(writer, piece), data, N, size, tile);
 }
 

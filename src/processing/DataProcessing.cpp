@@ -6,6 +6,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <QtGlobal>
@@ -67,15 +68,53 @@ struct Slot {
     TileRef hold;
     int tile = -1;
     bool uniform = false;
-    // A uniform input tile is read through a tile of its value made here, not locked: such
-    // tiles are shared (a flat background is one tile for the whole channel), and every
-    // thread locking the one tile would queue on its counters. The value made last is kept.
-    std::vector<unsigned char> flat;
-    unsigned char flatValue[8] = {};
-    bool flatMade = false;
-    // Where the input's tile data is read: the reader's tile or flat.
+    // Where the input's tile data is read: the reader's tile or a flat tile of the thread.
     const unsigned char* base = nullptr;
 };
+
+// A uniform input tile is read through a tile of its value made by the reading thread, not
+// locked: such tiles are shared (a flat background is one tile for the whole channel), and
+// every thread locking the one tile would queue on its counters. Each thread keeps one such
+// tile per input position, holding the value it was made for last, so that the many one-tile
+// driver calls of a composition make it once. Used within one visit of a result tile, which
+// neither waits for other work nor starts a driver of its own.
+constexpr int kFlatBytes = 8 * TileDescriptor::kElements;
+
+struct FlatTile {
+    unsigned char* bytes = nullptr;
+    unsigned char value[8] = {};
+    int elementSize = 0;
+};
+
+// The tiles' memory goes with the thread; the tiles themselves are plain data, so that they
+// stay usable by a driver run from a destructor after the thread's objects are gone.
+thread_local FlatTile t_flat[5];
+struct FlatTilesOwner {
+    ~FlatTilesOwner()
+    {
+        for (FlatTile& f : t_flat) {
+            delete[] f.bytes;
+            f = FlatTile();
+        }
+    }
+};
+
+const unsigned char* flatTile(int input, const unsigned char* v, int e)
+{
+    FlatTile& f = t_flat[input];
+    if (!f.bytes) {
+        thread_local FlatTilesOwner owner; // gives the memory back when the thread ends
+        (void)owner;
+        f.bytes = new unsigned char[kFlatBytes];
+        f.elementSize = 0;
+    }
+    if (f.elementSize != e || std::memcmp(f.value, v, std::size_t(e)) != 0) {
+        Tavno::fillBySample(f.bytes, v, e, TileDescriptor::kElements);
+        std::memcpy(f.value, v, std::size_t(e));
+        f.elementSize = e;
+    }
+    return f.bytes;
+}
 
 // One visit of a result tile: the tile's column and row and the region rectangle it serves.
 struct Visit {
@@ -173,13 +212,17 @@ void Driver<N>::run()
     if (clip.isEmpty())
         return;
 
-    tRegion<int> region = result_.region;
+    // The caller's region as it is when no input cuts it (no copy: drivers run per tile).
+    tRegion<int> clippedRegion;
     const bool whole = box == clip;
     if (!whole) {
-        region.adjust(clip.left - box.left, clip.top - box.top, clip.right - box.right, clip.bottom - box.bottom);
-        if (region.isEmpty() || region.BoundsBox().isEmpty())
+        clippedRegion = result_.region;
+        clippedRegion.adjust(clip.left - box.left, clip.top - box.top, clip.right - box.right,
+                             clip.bottom - box.bottom);
+        if (clippedRegion.isEmpty() || clippedRegion.BoundsBox().isEmpty())
             return;
     }
+    const tRegion<int>& region = whole ? result_.region : clippedRegion;
     bounds_ = region.BoundsBox();
 
     for (int k = 0; k < N; ++k) {
@@ -244,6 +287,7 @@ template <int N>
 void Driver<N>::walkInOrder(const tRegion<int>& region, Tasks::ParallelProgress& progress) const
 {
     Work work(inputs_);
+    const TileRefBatch batch;
     for (const RectT<int>& q : region) {
         for (int ty = tileFloor(q.top); ty < tileCeil(q.bottom); ++ty) {
             for (int tx = tileFloor(q.left); tx < tileCeil(q.right); ++tx) {
@@ -285,6 +329,7 @@ void Driver<N>::walkInParallel(const tRegion<int>& region, Tasks::ParallelProgre
         const std::int64_t tiles = std::int64_t(across) * (tileCeil(q.bottom) - ty0);
         Tasks::parallelFor(0, tiles, blockGrain(tiles), [&](std::int64_t b, std::int64_t e) {
             Work work(inputs_);
+            const TileRefBatch batch;
             for (std::int64_t i = b; i < e; ++i)
                 if (!visitOne(work, tx0 + int(i % across), ty0 + int(i / across), q))
                     return;
@@ -333,6 +378,7 @@ void Driver<N>::walkInParallel(const tRegion<int>& region, Tasks::ParallelProgre
 
     Tasks::parallelFor(0, groups, blockGrain(groups), [&](std::int64_t b, std::int64_t e) {
         Work work(inputs_);
+        const TileRefBatch batch;
         for (std::int64_t g = b; g < e; ++g) {
             for (int i = groupStart[std::size_t(g)]; i < groupStart[std::size_t(g) + 1]; ++i) {
                 const Visit& v = ordered[std::size_t(i)];
@@ -425,19 +471,16 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
         if (s.tile != inputTile) {
             s.tile = inputTile;
             unsigned char value[8];
-            if (in.channel != channel_ && in.elementSize <= 8 && s.reader.switchToUnlessUniform(inputTile, value)) {
-                // A uniform tile of another channel: read through a tile of its value.
-                const std::size_t bytes = std::size_t(in.elementSize) * TileDescriptor::kElements;
-                if (!s.flatMade || std::memcmp(s.flatValue, value, std::size_t(in.elementSize)) != 0) {
-                    s.flat.resize(bytes);
-                    Tavno::fillBySample(s.flat.data(), value, in.elementSize, TileDescriptor::kElements);
-                    std::memcpy(s.flatValue, value, std::size_t(in.elementSize));
-                    s.flatMade = true;
-                }
-                s.base = s.flat.data();
+            // The result read in place at offset (0, 0) reads only the piece it writes, which
+            // no earlier piece of the tile has written (pieces are disjoint), so it may be read
+            // through a tile of its value too.
+            const bool byValue = in.elementSize <= 8 && (in.channel != channel_ || (in.offset.x == 0 && in.offset.y == 0));
+            if (byValue && s.reader.switchToUnlessUniform(inputTile, value)) {
+                // A uniform tile: read through a tile of its value.
+                s.base = flatTile(k, value, in.elementSize);
                 s.uniform = true;
             } else {
-                if (in.channel == channel_ || in.elementSize > 8)
+                if (!byValue)
                     s.reader.switchTo(inputTile);
                 TileDescriptor* d = s.reader.descriptor();
                 // The result read in place from a tile it shares (with another channel, or

@@ -4,6 +4,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
 #include "resample/ProgressStage.h"
 #include "resample/VectorRounding.h"
@@ -443,6 +444,7 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, L
         progress->setEstimate(tileRect.isEmpty() ? 0 : tileRect.width() * tileRect.height() * alg.passes);
     Tasks::ParallelProgress steps(progress);
     Tasks::parallelFor(tileRect.left, tileRect.right, 1, [&](std::int64_t first, std::int64_t last) {
+        const TileRefBatch batch;
         for (std::int64_t tx = first; tx < last; ++tx) {
             if (steps.cancelled())
                 return;

@@ -4,6 +4,7 @@
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <QtGlobal>
 
@@ -95,7 +96,12 @@ DataChannel::DataChannel(const Detail::SizeT<int>& size, int type)
     tiles_.resize(std::size_t(tilesAcross_) * tilesDown_);
     if (!tiles_.empty()) {
         tileFill(0, nullptr);
-        std::fill(tiles_.begin() + 1, tiles_.end(), tiles_[0]);
+        // Every slot refers to the one zero tile: its references taken in one step.
+        TileDescriptor* zero = tiles_[0].get();
+        if (tiles_.size() > 1)
+            zero->addRefs(std::uint32_t(tiles_.size() - 1));
+        for (std::size_t t = 1; t < tiles_.size(); ++t)
+            tiles_[t] = TileRef::adopt(zero);
     }
 }
 
@@ -139,6 +145,7 @@ DataChannel::DataChannel(const DataChannel& source, int type)
     }
     // Tile by tile in fixed blocks: each tile of the new channel from its own source tile.
     Tasks::parallelFor(0, n, TileBlocks::kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        const TileRefBatch batch;
         for (int t = int(b); t < int(e); ++t) {
             unsigned char from[256] = {};
             TileReadOnly in(&source, -1);
@@ -168,7 +175,33 @@ DataChannel& DataChannel::operator=(const DataChannel& other)
     return *this;
 }
 
-DataChannel::~DataChannel() = default;
+DataChannel::~DataChannel()
+{
+    // The tiles of a large channel go in a batch, so that tiles that are freed give back their
+    // slots chunk by chunk; runs of slots that share one tile (the zero tile of a channel
+    // never written, a fill) give up their references to it in one step.
+    if (tiles_.size() < 64)
+        return;
+    auto release = [this](std::size_t first, std::size_t last) {
+        const TileRefBatch batch;
+        std::size_t t = first;
+        while (t < last) {
+            TileDescriptor* d = tiles_[t].get();
+            std::size_t end = t + 1;
+            while (end < last && tiles_[end].get() == d)
+                ++end;
+            if (!d || end - t == 1) {
+                tiles_[t] = nullptr;
+            } else {
+                for (std::size_t k = t; k < end; ++k)
+                    tiles_[k].detach();
+                d->releaseRefs(std::uint32_t(end - t));
+            }
+            t = end;
+        }
+    };
+    release(0, tiles_.size());
+}
 
 void DataChannel::swap(DataChannel& other)
 {
@@ -222,8 +255,9 @@ void DataChannel::releaseTiles()
     // Blocks of consecutive slots hold mostly the tiles of one chunk each, so the threads
     // seldom free slots of the same chunk at once.
     Tasks::parallelFor(0, n, kBlock, [&tiles](std::int64_t b, std::int64_t e) {
+        const TileRefBatch batch;
         for (std::int64_t t = b; t < e; ++t)
-            tiles[std::size_t(t)] = nullptr;
+            TileRefBatch::drop(tiles[std::size_t(t)]);
     });
 }
 
@@ -281,15 +315,22 @@ void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int s
 {
     SlotGuard both(this, destinationTile, &source, sourceTile);
     source.resolve(sourceTile);
-    tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
+    TileRefBatch::assign(tiles_[std::size_t(destinationTile)], source.tiles_[std::size_t(sourceTile)]);
 }
 
 void DataChannel::tileFill(int tile, const void* value)
 {
+    static const unsigned char zero[8] = {};
+    // A value whose tile the thread already holds in its hands needs no look at the cache.
+    if (const TileDescriptor* held = TileRefBatch::inHand(int(elementSize_), value ? value : zero)) {
+        SlotGuard guard(this, tile);
+        TileRefBatch::assignFromHand(tiles_[std::size_t(tile)], held);
+        return;
+    }
     TileRef uniform;
     MonotoneCache::getMonotone(uniform, int(elementSize_), value);
     SlotGuard guard(this, tile);
-    tiles_[std::size_t(tile)] = uniform;
+    TileRefBatch::assign(tiles_[std::size_t(tile)], std::move(uniform));
 }
 
 // ---- read accessor --------------------------------------------------------------------------
@@ -494,7 +535,7 @@ void DataChannel::TileReadWrite::open(bool overwrite)
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
             if (slot.get() == seen) {
                 TileDescriptor* d = fresh.get();
-                slot = std::move(fresh);
+                TileRefBatch::assign(slot, std::move(fresh));
                 startWrite(d);
                 return;
             }
@@ -564,7 +605,7 @@ void DataChannel::TileReadWrite::done()
                 SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
-                ch->tiles_[std::size_t(tile_)] = uniform;
+                TileRefBatch::assign(ch->tiles_[std::size_t(tile_)], std::move(uniform));
                 return;
             }
             d->unlock(TileDescriptor::WriteLock);

@@ -2,6 +2,7 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,6 +97,7 @@ void ScalingJobs::run()
         if (level.empty())
             continue;
         Tasks::parallelFor(0, std::int64_t(level.size()), kJobsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            const TileRefBatch batch;
             for (std::int64_t k = b; k < e; ++k) {
                 const Job& j = *level[std::size_t(k)];
                 compute(j.method, j.dst, j.src, j.dstRect, j.srcRect);

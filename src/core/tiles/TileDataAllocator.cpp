@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -428,6 +431,71 @@ void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
     if (c->freeSlots.load() == 1 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
         unlink(c);
         linkFront(head, c);
+    }
+}
+
+void TileDataAllocator::deallocateTiles(TileDescriptor** tiles, std::size_t count)
+{
+    TileAllocatorState& st = state();
+    // Grouped by the chunk each tile was in when looked at; under the chunk's mutex a tile
+    // evicted meanwhile (chunk changed) has no slot to free, as in deallocateTileData.
+    std::vector<std::pair<TileDataChunk*, TileDescriptor*>> byChunk;
+    byChunk.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (TileDataChunk* c = tiles[i]->chunk_.load())
+            byChunk.emplace_back(c, tiles[i]);
+    std::sort(byChunk.begin(), byChunk.end(),
+              [](const auto& a, const auto& b) { return std::less<TileDataChunk*>()(a.first, b.first); });
+    std::size_t i = 0;
+    while (i < byChunk.size()) {
+        TileDataChunk* c = byChunk[i].first;
+        std::size_t end = i;
+        while (end < byChunk.size() && byChunk[end].first == c)
+            ++end;
+        bool hadFree = false;
+        bool empty = false;
+        bool freed = false;
+        {
+            const ChunkGuard guard(c);
+            hadFree = c->freeSlots.load() > 0;
+            for (std::size_t k = i; k < end; ++k) {
+                TileDescriptor* tile = byChunk[k].second;
+                if (tile->chunk_.load() != c)
+                    continue;
+                const std::uint16_t slot = tile->slot_.load();
+                tile->chunk_.store(nullptr);
+                tile->slot_.store(TileDescriptor::kNoSlot);
+                c->nextFree[slot] = c->freeHead;
+                c->freeHead = slot;
+                c->owner[slot] = nullptr;
+                c->freeSlots.fetch_add(1);
+                if (c->dirty[slot].exchange(0))
+                    c->dirtyCount.fetch_sub(1);
+                freed = true;
+            }
+            empty = c->freeSlots.load() == c->slotCount();
+        }
+        i = end;
+        if (!freed || (hadFree && !empty))
+            continue;
+        Tavno::WriteLocker list(&st.listLock);
+        const int index = chunkNo(st, c);
+        if (index < 0)
+            continue;
+        if (c->freeSlots.load() == c->slotCount()) {
+            dropChunk(index);
+            continue;
+        }
+        if (hadFree)
+            continue;
+        // It was full: in front of the full chunks again, where the fast path finds it.
+        Tavno::RecursiveMutexLocker guard(&c->mutex);
+        Tavno::SpinPairGuard bins(&st.binLock);
+        TileBinLink* head = &st.bins[c->elementSize.load()];
+        if (c->freeSlots.load() > 0 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
+            unlink(c);
+            linkFront(head, c);
+        }
     }
 }
 

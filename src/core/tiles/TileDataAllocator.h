@@ -5,6 +5,7 @@
 #include <QRecursiveMutex>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
     static void allocateTileData(TileDescriptor* tile);
     // Frees the tile's slot (nothing when not resident) and the chunk when it becomes empty.
     static void deallocateTileData(TileDescriptor* tile);
+    // The same for many tiles that are going away, taking each chunk's mutex once for all of
+    // its tiles among them (the order of the array changes).
+    static void deallocateTiles(TileDescriptor** tiles, std::size_t count);
     // Precondition: the caller holds a hold on the tile. Postcondition: the tile is resident,
     // counted as locked, and its chunk cannot be evicted until tileUnlocked. A resident tile
     // whose chunk is not being evicted is locked without the chunk's mutex.

@@ -2,6 +2,7 @@
 
 #include "core/tiles/StorageRuntime.h"
 #include "core/tiles/TileDataAllocator.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <cstring>
 
@@ -29,6 +30,9 @@ void TileDescriptor::operator delete(void* record, std::size_t)
 
 void TileDescriptor::destroy() const
 {
+    // Inside a batch the descriptor goes with the batch's others.
+    if (TileRefBatch::collect(this))
+        return;
     delete const_cast<TileDescriptor*>(this);
 }
 

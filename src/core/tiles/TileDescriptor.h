@@ -43,6 +43,13 @@ public:
             destroy();
     }
     std::uint32_t refCount() const { return std::uint32_t(counts_.load() >> 32); }
+    // n references taken or given up in one atomic step (n >= 1).
+    void addRefs(std::uint32_t n) const { counts_.fetch_add(n * (kReference | 1u)); }
+    void releaseRefs(std::uint32_t n) const
+    {
+        if ((counts_.fetch_sub(n * (kReference | 1u)) & kHoldMask) == n)
+            destroy();
+    }
 
     // Address of the tile's first element. Valid only while the tile is locked.
     void* data() const;

@@ -160,6 +160,49 @@ void TileDescriptorPool::deleteTileDescriptor(void* record)
     }
 }
 
+void TileDescriptorPool::deleteTileDescriptors(void* const* records, std::size_t count)
+{
+    void* emptied = nullptr; // a record of a chunk found entirely free, at most one per call
+    std::size_t more = 0;
+    {
+        StripedReadLocker read(&lock_);
+        TileDescriptorChunk* c = nullptr;
+        std::int64_t returned = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            void* record = records[i];
+            if (!record)
+                continue;
+            if (!c || !c->contains(record))
+                c = findChunk(record);
+            if (!c)
+                continue;
+            c->clearElement(record);
+            ++returned;
+            if (c->freeElement(record)) {
+                if (!emptied)
+                    emptied = record;
+                else
+                    ++more;
+            }
+        }
+        used_[Tavno::StripedReadLock::threadStripe()].count.fetch_sub(returned, std::memory_order_relaxed);
+    }
+    if (!emptied)
+        return;
+    // Chunks that became free are released as deleteTileDescriptor does; with more than one,
+    // every free chunk is looked at.
+    StripedWriteLocker write(&lock_);
+    for (std::uint32_t i = chunkCount_; i-- > 0;) {
+        TileDescriptorChunk* c = chunks_[i];
+        if ((more || c->contains(emptied)) && c->freeCount() == TileDescriptorChunk::kRecordCount) {
+            for (std::uint32_t j = i + 1; j < chunkCount_; ++j)
+                chunks_[j - 1] = chunks_[j];
+            chunks_[--chunkCount_] = nullptr;
+            delete c;
+        }
+    }
+}
+
 TileDescriptorChunk* TileDescriptorPool::findChunk(const void* record) const
 {
     for (std::uint32_t i = 0; i < chunkCount_; ++i)

@@ -69,6 +69,8 @@ public:
     // Throws std::logic_error("TileDescriptor limit reached") when all chunks are full.
     void* newTileDescriptor();
     void deleteTileDescriptor(void* record);
+    // The same for many records under one look at the chunk list.
+    void deleteTileDescriptors(void* const* records, std::size_t count);
     // Precondition: the pool's lock is held (read or write).
     TileDescriptorChunk* findChunk(const void* record) const;
     void printMap() const {}

@@ -22,7 +22,7 @@ namespace Tavno::DataStorage {
 //
 // Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
 // the rectangle operations). Busy locks guard the tile vector for short steps only: one per
-// stripe of slots (slots t in runs of eight, run t / 8 in stripe (t / 8) % kStripes), so that
+// stripe of slots (slots t in runs of four, run t / 4 in stripe (t / 4) % kStripes), so that
 // the workers of a parallel loop on different blocks of tiles of one channel seldom meet, and
 // a worker keeps one stripe's cache line through a run; the whole vector is held by taking
 // every stripe.
@@ -164,7 +164,7 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    static constexpr int kStripes = 16;
+    static constexpr int kStripes = 32;
     // A stripe's lock on a cache line of its own.
     struct alignas(64) Stripe {
         Tavno::SpinLock lock;
@@ -188,7 +188,7 @@ private:
         SlotGuard(const DataChannel* a, int tileA, const DataChannel* b = nullptr, int tileB = 0)
             : SpinPairGuard(&a->stripeOf(tileA), b ? &b->stripeOf(tileB) : nullptr) {}
     };
-    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[(unsigned(tile) >> 3) % kStripes].lock; }
+    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[(unsigned(tile) >> 2) % kStripes].lock; }
     // Precondition: the slot's stripe is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }

@@ -32,6 +32,7 @@ void PixelPlane::show()
 {
     for (int id = 0; id < kChannelIdCount; ++id)
         shown_[id].store(channels_[id].get(), std::memory_order_release);
+    shownType_.store(dataType_, std::memory_order_release);
 }
 
 void PixelPlane::setGeometry(const SizeT<int>& size)
@@ -193,10 +194,21 @@ int PixelPlane::channelType(int id) const
 
 int PixelPlane::colorChannelType() const
 {
-    Locker guard(this);
-    if (dataType_ != 0)
-        return dataType_;
-    return sharedChannelType(channels_, Gray, Indexed);
+    const int type = shownType_.load(std::memory_order_acquire);
+    if (type != 0)
+        return type;
+    // The type shared by the present colour channels, 0 when none or when they differ.
+    int shared = 0;
+    for (int id = Gray; id <= Indexed; ++id) {
+        const DataChannel* c = shown(id);
+        if (!c)
+            continue;
+        if (shared == 0)
+            shared = c->type();
+        else if (shared != c->type())
+            return 0;
+    }
+    return shared;
 }
 
 const DataChannel* PixelPlane::channelReadOnly(int id) const
@@ -339,7 +351,6 @@ void PixelPlane::dropChannel(int id)
     if (channels_[id]) {
         released.swap(channels_[id]);
         --channelCount_;
-        show();
     }
     if (channelCount_ == 0) {
         dataType_ = 0;
@@ -347,6 +358,7 @@ void PixelPlane::dropChannel(int id)
         // Reads the slots directly: the lock is already held and is not re-entrant.
         dataType_ = sharedChannelType(channels_, 1, kChannelIdCount - 1);
     }
+    show();
 }
 
 void PixelPlane::swapChannel(int id, ChannelPtr& p)

@@ -32,8 +32,9 @@ class DataPyramid;
 // time. Channel pointers handed out carry no reference: a plane whose channels one thread
 // replaces must not be read through such pointers by another. Operations on two planes take
 // both locks in address order. The questions about single channels (present, type, pointer,
-// and write access to a channel the plane already owns alone) read a copy of the slots'
-// pointers that every change republishes, without the lock: the workers of a parallel loop
+// and write access to a channel the plane already owns alone) and the colour channels' type
+// read a copy of the slots' pointers and of the data type that every change republishes,
+// without the lock: the workers of a parallel loop
 // ask them for every tile, and one lock would have them all trade its cache line.
 class PixelPlane : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
@@ -136,6 +137,7 @@ private:
     Tavno::CMM::ProfilePtr profile_;
     ChannelPtr channels_[kChannelIdCount];
     std::atomic<DataChannel*> shown_[kChannelIdCount] = {};
+    std::atomic<std::int32_t> shownType_{0};
     Tavno::SpinLock lock_;
 };
 

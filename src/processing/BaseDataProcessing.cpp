@@ -14,6 +14,11 @@ bool BaseDataProcessing::ForceMonotoneHint() const
     return false;
 }
 
+bool BaseDataProcessing::WritesEveryElement() const
+{
+    return false;
+}
+
 int BaseDataProcessing::MonotoneHint(const void* a1) const
 {
     return a1 ? -1 : 0;

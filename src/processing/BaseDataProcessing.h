@@ -34,6 +34,10 @@ public:
     virtual int ArgumentType(int i) const = 0;
     // True: the driver asks MonotoneHint for every piece, uniform inputs or not.
     virtual bool ForceMonotoneHint() const;
+    // True when Do writes every element of its piece whatever the inputs (default false): a
+    // driver then gives a result tile that a piece covers whole a fresh private tile without
+    // first copying the shared tile it replaces.
+    virtual bool WritesEveryElement() const;
 
     // Defaults: -1 when every pointer is non-null, else 0.
     virtual int MonotoneHint(const void* a1) const;

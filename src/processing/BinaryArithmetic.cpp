@@ -1,8 +1,11 @@
 #include "processing/BinaryArithmetic.h"
 
 #include "processing/ElementArithmetic.h"
+#include "processing/Kernels8.h"
 #include "processing/ProcessingFactory.h"
 #include "processing/TypeCombinations.h"
+
+#include <type_traits>
 
 namespace Tavno::DataStorage {
 
@@ -161,11 +164,22 @@ void tBinaryArithmetic<Fn, R, A, B>::Do(void* dst, const void* a, const void* b,
     auto* out = static_cast<elem_t<R>*>(dst);
     const auto* in1 = static_cast<const elem_t<A>*>(a);
     const auto* in2 = static_cast<const elem_t<B>*>(b);
+    if constexpr (std::is_same_v<Fn, Arithmetic::Mul> && R == -1 && A == -1 && B == -1) {
+        Kernels8::forEachRow(size.width, size.height,
+                             [&](int at, int n) { Kernels8::product(out + at, in1 + at, in2 + at, n); });
+        return;
+    }
     forEachIndex(size.width, size.height, [&](int i) {
         const elem_t<W> x = conv<W, A>(in1[i]);
         const elem_t<W> y = conv<W, B>(Fn::template prepare<B>(in2[i]));
         out[i] = conv<R, W>(Fn::template apply<W>(x, y));
     });
+}
+
+template <class Fn, int R, int A, int B>
+bool tBinaryArithmetic<Fn, R, A, B>::WritesEveryElement() const
+{
+    return true;
 }
 
 #define TAVNO_INSTANTIATE(R, A, B)                                   \

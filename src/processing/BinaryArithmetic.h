@@ -17,6 +17,7 @@ public:
     int ArgumentType(int i) const override;
     int MonotoneHint(const void* a, const void* b) const override;
     void Do(void* dst, const void* a, const void* b, const Detail::SizeT<int>& size, int tile) const override;
+    bool WritesEveryElement() const override;
 };
 
 namespace Arithmetic {

@@ -6,6 +6,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <QtGlobal>
@@ -67,7 +68,53 @@ struct Slot {
     TileRef hold;
     int tile = -1;
     bool uniform = false;
+    // Where the input's tile data is read: the reader's tile or a flat tile of the thread.
+    const unsigned char* base = nullptr;
 };
+
+// A uniform input tile is read through a tile of its value made by the reading thread, not
+// locked: such tiles are shared (a flat background is one tile for the whole channel), and
+// every thread locking the one tile would queue on its counters. Each thread keeps one such
+// tile per input position, holding the value it was made for last, so that the many one-tile
+// driver calls of a composition make it once. Used within one visit of a result tile, which
+// neither waits for other work nor starts a driver of its own.
+constexpr int kFlatBytes = 8 * TileDescriptor::kElements;
+
+struct FlatTile {
+    unsigned char* bytes = nullptr;
+    unsigned char value[8] = {};
+    int elementSize = 0;
+};
+
+// The tiles' memory goes with the thread; the tiles themselves are plain data, so that they
+// stay usable by a driver run from a destructor after the thread's objects are gone.
+thread_local FlatTile t_flat[5];
+struct FlatTilesOwner {
+    ~FlatTilesOwner()
+    {
+        for (FlatTile& f : t_flat) {
+            delete[] f.bytes;
+            f = FlatTile();
+        }
+    }
+};
+
+const unsigned char* flatTile(int input, const unsigned char* v, int e)
+{
+    FlatTile& f = t_flat[input];
+    if (!f.bytes) {
+        thread_local FlatTilesOwner owner; // gives the memory back when the thread ends
+        (void)owner;
+        f.bytes = new unsigned char[kFlatBytes];
+        f.elementSize = 0;
+    }
+    if (f.elementSize != e || std::memcmp(f.value, v, std::size_t(e)) != 0) {
+        Tavno::fillBySample(f.bytes, v, e, TileDescriptor::kElements);
+        std::memcpy(f.value, v, std::size_t(e));
+        f.elementSize = e;
+    }
+    return f.bytes;
+}
 
 // One visit of a result tile: the tile's column and row and the region rectangle it serves.
 struct Visit {
@@ -133,6 +180,7 @@ private:
     int resultElementSize_ = 1;
     int across_ = 0;
     bool force_ = false;
+    bool writesEveryElement_ = false;
     bool aligned_ = true;
     RectT<int> bounds_;
     Input inputs_[N];
@@ -164,13 +212,17 @@ void Driver<N>::run()
     if (clip.isEmpty())
         return;
 
-    tRegion<int> region = result_.region;
+    // The caller's region as it is when no input cuts it (no copy: drivers run per tile).
+    tRegion<int> clippedRegion;
     const bool whole = box == clip;
     if (!whole) {
-        region.adjust(clip.left - box.left, clip.top - box.top, clip.right - box.right, clip.bottom - box.bottom);
-        if (region.isEmpty() || region.BoundsBox().isEmpty())
+        clippedRegion = result_.region;
+        clippedRegion.adjust(clip.left - box.left, clip.top - box.top, clip.right - box.right,
+                             clip.bottom - box.bottom);
+        if (clippedRegion.isEmpty() || clippedRegion.BoundsBox().isEmpty())
             return;
     }
+    const tRegion<int>& region = whole ? result_.region : clippedRegion;
     bounds_ = region.BoundsBox();
 
     for (int k = 0; k < N; ++k) {
@@ -191,6 +243,7 @@ void Driver<N>::run()
     if (progress_)
         progress_->setEstimate(visits);
     force_ = op_.ForceMonotoneHint();
+    writesEveryElement_ = op_.WritesEveryElement();
     across_ = channel_->tilesAcross();
 
     {
@@ -234,6 +287,7 @@ template <int N>
 void Driver<N>::walkInOrder(const tRegion<int>& region, Tasks::ParallelProgress& progress) const
 {
     Work work(inputs_);
+    const TileRefBatch batch;
     for (const RectT<int>& q : region) {
         for (int ty = tileFloor(q.top); ty < tileCeil(q.bottom); ++ty) {
             for (int tx = tileFloor(q.left); tx < tileCeil(q.right); ++tx) {
@@ -275,6 +329,7 @@ void Driver<N>::walkInParallel(const tRegion<int>& region, Tasks::ParallelProgre
         const std::int64_t tiles = std::int64_t(across) * (tileCeil(q.bottom) - ty0);
         Tasks::parallelFor(0, tiles, blockGrain(tiles), [&](std::int64_t b, std::int64_t e) {
             Work work(inputs_);
+            const TileRefBatch batch;
             for (std::int64_t i = b; i < e; ++i)
                 if (!visitOne(work, tx0 + int(i % across), ty0 + int(i / across), q))
                     return;
@@ -323,6 +378,7 @@ void Driver<N>::walkInParallel(const tRegion<int>& region, Tasks::ParallelProgre
 
     Tasks::parallelFor(0, groups, blockGrain(groups), [&](std::int64_t b, std::int64_t e) {
         Work work(inputs_);
+        const TileRefBatch batch;
         for (std::int64_t g = b; g < e; ++g) {
             for (int i = groupStart[std::size_t(g)]; i < groupStart[std::size_t(g) + 1]; ++i) {
                 const Visit& v = ordered[std::size_t(i)];
@@ -354,6 +410,7 @@ void Driver<N>::visit(Work& work, int tx, int ty, const RectT<int>& q) const
     for (Slot& s : work.slots) {
         s.hold = nullptr;
         s.reader.switchTo(-1);
+        s.base = nullptr;
     }
 }
 
@@ -412,21 +469,34 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
         const int v = piece.top - in.offset.y;
         const int inputTile = (v >> 6) * in.tilesAcross + (u >> 6);
         if (s.tile != inputTile) {
-            s.reader.switchTo(inputTile);
             s.tile = inputTile;
-            TileDescriptor* d = s.reader.descriptor();
-            // The result read in place from a tile it shares (with another channel, or with
-            // another of its own tiles): the write below goes to a private copy while this
-            // piece still reads the shared tile. Holding a reference makes every other sharer
-            // copy too, so none writes into the tile while it is read here, on any thread.
-            s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
-            s.uniform = d && d->monotoneState() != 0;
+            unsigned char value[8];
+            // The result read in place at offset (0, 0) reads only the piece it writes, which
+            // no earlier piece of the tile has written (pieces are disjoint), so it may be read
+            // through a tile of its value too.
+            const bool byValue = in.elementSize <= 8 && (in.channel != channel_ || (in.offset.x == 0 && in.offset.y == 0));
+            if (byValue && s.reader.switchToUnlessUniform(inputTile, value)) {
+                // A uniform tile: read through a tile of its value.
+                s.base = flatTile(k, value, in.elementSize);
+                s.uniform = true;
+            } else {
+                if (!byValue)
+                    s.reader.switchTo(inputTile);
+                TileDescriptor* d = s.reader.descriptor();
+                // The result read in place from a tile it shares (with another channel, or
+                // with another of its own tiles): the write below goes to a private copy while
+                // this piece still reads the shared tile. Holding a reference makes every other
+                // sharer copy too, so none writes into the tile while it is read here, on any
+                // thread.
+                s.hold = in.channel == channel_ && d && d->refCount() >= 2 ? TileRef(d) : TileRef();
+                s.uniform = d && d->monotoneState() != 0;
+                s.base = static_cast<const unsigned char*>(s.reader.data());
+            }
         } else if (in.channel == channel_) {
             // Earlier pieces of this tile may have written it.
             s.uniform = false;
         }
-        data[k] = static_cast<const unsigned char*>(s.reader.data()) +
-                  std::size_t(((v & 63) * kTile + (u & 63)) * in.elementSize);
+        data[k] = s.base + std::size_t(((v & 63) * kTile + (u & 63)) * in.elementSize);
         values[k] = s.uniform ? data[k] : nullptr;
         anyUniform = anyUniform || s.uniform;
     }
@@ -485,7 +555,13 @@ void Driver<N>::processPiece(Work& work, const RectT<int>& piece, int tile) cons
 
     // A piece of whole tile rows is one run of 64 h elements.
     const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
-    DataChannel::TileReadWrite writer(channel_, tile, DataChannel::TileReadWrite::ProbeLater);
+    DataChannel::TileReadWrite writer(channel_, -1, DataChannel::TileReadWrite::ProbeLater);
+    // A whole tile that the operation writes element by element needs nothing of the shared
+    // tile it replaces (an input reading that tile in place holds it until the piece is done).
+    if (full && writesEveryElement_)
+        writer.switchToOverwrite(tile);
+    else
+        writer.switchTo(tile);
     op_.DoPiece(loop, resultPointer(writer, piece), data, N, size, tile);
 }
 

@@ -1,6 +1,7 @@
 #include "processing/Invert.h"
 
 #include "processing/ElementArithmetic.h"
+#include "processing/Kernels8.h"
 #include "processing/ProcessingFactory.h"
 #include "processing/TypeCombinations.h"
 
@@ -19,8 +20,19 @@ void DataProcessing_invert<R, A>::Do(void* dst, const void* a, const Detail::Siz
 {
     auto* out = static_cast<elem_t<R>*>(dst);
     const auto* in = static_cast<const elem_t<A>*>(a);
+    if constexpr (R == -1 && A == -1) {
+        Kernels8::forEachRow(size.width, size.height,
+                             [&](int at, int n) { Kernels8::invert(out + at, in + at, n); });
+        return;
+    }
     forEachIndex(size.width, size.height,
                  [&](int i) { out[i] = conv<R, A>(static_cast<elem_t<A>>(fullOf<A>() - in[i])); });
+}
+
+template <int R, int A>
+bool DataProcessing_invert<R, A>::WritesEveryElement() const
+{
+    return true;
 }
 
 #define TAVNO_INSTANTIATE(R, A) template class DataProcessing_invert<R, A>;

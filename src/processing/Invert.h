@@ -14,6 +14,7 @@ public:
 
     int ArgumentType(int i) const override;
     void Do(void* dst, const void* a, const Detail::SizeT<int>& size, int tile) const override;
+    bool WritesEveryElement() const override;
 };
 
 // Null with "( %d, %d ) unsupported parameters type\n" for codes other than -1, -2, -3.

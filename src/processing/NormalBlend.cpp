@@ -1,6 +1,7 @@
 #include "processing/NormalBlend.h"
 
 #include "processing/ElementArithmetic.h"
+#include "processing/Kernels8.h"
 #include "processing/ProcessingFactory.h"
 #include "processing/TypeCombinations.h"
 
@@ -64,6 +65,12 @@ void DataProcessing_blend<R, Cb, Ab, Cs, As>::SetMasterCoeff(float k)
 {
     masterCoeff = k;
     typedCoeff = typedCoefficient<W>(k);
+}
+
+template <int R, int Cb, int Ab, int Cs, int As>
+bool DataProcessing_blend<R, Cb, Ab, Cs, As>::WritesEveryElement() const
+{
+    return true;
 }
 
 template <int R, int Cb, int Ab, int Cs, int As>
@@ -180,6 +187,11 @@ void DataProcessing_blend<R, Cb, Ab, Cs, As>::run(std::int32_t mode, void* dst, 
         });
         return;
     case 3:
+        if constexpr (R == -1 && Cb == -1 && Cs == -1 && As == -1) {
+            Kernels8::forEachRow(width, height,
+                                 [&](int at, int n) { Kernels8::lerp(out + at, cb + at, cs + at, as + at, n); });
+            return;
+        }
         forEachIndex(width, height, [&](int i) {
             out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), conv<L, Cs>(cs[i]), conv<L, As>(as[i])));
         });

@@ -30,6 +30,7 @@ public:
     int ArgumentType(int i) const override;
     // True when typedCoeff is 0 or full.
     bool ForceMonotoneHint() const override;
+    bool WritesEveryElement() const override;
     // Answers 1 (base colour), 3 (top colour), -1 or 0.
     int MonotoneHint(const void* cb, const void* ab, const void* cs, const void* as) const override;
     void Do(void* dst, const void* cb, const void* ab, const void* cs, const void* as, const Detail::SizeT<int>& size,

@@ -65,6 +65,7 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
         const DataChannel* in = src->channelReadOnly(region, id);
         ns_cltBlur::Bluring_CLT<T>::Inner(in, out, &scratch, alg, cache, rect, progress, clamp);
     }
+    scratch.releaseTiles();
 }
 
 } // namespace

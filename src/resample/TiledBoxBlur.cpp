@@ -4,6 +4,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
 #include "resample/ProgressStage.h"
 #include "resample/VectorRounding.h"
@@ -313,8 +314,13 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         transposeBlock<Out>(block, reinterpret_cast<Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b), t.part, clamp_);
         return;
     }
-    // Finished with the full uniformity check, as a rectangle transfer finishes its tiles.
-    DataChannel::TileReadWrite out(dst_, t.tile, DataChannel::TileReadWrite::CheckNow);
+    // Finished with the full uniformity check, as a rectangle transfer finishes its tiles. A
+    // tile the block covers whole is not first filled from the tile it replaces.
+    DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
+    if (t.part == RectT<int>{0, 0, kTile, kTile})
+        out.switchToOverwrite(t.tile);
+    else
+        out.switchTo(t.tile);
     transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_);
 }
 
@@ -336,7 +342,11 @@ void Sweep<In, Out>::storeKept(TB_Lane& lane, int tx) const
         if (!keepUntilDone_ || t.part.isEmpty())
             continue;
         const Out* kept = reinterpret_cast<const Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b);
-        DataChannel::TileReadWrite out(dst_, t.tile, DataChannel::TileReadWrite::CheckNow);
+        DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
+        if (t.part == RectT<int>{0, 0, kTile, kTile})
+            out.switchToOverwrite(t.tile);
+        else
+            out.switchTo(t.tile);
         Out* o = static_cast<Out*>(out.data());
         for (int y = t.part.top; y < t.part.bottom; ++y)
             std::memcpy(o + kTile * y + t.part.left, kept + kTile * y + t.part.left, sizeof(Out) * size_t(t.part.width()));
@@ -434,6 +444,7 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, L
         progress->setEstimate(tileRect.isEmpty() ? 0 : tileRect.width() * tileRect.height() * alg.passes);
     Tasks::ParallelProgress steps(progress);
     Tasks::parallelFor(tileRect.left, tileRect.right, 1, [&](std::int64_t first, std::int64_t last) {
+        const TileRefBatch batch;
         for (std::int64_t tx = first; tx < last; ++tx) {
             if (steps.cancelled())
                 return;
@@ -544,6 +555,7 @@ void Bluring_CLT(const DataChannel* src, DataChannel* dst, const PointT<float>& 
     DataChannel scratch({aligned.height(), aligned.width()}, CT_Float);
     ns_cltBlur::TB_Cache<T> cache(ns_cltBlur::stripBufferLength(src->width(), src->height()), tiles);
     ns_cltBlur::Bluring_CLT<T>::Inner(src, dst, &scratch, alg, cache, rect, progress, clamp);
+    scratch.releaseTiles();
 }
 
 template void Bluring_CLT<std::uint8_t>(const DataChannel*, DataChannel*, const PointT<float>&, const RectT<int>&,

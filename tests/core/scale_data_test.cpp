@@ -56,6 +56,31 @@ TYPED_TEST(Halving, both_methods_match_the_flat_oracle_on_odd_and_offset_rectang
     }
 }
 
+// Whole 64 x 64 source tiles of bytes at and next to the ends of the range, where a sum of
+// four or a shift could overflow or round the wrong way, against the flat oracle.
+TEST(Halving, whole_8_bit_tiles_at_the_ends_of_the_range_match_the_flat_oracle)
+{
+    std::mt19937 rng(11);
+    const std::uint8_t extremes[] = {0, 1, 2, 3, 127, 128, 252, 253, 254, 255};
+    Image<std::uint8_t> src(256, 192);
+    for (int y = 0; y < src.h; ++y)
+        for (int x = 0; x < src.w; ++x)
+            src.at(x, y) = y < 64 ? extremes[rng() % 10] : (y < 128 ? std::uint8_t(255 - (x & 1)) : std::uint8_t(rng()));
+    const DataChannel in = toChannel(src);
+    const Rect S{0, 0, 256, 192};
+    for (int method = 0; method < 2; ++method) {
+        Image<std::uint8_t> expected(128, 96);
+        oracleHalve(expected, src, S, method);
+        DataChannel out({128, 96}, CT_UInt8);
+        ASSERT_TRUE(method == 0 ? scaleData<HalveMean>(&out, &in, {0, 0, 128, 96}, S)
+                                : scaleData<HalveSample>(&out, &in, {0, 0, 128, 96}, S));
+        const Image<std::uint8_t> got = fromChannel<std::uint8_t>(out);
+        for (int y = 0; y < got.h; ++y)
+            for (int x = 0; x < got.w; ++x)
+                ASSERT_EQ(int(got.at(x, y)), int(expected.at(x, y))) << "method " << method << " at " << x << "," << y;
+    }
+}
+
 TYPED_TEST(Halving, a_uniform_source_tile_yields_exactly_its_value)
 {
     using T = TypeParam;

@@ -687,4 +687,57 @@ TEST(DriverParallel, failure_of_one_tile_reaches_the_caller_and_the_next_run_is_
         ASSERT_EQ(got[i], flat[i] + 1) << i;
 }
 
+// 8-bit invert and product over inputs of shared uniform tiles (read through a tile of their
+// value), varying tiles, whole result tiles written without first copying the tile they
+// replace, and the result read in place from tiles it shares with another channel: against
+// the per-element formulas on a flat array, on one thread and on many.
+TEST(DriverParallel, eight_bit_invert_and_product_over_uniform_and_shared_tiles_match_the_flat_formulas)
+{
+    const DataChannel a = mixedChannel(kW, kH, -1, 21);
+    const DataChannel b = mixedChannel(kW, kH, -1, 22);
+    const std::vector<unsigned char> fa = bytesOf(a);
+    const std::vector<unsigned char> fb = bytesOf(b);
+    auto product = [](int x, int y) { return static_cast<unsigned char>((x * y + 127) / 255); };
+    const Point shift{13, -7}; // b read unaligned: pieces of a tile, a box clipped by b
+    for (int threads : {1, kManyThreads}) {
+        SCOPED_TRACE(threads);
+        ScopedThreadCount guard(threads);
+
+        DataChannel inverted(Size(kW, kH), -1);
+        DataProcessingResult res;
+        res.channel = &inverted;
+        res.region = inverted.rect();
+        DataProcessing(*GetDataProcessing_invert(-1, -1), res, DataProcessingArgument{&a, k0});
+        std::vector<unsigned char> want(fa.size());
+        for (std::size_t i = 0; i < fa.size(); ++i)
+            want[i] = static_cast<unsigned char>(255 - fa[i]);
+        EXPECT_EQ(bytesOf(inverted), want);
+
+        DataChannel multiplied(Size(kW, kH), -1);
+        res.channel = &multiplied;
+        DataProcessing(*GetDataProcessing_mul(-1, -1, -1), res, DataProcessingArgument{&a, k0},
+                       DataProcessingArgument{&b, shift});
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const int bx = x - shift.x, by = y - shift.y;
+                const std::size_t i = std::size_t(y) * kW + std::size_t(x);
+                want[i] = bx >= 0 && by >= 0 && bx < kW && by < kH
+                              ? product(fa[i], fb[std::size_t(by) * kW + std::size_t(bx)])
+                              : 0; // outside b's box: untouched
+            }
+        }
+        EXPECT_EQ(bytesOf(multiplied), want);
+
+        // In place on a copy that shares every tile with a: a stays as it was.
+        DataChannel inPlace(a);
+        res.channel = &inPlace;
+        DataProcessing(*GetDataProcessing_mul(-1, -1, -1), res, DataProcessingArgument{&inPlace, k0},
+                       DataProcessingArgument{&b, k0});
+        for (std::size_t i = 0; i < fa.size(); ++i)
+            want[i] = product(fa[i], fb[i]);
+        EXPECT_EQ(bytesOf(inPlace), want);
+        EXPECT_EQ(bytesOf(a), fa);
+    }
+}
+
 } // namespace

@@ -54,6 +54,21 @@ public:
             old->release();
     }
 
+    // Gives up the pointer without releasing its reference (the caller takes it over).
+    T* detach() noexcept
+    {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
+    // A pointer that takes over a reference the caller already holds.
+    static SmartPtr adopt(T* p) noexcept
+    {
+        SmartPtr s;
+        s.p_ = p;
+        return s;
+    }
+
     T* get() const noexcept { return p_; }
     T* operator->() const noexcept { return p_; }
     T& operator*() const noexcept { return *p_; }

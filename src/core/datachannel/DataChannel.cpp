@@ -4,6 +4,7 @@
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <QtGlobal>
 
@@ -38,6 +39,24 @@ bool convertible(int to, int from)
     if (to == from)
         return true;
     return to >= -4 && to <= -1 && from >= -4 && from <= -1;
+}
+
+// Whether the first and the last 64 / sizeof(W) elements of a tile of elements of type W (its
+// first and last 64 bytes) all equal element 4096 - 64 / sizeof(W). A fixed count without an
+// early exit, so that the compiler checks the bytes a vector at a time.
+template <typename W>
+bool probeEnds(const unsigned char* p)
+{
+    constexpr int k = 64 / int(sizeof(W));
+    W first[k];
+    W last[k];
+    std::memcpy(first, p, 64);
+    std::memcpy(last, p + 4096 * sizeof(W) - 64, 64);
+    const W ref = last[0];
+    W differ = 0;
+    for (int i = 0; i < k; ++i)
+        differ |= W(first[i] ^ ref) | W(last[i] ^ ref);
+    return differ == 0;
 }
 
 } // namespace
@@ -77,7 +96,12 @@ DataChannel::DataChannel(const Detail::SizeT<int>& size, int type)
     tiles_.resize(std::size_t(tilesAcross_) * tilesDown_);
     if (!tiles_.empty()) {
         tileFill(0, nullptr);
-        std::fill(tiles_.begin() + 1, tiles_.end(), tiles_[0]);
+        // Every slot refers to the one zero tile: its references taken in one step.
+        TileDescriptor* zero = tiles_[0].get();
+        if (tiles_.size() > 1)
+            zero->addRefs(std::uint32_t(tiles_.size() - 1));
+        for (std::size_t t = 1; t < tiles_.size(); ++t)
+            tiles_[t] = TileRef::adopt(zero);
     }
 }
 
@@ -121,6 +145,7 @@ DataChannel::DataChannel(const DataChannel& source, int type)
     }
     // Tile by tile in fixed blocks: each tile of the new channel from its own source tile.
     Tasks::parallelFor(0, n, TileBlocks::kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        const TileRefBatch batch;
         for (int t = int(b); t < int(e); ++t) {
             unsigned char from[256] = {};
             TileReadOnly in(&source, -1);
@@ -150,7 +175,33 @@ DataChannel& DataChannel::operator=(const DataChannel& other)
     return *this;
 }
 
-DataChannel::~DataChannel() = default;
+DataChannel::~DataChannel()
+{
+    // The tiles of a large channel go in a batch, so that tiles that are freed give back their
+    // slots chunk by chunk; runs of slots that share one tile (the zero tile of a channel
+    // never written, a fill) give up their references to it in one step.
+    if (tiles_.size() < 64)
+        return;
+    auto release = [this](std::size_t first, std::size_t last) {
+        const TileRefBatch batch;
+        std::size_t t = first;
+        while (t < last) {
+            TileDescriptor* d = tiles_[t].get();
+            std::size_t end = t + 1;
+            while (end < last && tiles_[end].get() == d)
+                ++end;
+            if (!d || end - t == 1) {
+                tiles_[t] = nullptr;
+            } else {
+                for (std::size_t k = t; k < end; ++k)
+                    tiles_[k].detach();
+                d->releaseRefs(std::uint32_t(end - t));
+            }
+            t = end;
+        }
+    };
+    release(0, tiles_.size());
+}
 
 void DataChannel::swap(DataChannel& other)
 {
@@ -187,6 +238,27 @@ void DataChannel::resize(const Detail::SizeT<int>& size, bool keep)
         fresh.fillRect({0, int(height_), fresh.width(), fresh.height()}, nullptr);
     }
     swap(fresh);
+}
+
+void DataChannel::releaseTiles()
+{
+    std::vector<TileRef> tiles;
+    {
+        SpinGuard guard(this);
+        tiles.swap(tiles_);
+        width_ = height_ = tilesAcross_ = tilesDown_ = 0;
+    }
+    constexpr std::int64_t kBlock = 256;
+    const std::int64_t n = std::int64_t(tiles.size());
+    if (n < 4 * kBlock)
+        return;
+    // Blocks of consecutive slots hold mostly the tiles of one chunk each, so the threads
+    // seldom free slots of the same chunk at once.
+    Tasks::parallelFor(0, n, kBlock, [&tiles](std::int64_t b, std::int64_t e) {
+        const TileRefBatch batch;
+        for (std::int64_t t = b; t < e; ++t)
+            TileRefBatch::drop(tiles[std::size_t(t)]);
+    });
 }
 
 Detail::RectT<int> DataChannel::tileRect(int tile) const
@@ -243,15 +315,22 @@ void DataChannel::tileCopy(int destinationTile, const DataChannel& source, int s
 {
     SlotGuard both(this, destinationTile, &source, sourceTile);
     source.resolve(sourceTile);
-    tiles_[std::size_t(destinationTile)] = source.tiles_[std::size_t(sourceTile)];
+    TileRefBatch::assign(tiles_[std::size_t(destinationTile)], source.tiles_[std::size_t(sourceTile)]);
 }
 
 void DataChannel::tileFill(int tile, const void* value)
 {
+    static const unsigned char zero[8] = {};
+    // A value whose tile the thread already holds in its hands needs no look at the cache.
+    if (const TileDescriptor* held = TileRefBatch::inHand(int(elementSize_), value ? value : zero)) {
+        SlotGuard guard(this, tile);
+        TileRefBatch::assignFromHand(tiles_[std::size_t(tile)], held);
+        return;
+    }
     TileRef uniform;
     MonotoneCache::getMonotone(uniform, int(elementSize_), value);
     SlotGuard guard(this, tile);
-    tiles_[std::size_t(tile)] = uniform;
+    TileRefBatch::assign(tiles_[std::size_t(tile)], std::move(uniform));
 }
 
 // ---- read accessor --------------------------------------------------------------------------
@@ -291,16 +370,18 @@ void DataChannel::TileReadOnly::open()
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    // The tile is locked (made resident) after the channel's lock is let go, holding a
-    // reference meanwhile: the readers of a channel's other tiles do not wait for it.
-    TileRef d;
+    // The tile is locked (made resident) after the channel's lock is let go, held meanwhile
+    // (a hold, not a reference: one atomic step on a descriptor that many threads may share):
+    // the readers of a channel's other tiles do not wait for it.
+    TileDescriptor* d;
     {
         SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
-        d = channel_->tiles_[std::size_t(tile_)];
+        d = channel_->tiles_[std::size_t(tile_)].get();
+        d->hold();
     }
-    d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d.get();
+    d->lockHeld(TileDescriptor::ReadLock);
+    descriptor_ = d;
     data_ = descriptor_->data();
 }
 
@@ -318,18 +399,32 @@ bool DataChannel::TileReadOnly::switchToUnlessUniform(int tile, void* value)
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     if (tile_ < 0)
         return false;
-    TileRef d;
+    TileDescriptor* d;
     {
         SlotGuard guard(channel_, tile_);
         channel_->resolve(tile_);
-        d = channel_->tiles_[std::size_t(tile_)];
+        d = channel_->tiles_[std::size_t(tile_)].get();
+        // The slot's reference keeps the descriptor alive while its stripe is held: a uniform
+        // value of up to four bytes is read from the descriptor without touching its counts,
+        // which every thread reading the shared tile would otherwise contend for.
+        if (d->uniformState() != 0 && d->elementSize() <= 4) {
+            d->getMonotoneValue(value);
+            return true;
+        }
+        d->hold();
     }
     if (d->uniformState() != 0) {
-        d->getMonotoneValue(value);
+        try {
+            d->getMonotoneValue(value);
+        } catch (...) {
+            d->dropHold();
+            throw;
+        }
+        d->dropHold();
         return true;
     }
-    d->lock(TileDescriptor::ReadLock);
-    descriptor_ = d.get();
+    d->lockHeld(TileDescriptor::ReadLock);
+    descriptor_ = d;
     data_ = descriptor_->data();
     return false;
 }
@@ -387,9 +482,21 @@ void DataChannel::TileReadWrite::open(bool overwrite)
     descriptor_ = nullptr;
     if (!channel_ || !channel_->validTile(tile_))
         return;
-    const std::size_t bytes = std::size_t(channel_->elementSize_) * 4096u;
+    const unsigned int e = channel_->elementSize_;
+    const std::size_t bytes = std::size_t(e) * 4096u;
     for (;;) {
+        // Shared with another channel or the cache: the private copy is made outside the
+        // channel's lock, so that writers of other tiles of this channel do not wait for it.
+        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
+        // read while the slot's stripe is held and the slot's reference keeps it alive, so that
+        // the writers of new tiles do not all count references and locks on the one shared
+        // tile. Only this writer may replace the slot's tile (a decided uniform tile is never
+        // resolved again), so finding the same descriptor there afterwards means it is still
+        // the one copied.
         TileRef shared;
+        const TileDescriptor* seen = nullptr;
+        bool byValue = false;
+        unsigned char value[4] = {};
         {
             SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
@@ -399,23 +506,22 @@ void DataChannel::TileReadWrite::open(bool overwrite)
                 startWrite(d);
                 return;
             }
-            shared = slot;
+            seen = slot.get();
+            if (overwrite) {
+                // Every element is written before the tile is let go: nothing to read.
+            } else if (slot->uniformState() == 1 && e <= 4) {
+                byValue = true;
+                slot->getMonotoneValue(value);
+            } else {
+                shared = slot;
+            }
         }
-        // Shared with another channel or the cache: the private copy is made outside the
-        // channel's lock, so that writers of other tiles of this channel do not wait for it.
-        // A uniform tile (the zero tile of a new channel, above all) is copied from its value,
-        // so that the writers of new tiles do not all read and lock the one shared tile.
         TileRef fresh = channel_->allocTile();
         fresh->lock(TileDescriptor::WriteLock);
         try {
-            const unsigned int e = channel_->elementSize_;
-            if (overwrite) {
-                // Every element is written before the tile is let go.
-            } else if (shared->uniformState() == 1 && e <= 4) {
-                unsigned char value[4];
-                shared->getMonotoneValue(value);
+            if (byValue) {
                 Tavno::fillBySample(fresh->data(), value, int(e), TileDescriptor::kElements);
-            } else {
+            } else if (shared) {
                 shared->lock(TileDescriptor::ReadLock);
                 std::memcpy(fresh->data(), shared->data(), bytes);
                 shared->unlock(TileDescriptor::ReadLock);
@@ -427,9 +533,10 @@ void DataChannel::TileReadWrite::open(bool overwrite)
         {
             SlotGuard guard(channel_, tile_);
             TileRef& slot = channel_->tiles_[std::size_t(tile_)];
-            if (slot.get() == shared.get()) {
-                slot = fresh;
-                startWrite(fresh.get());
+            if (slot.get() == seen) {
+                TileDescriptor* d = fresh.get();
+                TileRefBatch::assign(slot, std::move(fresh));
+                startWrite(d);
                 return;
             }
         }
@@ -498,7 +605,7 @@ void DataChannel::TileReadWrite::done()
                 SlotGuard guard(ch, tile_);
                 d->unlock(TileDescriptor::WriteLock);
                 d = nullptr;
-                ch->tiles_[std::size_t(tile_)] = uniform;
+                TileRefBatch::assign(ch->tiles_[std::size_t(tile_)], std::move(uniform));
                 return;
             }
             d->unlock(TileDescriptor::WriteLock);
@@ -519,11 +626,25 @@ void DataChannel::TileReadWrite::done()
         // Quick probe: the first and last k elements against element 4096 - k.
         const int k = std::max(64 / int(e), 3);
         const auto* p = static_cast<const unsigned char*>(d->data());
-        const unsigned char* ref = p + std::size_t(4096 - k) * e;
-        bool same = true;
-        for (int i = 0; i < k && same; ++i)
-            same = std::memcmp(p + std::size_t(4096 - k + i) * e, ref, e) == 0 &&
-                   std::memcmp(p + std::size_t(i) * e, ref, e) == 0;
+        bool same;
+        switch (e) {
+        case 1:
+            same = probeEnds<std::uint8_t>(p);
+            break;
+        case 2:
+            same = probeEnds<std::uint16_t>(p);
+            break;
+        case 4:
+            same = probeEnds<std::uint32_t>(p);
+            break;
+        default: {
+            const unsigned char* ref = p + std::size_t(4096 - k) * e;
+            same = true;
+            for (int i = 0; i < k && same; ++i)
+                same = std::memcmp(p + std::size_t(4096 - k + i) * e, ref, e) == 0 &&
+                       std::memcmp(p + std::size_t(i) * e, ref, e) == 0;
+        }
+        }
         if (same)
             d->setUniformState(2);
         d->unlock(TileDescriptor::WriteLock);

@@ -22,8 +22,10 @@ namespace Tavno::DataStorage {
 //
 // Pixels are read and written only through TileReadOnly / TileReadWrite (directly or through
 // the rectangle operations). Busy locks guard the tile vector for short steps only: one per
-// stripe of slots (slot t in stripe t % kStripes), so that the workers of a parallel loop on
-// different tiles of one channel seldom meet; the whole vector is held by taking every stripe.
+// stripe of slots (slots t in runs of four, run t / 4 in stripe (t / 4) % kStripes), so that
+// the workers of a parallel loop on different blocks of tiles of one channel seldom meet, and
+// a worker keeps one stripe's cache line through a run; the whole vector is held by taking
+// every stripe.
 // Locks of two channels are taken in address order. Within one channel the accessors give no
 // exclusion between writers of the same tile: callers keep threads on different tiles.
 class DataChannel : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
@@ -47,6 +49,11 @@ public:
     // New size and the same type, all zeros; with keep, the tiles at the same tile positions
     // are kept (and the area outside the old size stays zero).
     void resize(const Detail::SizeT<int>& size, bool keep);
+    // Lets every tile go and leaves an empty channel (size 0 x 0) of the same type. The tiles
+    // of a large channel are let go by the scheduler's threads in blocks of consecutive slots:
+    // for a channel whose private tiles were written in parallel (a scratch channel, above
+    // all) this is much quicker than the destructor letting them go one after the other.
+    void releaseTiles();
 
     int type() const { return type_; }
     unsigned int elementSize() const { return elementSize_; }
@@ -157,7 +164,7 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    static constexpr int kStripes = 16;
+    static constexpr int kStripes = 32;
     // A stripe's lock on a cache line of its own.
     struct alignas(64) Stripe {
         Tavno::SpinLock lock;
@@ -181,7 +188,7 @@ private:
         SlotGuard(const DataChannel* a, int tileA, const DataChannel* b = nullptr, int tileB = 0)
             : SpinPairGuard(&a->stripeOf(tileA), b ? &b->stripeOf(tileB) : nullptr) {}
     };
-    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[unsigned(tile) % kStripes].lock; }
+    const Tavno::SpinLock& stripeOf(int tile) const { return stripes_[(unsigned(tile) >> 2) % kStripes].lock; }
     // Precondition: the slot's stripe is held (or the channel is not shared).
     void resolve(int tile) const;
     bool validTile(int tile) const { return unsigned(tile) < tilesAcross_ * tilesDown_; }

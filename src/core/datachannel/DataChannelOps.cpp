@@ -6,6 +6,7 @@
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,7 +90,7 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
         if (r.left <= extent.left && r.top <= extent.top && r.right >= extent.right && r.bottom >= extent.bottom) {
             std::call_once(lookedUp, [&] { MonotoneCache::getMonotone(uniform, int(e), v); });
             SlotGuard guard(this, t);
-            tiles_[std::size_t(t)] = uniform;
+            TileRefBatch::assign(tiles_[std::size_t(t)], uniform);
             return;
         }
         const RectT<int> piece = extent & r;
@@ -174,12 +175,26 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& sourceRect, 
     };
 
     const TileBlocks::Grid g(d);
-    // A copy within one channel depends on the order of the tiles; a copy on the tile grid
-    // shares tiles instead of moving pixels and gains nothing from more threads.
+    // A copy within one channel depends on the order of the tiles. A copy on the tile grid
+    // shares tiles instead of moving pixels: only a large one is spread over threads, in
+    // large blocks (the references to the uniform tiles it replaces settle per block).
+    constexpr std::int64_t kParallelShares = 1024;
+    constexpr std::int64_t kSharesPerBlock = 64;
     const bool aligned = de == se && dx % kTile == 0 && dy % kTile == 0;
-    if (&source == this || aligned) {
+    if (&source == this || (aligned && g.count() < kParallelShares)) {
+        const TileRefBatch batch;
         for (std::int64_t i = 0; i < g.count(); ++i)
             copyTile(g.tx(i), g.ty(i));
+        return;
+    }
+    if (aligned) {
+        TileBlocks::forBlocks(
+            g,
+            [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i)
+                    copyTile(g.tx(i), g.ty(i));
+            },
+            kSharesPerBlock);
         return;
     }
     TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t e) {

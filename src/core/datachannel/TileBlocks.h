@@ -7,6 +7,7 @@
 
 #include "core/geometry/Rect.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,7 @@ void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPe
         if (failed.load(std::memory_order_relaxed))
             return;
         try {
+            const TileRefBatch batch;
             body(b, e);
         } catch (...) {
             failed.store(true, std::memory_order_relaxed);

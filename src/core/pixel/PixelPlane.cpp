@@ -28,6 +28,13 @@ int roundUpToTile(int v)
 
 PixelPlane::PixelPlane() = default;
 
+void PixelPlane::show()
+{
+    for (int id = 0; id < kChannelIdCount; ++id)
+        shown_[id].store(channels_[id].get(), std::memory_order_release);
+    shownType_.store(dataType_, std::memory_order_release);
+}
+
 void PixelPlane::setGeometry(const SizeT<int>& size)
 {
     width_ = size.width;
@@ -69,6 +76,7 @@ PixelPlane::PixelPlane(const DataChannel& c, const PalettePtr& palette, const Ta
     dataType_ = c.type();
     channels_[Indexed] = new DataChannel(c);
     channelCount_ = 1;
+    show();
 }
 
 PixelPlane::PixelPlane(const DataChannel& c, Channel id)
@@ -79,6 +87,7 @@ PixelPlane::PixelPlane(const DataChannel& c, Channel id)
         channels_[id] = new DataChannel(c);
         channelCount_ = 1;
     }
+    show();
 }
 
 PixelPlane::PixelPlane(const PixelPlane& other)
@@ -95,6 +104,7 @@ PixelPlane::PixelPlane(const PixelPlane& other)
     profile_ = other.profile_;
     for (int id = 0; id < kChannelIdCount; ++id)
         channels_[id] = other.channels_[id];
+    show();
 }
 
 PixelPlane& PixelPlane::operator=(const PixelPlane& other)
@@ -131,6 +141,7 @@ void PixelPlane::fromLevel(const PyramidLevel& level, const PalettePtr& palette,
         channels_[id] = const_cast<DataChannel*>(level.channelReadOnly(whole, id));
         ++channelCount_;
     }
+    show();
 }
 
 PixelPlane::PixelPlane(const PyramidLevel& level)
@@ -166,36 +177,43 @@ PixelPlane& PixelPlane::operator=(const DataPyramid& pyramid)
 
 bool PixelPlane::hasChannel(int id) const
 {
-    if (!validId(id))
-        return false;
-    Locker guard(this);
-    return bool(channels_[id]);
+    return validId(id) && shown(id) != nullptr;
 }
 
 int PixelPlane::channelType(int id) const
 {
     if (!validId(id))
         return 0;
+    if (id != NoChannel) {
+        const DataChannel* c = shown(id);
+        return c ? c->type() : 0;
+    }
     Locker guard(this);
-    if (id == NoChannel)
-        return dataType_;
-    return channels_[id] ? channels_[id]->type() : 0;
+    return dataType_;
 }
 
 int PixelPlane::colorChannelType() const
 {
-    Locker guard(this);
-    if (dataType_ != 0)
-        return dataType_;
-    return sharedChannelType(channels_, Gray, Indexed);
+    const int type = shownType_.load(std::memory_order_acquire);
+    if (type != 0)
+        return type;
+    // The type shared by the present colour channels, 0 when none or when they differ.
+    int shared = 0;
+    for (int id = Gray; id <= Indexed; ++id) {
+        const DataChannel* c = shown(id);
+        if (!c)
+            continue;
+        if (shared == 0)
+            shared = c->type();
+        else if (shared != c->type())
+            return 0;
+    }
+    return shared;
 }
 
 const DataChannel* PixelPlane::channelReadOnly(int id) const
 {
-    if (!validId(id))
-        return nullptr;
-    Locker guard(this);
-    return channels_[id].get();
+    return validId(id) ? shown(id) : nullptr;
 }
 
 const DataChannel* PixelPlane::channelReadOnly(const RectT<int>&, int id) const
@@ -239,10 +257,16 @@ DataChannel* PixelPlane::channelReadWrite(int id)
 {
     if (!validId(id))
         return nullptr;
+    // A channel only this plane holds is handed out as it is.
+    DataChannel* c = shown(id);
+    if (!c || c->refCount() < 2)
+        return c;
     Locker guard(this);
     ChannelPtr& slot = channels_[id];
-    if (slot && slot->refCount() >= 2)
+    if (slot && slot->refCount() >= 2) {
         slot = new DataChannel(*slot);
+        shown_[id].store(slot.get(), std::memory_order_release);
+    }
     return slot.get();
 }
 
@@ -255,10 +279,15 @@ DataChannel* PixelPlane::channelWriteOnly(int id)
 {
     if (!validId(id))
         return nullptr;
+    DataChannel* c = shown(id);
+    if (!c || c->refCount() < 2)
+        return c;
     Locker guard(this);
     ChannelPtr& slot = channels_[id];
-    if (slot && slot->refCount() >= 2)
+    if (slot && slot->refCount() >= 2) {
         slot = new DataChannel(slot->size(), slot->type());
+        shown_[id].store(slot.get(), std::memory_order_release);
+    }
     return slot.get();
 }
 
@@ -292,6 +321,7 @@ void PixelPlane::addChannel(int id, int type)
         return;
     Locker guard(this);
     addChannelLocked(id, type);
+    show();
 }
 
 void PixelPlane::addChannel(int id, const DataChannel& c)
@@ -309,6 +339,7 @@ void PixelPlane::addChannel(int id, const DataChannel& c)
     } else if (dataType_ != c.type()) {
         dataType_ = 0;
     }
+    show();
 }
 
 void PixelPlane::dropChannel(int id)
@@ -327,6 +358,7 @@ void PixelPlane::dropChannel(int id)
         // Reads the slots directly: the lock is already held and is not re-entrant.
         dataType_ = sharedChannelType(channels_, 1, kChannelIdCount - 1);
     }
+    show();
 }
 
 void PixelPlane::swapChannel(int id, ChannelPtr& p)
@@ -335,6 +367,7 @@ void PixelPlane::swapChannel(int id, ChannelPtr& p)
         return;
     Locker guard(this);
     channels_[id].swap(p);
+    show();
 }
 
 bool PixelPlane::setDataType(int type, bool convert)
@@ -361,6 +394,7 @@ bool PixelPlane::setDataType(int type, bool convert)
     }
     if (all)
         dataType_ = type;
+    show();
     return convert ? result : true;
 }
 
@@ -396,12 +430,14 @@ void PixelPlane::resize(const SizeT<int>& size, bool keep)
                 continue;
             if (keep) {
                 temp.channels_[id] = channels_[id];
+                temp.show();
                 // Both planes hold it now, so write access gives temp its own copy.
                 temp.channelReadWrite(id)->resize(size, true);
             } else {
                 temp.channels_[id] = new DataChannel(size, channels_[id]->type());
             }
         }
+        temp.show();
     }
     swap(temp);
 }
@@ -421,6 +457,8 @@ void PixelPlane::swap(PixelPlane& other)
     profile_.swap(other.profile_);
     for (int id = 0; id < kChannelIdCount; ++id)
         channels_[id].swap(other.channels_[id]);
+    show();
+    other.show();
 }
 
 bool PixelPlane::fastIsClone(const PixelPlane& other) const

@@ -31,7 +31,11 @@ class DataPyramid;
 // Locking: a non-re-entrant spin lock guards the slots and counters for one operation at a
 // time. Channel pointers handed out carry no reference: a plane whose channels one thread
 // replaces must not be read through such pointers by another. Operations on two planes take
-// both locks in address order.
+// both locks in address order. The questions about single channels (present, type, pointer,
+// and write access to a channel the plane already owns alone) and the colour channels' type
+// read a copy of the slots' pointers and of the data type that every change republishes,
+// without the lock: the workers of a parallel loop
+// ask them for every tile, and one lock would have them all trade its cache line.
 class PixelPlane : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
 public:
     using ptr_t = Tavno::SharedPtr<PixelPlane, Tavno::CloneViaCopyConstructor<PixelPlane>>;
@@ -115,6 +119,10 @@ private:
     };
 
     void setGeometry(const Detail::SizeT<int>& size);
+    // Republishes the slots' pointers. Precondition: the lock is held, or no other thread
+    // can see the plane yet.
+    void show();
+    DataChannel* shown(int id) const { return shown_[id].load(std::memory_order_acquire); }
     void addChannelLocked(int id, int type);
     void fromLevel(const PyramidLevel& level, const PalettePtr& palette, const Tavno::CMM::ProfilePtr& profile);
     bool validId(int id) const { return id >= 0 && id < kChannelIdCount; }
@@ -128,6 +136,8 @@ private:
     PalettePtr palette_;
     Tavno::CMM::ProfilePtr profile_;
     ChannelPtr channels_[kChannelIdCount];
+    std::atomic<DataChannel*> shown_[kChannelIdCount] = {};
+    std::atomic<std::int32_t> shownType_{0};
     Tavno::SpinLock lock_;
 };
 

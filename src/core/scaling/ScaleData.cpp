@@ -11,7 +11,10 @@
 #include <stdexcept>
 #include <type_traits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TAVNO_CORE_AVX2 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <algorithm>
@@ -139,6 +142,76 @@ void SampleRule<std::uint8_t>::blockRow(const std::uint8_t* top, const std::uint
 }
 #endif
 
+// ---- whole 64 x 64 source tiles --------------------------------------------------------------
+
+#if TAVNO_CORE_AVX2
+
+bool hasAvx2()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+
+// The 32 x 32 means of an 8-bit tile into o (row stride 64), a whole tile row at a time: the
+// pairs of each row summed by a multiply-add with ones, the two rows added and shifted, which
+// is exactly (TL + TR + BL + BR) >> 2.
+__attribute__((target("avx2"))) void meanTile8Avx2(const std::uint8_t* p, std::uint8_t* o)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    for (int r = 0; r < kTile / 2; ++r) {
+        const std::uint8_t* top = p + 2 * kTile * r;
+        const std::uint8_t* bottom = top + kTile;
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 32));
+        const __m256i s0 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(t0, ones), _mm256_maddubs_epi16(b0, ones)), 2);
+        const __m256i s1 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(t1, ones), _mm256_maddubs_epi16(b1, ones)), 2);
+        // The pack interleaves the halves of its two inputs: the quarters are put in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(s0, s1), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + kTile * r), packed);
+    }
+}
+
+// 8-bit elements keep TR: the odd bytes of each top row.
+__attribute__((target("avx2"))) void sampleTile8Avx2(const std::uint8_t* p, std::uint8_t* o)
+{
+    for (int r = 0; r < kTile / 2; ++r) {
+        const std::uint8_t* top = p + 2 * kTile * r;
+        const __m256i t0 = _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)), 8);
+        const __m256i t1 = _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 32)), 8);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(t0, t1), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + kTile * r), packed);
+    }
+}
+
+#endif
+
+// A whole source tile halved into o (row stride 64) by a vector routine when there is one for
+// the element type, rule and processor; false otherwise, with nothing written.
+template <typename T, typename Rule>
+bool halveWholeTile(const T* p, T* o)
+{
+#if TAVNO_CORE_AVX2
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (!hasAvx2())
+            return false;
+        if constexpr (std::is_same_v<Rule, MeanRule<std::uint8_t>>) {
+            meanTile8Avx2(p, o);
+            return true;
+        } else if constexpr (std::is_same_v<Rule, SampleRule<std::uint8_t>>) {
+            sampleTile8Avx2(p, o);
+            return true;
+        }
+    }
+#endif
+    (void)p;
+    (void)o;
+    return false;
+}
+
 template <typename T, typename Rule>
 bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
 {
@@ -203,6 +276,9 @@ bool halve(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const 
             continue;
         }
         const T* p = static_cast<const T*>(ahead[slot].data());
+        if (xs0 == kTile * tx && xs1 == kTile * tx + kTile && ys0 == kTile * ty && ys1 == kTile * ty + kTile &&
+            halveWholeTile<T, Rule>(p, &at(xs0 / 2, ys0 / 2)))
+            continue;
         auto s = [&](int x, int y) { return p[(y - kTile * ty) * kTile + (x - kTile * tx)]; };
         const int xe = xs1 & ~1; // below xs1 rounded down to even
         const int ye = ys1 & ~1;

@@ -1,10 +1,11 @@
 #include "core/scaling/ScalingJobs.h"
 
+#include "core/datachannel/DataChannel.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 
 namespace Tavno::DataStorage {
@@ -47,34 +48,58 @@ void ScalingJobs::run()
     jobs.swap(jobs_);
     if (jobs.empty())
         return;
-    // Nearest the base first; within a level the order of noting, a repeated tile kept once.
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.distance < b.distance; });
-    std::vector<std::size_t> order(jobs.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto key = [&](std::size_t i) {
-        const Job& j = jobs[i];
-        return std::make_tuple(j.distance, j.dst, j.dstRect.top, j.dstRect.left, i);
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-    std::vector<bool> repeated(jobs.size(), false);
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const Job& a = jobs[order[k - 1]];
-        const Job& b = jobs[order[k]];
-        if (a.distance == b.distance && a.dst == b.dst && a.dstRect == b.dstRect)
-            repeated[order[k]] = true;
+    // Nearest the base first; within a level the order of noting (a stable bucket sort by
+    // distance), a repeated tile kept once. Each job is one tile of its destination channel,
+    // so repeats are found with a mark per tile of every destination.
+    int maxDistance = 0;
+    for (const Job& j : jobs)
+        maxDistance = std::max(maxDistance, j.distance);
+    std::vector<std::size_t> start(std::size_t(maxDistance) + 2, 0);
+    for (const Job& j : jobs)
+        ++start[std::size_t(std::max(j.distance, 0)) + 1];
+    for (std::size_t d = 1; d < start.size(); ++d)
+        start[d] += start[d - 1];
+    std::vector<const Job*> ordered(jobs.size());
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (const Job& j : jobs)
+            ordered[fill[std::size_t(std::max(j.distance, 0))]++] = &j;
     }
-    std::vector<Job> level;
-    std::size_t i = 0;
-    while (i < jobs.size()) {
+
+    std::vector<std::pair<const DataChannel*, std::vector<std::uint8_t>>> marks;
+    auto firstVisit = [&](const Job& j) {
+        std::vector<std::uint8_t>* seen = nullptr;
+        for (auto& m : marks)
+            if (m.first == j.dst)
+                seen = &m.second;
+        if (!seen) {
+            marks.emplace_back(j.dst, std::vector<std::uint8_t>(std::size_t(std::max(j.dst->tileCount(), 0)), 0));
+            seen = &marks.back().second;
+        }
+        const int tile = (j.dstRect.top >> 6) * j.dst->tilesAcross() + (j.dstRect.left >> 6);
+        if (j.dstRect.isEmpty() || tile < 0 || std::size_t(tile) >= seen->size())
+            return true; // not a tile of the channel: computed as noted
+        std::uint8_t& mark = (*seen)[std::size_t(tile)];
+        if (mark)
+            return false;
+        mark = 1;
+        return true;
+    };
+
+    std::vector<const Job*> level;
+    for (std::size_t d = 0; d + 1 < start.size(); ++d) {
         level.clear();
-        const int distance = jobs[i].distance;
-        for (; i < jobs.size() && jobs[i].distance == distance; ++i)
-            if (!repeated[i])
-                level.push_back(jobs[i]);
+        for (auto& m : marks)
+            std::fill(m.second.begin(), m.second.end(), 0);
+        for (std::size_t i = start[d]; i < start[d + 1]; ++i)
+            if (firstVisit(*ordered[i]))
+                level.push_back(ordered[i]);
+        if (level.empty())
+            continue;
         Tasks::parallelFor(0, std::int64_t(level.size()), kJobsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            const TileRefBatch batch;
             for (std::int64_t k = b; k < e; ++k) {
-                const Job& j = level[std::size_t(k)];
+                const Job& j = *level[std::size_t(k)];
                 compute(j.method, j.dst, j.src, j.dstRect, j.srcRect);
             }
         });

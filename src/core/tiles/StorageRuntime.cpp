@@ -12,12 +12,11 @@ namespace Tavno::DataStorage {
 
 TileAllocatorState::~TileAllocatorState()
 {
+    // The chunks' memory goes back with the memory object itself.
     for (std::uint32_t i = 0; i < chunkCount.load(); ++i)
         delete chunks[i];
     for (TileDataChunk* c : spare)
         delete c;
-    for (unsigned char* memory : retained)
-        ::operator delete(memory, std::align_val_t(64));
 }
 
 StorageRuntime::StorageRuntime()

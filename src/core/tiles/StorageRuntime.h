@@ -8,6 +8,7 @@
 
 #include "core/base/SpinLock.h"
 #include "core/swap/SwapFile.h"
+#include "core/tiles/ChunkMemory.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileDescriptorPool.h"
 
@@ -44,12 +45,13 @@ struct TileAllocatorState {
     // locker before the chunk was emptied may still be locked and compared, so chunk objects
     // are recycled instead of deleted.
     std::vector<TileDataChunk*> spare;
-    // Megabytes of freed chunks kept for the next new chunks (at most kRetainedChunks): their
-    // pages are already in place, so a parallel loop writing new tiles does not fault them in
-    // again one by one. Guarded by retainedLock alone.
-    static constexpr std::size_t kRetainedChunks = 32;
-    std::vector<unsigned char*> retained;
-    Tavno::SpinLock retainedLock;
+    // The memory of every chunk. Megabytes of freed chunks are kept for the next new chunks,
+    // at most kRetainedChunks and never more than the limit leaves room for beside the live
+    // chunks: their pages are already in place, so that work which writes a large result
+    // after dropping the last one (a new composition, a blur's scratch channel) does not fault
+    // them in again page by page.
+    static constexpr std::size_t kRetainedChunks = 256;
+    ChunkMemory memory;
 };
 
 class StorageRuntime {

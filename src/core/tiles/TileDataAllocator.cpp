@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -22,41 +25,20 @@ TileAllocatorState& state()
     return StorageRuntime::instance().allocator();
 }
 
-unsigned char* allocateChunkMemory()
-{
-    return static_cast<unsigned char*>(::operator new(TileDataChunk::kBytes, std::align_val_t(64)));
-}
-
-void freeChunkMemory(unsigned char* p)
-{
-    ::operator delete(p, std::align_val_t(64));
-}
-
-// The memory of a new chunk: a retained megabyte when there is one.
+// The memory of a new chunk: a kept megabyte when there is one.
 unsigned char* takeChunkMemory(TileAllocatorState& st)
 {
-    {
-        Tavno::SpinPairGuard guard(&st.retainedLock);
-        if (!st.retained.empty()) {
-            unsigned char* memory = st.retained.back();
-            st.retained.pop_back();
-            return memory;
-        }
-    }
-    return allocateChunkMemory();
+    return st.memory.take();
 }
 
-// The memory of a freed chunk: kept while fewer than kRetainedChunks are, else returned.
+// The memory of a freed chunk: kept while the limit leaves room for it beside the live chunks
+// (and fewer than kRetainedChunks are kept), else given back.
 void giveChunkMemory(TileAllocatorState& st, unsigned char* memory)
 {
-    {
-        Tavno::SpinPairGuard guard(&st.retainedLock);
-        if (st.retained.size() < TileAllocatorState::kRetainedChunks) {
-            st.retained.push_back(memory);
-            return;
-        }
-    }
-    freeChunkMemory(memory);
+    const std::size_t live = st.chunkCount.load();
+    const std::size_t limit = st.chunkLimit.load();
+    const std::size_t room = limit > live ? limit - live : 0;
+    st.memory.give(memory, std::min(room, TileAllocatorState::kRetainedChunks));
 }
 
 // Bin links. Precondition: the bin-link mutex is held.
@@ -158,8 +140,25 @@ int findAndEmptyPrey(TileAllocatorState& st)
 // Allocation holds a chunk's mutex for a few updates, eviction for much longer: a thread
 // tries for a short while before it sleeps, so that the workers of a parallel loop taking
 // slots from the same chunk do not queue for wake-ups.
-// The chunk each thread last took a slot from, by element size.
+// The chunk each thread fills, by element size (claimed with the thread's token), so that the
+// workers of a parallel loop writing new tiles keep to chunks of their own instead of queueing
+// on one chunk's mutex and trading its cache lines.
 thread_local TileDataChunk* t_lastChunk[TileDataAllocator::kBins] = {};
+thread_local char t_token = 0;
+
+// How far along a bin a thread looks for a chunk with free slots that no thread fills.
+constexpr int kClaimScan = 64;
+
+const void* threadToken()
+{
+    return &t_token;
+}
+
+void giveUpClaim(TileDataChunk* c)
+{
+    const void* mine = threadToken();
+    c->claim.compare_exchange_strong(mine, nullptr);
+}
 
 void lockChunk(TileDataChunk* c)
 {
@@ -171,17 +170,6 @@ void lockChunk(TileDataChunk* c)
     }
     c->mutex.lock();
     Tavno::tsanAcquire(&c->mutex);
-}
-
-bool tryLockChunk(TileDataChunk* c)
-{
-    for (int spin = 0; spin < 16; ++spin) {
-        if (c->mutex.tryLock()) {
-            Tavno::tsanAcquire(&c->mutex);
-            return true;
-        }
-    }
-    return false;
 }
 
 void unlockChunk(TileDataChunk* c)
@@ -233,11 +221,8 @@ TileDataChunk::TileDataChunk(unsigned int size, unsigned char* memory) : data(me
     init();
 }
 
-TileDataChunk::~TileDataChunk()
-{
-    if (data)
-        freeChunkMemory(data);
-}
+// The memory is the allocator's to give back (at exit, with the memory object).
+TileDataChunk::~TileDataChunk() = default;
 
 void TileDataChunk::init()
 {
@@ -247,6 +232,7 @@ void TileDataChunk::init()
     dirtyCount.store(0);
     retired.store(0);
     referenced.store(0);
+    claim.store(nullptr);
     next = this;
     prev = this;
     const unsigned int s = slotCount();
@@ -264,7 +250,6 @@ TileDataChunk* TileDataAllocator::bindTileToChunk(TileDescriptor* tile, TileData
 {
     std::uint16_t slot = 0;
     takeSlot(state(), tile, c, slot);
-    t_lastChunk[c->elementSize.load()] = c;
     tile->slot_.store(slot);
     tile->chunk_.store(c);
     if (!keepChunkLocked)
@@ -278,45 +263,65 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
     const unsigned int e = tile->elementSize();
     TileBinLink* head = &st.bins[e];
 
-    // Fastest path: the chunk this thread took its last slot of this size from. Threads that
-    // allocate at the same time (the workers of a parallel loop writing new tiles) thus keep
-    // to chunks of their own instead of queueing on the first chunk of the bin and faulting in
-    // the same fresh pages. Chunk objects are never deleted, so the remembered pointer is safe
-    // to look at; under the list's read lock and the chunk's mutex a chunk with memory, this
-    // size and a free slot is a live chunk of this bin unless eviction has retired it (emptied,
-    // to be re-initialised): all three change only under the chunk's mutex, so the list's lock
-    // is not needed here.
+    const void* me = threadToken();
+
+    // Fastest path: the chunk this thread fills. Chunk objects are never deleted, so the
+    // remembered pointer is safe to look at; under the chunk's mutex a chunk with memory, this
+    // size and a free slot is a live chunk of this bin unless eviction has retired it
+    // (emptied, to be re-initialised): all three change only under the chunk's mutex, so the
+    // list's lock is not needed here.
     if (TileDataChunk* mine = t_lastChunk[e]) {
-        if (mine->freeSlots.load() > 0 && mine->elementSize.load() == e) {
+        if (mine->freeSlots.load() > 0 && mine->elementSize.load() == e && mine->claim.load() == me) {
             lockChunk(mine);
             if (!mine->retired.load() && mine->data && mine->elementSize.load() == e && mine->freeSlots.load() > 0)
                 return bindTileToChunk(tile, mine, keepChunkLocked);
             unlockChunk(mine);
         }
+        // Full or re-used: other threads may fill it once slots free up again.
+        giveUpClaim(mine);
+        t_lastChunk[e] = nullptr;
     }
 
-    // Fast path: the first chunk of the bin, under the list's read lock. The tries absorb
-    // races with other threads taking the last slot.
+    // Fast path: a chunk of the bin with free slots that no other thread fills, under the
+    // list's read lock (chunks with free slots come first in a bin). The tries absorb races
+    // with other threads taking the last slot.
     for (int tries = 0; tries < 5; ++tries) {
         const ListReadGuard list(&st.listLock);
-        TileBinLink* first;
+        TileDataChunk* found = nullptr;
+        TileDataChunk* first = nullptr;
         {
             Tavno::SpinPairGuard bins(&st.binLock);
-            first = head->next;
+            int seen = 0;
+            for (TileBinLink* l = head->next; l != head && seen < kClaimScan && l->freeSlots.load() > 0;
+                 l = l->next, ++seen) {
+                auto* c = static_cast<TileDataChunk*>(l);
+                if (!first)
+                    first = c;
+                const void* none = nullptr;
+                if (c->claim.load() == nullptr && c->claim.compare_exchange_strong(none, me)) {
+                    found = c;
+                    break;
+                }
+            }
         }
-        if (first == head || first->freeSlots.load() == 0)
-            break;
-        auto* c = static_cast<TileDataChunk*>(first);
-        // Another thread is taking slots here: while chunks may still be added, this thread
-        // starts one of its own (remembered above) rather than queue for this one.
-        if (!tryLockChunk(c)) {
-            if (st.chunkCount.load() < st.chunkLimit.load())
+        if (!found) {
+            // Every chunk with free slots in reach is being filled: while chunks may still be
+            // added, this thread starts one of its own; at the limit it shares the first.
+            if (!first || st.chunkCount.load() < st.chunkLimit.load())
                 break;
-            lockChunk(c);
+            lockChunk(first);
+            if (!first->retired.load() && first->data && first->elementSize.load() == e && first->freeSlots.load() > 0)
+                return bindTileToChunk(tile, first, keepChunkLocked);
+            unlockChunk(first);
+            continue;
         }
-        if (c->freeSlots.load() > 0)
-            return bindTileToChunk(tile, c, keepChunkLocked);
-        unlockChunk(c);
+        lockChunk(found);
+        if (!found->retired.load() && found->data && found->elementSize.load() == e && found->freeSlots.load() > 0) {
+            t_lastChunk[e] = found;
+            return bindTileToChunk(tile, found, keepChunkLocked);
+        }
+        unlockChunk(found);
+        giveUpClaim(found);
     }
 
     // A new chunk while under the limit.
@@ -346,6 +351,8 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
                 st.chunks[st.chunkCount.load()] = c;
                 st.chunkCount.fetch_add(1);
                 c->init();
+                c->claim.store(me);
+                t_lastChunk[e] = c;
                 {
                     Tavno::SpinPairGuard bins(&st.binLock);
                     linkFront(head, c);
@@ -367,6 +374,8 @@ TileDataChunk* TileDataAllocator::allocate(TileDescriptor* tile, bool keepChunkL
     lockChunk(c);
     c->elementSize.store(e);
     c->init();
+    c->claim.store(me);
+    t_lastChunk[e] = c;
     attachChunk(st, c);
     return bindTileToChunk(tile, c, keepChunkLocked);
 }
@@ -422,6 +431,71 @@ void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
     if (c->freeSlots.load() == 1 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
         unlink(c);
         linkFront(head, c);
+    }
+}
+
+void TileDataAllocator::deallocateTiles(TileDescriptor** tiles, std::size_t count)
+{
+    TileAllocatorState& st = state();
+    // Grouped by the chunk each tile was in when looked at; under the chunk's mutex a tile
+    // evicted meanwhile (chunk changed) has no slot to free, as in deallocateTileData.
+    std::vector<std::pair<TileDataChunk*, TileDescriptor*>> byChunk;
+    byChunk.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (TileDataChunk* c = tiles[i]->chunk_.load())
+            byChunk.emplace_back(c, tiles[i]);
+    std::sort(byChunk.begin(), byChunk.end(),
+              [](const auto& a, const auto& b) { return std::less<TileDataChunk*>()(a.first, b.first); });
+    std::size_t i = 0;
+    while (i < byChunk.size()) {
+        TileDataChunk* c = byChunk[i].first;
+        std::size_t end = i;
+        while (end < byChunk.size() && byChunk[end].first == c)
+            ++end;
+        bool hadFree = false;
+        bool empty = false;
+        bool freed = false;
+        {
+            const ChunkGuard guard(c);
+            hadFree = c->freeSlots.load() > 0;
+            for (std::size_t k = i; k < end; ++k) {
+                TileDescriptor* tile = byChunk[k].second;
+                if (tile->chunk_.load() != c)
+                    continue;
+                const std::uint16_t slot = tile->slot_.load();
+                tile->chunk_.store(nullptr);
+                tile->slot_.store(TileDescriptor::kNoSlot);
+                c->nextFree[slot] = c->freeHead;
+                c->freeHead = slot;
+                c->owner[slot] = nullptr;
+                c->freeSlots.fetch_add(1);
+                if (c->dirty[slot].exchange(0))
+                    c->dirtyCount.fetch_sub(1);
+                freed = true;
+            }
+            empty = c->freeSlots.load() == c->slotCount();
+        }
+        i = end;
+        if (!freed || (hadFree && !empty))
+            continue;
+        Tavno::WriteLocker list(&st.listLock);
+        const int index = chunkNo(st, c);
+        if (index < 0)
+            continue;
+        if (c->freeSlots.load() == c->slotCount()) {
+            dropChunk(index);
+            continue;
+        }
+        if (hadFree)
+            continue;
+        // It was full: in front of the full chunks again, where the fast path finds it.
+        Tavno::RecursiveMutexLocker guard(&c->mutex);
+        Tavno::SpinPairGuard bins(&st.binLock);
+        TileBinLink* head = &st.bins[c->elementSize.load()];
+        if (c->freeSlots.load() > 0 && c->prev != head && c->prev != c && c->prev->freeSlots.load() == 0) {
+            unlink(c);
+            linkFront(head, c);
+        }
     }
 }
 
@@ -509,7 +583,9 @@ void TileDataAllocator::tileChanged(const TileDescriptor* tile)
 {
     TileDataChunk* c = tile->chunk_.load();
     const std::uint16_t slot = tile->slot_.load();
-    if (c->dirty[slot].exchange(1) == 0)
+    // Read first: a tile written again is already dirty, and the flags of a chunk's tiles share
+    // cache lines that other writers may be using.
+    if (c->dirty[slot].load() == 0 && c->dirty[slot].exchange(1) == 0)
         c->dirtyCount.fetch_add(1);
 }
 

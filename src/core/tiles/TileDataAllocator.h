@@ -5,6 +5,7 @@
 #include <QRecursiveMutex>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     static constexpr std::uint32_t kBytes = 1u << 20;
     static constexpr int kMaxSlots = 256;
 
-    // Takes ownership of 1 MiB of memory (kBytes, 64-byte aligned).
+    // Uses 1 MiB of memory (kBytes, page aligned) that the allocator owns.
     TileDataChunk(unsigned int elementSize, unsigned char* memory);
     ~TileDataChunk();
     TileDataChunk(const TileDataChunk&) = delete;
@@ -49,6 +50,9 @@ public:
     std::atomic<std::uint8_t> retired{0};
     std::atomic<std::uint32_t> dirtyCount{0};
     std::atomic<std::uint8_t> referenced{0};
+    // The thread filling the chunk with new tiles (its token), null when none: a hint that
+    // keeps other allocating threads off it, never relied on for correctness.
+    std::atomic<const void*> claim{nullptr};
     QRecursiveMutex mutex;
     std::uint16_t freeHead = 65535;
     std::uint16_t nextFree[kMaxSlots] = {};
@@ -75,6 +79,9 @@ public:
     static void allocateTileData(TileDescriptor* tile);
     // Frees the tile's slot (nothing when not resident) and the chunk when it becomes empty.
     static void deallocateTileData(TileDescriptor* tile);
+    // The same for many tiles that are going away, taking each chunk's mutex once for all of
+    // its tiles among them (the order of the array changes).
+    static void deallocateTiles(TileDescriptor** tiles, std::size_t count);
     // Precondition: the caller holds a hold on the tile. Postcondition: the tile is resident,
     // counted as locked, and its chunk cannot be evicted until tileUnlocked. A resident tile
     // whose chunk is not being evicted is locked without the chunk's mutex.

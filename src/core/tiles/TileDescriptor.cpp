@@ -2,6 +2,7 @@
 
 #include "core/tiles/StorageRuntime.h"
 #include "core/tiles/TileDataAllocator.h"
+#include "core/tiles/TileRefBatch.h"
 
 #include <cstring>
 
@@ -27,22 +28,12 @@ void TileDescriptor::operator delete(void* record, std::size_t)
     StorageRuntime::instance().pool().deleteTileDescriptor(record);
 }
 
-void TileDescriptor::addRef() const
+void TileDescriptor::destroy() const
 {
-    holds_.fetch_add(1);
-    refCount_.fetch_add(1);
-}
-
-void TileDescriptor::release() const
-{
-    refCount_.fetch_sub(1);
-    dropHold();
-}
-
-void TileDescriptor::dropHold() const
-{
-    if (holds_.fetch_sub(1) == 1)
-        delete const_cast<TileDescriptor*>(this);
+    // Inside a batch the descriptor goes with the batch's others.
+    if (TileRefBatch::collect(this))
+        return;
+    delete const_cast<TileDescriptor*>(this);
 }
 
 void* TileDescriptor::data() const
@@ -53,7 +44,12 @@ void* TileDescriptor::data() const
 
 void TileDescriptor::lock(TileLock kind) const
 {
-    holds_.fetch_add(1);
+    hold();
+    lockHeld(kind);
+}
+
+void TileDescriptor::lockHeld(TileLock kind) const
+{
     try {
         TileDataAllocator::tileLocked(this, kind);
     } catch (...) {

@@ -36,15 +36,37 @@ public:
     static void operator delete(void* record, std::size_t size);
 
     // Reference counting for SmartPtr.
-    void addRef() const;
-    void release() const;
-    std::uint32_t refCount() const { return refCount_.load(); }
+    void addRef() const { counts_.fetch_add(kReference | 1u); }
+    void release() const
+    {
+        if ((counts_.fetch_sub(kReference | 1u) & kHoldMask) == 1u)
+            destroy();
+    }
+    std::uint32_t refCount() const { return std::uint32_t(counts_.load() >> 32); }
+    // n references taken or given up in one atomic step (n >= 1).
+    void addRefs(std::uint32_t n) const { counts_.fetch_add(n * (kReference | 1u)); }
+    void releaseRefs(std::uint32_t n) const
+    {
+        if ((counts_.fetch_sub(n * (kReference | 1u)) & kHoldMask) == n)
+            destroy();
+    }
 
     // Address of the tile's first element. Valid only while the tile is locked.
     void* data() const;
     // After lock() the tile is resident until the matching unlock().
     void lock(TileLock kind) const;
     void unlock(TileLock kind) const;
+    // Keeps the descriptor alive without a reference: taken where a reference is known to be
+    // held (under a channel's slot lock), so that the lock can follow once that lock is let go
+    // without a reference being taken and dropped in between. lockHeld turns the hold into a
+    // lock (on failure the hold is dropped); dropHold gives it up.
+    void hold() const { counts_.fetch_add(1u); }
+    void lockHeld(TileLock kind) const;
+    void dropHold() const
+    {
+        if ((counts_.fetch_sub(1u) & kHoldMask) == 1u)
+            destroy();
+    }
     // Called after every write, while the tile is write-locked.
     void markAsChanged();
 
@@ -73,9 +95,16 @@ public:
 private:
     friend class TileDataAllocator;
 
-    void dropHold() const;
+    static constexpr std::uint64_t kReference = std::uint64_t(1) << 32;
+    static constexpr std::uint64_t kHoldMask = 0xFFFFFFFFu;
 
-    mutable std::atomic<std::uint32_t> refCount_{0};
+    void destroy() const;
+
+    // References (high half) and holds (low half: references plus locks plus pending holds)
+    // in one word, so that taking or dropping a reference is one atomic step. Whoever takes
+    // the holds to zero destroys the descriptor, so a release and an unlock racing on the
+    // last hold cannot both (or neither) delete it.
+    mutable std::atomic<std::uint64_t> counts_{0};
     mutable std::atomic<std::int32_t> readLocks_{0};
     mutable std::atomic<std::int32_t> writeLocks_{0};
     std::atomic<std::int32_t> swapBlock_{0};
@@ -84,9 +113,6 @@ private:
     std::atomic<std::uint16_t> slot_{kNoSlot};
     mutable std::atomic<std::int32_t> uniformState_{0};
     std::uint8_t elementSize_;
-    // References plus locks: whoever takes it to zero destroys the descriptor, so a release
-    // and an unlock racing on the last hold cannot both (or neither) delete it.
-    mutable std::atomic<std::uint32_t> holds_{0};
     // Set while one thread brings the evicted tile back, so that it gets exactly one slot.
     mutable std::atomic<std::uint8_t> restoring_{0};
 };

@@ -1,7 +1,5 @@
 #include "core/tiles/TileDescriptorPool.h"
 
-#include "core/base/Locking.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,21 +7,27 @@
 
 namespace Tavno::DataStorage {
 
-using Tavno::ReadLocker;
-using Tavno::WriteLocker;
+using Tavno::StripedReadLocker;
+using Tavno::StripedWriteLocker;
 
 TileDescriptorChunk::TileDescriptorChunk(std::size_t recordSize)
     : records_(nullptr), recordSize_(recordSize < sizeof(void*) ? sizeof(void*) : recordSize)
 {
     records_ = static_cast<unsigned char*>(::operator new(recordSize_ * kRecordCount, std::align_val_t(16)));
-    Tavno::SpinPairGuard guard(&lock);
     std::memset(records_, 0, recordSize_ * kRecordCount);
-    for (std::uint32_t i = 0; i + 1 < kRecordCount; ++i) {
-        void* next = records_ + (i + 1) * recordSize_;
-        std::memcpy(records_ + i * recordSize_, &next, sizeof next);
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        Lane& lane = lanes_[l];
+        const std::uint32_t first = l * kLaneRecords;
+        const std::uint32_t end = first + kLaneRecords < kRecordCount ? first + kLaneRecords : kRecordCount;
+        Tavno::SpinPairGuard guard(&lane.lock);
+        for (std::uint32_t i = first; i + 1 < end; ++i) {
+            void* next = records_ + (i + 1) * recordSize_;
+            std::memcpy(records_ + i * recordSize_, &next, sizeof next);
+        }
+        lane.head = first < end ? records_ + first * recordSize_ : nullptr;
+        lane.size = end > first ? end - first : 0;
+        lane.count.store(lane.size);
     }
-    freeHead_ = records_;
-    freeCount_ = kRecordCount;
 }
 
 TileDescriptorChunk::~TileDescriptorChunk()
@@ -31,14 +35,21 @@ TileDescriptorChunk::~TileDescriptorChunk()
     ::operator delete(records_, std::align_val_t(16));
 }
 
-void* TileDescriptorChunk::allocateElement()
+void* TileDescriptorChunk::allocateElement(std::uint32_t first)
 {
-    void* record = freeHead_;
-    if (!record)
-        return nullptr;
-    std::memcpy(&freeHead_, record, sizeof freeHead_);
-    --freeCount_;
-    return record;
+    for (std::uint32_t k = 0; k < kLanes; ++k) {
+        Lane& lane = lanes_[(first + k) % kLanes];
+        if (lane.count.load(std::memory_order_relaxed) == 0)
+            continue;
+        Tavno::SpinPairGuard guard(&lane.lock);
+        void* record = lane.head;
+        if (!record)
+            continue;
+        std::memcpy(&lane.head, record, sizeof lane.head);
+        lane.count.fetch_sub(1, std::memory_order_relaxed);
+        return record;
+    }
+    return nullptr;
 }
 
 void TileDescriptorChunk::clearElement(void* record) const
@@ -46,11 +57,19 @@ void TileDescriptorChunk::clearElement(void* record) const
     std::memset(record, 0, recordSize_);
 }
 
-void TileDescriptorChunk::freeElement(void* record)
+bool TileDescriptorChunk::freeElement(void* record)
 {
-    std::memcpy(record, &freeHead_, sizeof freeHead_);
-    freeHead_ = record;
-    ++freeCount_;
+    const std::size_t index = std::size_t(static_cast<unsigned char*>(record) - records_) / recordSize_;
+    Lane& lane = lanes_[index / kLaneRecords];
+    bool laneFull;
+    {
+        Tavno::SpinPairGuard guard(&lane.lock);
+        std::memcpy(record, &lane.head, sizeof lane.head);
+        lane.head = record;
+        laneFull = lane.count.fetch_add(1, std::memory_order_relaxed) + 1 == lane.size;
+    }
+    // Only a lane that has just become entirely free can make the whole chunk free.
+    return laneFull && freeCount() == kRecordCount;
 }
 
 bool TileDescriptorChunk::contains(const void* record) const
@@ -59,11 +78,19 @@ bool TileDescriptorChunk::contains(const void* record) const
     return p >= records_ && p < records_ + recordSize_ * kRecordCount;
 }
 
+std::uint32_t TileDescriptorChunk::freeCount() const
+{
+    std::uint32_t n = 0;
+    for (const Lane& lane : lanes_)
+        n += lane.count.load(std::memory_order_relaxed);
+    return n;
+}
+
 TileDescriptorPool::TileDescriptorPool(std::size_t recordSize) : recordSize_(recordSize) {}
 
 TileDescriptorPool::~TileDescriptorPool()
 {
-    WriteLocker guard(&lock_);
+    StripedWriteLocker guard(&lock_);
     for (std::uint32_t i = 0; i < chunkCount_; ++i) {
         delete chunks_[i];
         chunks_[i] = nullptr;
@@ -73,21 +100,20 @@ TileDescriptorPool::~TileDescriptorPool()
 
 void* TileDescriptorPool::newTileDescriptor()
 {
+    const unsigned stripe = Tavno::StripedReadLock::threadStripe();
     for (;;) {
         // The pool's read lock is held until the record is taken, so the chunk found here
         // cannot be released by a concurrent delete in between.
         {
-            ReadLocker read(&lock_);
+            StripedReadLocker read(&lock_);
             for (std::uint32_t i = 0; i < chunkCount_; ++i) {
-                TileDescriptorChunk* c = chunks_[i];
-                Tavno::SpinPairGuard chunkGuard(&c->lock);
-                if (c->freeCount() != 0) {
-                    used_.fetch_add(1);
-                    return c->allocateElement();
+                if (void* record = chunks_[i]->allocateElement(stripe)) {
+                    used_[stripe].count.fetch_add(1, std::memory_order_relaxed);
+                    return record;
                 }
             }
         }
-        WriteLocker write(&lock_);
+        StripedWriteLocker write(&lock_);
         bool hasFree = false;
         for (std::uint32_t i = 0; i < chunkCount_ && !hasFree; ++i)
             hasFree = chunks_[i]->freeCount() != 0; // another thread may have added one
@@ -97,9 +123,8 @@ void* TileDescriptorPool::newTileDescriptor()
             throw std::logic_error("TileDescriptor limit reached");
         auto* c = new TileDescriptorChunk(recordSize_);
         chunks_[chunkCount_++] = c;
-        Tavno::SpinPairGuard chunkGuard(&c->lock);
-        used_.fetch_add(1);
-        return c->allocateElement();
+        used_[stripe].count.fetch_add(1, std::memory_order_relaxed);
+        return c->allocateElement(stripe);
     }
 }
 
@@ -109,20 +134,18 @@ void TileDescriptorPool::deleteTileDescriptor(void* record)
         return;
     bool chunkEmpty = false;
     {
-        ReadLocker read(&lock_);
+        StripedReadLocker read(&lock_);
         TileDescriptorChunk* c = findChunk(record);
         if (!c)
             return;
         // The record is the caller's alone until it is on the free list: cleared unlocked.
         c->clearElement(record);
-        Tavno::SpinPairGuard chunkGuard(&c->lock);
-        c->freeElement(record);
-        used_.fetch_sub(1);
-        chunkEmpty = c->freeCount() == TileDescriptorChunk::kRecordCount;
+        used_[Tavno::StripedReadLock::threadStripe()].count.fetch_sub(1, std::memory_order_relaxed);
+        chunkEmpty = c->freeElement(record);
     }
     if (!chunkEmpty)
         return;
-    WriteLocker write(&lock_);
+    StripedWriteLocker write(&lock_);
     for (std::uint32_t i = 0; i < chunkCount_; ++i) {
         TileDescriptorChunk* c = chunks_[i];
         if (!c->contains(record))
@@ -137,6 +160,49 @@ void TileDescriptorPool::deleteTileDescriptor(void* record)
     }
 }
 
+void TileDescriptorPool::deleteTileDescriptors(void* const* records, std::size_t count)
+{
+    void* emptied = nullptr; // a record of a chunk found entirely free, at most one per call
+    std::size_t more = 0;
+    {
+        StripedReadLocker read(&lock_);
+        TileDescriptorChunk* c = nullptr;
+        std::int64_t returned = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            void* record = records[i];
+            if (!record)
+                continue;
+            if (!c || !c->contains(record))
+                c = findChunk(record);
+            if (!c)
+                continue;
+            c->clearElement(record);
+            ++returned;
+            if (c->freeElement(record)) {
+                if (!emptied)
+                    emptied = record;
+                else
+                    ++more;
+            }
+        }
+        used_[Tavno::StripedReadLock::threadStripe()].count.fetch_sub(returned, std::memory_order_relaxed);
+    }
+    if (!emptied)
+        return;
+    // Chunks that became free are released as deleteTileDescriptor does; with more than one,
+    // every free chunk is looked at.
+    StripedWriteLocker write(&lock_);
+    for (std::uint32_t i = chunkCount_; i-- > 0;) {
+        TileDescriptorChunk* c = chunks_[i];
+        if ((more || c->contains(emptied)) && c->freeCount() == TileDescriptorChunk::kRecordCount) {
+            for (std::uint32_t j = i + 1; j < chunkCount_; ++j)
+                chunks_[j - 1] = chunks_[j];
+            chunks_[--chunkCount_] = nullptr;
+            delete c;
+        }
+    }
+}
+
 TileDescriptorChunk* TileDescriptorPool::findChunk(const void* record) const
 {
     for (std::uint32_t i = 0; i < chunkCount_; ++i)
@@ -147,13 +213,21 @@ TileDescriptorChunk* TileDescriptorPool::findChunk(const void* record) const
 
 std::uint32_t TileDescriptorPool::chunkCount() const
 {
-    ReadLocker read(&lock_);
+    StripedReadLocker read(&lock_);
     return chunkCount_;
+}
+
+std::uint32_t TileDescriptorPool::used() const
+{
+    std::int64_t n = 0;
+    for (const Used& u : used_)
+        n += u.count.load(std::memory_order_relaxed);
+    return std::uint32_t(n);
 }
 
 const TileDescriptorChunk* TileDescriptorPool::chunkAt(std::uint32_t index) const
 {
-    ReadLocker read(&lock_);
+    StripedReadLocker read(&lock_);
     return index < chunkCount_ ? chunks_[index] : nullptr;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/base/SpinLock.h"
-
-#include <QReadWriteLock>
+#include "core/base/StripedReadLock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -10,37 +9,46 @@
 
 namespace Tavno::DataStorage {
 
-// One block of descriptor records with its own free list. Records are raw storage of a
-// tile descriptor's size; a free record holds the link to the next free one.
+// One block of descriptor records. Records are raw storage of a tile descriptor's size; a free
+// record holds the link to the next free one. The records are split into lanes of consecutive
+// records, each with its own free list and busy lock on a cache line of its own: a record
+// always returns to the lane it belongs to, and each thread takes records from its own lane
+// first, so that the workers of a parallel loop creating tiles seldom meet on one lock.
 class TileDescriptorChunk {
 public:
     static constexpr std::uint32_t kRecordCount = 104857;
+    static constexpr std::uint32_t kLanes = Tavno::StripedReadLock::kStripes;
+    static constexpr std::uint32_t kLaneRecords = (kRecordCount + kLanes - 1) / kLanes;
 
     explicit TileDescriptorChunk(std::size_t recordSize);
     ~TileDescriptorChunk();
     TileDescriptorChunk(const TileDescriptorChunk&) = delete;
     TileDescriptorChunk& operator=(const TileDescriptorChunk&) = delete;
 
-    // Precondition: the chunk's lock is held.
-    void* allocateElement();
+    // A record from lane `first`, else from the next lane that has one; null when the chunk
+    // has no free record. Takes the lane's lock.
+    void* allocateElement(std::uint32_t first = 0);
     // Zeroes a record (element size 0) before it is freed; needs no lock.
     void clearElement(void* record) const;
-    // Precondition: the chunk's lock is held; the record was cleared.
-    void freeElement(void* record);
+    // Returns a cleared record to its lane (taking the lane's lock). True when every record of
+    // the chunk was free afterwards.
+    bool freeElement(void* record);
 
     bool contains(const void* record) const;
-    std::uint32_t freeCount() const { return freeCount_; }
-
-    // Held for a free-list push or pop only, so a busy lock: descriptors of new tiles are
-    // taken by every worker of a parallel loop at once, and a sleeping lock would make each
-    // of them wait for a wake-up many times longer than the list operation.
-    Tavno::SpinLock lock;
+    std::uint32_t freeCount() const;
 
 private:
+    // Held for a free-list push or pop only, so a busy lock.
+    struct alignas(64) Lane {
+        Tavno::SpinLock lock;
+        void* head = nullptr;
+        std::atomic<std::uint32_t> count{0};
+        std::uint32_t size = 0;
+    };
+
     unsigned char* records_;
     std::size_t recordSize_;
-    std::uint32_t freeCount_ = 0;
-    void* freeHead_ = nullptr;
+    Lane lanes_[kLanes];
 };
 
 // Where tile descriptors come from: at most 32 chunks of 104,857 records, so the number of
@@ -61,20 +69,30 @@ public:
     // Throws std::logic_error("TileDescriptor limit reached") when all chunks are full.
     void* newTileDescriptor();
     void deleteTileDescriptor(void* record);
+    // The same for many records under one look at the chunk list.
+    void deleteTileDescriptors(void* const* records, std::size_t count);
     // Precondition: the pool's lock is held (read or write).
     TileDescriptorChunk* findChunk(const void* record) const;
     void printMap() const {}
 
     std::uint32_t chunkCount() const;
-    std::uint32_t used() const { return used_.load(); }
+    std::uint32_t used() const;
     // The chunk at an index, for inspection; null past the live ones.
     const TileDescriptorChunk* chunkAt(std::uint32_t index) const;
 
 private:
+    // Records handed out, counted per thread stripe (a stripe's count may go below zero when
+    // other threads delete its records); used() adds them up.
+    struct alignas(64) Used {
+        std::atomic<std::int64_t> count{0};
+    };
+
     TileDescriptorChunk* chunks_[kMaxChunks] = {};
     std::uint32_t chunkCount_ = 0;
-    std::atomic<std::uint32_t> used_{0};
-    mutable QReadWriteLock lock_;
+    Used used_[Tavno::StripedReadLock::kStripes];
+    // Over the chunk array and count: read by every take and return, written only when a
+    // chunk is added or released.
+    Tavno::StripedReadLock lock_;
     std::size_t recordSize_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "core/pyramid/PyramidGeometry.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileRefBatch.h"
 #include "processing/AlphaDissolve.h"
 #include "processing/BinaryArithmetic.h"
 #include "processing/DataProcessing.h"
@@ -133,6 +134,8 @@ bool composeTiles(const RectT<int>& bounds, const tRegion<int>& area, const std:
     const int down = ((box.bottom + 63) >> 6) - top;
     std::atomic<bool> stopped{false};
     Tavno::Tasks::parallelFor(0, std::int64_t(across) * down, kTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        // The tiles of a composition mostly trade references to the same few uniform tiles.
+        const DS::TileRefBatch batch;
         for (std::int64_t k = b; k < e; ++k) {
             if (stop.load(std::memory_order_relaxed)) {
                 stopped.store(true, std::memory_order_relaxed);

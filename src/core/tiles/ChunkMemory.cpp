@@ -1,0 +1,121 @@
+#include "core/tiles/ChunkMemory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
+
+namespace Tavno::DataStorage {
+
+namespace {
+
+// A fresh block of kBlock bytes at a kBlock boundary: twice the size is mapped and the ends
+// beyond the aligned block are unmapped again.
+unsigned char* mapBlock()
+{
+    const std::size_t span = 2 * ChunkMemory::kBlock;
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* start = static_cast<unsigned char*>(raw);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(start);
+    auto* block = reinterpret_cast<unsigned char*>((address + ChunkMemory::kBlock - 1) & ~(ChunkMemory::kBlock - 1));
+    if (block > start)
+        ::munmap(start, std::size_t(block - start));
+    unsigned char* end = block + ChunkMemory::kBlock;
+    if (end < start + span)
+        ::munmap(end, std::size_t(start + span - end));
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, ChunkMemory::kBlock, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+} // namespace
+
+ChunkMemory::~ChunkMemory()
+{
+    for (const auto& entry : used_)
+        ::munmap(entry.first, kBlock);
+}
+
+unsigned char* ChunkMemory::take()
+{
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        if (!free_.empty()) {
+            unsigned char* piece = free_.back();
+            free_.pop_back();
+            cold_ = std::min(cold_, free_.size());
+            ++used_[blockOf(piece)];
+            return piece;
+        }
+    }
+    unsigned char* block = mapBlock();
+    Tavno::SpinPairGuard guard(&lock_);
+    used_[block] = 1;
+    free_.push_back(block + kPiece);
+    return block;
+}
+
+void ChunkMemory::give(unsigned char* piece, std::size_t keep)
+{
+    unsigned char* release = nullptr; // a whole block for the system
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        unsigned char* block = blockOf(piece);
+        const std::uint8_t left = --used_[block];
+        if (free_.size() - cold_ < keep) {
+            free_.push_back(piece);
+            return;
+        }
+        // Over the count: a block with both megabytes free goes back, this one's first.
+        if (left == 0) {
+            release = block;
+        } else {
+            for (unsigned char* p : free_) {
+                const auto it = used_.find(blockOf(p));
+                if (it != used_.end() && it->second == 0) {
+                    release = it->first;
+                    break;
+                }
+            }
+        }
+        if (release) {
+            for (std::size_t i = free_.size(); i-- > 0;) {
+                if (blockOf(free_[i]) != release)
+                    continue;
+                if (i < cold_)
+                    --cold_;
+                free_.erase(free_.begin() + std::ptrdiff_t(i));
+            }
+            used_.erase(release);
+            if (release != block)
+                free_.push_back(piece);
+        }
+    }
+    if (release) {
+        ::munmap(release, kBlock);
+        return;
+    }
+    // Only half blocks are free: this megabyte gives up its pages (before anyone can take it)
+    // and waits without them for its block's other half or the next chunk.
+    ::madvise(piece, kPiece, MADV_DONTNEED);
+    Tavno::SpinPairGuard guard(&lock_);
+    free_.insert(free_.begin(), piece);
+    ++cold_;
+}
+
+std::size_t ChunkMemory::keptCount() const
+{
+    Tavno::SpinPairGuard guard(&lock_);
+    return free_.size() - cold_;
+}
+
+std::size_t ChunkMemory::blockCount() const
+{
+    Tavno::SpinPairGuard guard(&lock_);
+    return used_.size();
+}
+
+} // namespace Tavno::DataStorage

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/base/SpinLock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+// The megabytes behind tile-memory chunks. They come from the system two at a time, in blocks
+// aligned to 2 MiB and marked for large pages, so that the tiles of a chunk are reached
+// through few address translations and a new block is faulted in at once rather than page by
+// page. Freed megabytes are kept for the next chunks up to a count the caller gives; beyond
+// it a block whose two megabytes are both free goes back to the system, and a lone free
+// megabyte gives its pages back but keeps its addresses.
+class ChunkMemory {
+public:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+    static constexpr std::size_t kBlock = 2 * kPiece;
+
+    ChunkMemory() = default;
+    // Every block goes back to the system, in use or not.
+    ~ChunkMemory();
+    ChunkMemory(const ChunkMemory&) = delete;
+    ChunkMemory& operator=(const ChunkMemory&) = delete;
+
+    // One megabyte, 2 MiB or 1 MiB aligned, contents undefined. Throws std::bad_alloc.
+    unsigned char* take();
+    // Returns a megabyte from take(); at most keep free megabytes stay with their pages.
+    void give(unsigned char* piece, std::size_t keep);
+
+    // Inspection: free megabytes that still hold their pages, and blocks held.
+    std::size_t keptCount() const;
+    std::size_t blockCount() const;
+
+private:
+    static unsigned char* blockOf(const unsigned char* piece)
+    {
+        return reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(piece) & ~(kBlock - 1));
+    }
+
+    // Free megabytes: those without pages (given back) first, then those with pages, the
+    // most recently freed last, so that take() finds a warm one first.
+    std::vector<unsigned char*> free_;
+    std::size_t cold_ = 0; // free_[0, cold_) hold no pages
+    // Megabytes handed out per block.
+    std::map<unsigned char*, std::uint8_t> used_;
+    mutable Tavno::SpinLock lock_;
+};
+
+} // namespace Tavno::DataStorage

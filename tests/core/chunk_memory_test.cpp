@@ -1,0 +1,207 @@
+// The memory behind tile chunks, the striped reader lock of the descriptor pool, and the
+// batch return of descriptor records and slots.
+#include "core/base/StripedReadLock.h"
+#include "core/tiles/ChunkMemory.h"
+#include "core/tiles/TileDescriptorPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+using Tavno::StripedReadLock;
+using Tavno::StripedReadLocker;
+using Tavno::StripedWriteLocker;
+using Tavno::DataStorage::ChunkMemory;
+using Tavno::DataStorage::TileDescriptorChunk;
+using Tavno::DataStorage::TileDescriptorPool;
+
+TEST(ChunkMemory, megabytes_are_page_aligned_distinct_and_usable)
+{
+    ChunkMemory memory;
+    std::vector<unsigned char*> pieces;
+    std::set<unsigned char*> seen;
+    for (int i = 0; i < 9; ++i) {
+        unsigned char* p = memory.take();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % ChunkMemory::kPiece, 0u);
+        EXPECT_TRUE(seen.insert(p).second);
+        std::memset(p, i + 1, ChunkMemory::kPiece); // all of it is writable
+        pieces.push_back(p);
+    }
+    // No two overlap: each still holds what was written into it.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(pieces[std::size_t(i)][0], i + 1);
+        EXPECT_EQ(pieces[std::size_t(i)][ChunkMemory::kPiece - 1], i + 1);
+    }
+    EXPECT_EQ(memory.blockCount(), 5u); // two megabytes per block
+    for (unsigned char* p : pieces)
+        memory.give(p, 100);
+    EXPECT_EQ(memory.keptCount(), 10u); // the unused half of the last block included
+}
+
+TEST(ChunkMemory, freed_megabytes_beyond_the_count_go_back_a_block_at_a_time)
+{
+    ChunkMemory memory;
+    std::vector<unsigned char*> pieces;
+    for (int i = 0; i < 8; ++i)
+        pieces.push_back(memory.take());
+    ASSERT_EQ(memory.blockCount(), 4u);
+    // Keeping at most two: a block whose both halves are free is given back.
+    for (unsigned char* p : pieces)
+        memory.give(p, 2);
+    EXPECT_LE(memory.keptCount(), 2u);
+    EXPECT_LE(memory.blockCount(), 1u);
+    // Taking again reuses the kept ones first and maps new blocks only when needed.
+    unsigned char* a = memory.take();
+    unsigned char* b = memory.take();
+    unsigned char* c = memory.take();
+    std::memset(a, 1, ChunkMemory::kPiece);
+    std::memset(b, 2, ChunkMemory::kPiece);
+    std::memset(c, 3, ChunkMemory::kPiece);
+    EXPECT_EQ(a[12345], 1);
+    EXPECT_EQ(b[12345], 2);
+    EXPECT_EQ(c[12345], 3);
+    memory.give(a, 0);
+    memory.give(b, 0);
+    memory.give(c, 0);
+    EXPECT_EQ(memory.keptCount(), 0u);
+}
+
+TEST(ChunkMemory, a_lone_free_half_above_the_count_keeps_its_address_but_not_its_pages)
+{
+    ChunkMemory memory;
+    unsigned char* first = memory.take();
+    unsigned char* second = memory.take(); // the other half of the same block
+    ASSERT_EQ(memory.blockCount(), 1u);
+    std::memset(first, 7, ChunkMemory::kPiece);
+    memory.give(first, 0); // its block's other half is in use
+    EXPECT_EQ(memory.keptCount(), 0u);
+    EXPECT_EQ(memory.blockCount(), 1u);
+    unsigned char* again = memory.take();
+    EXPECT_EQ(again, first);
+    std::memset(again, 9, ChunkMemory::kPiece);
+    EXPECT_EQ(again[ChunkMemory::kPiece / 2], 9);
+    memory.give(again, 0);
+    memory.give(second, 0);
+    EXPECT_EQ(memory.blockCount(), 0u);
+}
+
+TEST(StripedReadLock, writers_exclude_readers_and_each_other)
+{
+    StripedReadLock lock;
+    // Two words a writer keeps equal; a reader must never see them differ.
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 6; ++r) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                StripedReadLocker read(&lock);
+                if (a != b)
+                    torn.fetch_add(1);
+                reads.fetch_add(1);
+            }
+        });
+    }
+    for (int w = 0; w < 2; ++w) {
+        threads.emplace_back([&] {
+#ifdef TAVNO_SLOW_SANITIZER
+            const int rounds = 500;
+#else
+            const int rounds = 5000;
+#endif
+            for (int i = 0; i < rounds; ++i) {
+                StripedWriteLocker write(&lock);
+                ++a;
+                std::this_thread::yield();
+                ++b;
+            }
+        });
+    }
+    threads[6].join();
+    threads[7].join();
+    stop.store(true);
+    for (int r = 0; r < 6; ++r)
+        threads[std::size_t(r)].join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+#ifdef TAVNO_SLOW_SANITIZER
+    EXPECT_EQ(a, 1000u);
+#else
+    EXPECT_EQ(a, 10000u);
+#endif
+    EXPECT_EQ(a, b);
+}
+
+TEST(TileDescriptorPool, records_returned_together_are_free_again_and_empty_chunks_released)
+{
+    TileDescriptorPool pool(48);
+    const std::uint32_t perChunk = TileDescriptorChunk::kRecordCount;
+    std::vector<void*> records;
+    for (std::uint32_t i = 0; i < perChunk + 10; ++i)
+        records.push_back(pool.newTileDescriptor());
+    ASSERT_EQ(pool.chunkCount(), 2u);
+    // Everything of the first chunk but one record, returned in two batches out of order.
+    std::vector<void*> firstChunk(records.begin(), records.begin() + perChunk);
+    std::vector<void*> rest(records.begin() + perChunk, records.end());
+    void* keep = firstChunk.back();
+    firstChunk.pop_back();
+    std::reverse(firstChunk.begin(), firstChunk.end());
+    pool.deleteTileDescriptors(firstChunk.data(), firstChunk.size() / 2);
+    pool.deleteTileDescriptors(firstChunk.data() + firstChunk.size() / 2, firstChunk.size() - firstChunk.size() / 2);
+    EXPECT_EQ(pool.used(), 11u);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    // The last record of the first chunk and those of the second, in one batch: both
+    // chunks become free and go.
+    rest.push_back(keep);
+    pool.deleteTileDescriptors(rest.data(), rest.size());
+    EXPECT_EQ(pool.used(), 0u);
+    EXPECT_EQ(pool.chunkCount(), 0u);
+    // Records come back as new ones.
+    void* again = pool.newTileDescriptor();
+    EXPECT_NE(again, nullptr);
+    pool.deleteTileDescriptor(again);
+    EXPECT_EQ(pool.chunkCount(), 0u);
+}
+
+TEST(TileDescriptorPool, threads_take_from_their_own_lanes_and_the_count_adds_up)
+{
+    TileDescriptorPool pool(48);
+    constexpr int kThreads = 8;
+    constexpr int kEach = 5000;
+    std::vector<std::vector<void*>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&pool, &taken, t] {
+            for (int i = 0; i < kEach; ++i)
+                taken[std::size_t(t)].push_back(pool.newTileDescriptor());
+        });
+    for (auto& th : threads)
+        th.join();
+    threads.clear();
+    EXPECT_EQ(pool.used(), std::uint32_t(kThreads * kEach));
+    std::set<void*> distinct;
+    for (const auto& v : taken)
+        distinct.insert(v.begin(), v.end());
+    EXPECT_EQ(distinct.size(), std::size_t(kThreads * kEach));
+    // Returned by other threads than took them.
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&pool, &taken, t] {
+            const auto& mine = taken[std::size_t((t + 1) % kThreads)];
+            for (void* r : mine)
+                pool.deleteTileDescriptor(r);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(pool.used(), 0u);
+    EXPECT_EQ(pool.chunkCount(), 0u);
+}

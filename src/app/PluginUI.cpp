@@ -5,11 +5,14 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "app/shell/TavnoApplication.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/qimage/QImageBridge.h"
+#include "document/MetaData.h"
+#include "formats/FileFormatManager.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -121,11 +124,17 @@ void PluginUI::rememberRecentFile(const QString& fileName)
 
 bool PluginUI::loadImage(const QString& fileName, bool)
 {
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), reader.errorString()));
+    // Through the program's own readers, so every format it opens can be looked at here.
+    namespace FF = Tavno::Document::FileFormat;
+    FF::FileFormatManager registry;
+    registry.SetSilentMode(true);
+    Tavno::DataStorage::PixelPlane plane;
+    Tavno::Document::shared_ptr<Tavno::Document::MetaData> metaData;
+    QImage image;
+    if (!registry.LoadPlane(fileName, plane, metaData, nullptr, nullptr)
+        || !Tavno::DataStorage::DataStorage2QImage(image, plane, true) || image.isNull()) {
+        const QString why = registry.LastError().isEmpty() ? tr("Unsupported image") : registry.LastError();
+        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), why.trimmed()));
         return false;
     }
     m_View->setPixmap(QPixmap::fromImage(image));
@@ -155,8 +164,17 @@ bool PluginUI::event(QEvent* e)
 
 void PluginUI::OnOpen()
 {
+    QStringList patterns;
+    {
+        const Tavno::Document::FileFormat::FileFormatManager registry;
+        for (const auto& codec : registry.Extensions()) {
+            const QString pattern = QStringLiteral("*.") + codec.extension.toLower();
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+    }
     const QString name = QFileDialog::getOpenFileName(this, QString(), Tavno::Locations::userPicturesFolder(),
-                                                      tr("Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)"));
+                                                      tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (!name.isEmpty())
         loadImage(name, false);
 }

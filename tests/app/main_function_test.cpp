@@ -7,9 +7,17 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/ProcessingHook.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 
+#include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QStatusBar>
 
 #include <memory>
 #include <QMouseEvent>
@@ -89,6 +97,57 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     // The opened file is remembered.
     EXPECT_EQ(QSettings(sandbox.settingsFile(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList(),
               QStringList{image});
+}
+
+TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_says_why)
+{
+    ShellTest::ShellSandbox sandbox;
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("source.png"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+    ASSERT_TRUE(picture.save(png));
+    // A native document: no Qt image plug-in reads it, so only the program's own reader can.
+    const QString native = dir.filePath(QStringLiteral("picture.tavno"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.tif"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is not a TIFF file");
+    }
+    bool written = false, opened = false, refused = true;
+    QString refusal;
+    QImage shown;
+    ShellTest::Arguments arguments;
+    const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        namespace FF = Tavno::Document::FileFormat;
+        FF::FileFormatManager registry;
+        registry.SetSilentMode(true);
+        DS::PixelPlane plane;
+        Tavno::Document::shared_ptr<Tavno::Document::MetaData> metaData;
+        const auto options = registry.LoadPlane(png, plane, metaData, nullptr, nullptr)
+                                 ? registry.GetNativeSaveOptions(native, plane, metaData)
+                                 : nullptr;
+        written = options && registry.Save(options, nullptr);
+        opened = window.loadImage(native, false);
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->pixmap() && !label->pixmap()->isNull())
+                shown = label->pixmap()->toImage().convertToFormat(QImage::Format_RGB32);
+        refused = !window.loadImage(damaged, false);
+        refusal = window.statusBar()->currentMessage();
+        QTimer::singleShot(0, &window, [&] { window.close(); });
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(shown.size(), picture.size());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(refusal, QStringLiteral("Cannot open damaged.tif: Bad File Format"));
 }
 
 struct Released {

@@ -83,6 +83,38 @@ TEST_F(TavnoSnapshots, states_come_back_in_file_order_with_their_current_index_a
               samplesOf<std::uint8_t>(photoPlane(70, 50, 9), rgba, DS::CT_UInt8));
 }
 
+TEST_F(TavnoSnapshots, one_image_saved_without_a_document_reloads_as_one_state_with_that_image_as_its_layer)
+{
+    // The one-image form of a save (what any single-plane caller uses) must still give a file
+    // the readers take.
+    const DS::PixelPlane image = photoPlane(61, 37, 5);
+    auto r = projectRegistry();
+    const FF::FileSaveOptionsBase::ptr_t options =
+        r->GetNativeSaveOptions(path("one.tavno"), image, FF::MetaDataRef(new Doc::MetaData));
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(r->Save(options, nullptr)) << r->LastError().toStdString();
+
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+    const auto expected = samplesOf<std::uint8_t>(image, rgba, DS::CT_UInt8);
+    Doc::snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadThroughRegistry(path("one.tavno"), loaded, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.snapshots.size(), 1u);
+    const Doc::DocumentData& state = *loaded.snapshots[0].document;
+    EXPECT_EQ(state.GetSize(), image.size());
+    ASSERT_EQ(state.GetRootGroup()->Children().size(), 1u);
+    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(state.GetRootGroup()->Children().front().get());
+    ASSERT_TRUE(raster && raster->Plane());
+    EXPECT_EQ(samplesOf<std::uint8_t>(*raster->Plane(), rgba, DS::CT_UInt8), expected);
+
+    DS::PixelPlane composite;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Doc::MetaData);
+    QFile file(path("one.tavno"));
+    ASSERT_TRUE(format.LoadPlane(&file, composite, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    EXPECT_EQ(samplesOf<std::uint8_t>(composite, rgba, DS::CT_UInt8), expected);
+}
+
 TEST_F(TavnoSnapshots, a_negative_current_index_is_saved_as_the_last_state)
 {
     Doc::snapshots_t saved = threeStates(-1);

@@ -8,6 +8,7 @@
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileSaveOptionsTavno.h"
+#include "formats/SingleLayerDocument.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/TavnoFileStruct.h"
 #include "formats/native/TavnoLayerVisitor.h"
@@ -283,6 +284,22 @@ void FileFormatTavno::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, c
     const int n = int(states.snapshots.size());
     tavno->currentSnapshot = std::uint32_t(states.current < 0 ? n - 1 : states.current);
     tavno->snapshotsMetaData = states.fileMetaData;
+}
+
+void FileFormatTavno::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const PixelPlane& plane,
+                                          const ProfileRef& profile, const MetaDataRef& metaData) const
+{
+    auto* tavno = dynamic_cast<FileSaveOptionsTavno*>(options.get());
+    if (!tavno || !tavno->snapshots.empty()) {
+        FileFormatBase::FinalizeSaveOptions(options, plane, profile, metaData);
+        return;
+    }
+    Doc::snapshots_t states;
+    states.snapshots.push_back(Doc::SnapshotInfo(
+        SingleLayerDocument(PixelPlane::ptr_t(new PixelPlane(plane)),
+                            profile ? Tavno::CMM::ProfilePtr(profile) : plane.profile(), metaData),
+        QString()));
+    FinalizeSaveOptions(options, states, plane);
 }
 
 bool FileFormatTavno::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData* progress) const

@@ -39,6 +39,10 @@ public:
     // visitor); the plane is the composite.
     void FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::Document::snapshots_t& states,
                              const Tavno::DataStorage::PixelPlane& plane) const override;
+    // One image becomes a one-state document with the image as its one layer: a native file
+    // without a state would be refused by every reader.
+    void FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::DataStorage::PixelPlane& plane,
+                             const ProfileRef& profile, const MetaDataRef& metaData) const override;
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
 
 private:

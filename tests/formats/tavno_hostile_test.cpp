@@ -19,7 +19,9 @@
 #include <QImage>
 #include <QThread>
 
+#include <future>
 #include <random>
+#include <utility>
 
 using namespace TavnoTest;
 
@@ -317,19 +319,20 @@ TEST_F(TavnoHostile, ten_thousand_nested_groups_or_sections_are_refused_without_
                            {{FF::TAG_MetaDataSection, nested(QByteArray("s\0", 2), FF::TAG_MetaDataSection, innermost, 10000)}})},
                     {FF::TAG_LayerGroup, rootGroup()}})}});
     for (const QByteArray& file : {layers, sections}) {
-        // On a thread whose stack ten thousand reader frames would overflow.
-        QString message;
-        bool loaded = true;
+        // On a thread whose stack ten thousand reader frames would overflow. The result comes
+        // back through a promise: the hand-over inside Qt's wait is invisible to race checkers.
+        std::promise<std::pair<bool, QString>> result;
         QThread* thread = QThread::create([&] {
             QByteArray bytes = file;
             QBuffer buffer(&bytes);
             FF::FileFormatTavno own;
             Doc::snapshots_t states;
-            loaded = own.LoadData(&buffer, states, nullptr);
-            message = own.lastError;
+            const bool ok = own.LoadData(&buffer, states, nullptr);
+            result.set_value({ok, own.lastError});
         });
         thread->setStackSize(1u << 20);
         thread->start();
+        const auto [loaded, message] = result.get_future().get();
         thread->wait();
         delete thread;
         EXPECT_FALSE(loaded);

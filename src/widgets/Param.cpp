@@ -25,8 +25,7 @@ int Param::DrawingScaleBase::toSliderValue(int value) { return ScaleMath::linear
 
 int Param::DrawingScaleBase::fromSliderValue(int position)
 {
-    const double k = ScaleMath::linearStep(c, w);
-    return roundUpTruncated(double(roundUpTruncated(position * k)) + m);
+    return roundUpTruncated(double(roundUpTruncated(ScaleMath::linearOffset(position, c, w))) + m);
 }
 
 NonLinear::NonLinear(int width, int min, int max, int mid) : DrawingScaleBase(width, min, max)
@@ -38,8 +37,7 @@ int NonLinear::toSliderValue(int value) { return ScaleMath::nonLinearPosition(va
 
 int NonLinear::fromSliderValue(int position)
 {
-    const double f = ScaleMath::nonLinearFraction(position, w, g);
-    return roundUpTruncated(double(roundUpTruncated(double(c - 1) * f)) + m);
+    return roundUpTruncated(double(roundUpTruncated(ScaleMath::nonLinearOffset(position, c, w, g))) + m);
 }
 
 Param::Param(QWidget* parent) : QWidget(parent), ui(new Ui_ParamClass), m_Scale(new DrawingScaleBase)

@@ -30,7 +30,7 @@ int ParamDbl::DrawingScaleBase::toSliderValue(double value) { return ScaleMath::
 
 double ParamDbl::DrawingScaleBase::fromSliderValue(int position)
 {
-    return double(position) * ScaleMath::linearStep(c, w) + m;
+    return ScaleMath::linearOffset(position, c, w) + m;
 }
 
 NonLinearDbl::NonLinearDbl(int width, double min, double max, double mid) : DrawingScaleBase(width, min, max)
@@ -42,9 +42,7 @@ int NonLinearDbl::toSliderValue(double value) { return ScaleMath::nonLinearPosit
 
 double NonLinearDbl::fromSliderValue(int position)
 {
-    if (!(c > 1.0))
-        return m;
-    return (c - 1.0) * ScaleMath::nonLinearFraction(position, w, g) + m;
+    return ScaleMath::nonLinearOffset(position, c, w, g) + m;
 }
 
 ParamDbl::ParamDbl(QWidget* parent) : QWidget(parent), ui(new Ui_ParamDblClass), m_Scale(new DrawingScaleBase)

@@ -7,12 +7,9 @@
 
 namespace Tavno::GUI::ScaleMath {
 
-double linearStep(double count, int width)
-{
-    if (width <= 1 || !(count > 1.0))
-        return 0.0;
-    return (count - 1.0) / double(width - 1);
-}
+namespace {
+bool degenerate(double count, int width) { return width <= 1 || !(count > 1.0); }
+} // namespace
 
 double exponentFor(double count, double minimum, double mid)
 {
@@ -26,27 +23,37 @@ double exponentFor(double count, double minimum, double mid)
 
 int linearPosition(double value, double minimum, double count, int width)
 {
-    const double k = linearStep(count, width);
-    if (k == 0.0)
+    if (degenerate(count, width))
         return 0;
-    return roundUpTruncated((value - minimum) / k);
+    return roundUpTruncated((value - minimum) * double(width - 1) / (count - 1.0));
 }
 
-double nonLinearFraction(int position, int width, double g)
+double linearOffset(int position, double count, int width)
 {
-    if (width <= 1)
+    if (degenerate(count, width))
+        return 0.0;
+    return double(position) * (count - 1.0) / double(width - 1);
+}
+
+double nonLinearOffset(int position, double count, int width, double g)
+{
+    if (degenerate(count, width))
         return 0.0;
     const double t = double(position) / double(width - 1);
-    return std::max(std::pow(t, 1.0 / g), g * t);
+    const double power = (count - 1.0) * std::pow(t, 1.0 / g);
+    const double linear = g * double(position) * (count - 1.0) / double(width - 1);
+    return std::max(power, linear);
 }
 
 int nonLinearPosition(double value, double minimum, double count, int width, double g)
 {
-    if (width <= 1 || !(count > 1.0))
+    if (degenerate(count, width))
         return 0;
-    const double u = std::min(std::max(value, minimum) - minimum, count - 1.0) / (count - 1.0);
-    const double r = std::min(std::pow(u, g), u / g);
-    return roundUpTruncated(double(width - 1) * r);
+    const double offset = std::min(std::max(value, minimum) - minimum, count - 1.0);
+    const double u = offset / (count - 1.0);
+    const double power = double(width - 1) * std::pow(u, g);
+    const double linear = offset * double(width - 1) / ((count - 1.0) * g);
+    return roundUpTruncated(std::min(power, linear));
 }
 
 } // namespace Tavno::GUI::ScaleMath

@@ -106,13 +106,18 @@ void RangeGradientSlider::setFixed(int thumb, bool fixed, float pos)
         return;
     const bool place = pos >= 0.0f && pos <= 1.0f;
     m_Fixed[std::size_t(thumb)] = fixed;
-    if (place)
+    if (place) {
         m_Pos[std::size_t(thumb)] = pos;
+        // A pair may join or part here: its images follow at the next paint.
+        m_Images[std::size_t(thumb)] = QPixmap();
+    }
     const int partner = glueSlider(thumb);
     if (partner >= 0) {
         m_Fixed[std::size_t(partner)] = fixed;
-        if (place)
+        if (place) {
             m_Pos[std::size_t(partner)] = pos;
+            m_Images[std::size_t(partner)] = QPixmap();
+        }
     }
 }
 

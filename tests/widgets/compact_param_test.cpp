@@ -29,6 +29,7 @@ int R(double x) { return int(std::trunc(x + 0.5)); }
 
 TEST(ParamScales, linear_positions_are_one_per_pixel)
 {
+    application();
     Param::DrawingScaleBase exact(101, 0, 100);
     for (int v = 0; v <= 100; ++v) {
         EXPECT_EQ(exact.toSliderValue(v), v);
@@ -48,6 +49,7 @@ TEST(ParamScales, linear_positions_are_one_per_pixel)
 
 TEST(ParamScales, a_low_middle_value_sits_at_the_middle_position)
 {
+    application();
     struct Case {
         int mid;
         double g;
@@ -80,6 +82,7 @@ TEST(ParamScales, a_low_middle_value_sits_at_the_middle_position)
 
 TEST(ParamScales, a_one_value_range_or_a_narrow_slider_maps_everything_to_the_start)
 {
+    application();
     Param::DrawingScaleBase one(200, 7, 7);
     NonLinear oneNonLinear(200, 7, 7, 7);
     ParamDbl::DrawingScaleBase oneReal(200, 2.5, 2.5);
@@ -133,6 +136,7 @@ void typeIntoSpinBox(QAbstractSpinBox* box, const QString& text)
 
 TEST(Param, a_typed_value_on_the_shown_position_is_final_but_not_live)
 {
+    application();
     for (bool deferred : {false, true}) {
         Param p;
         p.setRange(0, 1000);
@@ -162,6 +166,7 @@ TEST(Param, a_typed_value_on_the_shown_position_is_final_but_not_live)
 
 TEST(Param, non_linear_ranges_on_a_real_slider)
 {
+    application();
     Param p;
     p.setRange(0, 100, 25);
     showWithWorkingWidth(p, 201);
@@ -186,6 +191,7 @@ TEST(Param, non_linear_ranges_on_a_real_slider)
 
 TEST(ParamDbl, precision_is_clamped_into_zero_to_sixteen)
 {
+    application();
     ParamDbl p;
     struct Case {
         int asked, decimals;
@@ -200,6 +206,7 @@ TEST(ParamDbl, precision_is_clamped_into_zero_to_sixteen)
 
 TEST(Param, the_first_deferred_report_comes_even_for_zero)
 {
+    application();
     Param p;
     p.setRange(0, 100);
     showWithWorkingWidth(p, 200);
@@ -234,6 +241,7 @@ void dragSlider(GeneralSlider* s, int x0, int x1)
 template <typename Control>
 void deferredDrag(bool deferredOn)
 {
+    application();
     Control p;
     p.setRange(0, 199);
     showWithWorkingWidth(p, 200);
@@ -267,18 +275,21 @@ void deferredDrag(bool deferredOn)
 
 TEST(Param, a_drag_reports_live_per_pixel_deferred_at_rest_and_final_once)
 {
+    application();
     deferredDrag<Param>(true);
     deferredDrag<Param>(false);
 }
 
 TEST(ParamDbl, a_drag_reports_live_per_pixel_deferred_at_rest_and_final_once)
 {
+    application();
     deferredDrag<ParamDbl>(true);
     deferredDrag<ParamDbl>(false);
 }
 
 TEST(ParamDbl, the_final_report_of_a_slider_release_waits_for_the_event_loop)
 {
+    application();
     ParamDbl p;
     p.setRange(0.0, 199.0);
     showWithWorkingWidth(p, 200);
@@ -294,6 +305,7 @@ TEST(ParamDbl, the_final_report_of_a_slider_release_waits_for_the_event_loop)
 
 TEST(Param, a_key_step_on_the_slider_reports_the_new_value_at_once)
 {
+    application();
     Param p;
     p.setRange(0, 199);
     showWithWorkingWidth(p, 200);
@@ -309,6 +321,7 @@ TEST(Param, a_key_step_on_the_slider_reports_the_new_value_at_once)
 
 TEST(TrueSpinBox, an_arrow_click_reports_once_after_the_release)
 {
+    application();
     Tavno::GUI::TrueSpinBox box;
     box.setRange(0, 10);
     box.resize(80, 26);

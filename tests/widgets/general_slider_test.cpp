@@ -203,3 +203,25 @@ TEST(GeneralSlider, colours_are_stored_in_the_screen_profile_and_opaque)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GeneralSlider, the_program_style_fills_the_groove_with_the_gradient)
+{
+    ProgramStyle style;
+    GeneralSlider slider;
+    slider.resize(160, 24);
+    ASSERT_TRUE(showAndWait(&slider));
+    slider.setValue(0); // the handle stays at the left end
+    slider.setColor(QColor(255, 0, 0));
+    const QImage picture = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    picture.save(picturePath(QStringLiteral("general_slider_red.png")));
+    // Right of the handle, in the middle of the groove.
+    EXPECT_EQ(picture.pixel(120, slider.height() / 2), qRgb(255, 0, 0));
+
+    slider.ClearColors();
+    const QImage plain = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(plain.pixel(120, slider.height() / 2), qRgb(255, 0, 0));
+}
+
+} // namespace

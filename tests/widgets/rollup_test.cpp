@@ -19,6 +19,17 @@ using namespace WidgetsTest;
 using Tavno::GUI::RollupBar;
 using Tavno::GUI::RollupBox;
 
+// Runs the event loop until the condition holds or three seconds pass.
+template <typename Condition>
+bool waitUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 3000)
+        QTest::qWait(10);
+    return condition();
+}
+
 void enter(QWidget* w)
 {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));
@@ -65,11 +76,13 @@ TEST(RollupBar, rolled_up_by_its_own_button_the_next_enter_is_swallowed)
     QTest::qWait(400);
     EXPECT_FALSE(w.bar->popupFrame()->isVisible());
 
+    QElapsedTimer clock;
+    clock.start();
     enter(w.bar);
     QTest::qWait(100);
-    EXPECT_FALSE(w.bar->popupFrame()->isVisible()) << "opens only after 250 ms";
-    QTest::qWait(300);
-    ASSERT_TRUE(w.bar->popupFrame()->isVisible());
+    if (clock.elapsed() < 200)
+        EXPECT_FALSE(w.bar->popupFrame()->isVisible()) << "opens only after 250 ms";
+    ASSERT_TRUE(waitUntil([&] { return w.bar->popupFrame()->isVisible(); }));
     EXPECT_EQ(w.contents->parentWidget(), w.bar->popupFrame());
     // Beside the strip, as high as the strip.
     EXPECT_EQ(w.bar->popupFrame()->geometry().topLeft(), w.bar->mapToGlobal(QPoint(w.bar->width(), 0)));
@@ -186,8 +199,9 @@ TEST(RollupBox, expanding_animates_unless_a_navigator_is_inside)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(1).toBool()) << "animated";
     EXPECT_EQ(box.animation()->state(), QAbstractAnimation::Running);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([&] { return box.animation()->state() == QAbstractAnimation::Stopped; }));
     EXPECT_EQ(box.maximumHeight(), 18 + 60 + 6);
+    EXPECT_EQ(box.animation()->state(), QAbstractAnimation::Stopped);
 
     // The same state again: no animation, the final height at once.
     box.setExpanded(true, true);

@@ -214,7 +214,8 @@ TEST(Param, the_first_deferred_report_comes_even_for_zero)
     ASSERT_EQ(p.value(), 0);
     QSignalSpy later(&p, &Param::defferedValueChanged);
     p.startDefferedTimer();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return later.count() >= 1; }));
+    QTest::qWait(200);
     ASSERT_EQ(later.count(), 1) << "the remembered value starts at one no control holds";
     EXPECT_EQ(later.at(0).at(0).toInt(), 0);
     p.stopDefferedTimer();
@@ -224,7 +225,8 @@ TEST(Param, the_first_deferred_report_comes_even_for_zero)
     d.setUsedDefferedValueChanged(true);
     QSignalSpy laterDbl(&d, &ParamDbl::defferedValueChanged);
     d.startDefferedTimer();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return laterDbl.count() >= 1; }));
+    QTest::qWait(200);
     ASSERT_EQ(laterDbl.count(), 1);
     EXPECT_EQ(laterDbl.at(0).at(0).toDouble(), 0.0);
 }
@@ -256,11 +258,12 @@ void deferredDrag(bool deferredOn)
     EXPECT_EQ(live.count(), 11) << "one live report per pixel";
     EXPECT_EQ(double(live.last().at(0).toDouble()), 20.0);
     EXPECT_EQ(later.count(), 0) << "nothing deferred while moving";
-    QTest::qWait(250); // well over four 32-ms ticks at rest
     if (deferredOn) {
+        ASSERT_TRUE(waitUntil([&] { return later.count() >= 1; })) << "four 32-ms ticks at rest";
         ASSERT_EQ(later.count(), 1);
         EXPECT_EQ(later.at(0).at(0).toDouble(), 20.0);
     } else {
+        QTest::qWait(250);
         EXPECT_EQ(later.count(), 0);
     }
     dragTo(s, QPoint(i + 25, s->height() / 2));
@@ -268,7 +271,10 @@ void deferredDrag(bool deferredOn)
     QCoreApplication::processEvents();
     ASSERT_EQ(final.count(), 1) << "one final report, at the release";
     EXPECT_EQ(final.at(0).at(0).toDouble(), 25.0);
-    QTest::qWait(250);
+    if (deferredOn)
+        EXPECT_TRUE(waitUntil([&] { return later.count() >= 2; }));
+    else
+        QTest::qWait(250);
     EXPECT_EQ(later.count(), deferredOn ? 2 : 0) << "the value changed since the last deferred report";
     EXPECT_EQ(final.count(), 1);
 }
@@ -338,7 +344,7 @@ TEST(TrueSpinBox, an_arrow_click_reports_once_after_the_release)
     EXPECT_EQ(box.value(), 1);
     QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, up);
     EXPECT_EQ(released.count(), 0) << "reported after the release timer";
-    QTest::qWait(450);
+    ASSERT_TRUE(waitUntil([&] { return released.count() >= 1; }));
     ASSERT_EQ(released.count(), 1);
     EXPECT_EQ(released.at(0).at(0).toInt(), 1);
     QTest::qWait(350);

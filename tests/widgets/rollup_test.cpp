@@ -19,17 +19,6 @@ using namespace WidgetsTest;
 using Tavno::GUI::RollupBar;
 using Tavno::GUI::RollupBox;
 
-// Runs the event loop until the condition holds or three seconds pass.
-template <typename Condition>
-bool waitUntil(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 3000)
-        QTest::qWait(10);
-    return condition();
-}
-
 void enter(QWidget* w)
 {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));

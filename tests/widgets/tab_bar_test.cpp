@@ -88,8 +88,7 @@ TEST(TabBar, two_tabs_share_one_movie_connection)
     EXPECT_EQ(movie.disconnected, 0) << "the other tab still plays it";
     EXPECT_EQ(movie.shareCount(), 1);
     EXPECT_TRUE(bar.tabIcon(0).isNull());
-    QTest::qWait(300);
-    EXPECT_FALSE(bar.tabIcon(1).isNull()) << "the remaining tab is animated";
+    EXPECT_TRUE(waitUntil([&] { return !bar.tabIcon(1).isNull(); })) << "the remaining tab is animated";
     EXPECT_TRUE(bar.tabIcon(0).isNull());
 
     bar.setTabAnimation(1, nullptr);

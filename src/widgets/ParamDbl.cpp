@@ -62,6 +62,10 @@ ParamDbl::~ParamDbl()
 {
     if (m_Timer)
         killTimer(m_Timer);
+    // The children outlive this part of the object: a spin box losing its focus on the way
+    // out must not reach the slots here.
+    disconnect(ui->spinBox, nullptr, this, nullptr);
+    disconnect(ui->slider, nullptr, this, nullptr);
     delete ui;
     delete m_Scale;
 }

@@ -225,3 +225,38 @@ TEST(GeneralSlider, the_program_style_fills_the_groove_with_the_gradient)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ColorSliderNew, a_thin_gradient_bar_inside_its_indent_with_a_thumb_at_the_value)
+{
+    WithApplication app;
+    Tavno::GUI::ColorSliderNew slider;
+    slider.resize(120, 14);
+    ASSERT_TRUE(showAndWait(&slider));
+    EXPECT_EQ(slider.Indent(), 4);
+    EXPECT_EQ(slider.maximum(), 119 - 8);
+    slider.setColor(QColor(0, 0, 255));
+    slider.setValue(80);
+    const QImage picture = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = slider.contentsRect();
+    // Bar rows 3..7 from x = left + 4: filled inside, the dark gray outline around it.
+    EXPECT_EQ(picture.pixel(r.left() + 20, r.top() + 5), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(r.left() + 3, r.top() + 4), QColor(Qt::darkGray).rgb());
+    EXPECT_EQ(picture.pixel(r.left() + 20, r.top() + 2), QColor(Qt::darkGray).rgb());
+    // The thumb image sits at (value, 5).
+    const QImage thumb(QStringLiteral(":/png/ColorSliderThumb.png"));
+    ASSERT_FALSE(thumb.isNull());
+    picture.save(picturePath(QStringLiteral("color_slider_new.png")));
+    int opaque = 0;
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x) {
+            if (qAlpha(thumb.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            EXPECT_EQ(picture.pixel(80 + x, 5 + y), thumb.pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(opaque, 0);
+}
+
+} // namespace

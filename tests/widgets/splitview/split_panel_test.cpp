@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -218,6 +219,98 @@ TEST_F(SplitPanelTest, hidden_buttons_follow_the_mask)
     EXPECT_FALSE(p.panel.modeButton(1)->isHidden());
     EXPECT_TRUE(p.panel.swapButton()->isHidden());
     EXPECT_FALSE(p.panel.backgroundButton()->isHidden());
+}
+
+// Translates the panel's context only, marking what it translated.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (QLatin1String(context) == QLatin1String("SplitPanel"))
+            return QStringLiteral("[de] ") + QString::fromLatin1(source);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(SplitPanelTest, texts_follow_the_language_switch_of_the_shell)
+{
+    auto w = window();
+    Panel p(w.get(), QString());
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("To set a tab mode or anything split mode"))
+        << "until the shell announces the switch";
+    shell->announceLanguage(QStringLiteral("de"));
+    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("[de] To set a tab mode or anything split mode"));
+    EXPECT_EQ(p.panel.backgroundButton()->toolTip(), QStringLiteral("[de] To set a color of view background"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// Answers the next popup menu with the entry of the given text.
+void chooseFromNextMenu(const QString& text, bool* seen)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, text, seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* a : menu->actions())
+            if (a->text() == text) {
+                *seen = true;
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    timer->start(20);
+}
+
+TEST_F(SplitPanelTest, the_custom_colour_menu_sets_and_resets_the_custom_colour)
+{
+    auto w = window();
+    Panel p(w.get(), QString());
+    p.panel.loadSettings();
+    p.panel.SetCustomColor(QColor(250, 100, 0));
+    bool seen = false;
+    chooseFromNextMenu(QStringLiteral("Set custom color"), &seen);
+    p.panel.customColorMenuExec(w->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(p.panel.colorButton(3)->isChecked());
+    EXPECT_EQ(background(*w), QColor(250, 100, 0));
+
+    seen = false;
+    chooseFromNextMenu(QStringLiteral("Reset to default"), &seen);
+    p.panel.customColorMenuExec(w->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(p.panel.CustomColor(), QColor(28, 12, 88));
+    EXPECT_EQ(background(*w), QColor(28, 12, 88));
+}
+
+TEST_F(SplitPanelTest, a_right_press_on_a_menu_button_opens_its_menu)
+{
+    auto w = window();
+    Panel p(w.get(), QString());
+    p.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.host));
+    bool opened = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (QApplication::activePopupWidget() == p.panel.backgroundMenu()) {
+            opened = true;
+            timer->stop();
+            timer->deleteLater();
+            p.panel.backgroundMenu()->close();
+        }
+    });
+    timer->start(20);
+    QTest::mousePress(p.panel.backgroundButton(), Qt::RightButton);
+    EXPECT_TRUE(opened);
+    if (!opened)
+        delete timer;
 }
 
 } // namespace

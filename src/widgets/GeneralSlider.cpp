@@ -19,7 +19,7 @@ namespace Tavno::GUI {
 GeneralSlider::GeneralSlider(QWidget* parent) : QSlider(parent)
 {
     QStyleOptionSlider option;
-    option.initFrom(this);
+    initStyleOption(&option);
     m_Indent = style()->pixelMetric(QStyle::PM_SliderLength, &option, this) / 2;
     setMouseTracking(true);
     setTracking(false);

@@ -210,6 +210,7 @@ TEST(GeneralSlider, the_program_style_fills_the_groove_with_the_gradient)
 {
     ProgramStyle style;
     GeneralSlider slider;
+    EXPECT_EQ(slider.Indent(), 6) << "half the 13-pixel handle";
     slider.resize(160, 24);
     ASSERT_TRUE(showAndWait(&slider));
     slider.setValue(0); // the handle stays at the left end

@@ -1,5 +1,5 @@
 // The tone-curve tables: the natural cubic spline through control points sampled into 8-, 16-
-// and 32-bit tables, checked against the values the design states and against a reference
+// and 32-bit tables, checked against known values and against a reference
 // spline solved in double precision with a dense elimination.
 #include "processing/SplineFunc.h"
 

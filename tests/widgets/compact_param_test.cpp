@@ -1,4 +1,4 @@
-// The compact parameter controls: the drawing scales against the values the design states, and
+// The compact parameter controls: the drawing scales against worked values, and
 // the three reports (live, deferred, final) driven through the spin box and the slider as a user
 // drives them.
 #include "WidgetsTestSupport.h"

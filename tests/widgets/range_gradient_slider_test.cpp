@@ -1,6 +1,6 @@
 // The range gradient slider: thumbs kept in order, glued pairs drawn joined and dragged as one
 // or split with Control, commits only for real changes, and the thumb shapes checked pixel by
-// pixel against the shapes the design draws.
+// pixel against the thumb shapes written out here.
 #include "WidgetsTestSupport.h"
 #include "widgets/RangeGradientSlider.h"
 
@@ -148,7 +148,7 @@ TEST(RangeGradientSlider, a_glued_pair_is_bounded_by_the_next_pair)
     EXPECT_FLOAT_EQ(t.s.getPos(2), 0.6f) << "the outer neighbour bounds the pair";
 }
 
-// The design's thumb shapes, row by row: "!" outline, "#" fill, " " the ground.
+// The thumb shapes, row by row: "!" outline, "#" fill, " " the ground.
 const char* const kFullRows[] = {"    !    ", "   !#!   ", "  !###!  ", " !#####! ",
                                  "!#######!", "!#######!", "!#######!", "!!!!!!!!!"};
 const char* const kJoinedRows[] = {"    !    ", "   !#!   ", "  !###!  ", " !#####! ",
@@ -171,7 +171,7 @@ void expectShape(const QImage& image, int left, int top, const char* const rows[
         }
 }
 
-TEST(RangeGradientSlider, thumbs_are_drawn_in_the_designed_shapes)
+TEST(RangeGradientSlider, thumbs_are_drawn_full_halved_or_joined)
 {
     Slider t;
     const QRgb red = qRgb(220, 0, 0), blue = qRgb(0, 0, 200), green = qRgb(0, 160, 0), yellow = qRgb(230, 220, 0);

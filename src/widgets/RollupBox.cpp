@@ -206,6 +206,12 @@ bool RollupBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
+    case QEvent::StyleChange:
+        // The style engine sets the new palette before the new style: by the palette change
+        // the old style is still in force, so the header's own style change counts as well.
+        if (watched != m_Header)
+            break;
+        [[fallthrough]];
     case QEvent::ApplicationPaletteChange:
         if (QApplication::style()->objectName() != m_StyleName) {
             m_StyleName = QApplication::style()->objectName();

@@ -158,6 +158,26 @@ TEST(RollupBox, the_header_follows_the_program_style_colours)
     EXPECT_EQ(box.header()->styleSheet(), expected);
 }
 
+TEST(RollupBox, a_change_of_application_style_rebuilds_the_header)
+{
+    WithApplication app;
+    RollupBox box;
+    const QString plain = box.header()->styleSheet();
+    {
+        ProgramStyle style;
+        Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("DarkStyle")));
+        QCoreApplication::processEvents();
+        using namespace Tavno::Style::Skin;
+        const QColor first = getColor(RollupHeaderColor0, QColor(224, 224, 224));
+        ASSERT_NE(first, QColor(224, 224, 224)) << "the dark palette has header colours of its own";
+        EXPECT_NE(box.header()->styleSheet(), plain);
+        EXPECT_TRUE(box.header()->styleSheet().contains(
+            QStringLiteral("stop: 0.00 rgb(%1,%2,%3)").arg(first.red()).arg(first.green()).arg(first.blue())));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.header()->styleSheet(), plain) << "back to the plain look";
+}
+
 TEST(RollupBox, a_second_child_replaces_and_deletes_the_first)
 {
     WithApplication app;

@@ -93,6 +93,18 @@ inline void whenModal(std::function<void(QWidget*)> action)
     timer->start(10);
 }
 
+// Runs the event loop until the condition holds or three seconds pass (timers of a loaded
+// machine may come late, never early).
+template <typename Condition>
+bool waitUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 3000)
+        QTest::qWait(10);
+    return condition();
+}
+
 // Shows a top-level widget and waits until it can be painted.
 inline bool showAndWait(QWidget* widget)
 {

@@ -375,6 +375,57 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
         for (int y = 0; y < int(r.height()); y += 4)
             for (int x = (y / 4) % 2 * 2; x < int(r.width()); x += 4)
                 p.drawRect(QRectF(r.left() + x, r.top() + y, 1, 1));
+    } else if (glyph == QLatin1String("menu")) {
+        strokeLines(p, r, c, 1.2, {{0.15, 0.25, 0.85, 0.25}, {0.15, 0.5, 0.85, 0.5}, {0.15, 0.75, 0.85, 0.75}});
+    } else if (glyph.startsWith(QLatin1String("split-"))) {
+        // The view layouts: one view with a tab, two views apart or one view divided.
+        p.setPen(QPen(c, 1.0));
+        p.setBrush(Qt::NoBrush);
+        const QString kind = glyph.mid(6);
+        if (kind == QLatin1String("tabs")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.3), at(r, 0.95, 0.95)));
+            p.setBrush(c);
+            p.drawRect(QRectF(at(r, 0.05, 0.08), at(r, 0.45, 0.3)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(at(r, 0.5, 0.08), at(r, 0.9, 0.3)));
+        } else if (kind == QLatin1String("v1")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.45, 0.9)));
+            p.drawRect(QRectF(at(r, 0.55, 0.1), at(r, 0.95, 0.9)));
+        } else if (kind == QLatin1String("v2")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.95, 0.9)));
+            strokeLines(p, r, c, 1.0, {{0.5, 0.1, 0.5, 0.9}});
+        } else if (kind == QLatin1String("h1")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.05), at(r, 0.95, 0.45)));
+            p.drawRect(QRectF(at(r, 0.05, 0.55), at(r, 0.95, 0.95)));
+        } else if (kind == QLatin1String("h2")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.95, 0.9)));
+            strokeLines(p, r, c, 1.0, {{0.05, 0.5, 0.95, 0.5}});
+        } else if (kind == QLatin1String("swap")) {
+            strokeLines(p, r, c, stroke * 0.8,
+                        {{0.1, 0.35, 0.9, 0.35}, {0.9, 0.35, 0.7, 0.15}, {0.9, 0.65, 0.1, 0.65}, {0.1, 0.65, 0.3, 0.85}});
+        } else {
+            throw std::runtime_error("unknown glyph " + glyph.toStdString());
+        }
+    } else if (glyph.startsWith(QLatin1String("swatch-"))) {
+        // A background colour: a framed square of it; the custom one in four hues.
+        const QString kind = glyph.mid(7);
+        const QRectF box(at(r, 0.1, 0.1), at(r, 0.9, 0.9));
+        p.setPen(QPen(c, 1.0));
+        if (kind == QLatin1String("custom")) {
+            const QColor hues[] = {QColor(28, 12, 88), QColor(200, 60, 50), QColor(60, 160, 70), QColor(230, 190, 40)};
+            int i = 0;
+            for (qreal y : {0.1, 0.5})
+                for (qreal x : {0.1, 0.5}) {
+                    p.setBrush(s.disabled ? c.lighter(150) : hues[i++]);
+                    p.drawRect(QRectF(at(r, x, y), at(r, x + 0.4, y + 0.4)));
+                }
+        } else {
+            QColor fill = kind == QLatin1String("white") ? QColor(Qt::white)
+                          : kind == QLatin1String("black") ? QColor(Qt::black)
+                                                           : QColor(136, 136, 136);
+            p.setBrush(s.disabled ? fill.lighter(120) : fill);
+            p.drawRect(box);
+        }
     } else if (!glyph.isEmpty()) {
         throw std::runtime_error("unknown glyph " + glyph.toStdString());
     }

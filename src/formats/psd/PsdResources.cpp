@@ -127,8 +127,9 @@ bool PsdFileStruct::walkResources(unsigned long long offset, PContainerNode cont
         const std::uint32_t declared = ReadLong();
         const std::uint32_t padded = (declared + 1u) & ~1u;
         const std::uint64_t head = 11u + nameBytes;
-        // A block that does not fit what is left of the section ends the walk there.
-        if (head + declared > remaining)
+        // A block that does not fit what is left of the section ends the walk there (its
+        // padding byte may lie beyond; a length of 0xFFFFFFFF pads to nothing).
+        if (head + std::min(declared, padded) > remaining)
             break;
         const std::uint64_t dataStart = Position();
         bool stop = false;

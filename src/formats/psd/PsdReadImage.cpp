@@ -234,29 +234,32 @@ void PsdFileStruct::readMerged(PixelPlane& plane, PixelPlane* reduced, unsigned 
 // The reader of the file's depth, inverting the inks of CMYK.
 void PsdFileStruct::readMergedByDepth(PixelPlane& plane, PixelPlane* reduced, unsigned f, bool alpha)
 {
+#define PSD_MERGED(T, LAYOUT)                                                                      \
+    (reduced ? Processing<T, LAYOUT>(plane, *reduced, f, alpha) : Processing<T, LAYOUT>(plane, f, alpha))
     const bool cmyk = colorSpace == CS_CMYK;
     switch (bitDepth) {
     case 1:
-        readMerged<unsigned char, LoadArray1pixelInv>(plane, reduced, f, alpha);
+        PSD_MERGED(unsigned char, LoadArray1pixelInv);
         break;
     case 8:
         if (cmyk)
-            readMerged<unsigned char, LoadArray8Inv>(plane, reduced, f, alpha);
+            PSD_MERGED(unsigned char, LoadArray8Inv);
         else
-            readMerged<unsigned char, LoadArray8>(plane, reduced, f, alpha);
+            PSD_MERGED(unsigned char, LoadArray8);
         break;
     case 16:
         if (cmyk)
-            readMerged<unsigned short, LoadArray16Inv>(plane, reduced, f, alpha);
+            PSD_MERGED(unsigned short, LoadArray16Inv);
         else
-            readMerged<unsigned short, LoadArray16>(plane, reduced, f, alpha);
+            PSD_MERGED(unsigned short, LoadArray16);
         break;
     case 32:
-        readMerged<float, LoadArrayFloatClamped>(plane, reduced, f, alpha);
+        PSD_MERGED(float, LoadArrayFloatClamped);
         break;
     default:
         break;
     }
+#undef PSD_MERGED
 }
 
 namespace {

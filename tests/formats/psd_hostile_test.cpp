@@ -32,6 +32,20 @@ constexpr std::size_t kLargestRequest = 64u << 20;
 void quietHandler(QtMsgType, const QMessageLogContext&, const QString&)
 { }
 
+// A compression word changed to ZIP hands zlib's own text on, as the deflate codecs do.
+bool isZlibMessage(const QString& text)
+{
+    static const QStringList prefixes = {
+        QStringLiteral("incorrect "), QStringLiteral("invalid "),  QStringLiteral("unknown compression"),
+        QStringLiteral("too many "),  QStringLiteral("header crc"), QStringLiteral("data error"),
+        QStringLiteral("stream error"), QStringLiteral("buffer error"), QStringLiteral("need dictionary"),
+    };
+    for (const QString& p : prefixes)
+        if (text.startsWith(p))
+            return true;
+    return false;
+}
+
 class PsdHostile : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -124,7 +138,8 @@ protected:
             if (ok)
                 return;
             ++failures;
-            EXPECT_TRUE(messages.contains(format.lastError)) << what << ": " << format.lastError.toStdString();
+            EXPECT_TRUE(messages.contains(format.lastError) || isZlibMessage(format.lastError))
+                << what << ": " << format.lastError.toStdString();
         };
         {
             ByteDevice d(bytes);

@@ -6,7 +6,11 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "document/MetaData.h"
 
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
+
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace PsdTest;
 
@@ -308,4 +312,22 @@ TEST_F(PsdLoaders, a_raw_composite_cut_in_half_opens)
     const auto green = channelOf<std::uint8_t>(plane, DS::Green);
     EXPECT_EQ(red[std::size_t(39 * 50 + 49)], 1 + 39 + 49);
     EXPECT_EQ(green[std::size_t(9 * 50 + 3)], 2 + 9 + 3);
+}
+
+TEST_F(PsdLoaders, a_registry_with_its_psd_group_on_loads_psd_and_psb_files)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    registry.SetSilentMode(true);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        PsdBuilder b = solidRgb(12, 10, 9, 8, 7);
+        b.version = std::uint16_t(version);
+        const QString path = dir.filePath(version == 1 ? QStringLiteral("a.psd") : QStringLiteral("a.psb"));
+        writeFile(path, b.build());
+        Doc::snapshots_t states;
+        ASSERT_TRUE(registry.LoadData(path, states, nullptr)) << registry.LastError().toStdString();
+        EXPECT_EQ(states.snapshots.size(), 1u);
+    }
 }

@@ -256,8 +256,8 @@ TEST_F(PsdStructure, progress_follows_the_file_position_in_whole_percent)
     QByteArray bytes(1000, '\0');
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    FF::PsdFileStruct psd(&buffer, 1);
     RecordingProgress progress;
+    FF::PsdFileStruct psd(&buffer, 1);
     const int depth = progress.isolationDepth();
     psd.StartProgress(&progress);
     EXPECT_EQ(progress.isolationDepth(), depth + 1);
@@ -278,8 +278,9 @@ TEST_F(PsdStructure, progress_cancel_throws_before_any_step_and_an_empty_device_
         QByteArray bytes(1000, '\0');
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        FF::PsdFileStruct psd(&buffer, 1);
+        // The progress object outlives the file structure, whose engine closes its isolation.
         RecordingProgress progress;
+        FF::PsdFileStruct psd(&buffer, 1);
         progress.setCancelled(true);
         psd.StartProgress(&progress);
         psd.Seek(500);
@@ -295,8 +296,8 @@ TEST_F(PsdStructure, progress_cancel_throws_before_any_step_and_an_empty_device_
         QByteArray empty;
         QBuffer buffer(&empty);
         buffer.open(QIODevice::ReadOnly);
-        FF::PsdFileStruct psd(&buffer, 1);
         RecordingProgress progress;
+        FF::PsdFileStruct psd(&buffer, 1);
         psd.StartProgress(&progress);
         psd.Progress().Next();
         EXPECT_TRUE(progress.added.empty());

@@ -87,6 +87,47 @@ void storeRow(DataChannel* channel, int y, const std::vector<Target>& row, int w
             unsigned(std::size_t(width) * sizeof(Target)));
 }
 
+// Rows of one channel gathered into bands of whole tile rows and stored a band at a time. Rows
+// arrive from the top without gaps; a band is stored when the next row falls beyond it, and
+// the last one by flush.
+template <class Target>
+class BandWriter {
+public:
+    static constexpr int kRows = 64;
+
+    BandWriter(DataChannel* channel, int width) : channel_(channel), width_(width) { }
+
+    // The buffer of plane row y.
+    Target* row(int y)
+    {
+        if (count_ > 0 && y >= top_ + kRows)
+            flush();
+        if (count_ == 0) {
+            top_ = y;
+            if (band_.empty())
+                band_.resize(std::size_t(width_) * kRows);
+        }
+        count_ = y - top_ + 1;
+        return band_.data() + std::size_t(y - top_) * std::size_t(width_);
+    }
+
+    void flush()
+    {
+        if (count_ == 0)
+            return;
+        setData(*channel_, Tavno::Detail::RectT<int>(0, top_, width_, top_ + count_), band_.data(),
+                unsigned(std::size_t(width_) * sizeof(Target)));
+        count_ = 0;
+    }
+
+private:
+    DataChannel* channel_;
+    int width_;
+    int top_ = 0;
+    int count_ = 0;
+    std::vector<Target> band_;
+};
+
 } // namespace
 
 unsigned PsdFileStruct::PreviewFactor(unsigned int size) const
@@ -201,10 +242,9 @@ void PsdFileStruct::readMerged(PixelPlane& plane, PixelPlane* reduced, unsigned 
 
     const std::size_t rowElements = (std::size_t(bitDepth) * width + 7) / (8 * sizeof(T));
     LoadArrayBuffer<Layout> raw(rowElements * sizeof(T));
-    std::vector<Target> fullRow(static_cast<std::size_t>(w)), smallRow(static_cast<std::size_t>(rw));
     for (std::size_t c = 0; c < ids.size(); ++c) {
-        DataChannel* fullChannel = scaled ? nullptr : plane.channelReadWrite(ids[c]);
-        DataChannel* smallChannel = small.channelReadWrite(ids[c]);
+        BandWriter<Target> fullBand(scaled ? nullptr : plane.channelReadWrite(ids[c]), w);
+        BandWriter<Target> smallBand(small.channelReadWrite(ids[c]), rw);
         const unsigned place = unsigned(c);
         for (int y = 0; y < h; ++y) {
             ReadDecoded(raw.data(), unsigned(rowElements));
@@ -212,17 +252,20 @@ void PsdFileStruct::readMerged(PixelPlane& plane, PixelPlane* reduced, unsigned 
             if (scaled && !keep)
                 continue;
             if (!scaled) {
+                Target* out = fullBand.row(y);
                 for (int x = 0; x < w; ++x)
-                    fullRow[std::size_t(x)] = raw.Value(std::size_t(x), place);
-                storeRow(fullChannel, y, fullRow, w);
+                    out[x] = raw.Value(std::size_t(x), place);
             }
             if (keep) {
+                Target* out = smallBand.row(y / int(f));
                 for (int x = 0; x < rw; ++x)
-                    smallRow[std::size_t(x)] = raw.Value(std::size_t(x) * f, place);
-                storeRow(smallChannel, y / int(f), smallRow, rw);
+                    out[x] = raw.Value(std::size_t(x) * f, place);
             }
             progress_->Next();
         }
+        if (!scaled)
+            fullBand.flush();
+        smallBand.flush();
     }
     if (!alpha) {
         if (!scaled)

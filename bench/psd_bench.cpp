@@ -5,8 +5,8 @@
 //   ImageMagick's convert 'f.psd[0]' to a raw RGB file                 as a process
 //   psd-tools' PSDImage.open(f).topil() (Debian's python3)             as a process
 // The reader runs on the calling thread; the process figures include starting the process.
-// Peak memory: this process's resident peak after our load; for the processes the largest
-// resident peak of any child so far (getrusage of the children), reported after each run.
+// Peak memory: this process's resident peak after our loads; each process's own resident peak
+// as /usr/bin/time reports it.
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
@@ -22,8 +22,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <vector>
@@ -63,11 +61,16 @@ bool Run(const QString& program, const QStringList& args)
     return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-double ChildrenPeakMiB()
+// The process under /usr/bin/time: its own resident peak in MiB, or -1 when it failed.
+double RunMeasured(const QString& program, const QStringList& args)
 {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")} + QStringList{program} + args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1.0;
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
+    return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
 }
 
 // The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
@@ -123,22 +126,23 @@ void BM_Registry_MattecoreConvert(benchmark::State& state)
 {
     const QString& path = PsdFile();
     const QString out = Folder().filePath(QStringLiteral("ours.bmp"));
+    double peak = 0;
     for (auto _ : state)
-        if (!Run(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out}))
+        if ((peak = RunMeasured(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
             state.SkipWithError("mattecore_convert failed");
-    state.counters["children_peak_MiB"] = ChildrenPeakMiB();
+    state.counters["peak_MiB"] = peak;
 }
 
 void BM_ImageMagick_Convert(benchmark::State& state)
 {
     const QString& path = PsdFile();
     const QString out = Folder().filePath(QStringLiteral("magick.rgb"));
+    double peak = 0;
     for (auto _ : state)
-        if (!Run(QStringLiteral("convert"),
-                 {path + QStringLiteral("[0]"), QStringLiteral("-depth"), QStringLiteral("8"),
-                  QStringLiteral("rgb:") + out}))
+        if ((peak = RunMeasured(QStringLiteral("convert"), {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                                            QStringLiteral("8"), QStringLiteral("rgb:") + out})) < 0)
             state.SkipWithError("convert failed");
-    state.counters["children_peak_MiB"] = ChildrenPeakMiB();
+    state.counters["peak_MiB"] = peak;
 }
 
 void BM_PsdTools_Topil(benchmark::State& state)
@@ -146,10 +150,11 @@ void BM_PsdTools_Topil(benchmark::State& state)
     const QString& path = PsdFile();
     const QString script = QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
                                           "PSDImage.open(sys.argv[1]).topil().tobytes()\n");
+    double peak = 0;
     for (auto _ : state)
-        if (!Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path}))
+        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
             state.SkipWithError("psd-tools failed");
-    state.counters["children_peak_MiB"] = ChildrenPeakMiB();
+    state.counters["peak_MiB"] = peak;
 }
 
 } // namespace

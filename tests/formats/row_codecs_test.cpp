@@ -196,6 +196,8 @@ TEST(PackBitsCodec, rows_decode_back_to_back_on_seekable_and_sequential_devices)
         qint64 readData(char* out, qint64 n) override
         {
             const qint64 k = std::min<qint64>(n, data_.size() - at_);
+            if (k <= 0)
+                return 0;
             std::memcpy(out, data_.constData() + at_, size_t(k));
             at_ += k;
             return k;

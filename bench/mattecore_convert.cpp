@@ -2,8 +2,10 @@
 // in the format of the output's extension, printing the load and save times and the peak
 // memory. Each format is measured through it on the same file as its peer library.
 //
-//   mattecore_convert [--threads=N] [--tiff=key=value,...] input output
+//   mattecore_convert [--threads=N] [--psd] [--tiff=key=value,...] input output
 //
+// --psd builds the registry with its PSD group on (the product leaves it off), so that PSD and
+// PSB files load through their format.
 // --tiff sets the TIFF save options: compression (1, 5, 7, 8, 32773), quality, planar (1, 2),
 // division (0 scanlines, 1 strips, 2 tiles), rows, tile (WxH), order (II, MM).
 //
@@ -79,20 +81,24 @@ int main(int argc, char** argv)
 
     QStringList args = QCoreApplication::arguments().mid(1);
     QStringList tiffOptions;
+    bool psd = FF::enabledPSD();
     for (int i = 0; i < args.size(); ++i)
         if (args[i].startsWith(QLatin1String("--threads="))) {
             Tavno::Tasks::setThreadCount(args[i].mid(10).toInt());
+            args.removeAt(i--);
+        } else if (args[i] == QLatin1String("--psd")) {
+            psd = true;
             args.removeAt(i--);
         } else if (args[i].startsWith(QLatin1String("--tiff="))) {
             tiffOptions = args[i].mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
             args.removeAt(i--);
         }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: mattecore_convert [--threads=N] input output\n");
+        std::fprintf(stderr, "usage: mattecore_convert [--threads=N] [--psd] [--tiff=...] input output\n");
         return 1;
     }
     Tavno::CMM::initPixelColourManagement();
-    FF::FileFormatManager registry;
+    FF::FileFormatManager registry(FF::enabledTavno(), psd, FF::enabledRAW(), FF::enabledImages(), FF::enabledHDR());
     registry.SetSilentMode(true);
 
     const Clock::time_point loadStart = Clock::now();

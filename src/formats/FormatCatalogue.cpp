@@ -14,6 +14,7 @@
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/PendingFormat.h"
 #include "formats/native/FileFormatTavno.h"
+#include "formats/psd/FileFormatPSD.h"
 
 #include <atomic>
 
@@ -104,6 +105,10 @@ FileFormatBase* CreateFormat(eFileType type)
         return new FileFormatTiff;
     if (type == eFileTavno)
         return new FileFormatTavno;
+    if (type == eFilePSD)
+        return new FileFormatPSD;
+    if (type == eFilePSB)
+        return new FileFormatPSB;
     return new PendingFormat(DescriptorOf(type));
 }
 

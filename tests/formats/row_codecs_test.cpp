@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -180,6 +181,50 @@ TEST(PackBitsCodec, decoding_skips_header_minus_128_and_stops_when_the_row_is_fu
         m.install<Codecs::PackBitsCodec>();
         unsigned char row[2] = {};
         EXPECT_EQ(thrownMessage([&] { m.stream->ReadDecoded(row, 2); }), QStringLiteral("Read error!"));
+    }
+}
+
+TEST(PackBitsCodec, rows_decode_back_to_back_on_seekable_and_sequential_devices)
+{
+    // A device that cannot seek back: the decoder must not read ahead of its row.
+    class Sequential : public QIODevice {
+    public:
+        explicit Sequential(const QByteArray& b) : data_(b) { open(QIODevice::ReadOnly); }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* out, qint64 n) override
+        {
+            const qint64 k = std::min<qint64>(n, data_.size() - at_);
+            if (k <= 0)
+                return 0;
+            std::memcpy(out, data_.constData() + at_, size_t(k));
+            at_ += k;
+            return k;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        QByteArray data_;
+        qint64 at_ = 0;
+    };
+    const QByteArray first = QByteArray("aaaaabcdefgggggggggh");
+    const QByteArray second = QByteArray("zzzzzzzzzzzzzzzzzzzy");
+    const QByteArray stream = packBits(first) + packBits(second) + QByteArray("TAIL");
+    for (bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential);
+        QByteArray copy = stream;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        Sequential device(stream);
+        BaseReadWrite s(sequential ? static_cast<QIODevice*>(&device) : &buffer, II);
+        s.SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PackBitsCodec(&s)));
+        QByteArray row(first.size(), '\0');
+        ASSERT_EQ(s.ReadDecoded(reinterpret_cast<unsigned char*>(row.data()), unsigned(row.size())), row.size());
+        EXPECT_EQ(row, first);
+        ASSERT_EQ(s.ReadDecoded(reinterpret_cast<unsigned char*>(row.data()), unsigned(row.size())), row.size());
+        EXPECT_EQ(row, second);
+        EXPECT_EQ(s.Read(4), QByteArray("TAIL"));
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include "formats/BaseReadWrite.h"
 #include "formats/ByteSwap.h"
+#include "formats/FileFormatError.h"
+#include "formats/codecs/ByteWindow.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -16,20 +20,32 @@ long long PackBitsCodec::decodeBytes(unsigned char* row, long long n)
 {
     if (n <= 0)
         return 0;
+    // Bytes come through a window of the stream, not one device read each; the stream is left
+    // right behind the last byte taken, as a byte-by-byte read would leave it.
+    ByteWindow bytes(stream, window_, std::size_t(n) + std::size_t(n) / 64 + 16);
+    unsigned char c;
+    auto next = [&]() {
+        if (!bytes.get(c))
+            ThrowFormatError("Read error!");
+        return c;
+    };
     long long filled = 0;
     while (filled < n) {
-        const int h = static_cast<signed char>(stream->GetChar());
+        const int h = static_cast<signed char>(next());
         if (h == -128)
             continue;
         if (h >= 0) {
             // A literal; what does not fit stays unread.
-            for (long long k = 0; k <= h && filled < n; ++k)
-                row[filled++] = stream->GetChar();
+            const long long k = std::min<long long>(h + 1, n - filled);
+            if ((long long)bytes.read(row + filled, std::size_t(k)) != k)
+                ThrowFormatError("Read error!");
+            filled += k;
         } else {
             // A repeat; what does not fit is dropped.
-            const unsigned char v = stream->GetChar();
-            for (long long k = 0; k < 1 - h && filled < n; ++k)
-                row[filled++] = v;
+            const unsigned char v = next();
+            const long long k = std::min<long long>(1 - h, n - filled);
+            std::memset(row + filled, v, std::size_t(k));
+            filled += k;
         }
     }
     return n;

@@ -8,9 +8,10 @@
 namespace Tavno::Document::FileFormat::Codecs {
 
 // The PackBits run-length scheme over 8-bit, 16-bit and float rows; 16-bit and float samples
-// are packed as their bytes in the stream's byte order. Decoding reads through GetChar, so
-// the end of the data throws "Read error!"; it stops as soon as the row is full, whatever the
-// headers say. Double rows pass through unchanged.
+// are packed as their bytes in the stream's byte order. Decoding reads through a window of the
+// stream and leaves it right behind the last byte a row took; the end of the data throws "Read
+// error!"; it stops as soon as the row is full, whatever the headers say. Double rows pass
+// through unchanged.
 class PackBitsCodec : public BaseCodec {
 public:
     explicit PackBitsCodec(BaseReadWrite* stream);
@@ -29,6 +30,7 @@ private:
     long long decodeBytes(unsigned char* row, long long n);
     long long encodeBytes(const unsigned char* row, long long n);
 
+    std::vector<unsigned char> window_;
     std::vector<std::uint16_t> scratch16_;
     std::vector<std::uint32_t> scratch32_;
 };

@@ -1,0 +1,165 @@
+// PSD composite reading on a 24-megapixel RGB photograph saved by ImageMagick with ten layers
+// and PackBits rows, each beside its peers doing the same work in the same run:
+//   the format's LoadPlane (merged image only, layers skipped)         in this process
+//   mattecore_convert --psd, loading through the registry              as a process
+//   ImageMagick's convert 'f.psd[0]' to a raw RGB file                 as a process
+//   psd-tools' PSDImage.open(f).topil() (Debian's python3)             as a process
+// The reader runs on the calling thread; the process figures include starting the process.
+// Peak memory: this process's resident peak after our loads; each process's own resident peak
+// as /usr/bin/time reports it.
+#include "colour/ProcessingCMM.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/psd/FileFormatPSD.h"
+
+#include "BenchImages.h"
+#include "ProcessMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+namespace FF = Tavno::Document::FileFormat;
+using namespace Tavno::DataStorage;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000, kLayers = 10;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Setup()
+{
+    static int argc = 1;
+    static char name[] = "psd_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = [] {
+        auto* a = new QCoreApplication(argc, argv);
+        static QTemporaryDir store;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+        Tavno::CMM::initPixelColourManagement();
+        return a;
+    }();
+    (void)app;
+}
+
+bool Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The process under /usr/bin/time: its own resident peak in MiB, or -1 when it failed.
+double RunMeasured(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")} + QStringList{program} + args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1.0;
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
+    return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
+}
+
+// The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
+const QString& PsdFile()
+{
+    static const QString path = [] {
+        Setup();
+        const QString photo = Folder().filePath(QStringLiteral("photo.ppm"));
+        const std::vector<std::uint8_t> pixels = BenchImages::photoRgb8(kWidth, kHeight);
+        QFile f(photo);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight) + "\n255\n");
+        f.write(reinterpret_cast<const char*>(pixels.data()), qint64(pixels.size()));
+        f.close();
+        QStringList args{photo, QStringLiteral("-depth"), QStringLiteral("8")};
+        for (int k = 0; k < kLayers; ++k) {
+            const int x = 400 * k, y = 300 * k;
+            args << QStringLiteral("(") << photo << QStringLiteral("-crop")
+                 << QStringLiteral("1200x800+%1+%2").arg(x).arg(y) << QStringLiteral("-repage")
+                 << QStringLiteral("+%1+%2").arg(x).arg(y) << QStringLiteral(")");
+        }
+        const QString target = Folder().filePath(QStringLiteral("layers.psd"));
+        args << QStringLiteral("-compress") << QStringLiteral("RLE") << target;
+        return Run(QStringLiteral("convert"), args) ? target : QString();
+    }();
+    return path;
+}
+
+void BM_LoadPlane_Ours(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("convert could not make the file");
+        return;
+    }
+    FF::FileFormatPSD format;
+    for (auto _ : state) {
+        QFile file(path);
+        PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        if (!format.LoadPlane(&file, plane, profile, meta, nullptr, nullptr) || plane.width() != kWidth)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane);
+    }
+    state.counters["threads"] = 1;
+    state.counters["peak_MiB"] = BenchMemory::peakMiB();
+    state.counters["bytes"] = double(QFile(path).size());
+}
+
+void BM_Registry_MattecoreConvert(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString out = Folder().filePath(QStringLiteral("ours.bmp"));
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
+            state.SkipWithError("mattecore_convert failed");
+    state.counters["peak_MiB"] = peak;
+}
+
+void BM_ImageMagick_Convert(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString out = Folder().filePath(QStringLiteral("magick.rgb"));
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral("convert"), {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                                            QStringLiteral("8"), QStringLiteral("rgb:") + out})) < 0)
+            state.SkipWithError("convert failed");
+    state.counters["peak_MiB"] = peak;
+}
+
+void BM_PsdTools_Topil(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString script = QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                                          "PSDImage.open(sys.argv[1]).topil().tobytes()\n");
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
+            state.SkipWithError("psd-tools failed");
+    state.counters["peak_MiB"] = peak;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadPlane_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Registry_MattecoreConvert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImageMagick_Convert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PsdTools_Topil)->Unit(benchmark::kMillisecond)->Iterations(2);

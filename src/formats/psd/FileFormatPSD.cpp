@@ -1,0 +1,326 @@
+// The PSD and PSB format objects: identity, recognition and the flattened entry points.
+#include "formats/psd/FileFormatPSD.h"
+
+#include "colour/ManagerCMM_Profile.h"
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/qimage/Thumbnails.h"
+#include "document/MetaData.h"
+#include "formats/CheckMonotone.h"
+#include "formats/FormatCatalogue.h"
+#include "formats/MetaDataNodes.h"
+#include "formats/psd/PsdFileStruct.h"
+
+#include <QIODevice>
+#include <QImage>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+// Where the colour mode data starts: right after the header.
+constexpr unsigned long long kColorModeOffset = 26;
+constexpr unsigned kThumbnailSize = 256;
+constexpr unsigned kLargestThumbnailResource = 160;
+
+PContainerNode childOf(PContainerNode parent, const QByteArray& name)
+{
+    PContainerNode c = parent.GetSubContainer(name);
+    if (c.IsEmpty()) {
+        c->name = name;
+        parent.AddNode(c);
+    }
+    return c;
+}
+
+// "/TMP/FileHints" "FileFormat" (PSD for PSB files too) and the "/STD" values.
+void addFileValues(const PContainerNode& root, const PsdFileStruct& psd)
+{
+    childOf(childOf(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("FileHints"))
+        .AddNode(PDataNode(QByteArrayLiteral("FileFormat"), QStringLiteral("PSD")));
+    PContainerNode standard = childOf(root, QByteArrayLiteral("STD"));
+    standard.AddNode(PDataNode(QByteArrayLiteral("XResolution"), psd.xResolution));
+    standard.AddNode(PDataNode(QByteArrayLiteral("YResolution"), psd.yResolution));
+    standard.AddNode(PDataNode(QByteArrayLiteral("ResolutionUnit"), unsigned(psd.resolutionUnit)));
+    standard.AddNode(PDataNode(QByteArrayLiteral("Width"), unsigned(psd.width)));
+    standard.AddNode(PDataNode(QByteArrayLiteral("Height"), unsigned(psd.height)));
+}
+
+ProfileRef defaultProfile(ColorSpace space)
+{
+    cManagerCMM_Profile* profiles = ManagerCMM_Profile();
+    return profiles ? ProfileRef(profiles->GetDefault(space)) : ProfileRef();
+}
+
+// The sections every loader reads before the layers.
+void readFront(PsdFileStruct& psd, const PContainerNode& root)
+{
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(kColorModeOffset);
+    psd.ReadImageResources(psd.imageResourcesOffset, root);
+    // The layer records are not read yet: only where the merged image starts.
+    try {
+        psd.SkipLayerAndMaskInfo(psd.layerMaskOffset);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+FileFormatPSD::FileFormatPSD() = default;
+FileFormatPSD::~FileFormatPSD() = default;
+
+template <class F>
+bool FileFormatPSD::Quiet(F&& body) const
+{
+    try {
+        return body();
+    } catch (const FileFormatError& e) {
+        lastError = e.message;
+    } catch (...) {
+        lastError = FormatText("Unknown exception");
+    }
+    return false;
+}
+
+int FileFormatPSD::Priority() const
+{
+    return 0;
+}
+
+const char* FileFormatPSD::Extension() const
+{
+    return "psd";
+}
+
+const char* FileFormatPSD::SupportedExtensions() const
+{
+    return "Photoshop Format (*.psd)";
+}
+
+BaseCapsFlags FileFormatPSD::BaseCaps() const
+{
+    return BaseCapsFlags(QFlag(int(eCapSave | eCapAlpha | eCapProfile | eCapExif | eCapLayers)));
+}
+
+unsigned int FileFormatPSD::MaxImageDimension() const
+{
+    return 30000u;
+}
+
+eFileType FileFormatPSD::FileFormatType() const
+{
+    return eFilePSD;
+}
+
+ColorSpace FileFormatPSD::TrueColorSpace(ColorSpace space) const
+{
+    return TrueColorSpaceOf(eFilePSD, space);
+}
+
+int FileFormatPSD::TrueChannelType(int type) const
+{
+    return TrueChannelTypeOf(eFilePSD, type);
+}
+
+ChannelSet FileFormatPSD::TrueChannelSet(const ChannelSet& set) const
+{
+    const ColorSpace space = set.colorSpace();
+    const bool kept = space == CS_Gray || space == CS_CMYK || space == CS_Lab;
+    return ChannelSet::standardChannels(kept ? space : CS_RGB, true);
+}
+
+bool FileFormatPSD::CanLoadFile(QIODevice* dev) const
+{
+    if (!dev)
+        return false;
+    if (!dev->isOpen() || !dev->isReadable()) {
+        if (dev->isOpen())
+            dev->close();
+        if (!dev->open(QIODevice::ReadOnly)) {
+            lastError = FormatText("Can not open file");
+            return false;
+        }
+    }
+    dev->seek(0);
+    const QByteArray head = dev->peek(12);
+    static const char v1[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    static const char v2[12] = {'8', 'B', 'P', 'S', 0, 2, 0, 0, 0, 0, 0, 0};
+    if (head == QByteArray(v1, 12) || head == QByteArray(v2, 12))
+        return true;
+    lastError = FormatText("Bad File Format");
+    return false;
+}
+
+bool FileFormatPSD::GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const
+{
+    if (!CanLoadFile(dev))
+        return false;
+    return Quiet([&] {
+        PsdFileStruct psd(dev, 1);
+        psd.ReadFileHeader();
+        info.width = psd.width;
+        info.height = psd.height;
+        info.bitsPerSample = psd.bitDepth;
+        info.samplesPerPixel = psd.channelCount;
+        info.colorSpace = std::uint32_t(psd.colorSpace);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,
+                              QImage* thumbnail, ProgressData* progress) const
+{
+    if (!CanLoadFile(dev))
+        return false;
+    return Guarded("FileFormatPSD", "LoadPlane", [&] {
+        PsdFileStruct psd(dev, 1);
+        psd.StartProgress(progress);
+        PContainerNode root;
+        readFront(psd, root);
+        if (!psd.LoadICCProfile(profile))
+            profile = defaultProfile(psd.colorSpace);
+        if (!thumbnail) {
+            psd.ReadImage(plane);
+        } else {
+            PixelPlane preview;
+            if (psd.LoadThumbnail(preview, kThumbnailSize, nullptr)) {
+                ThumbnailToQImage(*thumbnail, preview, int(kThumbnailSize));
+                psd.ReadImage(plane);
+            } else {
+                psd.ReadImage(plane, preview, TwoMaxThumbnailSize);
+                preview.setProfile(profile);
+                ThumbnailToQImage(*thumbnail, preview, int(kThumbnailSize));
+            }
+        }
+        if (metaData) {
+            addFileValues(root, psd);
+            NodeContainerToMetaData(metaData, root);
+        }
+        CheckMonotone(plane);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
+{
+    if (!CanLoadFile(dev) || !metaData)
+        return false;
+    return Quiet([&] {
+        PsdFileStruct psd(dev, 1);
+        PContainerNode root;
+        readFront(psd, root);
+        addFileValues(root, psd);
+        NodeContainerToMetaData(metaData, root);
+        return true;
+    });
+}
+
+std::list<Tavno::Detail::SizeT<int>> FileFormatPSD::GetThumbnailSizes(QIODevice* dev) const
+{
+    std::list<Tavno::Detail::SizeT<int>> sizes;
+    if (!CanLoadFile(dev))
+        return sizes;
+    const bool ok = Quiet([&] {
+        PsdFileStruct psd(dev, 1);
+        psd.ReadFileHeader();
+        sizes.emplace_back(int(psd.width), int(psd.height));
+        psd.ReadColorModeData(kColorModeOffset);
+        psd.FindThumbnailResource(psd.imageResourcesOffset);
+        const PsdThumbnailHeader& t = psd.thumbnailHeader;
+        if (t.width >= 1 && t.width <= kLargestThumbnailResource && t.height >= 1 &&
+            t.height <= kLargestThumbnailResource)
+            sizes.emplace_back(int(t.width), int(t.height));
+        return true;
+    });
+    if (!ok)
+        sizes.clear();
+    return sizes;
+}
+
+bool FileFormatPSD::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size, ProgressData* progress) const
+{
+    if (!CanLoadFile(dev))
+        return false;
+    return Quiet([&] {
+        PsdFileStruct psd(dev, 1);
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(kColorModeOffset);
+        psd.FindThumbnailResource(psd.imageResourcesOffset);
+        PixelPlane preview;
+        if (psd.LoadThumbnail(preview, size, progress))
+            return ThumbnailToQImage(image, preview, int(size));
+        psd.SkipLayerAndMaskInfo(psd.layerMaskOffset);
+        psd.ReadScaledImage(preview, psd.PreviewFactor(size));
+        const ColorSpace space = preview.channelSet(CF_Color).colorSpace();
+        ProfileRef profile;
+        if (psd.LoadICCProfile(profile))
+            VerificationProfile(profile, space);
+        else
+            profile = defaultProfile(space);
+        preview.setProfile(profile);
+        return ThumbnailToQImage(image, preview, int(size));
+    });
+}
+
+FileSaveOptionsBase::ptr_t FileFormatPSD::CreateNativeSaveOptions(ColorSpace space, int type,
+                                                                  const Tavno::Detail::SizeT<int>& size,
+                                                                  BaseCapsFlags features, LostFeaturesFlags lost) const
+{
+    return CreateSaveOptionsOf(eFilePSD, this, space, type, size, features, lost, false);
+}
+
+FileSaveOptionsBase::ptr_t FileFormatPSD::CreateSaveOptions(ColorSpace space, int type,
+                                                            const Tavno::Detail::SizeT<int>& size,
+                                                            BaseCapsFlags features, LostFeaturesFlags lost) const
+{
+    return CreateSaveOptionsOf(eFilePSD, this, space, type, size, features, lost, true);
+}
+
+bool FileFormatPSD::Save(const FileSaveOptionsBase::ptr_t&, ProgressData*) const
+{
+    // The layered writer is not built yet.
+    lastError = FormatText("Bad File Format");
+    return false;
+}
+
+FileFormatPSB::FileFormatPSB() = default;
+FileFormatPSB::~FileFormatPSB() = default;
+
+const char* FileFormatPSB::Extension() const
+{
+    return "psb";
+}
+
+const char* FileFormatPSB::SupportedExtensions() const
+{
+    return "Large Document Photoshop Format (*.psb)";
+}
+
+unsigned int FileFormatPSB::MaxImageDimension() const
+{
+    return 300000u;
+}
+
+eFileType FileFormatPSB::FileFormatType() const
+{
+    return eFilePSB;
+}
+
+FileSaveOptionsBase::ptr_t FileFormatPSB::CreateNativeSaveOptions(ColorSpace space, int type,
+                                                                  const Tavno::Detail::SizeT<int>& size,
+                                                                  BaseCapsFlags features, LostFeaturesFlags lost) const
+{
+    return CreateSaveOptionsOf(eFilePSB, this, space, type, size, features, lost, false);
+}
+
+FileSaveOptionsBase::ptr_t FileFormatPSB::CreateSaveOptions(ColorSpace space, int type,
+                                                            const Tavno::Detail::SizeT<int>& size,
+                                                            BaseCapsFlags features, LostFeaturesFlags lost) const
+{
+    return CreateSaveOptionsOf(eFilePSB, this, space, type, size, features, lost, true);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "formats/FileFormatBase.h"
+
+namespace Tavno::Document::FileFormat {
+
+// Photoshop documents (version 1), offered only by a registry built with the PSD group. Both
+// this class and FileFormatPSB read PSD and PSB files alike: header, image resources
+// (resolution, guides, profile, EXIF, IPTC, thumbnail) and the merged image as one plane.
+// Layered loading and saving are not offered yet: LoadData is the framework's single-plane
+// default and Save refuses with "Bad File Format".
+class FileFormatPSD : public FileFormatBase {
+public:
+    FileFormatPSD();
+    ~FileFormatPSD() override;
+
+    int Priority() const override;
+    const char* Extension() const override;
+    const char* SupportedExtensions() const override;
+    // "8BPS", version 1 or 2 and six zero bytes.
+    bool CanLoadFile(QIODevice* dev) const override;
+    BaseCapsFlags BaseCaps() const override;
+    unsigned int MaxImageDimension() const override;
+    eFileType FileFormatType() const override;
+    Tavno::DataStorage::ColorSpace TrueColorSpace(Tavno::DataStorage::ColorSpace space) const override;
+    int TrueChannelType(int type) const override;
+    Tavno::DataStorage::ChannelSet TrueChannelSet(const Tavno::DataStorage::ChannelSet& set) const override;
+    bool LoadPlane(QIODevice* dev, Tavno::DataStorage::PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,
+                   QImage* thumbnail, Tavno::DataStorage::ProgressData* progress) const override;
+    bool LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const override;
+    bool GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const override;
+    std::list<Tavno::Detail::SizeT<int>> GetThumbnailSizes(QIODevice* dev) const override;
+    bool LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size,
+                       Tavno::DataStorage::ProgressData* progress) const override;
+    FileSaveOptionsBase::ptr_t CreateNativeSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
+                                                       const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
+                                                       LostFeaturesFlags lost) const override;
+    FileSaveOptionsBase::ptr_t CreateSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
+                                                 const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
+                                                 LostFeaturesFlags lost) const override;
+    bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
+
+protected:
+    // The entry points without a log line: a FileFormatError's message, or "Unknown
+    // exception", becomes the last error.
+    template <class F>
+    bool Quiet(F&& body) const;
+};
+
+// Large documents (version 2): the same reader; its own extension, filter, largest side and
+// type, and save options of version 2.
+class FileFormatPSB : public FileFormatPSD {
+public:
+    FileFormatPSB();
+    ~FileFormatPSB() override;
+
+    const char* Extension() const override;
+    const char* SupportedExtensions() const override;
+    unsigned int MaxImageDimension() const override;
+    eFileType FileFormatType() const override;
+    FileSaveOptionsBase::ptr_t CreateNativeSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
+                                                       const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
+                                                       LostFeaturesFlags lost) const override;
+    FileSaveOptionsBase::ptr_t CreateSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
+                                                 const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
+                                                 LostFeaturesFlags lost) const override;
+};
+
+} // namespace Tavno::Document::FileFormat

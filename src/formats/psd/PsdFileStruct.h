@@ -1,0 +1,231 @@
+#pragma once
+
+#include "core/base/SmartPtr.h"
+#include "core/channels/Channel.h"
+#include "document/ScriptablePtr.h"
+#include "formats/BaseReadWrite.h"
+#include "formats/MetaDataNodes.h"
+#include "formats/PSDLayerStruct.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QIODevice;
+
+namespace Tavno::CMM {
+class cProfile;
+}
+namespace Tavno::DataStorage {
+class DataChannel;
+class PixelPlane;
+class ProgressData;
+} // namespace Tavno::DataStorage
+namespace Tavno::Document {
+class MetaData;
+}
+
+namespace Tavno::Document::FileFormat {
+
+// Compression code in front of the image data and of every layer channel.
+enum ePSDCompression : unsigned short {
+    ePSDRaw = 0,
+    ePSDRle = 1,
+    ePSDZip = 2,
+    ePSDZipPred = 3,
+};
+
+// Called by the row readers after every row; this one does nothing.
+class BaseProgressEngine {
+public:
+    virtual ~BaseProgressEngine() = default;
+    virtual void Next() { }
+};
+
+// Reports the stream position as a percentage of the device size, in whole steps, inside an
+// isolation of 100 steps of the caller's progress; throws "Canceled by user" once the
+// progress object is cancelled. A device of size 0 reports nothing.
+class ProgressEngine : public BaseProgressEngine {
+public:
+    ProgressEngine(BaseReadWrite* reader, Tavno::DataStorage::ProgressData* progress);
+    ~ProgressEngine() override;
+    ProgressEngine(const ProgressEngine&) = delete;
+    ProgressEngine& operator=(const ProgressEngine&) = delete;
+    void Next() override;
+
+private:
+    BaseReadWrite* reader_;
+    Tavno::DataStorage::ProgressData* progress_;
+    std::uint64_t total_;
+    std::uint32_t last_ = 0;
+};
+
+// The header of the thumbnail resource.
+struct PsdThumbnailHeader {
+    std::uint32_t format = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rowBytes = 0;
+    std::uint32_t totalSize = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint16_t planes = 0;
+};
+
+// Reader and writer of one PSD (version 1) or PSB (version 2) file, big-endian throughout. An
+// entry point builds one over its device, reads or writes the sections in file order and
+// destroys it; the device is neither flushed nor closed.
+//
+// Everything the file says is untrusted: lengths and counts are bounded by the section that
+// holds them and by what the device can still deliver before anything is allocated, and the
+// image readers refuse a header whose picture cannot come from the data present.
+class PsdFileStruct : public BaseReadWrite {
+public:
+    // A null device throws "Can not create PsdFileStruct!".
+    PsdFileStruct(QIODevice* device, unsigned short version);
+    ~PsdFileStruct() override;
+    PsdFileStruct(const PsdFileStruct&) = delete;
+    PsdFileStruct& operator=(const PsdFileStruct&) = delete;
+
+    // ---- header, colour mode data, codecs, progress ----
+    void ReadFileHeader();
+    void WriteHeader();
+    void ReadColorModeData(unsigned long long offset);
+    void WriteColorModeData();
+    static Tavno::DataStorage::ColorSpace GetColorSpace(unsigned short mode);
+    static Tavno::DataStorage::ChannelType GetChannelType(unsigned short depth);
+    // Installs the row codec of a compression code; any other code installs the raw codec and
+    // gives false.
+    bool SetCodec(unsigned int compression);
+    void StartProgress(Tavno::DataStorage::ProgressData* progress);
+    void EndProgress();
+
+    // ---- image resources ----
+    // The full walk: every handled resource, guides, EXIF and IPTC into container. Catches
+    // everything; false for an empty section or a walk an exception ended.
+    bool ReadImageResources(unsigned long long offset, PContainerNode container);
+    // The thumbnail walk: thumbnail, profile, indexed colour count, transparency index and
+    // alpha identifiers only. Failures pass to the caller.
+    void FindThumbnailResource(unsigned long long offset);
+    void ReadResolutionInfo();
+    void ReadGuideLines(PContainerNode container, unsigned size);
+    void ReadAlphaIdentifiers(unsigned size);
+    void ReadActiveLayers();
+    void ReadLayerGroups(unsigned size);
+    void ReadThumbnailInfo(unsigned size);
+    void ReadEXIF(PContainerNode container, unsigned size);
+    void ReadIPTC(PContainerNode container, unsigned size);
+
+    // The whole section at the current position; the position is left at its end. Returns
+    // the section length.
+    std::uint32_t WriteImageResources(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata,
+                                      const PContainerNode& exifContainer, bool layered);
+    // Each writer returns the bytes it wrote, head and padding included, 0 when it writes
+    // nothing.
+    std::uint32_t WriteResolutionInfo();
+    std::uint32_t WriteLayerState();
+    std::uint32_t WriteGuideLines(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata);
+    std::uint32_t WriteURL();
+    std::uint32_t WriteThumbnail();
+    std::uint32_t WriteProfile();
+    std::uint32_t WriteAlphaIdentifiers();
+    std::uint32_t WriteEXIF(const PContainerNode& exifContainer);
+    std::uint32_t WriteIPTC(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata);
+    std::uint32_t WriteActiveLayers();
+
+    // The preview JPEG (longer side at most 160, over white) of the plane being saved.
+    void MakeThumbnail(const Tavno::DataStorage::PixelPlane& plane);
+    // The thumbnail JPEG decoded into plane when its longer side reaches minSize; never throws.
+    bool LoadThumbnail(Tavno::DataStorage::PixelPlane& plane, unsigned minSize,
+                       Tavno::DataStorage::ProgressData* progress);
+    // A profile from the ICC bytes; false, profile untouched, without bytes.
+    bool LoadICCProfile(Tavno::SmartPtr<Tavno::CMM::cProfile>& profile) const;
+
+    // ---- layer and mask information ----
+    // Reads the section length alone and sets the image data offset behind the section.
+    bool SkipLayerAndMaskInfo(unsigned long long offset);
+
+    // ---- merged image and layer channels ----
+    // The merged image at full size and, in the same pass, a preview reduced by the largest
+    // power of two up to 32 that keeps one side at previewSize or more.
+    void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::PixelPlane& preview,
+                   unsigned int previewSize);
+    void ReadScaledImage(Tavno::DataStorage::PixelPlane& plane, unsigned int factor);
+    void ReadImage(Tavno::DataStorage::PixelPlane& plane);
+    // One layer channel at the current position; swallows every failure and flushes the codec.
+    long long ReadChannel(Tavno::DataStorage::DataChannel& channel, Tavno::DataStorage::Channel id);
+    // The row readers by sample type and accessor (the 1-bit, 8-bit, 16-bit and float
+    // accessors of LoadArray.h, with PSD's float clamp): the merged image into a full plane
+    // and a reduced one, into one reduced plane, or one layer channel.
+    template <class T, class Layout>
+    void Processing(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::PixelPlane& reduced, unsigned int factor,
+                    bool alpha);
+    template <class T, class Layout>
+    void Processing(Tavno::DataStorage::PixelPlane& plane, unsigned int factor, bool alpha);
+    template <class T, class Layout>
+    void Processing(Tavno::DataStorage::DataChannel& channel);
+    // The preview factor of a size: 32 down to 1.
+    unsigned PreviewFactor(unsigned int size) const;
+    // Alpha comes from the file: a transparency index, or alpha identifier 0.
+    bool CompositeTransparency() const;
+
+    // ---- fields ----
+    Tavno::DataStorage::ColorSpace colorSpace = Tavno::DataStorage::CS_None;
+    int channelType = 0;
+    unsigned short version = 1;
+    unsigned short channelCount = 0;
+    std::uint32_t height = 0;
+    std::uint32_t width = 0;
+    unsigned short bitDepth = 0;
+    unsigned short colorMode = 0;
+    double xResolution = 72.0;
+    double yResolution = 72.0;
+    std::uint32_t resolutionUnit = 2;
+    unsigned long long imageResourcesOffset = 0;
+    unsigned long long layerMaskOffset = 0;
+    unsigned long long imageDataOffset = 0;
+    std::vector<unsigned char> paletteRed;
+    std::vector<unsigned char> paletteGreen;
+    std::vector<unsigned char> paletteBlue;
+    std::vector<unsigned char> colorModeBytes;
+    QByteArray iccProfile;
+    QByteArray thumbnailJpeg;
+    PsdThumbnailHeader thumbnailHeader;
+    std::int16_t transparencyIndex = -1;
+    std::int16_t indexedColorCount = -1;
+    std::set<std::uint32_t> alphaIdentifiers;
+    std::vector<PSDLayerStruct> layers;
+    std::int16_t targetLayerIndex = 0;
+    std::vector<std::uint16_t> layerGroups;
+    std::set<std::uint32_t> selectedLayerIds;
+    bool mergedTransparency = false;
+    bool textLayers = false;
+
+    // The largest side a PSB may have; no file that opens is larger.
+    static constexpr std::uint32_t kMaxSide = 300000;
+    // Deflate's best ratio: no compressed data gives more than this many bytes per byte.
+    static constexpr std::uint64_t kMaxExpansion = 1032;
+
+    BaseProgressEngine& Progress() { return *progress_; }
+
+private:
+    enum class Walk { Full, Thumbnail };
+    bool walkResources(unsigned long long offset, PContainerNode container, Walk walk);
+    // Bytes the device still holds after the current position.
+    std::uint64_t bytesLeft();
+    // The merged image's readers after the checks and the codec.
+    void prepareImage();
+    template <class T, class Layout>
+    void readMerged(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::PixelPlane* reduced, unsigned factor,
+                    bool alpha);
+    void readMergedByDepth(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::PixelPlane* reduced,
+                           unsigned factor, bool alpha);
+    std::uint32_t writeBlockHead(unsigned short id, std::uint32_t length);
+
+    std::unique_ptr<BaseProgressEngine> progress_;
+};
+
+} // namespace Tavno::Document::FileFormat

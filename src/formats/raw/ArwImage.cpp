@@ -89,7 +89,7 @@ void ArwFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
             p[0] = p[1] = p[2] = 0;
             p[c] = v;
         }
-        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(visibleWidth), 1), pixels.data(),
+        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(visibleWidth), int(y) + 1), pixels.data(),
                 unsigned(visibleWidth * format.pixelSize()), format);
         steps.NextStep();
     }

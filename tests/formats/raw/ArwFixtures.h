@@ -231,7 +231,7 @@ public:
         if (exifAt)
             ifd0.push_back(t.longs(0x8769, {exifAt}));
         if (privAt)
-            ifd0.push_back(t.longs(0xC634, {privAt}, 1));
+            ifd0.push_back({0xC634, 1, 4, t.enc32(privAt)});
         const std::uint32_t ifd0At = t.dir(ifd0, previewDirs.empty() ? 0 : previewDirs.front());
         t.setFirst(ifd0At);
         return t.data;

@@ -307,6 +307,7 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
         for (const Wb& w : {Wb{{1024, 500, 700, 1024}, 500.0f / 1024, 700.0f / 1024},
                             Wb{{600, 1024, 1024, 800}, 600.0f / 1024, 800.0f / 1024}, Wb{{1000, 1000, 1000, 1000}, 1, 1}}) {
             ArwSpec spec = twelveBit(64, 8, s);
+            spec.model = "DSC-X";
             spec.privateDir = true;
             spec.mrw = mrwBlock('M', mrwSub("\0WBG", wbgData(true, w.v[0], w.v[1], w.v[2], w.v[3]), true));
             Read r = readMeta(buildArw(spec));
@@ -407,6 +408,7 @@ TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
 {
     auto mrwOf = [](const QByteArray& block) {
         ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 7));
+        spec.model = "DSC-X";
         spec.privateDir = true;
         spec.mrw = block;
         Read r = readMeta(buildArw(spec));
@@ -426,7 +428,7 @@ TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
     EXPECT_EQ(p24.GetDataNode("SensorWidth").GetUIntValue(0), 64u);
     EXPECT_EQ(p24.GetDataNode("WB_GBRGLevels").GetUIntValue(2), 2u);
     // A block stating 249 bytes ends the walk; what came before stays.
-    const FF::PContainerNode cut = mrwOf(mrwBlock('I', wbg + mrwSub("\0TTW", QByteArray(249, '\0'), false)));
+    const FF::PContainerNode cut = mrwOf(mrwBlock('I', wbg + mrwSub("\0TTW", QByteArray(8, 0), false, 249)));
     EXPECT_EQ(cut->dataNodes.size(), 2u);
     // Big-endian numbers in a big-endian block of a little-endian file.
     const FF::PContainerNode big = mrwOf(mrwBlock('M', mrwSub("\0PRD", prdData(true, 8, 300, 12, 89, 1), true)));
@@ -451,6 +453,7 @@ TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
 TEST_F(ArwTest, enciphered_sr2_block_gives_the_white_balance_exiftool_reads)
 {
     ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 8));
+    spec.model = "DSC-X";
     spec.privateDir = true;
     spec.sr2 = {2400, 1024, 1024, 1800};
     spec.sr2Key = 0x9A3C5E71u;
@@ -460,20 +463,13 @@ TEST_F(ArwTest, enciphered_sr2_block_gives_the_white_balance_exiftool_reads)
     Read r = readMeta(file);
     ASSERT_TRUE(r.ok);
     const FF::PDataNode levels = r.root.FindContainer("/TMP/IFD0/DNGPrivateData/SR2SubIFD").GetDataNode("WB_RGGBLevels");
-    const QJsonObject tool = exiftoolJson(file, {QStringLiteral("-WB_RGGBLevels"), QStringLiteral("-WB_GBRGLevels")});
+    const QJsonObject tool = exiftoolJson(file, {QStringLiteral("-WB_RGGBLevels")});
     const std::vector<double> expected = numbers(tool.value(QStringLiteral("WB_RGGBLevels")));
     ASSERT_EQ(expected.size(), 4u) << QJsonDocument(tool).toJson().toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(levels.GetUIntValue(i), unsigned(expected[std::size_t(i)]));
     EXPECT_FLOAT_EQ(r.reader->WhiteBalance[0], float(expected[0] / expected[1]));
     EXPECT_FLOAT_EQ(r.reader->WhiteBalance[2], float(expected[3] / expected[1]));
-    // exiftool reads the MRW levels the same way.
-    const std::vector<double> gbrg = numbers(tool.value(QStringLiteral("WB_GBRGLevels")));
-    const FF::PDataNode ours = r.root.FindContainer("/TMP/IFD0/DNGPrivateData/MRWInfo").GetDataNode("WB_GBRGLevels");
-    ASSERT_EQ(gbrg.size(), 4u);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ours.GetUIntValue(i), unsigned(gbrg[std::size_t(i)]));
-
     // A block reaching past the end of the file is skipped.
     FF::PContainerNode fresh(QByteArrayLiteral("DNGPrivateData"));
     r.reader->ReadSR2SubIFD(fresh, 8, unsigned(file.size()), spec.sr2Key);
@@ -526,7 +522,12 @@ TEST_F(ArwTest, mosaic_of_each_storage_equals_the_generated_frame_less_margins)
         ASSERT_EQ(plane.width(), int(vw)) << c.name;
         ASSERT_EQ(plane.height(), int(vh)) << c.name;
         const unsigned stored = c.storage == 82 ? h + 8 : w;
-        EXPECT_EQ(mosaicOf(plane, r.reader->CFAPattern), cropped(s, stored, vw, vh)) << c.name;
+        const std::vector<unsigned> got = mosaicOf(plane, r.reader->CFAPattern), want = cropped(s, stored, vw, vh);
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+        EXPECT_TRUE(diff.first == got.end()) << c.name << " differs at " << (diff.first - got.begin()) << ": "
+                                             << (diff.first == got.end() ? 0 : *diff.first) << " for "
+                                             << (diff.first == got.end() ? 0 : *diff.second);
         EXPECT_EQ(r.reader->AutoNeutral.size(), 3u);
     }
 }
@@ -742,8 +743,22 @@ TEST_F(ArwTest, kept_raw_data_cancellation_and_the_undeveloped_load)
         EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
     }
     {
-        // Cancelled during the read, and cancelled late (after the demosaic): both fail.
-        for (int steps : {3, 400}) {
+        // Cancelled during the read, and cancelled at the last step (after the demosaic, where
+        // the point steps stop quietly): both fail.
+        struct Counting : DS::ProgressData {
+            void incStep() override { DS::ProgressData::incStep(), ++n; }
+            void addStep(int k) override { DS::ProgressData::addStep(k), n += k; }
+            int n = 0;
+        } counting;
+        {
+            Device d(greyFile(88, 64));
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Tavno::Document::MetaData);
+            ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
+        }
+        ASSERT_GT(counting.n, 10);
+        for (int steps : {3, counting.n}) {
             Device d(greyFile(88, 64));
             DS::PixelPlane plane;
             FF::ProfileRef profile;

@@ -43,6 +43,7 @@ struct ArwSpec {
     bool subIfd = true;
     unsigned width = 0; // SubIFD0 ImageWidth / ImageLength (0: none)
     unsigned height = 0;
+    unsigned bitsPerSample = 12; // the SubIFD0 BitsPerSample entry (0: none)
     QByteArray raw;
     bool stripOffsets = true;
     long long stripByteCounts = -1; // -1: the raw size
@@ -180,6 +181,8 @@ public:
                 sub.push_back(t.longs(0x0100, {s.width}));
             if (s.height)
                 sub.push_back(t.longs(0x0101, {s.height}));
+            if (s.bitsPerSample)
+                sub.push_back(t.shorts(0x0102, {std::uint16_t(s.bitsPerSample)}));
             sub.push_back(t.shorts(0x0103, {32767}));
             if (s.stripOffsets)
                 sub.push_back(t.longs(0x0111, {rawAt}));

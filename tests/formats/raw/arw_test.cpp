@@ -10,7 +10,10 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
+#include "document/DocumentData.h"
+#include "document/RasterLayer.h"
 #include "document/Snapshots.h"
+#include "formats/FormatCatalogue.h"
 #include "formats/raw/ArwFileStruct.h"
 #include "formats/raw/FileFormatArw.h"
 
@@ -479,6 +482,27 @@ TEST_F(ArwTest, enciphered_sr2_block_gives_the_white_balance_exiftool_reads)
 } // namespace
 namespace {
 
+TEST_F(ArwTest, maker_note_values_equal_exiftool_in_both_byte_orders)
+{
+    for (bool big : {false, true}) {
+        ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 17), big);
+        auto u32 = [&](std::uint32_t v) { return u32of(v, big); };
+        spec.maker = {{0xB021, 4, 1, u32(5500)}, {0xB027, 4, 1, u32(38)}, {0xB020, 4, 1, u32(2)},
+                      {0x0102, 4, 1, u32(3)}, {0xB047, 4, 1, u32(7)}};
+        const QByteArray file = buildArw(spec);
+        Read r = readMeta(file);
+        ASSERT_TRUE(r.ok);
+        const QJsonObject tool = exiftoolJson(file, {QStringLiteral("-MakerNotes:all")});
+        const FF::PContainerNode maker = r.root.FindContainer("/TMP/MakerNote");
+        // (exiftool names 0xB047 otherwise, so the duplicate "Quality" is not compared.)
+        for (const char* name : {"ColorTemperature", "LensType"}) {
+            const std::vector<double> expected = numbers(tool.value(QString::fromLatin1(name)));
+            ASSERT_EQ(expected.size(), 1u) << name << QJsonDocument(tool).toJson().toStdString();
+            EXPECT_EQ(maker.GetDataNode(QByteArray(name)).GetUIntValue(0), unsigned(expected[0])) << name << big;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- raw frames
 
 TEST_F(ArwTest, mosaic_of_each_storage_equals_the_generated_frame_less_margins)
@@ -723,7 +747,60 @@ TEST_F(ArwTest, developed_grey_is_neutral_with_hints_and_an_opaque_alpha)
     // The whole document: one opaque "Background" layer.
     Device again(greyFile(88, 24));
     Tavno::Document::snapshots_t states;
+    QImage preview;
     ASSERT_TRUE(format.LoadData(&again.buffer, states, nullptr));
+    ASSERT_EQ(states.snapshots.size(), 1u);
+    const auto& doc = states.snapshots[0].document;
+    ASSERT_EQ(doc->GetActiveLayers().layers.size(), 1u);
+    const auto& layer = doc->Get<Tavno::Document::RasterLayer>(doc->GetActiveLayers().layers[0]);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->Name(), QStringLiteral("Background"));
+    EXPECT_EQ(doc->GetChannelType(), int(DS::CT_UInt16));
+}
+
+TEST_F(ArwTest, registry_builds_the_sony_format_with_its_identity)
+{
+    FF::RegisterRawFormats();
+    std::unique_ptr<FF::FileFormatBase> arw(FF::CreateFormat(FF::eFileArw));
+    ASSERT_TRUE(dynamic_cast<FF::FileFormatArw*>(arw.get()));
+    EXPECT_STREQ(arw->Extension(), "arw");
+    EXPECT_STREQ(arw->SupportedExtensions(), "Sony raw format(*.arw)");
+    EXPECT_EQ(arw->FileFormatType(), FF::eFileArw);
+    EXPECT_EQ(int(arw->BaseCaps()), 8);
+    EXPECT_FALSE(arw->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    // The Canon formats stay placeholders until their readers exist.
+    std::unique_ptr<FF::FileFormatBase> cr2(FF::CreateFormat(FF::eFileCr2));
+    EXPECT_FALSE(dynamic_cast<FF::FileFormatRaw*>(cr2.get()));
+    FF::SetFormatCreator(FF::eFileArw, nullptr);
+}
+
+TEST_F(ArwTest, an_accepted_file_without_raw_data_is_a_damaged_file_to_the_loads)
+{
+    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 16));
+    spec.subIfd = false;
+    const QByteArray file = buildArw(spec);
+    FF::FileFormatArw format;
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+    }
+    format.lastError.clear();
+    Device d(file);
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    EXPECT_FALSE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+    // The lighter requests answer false and leave the error as it was.
+    format.lastError = QStringLiteral("earlier");
+    Device d2(file);
+    QImage image;
+    EXPECT_FALSE(format.LoadThumbnail(&d2.buffer, image, 160, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("earlier"));
 }
 
 TEST_F(ArwTest, kept_raw_data_cancellation_and_the_undeveloped_load)

@@ -41,12 +41,12 @@ const QByteArray& ArwFile()
             for (unsigned x = 0; x < kLineLength; ++x)
                 s[std::size_t(y) * kLineLength + x] = static_cast<unsigned short>(
                     200 + ((x * 3 + y * 5) % 1800) + ((x & 1) ? 600 : 0) + ((x * 7919u + y * 104729u) % 23u));
-        ArwTest::ArwSpec spec;
-        spec.model = "DSLR-A100";
-        spec.width = kLines;
-        spec.height = kLineLength - 8;
-        spec.raw = RawTest::toQt(RawTest::EncodeSony(s, kLineLength, kLines));
-        return ArwTest::buildArw(spec);
+        ArwTest::ArwLayout layout;
+        layout.model = "DSLR-A100";
+        layout.width = kLines;
+        layout.height = kLineLength - 8;
+        layout.raw = RawTest::toQt(RawTest::EncodeSony(s, kLineLength, kLines));
+        return ArwTest::buildArw(layout);
     }();
     return file;
 }

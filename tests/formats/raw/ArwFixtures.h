@@ -33,7 +33,7 @@ struct Preview {
     int orientation = 0; // 0: none
 };
 
-struct ArwSpec {
+struct ArwLayout {
     bool big = false;
     QByteArray make = "SONY";
     QByteArray model = "NEX-7"; // empty: no Model entry
@@ -144,7 +144,7 @@ inline QByteArray wbgData(bool big, std::uint16_t a, std::uint16_t b, std::uint1
 
 class ArwBuilder {
 public:
-    explicit ArwBuilder(const ArwSpec& spec) : s(spec), t(spec.big) { }
+    explicit ArwBuilder(const ArwLayout& layout) : s(layout), t(layout.big) { }
 
     TiffEntry entry(const Entry& e) { return t.bytes(e.tag, e.type, e.value, e.count); }
     QByteArray enc16s(const std::vector<std::uint16_t>& v)
@@ -245,9 +245,7 @@ public:
 private:
     QByteArray makerNote()
     {
-        // The maker note's entries hold absolute positions: it is laid out where it will land,
-        // at the end of the file as it stands plus nothing (the EXIF block is appended next).
-        // Its blocks are placed first so that their positions are known.
+        // The maker note's entries hold absolute positions: their blocks are placed first.
         std::vector<TiffEntry> entries;
         for (const Entry& e : s.maker)
             entries.push_back(entry(e));
@@ -266,10 +264,8 @@ private:
             }
             entries.push_back(t.raw(0xB028, 4, 1, t.dir(m)));
         }
-        // The directory is written out of place and copied into the maker note's value.
-        const std::uint32_t at = t.end();
-        const std::uint32_t header = s.makerHeader ? 12 : 0;
-        // Placeholder so that the directory's own blocks (already placed) stay where they are.
+        // The note's own bytes become the EXIF entry's value block; its entries point at blocks
+        // placed before it.
         QByteArray note;
         if (s.makerHeader)
             note += QByteArray("SONY DSC \0\0\0", 12);
@@ -277,8 +273,6 @@ private:
         for (const TiffEntry& e : entries)
             note += t.enc16(e.tag) + t.enc16(e.type) + t.enc32(e.count) + e.field;
         note += t.enc32(0);
-        (void)at;
-        (void)header;
         return note;
     }
 
@@ -292,9 +286,8 @@ private:
         if (!s.sr2.empty()) {
             // A little-endian directory whose offsets are file positions.
             const std::uint32_t at = t.end();
-            QByteArray block = u16le(1) + u16le(0x7313) + u16le(3) + u16le(0) + u16le(0) + u16le(4) + u16le(0);
-            // (tag, type 3, count 4 written as 32 bits, then the offset of the eight bytes)
-            block = u16le(1) + u16le(0x7313) + u16le(3) + u32of(4, false) + u32of(at + 2 + 12 + 4, false) +
+            // One entry (tag, type 3, count 4, the offset of its eight bytes), no next directory.
+            QByteArray block = u16le(1) + u16le(0x7313) + u16le(3) + u32of(4, false) + u32of(at + 2 + 12 + 4, false) +
                 u32of(0, false);
             for (std::uint16_t v : s.sr2)
                 block += u16le(v);
@@ -307,13 +300,13 @@ private:
         return t.dir(e);
     }
 
-    ArwSpec s;
+    ArwLayout s;
     TiffBytes t;
 };
 
-inline QByteArray buildArw(const ArwSpec& spec)
+inline QByteArray buildArw(const ArwLayout& layout)
 {
-    ArwBuilder b(spec);
+    ArwBuilder b(layout);
     return b.build();
 }
 

@@ -30,20 +30,20 @@ QByteArray sample()
     RawTest::Samples s(std::size_t(w) * h);
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] = static_cast<unsigned short>(200 + (i * 37) % 3000);
-    ArwSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.raw = RawTest::toQt(RawTest::PackRaw12R(s));
-    spec.cfa = QByteArray("\x00\x01\x01\x02", 4);
-    spec.sonyCurve = {8000, 10000, 12000, 16000};
-    spec.maker = {{0xB021, 4, 1, u32of(5500, false)}, {0xB027, 4, 1, u32of(38, false)}};
-    spec.minolta = {{0x0020, 7, 1, {}}, {0x0000, 7, 4, QByteArray("MLT0", 4)}};
-    spec.a100 = {2000, 1000, 1500};
-    spec.privateDir = true;
-    spec.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 16, 96, 12, 89, 1), false) +
+    ArwLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.raw = RawTest::toQt(RawTest::PackRaw12R(s));
+    layout.cfa = QByteArray("\x00\x01\x01\x02", 4);
+    layout.sonyCurve = {8000, 10000, 12000, 16000};
+    layout.maker = {{0xB021, 4, 1, u32of(5500, false)}, {0xB027, 4, 1, u32of(38, false)}};
+    layout.minolta = {{0x0020, 7, 1, {}}, {0x0000, 7, 4, QByteArray("MLT0", 4)}};
+    layout.a100 = {2000, 1000, 1500};
+    layout.privateDir = true;
+    layout.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 16, 96, 12, 89, 1), false) +
                                  mrwSub("\0WBG", wbgData(false, 1024, 500, 700, 1024), false));
-    spec.sr2 = {2400, 1024, 1024, 1800};
-    return buildArw(spec);
+    layout.sr2 = {2400, 1024, 1024, 1800};
+    return buildArw(layout);
 }
 
 // Runs every entry point; the largest heap request they made.
@@ -124,12 +124,12 @@ TEST(ArwHostile, seeded_corruption_stays_within_what_the_file_justifies)
 TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
 {
     for (const auto& [w, h] : std::vector<std::pair<unsigned, unsigned>>{{60000, 60000}, {4000000000u, 2}, {96, 3000000}}) {
-        ArwSpec spec;
-        spec.model = "DSC-X";
-        spec.width = w;
-        spec.height = h;
-        spec.raw = QByteArray(2304, '\x11');
-        QByteArray data = buildArw(spec);
+        ArwLayout layout;
+        layout.model = "DSC-X";
+        layout.width = w;
+        layout.height = h;
+        layout.raw = QByteArray(2304, '\x11');
+        QByteArray data = buildArw(layout);
         QBuffer b(&data);
         FF::FileFormatArw format;
         DS::PixelPlane plane;

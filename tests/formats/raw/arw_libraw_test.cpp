@@ -92,16 +92,16 @@ TEST(ArwLibRaw, packed_and_eight_bit_frames_equal_libraw_over_the_visible_area)
 {
     const unsigned w = 128, h = 32;
     for (bool eight : {false, true}) {
-        ArwSpec spec;
-        spec.width = w;
-        spec.height = h;
+        ArwLayout layout;
+        layout.width = w;
+        layout.height = h;
         if (eight) {
-            spec.raw = encodeSony8(frameSamples(w, h, 300, 100, 21), w, h);
-            spec.stripByteCounts = (long long)w * h;
+            layout.raw = encodeSony8(frameSamples(w, h, 300, 100, 21), w, h);
+            layout.stripByteCounts = (long long)w * h;
         } else {
-            spec.raw = RawTest::toQt(RawTest::PackRaw12R(frameSamples(w, h, 150, 3000, 22)));
+            layout.raw = RawTest::toQt(RawTest::PackRaw12R(frameSamples(w, h, 150, 3000, 22)));
         }
-        const QByteArray file = buildArw(spec);
+        const QByteArray file = buildArw(layout);
         const Peer peer = librawUnpacked(file);
         ASSERT_FALSE(peer.raw.empty()) << "LibRaw refused the file";
         const Ours ours = ourMosaic(file);
@@ -122,13 +122,13 @@ TEST(ArwLibRaw, huffman_frame_equals_libraw_turned_back)
 {
     // The A100 stores its frame turned: our lines are LibRaw's columns, from the right; LibRaw
     // keeps the first rows of its columns (its visible height).
-    ArwSpec spec;
-    spec.model = "DSLR-A100";
-    spec.width = 40;
-    spec.height = 24;
-    const unsigned lineLength = spec.height + 8, lines = spec.width;
-    spec.raw = RawTest::toQt(RawTest::EncodeSony(frameSamples(lineLength, lines, 100, 3500, 23), lineLength, lines));
-    const QByteArray file = buildArw(spec);
+    ArwLayout layout;
+    layout.model = "DSLR-A100";
+    layout.width = 40;
+    layout.height = 24;
+    const unsigned lineLength = layout.height + 8, lines = layout.width;
+    layout.raw = RawTest::toQt(RawTest::EncodeSony(frameSamples(lineLength, lines, 100, 3500, 23), lineLength, lines));
+    const QByteArray file = buildArw(layout);
     const Peer peer = librawUnpacked(file);
     ASSERT_FALSE(peer.raw.empty()) << "LibRaw refused the file";
     const Ours ours = ourMosaic(file);

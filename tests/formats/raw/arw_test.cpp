@@ -142,14 +142,14 @@ std::vector<double> numbers(const QJsonValue& v)
 }
 
 // A 12-bit NEX-7 file of w x h stored samples.
-ArwSpec twelveBit(unsigned w, unsigned h, const Samples& s, bool big = false)
+ArwLayout twelveBit(unsigned w, unsigned h, const Samples& s, bool big = false)
 {
-    ArwSpec spec;
-    spec.big = big;
-    spec.width = w;
-    spec.height = h;
-    spec.raw = toBytes(RawTest::PackRaw12R(s));
-    return spec;
+    ArwLayout layout;
+    layout.big = big;
+    layout.width = w;
+    layout.height = h;
+    layout.raw = toBytes(RawTest::PackRaw12R(s));
+    return layout;
 }
 
 // ---------------------------------------------------------------- probes
@@ -171,11 +171,11 @@ TEST_F(ArwTest, probe_takes_sony_files_with_a_maker_note_and_refuses_the_rest)
     };
     for (const Case& c : cases) {
         for (bool big : {false, true}) {
-            ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 1), big);
-            spec.make = c.make;
-            spec.exif = c.exif;
-            spec.makerNote = c.makerNote;
-            Device d(buildArw(spec));
+            ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 1), big);
+            layout.make = c.make;
+            layout.exif = c.exif;
+            layout.makerNote = c.makerNote;
+            Device d(buildArw(layout));
             QString error;
             EXPECT_EQ(FF::CanLoadArw(&d.buffer, error), c.accepted) << c.name << big;
             if (!c.accepted)
@@ -240,37 +240,37 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
     const Samples s = frameSamples(64, 8, 200, 100, 2);
     {
         // Raw data from StripOffsets, or from the SubIFD0 directory itself without it.
-        ArwSpec spec = twelveBit(64, 8, s);
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout = twelveBit(64, 8, s);
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
-        ArwBuilder b(spec);
+        ArwBuilder b(layout);
         b.build();
         EXPECT_EQ(r.reader->stripOffsets, std::vector<unsigned>{b.rawOffset});
-        spec.stripOffsets = false;
-        Read n = readMeta(buildArw(spec));
+        layout.stripOffsets = false;
+        Read n = readMeta(buildArw(layout));
         ASSERT_TRUE(n.ok);
         EXPECT_EQ(n.reader->stripOffsets.front(),
                   n.root.FindContainer("/TMP/IFD0/SubIFD0").GetAttribute("IFD").toUInt());
-        spec.subIfd = false;
-        Read none = readMeta(buildArw(spec));
+        layout.subIfd = false;
+        Read none = readMeta(buildArw(layout));
         EXPECT_FALSE(none.ok);
         EXPECT_EQ(none.reader->Model, QStringLiteral("NEX-7"));
         EXPECT_FLOAT_EQ(none.reader->ExposureTime, 1.0f / 125.0f);
     }
     {
         // IFD0 ImageLength + 8 without one in SubIFD0.
-        ArwSpec spec = twelveBit(64, 0, s);
-        spec.model = "X";
-        spec.ifd0Length = 2000;
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout = twelveBit(64, 0, s);
+        layout.model = "X";
+        layout.ifd0Length = 2000;
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.reader->RawHeight, 2008u);
     }
     {
         // " NEX-7 " trimmed: its key, margin 24, 6024 columns give 6000.
-        ArwSpec spec = twelveBit(6024, 2, frameSamples(6024, 2, 200, 100, 3));
-        spec.model = " NEX-7 ";
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout = twelveBit(6024, 2, frameSamples(6024, 2, 200, 100, 3));
+        layout.model = " NEX-7 ";
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.reader->ModelKey, 0x771339D2u);
         EXPECT_EQ(r.reader->ModelKey, pythonCrc32(" NEX-7 "));
@@ -284,22 +284,22 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
     }
     {
         // StripByteCounts = w x h: 8 bits, black 256.
-        ArwSpec spec = twelveBit(64, 8, s);
-        spec.model = "DSC-X";
-        spec.stripByteCounts = 64 * 8;
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout = twelveBit(64, 8, s);
+        layout.model = "DSC-X";
+        layout.stripByteCounts = 64 * 8;
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.reader->BitsPerSample, 8u);
         EXPECT_EQ(r.reader->BlackLevel, (std::vector<unsigned short>{256, 256, 256}));
     }
     {
         // SonyCurve knots; three values leave none.
-        ArwSpec spec = twelveBit(64, 8, s);
-        spec.sonyCurve = {8000, 10000, 12000, 16000};
-        EXPECT_EQ(readMeta(buildArw(spec)).reader->sonyCurve,
+        ArwLayout layout = twelveBit(64, 8, s);
+        layout.sonyCurve = {8000, 10000, 12000, 16000};
+        EXPECT_EQ(readMeta(buildArw(layout)).reader->sonyCurve,
                   (std::vector<unsigned short>{0, 2000, 2500, 3000, 4000, 4095}));
-        spec.sonyCurve = {8000, 10000, 12000};
-        EXPECT_TRUE(readMeta(buildArw(spec)).reader->sonyCurve.empty());
+        layout.sonyCurve = {8000, 10000, 12000};
+        EXPECT_TRUE(readMeta(buildArw(layout)).reader->sonyCurve.empty());
     }
     {
         // WB_GBRGLevels: both pair layouts, and one that changes nothing.
@@ -309,11 +309,11 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
         };
         for (const Wb& w : {Wb{{1024, 500, 700, 1024}, 500.0f / 1024, 700.0f / 1024},
                             Wb{{600, 1024, 1024, 800}, 600.0f / 1024, 800.0f / 1024}, Wb{{1000, 1000, 1000, 1000}, 1, 1}}) {
-            ArwSpec spec = twelveBit(64, 8, s);
-            spec.model = "DSC-X";
-            spec.privateDir = true;
-            spec.mrw = mrwBlock('M', mrwSub("\0WBG", wbgData(true, w.v[0], w.v[1], w.v[2], w.v[3]), true));
-            Read r = readMeta(buildArw(spec));
+            ArwLayout layout = twelveBit(64, 8, s);
+            layout.model = "DSC-X";
+            layout.privateDir = true;
+            layout.mrw = mrwBlock('M', mrwSub("\0WBG", wbgData(true, w.v[0], w.v[1], w.v[2], w.v[3]), true));
+            Read r = readMeta(buildArw(layout));
             ASSERT_TRUE(r.ok);
             EXPECT_FLOAT_EQ(r.reader->WhiteBalance[0], w.red);
             EXPECT_FLOAT_EQ(r.reader->WhiteBalance[2], w.blue);
@@ -323,12 +323,12 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
     }
     {
         // Storage 82 on 3872 x 2608: transposed frame, black 0, GBRG, orientation 1 -> 6.
-        ArwSpec spec;
-        spec.model = "DSLR-A100";
-        spec.width = 3872;
-        spec.height = 2608;
-        spec.raw = QByteArray(64, '\0');
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout;
+        layout.model = "DSLR-A100";
+        layout.width = 3872;
+        layout.height = 2608;
+        layout.raw = QByteArray(64, '\0');
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.reader->storageMethod, 82u);
         EXPECT_EQ(r.reader->RawWidth, 2616u);
@@ -340,11 +340,11 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
     {
         // BayerPattern 4 replaces the file's CFAPattern by GBRG; 1 keeps it.
         for (int bayer : {4, 1}) {
-            ArwSpec spec = twelveBit(64, 8, s);
-            spec.cfa = QByteArray("\x00\x01\x01\x02", 4);
-            spec.privateDir = true;
-            spec.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 8, 64, 12, 89, char(bayer)), false));
-            Read r = readMeta(buildArw(spec));
+            ArwLayout layout = twelveBit(64, 8, s);
+            layout.cfa = QByteArray("\x00\x01\x01\x02", 4);
+            layout.privateDir = true;
+            layout.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 8, 64, 12, 89, char(bayer)), false));
+            Read r = readMeta(buildArw(layout));
             ASSERT_TRUE(r.ok);
             EXPECT_EQ(r.reader->CFAPattern, bayer == 4 ? RawTest::bayerPattern(1, 2, 0, 1) : RawTest::rggb()) << bayer;
         }
@@ -354,12 +354,12 @@ TEST_F(ArwTest, metadata_step_follows_the_stated_cases)
 TEST_F(ArwTest, cfa_pattern_repeats_whole_copies_and_ignores_an_empty_value)
 {
     const Samples s = frameSamples(64, 8, 200, 100, 4);
-    ArwSpec spec = twelveBit(64, 8, s);
-    spec.cfa = QByteArray("\x01\x02\x00\x01", 4);
-    EXPECT_EQ(readMeta(buildArw(spec)).reader->CFAPattern, RawTest::bayerPattern(1, 2, 0, 1));
+    ArwLayout layout = twelveBit(64, 8, s);
+    layout.cfa = QByteArray("\x01\x02\x00\x01", 4);
+    EXPECT_EQ(readMeta(buildArw(layout)).reader->CFAPattern, RawTest::bayerPattern(1, 2, 0, 1));
     // Three codes: five whole copies, the last cell 0.
-    spec.cfa = QByteArray("\x02\x01\x03", 3);
-    Read three = readMeta(buildArw(spec));
+    layout.cfa = QByteArray("\x02\x01\x03", 3);
+    Read three = readMeta(buildArw(layout));
     QByteArray expected;
     for (int k = 0; k < 5; ++k)
         expected += QByteArray("\x02\x01\x01", 3);
@@ -370,14 +370,14 @@ TEST_F(ArwTest, cfa_pattern_repeats_whole_copies_and_ignores_an_empty_value)
 TEST_F(ArwTest, unsound_frames_and_depths_are_damaged_files)
 {
     // A NEX-7 frame no wider than its margin, and MRW bit depths 0 and 17.
-    ArwSpec narrow = twelveBit(24, 8, frameSamples(24, 8, 200, 100, 5));
+    ArwLayout narrow = twelveBit(24, 8, frameSamples(24, 8, 200, 100, 5));
     Read r;
     EXPECT_EQ(RawTest::formatErrorOf([&] { r = readMeta(buildArw(narrow)); }), "Damaged file!");
     for (unsigned char depth : {0, 17}) {
-        ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 5));
-        spec.privateDir = true;
-        spec.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 8, 64, depth, 89, 1), false));
-        EXPECT_EQ(RawTest::formatErrorOf([&] { r = readMeta(buildArw(spec)); }), "Damaged file!") << int(depth);
+        ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 5));
+        layout.privateDir = true;
+        layout.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 8, 64, depth, 89, 1), false));
+        EXPECT_EQ(RawTest::formatErrorOf([&] { r = readMeta(buildArw(layout)); }), "Damaged file!") << int(depth);
     }
 }
 
@@ -386,14 +386,14 @@ TEST_F(ArwTest, unsound_frames_and_depths_are_damaged_files)
 TEST_F(ArwTest, maker_note_with_or_without_header_names_and_replaces_entries)
 {
     for (bool header : {true, false}) {
-        ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 6));
-        spec.makerHeader = header;
-        spec.maker = {{0x0102, 4, 1, u32of(3, false)},
+        ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 6));
+        layout.makerHeader = header;
+        layout.maker = {{0x0102, 4, 1, u32of(3, false)},
                       {0x2002, 3, 1, QByteArray("\x05\x00", 2)},
                       {0xB021, 4, 1, u32of(5500, false)},
                       {0xB027, 4, 1, u32of(38, false)},
                       {0xB047, 4, 1, u32of(7, false)}};
-        Read r = readMeta(buildArw(spec));
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok);
         const FF::PContainerNode maker = r.root.FindContainer("/TMP/MakerNote");
         int qualities = 0;
@@ -410,11 +410,11 @@ TEST_F(ArwTest, maker_note_with_or_without_header_names_and_replaces_entries)
 TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
 {
     auto mrwOf = [](const QByteArray& block) {
-        ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 7));
-        spec.model = "DSC-X";
-        spec.privateDir = true;
-        spec.mrw = block;
-        Read r = readMeta(buildArw(spec));
+        ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 7));
+        layout.model = "DSC-X";
+        layout.privateDir = true;
+        layout.mrw = block;
+        Read r = readMeta(buildArw(layout));
         return r.root.FindContainer("/TMP/IFD0/DNGPrivateData/MRWInfo");
     };
     const QByteArray wbg = mrwSub("\0WBG", wbgData(false, 1024, 1, 2, 1024), false);
@@ -439,11 +439,11 @@ TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
 
     // Minolta directory: WBInfoA100 big-endian in an II file; the entries after it read again
     // in the file's order.
-    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 7));
-    spec.model = "DSC-X";
-    spec.minolta = {{0x0020, 7, 1, {}}, {0x0000, 7, 4, QByteArray("MLT0", 4)}};
-    spec.a100 = {2000, 1000, 1500};
-    Read r = readMeta(buildArw(spec));
+    ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 7));
+    layout.model = "DSC-X";
+    layout.minolta = {{0x0020, 7, 1, {}}, {0x0000, 7, 4, QByteArray("MLT0", 4)}};
+    layout.a100 = {2000, 1000, 1500};
+    Read r = readMeta(buildArw(layout));
     ASSERT_TRUE(r.ok);
     const FF::PContainerNode tags = r.root.FindContainer("/TMP/MakerNote/MinoltaTags");
     EXPECT_EQ(tags.GetDataNode("WBInfoA100").GetUIntValue(0), 2000u);
@@ -455,14 +455,14 @@ TEST_F(ArwTest, minolta_blocks_follow_their_lengths_orders_and_limits)
 
 TEST_F(ArwTest, enciphered_sr2_block_gives_the_white_balance_exiftool_reads)
 {
-    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 8));
-    spec.model = "DSC-X";
-    spec.privateDir = true;
-    spec.sr2 = {2400, 1024, 1024, 1800};
-    spec.sr2Key = 0x9A3C5E71u;
+    ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 8));
+    layout.model = "DSC-X";
+    layout.privateDir = true;
+    layout.sr2 = {2400, 1024, 1024, 1800};
+    layout.sr2Key = 0x9A3C5E71u;
     // The MRW balance is overridden by the SR2 one.
-    spec.mrw = mrwBlock('M', mrwSub("\0WBG", wbgData(true, 1024, 500, 700, 1024), true));
-    const QByteArray file = buildArw(spec);
+    layout.mrw = mrwBlock('M', mrwSub("\0WBG", wbgData(true, 1024, 500, 700, 1024), true));
+    const QByteArray file = buildArw(layout);
     Read r = readMeta(file);
     ASSERT_TRUE(r.ok);
     const FF::PDataNode levels = r.root.FindContainer("/TMP/IFD0/DNGPrivateData/SR2SubIFD").GetDataNode("WB_RGGBLevels");
@@ -475,7 +475,7 @@ TEST_F(ArwTest, enciphered_sr2_block_gives_the_white_balance_exiftool_reads)
     EXPECT_FLOAT_EQ(r.reader->WhiteBalance[2], float(expected[3] / expected[1]));
     // A block reaching past the end of the file is skipped.
     FF::PContainerNode fresh(QByteArrayLiteral("DNGPrivateData"));
-    r.reader->ReadSR2SubIFD(fresh, 8, unsigned(file.size()), spec.sr2Key);
+    r.reader->ReadSR2SubIFD(fresh, 8, unsigned(file.size()), layout.sr2Key);
     EXPECT_TRUE(fresh.GetSubContainer("SR2SubIFD").IsEmpty());
 }
 
@@ -485,11 +485,11 @@ namespace {
 TEST_F(ArwTest, maker_note_values_equal_exiftool_in_both_byte_orders)
 {
     for (bool big : {false, true}) {
-        ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 17), big);
+        ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 17), big);
         auto u32 = [&](std::uint32_t v) { return u32of(v, big); };
-        spec.maker = {{0xB021, 4, 1, u32(5500)}, {0xB027, 4, 1, u32(38)}, {0xB020, 4, 1, u32(2)},
+        layout.maker = {{0xB021, 4, 1, u32(5500)}, {0xB027, 4, 1, u32(38)}, {0xB020, 4, 1, u32(2)},
                       {0x0102, 4, 1, u32(3)}, {0xB047, 4, 1, u32(7)}};
-        const QByteArray file = buildArw(spec);
+        const QByteArray file = buildArw(layout);
         Read r = readMeta(file);
         ASSERT_TRUE(r.ok);
         const QJsonObject tool = exiftoolJson(file, {QStringLiteral("-MakerNotes:all")});
@@ -514,31 +514,31 @@ TEST_F(ArwTest, mosaic_of_each_storage_equals_the_generated_frame_less_margins)
     };
     for (const Case& c : {Case{"12-bit II", false, 12}, Case{"12-bit MM", true, 12}, Case{"8-bit", false, 8},
                           Case{"Huffman", false, 82}, Case{"Huffman MM", true, 82}}) {
-        ArwSpec spec;
-        spec.big = c.big;
+        ArwLayout layout;
+        layout.big = c.big;
         Samples s;
         unsigned w = 96, h = 10, vw = 72, vh = 10; // NEX-7: 24 columns of margin
         if (c.storage == 12) {
             s = frameSamples(w, h, 150, 3000, 9);
-            spec.raw = toBytes(RawTest::PackRaw12R(s));
+            layout.raw = toBytes(RawTest::PackRaw12R(s));
         } else if (c.storage == 8) {
             s = frameSamples(w, h, 300, 100, 10);
-            spec.raw = encodeSony8(s, w, h);
-            spec.stripByteCounts = (long long)w * h;
+            layout.raw = encodeSony8(s, w, h);
+            layout.stripByteCounts = (long long)w * h;
         } else {
             // A100: the stored frame is transposed; its lines are height + 8 samples long.
-            spec.model = "DSLR-A100";
+            layout.model = "DSLR-A100";
             w = 40;
             h = 24;
             const unsigned lineLength = h + 8, lines = w;
             s = frameSamples(lineLength, lines, 100, 3500, 11);
-            spec.raw = toBytes(RawTest::EncodeSony(s, lineLength, lines));
+            layout.raw = toBytes(RawTest::EncodeSony(s, lineLength, lines));
             vw = lineLength;
             vh = lines;
         }
-        spec.width = w;
-        spec.height = h;
-        Read r = readMeta(buildArw(spec));
+        layout.width = w;
+        layout.height = h;
+        Read r = readMeta(buildArw(layout));
         ASSERT_TRUE(r.ok) << c.name;
         r.reader->SetCodec();
         DS::PixelPlane plane;
@@ -560,10 +560,10 @@ TEST_F(ArwTest, cut_raw_data_fills_the_rows_it_holds)
 {
     const unsigned w = 64, h = 16;
     const Samples s = frameSamples(w, h, 150, 3000, 12);
-    ArwSpec spec = twelveBit(w, h, s);
-    spec.model = "DSC-X";
-    QByteArray file = buildArw(spec);
-    ArwBuilder b(spec);
+    ArwLayout layout = twelveBit(w, h, s);
+    layout.model = "DSC-X";
+    QByteArray file = buildArw(layout);
+    ArwBuilder b(layout);
     b.build();
     // Overwrite the second half of the frame's bytes with a cut: move the directories before
     // the raw data is impossible here, so the file is kept whole and the strip offset moved.
@@ -571,7 +571,7 @@ TEST_F(ArwTest, cut_raw_data_fills_the_rows_it_holds)
     ASSERT_TRUE(r.ok);
     const unsigned half = w * h / 2 * 3 / 2;
     r.reader->stripOffsets[0] = unsigned(file.size()) - half;
-    QByteArray tail = spec.raw.left(int(half));
+    QByteArray tail = layout.raw.left(int(half));
     // A reader over the file with the first half of the frame at its very end.
     QByteArray moved = file + tail;
     Read m = readMeta(moved);
@@ -599,14 +599,14 @@ TEST_F(ArwTest, image_information_uses_its_own_geometry)
     };
     for (const Case& c : {Case{"NEX-7", 6048, 4024, 1, true, 6024, 4024}, Case{"NEX-7", 6048, 4024, 6, true, 4024, 6024},
                           Case{"DSLR-A100", 0, 0, 1, false, 3872, 2608}, Case{"ILCE-5100", 6048, 4024, 1, true, 6048, 4024}}) {
-        ArwSpec spec;
-        spec.model = c.model;
-        spec.orientation = c.orientation;
-        spec.subIfd = c.sub;
-        spec.width = c.w;
-        spec.height = c.h;
-        spec.raw = QByteArray(16, '\0');
-        Device d(buildArw(spec));
+        ArwLayout layout;
+        layout.model = c.model;
+        layout.orientation = c.orientation;
+        layout.subIfd = c.sub;
+        layout.width = c.w;
+        layout.height = c.h;
+        layout.raw = QByteArray(16, '\0');
+        Device d(buildArw(layout));
         FF::FileFormatArw format;
         FF::ImageInfoStruct info;
         ASSERT_TRUE(format.GetImageInfo(&d.buffer, info)) << c.model.constData();
@@ -617,7 +617,7 @@ TEST_F(ArwTest, image_information_uses_its_own_geometry)
         EXPECT_EQ(info.colorSpace, 2u);
     }
     // A NEX-7 frame narrower than its margin has no size.
-    ArwSpec narrow;
+    ArwLayout narrow;
     narrow.width = 20;
     narrow.height = 8;
     narrow.raw = QByteArray(16, '\0');
@@ -635,9 +635,9 @@ QByteArray jpegOf(int w, int h)
 
 TEST_F(ArwTest, previews_are_chosen_by_size_and_reduced_by_the_format)
 {
-    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 13));
-    spec.previews = {{jpegOf(1616, 1080), 1616, 1080, 0}, {jpegOf(160, 120), 160, 120, 0}};
-    const QByteArray file = buildArw(spec);
+    ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 13));
+    layout.previews = {{jpegOf(1616, 1080), 1616, 1080, 0}, {jpegOf(160, 120), 160, 120, 0}};
+    const QByteArray file = buildArw(layout);
     Read r = readMeta(file);
     ASSERT_TRUE(r.ok);
     for (const auto& [size, w, h] : std::vector<std::tuple<unsigned, int, int>>{{160, 160, 120}, {161, 1616, 1080}}) {
@@ -658,9 +658,18 @@ TEST_F(ArwTest, previews_are_chosen_by_size_and_reduced_by_the_format)
     Device d2(file);
     const auto sizes = FF::FileFormatArw().GetThumbnailSizes(&d2.buffer);
     EXPECT_EQ(sizes.size(), 3u);
+    // A developed load makes its 160-pixel preview from the 160 x 120 JPEG.
+    Device d3(file);
+    DS::PixelPlane developed;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    QImage preview;
+    ASSERT_TRUE(FF::FileFormatArw().LoadPlane(&d3.buffer, developed, profile, meta, &preview, nullptr));
+    EXPECT_EQ(preview.width(), 160);
+    EXPECT_EQ(preview.height(), 120);
     // A preview with its own orientation 6 comes turned.
-    spec.previews = {{jpegOf(160, 120), 160, 120, 6}};
-    Read turned = readMeta(buildArw(spec));
+    layout.previews = {{jpegOf(160, 120), 160, 120, 6}};
+    Read turned = readMeta(buildArw(layout));
     DS::PixelPlane plane;
     ASSERT_TRUE(turned.reader->LoadThumbnail(turned.root, plane, 100, nullptr));
     EXPECT_EQ(plane.width(), 120);
@@ -678,9 +687,9 @@ TEST_F(ArwTest, lenses_and_matrices_come_from_the_tables)
     EXPECT_TRUE(FF::ArwFileStruct::GetLensType(4294967295u).empty());
 
     // No Model: the fallback, which is set A14 (the matrices of model key 0x19FA4159).
-    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 14));
-    spec.model.clear();
-    Read r = readMeta(buildArw(spec));
+    ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 14));
+    layout.model.clear();
+    Read r = readMeta(buildArw(layout));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.reader->ModelKey, 0u);
     r.reader->SetMatrix();
@@ -710,12 +719,12 @@ QByteArray greyFile(unsigned w, unsigned h, int orientation = 1)
             const int c = pattern[(y & 7) * 2 + (x & 1)];
             s[std::size_t(y) * w + x] = static_cast<unsigned short>(c == 1 ? 1600 : 900);
         }
-    ArwSpec spec = twelveBit(w, h, s);
-    spec.orientation = orientation;
-    spec.privateDir = true;
+    ArwLayout layout = twelveBit(w, h, s);
+    layout.orientation = orientation;
+    layout.privateDir = true;
     // Red and blue gains that bring 900 - 128 up to 1600 - 128.
-    spec.sr2 = {1472, 772, 772, 1472};
-    return buildArw(spec);
+    layout.sr2 = {1472, 772, 772, 1472};
+    return buildArw(layout);
 }
 
 TEST_F(ArwTest, developed_grey_is_neutral_with_hints_and_an_opaque_alpha)
@@ -729,7 +738,8 @@ TEST_F(ArwTest, developed_grey_is_neutral_with_hints_and_an_opaque_alpha)
     EXPECT_EQ(plane.colorChannelType(), DS::CT_UInt16);
     EXPECT_EQ(plane.width(), 24);
     EXPECT_EQ(plane.height(), 64);
-    EXPECT_TRUE(profile);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile.get(), DS::ManagerCMM_Profile()->GetDefault(DS::CS_RGB).get());
     const std::vector<unsigned short> rgba = RawTest::read<unsigned short>(
         plane, DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt16);
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
@@ -776,9 +786,9 @@ TEST_F(ArwTest, registry_builds_the_sony_format_with_its_identity)
 
 TEST_F(ArwTest, an_accepted_file_without_raw_data_is_a_damaged_file_to_the_loads)
 {
-    ArwSpec spec = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 16));
-    spec.subIfd = false;
-    const QByteArray file = buildArw(spec);
+    ArwLayout layout = twelveBit(64, 8, frameSamples(64, 8, 200, 100, 16));
+    layout.subIfd = false;
+    const QByteArray file = buildArw(layout);
     FF::FileFormatArw format;
     {
         Device d(file);

@@ -562,28 +562,37 @@ TEST_F(ArwTest, cut_raw_data_fills_the_rows_it_holds)
     const Samples s = frameSamples(w, h, 150, 3000, 12);
     ArwLayout layout = twelveBit(w, h, s);
     layout.model = "DSC-X";
-    QByteArray file = buildArw(layout);
-    ArwBuilder b(layout);
-    b.build();
-    // Overwrite the second half of the frame's bytes with a cut: move the directories before
-    // the raw data is impossible here, so the file is kept whole and the strip offset moved.
-    Read r = readMeta(file);
-    ASSERT_TRUE(r.ok);
+    const QByteArray file = buildArw(layout);
+    // The first half of the frame copied to the very end of the file, and the strip read from
+    // there: the data ends half-way down the frame.
     const unsigned half = w * h / 2 * 3 / 2;
-    r.reader->stripOffsets[0] = unsigned(file.size()) - half;
-    QByteArray tail = layout.raw.left(int(half));
-    // A reader over the file with the first half of the frame at its very end.
-    QByteArray moved = file + tail;
-    Read m = readMeta(moved);
+    Read m = readMeta(file + layout.raw.left(int(half)));
     ASSERT_TRUE(m.ok);
     m.reader->stripOffsets[0] = unsigned(file.size());
+    m.reader->BlackLevel.clear();
     m.reader->SetCodec();
     DS::PixelPlane plane;
     m.reader->ReadImage(plane, nullptr);
+    ASSERT_EQ(plane.height(), int(h));
     const std::vector<unsigned> got = mosaicOf(plane, m.reader->CFAPattern);
     const std::vector<unsigned> want = cropped(s, w, w, h / 2);
-    ASSERT_GE(got.size(), want.size());
+    ASSERT_EQ(got.size(), std::size_t(w) * h);
     EXPECT_EQ(std::vector<unsigned>(got.begin(), got.begin() + long(want.size())), want);
+    EXPECT_TRUE(std::all_of(got.begin() + long(want.size()), got.end(), [](unsigned v) { return v == 0; }));
+    // The levels come from the rows read, against the whole frame's count: a colour's estimate
+    // is the value at which its sorted samples reach 1/256 of its share (red and blue a quarter
+    // of the frame, green half): the smallest red and blue, the second smallest green.
+    std::vector<unsigned> byColour[3];
+    for (unsigned y = 0; y < h / 2; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            byColour[int(RawTest::rggb()[int((y & 7) * 2 + (x & 1))])].push_back(s[std::size_t(y) * w + x]);
+    for (auto& v : byColour)
+        std::sort(v.begin(), v.end());
+    EXPECT_EQ(m.reader->BlackLevel,
+              (std::vector<unsigned short>{static_cast<unsigned short>(byColour[0][0]),
+                                           static_cast<unsigned short>(byColour[1][1]),
+                                           static_cast<unsigned short>(byColour[2][0])}));
+    EXPECT_EQ(m.reader->AutoNeutral.size(), 3u);
 }
 
 // ---------------------------------------------------------------- image information

@@ -21,6 +21,9 @@
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
 #include "formats/FileFormatManager.h"
+#ifdef MATTECORE_CONVERT_RAW
+#include "formats/raw/FileFormatRaw.h"
+#endif
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FileSaveOptionsTiff.h"
 
@@ -98,6 +101,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Tavno::CMM::initPixelColourManagement();
+#ifdef MATTECORE_CONVERT_RAW
+    FF::RegisterRawFormats();
+#endif
     FF::FileFormatManager registry(FF::enabledTavno(), psd, FF::enabledRAW(), FF::enabledImages(), FF::enabledHDR());
     registry.SetSilentMode(true);
 

@@ -6,6 +6,7 @@
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
+#include "formats/raw/FileFormatRaw.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
 
@@ -26,6 +27,7 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         TavnoApplication application(argc, argv);
         // Hooks the libraries cannot register themselves; before any worker thread starts.
         Tavno::CMM::initPixelColourManagement();
+        Tavno::Document::FileFormat::RegisterRawFormats();
         Tavno::DataStorage::initResampling();
         // The formats' option panels and the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();

@@ -1,0 +1,137 @@
+// Loading a synthetic 24-megapixel Sony ARW (Huffman-coded 12-bit samples, the A100 layout)
+// beside LibRaw on the same bytes in the same run:
+//   ours: LoadRawData (decode and linearise) vs LibRaw open_buffer + unpack;
+//   ours: LoadPlane (decode and the whole development into 16-bit RGB) vs LibRaw
+//         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
+// Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
+// and on one thread; LibRaw runs its own threads where it has them. One run each.
+#include "colour/ProcessingCMM.h"
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/MetaData.h"
+#include "formats/raw/FileFormatArw.h"
+
+#include "../tests/formats/raw/ArwFixtures.h"
+#include "../tests/formats/raw/RawMakerEncoders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+
+#include <libraw/libraw.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+// Stored lines of 4008 samples (the frame's height plus 8), 6000 of them: 24 megapixels.
+constexpr unsigned kLines = 6000;
+constexpr unsigned kLineLength = 4008;
+
+const QByteArray& ArwFile()
+{
+    static const QByteArray file = [] {
+        RawTest::Samples s(std::size_t(kLines) * kLineLength);
+        for (unsigned y = 0; y < kLines; ++y)
+            for (unsigned x = 0; x < kLineLength; ++x)
+                s[std::size_t(y) * kLineLength + x] = static_cast<unsigned short>(
+                    200 + ((x * 3 + y * 5) % 1800) + ((x & 1) ? 600 : 0) + ((x * 7919u + y * 104729u) % 23u));
+        ArwTest::ArwLayout layout;
+        layout.model = "DSLR-A100";
+        layout.width = kLines;
+        layout.height = kLineLength - 8;
+        layout.raw = RawTest::toQt(RawTest::EncodeSony(s, kLineLength, kLines));
+        return ArwTest::buildArw(layout);
+    }();
+    return file;
+}
+
+void threadsOf(benchmark::State& state, int& n)
+{
+    n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
+    state.counters["threads"] = n;
+}
+
+template <class Load>
+void RunOurs(benchmark::State& state, Load load)
+{
+    int n = 0;
+    threadsOf(state, n);
+    Tavno::Tasks::ScopedThreadCount threads(n);
+    QByteArray data = ArwFile();
+    for (auto _ : state) {
+        QBuffer buffer(&data);
+        FF::FileFormatArw format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        if (!load(format, buffer, plane, profile, meta)) {
+            state.SkipWithError(format.lastError.toLocal8Bit().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
+}
+
+void BM_OursLoadRawData(benchmark::State& state)
+{
+    RunOurs(state, [](FF::FileFormatArw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
+        return f.LoadRawData(&b, p, pr, m, nullptr);
+    });
+}
+
+void BM_OursLoadPlane(benchmark::State& state)
+{
+    RunOurs(state, [](FF::FileFormatArw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
+        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
+    });
+}
+
+void BM_LibRaw(benchmark::State& state)
+{
+    const bool process = state.range(0) != 0;
+    QByteArray data = ArwFile();
+    for (auto _ : state) {
+        LibRaw raw;
+        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS ||
+            raw.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw cannot read the ARW");
+            return;
+        }
+        if (process) {
+            raw.imgdata.params.user_qual = 3;
+            raw.imgdata.params.output_bps = 16;
+            raw.imgdata.params.output_color = 1;
+            raw.imgdata.params.use_camera_wb = 1;
+            raw.imgdata.params.no_auto_bright = 1;
+            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
+                state.SkipWithError("dcraw_process failed");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
+    }
+    state.counters["dcraw_process"] = process ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
+}
+
+} // namespace
+
+BENCHMARK(BM_OursLoadRawData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OursLoadPlane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    Tavno::CMM::initPixelColourManagement();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

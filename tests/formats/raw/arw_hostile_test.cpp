@@ -1,0 +1,146 @@
+// Damaged Sony files: seeded corruption, truncation and forged sizes of a hand-built ARW; every
+// entry point answers without crashing or hanging, and no heap request outgrows what the file
+// justifies.
+
+#include "../LargestAllocation.h"
+#include "ArwFixtures.h"
+#include "RawMakerEncoders.h"
+
+#include "core/pixel/PixelPlane.h"
+#include "colour/Profile.h"
+#include "document/MetaData.h"
+#include "formats/raw/FileFormatArw.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace ArwTest;
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+QByteArray sample()
+{
+    const unsigned w = 96, h = 16;
+    RawTest::Samples s(std::size_t(w) * h);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<unsigned short>(200 + (i * 37) % 3000);
+    ArwLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.raw = RawTest::toQt(RawTest::PackRaw12R(s));
+    layout.cfa = QByteArray("\x00\x01\x01\x02", 4);
+    layout.sonyCurve = {8000, 10000, 12000, 16000};
+    layout.maker = {{0xB021, 4, 1, u32of(5500, false)}, {0xB027, 4, 1, u32of(38, false)}};
+    layout.minolta = {{0x0020, 7, 1, {}}, {0x0000, 7, 4, QByteArray("MLT0", 4)}};
+    layout.a100 = {2000, 1000, 1500};
+    layout.privateDir = true;
+    layout.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, 16, 96, 12, 89, 1), false) +
+                                 mrwSub("\0WBG", wbgData(false, 1024, 500, 700, 1024), false));
+    layout.sr2 = {2400, 1024, 1024, 1800};
+    return buildArw(layout);
+}
+
+// Runs every entry point; the largest heap request they made.
+std::size_t exercise(const QByteArray& bytes)
+{
+    LargestAllocation::reset();
+    FF::FileFormatArw format;
+    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        QImage thumb;
+        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
+            EXPECT_FALSE(format.lastError.isEmpty());
+    }
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        format.LoadRawData(&b, plane, profile, meta, nullptr);
+    }
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        FF::ImageInfoStruct info;
+        format.GetImageInfo(&b, info);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        format.LoadMetaInfo(&b, meta);
+        format.GetThumbnailSizes(&b);
+        QImage image;
+        format.LoadThumbnail(&b, image, 160, nullptr);
+    }
+    return LargestAllocation::largest();
+}
+
+TEST(ArwHostile, whole_file_loads_and_every_cut_is_answered)
+{
+    const QByteArray file = sample();
+    {
+        QByteArray data = file;
+        QBuffer b(&data);
+        FF::FileFormatArw format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    }
+    for (int n = 0; n < file.size(); n += 7)
+        exercise(file.left(n));
+}
+
+TEST(ArwHostile, seeded_corruption_stays_within_what_the_file_justifies)
+{
+    const QByteArray file = sample();
+    // The whole file's own largest request bounds every damaged copy's, with room for the
+    // fixed tables (histograms of 65536 counts, curves) that any load makes.
+    const std::size_t own = exercise(file);
+    const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
+    std::mt19937 rng(20261218);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray damaged = file;
+        const int flips = 1 + int(rng() % 6);
+        for (int k = 0; k < flips; ++k) {
+            const int at = int(rng() % unsigned(damaged.size()));
+            damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
+        }
+        const std::size_t largest = exercise(damaged);
+        if (LargestAllocation::tracking())
+            EXPECT_LE(largest, limit) << "round " << round;
+    }
+}
+
+TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
+{
+    for (const auto& [w, h] : std::vector<std::pair<unsigned, unsigned>>{{60000, 60000}, {4000000000u, 2}, {96, 3000000}}) {
+        ArwLayout layout;
+        layout.model = "DSC-X";
+        layout.width = w;
+        layout.height = h;
+        layout.raw = QByteArray(2304, '\x11');
+        QByteArray data = buildArw(layout);
+        QBuffer b(&data);
+        FF::FileFormatArw format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        LargestAllocation::reset();
+        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << w << "x" << h;
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << w << "x" << h;
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << w << "x" << h;
+    }
+}
+
+} // namespace

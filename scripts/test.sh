@@ -7,7 +7,8 @@ bash scripts/setup.sh
 bash scripts/build.sh
 if [ -z "${DISPLAY:-}" ]; then
   # Searching for a free display from a random number keeps two runs on one machine from
-  # settling on the same server (xvfb-run's own search races).
-  exec xvfb-run -n "$((200 + RANDOM % 700))" -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+  # settling on the same server (xvfb-run's own search races). Without -noreset the server
+  # resets whenever its last client leaves, and a test connecting just then is refused.
+  exec xvfb-run -n "$((200 + RANDOM % 700))" -a -s "-screen 0 1600x1000x24 -noreset" ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 fi
 exec ctest --test-dir build --output-on-failure --parallel "$(nproc)"

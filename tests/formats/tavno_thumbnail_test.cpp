@@ -148,7 +148,10 @@ TEST_F(TavnoThumbnail, a_profile_is_stored_deflated_and_reads_back_unless_saving
     EXPECT_EQ(u32At(block, 0), std::uint32_t(saved.size()));
     // Not 4096 bytes long: no leading byte.
     ASSERT_NE(saved.size(), 4096);
-    EXPECT_EQ(pythonInflate(block.mid(4)), saved);
+    // A profile written again carries the time of writing (header bytes 24 to 35): the two
+    // writes may fall in different seconds.
+    const auto withoutDate = [](QByteArray bytes) { return bytes.size() >= 36 ? bytes.replace(24, 12, QByteArray(12, '\0')) : bytes; };
+    EXPECT_EQ(withoutDate(pythonInflate(block.mid(4))), withoutDate(saved));
     Doc::snapshots_t loaded;
     ASSERT_TRUE(loadThroughRegistry(path("profile.tavno"), loaded));
     EXPECT_EQ(description(FF::ProfileRef(Tavno::CMM::cProfile::fromBase(loaded.snapshots[0].document->GetProfile()))),

@@ -57,19 +57,6 @@ void fillMetaData(const BmpFileStruct& bmp, MetaDataRef& meta)
 FileFormatBMP::FileFormatBMP() = default;
 FileFormatBMP::~FileFormatBMP() = default;
 
-template <class F>
-bool FileFormatBMP::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatBMP::Priority() const
 {
     return 0;
@@ -117,16 +104,8 @@ ChannelSet FileFormatBMP::TrueChannelSet(const ChannelSet& set) const
 
 bool FileFormatBMP::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     if (!dev->isSequential())
         dev->seek(0);
     if (dev->peek(2) != QByteArrayLiteral("BM")) {

@@ -38,11 +38,6 @@ public:
                                                  const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
                                                  LostFeaturesFlags lost) const override;
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
-
-private:
-    // Runs an entry point that logs nothing: its error becomes the last error.
-    template <class F>
-    bool Quiet(F&& body) const;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -62,6 +62,21 @@ bool FileFormatBase::LoadRawData(QIODevice*, PixelPlane&, ProfileRef&, MetaDataR
     return false;
 }
 
+bool FileFormatBase::OpenForReading(QIODevice* dev) const
+{
+    if (!dev)
+        return false;
+    if (!dev->isOpen() || !dev->isReadable()) {
+        if (dev->isOpen())
+            dev->close();
+        if (!dev->open(QIODevice::ReadOnly)) {
+            lastError = FormatText("Can not open file");
+            return false;
+        }
+    }
+    return true;
+}
+
 void FileFormatBase::ReportFailure(const char* cls, const char* op, const FileFormatError* error) const
 {
     if (error) {

@@ -146,6 +146,23 @@ protected:
         }
         return false;
     }
+    // Runs a body that logs nothing: the message of a FileFormatError (else "Unknown
+    // exception") becomes the last error. False then.
+    template <class F>
+    bool Quiet(F&& body) const
+    {
+        try {
+            return body();
+        } catch (const FileFormatError& e) {
+            lastError = e.message;
+        } catch (...) {
+            lastError = FormatText("Unknown exception");
+        }
+        return false;
+    }
+    // The device open for reading, opened again read-only when it is not ("Can not open file"
+    // when that fails); false without a device.
+    bool OpenForReading(QIODevice* dev) const;
 
 private:
     void ReportFailure(const char* cls, const char* op, const FileFormatError* error) const;

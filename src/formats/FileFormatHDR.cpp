@@ -65,19 +65,6 @@ void writeText(HdrFileStruct& hdr, const char* text)
 FileFormatHDR::FileFormatHDR() = default;
 FileFormatHDR::~FileFormatHDR() = default;
 
-template <class F>
-bool FileFormatHDR::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatHDR::Priority() const
 {
     return 0;
@@ -125,16 +112,8 @@ ChannelSet FileFormatHDR::TrueChannelSet(const ChannelSet& set) const
 
 bool FileFormatHDR::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     if (dev->isSequential()) {
         lastError = FormatText("File is sequential!");
         return false;

@@ -59,19 +59,6 @@ std::uint32_t perMetre(double value, unsigned unit)
 FileFormatPNG::FileFormatPNG() = default;
 FileFormatPNG::~FileFormatPNG() = default;
 
-template <class F>
-bool FileFormatPNG::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatPNG::Priority() const
 {
     return 0;
@@ -114,16 +101,8 @@ ChannelSet FileFormatPNG::TrueChannelSet(const ChannelSet& set) const
 
 bool FileFormatPNG::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
     if (!dev->isSequential())
         dev->seek(0);

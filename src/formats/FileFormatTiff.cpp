@@ -51,19 +51,6 @@ ProfileRef profileOf(TiffFileStruct& reader)
 FileFormatTiff::FileFormatTiff() = default;
 FileFormatTiff::~FileFormatTiff() = default;
 
-template <class F>
-bool FileFormatTiff::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatTiff::Priority() const
 {
     return 0;
@@ -106,16 +93,8 @@ ChannelSet FileFormatTiff::TrueChannelSet(const ChannelSet& set) const
 
 bool FileFormatTiff::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     if (dev->isSequential()) {
         lastError = FormatText("File is sequential!");
         return false;

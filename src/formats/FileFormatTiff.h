@@ -49,11 +49,6 @@ public:
                                                  LostFeaturesFlags lost) const override;
     // Every libtiff call is checked: a refused one fails the save with libtiff's text.
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
-
-private:
-    // An entry point that logs nothing: its error becomes the last error.
-    template <class F>
-    bool Quiet(F&& body) const;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -72,19 +72,6 @@ void readFront(PsdFileStruct& psd, const PContainerNode& root)
 FileFormatPSD::FileFormatPSD() = default;
 FileFormatPSD::~FileFormatPSD() = default;
 
-template <class F>
-bool FileFormatPSD::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatPSD::Priority() const
 {
     return 0;
@@ -134,16 +121,8 @@ ChannelSet FileFormatPSD::TrueChannelSet(const ChannelSet& set) const
 
 bool FileFormatPSD::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     dev->seek(0);
     const QByteArray head = dev->peek(12);
     static const char v1[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};

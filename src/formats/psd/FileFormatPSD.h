@@ -39,12 +39,6 @@ public:
                                                  const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
                                                  LostFeaturesFlags lost) const override;
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
-
-protected:
-    // The entry points without a log line: a FileFormatError's message, or "Unknown
-    // exception", becomes the last error.
-    template <class F>
-    bool Quiet(F&& body) const;
 };
 
 // Large documents (version 2): the same reader; its own extension, filter, largest side and

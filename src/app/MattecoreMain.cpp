@@ -8,6 +8,7 @@
 #include "colour/ProcessingCMM.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
+#include "view/window/WorkSpaceViewLink.h"
 
 #include <QFile>
 #include <QFileOpenEvent>
@@ -27,6 +28,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         // Hooks the libraries cannot register themselves; before any worker thread starts.
         Tavno::CMM::initPixelColourManagement();
         Tavno::DataStorage::initResampling();
+        // The work space reaches the image window and navigator through the view.
+        Tavno::DataView::initWorkSpaceView();
         // The formats' option panels and the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();
 

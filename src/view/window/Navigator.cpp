@@ -3,6 +3,7 @@
 #include "app/base/AppVars.h"
 #include "app/base/ImageScale.h"
 #include "app/base/ShellServices.h"
+#include "document/workspace/WorkSpaceView.h"
 #include "app/style/SkinHelpers.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/MultiViewport.h"
@@ -214,6 +215,8 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
 
 Navigator::~Navigator()
 {
+    // A work space still bound lets the navigator go first.
+    Tavno::Document::WorkSpaceView::ObjectGoing(this);
     if (m_Viewport && m_Viewport->IsConnected(&m_Frame)) {
         m_Viewport->Disconnect(&m_Frame);
         m_Viewport->Disconnect(&m_Shade);

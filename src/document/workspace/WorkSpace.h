@@ -254,6 +254,7 @@ public:
     void SetGenerateThumbnail(bool on);
     void GenerateThumbnails();
     void ResetThumbnailsStatistic();
+    const Detail::ThumbnailThread& ThumbnailMaker() const { return *thumbnailThread_; }
     // Types: 0 a layer (id 0 the document), 1 a layer mask, 2 a selection.
     bool GetThumbnail(int type, unsigned id, QImage& out, int size) const;
     QString GetThumbnailTag(int type, unsigned id) const;

@@ -202,7 +202,7 @@ TEST_F(NavigatorTest, the_shade_shows_only_for_out_of_frame_alphas_from_10_to_24
         b.navigator->UpdateDecoration();
         EXPECT_EQ(b.navigator->ShadeDecoration().IsVisible(), alpha >= 10 && alpha <= 240) << alpha;
     }
-    // The frame lies inside the image: four pieces around it.
+    // The frame lies inside the image: four bands around it.
     for (int id = 1; id <= 4; ++id)
         EXPECT_TRUE(b.navigator->ShadeDecoration().IsVisible(id)) << id;
 }

@@ -449,11 +449,11 @@ void Navigator::UpdateDecoration()
                                int(std::round(img.bottom)));
         const RectT<int> frame(int(std::round(f.left)), int(std::round(f.top)), int(std::round(f.right)),
                                int(std::round(f.bottom)));
-        RectT<int> pieces[4];
-        const int n = image.subtract(frame, pieces);
+        RectT<int> bands[4];
+        const int n = image.subtract(frame, bands);
         for (int i = 1; i <= 4; ++i) {
             if (i <= n) {
-                const RectT<int>& p = pieces[i - 1];
+                const RectT<int>& p = bands[i - 1];
                 m_Shade.UpdateLineColor(i, m_OutFrameColor);
                 m_Shade.UpdateArea(i, p.left, p.top, p.right - 1, p.bottom - 1, true);
                 m_Shade.UpdateVisible(i, true);

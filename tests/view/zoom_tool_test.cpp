@@ -184,7 +184,9 @@ TEST_F(ZoomToolTest, a_tool_destroyed_while_bound_after_a_rectangle_zoom_leaves_
         const Tavno::GPU::Decoration* frame = &z.tool->Frame();
         // The window is not told (as when both go at the end of a run); it goes next.
         z.tool.reset();
-        EXPECT_FALSE(z.master->IsConnected(frame));
+        // Compared by address only: the frame is gone.
+        const std::vector<Tavno::GPU::Decoration*>& left = z.master->Decorations();
+        EXPECT_EQ(std::find(left.begin(), left.end(), frame), left.end());
     }
     EXPECT_FALSE(log.Mentions(QStringLiteral("Decoration destroyed")));
 }

@@ -19,6 +19,10 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceBinding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceFilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClassTexts.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClassTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceThumbnails.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerTreeVisitors.h

@@ -15,6 +15,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "engine/WorkingLayers.h"
 #include "view/window/Navigator.h"
+#include "view/window/ProxyWorkSpaceTool.h"
 #include "view/window/WorkSpaceViewLink.h"
 
 #include <QSignalSpy>

@@ -9,6 +9,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/thumbnails/ThumbnailThread.h"
+#include "document/workspace/WorkSpaceFilter.h"
 #include "document/workspace/WorkSpaceTool.h"
 
 #include <string>

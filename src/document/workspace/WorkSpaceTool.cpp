@@ -1,12 +1,10 @@
 #include "document/workspace/WorkSpaceTool.h"
 
-#include "document/history/UndoRedo.h"
+#include "document/workspace/ClassTexts.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceView.h"
 
 #include <QCoreApplication>
-#include <QMetaClassInfo>
-#include <QMetaObject>
 
 namespace Tavno::Document {
 
@@ -14,54 +12,9 @@ using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 using Tavno::Detail::SizeT;
 
-namespace {
-
-QString classInfo(const QObject* o, const char* key)
-{
-    const QMetaObject* m = o->metaObject();
-    const int i = m->indexOfClassInfo(key);
-    return i >= 0 ? QString::fromUtf8(m->classInfo(i).value()) : QString();
-}
-
-// A text with translation markup, translated.
-QString translatedName(const QString& marked)
-{
-    QString context, source;
-    if (UndoRedo::ParseTranslate(marked, context, source, 0))
-        return QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData());
-    return marked;
-}
-
-QString groupName(const QObject* o)
-{
-    const QString name = QString::fromLatin1(o->metaObject()->className());
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
-} // namespace
-
 namespace Detail {
 
 ToolAdapter::~ToolAdapter() = default;
-FilterAdapter::~FilterAdapter() = default;
-
-void FilterAdapter::SetWorkSpace(WorkSpace* ws)
-{
-    if (ws == workspace)
-        return;
-    WorkSpaceView* view = WorkSpaceView::instance();
-    if (workspace) {
-        if (Window() && view)
-            view->SetWindowFilter(Window(), nullptr);
-        filter->OnDisconnectWorkSpace();
-    }
-    workspace = ws;
-    if (!ws)
-        return;
-    filter->OnConnectWorkSpace();
-    if (ws->ImageWindow() && view)
-        view->SetWindowFilter(ws->ImageWindow(), ViewFilter());
-}
 
 } // namespace Detail
 
@@ -228,139 +181,20 @@ PointT<double> WorkSpaceTool::SnapToGuides(const PointT<double>& point) const
 
 QString WorkSpaceTool::Name() const
 {
-    return translatedName(classInfo(this, "ToolName"));
+    return Detail::TranslatedMarkedText(Detail::ClassInfoText(this, "ToolName"));
 }
 QString WorkSpaceTool::Description() const
 {
-    const QString d = classInfo(this, "ToolDescription");
+    const QString d = Detail::ClassInfoText(this, "ToolDescription");
     return QCoreApplication::translate("DocumentTools", d.toUtf8().constData());
 }
 QString WorkSpaceTool::IconName() const
 {
-    return classInfo(this, "ToolIcon");
+    return Detail::ClassInfoText(this, "ToolIcon");
 }
 QString WorkSpaceTool::GroupName() const
 {
-    return groupName(this);
-}
-
-// ---- WorkSpaceFilter ------------------------------------------------------------------------
-
-WorkSpaceFilter::WorkSpaceFilter()
-{
-    if (WorkSpaceView* view = WorkSpaceView::instance())
-        proxy = view->MakeFilterAdapter(this);
-}
-
-WorkSpaceFilter::~WorkSpaceFilter()
-{
-    delete proxy;
-    proxy = nullptr;
-}
-
-QString WorkSpaceFilter::IncompatibilityText(const Tavno::Document::WorkSpace* workspace) const
-{
-    if (!workspace)
-        return QCoreApplication::translate("DocumentFilters", "Work Space not defined");
-    if (workspace->InTransaction())
-        return QCoreApplication::translate("DocumentFilters", "Work Space in transaction");
-    return QString();
-}
-void WorkSpaceFilter::SaveParameters(Tavno::ISettings&) const {}
-void WorkSpaceFilter::RestoreParameters(Tavno::ISettings&) {}
-void WorkSpaceFilter::OnConnectWorkSpace() {}
-void WorkSpaceFilter::OnDisconnectWorkSpace() {}
-void WorkSpaceFilter::OnConnectImageWindow() {}
-void WorkSpaceFilter::OnDisconnectImageWindow() {}
-void WorkSpaceFilter::OnConnectNavigator() {}
-void WorkSpaceFilter::OnDisconnectNavigator() {}
-int WorkSpaceFilter::SupportedViewports() const
-{
-    return 1;
-}
-bool WorkSpaceFilter::IsNeedSplit() const
-{
-    return false;
-}
-void WorkSpaceFilter::OnSplitModeChanged(int) {}
-void WorkSpaceFilter::OnSplitTabbedIndexChanged(int) {}
-void WorkSpaceFilter::OnViewportDefferedUpdate() {}
-void WorkSpaceFilter::OnWorkSpaceChanges(int) {}
-QWidget* WorkSpaceFilter::MakePropertyUI() const
-{
-    return nullptr;
-}
-QWidget* WorkSpaceFilter::MakeShortPropertyUI() const
-{
-    return nullptr;
-}
-QWidget* WorkSpaceFilter::MakeToolPalette() const
-{
-    return nullptr;
-}
-QWidget* WorkSpaceFilter::MakePanelMenu() const
-{
-    return nullptr;
-}
-bool WorkSpaceFilter::CanDoHostMenuAction(int, const void*) const
-{
-    return false;
-}
-bool WorkSpaceFilter::DoHostMenuAction(int, const void*)
-{
-    return false;
-}
-void WorkSpaceFilter::OnImageZoom(double) {}
-void WorkSpaceFilter::OnViewportMove(const PointT<double>&) {}
-void WorkSpaceFilter::OnViewportSize(const SizeT<int>&) {}
-void WorkSpaceFilter::OnNavigatorSize(const SizeT<int>&) {}
-void WorkSpaceFilter::OnKeyPress(unsigned, Qt::KeyboardModifiers, bool, bool&, unsigned long) {}
-void WorkSpaceFilter::OnKeyRelease(unsigned, Qt::KeyboardModifiers, bool, bool&, unsigned long) {}
-
-const WorkSpace* WorkSpaceFilter::WorkSpace() const
-{
-    return proxy ? proxy->workspace : nullptr;
-}
-Tavno::Document::WorkSpace* WorkSpaceFilter::rwWorkSpace() const
-{
-    return proxy ? proxy->workspace : nullptr;
-}
-DataView::ImageWindow* WorkSpaceFilter::ImageWindow() const
-{
-    return proxy ? proxy->Window() : nullptr;
-}
-DataView::Navigator* WorkSpaceFilter::Navigator() const
-{
-    return proxy ? proxy->Navigator() : nullptr;
-}
-QObject* WorkSpaceFilter::NavigatorViewport() const
-{
-    return proxy ? proxy->NavigatorViewport() : nullptr;
-}
-QObject* WorkSpaceFilter::ImageWindowViewport() const
-{
-    return proxy ? proxy->ImageWindowViewport() : nullptr;
-}
-
-QString WorkSpaceFilter::Name() const
-{
-    const QString marked = classInfo(this, "FilterName");
-    if (marked == QLatin1String("PhotoshopFilter"))
-        return property("PhotoshopFilterName").toString();
-    return translatedName(marked);
-}
-QString WorkSpaceFilter::Description() const
-{
-    const QString d = classInfo(this, "FilterDescription");
-    return QCoreApplication::translate("DocumentFilters", d.toUtf8().constData());
-}
-QString WorkSpaceFilter::IconName() const
-{
-    return classInfo(this, "FilterIcon");
-}
-QString WorkSpaceFilter::GroupName() const
-{
-    return groupName(this);
+    return Detail::ClassGroupName(this);
 }
 
 } // namespace Tavno::Document

@@ -2,6 +2,7 @@
 // is bound to at most one work space, and its adapter sits in the bound image window.
 #include "document/workspace/WorkSpace.h"
 
+#include "document/workspace/WorkSpaceFilter.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include "document/workspace/WorkSpaceView.h"
 

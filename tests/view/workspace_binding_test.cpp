@@ -44,6 +44,9 @@ TEST_F(WorkSpaceBinding, both_views_show_the_composite_in_either_binding_order_w
         const QImage nav = ViewportTest::SettledFrame(nv);
         ASSERT_FALSE(main.isNull());
         ASSERT_FALSE(nav.isNull());
+        // For a person to look at.
+        ViewportTest::Save(main, navigatorFirst ? "binding_window_navigator_first.png" : "binding_window.png");
+        ViewportTest::Save(nav, navigatorFirst ? "binding_navigator_navigator_first.png" : "binding_navigator.png");
         // Points well inside each quadrant that the window shows, and all four in the navigator.
         ExpectColour(ShownAt(*b.master, main, 130, 70), QuadrantColour(130, 70, 240, 160), "window top right");
         ExpectColour(ShownAt(*b.master, main, 170, 100), QuadrantColour(170, 100, 240, 160), "window bottom right");

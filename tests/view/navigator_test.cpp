@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -277,4 +278,41 @@ TEST_F(NavigatorTest, a_window_destroyed_while_bound_leaves_the_navigator_unboun
     n->UpdateDecoration();
     n->SetSyncViewport(nullptr);
     EXPECT_EQ(n->ZoomEdit()->currentText(), QStringLiteral("100%"));
+}
+
+namespace {
+
+// Translates the navigator's fit text only.
+class FitTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) == "Tavno::DataView::Navigator" && QByteArray(source) == "Fit image")
+            return QStringLiteral("Bild einpassen");
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, after_a_language_change_the_fit_item_is_translated_and_a_percentage_in_the_field_stays)
+{
+    Bound b;
+    b.window->SetImageZoom(2.0, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(b.navigator->ZoomEdit()->currentText(), QStringLiteral("200%"));
+    FitTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    b.navigator->Retranslate();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(b.navigator->FitText(), QStringLiteral("Bild einpassen"));
+    EXPECT_EQ(b.navigator->ZoomEdit()->itemText(0), QStringLiteral("Bild einpassen"));
+    EXPECT_EQ(b.navigator->ZoomEdit()->currentText(), QStringLiteral("200%"));
+    // The translated item still fits.
+    b.navigator->ZoomEdit()->setCurrentIndex(0);
+    emit b.navigator->ZoomEdit()->activated(0);
+    QTest::qWait(20);
+    const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
+    EXPECT_NEAR(b.Zoom(), expected, 1e-5);
 }

@@ -9,6 +9,7 @@
 #include "formats/raw/FileFormatRaw.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
+#include "view/window/WorkSpaceViewLink.h"
 
 #include <QFile>
 #include <QFileOpenEvent>
@@ -29,6 +30,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         Tavno::CMM::initPixelColourManagement();
         Tavno::Document::FileFormat::RegisterRawFormats();
         Tavno::DataStorage::initResampling();
+        // The work space reaches the image window and navigator through the view.
+        Tavno::DataView::initWorkSpaceView();
         // The formats' option panels and the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();
 

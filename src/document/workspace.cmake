@@ -14,6 +14,17 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceSelections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceMerge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceView.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceBinding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceFilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClassTexts.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClassTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceThumbnails.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerTreeVisitors.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerTreeVisitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerNames.h

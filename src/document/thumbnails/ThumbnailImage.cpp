@@ -3,6 +3,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/qimage/Thumbnails.h"
 
 #include <QImage>
 
@@ -69,7 +70,8 @@ bool PlaneToThumbnail(QImage& image, const DS::PixelPlane& plane, int maxSide)
     else if (colour.incompleteColorSpace() == DS::CS_Gray)
         full = greyImage(plane, DS::Gray, alpha);
     else
-        return false;
+        // CMYK, Lab and indexed planes through pixel storage's own conversion.
+        return DS::ThumbnailToQImage(image, plane, maxSide) && !image.isNull();
     const int longer = std::max(w, h);
     if (longer <= maxSide) {
         image = full;

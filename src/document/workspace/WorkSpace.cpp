@@ -10,6 +10,10 @@
 #include "document/RasterLayer.h"
 #include "document/VectorLayer.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "core/pyramid/DataPyramid.h"
+#include "document/thumbnails/ThumbnailThread.h"
+#include "document/workspace/WorkSpaceFilter.h"
+#include "document/workspace/WorkSpaceTool.h"
 
 #include <QMetaType>
 #include <QThread>
@@ -51,17 +55,30 @@ void registerMetaTypes()
 
 } // namespace
 
-WorkSpace::WorkSpace() : QObject(nullptr), sceneGraph_(std::make_unique<Detail::cSceneGraph>())
+WorkSpace::WorkSpace()
+    : QObject(nullptr), frozenNavigatorPyramid_(std::make_unique<Tavno::DataStorage::DataPyramid>()),
+      sceneGraph_(std::make_unique<Detail::cSceneGraph>()), thumbnailThread_(std::make_unique<Detail::ThumbnailThread>())
 {
     registerMetaTypes();
     connect(this, &WorkSpace::OwnerCallRequested, this, &WorkSpace::RunOwnerCall, Qt::BlockingQueuedConnection);
+    // Disabled until the first jobs; low priority.
+    thumbnailThread_->InitJobContext(this, SLOT(SignalFromThumbnailThread(int,const void*)), false,
+                                     QThread::LowPriority);
     connectSceneGraph();
 }
 
 WorkSpace::~WorkSpace()
 {
+    // The thumbnail maker reports to this object: it stops first, while this is whole.
+    thumbnailThread_->StopJobContext();
+    // Nothing bound may keep pointers into what goes next.
+    SetFilter(nullptr);
+    SetTool(nullptr);
+    SetImageWindow(nullptr);
+    SetNavigator(nullptr);
     if (SourceReleaseHook hook = sourceReleaseHookValue())
         hook(this);
+    thumbnailThread_.reset();
     // The compositor's job reports to this object: it goes first, while this is whole.
     sceneGraph_.reset();
     disconnect(this, nullptr, this, nullptr);
@@ -99,9 +116,15 @@ void WorkSpace::swap(WorkSpace& other)
     busyModes_.swap(other.busyModes_);
     std::swap(navigator_, other.navigator_);
     std::swap(imageWindow_, other.imageWindow_);
+    std::swap(masterViewport_, other.masterViewport_);
+    std::swap(navigatorViewport_, other.navigatorViewport_);
+    std::swap(tool_, other.tool_);
+    std::swap(filter_, other.filter_);
     sceneGraph_.swap(other.sceneGraph_);
     connectSceneGraph();
     other.connectSceneGraph();
+    updateBoundRegistration();
+    other.updateBoundRegistration();
 }
 
 // ---- busy stack -------------------------------------------------------------------------------

@@ -14,9 +14,11 @@
 #include "document/history/UndoRedoTree.h"
 #include "document/scenegraph/SceneGraphTypes.h"
 #include "document/workspace/WorkSpaceTypes.h"
+#include "document/workspace/WorkSpaceView.h"
 
 #include <QMutex>
 #include <QObject>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -38,8 +40,12 @@ class RasterLayer;
 class Selection;
 struct snapshots_t;
 
+class WorkSpaceFilter;
+class WorkSpaceTool;
+
 namespace Detail {
 class cSceneGraph;
+class ThumbnailThread;
 } // namespace Detail
 
 // Everything that belongs to the open document: the current state, the working active layers
@@ -91,6 +97,15 @@ public:
     eBusyMode BusyMode() const;
     Detail::cSceneGraph& SceneGraph() const { return *sceneGraph_; }
     DataView::ImageWindow* ImageWindow() const { return imageWindow_; }
+    DataView::Navigator* Navigator() const { return navigator_; }
+    // The bound window's master viewport and the navigator's viewport, as the view gave them.
+    QObject* ImageViewportObject() const { return masterViewport_; }
+    QObject* NavigatorViewportObject() const { return navigatorViewport_; }
+    int ExtraDrawModeShown() const { return extraDrawMode_; }
+    const QColor& KeptMaskColor() const { return maskColor_; }
+    const ViewScheme& KeptTransparentScheme() const { return transparentScheme_; }
+    const Tavno::DataStorage::DataPyramid& FrozenNavigatorPyramid() const { return *frozenNavigatorPyramid_; }
+    unsigned DeferredViewWork() const { return deferredViewWork_; }
 
     // ---- transactions ---------------------------------------------------------------------
     // Transactions do not nest: a second begin replaces the pending entry. busyMode is pushed
@@ -172,8 +187,10 @@ public:
     const Tavno::DataStorage::ChannelSet& VisibleChannels() const { return visibleChannels_; }
     // fromSystem: called by the dispatch or a binding rather than for the user's choice.
     void NormalizeVisibleChannels(bool fromSystem);
+    void SetVisibleChannels(const Tavno::DataStorage::ChannelSet& channels);
     void InitDrawModeFromWorkingChannels();
     void ConnectSelectionPyramid();
+    void ConnectExtraDrawPyramid();
     // The forms without a channel set use the working channels; markBounds first marks the
     // layer's cached bounds of Mask and Alpha out of date.
     void InvalidateLayer(unsigned layerId, bool markBounds = false);
@@ -192,10 +209,60 @@ public:
     void InvalidateLayerEffects(unsigned layerId, int effectIndex, const Tavno::DataStorage::ChannelSet& channels);
     void InvalidateLayerEffects(unsigned layerId, int effectIndex);
 
+    // ---- the view binding (GUI thread) ----------------------------------------------------
+    // Null detaches. A window or navigator set before the other is handed to it.
+    void SetImageWindow(DataView::ImageWindow* window);
+    void SetNavigator(DataView::Navigator* navigator);
+    void SetFreezeNavigator(bool freeze);
+    void SetDrawExtraMode_Selection(eDrawExtraMode mode);
+    void SetDrawExtraMode_Mask(eDrawExtraMode mode);
+    void SetDrawExtraMode_Alpha(eDrawExtraMode mode);
+    eDrawExtraMode DrawExtraMode_Selection() const;
+    eDrawExtraMode DrawExtraMode_Mask() const;
+    eDrawExtraMode DrawExtraMode_Alpha() const;
+    // The extra pyramid's draw effect for an extra draw mode.
+    static int EffectOfExtraDrawMode(int mode);
+    void DPI_ToImageWindow();
+    // Layer rectangles for snapping; the form without arguments leaves no layer out.
+    void SnapLayersToImageWindow();
+    void SnapLayersToImageWindow(const ActiveLayers& leftOut);
+    // The compositor validated at once, then its pyramid.
+    Tavno::DataStorage::DataPyramid& SG_DataPyramid();
+    Tavno::DataStorage::DataPyramid& SG_SelectionPyramid();
+    Tavno::DataStorage::DataPyramid& SG_ExtraPyramid();
+    Tavno::DataStorage::DataPyramid& SG_ActivePyramid();
+    void PlaceVirtualLayer(unsigned layerId, const RasterLayer* layer);
+    void ClearVirtualLayer(const RasterLayer* layer);
+    void UpdateLayersPtr(unsigned layerId, const Layer* layer, bool replaced, const shared_ptr<DocumentData>& document,
+                         int hint);
+    void RequestRemove_NIG_Filter();
+    // Called by a window, navigator or viewport as its destruction begins: every work space
+    // bound to it lets it go first, so that no later call reaches it.
+    static void ViewObjectGoing(const void* object);
+
+    // ---- tools and filters (GUI thread) -------------------------------------------------------
+    // A tool and a filter are never bound together; null removes.
+    void SetTool(WorkSpaceTool* tool);
+    void SetFilter(WorkSpaceFilter* filter);
+    WorkSpaceTool* Tool() const;
+    WorkSpaceFilter* Filter() const;
+    static void SetToolToImageWindow(WorkSpaceTool* tool, DataView::ImageWindow* window);
+    static void SetFilterToImageWindow(WorkSpaceFilter* filter, DataView::ImageWindow* window);
+
     // ---- thumbnails -----------------------------------------------------------------------
     bool IsGenerateThumbnail() const;
     void SetGenerateThumbnail(bool on);
     void GenerateThumbnails();
+    void ResetThumbnailsStatistic();
+    const Detail::ThumbnailThread& ThumbnailMaker() const { return *thumbnailThread_; }
+    // Types: 0 a layer (id 0 the document), 1 a layer mask, 2 a selection.
+    bool GetThumbnail(int type, unsigned id, QImage& out, int size) const;
+    QString GetThumbnailTag(int type, unsigned id) const;
+    void UpdateThumbnail(int type, unsigned id, const QImage& image, const QString& tag);
+    // Stores the image, from the state on, with every item of the history that still carries
+    // the item's tag; true when the walk met the current state.
+    bool UpdateHistoryThumbnails(const DocumentData* state, bool& found, const UndoRedo& group, int type, unsigned id,
+                                 const QImage& image, const QString& itemTag, const QString& newTag);
 
     // ---- merge and rasterize (inside a transaction) -----------------------------------------
     void MergeLayer(const ActiveLayers& layers, bool mergeSelected, bool keepHidden);
@@ -250,6 +317,13 @@ signals:
     // Carries a call of another thread to the owner (blocking queued).
     void OwnerCallRequested(QPrivateSignal);
 
+public slots:
+    void ImageWindowEffectSchemeChanged(int effect);
+    void ImageWindowZoomed(double imageZoom);
+    void EmitRemove_NIG_Filter();
+    // A finished thumbnail job of the thumbnail maker (blocking queued; the worker waits).
+    void SignalFromThumbnailThread(int type, const void* job);
+
 private slots:
     void SG_Validated();
     void RunOwnerCall();
@@ -263,6 +337,12 @@ private:
     // The state's active layers and selection become the working ones.
     void takeActiveFromDocument();
     void connectSceneGraph();
+    void updateBoundRegistration();
+    void detachImageWindow(WorkSpaceView* view);
+    void bindToolOrFilterToWindow();
+    void unbindToolOrFilterFromWindow();
+    // The masked share of the dispatched flags for the bound tool and filter.
+    void forwardChangesToToolAndFilter(unsigned combined);
     // The set UseUndoPosition and friends leave the compositor with.
     void resetWorkingChannelsAfterMove();
     bool resolutionDiffers(const DocumentData* a, const DocumentData* b) const;
@@ -317,9 +397,18 @@ private:
     unsigned deferredViewWork_ = 0;
     DataView::Navigator* navigator_ = nullptr;
     DataView::ImageWindow* imageWindow_ = nullptr;
+    QObject* masterViewport_ = nullptr;
+    QObject* navigatorViewport_ = nullptr;
+    // The still image of a frozen navigator; empty (no levels) otherwise.
+    std::unique_ptr<Tavno::DataStorage::DataPyramid> frozenNavigatorPyramid_;
     Tavno::DataStorage::ChannelSet visibleChannels_;
     int extraDrawMode_ = 4;
+    ViewScheme transparentScheme_;
+    QColor maskColor_;
+    Tavno::SmartPtr<WorkSpaceTool> tool_;
+    Tavno::SmartPtr<WorkSpaceFilter> filter_;
     std::unique_ptr<Detail::cSceneGraph> sceneGraph_;
+    std::unique_ptr<Detail::ThumbnailThread> thumbnailThread_;
 
     // Calls of other threads: one at a time, handed over under the mutex.
     mutable QMutex ownerCallMutex_;

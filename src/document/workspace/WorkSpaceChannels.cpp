@@ -56,17 +56,6 @@ void WorkSpace::NormalizeVisibleChannels(bool fromSystem)
     visibleChannels_ = colour | special;
 }
 
-void WorkSpace::InitDrawModeFromWorkingChannels()
-{
-    deferredViewWork_ &= ~3u;
-    // What the image window and the navigator show is connected by the view binding.
-}
-
-void WorkSpace::ConnectSelectionPyramid()
-{
-    deferredViewWork_ &= ~2u;
-}
-
 void WorkSpace::SG_Validated()
 {
     if (deferredViewWork_ & 1)
@@ -176,26 +165,6 @@ void WorkSpace::InvalidateLayerEffects(unsigned layerId, int effectIndex)
         if (layer)
             sceneGraph_->InvalidateLayerEffects(layerId, effectIndex, layer->BlendChannels());
     });
-}
-
-// ---- thumbnails -------------------------------------------------------------------------------
-
-bool WorkSpace::IsGenerateThumbnail() const
-{
-    return sceneGraph_->generateThumbnails;
-}
-
-void WorkSpace::SetGenerateThumbnail(bool on)
-{
-    sceneGraph_->generateThumbnails = on;
-}
-
-void WorkSpace::GenerateThumbnails()
-{
-    deferredViewWork_ &= ~16u;
-    // The thumbnail maker takes the requests from here once it is bound; until then they are
-    // dropped rather than left to pile up.
-    sceneGraph_->ThumbnailRequests().clear();
 }
 
 } // namespace Tavno::Document

@@ -123,8 +123,14 @@ void WorkSpace::SendWorkSpaceChanges(unsigned flags)
 {
     onOwner([&] {
         unsigned f = flags;
-        // Pushed to the view at once, never gathered (the view binding acts on them).
-        f &= ~(unsigned(wscDpi) | unsigned(wscGuides));
+        // Pushed to the view at once, never gathered. (Guides reach the window with the
+        // guide storage.)
+        if (f & wscDpi) {
+            f &= ~unsigned(wscDpi);
+            if (imageWindow_)
+                DPI_ToImageWindow();
+        }
+        f &= ~unsigned(wscGuides);
         if (f == 0)
             return;
         if (f & wscHistory) {
@@ -147,10 +153,13 @@ void WorkSpace::SendWorkSpaceChanges(unsigned flags)
             pendingChanges_ = 0;
             if (combined & (wscLayerTree | wscRebuildAll))
                 combined |= buildTree(combined, 0);
-            if (combined & wscHistory)
+            if (combined & wscHistory) {
                 sceneGraph_->UpdateInitLayerPtr();
+                if (imageWindow_)
+                    SnapLayersToImageWindow();
+            }
             applyChannelFlags(combined);
-            // The bound tool and filter get their share here once the view binding exists.
+            forwardChangesToToolAndFilter(combined);
             emit WorkSpaceChanges(int(combined));
             return;
         }

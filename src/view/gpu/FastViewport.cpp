@@ -1,10 +1,13 @@
 #include "view/gpu/FastViewport.h"
 
+#include "document/workspace/WorkSpaceView.h"
+
 #include "app/base/AppVars.h"
 #include "app/base/ShellServices.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
+#include "document/workspace/WorkSpaceView.h"
 #include "view/gpu/DecorationProxyDI.h"
 #include "view/gpu/SelectionDI.h"
 #include "view/gpu/VirtualImage.h"
@@ -162,6 +165,8 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags) : GPUWidget(p
 
 FastViewport::~FastViewport()
 {
+    // A work space still bound lets the viewport go first.
+    Tavno::Document::WorkSpaceView::ObjectGoing(static_cast<QObject*>(this));
     StopAnimationTimer();
     if (MakeCurrentGPU()) {
         OnCleanupGPU(false);

@@ -4,6 +4,7 @@
 
 #include "app/base/AppVars.h"
 #include "app/base/ShellServices.h"
+#include "document/workspace/WorkSpaceView.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/AbstractFilter.h"
 #include "view/window/AbstractTool.h"
@@ -105,6 +106,8 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent)
 
 ImageWindow::~ImageWindow()
 {
+    // A work space still bound lets the window go first.
+    Tavno::Document::WorkSpaceView::ObjectGoing(this);
     qApp->removeEventFilter(this);
     delete m_Assistant;
     m_Assistant = nullptr;

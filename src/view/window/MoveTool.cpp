@@ -186,22 +186,28 @@ void MoveTool::DoZoomOut(const PointT<int>& pos, bool slowUpdate)
     DoZoom(pos, false, slowUpdate);
 }
 
-void MoveTool::DoZoom(const PointT<int>& pos, bool in, bool slowUpdate)
+bool MoveTool::ZoomStep(ImageWindow* window, const PointT<int>& pos, bool in, bool slowUpdate)
 {
-    if (!imageWindow)
-        return;
-    const double z = imageWindow->ImageZoom();
+    if (!window)
+        return false;
+    const double z = window->ImageZoom();
     const Tavno::ImageScale current(z);
     const double zoomed = in ? current.ZoomIn().value() : current.ZoomOut().value();
     if (zoomed == z)
-        return;
+        return false;
     // The image point under the pointer stays under the pointer.
-    const PointT<double> p = imageWindow->Viewport2Image(PointT<double>(pos.x, pos.y));
-    const PointT<double> c = imageWindow->ImagePivot();
+    const PointT<double> p = window->Viewport2Image(PointT<double>(pos.x, pos.y));
+    const PointT<double> c = window->ImagePivot();
     const double f = z / zoomed;
-    imageWindow->SetImagePivotZoom(PointT<double>(p.x + (c.x - p.x) * f, p.y + (c.y - p.y) * f), zoomed, true);
-    imageWindow->EmitDefferedUpdate(slowUpdate);
-    UpdateCursor(CursorRefresh);
+    window->SetImagePivotZoom(PointT<double>(p.x + (c.x - p.x) * f, p.y + (c.y - p.y) * f), zoomed, true);
+    window->EmitDefferedUpdate(slowUpdate);
+    return true;
+}
+
+void MoveTool::DoZoom(const PointT<int>& pos, bool in, bool slowUpdate)
+{
+    if (ZoomStep(imageWindow, pos, in, slowUpdate))
+        UpdateCursor(CursorRefresh);
 }
 
 } // namespace Tavno::DataView

@@ -46,6 +46,11 @@ public:
     void DoZoomIn(const Detail::PointT<int>& pos, bool slowUpdate);
     void DoZoomOut(const Detail::PointT<int>& pos, bool slowUpdate);
 
+    // One zoom step of the window around the viewport position, keeping the image point there
+    // in place, then the deferred update; false when the step changes nothing. Shared by the
+    // view's zooming tools.
+    static bool ZoomStep(ImageWindow* window, const Detail::PointT<int>& pos, bool in, bool slowUpdate);
+
     // 0 pan, 1 zoom in, -1 zoom out.
     int ZoomMode() const { return m_ZoomMode; }
     bool Dragging() const { return m_Dragging; }

@@ -4,6 +4,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/FileFormatCr2.h"
 
 #include <QIODevice>
 
@@ -164,6 +165,7 @@ bool CanLoadCrw(QIODevice* device, QString& lastError)
 void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
+    SetFormatCreator(eFileCr2, []() -> FileFormatBase* { return new FileFormatCr2; });
 }
 
 } // namespace Tavno::Document::FileFormat

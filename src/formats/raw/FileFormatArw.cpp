@@ -5,6 +5,7 @@
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
 #include "formats/raw/FileFormatCr2.h"
+#include "formats/raw/FileFormatCrw.h"
 
 #include <QIODevice>
 
@@ -166,6 +167,7 @@ void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
     SetFormatCreator(eFileCr2, []() -> FileFormatBase* { return new FileFormatCr2; });
+    SetFormatCreator(eFileCRW, []() -> FileFormatBase* { return new FileFormatCRW; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -249,7 +249,7 @@ bool CrwFileStruct::ReadIFD(PContainerNode parent, const QByteArray& name, unsig
 bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsigned int start, unsigned int length)
 {
     // A heap already on the path would repeat the walk endlessly; nesting is bounded too.
-    if (heapPath.size() >= kMaxDepth || std::find(heapPath.begin(), heapPath.end(), start) != heapPath.end())
+    if (heapPath.size() >= kMaxDepth || std::find(heapPath.begin(), heapPath.end(), std::make_pair(start, length)) != heapPath.end())
         return false;
     const unsigned long long back = Position();
     struct Restore {
@@ -261,7 +261,7 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
             self.heapPath.pop_back();
         }
     };
-    heapPath.push_back(start);
+    heapPath.emplace_back(start, length);
     Restore restore{*this, back};
 
     Seek(start + length - 4u);

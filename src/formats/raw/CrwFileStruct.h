@@ -6,6 +6,7 @@
 #include "formats/MetaDataNodes.h"
 
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace Tavno::DataStorage {
@@ -73,7 +74,8 @@ private:
     void CheckFrame();
     // The minima, the automatic balance and, for four colours, the measured multipliers.
     void Statistics(const unsigned int expected[4], unsigned int channels, bool fourColours);
-    std::vector<unsigned int> heapPath;
+    // The heaps (start, length) on the path of the walk.
+    std::vector<std::pair<unsigned int, unsigned int>> heapPath;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -243,6 +243,7 @@ void CrwFileStruct::GetCiffTag(PDataNode node, int start)
 bool CrwFileStruct::ReadIFD(PContainerNode parent, const QByteArray& name, unsigned int start, unsigned int length)
 {
     heapPath.clear();
+    recordsLeft = kRecordBudget;
     return readHeap(parent, name, start, length);
 }
 
@@ -268,8 +269,9 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
     const unsigned int directory = start + ReadLong();
     Seek(directory);
     const unsigned int count = ReadWord();
-    if (count > 100)
+    if (count > 100 || count > recordsLeft)
         return false;
+    recordsLeft -= count;
     if (count == 0)
         return true;
     PContainerNode heap = parent.GetSubContainer(name);

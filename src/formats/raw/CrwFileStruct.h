@@ -23,7 +23,7 @@ namespace Tavno::Document::FileFormat {
 // matrices. Headerless raw files of some PowerShot cameras are known by their size alone.
 //
 // One object serves one request on one thread. Heaps are walked at most kMaxDepth deep and
-// never twice on one path; record data is checked against the file before it is allocated;
+// never twice on one path, with a budget of records per walk; record data is checked against the file before it is allocated;
 // the reads refuse with "Damaged file!" a frame whose borders leave no image or whose size
 // the stored data cannot justify.
 class CrwFileStruct : public BaseReadWrite, public CameraSensor {
@@ -56,6 +56,8 @@ public:
                        Tavno::DataStorage::ProgressData* progress);
 
     static constexpr unsigned int kMaxDepth = 16;
+    // Records one walk may read in all: sibling heaps that share children cannot multiply it.
+    static constexpr unsigned int kRecordBudget = 1u << 16;
 
     unsigned int m_Width = 64;
     unsigned int m_Height = 64;
@@ -76,6 +78,7 @@ private:
     void Statistics(const unsigned int expected[4], unsigned int channels, bool fourColours);
     // The heaps (start, length) on the path of the walk.
     std::vector<std::pair<unsigned int, unsigned int>> heapPath;
+    unsigned int recordsLeft = kRecordBudget;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -255,7 +255,15 @@ inline QByteArray mosaicStrip(const RawTest::Samples& frame, unsigned width, uns
     h.samplesField = width / 2;
     h.components = 2;
     h.pointTransform = pointTransform;
-    h.dhtBodies = {RawTest::toQt(coded.dht)};
+    // The second table's class-and-id byte names table 1, as JPEG readers that go by the id
+    // expect (the encoder writes 0 for both).
+    QByteArray dht = RawTest::toQt(coded.dht);
+    int first = 0;
+    for (int k = 1; k <= 16; ++k)
+        first += static_cast<unsigned char>(dht[k]);
+    if (dht.size() > 17 + first)
+        dht[17 + first] = '\x01';
+    h.dhtBodies = {dht};
     return stripHeader(h) + RawTest::toQt(coded.stream);
 }
 

@@ -147,6 +147,7 @@ struct CrwLayout {
     std::uint32_t imageW = 0, imageH = 0;
     std::int32_t rotation = 0;
     bool rawLast = false; // the raw data as the last record data, just before the directory
+    bool rawAt540 = false; // free bytes before the raw data, which then starts at offset 540
 };
 
 inline QByteArray buildCrw(const CrwLayout& L)
@@ -159,6 +160,8 @@ inline QByteArray buildCrw(const CrwLayout& L)
     std::vector<Record> root = {{0x2005, L.raw}, sub(0x300A, props)};
     if (L.rawLast)
         std::swap(root[0], root[1]);
+    if (L.rawAt540)
+        root.insert(root.begin(), Record{0x0001, QByteArray(514, '\0')});
     for (const Record& r : L.rootExtra)
         root.push_back(r);
     Heap h;

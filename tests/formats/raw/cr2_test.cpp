@@ -14,6 +14,8 @@
 #include "formats/raw/Cr2FileStruct.h"
 #include "formats/raw/FileFormatArw.h"
 #include "formats/raw/FileFormatCr2.h"
+#include "formats/raw/FileFormatCrw.h"
+#include "formats/FormatCatalogue.h"
 #include "formats/raw/RawStructs.h"
 
 #include <QBuffer>
@@ -780,6 +782,26 @@ TEST_F(Cr2Test, image_information_reports_the_full_frame_turned)
 }
 
 // ---- the load sequence ----
+
+TEST_F(Cr2Test, registry_builds_both_canon_formats_with_their_identity)
+{
+    FF::RegisterRawFormats();
+    std::unique_ptr<FF::FileFormatBase> cr2(FF::CreateFormat(FF::eFileCr2));
+    ASSERT_TRUE(dynamic_cast<FF::FileFormatCr2*>(cr2.get()));
+    EXPECT_STREQ(cr2->Extension(), "cr2");
+    EXPECT_STREQ(cr2->SupportedExtensions(), "Canon raw format(*.cr2)");
+    EXPECT_EQ(cr2->FileFormatType(), FF::eFileCr2);
+    EXPECT_EQ(int(cr2->BaseCaps()), 8);
+    std::unique_ptr<FF::FileFormatBase> crw(FF::CreateFormat(FF::eFileCRW));
+    ASSERT_TRUE(dynamic_cast<FF::FileFormatCRW*>(crw.get()));
+    EXPECT_STREQ(crw->Extension(), "crw");
+    EXPECT_STREQ(crw->SupportedExtensions(), "Canon raw format(*.crw)");
+    EXPECT_EQ(int(crw->FileFormatType()), 9);
+    EXPECT_EQ(int(crw->BaseCaps()), 0);
+    EXPECT_EQ(crw->Priority(), 0);
+    FF::SetFormatCreator(FF::eFileCr2, nullptr);
+    FF::SetFormatCreator(FF::eFileCRW, nullptr);
+}
 
 QtMessageHandler g_previous = nullptr;
 QStringList g_messages;

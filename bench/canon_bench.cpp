@@ -67,6 +67,7 @@ const QByteArray& CrwFile()
     static const QByteArray file = [] {
         CrwTest::CrwLayout L;
         L.raw = CrwTest::huffman10(Mosaic(1024), kWidth);
+        L.rawAt540 = true; // where LibRaw reads the data
         L.exif = {{0x1834, CrwTest::longs({0x80000170})},
                   CrwTest::sensorInfo(kWidth, kHeight, 8, 4, std::uint16_t(kWidth - 9))};
         return CrwTest::buildCrw(L);

@@ -472,6 +472,8 @@ TEST_F(Cr2Test, sliced_mosaic_is_the_frame_read_from_its_margins)
         {"one slice", 5792, 7, {5792}, 158, 2, 0, 1},
         {"three slices", 5360, 9, {1728, 1728, 1904}, 42, 2, 2, 1},
         {"no top rows", 64, 6, {32, 32}, 4, 0, 4, 0},
+        // The second slice starts at an odd plane column: its colours follow the plane.
+        {"odd slice start", 64, 7, {32, 32}, 3, 1, 1, 0},
     };
     for (const MosaicCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -388,6 +388,32 @@ TEST_F(CrwTest, full_size_reads_are_the_frame_from_its_borders)
     }
 }
 
+TEST_F(CrwTest, twelve_bits_choose_the_low_bits_codec_before_the_pro70_rule)
+{
+    const unsigned w = 64, h = 20, left = 2, top = 2, right = 2;
+    Samples frame = frameOf(w, h, 400, 3000, 13);
+    for (int i = 0; i < 8; ++i)
+        frame[std::size_t(i)] = static_cast<unsigned short>((frame[std::size_t(i)] & ~3u) | (i < 4 ? 3u : 1u));
+    CrwLayout L = frameLayout(RawTest::toQt(RawTest::EncodeCrw(frame, w, 0, true)), w, h, left, top, right);
+    L.model = "Canon PowerShot Pro70";
+    Read r = readMeta(buildCrw(L));
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.reader->FourColors);
+    // A Pro70 file is read as packed 10 bits; with 12 bits the Huffman codec with low bits wins.
+    r.reader->BitsPerSample = 12;
+    r.reader->SetCodec();
+    DS::PixelPlane plane;
+    r.reader->ReadGCMYImage(plane, nullptr);
+    const std::vector<unsigned short> got = RawTest::readWords(plane, RawTest::gcmyIds());
+    const unsigned vw = w - left - right;
+    for (unsigned y = 0; y < h - top; ++y)
+        for (unsigned x = 0; x < vw; ++x) {
+            const std::size_t p = (std::size_t(y) * vw + x) * 4;
+            ASSERT_EQ(unsigned(got[p]) + got[p + 1] + got[p + 2] + got[p + 3], frame[std::size_t(y + top) * w + x + left])
+                << x << "," << y;
+        }
+}
+
 TEST_F(CrwTest, half_size_reads_average_the_greens_and_keep_red_and_blue)
 {
     const unsigned w = 64, h = 22, left = 2, top = 2, right = 2;

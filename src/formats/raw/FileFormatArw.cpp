@@ -4,6 +4,8 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/FileFormatCr2.h"
+#include "formats/raw/FileFormatCrw.h"
 
 #include <QIODevice>
 
@@ -164,6 +166,8 @@ bool CanLoadCrw(QIODevice* device, QString& lastError)
 void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
+    SetFormatCreator(eFileCr2, []() -> FileFormatBase* { return new FileFormatCr2; });
+    SetFormatCreator(eFileCRW, []() -> FileFormatBase* { return new FileFormatCRW; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -133,7 +133,8 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
 {
     if (!CanLoadFile(dev))
         return false;
-    return Guarded(row_.logName, "LoadPlane", [&] {
+    auto guard = [&](auto&& body) { return row_.logged ? Guarded(row_.logName, "LoadPlane", body) : Quiet(body); };
+    return guard([&] {
         std::unique_ptr<RawReader> reader = row_.makeReader(dev);
         CameraSensor& sensor = reader->Sensor();
         PContainerNode root;
@@ -145,7 +146,7 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
         reader->SetCodec();
         {
             ProgressStage stage(progress);
-            stage.share(0.44);
+            stage.share(reader->ReadShare());
             reader->ReadImage(plane, progress);
             sensor.BuildLinearizationTable();
             stage.share(0.03);
@@ -154,8 +155,10 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             sensor.PreTransform();
             stage.share(0.03);
             CameraSensor::SetWhiteBalance(plane, sensor.WhiteBalance, progress);
-            stage.share(0.47);
-            reader->DeMosaic(plane, progress);
+            if (reader->NeedsDeMosaic()) {
+                stage.share(0.47);
+                reader->DeMosaic(plane, progress);
+            }
             CameraSensor::Rotate(plane, sensor.Orientation);
             CameraSensor::Transform(plane, sensor.CameraToPCS);
             const float one = 1.0f;

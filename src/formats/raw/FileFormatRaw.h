@@ -37,6 +37,10 @@ public:
     virtual double YResolution() const = 0;
     // The "ResolutionUnit" value in its format's type.
     virtual QVariant ResolutionUnit() const = 0;
+    // The share of the load that reading the sensor image takes, and whether the image it
+    // reads still needs demosaicing (a reader may deliver full colour).
+    virtual double ReadShare() const { return 0.44; }
+    virtual bool NeedsDeMosaic() const { return true; }
 };
 
 // What one RAW format adds to the shared sequence.
@@ -50,6 +54,8 @@ struct RawFormatRow {
     bool (*probe)(QIODevice* device, QString& lastError);
     // The sizes of the file's listed images; throws as the readers do.
     std::list<Tavno::Detail::SizeT<int>> (*thumbnailSizes)(QIODevice* device);
+    // Whether a failed load writes a critical message (logName) or only sets lastError.
+    bool logged = true;
 };
 
 // Opening a device for a probe: null gives false untouched, one that cannot be opened for

@@ -787,10 +787,13 @@ TEST_F(ArwTest, registry_builds_the_sony_format_with_its_identity)
     EXPECT_EQ(arw->FileFormatType(), FF::eFileArw);
     EXPECT_EQ(int(arw->BaseCaps()), 8);
     EXPECT_FALSE(arw->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    // The Canon formats stay placeholders until their readers exist.
+    // The Canon formats are RAW formats of their own now.
     std::unique_ptr<FF::FileFormatBase> cr2(FF::CreateFormat(FF::eFileCr2));
-    EXPECT_FALSE(dynamic_cast<FF::FileFormatRaw*>(cr2.get()));
+    EXPECT_TRUE(dynamic_cast<FF::FileFormatRaw*>(cr2.get()));
+    EXPECT_FALSE(dynamic_cast<FF::FileFormatArw*>(cr2.get()));
     FF::SetFormatCreator(FF::eFileArw, nullptr);
+    FF::SetFormatCreator(FF::eFileCr2, nullptr);
+    FF::SetFormatCreator(FF::eFileCRW, nullptr);
 }
 
 TEST_F(ArwTest, an_accepted_file_without_raw_data_is_a_damaged_file_to_the_loads)

@@ -1,8 +1,10 @@
 #include "document/scenegraph/BuildSceneGraph.h"
 
+#include "document/AdjustLayer.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/VectorLayer.h"
+#include "document/scenegraph/AdjustLayerSG.h"
 #include "document/scenegraph/GroupLayerSG.h"
 #include "document/scenegraph/RasterLayerSG.h"
 
@@ -56,5 +58,10 @@ void BuildSceneGraph::VisitRasterLayer(const RasterLayer* layer)
 }
 
 void BuildSceneGraph::VisitVectorLayer(const VectorLayer*) {}
+
+void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cAdjustLayerSG(current_ ? current_->layerId : 0, layer)));
+}
 
 } // namespace Tavno::Document::Detail

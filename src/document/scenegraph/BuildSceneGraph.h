@@ -22,6 +22,7 @@ public:
     void ExitLayerGroup(const LayerGroup* group) override;
     void VisitRasterLayer(const RasterLayer* layer) override;
     void VisitVectorLayer(const VectorLayer* layer) override;
+    void VisitAdjustLayer(const AdjustLayer* layer) override;
 
 private:
     cBaseNodeSG::NodeList* target_;

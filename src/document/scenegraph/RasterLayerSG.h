@@ -37,6 +37,8 @@ private:
         Tavno::DataStorage::ChannelsDirty copy;
         tRegion<int> dissolveArea;
         float dissolveCoeff = 0.0f;
+        // The node level's alpha filtered by Blend If against the target beneath.
+        tRegion<int> blendIfArea;
         // Combined onto the target.
         tRegion<int> combineArea;
         Tavno::DataStorage::ChannelSet combineChannels;

@@ -1,6 +1,7 @@
 #include "document/scenegraph/BuildSceneGraph.h"
 
 #include "document/AdjustLayer.h"
+#include "document/ArtisticLayer.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/VectorLayer.h"
@@ -58,6 +59,11 @@ void BuildSceneGraph::VisitRasterLayer(const RasterLayer* layer)
 }
 
 void BuildSceneGraph::VisitVectorLayer(const VectorLayer*) {}
+
+void BuildSceneGraph::VisitArtisticLayer(const ArtisticLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cArtisticLayerSG(current_ ? current_->layerId : 0, layer)));
+}
 
 void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer)
 {

@@ -23,6 +23,7 @@ public:
     void VisitRasterLayer(const RasterLayer* layer) override;
     void VisitVectorLayer(const VectorLayer* layer) override;
     void VisitAdjustLayer(const AdjustLayer* layer) override;
+    void VisitArtisticLayer(const ArtisticLayer* layer) override;
 
 private:
     cBaseNodeSG::NodeList* target_;

@@ -17,6 +17,14 @@ cRasterLayerSG::cRasterLayerSG(unsigned parent, const Layer* l) : cBaseRasterLay
 
 cRasterLayerSG::~cRasterLayerSG() = default;
 
+cArtisticLayerSG::cArtisticLayerSG(unsigned parent, const Layer* l) : cBaseRasterLayerSG(NK_Artistic, parent, l) {}
+
+cArtisticLayerSG::~cArtisticLayerSG() = default;
+
+cTextLayerSG::cTextLayerSG(unsigned parent, const Layer* l) : cBaseRasterLayerSG(NK_Text, parent, l) {}
+
+cTextLayerSG::~cTextLayerSG() = default;
+
 void cBaseRasterLayerSG::InitCache(const DS::PixelFormat& format, const SizeT<int>& size,
                                    const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int)
 {

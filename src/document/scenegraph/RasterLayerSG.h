@@ -52,4 +52,18 @@ public:
     ~cRasterLayerSG() override;
 };
 
+// An artistic layer: its rendered plane is composed like a raster.
+class cArtisticLayerSG : public cBaseRasterLayerSG {
+public:
+    cArtisticLayerSG(unsigned parentId, const Layer* layer);
+    ~cArtisticLayerSG() override;
+};
+
+// A text layer: its rendered plane is composed like a raster.
+class cTextLayerSG : public cBaseRasterLayerSG {
+public:
+    cTextLayerSG(unsigned parentId, const Layer* layer);
+    ~cTextLayerSG() override;
+};
+
 } // namespace Tavno::Document::Detail

@@ -144,6 +144,7 @@ public:
     QString ReadText();
     PTavnoLayerStruct ReadLayerHeader();
     PTavnoLayerStruct ReadAdjustLayerHeader();
+    PTavnoLayerStruct ReadArtisticLayerHeader();
     Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner> ReadLayerCombiner(Tavno::Document::LayerCombiner* combiner);
     void ReadLayerGroup(TilesDump& tiles, Tavno::Document::DocumentData& document, Tavno::Document::ActiveLayers& active,
                         unsigned int parentId, Tavno::DataStorage::ProgressData* progress);
@@ -153,6 +154,9 @@ public:
     void ReadAdjustLayer(TilesDump& tiles, Tavno::Document::DocumentData& document,
                          Tavno::Document::ActiveLayers& active, unsigned int parentId,
                          Tavno::DataStorage::ProgressData* progress);
+    void ReadArtisticLayer(TilesDump& tiles, Tavno::Document::DocumentData& document,
+                           Tavno::Document::ActiveLayers& active, unsigned int parentId,
+                           Tavno::DataStorage::ProgressData* progress);
 
     // ---- metadata, colours, selections ----
     bool ReadMetaData(TilesDump& tiles, Tavno::Document::shared_ptr<Tavno::Document::MetaData>& meta);

@@ -101,9 +101,9 @@ public:
     std::uint64_t WriteLayer(PTavnoLayerStruct record);
     std::uint64_t WriteLayerHeader(PTavnoLayerStruct record);
     std::uint64_t WriteAdjustLayerHeader(PTavnoLayerStruct record);
-    // Hooks of the text and artistic layer kinds, which the document model does not have yet:
-    // their headers are the common one.
+    // The text layer kind is not in the document model yet: its header is the common one.
     std::uint64_t WriteTextLayerHeader(PTavnoLayerStruct record);
+    // The common header and the artistic settings.
     std::uint64_t WriteArtisticLayerHeader(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombinerFilter(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombiner(PTavnoLayerStruct record);

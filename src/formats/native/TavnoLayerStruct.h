@@ -4,6 +4,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/geometry/Point.h"
 #include "core/pixel/PixelPlane.h"
+#include "document/ArtisticLayer.h"
 #include "document/ScriptablePtr.h"
 #include "formats/native/TagId.h"
 
@@ -49,6 +50,8 @@ struct TavnoLayerStruct {
     std::uint8_t blendIf[8] = {0, 0, 255, 255, 0, 0, 255, 255};
     Tavno::DataStorage::PixelPlane::ptr_t rasterPlane;
     Tavno::Document::shared_ptr<Tavno::Document::Adjustment> adjustment;
+    // An artistic layer's description (its rendered plane is not stored).
+    Tavno::Document::ArtisticLayer::HolderPtr artistic;
     bool active = false;
     Tavno::DataStorage::DataChannel::shared_ptr_t mask;
     // A group's children in the order they are written: the last of the group's list first.

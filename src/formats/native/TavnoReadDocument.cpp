@@ -10,6 +10,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/AdjustLayer.h"
+#include "document/ArtisticLayer.h"
 #include "document/Adjustment.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -410,6 +411,22 @@ PTavnoLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
     return r;
 }
 
+PTavnoLayerStruct BlockFileStruct::ReadArtisticLayerHeader()
+{
+    PTavnoLayerStruct r = ReadLayerHeader();
+    r->tag = TAG_ArtisticLayer;
+    Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+    holder->flags = ReadLong();
+    holder->textureScale = ReadFloat();
+    holder->textureDepth = ReadFloat();
+    holder->opacity = ReadFloat();
+    holder->transition = ReadFloat();
+    if (!ReadColor(holder->color1) || !ReadColor(holder->color2))
+        ThrowFormatError("Damaged file!");
+    r->artistic = holder;
+    return r;
+}
+
 Doc::shared_ptr<LayerCombiner> BlockFileStruct::ReadLayerCombiner(LayerCombiner* combiner)
 {
     Doc::shared_ptr<LayerCombiner> held(combiner);
@@ -495,7 +512,7 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
         progress->startIsolation();
     for (const TableElement& entry : table) {
         const std::uint32_t tag = entry.tag;
-        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer)
+        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer && tag != TAG_ArtisticLayer)
             continue;
         if (progress && parts > 0)
             progress->setComplexity(1.0 / parts);
@@ -504,6 +521,8 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
             view->ReadLayerGroup(tiles, document, active, groupId, progress);
         else if (tag == TAG_RasterLayer)
             view->ReadRasterLayer(tiles, document, active, groupId, progress);
+        else if (tag == TAG_ArtisticLayer)
+            view->ReadArtisticLayer(tiles, document, active, groupId, progress);
         else
             view->ReadAdjustLayer(tiles, document, active, groupId, progress);
     }
@@ -569,6 +588,80 @@ void BlockFileStruct::ReadAdjustLayer(TilesDump& tiles, DocumentData& document, 
     applyLayerHeader(*layer, *header);
     static_cast<Doc::AdjustLayer*>(layer.get())->SetAdjustment(header->adjustment);
     applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, false, nullptr);
+}
+
+void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                        unsigned int parentId, ProgressData* progress)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadArtisticLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::ArtisticLayer);
+    applyLayerHeader(*layer, *header);
+    Doc::ArtisticLayer::sDataHolder* holder = header->artistic.exclusiveData();
+    if (progress)
+        progress->startIsolation();
+    const double share = table.empty() ? 1.0 : 1.0 / double(table.size());
+
+    const TableElement* paint = findFirst(table, IfTag<TAG_ArtisticPlane>());
+    const TableElement* first = findFirst(table, IfTag<TAG_ArtisticChannel1>());
+    const TableElement* firstOld = first ? nullptr : findFirst(table, IfTag<TAG_ArtisticChannel1Old>());
+    const TableElement* second = findFirst(table, IfTag<TAG_ArtisticChannel2>());
+    const TableElement* secondOld = second ? nullptr : findFirst(table, IfTag<TAG_ArtisticChannel2Old>());
+    const bool anyPaint = paint || first || firstOld || second || secondOld;
+    // A layer written without any paint (a new one) reads as a paintless layer; a partial set
+    // is damage.
+    if (anyPaint && (!paint || !(first || firstOld) || !(second || secondOld)))
+        ThrowFormatError("Damaged file!");
+    const auto readChannel = [&](const TableElement* entry, bool old) {
+        Doc::ArtisticLayer::sDataHolder::ChannelPtr channel(new DataChannel);
+        if (progress)
+            progress->setComplexity(share);
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(base, *entry);
+        if (old)
+            view->ReadDataChannelOld(tiles, *channel, progress);
+        else
+            view->ReadDataChannel(tiles, *channel, progress);
+        return channel;
+    };
+    SizeT<int> size = document.GetSize();
+    if (anyPaint) {
+        if (progress)
+            progress->setComplexity(share);
+        PixelPlane::ptr_t plane(new PixelPlane);
+        OpenEntry(base, *paint)->ReadPixelPlane(tiles, *plane, progress);
+        holder->paint = plane;
+        holder->heights = readChannel(first ? first : firstOld, !first);
+        holder->third = readChannel(second ? second : secondOld, !second);
+        size = plane->size();
+        // The paint data must cover the rendered plane: other sizes are damage.
+        if (holder->heights->size() != size || holder->third->size() != size)
+            ThrowFormatError("Damaged file!");
+        if (holder->heights->type() != CT_Float)
+            holder->heights = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->heights, CT_Float));
+    }
+    const TableElement* relief = findFirst(table, IfTag<TAG_ArtisticChannel3>());
+    const bool reliefOld = !relief;
+    if (!relief)
+        relief = findFirst(table, IfTag<TAG_ArtisticChannel3Old>());
+    if (relief) {
+        holder->texture = readChannel(relief, reliefOld);
+        if (holder->texture->type() != CT_UInt8)
+            holder->texture = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->texture, CT_UInt8));
+    }
+    const std::uint64_t planeTiles = tilesOf(std::uint64_t(std::max(size.width, 0)), std::uint64_t(std::max(size.height, 0))) *
+                                     std::uint64_t(std::max(document.GetChannelSet().count(), 1));
+    if (size.width > 0 && size.height > 0 && !document.GetChannelSet().isEmpty() &&
+        (anyPaint || tiles.TakeThumbnailSlots(planeTiles))) {
+        holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), size, document.GetProfile());
+        holder->UpdateRasterPlane(holder->plane.rect(), nullptr);
+    }
+    static_cast<Doc::ArtisticLayer*>(layer.get())->SetDataHolder(header->artistic);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, nullptr);
+    if (progress)
+        progress->endIsolation();
 }
 
 // ---- selections -----------------------------------------------------------------------------------

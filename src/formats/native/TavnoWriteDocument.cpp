@@ -323,7 +323,17 @@ std::uint64_t TavnoFileStruct::WriteTextLayerHeader(PTavnoLayerStruct record)
 
 std::uint64_t TavnoFileStruct::WriteArtisticLayerHeader(PTavnoLayerStruct record)
 {
-    return WriteLayerHeader(record);
+    std::uint64_t n = WriteLayerHeader(record);
+    const Tavno::Document::ArtisticLayer::sDataHolder fallback;
+    const Tavno::Document::ArtisticLayer::sDataHolder& h = record->artistic ? *record->artistic : fallback;
+    n += WriteLong(h.flags);
+    n += WriteFloat(h.textureScale);
+    n += WriteFloat(h.textureDepth);
+    n += WriteFloat(h.opacity);
+    n += WriteFloat(h.transition);
+    n += WriteColor(h.color1);
+    n += WriteColor(h.color2);
+    return n;
 }
 
 std::uint64_t TavnoFileStruct::WriteLayer(PTavnoLayerStruct record)
@@ -359,6 +369,25 @@ std::uint64_t TavnoFileStruct::WriteLayer(PTavnoLayerStruct record)
             entries.emplace_back(TAG_LayerPlane, size);
             n += size;
         }
+    if (record->tag == TAG_ArtisticLayer && record->artistic) {
+        const auto& h = *record->artistic;
+        if (h.paint && h.paint->width() > 0 && h.paint->height() > 0)
+            if (const std::uint64_t size = WritePixelPlane(*h.paint)) {
+                entries.emplace_back(TAG_ArtisticPlane, size);
+                n += size;
+            }
+        const std::pair<std::uint32_t, const Tavno::DataStorage::DataChannel*> channels[] = {
+            {TAG_ArtisticChannel1, h.heights.get()},
+            {TAG_ArtisticChannel2, h.third.get()},
+            {TAG_ArtisticChannel3, h.texture.get()},
+        };
+        for (const auto& [tag, channel] : channels)
+            if (channel && channel->width() > 0 && channel->height() > 0)
+                if (const std::uint64_t size = WriteDataChannel(*channel)) {
+                    entries.emplace_back(tag, size);
+                    n += size;
+                }
+    }
     for (const PTavnoLayerStruct& child : record->children)
         if (const std::uint64_t size = WriteLayer(child)) {
             entries.emplace_back(child->tag, size);

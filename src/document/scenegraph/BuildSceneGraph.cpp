@@ -4,6 +4,7 @@
 #include "document/ArtisticLayer.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
+#include "document/TextLayer.h"
 #include "document/VectorLayer.h"
 #include "document/scenegraph/AdjustLayerSG.h"
 #include "document/scenegraph/GroupLayerSG.h"
@@ -63,6 +64,11 @@ void BuildSceneGraph::VisitVectorLayer(const VectorLayer*) {}
 void BuildSceneGraph::VisitArtisticLayer(const ArtisticLayer* layer)
 {
     target_->push_back(cBaseNodeSG::ptr_t(new cArtisticLayerSG(current_ ? current_->layerId : 0, layer)));
+}
+
+void BuildSceneGraph::VisitTextLayer(const TextLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cTextLayerSG(current_ ? current_->layerId : 0, layer)));
 }
 
 void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer)

@@ -24,6 +24,7 @@ public:
     void VisitVectorLayer(const VectorLayer* layer) override;
     void VisitAdjustLayer(const AdjustLayer* layer) override;
     void VisitArtisticLayer(const ArtisticLayer* layer) override;
+    void VisitTextLayer(const TextLayer* layer) override;
 
 private:
     cBaseNodeSG::NodeList* target_;

@@ -6,6 +6,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/ArtisticLayer.h"
 #include "document/ScriptablePtr.h"
+#include "document/TextLayer.h"
 #include "formats/native/TagId.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ struct TavnoLayerStruct {
     Tavno::Document::shared_ptr<Tavno::Document::Adjustment> adjustment;
     // An artistic layer's description (its rendered plane is not stored).
     Tavno::Document::ArtisticLayer::HolderPtr artistic;
+    // A text layer's text and settings (its rendered plane is not stored).
+    Tavno::Document::TextLayer::HolderPtr text;
     bool active = false;
     Tavno::DataStorage::DataChannel::shared_ptr_t mask;
     // A group's children in the order they are written: the last of the group's list first.

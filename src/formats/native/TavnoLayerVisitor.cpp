@@ -1,6 +1,7 @@
 #include "formats/native/TavnoLayerVisitor.h"
 
 #include "document/ArtisticLayer.h"
+#include "document/TextLayer.h"
 
 #include "document/ActiveLayers.h"
 #include "document/AdjustLayer.h"
@@ -83,6 +84,16 @@ void TavnoLayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer)
     // A layer without description is written with the default fields.
     record->artistic = layer->DataHolder() ? layer->DataHolder()
                                            : ArtisticLayer::HolderPtr(new ArtisticLayer::sDataHolder);
+    append(record);
+}
+
+void TavnoLayerVisitor::VisitTextLayer(const TextLayer* layer)
+{
+    PTavnoLayerStruct record;
+    record->tag = TAG_TextLayer;
+    VisitLayer(record, layer);
+    // A layer without text is written with the default fields and an empty document.
+    record->text = layer->DataHolder() ? layer->DataHolder() : TextLayer::HolderPtr(new TextLayer::sDataHolder);
     append(record);
 }
 

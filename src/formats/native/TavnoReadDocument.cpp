@@ -9,6 +9,12 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/qimage/Thumbnails.h"
+#include <QApplication>
+#include <cmath>
+#include <QFontInfo>
+#include <QTextDocument>
+#include <QTextOption>
+
 #include "document/AdjustLayer.h"
 #include "document/ArtisticLayer.h"
 #include "document/Adjustment.h"
@@ -19,6 +25,7 @@
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "document/Snapshots.h"
 #include "formats/FileFormatError.h"
 #include "formats/ImageInfoStruct.h"
@@ -411,6 +418,63 @@ PTavnoLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
     return r;
 }
 
+PTavnoLayerStruct BlockFileStruct::ReadTextLayerHeader()
+{
+    PTavnoLayerStruct r = ReadLayerHeader();
+    r->tag = TAG_TextLayer;
+    Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+    holder->box.width = int(ReadLong());
+    holder->box.height = int(ReadLong());
+    holder->rotation = ReadFloat();
+    holder->scale.x = ReadDouble();
+    holder->scale.y = ReadDouble();
+    holder->shear.x = ReadDouble();
+    holder->shear.y = ReadDouble();
+    const double dpiX = ReadDouble();
+    const double dpiY = ReadDouble();
+    holder->SetDPI(PointT<double>(dpiX, dpiY));
+    holder->antialias = GetChar() != 0;
+    r->text = holder;
+    return r;
+}
+
+QFont BlockFileStruct::ReadFont()
+{
+    const QString family = ReadText();
+    const float points = ReadFloat();
+    const std::uint32_t weight = ReadLong();
+    const std::uint8_t capitalization = GetChar();
+    const std::uint8_t flags = GetChar();
+    // Sizes and weights as Qt takes them: whole points from 1, weights 0 to 99.
+    const int size = std::isfinite(points) && points >= 1.0f && points <= 16000.0f ? int(points) : 12;
+    QFont font(family, size, int(std::min<std::uint32_t>(weight, 99u)), (flags & 1u) != 0);
+    if (QFontInfo(font).family().isEmpty())
+        font = QApplication::font();
+    font.setCapitalization(QFont::Capitalization(std::min<int>(capitalization, 4)));
+    font.setUnderline(flags & 2u);
+    font.setStrikeOut(flags & 4u);
+    if (flags & 8u)
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
+    return font;
+}
+
+QString BlockFileStruct::ReadTextBlock()
+{
+    const std::uint32_t bytes = ReadLong();
+    const std::uint64_t n = bytes / 2u;
+    // Deflate gives at most 1032 bytes for each byte of the block: a larger count is false.
+    if (n == 0 || 2 * n > kMaxDeflateRatio * Size() || n > std::uint64_t(INT_MAX / 2))
+        return QString();
+    std::vector<unsigned short> units(n);
+    try {
+        if (ReadDecoded(units.data(), unsigned(n)) != int(n))
+            return QString();
+    } catch (const FileFormatError&) {
+        return QString();
+    }
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(units.data()), int(n));
+}
+
 PTavnoLayerStruct BlockFileStruct::ReadArtisticLayerHeader()
 {
     PTavnoLayerStruct r = ReadLayerHeader();
@@ -512,7 +576,8 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
         progress->startIsolation();
     for (const TableElement& entry : table) {
         const std::uint32_t tag = entry.tag;
-        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer && tag != TAG_ArtisticLayer)
+        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer && tag != TAG_ArtisticLayer &&
+            tag != TAG_TextLayer)
             continue;
         if (progress && parts > 0)
             progress->setComplexity(1.0 / parts);
@@ -523,6 +588,8 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
             view->ReadRasterLayer(tiles, document, active, groupId, progress);
         else if (tag == TAG_ArtisticLayer)
             view->ReadArtisticLayer(tiles, document, active, groupId, progress);
+        else if (tag == TAG_TextLayer)
+            view->ReadTextLayer(tiles, document, active, groupId, progress);
         else
             view->ReadAdjustLayer(tiles, document, active, groupId, progress);
     }
@@ -588,6 +655,46 @@ void BlockFileStruct::ReadAdjustLayer(TilesDump& tiles, DocumentData& document, 
     applyLayerHeader(*layer, *header);
     static_cast<Doc::AdjustLayer*>(layer.get())->SetAdjustment(header->adjustment);
     applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, false, nullptr);
+}
+
+void BlockFileStruct::ReadTextLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                    unsigned int parentId, ProgressData*)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadTextLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::TextLayer);
+    applyLayerHeader(*layer, *header);
+    Doc::TextLayer::sDataHolder* holder = header->text.exclusiveData();
+    QTextDocument* text = holder->document;
+    text->setUndoRedoEnabled(false);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    text->setDefaultTextOption(option);
+    text->setIndentWidth(40.0);
+    text->setDocumentMargin(0.0);
+    if (holder->box.width > 0 && holder->box.height > 0)
+        text->setTextWidth(holder->box.width);
+    if (const TableElement* font = findFirst(table, IfTag<TAG_TextLayerFont>()))
+        text->setDefaultFont(OpenEntry(base, *font)->ReadFont());
+    if (const TableElement* html = findFirst(table, IfTag<TAG_TextLayerText>())) {
+        text->setHtml(OpenEntry(base, *html)->ReadTextBlock());
+        if (holder->antialias)
+            holder->UpdateAntialias();
+    }
+    text->setUndoRedoEnabled(true);
+    holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0),
+                               document.GetProfile());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = -1;
+    holder->UpdateRasterPlane(Tavno::Detail::tRegion<int>(), document.GetSize(), context);
+    // The text document belongs to the thread that shows the document.
+    if (QCoreApplication::instance())
+        text->moveToThread(QCoreApplication::instance()->thread());
+    static_cast<Doc::TextLayer*>(layer.get())->SetDataHolder(header->text);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, nullptr);
 }
 
 void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,

@@ -1,7 +1,9 @@
 #include "document/ui/PropertyPanels.h"
 
 #include "document/ArtisticLayer.h"
+#include "document/LayerCombiner.h"
 #include "document/ui/ArtisticLayerUI.h"
+#include "document/ui/CombinerUI.h"
 
 namespace Tavno::Document {
 
@@ -9,6 +11,7 @@ void RegisterPropertyPanels()
 {
     ArtisticLayer::SetPanelFactory(
         [](const ArtisticLayer* layer) -> QWidget* { return new ArtisticLayerUI(layer, nullptr); });
+    LayerCombiner::SetPanelFactory([](const Layer* layer) -> QWidget* { return new CombinerUI(layer, nullptr); });
 }
 
 } // namespace Tavno::Document

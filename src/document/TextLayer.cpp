@@ -289,12 +289,22 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& update, const
     const QTransform inverse = toQt(x.inverse);
     const DS::PixelFormat argb = DS::PixelFormat::qrgbaFormat();
     QAbstractTextDocumentLayout::PaintContext ctx = context;
+    // Only tiles that meet the laid-out text are painted; the others are only cleared.
+    const SizeT<int> c = ContentSize();
+    const RectT<int> content = c.width <= 0 || c.height <= 0 ? RectT<int>()
+                               : identity ? RectT<int>(0, 0, c.width, c.height)
+                                          : mappedRounded(x, RectT<int>(0, 0, c.width, c.height));
     tRegion<int> painted;
     QPainter painter(&scratch);
     for (int row = 0; row < down; ++row)
         for (int col = 0; col < across; ++col) {
             const RectT<int> t(u.left + col * tw, u.top + row * th, std::min(u.left + (col + 1) * tw, u.right),
                                std::min(u.top + (row + 1) * th, u.bottom));
+            if ((t & content).isEmpty()) {
+                clearAlpha(plane, tRegion<int>(t & plane.rect()));
+                painted.Include(t);
+                continue;
+            }
             if (!simple) {
                 QRectF textSpace = identity ? QRectF(t.left, t.top, t.width(), t.height())
                                             : inverse.mapRect(QRectF(t.left, t.top, t.width(), t.height()));

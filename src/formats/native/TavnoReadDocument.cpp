@@ -425,6 +425,9 @@ PTavnoLayerStruct BlockFileStruct::ReadTextLayerHeader()
     Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
     holder->box.width = int(ReadLong());
     holder->box.height = int(ReadLong());
+    // Text bounds stay within 16000 pixels a side, boxes included.
+    holder->box.width = std::min(holder->box.width, Doc::TextLayer::sDataHolder::kMaxSide);
+    holder->box.height = std::min(holder->box.height, Doc::TextLayer::sDataHolder::kMaxSide);
     holder->rotation = ReadFloat();
     holder->scale.x = ReadDouble();
     holder->scale.y = ReadDouble();
@@ -445,8 +448,9 @@ QFont BlockFileStruct::ReadFont()
     const std::uint32_t weight = ReadLong();
     const std::uint8_t capitalization = GetChar();
     const std::uint8_t flags = GetChar();
-    // Sizes and weights as Qt takes them: whole points from 1, weights 0 to 99.
-    const int size = std::isfinite(points) && points >= 1.0f && points <= 16000.0f ? int(points) : 12;
+    // Whole points from 1 to 2000 (larger glyphs would not fit the text bounds), weights 0 to
+    // 99, as Qt takes them.
+    const int size = std::isfinite(points) ? int(std::clamp(points, 1.0f, 2000.0f)) : 12;
     QFont font(family, size, int(std::min<std::uint32_t>(weight, 99u)), (flags & 1u) != 0);
     if (QFontInfo(font).family().isEmpty())
         font = QApplication::font();

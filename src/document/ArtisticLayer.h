@@ -85,6 +85,10 @@ public:
     unsigned LayerCaps() const override { return LC_Bit2 | LC_Rasterizable; }
     void Translate(const Detail::PointT<int>& delta, const Detail::SizeT<int>& documentSize,
                    XFormStrategies strategy) override;
+    // Fast: the rendered plane is resampled; otherwise the paint data is transformed and
+    // rendered again.
+    void Transform(const Layer* source, const sDocXForm& xform, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy, Tavno::DataStorage::ProgressData* progress) override;
     void DoOpacityBounds(const Detail::RectT<int>* changed) const override;
     const Tavno::DataStorage::PixelPlane& RasterPlane() const override;
     void Accept(LayerVisitor* visitor) const override;

@@ -3,6 +3,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "document/ArtisticLayer.h"
 #include "document/Placement.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
@@ -245,6 +246,43 @@ void RasterLayer::Transform(const Layer* source, const sDocXForm& xform, const S
     if (progress && progress->isCancelled())
         return;
     SetPlane(dest);
+    SetOffset(p.offset);
+}
+
+void ArtisticLayer::Transform(const Layer* source, const sDocXForm& xform, const SizeT<int>& documentSize,
+                              XFormStrategies strategy, DS::ProgressData* progress)
+{
+    const auto* art = qobject_cast<const ArtisticLayer*>(source);
+    if (!art || !art->DataHolder() || !holder_ || xform.IsEmpty())
+        return;
+    // Held here: the source may be this layer, whose holder is replaced below.
+    const HolderPtr from = art->DataHolder();
+    const RectT<int> b = art->OpacityBounds();
+    const DS::PixelPlane& src = from->plane;
+    const Matrix r = fullMapping(art->GetXForm(true), xform);
+    const sXFormPlacement x = placeTransformed(b, r, unsigned(strategy) & XS_ClipToDocument, documentSize);
+    if (!x.ok)
+        return;
+    const sPlacement& p = x.place;
+    sDataHolder* holder = rwDataHolder().exclusiveData();
+    const int all = DS::CF_Color | DS::CF_AlphaMask | DS::CF_User;
+    if (p.size.width <= 0 || p.size.height <= 0) {
+        DS::PixelPlane none;
+        holder->plane.swap(none);
+        SetOffset(p.offset);
+        return;
+    }
+    DS::PixelPlane made(src.pixelFormat(all), p.size, src.profile());
+    const RectT<int> destRect(p.position, x.target.size());
+    const Matrix toSource = destinationToSource(r, p.offset);
+    if (unsigned(strategy) & XS_Fast) {
+        resamplePlane(src, made, destRect, toSource, strategy, progress);
+        holder->plane.swap(made);
+    } else {
+        holder->UpdateInternal(*from, p.size, destRect, toSource, 2, progress);
+        holder->plane.swap(made);
+        holder->UpdateRasterPlane(RectT<int>(0, 0, p.size.width, p.size.height), nullptr);
+    }
     SetOffset(p.offset);
 }
 

@@ -185,3 +185,37 @@ TEST(ArtisticLayer, a_moved_layer_moves_its_paint_and_copies_share_the_holder)
     EXPECT_EQ(layer->LayerType(), LT_Artistic);
     EXPECT_EQ(layer->LayerCaps(), 6u);
 }
+
+// A whole-pixel move through a transform: fast resamples the rendered plane, otherwise the
+// paint itself moves and is rendered again; either way the paint lands 20 pixels right.
+TEST(ArtisticLayer, transforms_move_the_rendering_or_the_paint)
+{
+    for (unsigned strategy : {unsigned(XS_Fast), unsigned(XS_None)}) {
+        auto h = holderOf(100, 80);
+        paintOver(*h, {10, 10, 30, 30}, {50, 60, 70, 255});
+        h->UpdateRasterPlane(h->plane.rect(), nullptr);
+        shared_ptr<ArtisticLayer> layer(new ArtisticLayer);
+        layer->SetDataHolder(h);
+        sDocXForm move = layer->GetXForm(true);
+        move.translation.x += 20;
+        move.UpdateMatrices();
+        shared_ptr<ArtisticLayer> moved(static_cast<ArtisticLayer*>(layer->Clone()));
+        moved->Transform(layer.get(), move, SizeT<int>(100, 80), XFormStrategies(QFlag(int(strategy))), nullptr);
+        const Holder& m = *moved->DataHolder();
+        const PointT<int> o = moved->Offset();
+        const auto alphaAt = [&](int docX, int docY) {
+            return at8(*m.plane.channelReadOnly(DS::Alpha), docX - o.x, docY - o.y);
+        };
+        EXPECT_EQ(alphaAt(35, 20), 255) << strategy;
+        EXPECT_EQ(alphaAt(49, 29), 255) << strategy;
+        EXPECT_EQ(alphaAt(25, 20), 0) << strategy;
+        EXPECT_EQ(alphaAt(51, 20), 0) << strategy;
+        if (strategy == XS_None) {
+            ASSERT_TRUE(m.paint);
+            EXPECT_EQ(at8(*m.paint->channelReadOnly(DS::Alpha), 35 - o.x, 20 - o.y), 255);
+            EXPECT_EQ(at8(*m.paint->channelReadOnly(DS::Alpha), 25 - o.x, 20 - o.y), 0);
+        }
+        // The source keeps its own data.
+        EXPECT_EQ(at8(*layer->DataHolder()->plane.channelReadOnly(DS::Alpha), 15, 15), 255);
+    }
+}

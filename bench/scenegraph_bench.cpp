@@ -1,5 +1,7 @@
 // The compositor on the masking workflow's layout: a 6000 x 4000 8-bit RGBA document with a
 // hidden copy of the source, the foreground (the source with a soft mask) and a background.
+// The same layout once more with an invert adjustment layer on top and a Blend If filter of
+// two ranges on the foreground, composed the same ways, beside the plain layout.
 // Composed in full (a new compositor, synchronous validation at level 0), and recomposed
 // after one 64 x 64 tile of the mask changed; each on one thread and on all (argument 0:
 // MATTECORE_THREADS, else every core).
@@ -11,6 +13,8 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/ActiveLayers.h"
+#include "document/AdjustLayer.h"
+#include "document/LayerCombinerFilter.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
@@ -107,6 +111,23 @@ struct Workflow {
                                             shared_ptr<Layer>(original)})
             doc->rwRootGroup()->AddChild(l, 0, IM_Above);
         active.SetSingleActiveLayer(2);
+
+        // The adjusted layout: the foreground filtered by both ranges, an invert above all.
+        filtered = shared_ptr<RasterLayer>(static_cast<RasterLayer*>(foreground->Clone()));
+        LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
+        filter->rwThisLayer() = {20, 60, 200, 240};
+        filter->rwUnderlyingLayer() = {0, 0, 180, 230};
+        filtered->SetCombinerFilter(filter);
+        shared_ptr<AdjustLayer> invert(new AdjustLayer);
+        invert->SetId(4);
+        invert->SetAdjustment(shared_ptr<Adjustment>(new Adjustment_Invert));
+        invert->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
+        invert->SetBlendChannels(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+        adjusted = shared_ptr<DocumentData>(new DocumentData);
+        adjusted->SetSize(size);
+        for (const shared_ptr<Layer>& l : {shared_ptr<Layer>(background), shared_ptr<Layer>(filtered),
+                                            shared_ptr<Layer>(original), shared_ptr<Layer>(invert)})
+            adjusted->rwRootGroup()->AddChild(l, 0, IM_Above);
     }
 
     static Workflow& get()
@@ -117,6 +138,8 @@ struct Workflow {
 
     shared_ptr<RasterLayer> foreground;
     shared_ptr<DocumentData> doc;
+    shared_ptr<RasterLayer> filtered;
+    shared_ptr<DocumentData> adjusted;
     ActiveLayers active;
 };
 
@@ -132,13 +155,13 @@ struct Threads {
 // The compositor's caches are dropped inside the timing (as the peer frees its images); the
 // compositor object itself goes outside it, since stopping its job thread polls the event
 // loop every 10 ms, which is no part of composing.
-void BM_ComposeFull(benchmark::State& state)
+void composeFull(benchmark::State& state, bool withAdjustments)
 {
     Workflow& w = Workflow::get();
     const Threads threads(state);
     for (auto _ : state) {
         auto sg = std::make_unique<Detail::cSceneGraph>();
-        sg->BuildTree(w.doc, 0, w.active, Detail::SGBM_Rebuild);
+        sg->BuildTree(withAdjustments ? w.adjusted : w.doc, 0, w.active, Detail::SGBM_Rebuild);
         sg->Validate(false);
         benchmark::DoNotOptimize(sg->CompositePyramid().levelCount());
         sg->Clear();
@@ -148,21 +171,33 @@ void BM_ComposeFull(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kW) * kH);
 }
+
+void BM_ComposeFull(benchmark::State& state)
+{
+    composeFull(state, false);
+}
 BENCHMARK(BM_ComposeFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ComposeAfterOneMaskTile(benchmark::State& state)
+void BM_ComposeFullInvertBlendIf(benchmark::State& state)
+{
+    composeFull(state, true);
+}
+BENCHMARK(BM_ComposeFullInvertBlendIf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void composeAfterOneMaskTile(benchmark::State& state, bool withAdjustments)
 {
     Workflow& w = Workflow::get();
     const Threads threads(state);
     Detail::cSceneGraph sg;
-    sg.BuildTree(w.doc, 0, w.active, Detail::SGBM_Rebuild);
+    sg.BuildTree(withAdjustments ? w.adjusted : w.doc, 0, w.active, Detail::SGBM_Rebuild);
     sg.Validate(false);
     const RectT<int> tile(2944, 1984, 3008, 2048);
     const DS::ChannelSet mask(1, DS::Mask);
+    RasterLayer& edited = withAdjustments ? *w.filtered : *w.foreground;
     std::uint8_t value = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.foreground->rwMask()->fillRect(tile, &value);
+        edited.rwMask()->fillRect(tile, &value);
         value = std::uint8_t(value + 37);
         state.ResumeTiming();
         sg.InvalidateLayer(2, mask, tile);
@@ -170,7 +205,18 @@ void BM_ComposeAfterOneMaskTile(benchmark::State& state)
         benchmark::DoNotOptimize(sg.State());
     }
 }
+
+void BM_ComposeAfterOneMaskTile(benchmark::State& state)
+{
+    composeAfterOneMaskTile(state, false);
+}
 BENCHMARK(BM_ComposeAfterOneMaskTile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ComposeAfterOneMaskTileInvertBlendIf(benchmark::State& state)
+{
+    composeAfterOneMaskTile(state, true);
+}
+BENCHMARK(BM_ComposeAfterOneMaskTileInvertBlendIf)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The peer's inputs, in its formats: the same foreground, mask and background pixels.
 struct PainterInputs {

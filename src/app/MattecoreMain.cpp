@@ -6,6 +6,7 @@
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
+#include "document/ui/PropertyPanels.h"
 #include "formats/raw/FileFormatRaw.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
@@ -34,6 +35,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         Tavno::DataView::initWorkSpaceView();
         // The formats' option panels and the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();
+        // The property panels of document objects (artistic layers, blending).
+        Tavno::Document::RegisterPropertyPanels();
 
         Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
 

@@ -19,6 +19,19 @@ Scriptable* AdjustLayer::Clone() const
     return new AdjustLayer(*this);
 }
 
+void AdjustLayer::swap(AdjustLayer& other)
+{
+    Layer::swap(other);
+    adjustment_.swap(other.adjustment_);
+}
+
+QWidget* AdjustLayer::MakePropertyUI(const void* context) const
+{
+    return adjustment_ ? adjustment_->MakePropertyUI(context) : nullptr;
+}
+
+void AdjustLayer::Translate(const Detail::PointT<int>&, const Detail::SizeT<int>&, XFormStrategies) {}
+
 const Tavno::DataStorage::PixelPlane& AdjustLayer::RasterPlane() const
 {
     return emptyPlane();

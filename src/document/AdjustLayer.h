@@ -6,7 +6,7 @@
 namespace Tavno::Document {
 
 // A layer without pixels of its own that adjusts the layers beneath it (when it holds an
-// adjustment). Stored and restored with documents; the compositor passes over it for now.
+// adjustment). Stored and restored with documents; the compositor applies it to the composite beneath.
 class AdjustLayer : public Layer {
     Q_OBJECT
 
@@ -21,9 +21,17 @@ public:
     const shared_ptr<Adjustment>& GetAdjustment() const { return adjustment_; }
     // May be empty: a layer without adjustment.
     void SetAdjustment(const shared_ptr<Adjustment>& adjustment) { adjustment_ = adjustment; }
+    // Exchanges the layer parts and the adjustments.
+    void swap(AdjustLayer& other);
+
+    // The adjustment's panel; none without an adjustment.
+    QWidget* MakePropertyUI(const void* context) const override;
 
     eLayerType LayerType() const override { return LT_Adjust; }
     unsigned LayerCaps() const override { return 0; }
+    // No pixels to move.
+    void Translate(const Detail::PointT<int>& delta, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy) override;
     // An empty plane.
     const Tavno::DataStorage::PixelPlane& RasterPlane() const override;
     // Empty, computed.

@@ -137,6 +137,13 @@ public:
     // Does nothing here.
     virtual void Transform(const Layer* source, const sDocXForm& xform, const Detail::SizeT<int>& documentSize,
                            XFormStrategies strategy, Tavno::DataStorage::ProgressData* progress);
+    // Moves the mask: only its offset with the fast strategy, else re-placed on the document
+    // grid. Nothing without a mask.
+    virtual void TranslateMask(const Detail::PointT<int>& delta, const Detail::SizeT<int>& documentSize,
+                               XFormStrategies strategy);
+    // Resamples the source layer's mask through xform into this layer's mask.
+    virtual void TransformMask(const Layer* source, const sDocXForm& xform, const Detail::SizeT<int>& documentSize,
+                               XFormStrategies strategy, Tavno::DataStorage::ProgressData* progress);
     // Recomputes the cached layer bounds (changed: the area that changed, or null for all).
     virtual void DoOpacityBounds(const Detail::RectT<int>* changed) const = 0;
     // A shared empty plane here.

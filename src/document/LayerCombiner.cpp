@@ -1,5 +1,7 @@
 #include "document/LayerCombiner.h"
 
+#include <atomic>
+
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
@@ -386,6 +388,21 @@ void LayerCombiner::Retranslate(QComboBox* box)
 {
     for (int i = 0; i < box->count(); ++i)
         box->setItemText(i, ModeName(eMode(box->itemData(i).toInt())));
+}
+
+namespace {
+std::atomic<LayerCombiner::PanelFactory> g_combinerPanelFactory{nullptr};
+} // namespace
+
+QWidget* LayerCombiner::MakePropertyUI(const void* context) const
+{
+    const PanelFactory factory = g_combinerPanelFactory.load();
+    return factory && context ? factory(static_cast<const Layer*>(context)) : nullptr;
+}
+
+void LayerCombiner::SetPanelFactory(PanelFactory factory)
+{
+    g_combinerPanelFactory.store(factory);
 }
 
 } // namespace Tavno::Document

@@ -17,6 +17,8 @@ class PixelPlane;
 
 namespace Tavno::Document {
 
+class Layer;
+
 // How a layer is laid over what lies beneath it: blend mode, opacity and the combine function
 // the mode selects. Layers hold one by a shared pointer, copied by sharing; a writer takes an
 // exclusive copy first, so a combiner that others can see is never changed and Apply (const,
@@ -100,6 +102,12 @@ public:
     // The mode's name translated in the context "Combiners"; null for a number not in the
     // table.
     static QString ModeName(eMode mode);
+
+    // The blend panel of the layer passed as context (a const Layer*), made by the factory the
+    // panels' library registers; null until then.
+    QWidget* MakePropertyUI(const void* context) const override;
+    using PanelFactory = QWidget* (*)(const Layer* layer);
+    static void SetPanelFactory(PanelFactory factory);
 
 private:
     float opacity_ = 1.0f;

@@ -29,6 +29,12 @@ public:
     eLayerType LayerType() const override { return LT_Raster; }
     unsigned LayerCaps() const override { return LC_DirectPixels | LC_Bit2 | LC_Bit8; }
     const Tavno::DataStorage::PixelPlane& RasterPlane() const override;
+    // Re-places the plane on the document grid (only the offset with the fast strategy).
+    void Translate(const Detail::PointT<int>& delta, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy) override;
+    // Resamples the source's plane through xform (nearest, bilinear or bicubic by strategy).
+    void Transform(const Layer* source, const sDocXForm& xform, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy, Tavno::DataStorage::ProgressData* progress) override;
     // Over the plane's Alpha; no plane or no Alpha: no bounds.
     void DoOpacityBounds(const Detail::RectT<int>* changed) const override;
     // Alpha becomes alpha times mask where both meet (mask placed at its own offset); the mask

@@ -4,6 +4,7 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
 #include "document/DocXForm.h"
+#include "document/LayerTypes.h"
 #include "document/Scriptable.h"
 #include "document/ThumbnailList.h"
 
@@ -16,6 +17,11 @@
 namespace Tavno::Document {
 
 class DocumentData;
+}
+namespace Tavno::DataStorage {
+class ProgressData;
+}
+namespace Tavno::Document {
 
 // A named, document-positioned mask: one 8-bit raster (0 unselected, 255 fully selected) whose
 // top-left element lies at the offset. Caches the bounds of its non-zero elements and a
@@ -70,6 +76,12 @@ public:
     // Default transform; with non-empty bounds resized to the raster at the offset (or at
     // (0, 0)).
     virtual sDocXForm GetXForm(bool withOffset) const;
+    // As a layer's mask: the fast strategy moves only the offset, otherwise the raster is
+    // re-placed on the document grid.
+    void Translate(const Detail::PointT<int>& delta, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy);
+    void Transform(const Selection* source, const sDocXForm& xform, const Detail::SizeT<int>& documentSize,
+                   XFormStrategies strategy, Tavno::DataStorage::ProgressData* progress);
 
     // Re-places a raster that no other state shares so that it covers the document canvas
     // and its content, on the 64-pixel grid, the content keeping its document position.

@@ -11,6 +11,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/BaseNodeSG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/RasterLayerSG.h
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/RasterLayerSG.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenegraph/AdjustLayerSG.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenegraph/AdjustLayerSG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/GroupLayerSG.h
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/GroupLayerSG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/BuildSceneGraph.h

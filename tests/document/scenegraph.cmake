@@ -5,6 +5,7 @@ mattecore_add_test(NAME document_scenegraph_tests
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scenegraph_support.h
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/layer_combiner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_compose_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_adjust_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_dirt_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_validation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_channels_test.cpp

@@ -9,6 +9,8 @@
 
 #include "document/AdjustLayer.h"
 #include "document/Adjustment.h"
+#include "document/ArtisticLayer.h"
+#include "document/TextLayer.h"
 #include "engine/StrokesMetaType.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/native/FileFormatTavno.h"
@@ -135,6 +137,7 @@ protected:
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // Real files with every kind of block: layers with masks and a group, an adjustment layer,
+    // artistic layers with and without paint, text layers,
     // selections, metadata with strokes, a colour and a list, a profile, the thumbnail.
     std::vector<std::pair<const char*, QByteArray>> fixtures()
     {
@@ -151,6 +154,36 @@ protected:
             Doc::shared_ptr<Doc::Layer> adjust(new Doc::AdjustLayer);
             static_cast<Doc::AdjustLayer*>(adjust.get())->SetAdjustment(Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Invert));
             state->internalAddLayer(adjust, g, 0, Doc::IM_Above);
+            // An artistic layer with paint, heights, the third channel and a texture, and one
+            // without paint.
+            Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+            holder->flags = 3;
+            holder->textureDepth = 2.0f;
+            holder->paint = DS::PixelPlane::ptr_t(new DS::PixelPlane(photoPlane(90, 70, 5)));
+            holder->heights = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DS::DataChannel(SizeT<int>(90, 70), DS::CT_Float));
+            holder->third = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DS::DataChannel(channelOf(90, 70, [](int x, int) { return std::uint8_t(x); })));
+            holder->texture = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DS::DataChannel(channelOf(5, 3, [](int x, int y) { return std::uint8_t(x * 40 + y); })));
+            Doc::shared_ptr<Doc::Layer> art(new Doc::ArtisticLayer);
+            static_cast<Doc::ArtisticLayer*>(art.get())->SetDataHolder(holder);
+            state->internalAddLayer(art, g, 0, Doc::IM_Above);
+            Doc::ArtisticLayer::HolderPtr bare(new Doc::ArtisticLayer::sDataHolder);
+            bare->flags = 2;
+            Doc::shared_ptr<Doc::Layer> plain(new Doc::ArtisticLayer);
+            static_cast<Doc::ArtisticLayer*>(plain.get())->SetDataHolder(bare);
+            state->internalAddLayer(plain, 0, 0, Doc::IM_Above);
+            // A text layer in a box and one laid out by its text.
+            for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
+                Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
+                text->box = box;
+                text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPointSize(9);
+                text->document->setDefaultFont(font);
+                text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
+                Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
+                static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
+                state->internalAddLayer(words, 0, 0, Doc::IM_Above);
+            }
         }
         auto& s = state->GetMetaData()->rwGetSection("/Mattecore");
         s->SetValue("Strokes", QVariant::fromValue(DS::DataChannel::shared_ptr_t(

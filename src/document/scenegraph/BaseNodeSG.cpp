@@ -146,10 +146,19 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool wholeDirty)
     if (before->Offset() != current->Offset())
         sourceDirt.Include(all, Level0Rect());
 
-    // Blending. Filters hold no ranges yet, so every filter counts as none.
+    // Blending. A filter whose ranges are all neutral counts as none.
     const LayerCombiner* c0 = before->Combiner().get();
     const LayerCombiner* c1 = current->Combiner().get();
-    if (c0 == c1 || (c0 && c1 && c0->IsEqualParameters(c1))) {
+    const auto activeFilter = [](const Layer* l) -> const Document::LayerCombinerFilter* {
+        const Document::LayerCombinerFilter* f = l->CombinerFilter().get();
+        return f && !f->IsDefault() ? f : nullptr;
+    };
+    const Document::LayerCombinerFilter* f0 = activeFilter(before);
+    const Document::LayerCombinerFilter* f1 = activeFilter(current);
+    const bool filtersDiffer = f0 != f1 && (!f0 || !f1 || !f0->IsEqualParameters(f1));
+    if ((c0 == c1 || (c0 && c1 && c0->IsEqualParameters(c1))) && filtersDiffer) {
+        blendDirty |= all;
+    } else if (c0 == c1 || (c0 && c1 && c0->IsEqualParameters(c1))) {
         const DS::ChannelSet& b0 = before->BlendChannels();
         const DS::ChannelSet& b1 = current->BlendChannels();
         blendDirty |= (b0 - b1) | (b1 - b0);
@@ -173,11 +182,13 @@ void cBaseNodeSG::ReadBlendSettings(const Layer& l)
     blendChannels = l.BlendChannels();
     maskEnabled = blendChannels.contains(DS::Mask);
     blendChannels.remove(DS::Mask);
+    const Document::LayerCombinerFilter::ptr_t& f = l.CombinerFilter();
+    blendIf = f && !f->IsDefault() ? f : Document::LayerCombinerFilter::ptr_t();
 }
 
 const Document::LayerCombinerFilter* cBaseNodeSG::LayerCombinerFilter() const
 {
-    return nullptr;
+    return blendIf.get();
 }
 
 void cBaseNodeSG::SyncSourceMask(DS::ChannelsDirty& out)

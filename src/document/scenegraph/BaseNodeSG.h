@@ -130,8 +130,8 @@ public:
     void ApplyEffects(int from, int to, Tavno::DataStorage::PyramidLevelPP& target,
                       const Tavno::DataStorage::ChannelsDirty& dirty, Rect& bounds, const StopFlag& stop,
                       BufferMgr& buffers);
-    // The layer's Blend If filter when it does anything. Filters hold no ranges yet, so
-    // there is none, and the node keeps no filter of its own.
+    // The layer's Blend If filter when it does anything (a filter with both ranges neutral
+    // counts as none), as read by the last EvalDirty.
     const Document::LayerCombinerFilter* LayerCombinerFilter() const;
 
     // The colour and alpha-type channels of the node cache.
@@ -158,6 +158,7 @@ public:
     Tavno::DataStorage::ChannelSet blendChannels;
     bool maskEnabled = false;
     shared_ptr<LayerCombiner> combiner;
+    Document::LayerCombinerFilter::ptr_t blendIf;
 
 protected:
     // Combiner, blend channels and mask switch from the layer.

@@ -1,8 +1,12 @@
 #include "document/scenegraph/BuildSceneGraph.h"
 
+#include "document/AdjustLayer.h"
+#include "document/ArtisticLayer.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
+#include "document/TextLayer.h"
 #include "document/VectorLayer.h"
+#include "document/scenegraph/AdjustLayerSG.h"
 #include "document/scenegraph/GroupLayerSG.h"
 #include "document/scenegraph/RasterLayerSG.h"
 
@@ -56,5 +60,20 @@ void BuildSceneGraph::VisitRasterLayer(const RasterLayer* layer)
 }
 
 void BuildSceneGraph::VisitVectorLayer(const VectorLayer*) {}
+
+void BuildSceneGraph::VisitArtisticLayer(const ArtisticLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cArtisticLayerSG(current_ ? current_->layerId : 0, layer)));
+}
+
+void BuildSceneGraph::VisitTextLayer(const TextLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cTextLayerSG(current_ ? current_->layerId : 0, layer)));
+}
+
+void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer)
+{
+    target_->push_back(cBaseNodeSG::ptr_t(new cAdjustLayerSG(current_ ? current_->layerId : 0, layer)));
+}
 
 } // namespace Tavno::Document::Detail

@@ -22,6 +22,9 @@ public:
     void ExitLayerGroup(const LayerGroup* group) override;
     void VisitRasterLayer(const RasterLayer* layer) override;
     void VisitVectorLayer(const VectorLayer* layer) override;
+    void VisitAdjustLayer(const AdjustLayer* layer) override;
+    void VisitArtisticLayer(const ArtisticLayer* layer) override;
+    void VisitTextLayer(const TextLayer* layer) override;
 
 private:
     cBaseNodeSG::NodeList* target_;

@@ -157,6 +157,8 @@ void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Channels
             prepareMask(d[DS::Alpha]);
             plan_.maskDone = true;
         }
+        if (blendIf && !d.isEmpty() && own.plane.hasChannel(DS::Alpha))
+            plan_.blendIfArea = d.TotalDirty();
         ApplyEffects(0, 1, target, work, c, stop, buffers);
         if (!c.isEmpty()) {
             tRegion<int> region = work.TotalDirty();
@@ -193,6 +195,11 @@ void cGroupLayerSG::ComposeTile(const Rect& tile)
             DS::DataChannel* alpha = own.channelReadWrite(DS::Alpha);
             multiplyChannel(*alpha, area, *alpha, *plan_.mask);
         }
+    }
+    if (!plan_.blendIfArea.isEmpty()) {
+        const tRegion<int> area = clipped(plan_.blendIfArea, tile);
+        if (!area.isEmpty())
+            blendIf->Apply(*own.channelReadWrite(DS::Alpha), area, own, PointT<int>{0, 0}, target, PointT<int>{0, 0});
     }
     const tRegion<int> region = clipped(plan_.combineArea, tile);
     if (region.isEmpty())

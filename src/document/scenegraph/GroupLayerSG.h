@@ -53,6 +53,8 @@ private:
         tRegion<int> maskArea;
         // Whether maskArea leaves the node's alpha dirt.
         bool maskDone = false;
+        // Blended: the node level's alpha filtered by Blend If against the target.
+        tRegion<int> blendIfArea;
         // Combined onto the target: Masked with Normal at normalCoeff, Blended with the combiner.
         tRegion<int> combineArea;
         Tavno::DataStorage::ChannelSet combineChannels;

@@ -17,6 +17,14 @@ cRasterLayerSG::cRasterLayerSG(unsigned parent, const Layer* l) : cBaseRasterLay
 
 cRasterLayerSG::~cRasterLayerSG() = default;
 
+cArtisticLayerSG::cArtisticLayerSG(unsigned parent, const Layer* l) : cBaseRasterLayerSG(NK_Artistic, parent, l) {}
+
+cArtisticLayerSG::~cArtisticLayerSG() = default;
+
+cTextLayerSG::cTextLayerSG(unsigned parent, const Layer* l) : cBaseRasterLayerSG(NK_Text, parent, l) {}
+
+cTextLayerSG::~cTextLayerSG() = default;
+
 void cBaseRasterLayerSG::InitCache(const DS::PixelFormat& format, const SizeT<int>& size,
                                    const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int)
 {
@@ -118,7 +126,9 @@ void cBaseRasterLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Cha
             plan_.dissolveArea = total;
             plan_.dissolveCoeff = combiner->OpacityCoeff();
         }
-        if (!plan_.dissolveArea.isEmpty())
+        if (blendIf && own.plane.hasChannel(DS::Alpha))
+            plan_.blendIfArea = total;
+        if (!plan_.dissolveArea.isEmpty() || !plan_.blendIfArea.isEmpty())
             written.add(DS::Alpha);
         makeWritable(own.plane, written);
     } else {
@@ -162,6 +172,12 @@ void cBaseRasterLayerSG::ComposeTile(const Rect& tile)
             const tRegion<int> area = clipped(plan_.dissolveArea, tile);
             if (!area.isEmpty())
                 dissolveChannel(*own.channelReadWrite(DS::Alpha), area, plan_.dissolveCoeff);
+        }
+        if (!plan_.blendIfArea.isEmpty()) {
+            const tRegion<int> area = clipped(plan_.blendIfArea, tile);
+            if (!area.isEmpty())
+                blendIf->Apply(*own.channelReadWrite(DS::Alpha), area, own, PointT<int>{0, 0}, plan_.target->plane,
+                               PointT<int>{0, 0});
         }
     }
     const tRegion<int> region = clipped(plan_.combineArea, tile);

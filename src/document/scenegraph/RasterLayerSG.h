@@ -37,6 +37,8 @@ private:
         Tavno::DataStorage::ChannelsDirty copy;
         tRegion<int> dissolveArea;
         float dissolveCoeff = 0.0f;
+        // The node level's alpha filtered by Blend If against the target beneath.
+        tRegion<int> blendIfArea;
         // Combined onto the target.
         tRegion<int> combineArea;
         Tavno::DataStorage::ChannelSet combineChannels;
@@ -48,6 +50,20 @@ class cRasterLayerSG : public cBaseRasterLayerSG {
 public:
     cRasterLayerSG(unsigned parentId, const Layer* layer);
     ~cRasterLayerSG() override;
+};
+
+// An artistic layer: its rendered plane is composed like a raster.
+class cArtisticLayerSG : public cBaseRasterLayerSG {
+public:
+    cArtisticLayerSG(unsigned parentId, const Layer* layer);
+    ~cArtisticLayerSG() override;
+};
+
+// A text layer: its rendered plane is composed like a raster.
+class cTextLayerSG : public cBaseRasterLayerSG {
+public:
+    cTextLayerSG(unsigned parentId, const Layer* layer);
+    ~cTextLayerSG() override;
 };
 
 } // namespace Tavno::Document::Detail

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/ArtisticLayer.h"
+
 #include "core/base/RefCounted.h"
 #include "core/base/SmartPtr.h"
 #include "core/channels/ChannelSet.h"
@@ -126,6 +128,8 @@ public:
     // missing.
     Tavno::DataStorage::PixelPlane* rwRasterLayerPlane(unsigned layerId, int thumbnailHint);
     Tavno::DataStorage::DataChannel* rwLayerMask(unsigned layerId);
+    // The artistic layer's description, exclusive to the current state.
+    ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned layerId, int thumbnailHint);
     Tavno::DataStorage::DataChannel* rwSelectionRaster(unsigned selectionId);
 
     // Path accessors: the slot of the item in doc (normally the current state) with the path

@@ -1,6 +1,7 @@
 // The copy-on-write accessors and the typed lookups of the work space.
 #include "document/workspace/WorkSpace.h"
 
+#include "document/ArtisticLayer.h"
 #include "document/FindParentVisitor.h"
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
@@ -97,6 +98,7 @@ template shared_ptr<Layer>& WorkSpace::rwGet<Layer>(shared_ptr<DocumentData>&, u
 template shared_ptr<LayerGroup>& WorkSpace::rwGet<LayerGroup>(shared_ptr<DocumentData>&, unsigned, int);
 template shared_ptr<RasterLayer>& WorkSpace::rwGet<RasterLayer>(shared_ptr<DocumentData>&, unsigned, int);
 template shared_ptr<VectorLayer>& WorkSpace::rwGet<VectorLayer>(shared_ptr<DocumentData>&, unsigned, int);
+template shared_ptr<ArtisticLayer>& WorkSpace::rwGet<ArtisticLayer>(shared_ptr<DocumentData>&, unsigned, int);
 
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& doc, unsigned selectionId,
                                                  int thumbnailHint)
@@ -205,6 +207,18 @@ DS::PixelPlane* WorkSpace::rwRasterLayerPlane(unsigned layerId, int thumbnailHin
             plane = layer->rwPlane().exclusiveData();
     });
     return plane;
+}
+
+ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned layerId, int thumbnailHint)
+{
+    requireTransaction();
+    ArtisticLayer::sDataHolder* holder = nullptr;
+    onOwner([&] {
+        shared_ptr<ArtisticLayer>& layer = rwGet<ArtisticLayer>(document_, layerId, thumbnailHint);
+        if (layer && layer->DataHolder())
+            holder = layer->rwDataHolder().exclusiveData();
+    });
+    return holder;
 }
 
 DS::DataChannel* WorkSpace::rwLayerMask(unsigned layerId)

@@ -24,12 +24,11 @@ unsigned frontChildOfRoot(const DocumentData& document)
     return children.empty() || !children.front() ? 0 : children.front()->Id();
 }
 
-// Moves a layer and its mask by the offset (the placement of their pixels stays).
+// Moves a layer and its mask by the offset, re-placing their pixels on the document grid.
 void translateLayer(Layer& layer, const Detail::PointT<int>& offset, const Detail::SizeT<int>& documentSize)
 {
     layer.Translate(offset, documentSize, XS_None);
-    if (layer.Mask())
-        layer.SetMaskOffset(layer.MaskOffset() + offset);
+    layer.TranslateMask(offset, documentSize, XS_None);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ DS::DataChannel::shared_ptr_t emptyRaster(const Detail::SizeT<int>& size)
     return DS::DataChannel::shared_ptr_t(new DS::DataChannel(size, DS::CT_UInt8));
 }
 
-// Moves a selection by the offset (its raster stays where it is in its own coordinates).
-void translateSelection(Selection& selection, const Detail::PointT<int>& offset)
+// Moves a selection by the offset, re-placing its raster on the document grid.
+void translateSelection(Selection& selection, const Detail::PointT<int>& offset, const Detail::SizeT<int>& documentSize)
 {
-    selection.SetOffset(selection.Offset() + offset);
+    selection.Translate(offset, documentSize, XS_None);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void WorkSpace::TranslateSelection(unsigned selectionId, const Detail::PointT<in
     shared_ptr<Selection>& selection = rwGetSelection(document_, selectionId, 0);
     if (!selection)
         return;
-    translateSelection(*selection, offset);
+    translateSelection(*selection, offset, document_->GetSize());
     if (selectionId == activeSelection_) {
         sceneGraph_->InvalidateSelection(selectionId);
         SendWorkSpaceChanges(kSelectionChanged);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "core/base/SmartPtr.h"
 #include "core/channels/ChannelSet.h"
 #include "core/geometry/Size.h"
@@ -144,6 +146,11 @@ public:
     QString ReadText();
     PTavnoLayerStruct ReadLayerHeader();
     PTavnoLayerStruct ReadAdjustLayerHeader();
+    PTavnoLayerStruct ReadArtisticLayerHeader();
+    PTavnoLayerStruct ReadTextLayerHeader();
+    QFont ReadFont();
+    // Empty when the codec delivers fewer code units than the count announces.
+    QString ReadTextBlock();
     Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner> ReadLayerCombiner(Tavno::Document::LayerCombiner* combiner);
     void ReadLayerGroup(TilesDump& tiles, Tavno::Document::DocumentData& document, Tavno::Document::ActiveLayers& active,
                         unsigned int parentId, Tavno::DataStorage::ProgressData* progress);
@@ -153,6 +160,12 @@ public:
     void ReadAdjustLayer(TilesDump& tiles, Tavno::Document::DocumentData& document,
                          Tavno::Document::ActiveLayers& active, unsigned int parentId,
                          Tavno::DataStorage::ProgressData* progress);
+    void ReadTextLayer(TilesDump& tiles, Tavno::Document::DocumentData& document,
+                       Tavno::Document::ActiveLayers& active, unsigned int parentId,
+                       Tavno::DataStorage::ProgressData* progress);
+    void ReadArtisticLayer(TilesDump& tiles, Tavno::Document::DocumentData& document,
+                           Tavno::Document::ActiveLayers& active, unsigned int parentId,
+                           Tavno::DataStorage::ProgressData* progress);
 
     // ---- metadata, colours, selections ----
     bool ReadMetaData(TilesDump& tiles, Tavno::Document::shared_ptr<Tavno::Document::MetaData>& meta);

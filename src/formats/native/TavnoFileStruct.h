@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "core/base/SmartPtr.h"
 #include "core/tiles/TileDescriptor.h"
 #include "document/MetaDataSection.h"
@@ -101,9 +103,13 @@ public:
     std::uint64_t WriteLayer(PTavnoLayerStruct record);
     std::uint64_t WriteLayerHeader(PTavnoLayerStruct record);
     std::uint64_t WriteAdjustLayerHeader(PTavnoLayerStruct record);
-    // Hooks of the text and artistic layer kinds, which the document model does not have yet:
-    // their headers are the common one.
+    // The common header and the 61 bytes of the text settings.
     std::uint64_t WriteTextLayerHeader(PTavnoLayerStruct record);
+    // Family, point size, weight, capitalization and style flags.
+    std::uint64_t WriteFont(const QFont& font);
+    // The byte count 2 n and the n UTF-16 code units through the stream's codec.
+    std::uint64_t WriteTextBlock(const QString& text);
+    // The common header and the artistic settings.
     std::uint64_t WriteArtisticLayerHeader(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombinerFilter(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombiner(PTavnoLayerStruct record);

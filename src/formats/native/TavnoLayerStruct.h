@@ -4,7 +4,9 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/geometry/Point.h"
 #include "core/pixel/PixelPlane.h"
+#include "document/ArtisticLayer.h"
 #include "document/ScriptablePtr.h"
+#include "document/TextLayer.h"
 #include "formats/native/TagId.h"
 
 #include <QString>
@@ -49,6 +51,10 @@ struct TavnoLayerStruct {
     std::uint8_t blendIf[8] = {0, 0, 255, 255, 0, 0, 255, 255};
     Tavno::DataStorage::PixelPlane::ptr_t rasterPlane;
     Tavno::Document::shared_ptr<Tavno::Document::Adjustment> adjustment;
+    // An artistic layer's description (its rendered plane is not stored).
+    Tavno::Document::ArtisticLayer::HolderPtr artistic;
+    // A text layer's text and settings (its rendered plane is not stored).
+    Tavno::Document::TextLayer::HolderPtr text;
     bool active = false;
     Tavno::DataStorage::DataChannel::shared_ptr_t mask;
     // A group's children in the order they are written: the last of the group's list first.

@@ -1,5 +1,8 @@
 #include "formats/native/TavnoLayerVisitor.h"
 
+#include "document/ArtisticLayer.h"
+#include "document/TextLayer.h"
+
 #include "document/ActiveLayers.h"
 #include "document/AdjustLayer.h"
 #include "document/LayerCombiner.h"
@@ -70,6 +73,27 @@ void TavnoLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
     record->tag = TAG_RasterLayer;
     VisitLayer(record, layer);
     record->rasterPlane = layer->Plane();
+    append(record);
+}
+
+void TavnoLayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer)
+{
+    PTavnoLayerStruct record;
+    record->tag = TAG_ArtisticLayer;
+    VisitLayer(record, layer);
+    // A layer without description is written with the default fields.
+    record->artistic = layer->DataHolder() ? layer->DataHolder()
+                                           : ArtisticLayer::HolderPtr(new ArtisticLayer::sDataHolder);
+    append(record);
+}
+
+void TavnoLayerVisitor::VisitTextLayer(const TextLayer* layer)
+{
+    PTavnoLayerStruct record;
+    record->tag = TAG_TextLayer;
+    VisitLayer(record, layer);
+    // A layer without text is written with the default fields and an empty document.
+    record->text = layer->DataHolder() ? layer->DataHolder() : TextLayer::HolderPtr(new TextLayer::sDataHolder);
     append(record);
 }
 

@@ -25,6 +25,8 @@ public:
     void EnterLayerGroup(const Tavno::Document::LayerGroup* group) override;
     void ExitLayerGroup(const Tavno::Document::LayerGroup* group) override;
     void VisitAdjustLayer(const Tavno::Document::AdjustLayer* layer) override;
+    void VisitArtisticLayer(const Tavno::Document::ArtisticLayer* layer) override;
+    void VisitTextLayer(const Tavno::Document::TextLayer* layer) override;
     void VisitRasterLayer(const Tavno::Document::RasterLayer* layer) override;
 
     // The common fields of a record from a layer.

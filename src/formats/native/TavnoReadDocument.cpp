@@ -9,7 +9,14 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/qimage/Thumbnails.h"
+#include <QApplication>
+#include <cmath>
+#include <QFontInfo>
+#include <QTextDocument>
+#include <QTextOption>
+
 #include "document/AdjustLayer.h"
+#include "document/ArtisticLayer.h"
 #include "document/Adjustment.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -18,6 +25,7 @@
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "document/Snapshots.h"
 #include "formats/FileFormatError.h"
 #include "formats/ImageInfoStruct.h"
@@ -410,6 +418,83 @@ PTavnoLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
     return r;
 }
 
+PTavnoLayerStruct BlockFileStruct::ReadTextLayerHeader()
+{
+    PTavnoLayerStruct r = ReadLayerHeader();
+    r->tag = TAG_TextLayer;
+    Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+    holder->box.width = int(ReadLong());
+    holder->box.height = int(ReadLong());
+    // Text bounds stay within 16000 pixels a side, boxes included.
+    holder->box.width = std::min(holder->box.width, Doc::TextLayer::sDataHolder::kMaxSide);
+    holder->box.height = std::min(holder->box.height, Doc::TextLayer::sDataHolder::kMaxSide);
+    holder->rotation = ReadFloat();
+    holder->scale.x = ReadDouble();
+    holder->scale.y = ReadDouble();
+    holder->shear.x = ReadDouble();
+    holder->shear.y = ReadDouble();
+    const double dpiX = ReadDouble();
+    const double dpiY = ReadDouble();
+    holder->SetDPI(PointT<double>(dpiX, dpiY));
+    holder->antialias = GetChar() != 0;
+    r->text = holder;
+    return r;
+}
+
+QFont BlockFileStruct::ReadFont()
+{
+    const QString family = ReadText();
+    const float points = ReadFloat();
+    const std::uint32_t weight = ReadLong();
+    const std::uint8_t capitalization = GetChar();
+    const std::uint8_t flags = GetChar();
+    // Whole points from 1 to 2000 (larger glyphs would not fit the text bounds), weights 0 to
+    // 99, as Qt takes them.
+    const int size = std::isfinite(points) ? int(std::clamp(points, 1.0f, 2000.0f)) : 12;
+    QFont font(family, size, int(std::min<std::uint32_t>(weight, 99u)), (flags & 1u) != 0);
+    if (QFontInfo(font).family().isEmpty())
+        font = QApplication::font();
+    font.setCapitalization(QFont::Capitalization(std::min<int>(capitalization, 4)));
+    font.setUnderline(flags & 2u);
+    font.setStrikeOut(flags & 4u);
+    if (flags & 8u)
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
+    return font;
+}
+
+QString BlockFileStruct::ReadTextBlock()
+{
+    const std::uint32_t bytes = ReadLong();
+    const std::uint64_t n = bytes / 2u;
+    // Deflate gives at most 1032 bytes for each byte of the block: a larger count is false.
+    if (n == 0 || 2 * n > kMaxDeflateRatio * Size() || n > std::uint64_t(INT_MAX / 2))
+        return QString();
+    std::vector<unsigned short> units(n);
+    try {
+        if (ReadDecoded(units.data(), unsigned(n)) != int(n))
+            return QString();
+    } catch (const FileFormatError&) {
+        return QString();
+    }
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(units.data()), int(n));
+}
+
+PTavnoLayerStruct BlockFileStruct::ReadArtisticLayerHeader()
+{
+    PTavnoLayerStruct r = ReadLayerHeader();
+    r->tag = TAG_ArtisticLayer;
+    Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+    holder->flags = ReadLong();
+    holder->textureScale = ReadFloat();
+    holder->textureDepth = ReadFloat();
+    holder->opacity = ReadFloat();
+    holder->transition = ReadFloat();
+    if (!ReadColor(holder->color1) || !ReadColor(holder->color2))
+        ThrowFormatError("Damaged file!");
+    r->artistic = holder;
+    return r;
+}
+
 Doc::shared_ptr<LayerCombiner> BlockFileStruct::ReadLayerCombiner(LayerCombiner* combiner)
 {
     Doc::shared_ptr<LayerCombiner> held(combiner);
@@ -495,7 +580,8 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
         progress->startIsolation();
     for (const TableElement& entry : table) {
         const std::uint32_t tag = entry.tag;
-        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer)
+        if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer && tag != TAG_ArtisticLayer &&
+            tag != TAG_TextLayer)
             continue;
         if (progress && parts > 0)
             progress->setComplexity(1.0 / parts);
@@ -504,6 +590,10 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
             view->ReadLayerGroup(tiles, document, active, groupId, progress);
         else if (tag == TAG_RasterLayer)
             view->ReadRasterLayer(tiles, document, active, groupId, progress);
+        else if (tag == TAG_ArtisticLayer)
+            view->ReadArtisticLayer(tiles, document, active, groupId, progress);
+        else if (tag == TAG_TextLayer)
+            view->ReadTextLayer(tiles, document, active, groupId, progress);
         else
             view->ReadAdjustLayer(tiles, document, active, groupId, progress);
     }
@@ -569,6 +659,120 @@ void BlockFileStruct::ReadAdjustLayer(TilesDump& tiles, DocumentData& document, 
     applyLayerHeader(*layer, *header);
     static_cast<Doc::AdjustLayer*>(layer.get())->SetAdjustment(header->adjustment);
     applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, false, nullptr);
+}
+
+void BlockFileStruct::ReadTextLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                    unsigned int parentId, ProgressData*)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadTextLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::TextLayer);
+    applyLayerHeader(*layer, *header);
+    Doc::TextLayer::sDataHolder* holder = header->text.exclusiveData();
+    QTextDocument* text = holder->document;
+    text->setUndoRedoEnabled(false);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    text->setDefaultTextOption(option);
+    text->setIndentWidth(40.0);
+    text->setDocumentMargin(0.0);
+    if (holder->box.width > 0 && holder->box.height > 0)
+        text->setTextWidth(holder->box.width);
+    if (const TableElement* font = findFirst(table, IfTag<TAG_TextLayerFont>()))
+        text->setDefaultFont(OpenEntry(base, *font)->ReadFont());
+    if (const TableElement* html = findFirst(table, IfTag<TAG_TextLayerText>())) {
+        text->setHtml(OpenEntry(base, *html)->ReadTextBlock());
+        if (holder->antialias)
+            holder->UpdateAntialias();
+    }
+    text->setUndoRedoEnabled(true);
+    holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0),
+                               document.GetProfile());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = -1;
+    holder->UpdateRasterPlane(Tavno::Detail::tRegion<int>(), document.GetSize(), context);
+    // The text document belongs to the thread that shows the document.
+    if (QCoreApplication::instance())
+        text->moveToThread(QCoreApplication::instance()->thread());
+    static_cast<Doc::TextLayer*>(layer.get())->SetDataHolder(header->text);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, nullptr);
+}
+
+void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
+                                        unsigned int parentId, ProgressData* progress)
+{
+    TilesDump::Nesting level(tiles);
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PTavnoLayerStruct header = ReadArtisticLayerHeader();
+    const std::uint64_t base = Position();
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::ArtisticLayer);
+    applyLayerHeader(*layer, *header);
+    Doc::ArtisticLayer::sDataHolder* holder = header->artistic.exclusiveData();
+    if (progress)
+        progress->startIsolation();
+    const double share = table.empty() ? 1.0 : 1.0 / double(table.size());
+
+    const TableElement* paint = findFirst(table, IfTag<TAG_ArtisticPlane>());
+    const TableElement* first = findFirst(table, IfTag<TAG_ArtisticChannel1>());
+    const TableElement* firstOld = first ? nullptr : findFirst(table, IfTag<TAG_ArtisticChannel1Old>());
+    const TableElement* second = findFirst(table, IfTag<TAG_ArtisticChannel2>());
+    const TableElement* secondOld = second ? nullptr : findFirst(table, IfTag<TAG_ArtisticChannel2Old>());
+    const bool anyPaint = paint || first || firstOld || second || secondOld;
+    // A layer written without any paint (a new one) reads as a paintless layer; a partial set
+    // is damage.
+    if (anyPaint && (!paint || !(first || firstOld) || !(second || secondOld)))
+        ThrowFormatError("Damaged file!");
+    const auto readChannel = [&](const TableElement* entry, bool old) {
+        Doc::ArtisticLayer::sDataHolder::ChannelPtr channel(new DataChannel);
+        if (progress)
+            progress->setComplexity(share);
+        std::unique_ptr<BlockFileStruct> view = OpenEntry(base, *entry);
+        if (old)
+            view->ReadDataChannelOld(tiles, *channel, progress);
+        else
+            view->ReadDataChannel(tiles, *channel, progress);
+        return channel;
+    };
+    SizeT<int> size = document.GetSize();
+    if (anyPaint) {
+        if (progress)
+            progress->setComplexity(share);
+        PixelPlane::ptr_t plane(new PixelPlane);
+        OpenEntry(base, *paint)->ReadPixelPlane(tiles, *plane, progress);
+        holder->paint = plane;
+        holder->heights = readChannel(first ? first : firstOld, !first);
+        holder->third = readChannel(second ? second : secondOld, !second);
+        size = plane->size();
+        // The paint data must cover the rendered plane: other sizes are damage.
+        if (holder->heights->size() != size || holder->third->size() != size)
+            ThrowFormatError("Damaged file!");
+        if (holder->heights->type() != CT_Float)
+            holder->heights = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->heights, CT_Float));
+    }
+    const TableElement* relief = findFirst(table, IfTag<TAG_ArtisticChannel3>());
+    const bool reliefOld = !relief;
+    if (!relief)
+        relief = findFirst(table, IfTag<TAG_ArtisticChannel3Old>());
+    if (relief) {
+        holder->texture = readChannel(relief, reliefOld);
+        if (holder->texture->type() != CT_UInt8)
+            holder->texture = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->texture, CT_UInt8));
+    }
+    const std::uint64_t planeTiles = tilesOf(std::uint64_t(std::max(size.width, 0)), std::uint64_t(std::max(size.height, 0))) *
+                                     std::uint64_t(std::max(document.GetChannelSet().count(), 1));
+    if (size.width > 0 && size.height > 0 && !document.GetChannelSet().isEmpty() &&
+        (anyPaint || tiles.TakeThumbnailSlots(planeTiles))) {
+        holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), size, document.GetProfile());
+        holder->UpdateRasterPlane(holder->plane.rect(), nullptr);
+    }
+    static_cast<Doc::ArtisticLayer*>(layer.get())->SetDataHolder(header->artistic);
+    applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, nullptr);
+    if (progress)
+        progress->endIsolation();
 }
 
 // ---- selections -----------------------------------------------------------------------------------

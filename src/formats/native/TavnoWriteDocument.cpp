@@ -2,6 +2,8 @@
 // metadata, colours and selections.
 #include "formats/native/TavnoFileStruct.h"
 
+#include <QTextDocument>
+
 #include "colour/ColorExchange.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
@@ -318,12 +320,68 @@ std::uint64_t TavnoFileStruct::WriteAdjustLayerHeader(PTavnoLayerStruct record)
 
 std::uint64_t TavnoFileStruct::WriteTextLayerHeader(PTavnoLayerStruct record)
 {
-    return WriteLayerHeader(record);
+    std::uint64_t n = WriteLayerHeader(record);
+    const Tavno::Document::TextLayer::sDataHolder* h = record->text.get();
+    const Tavno::Document::TextLayer::sDataHolder fallback;
+    if (!h)
+        h = &fallback;
+    n += WriteLong(std::uint32_t(h->box.width));
+    n += WriteLong(std::uint32_t(h->box.height));
+    n += WriteFloat(h->rotation);
+    n += WriteDouble(h->scale.x);
+    n += WriteDouble(h->scale.y);
+    n += WriteDouble(h->shear.x);
+    n += WriteDouble(h->shear.y);
+    n += WriteDouble(h->dpi.x);
+    n += WriteDouble(h->dpi.y);
+    PutChar(h->antialias ? 1 : 0);
+    return n + 1;
+}
+
+std::uint64_t TavnoFileStruct::WriteFont(const QFont& font)
+{
+    std::vector<unsigned short> family;
+    for (const QChar c : font.family())
+        family.push_back(c.unicode());
+    family.push_back(0);
+    std::uint64_t n = std::uint64_t(WriteBuffer(family.data(), static_cast<long long>(family.size())));
+    n += WriteFloat(float(font.pointSizeF()));
+    n += WriteLong(std::uint32_t(font.weight()));
+    PutChar(std::uint8_t(font.capitalization()));
+    std::uint8_t flags = 0;
+    if (font.style() != QFont::StyleNormal)
+        flags |= 1;
+    if (font.underline())
+        flags |= 2;
+    if (font.strikeOut())
+        flags |= 4;
+    if (font.styleStrategy() & QFont::PreferAntialias)
+        flags |= 8;
+    PutChar(flags);
+    return n + 2;
+}
+
+std::uint64_t TavnoFileStruct::WriteTextBlock(const QString& text)
+{
+    const unsigned count = unsigned(text.size());
+    WriteLong(std::uint32_t(count) * 2u);
+    const long long coded = WriteEncoded(reinterpret_cast<const unsigned short*>(text.utf16()), count);
+    return 4 + std::uint64_t(std::max<long long>(coded, 0));
 }
 
 std::uint64_t TavnoFileStruct::WriteArtisticLayerHeader(PTavnoLayerStruct record)
 {
-    return WriteLayerHeader(record);
+    std::uint64_t n = WriteLayerHeader(record);
+    const Tavno::Document::ArtisticLayer::sDataHolder fallback;
+    const Tavno::Document::ArtisticLayer::sDataHolder& h = record->artistic ? *record->artistic : fallback;
+    n += WriteLong(h.flags);
+    n += WriteFloat(h.textureScale);
+    n += WriteFloat(h.textureDepth);
+    n += WriteFloat(h.opacity);
+    n += WriteFloat(h.transition);
+    n += WriteColor(h.color1);
+    n += WriteColor(h.color2);
+    return n;
 }
 
 std::uint64_t TavnoFileStruct::WriteLayer(PTavnoLayerStruct record)
@@ -359,6 +417,36 @@ std::uint64_t TavnoFileStruct::WriteLayer(PTavnoLayerStruct record)
             entries.emplace_back(TAG_LayerPlane, size);
             n += size;
         }
+    if (record->tag == TAG_TextLayer && record->text && record->text->document) {
+        const QTextDocument& document = *record->text->document;
+        if (const std::uint64_t size = WriteFont(document.defaultFont())) {
+            entries.emplace_back(TAG_TextLayerFont, size);
+            n += size;
+        }
+        if (const std::uint64_t size = WriteTextBlock(document.toHtml(QByteArray()))) {
+            entries.emplace_back(TAG_TextLayerText, size);
+            n += size;
+        }
+    }
+    if (record->tag == TAG_ArtisticLayer && record->artistic) {
+        const auto& h = *record->artistic;
+        if (h.paint && h.paint->width() > 0 && h.paint->height() > 0)
+            if (const std::uint64_t size = WritePixelPlane(*h.paint)) {
+                entries.emplace_back(TAG_ArtisticPlane, size);
+                n += size;
+            }
+        const std::pair<std::uint32_t, const Tavno::DataStorage::DataChannel*> channels[] = {
+            {TAG_ArtisticChannel1, h.heights.get()},
+            {TAG_ArtisticChannel2, h.third.get()},
+            {TAG_ArtisticChannel3, h.texture.get()},
+        };
+        for (const auto& [tag, channel] : channels)
+            if (channel && channel->width() > 0 && channel->height() > 0)
+                if (const std::uint64_t size = WriteDataChannel(*channel)) {
+                    entries.emplace_back(tag, size);
+                    n += size;
+                }
+    }
     for (const PTavnoLayerStruct& child : record->children)
         if (const std::uint64_t size = WriteLayer(child)) {
             entries.emplace_back(child->tag, size);

@@ -228,6 +228,33 @@ TEST(WorkSpaceLayerEdits, duplicates_from_another_document_get_new_default_names
     EXPECT_EQ(source->GetLayer(7)->Offset(), (PointT<int>{0, 0}));
 }
 
+// A duplicate placed at an offset carries its mask along: both land shifted by the offset.
+TEST(WorkSpaceLayerEdits, a_shifted_duplicate_moves_layer_and_mask_together)
+{
+    WorkSpace ws;
+    shared_ptr<Layer> masked = named(1, "Masked");
+    Layer::ChannelPtr mask(new DS::DataChannel(kSize, DS::CT_UInt8));
+    const std::uint8_t on = 200;
+    mask->fillRect(RectT<int>(10, 10, 30, 20), &on);
+    masked->SetMask(mask);
+    openWith(ws, {masked}, {1});
+    {
+        Edit e(ws);
+        ws.Duplicate(ws.GetDocument(), activeOf({1}), {-12, 8});
+    }
+    const Doc& d = ws.GetDocument();
+    const shared_ptr<Layer>& copy = d->GetLayer(2);
+    ASSERT_TRUE(copy && copy->Mask());
+    EXPECT_EQ(copy->OpacityBounds().translated(copy->Offset()), (RectT<int>(-12, 8, kSize.width - 12, kSize.height + 8)));
+    EXPECT_EQ(copy->MaskOpacityBounds().translated(copy->MaskOffset()), (RectT<int>(-2, 18, 18, 28)));
+    EXPECT_EQ(valueOf(*copy->Mask(), -2 - copy->MaskOffset().x, 18 - copy->MaskOffset().y), 200);
+    // Both stay on the document's tile grid.
+    EXPECT_EQ(copy->Offset().x % 64, 0);
+    EXPECT_EQ(copy->MaskOffset().x % 64, 0);
+    // The original is where it was.
+    EXPECT_EQ(d->GetLayer(1)->MaskOpacityBounds().translated(d->GetLayer(1)->MaskOffset()), (RectT<int>(10, 10, 30, 20)));
+}
+
 TEST(WorkSpaceLayerEdits, active_layer_setters_announce_only_real_changes)
 {
     WorkSpace ws;

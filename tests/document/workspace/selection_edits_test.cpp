@@ -221,7 +221,9 @@ TEST(WorkSpaceSelectionEdits, selection_edits_announce_the_active_one_apart_from
     }
 }
 
-TEST(WorkSpaceSelectionEdits, a_moved_selection_keeps_its_raster_at_a_new_offset)
+// A moved selection is re-placed on the document grid: its raster grows to hold the document
+// and the moved content, anchored at (0, 0).
+TEST(WorkSpaceSelectionEdits, a_moved_selection_is_re_placed_with_its_content_shifted)
 {
     JobsTest::application();
     WorkSpace ws;
@@ -230,8 +232,14 @@ TEST(WorkSpaceSelectionEdits, a_moved_selection_keeps_its_raster_at_a_new_offset
         Edit e(ws);
         ws.TranslateSelection(1, {10, 20});
     }
-    EXPECT_EQ(selectionOf(ws, 1).Offset(), (PointT<int>{10, 20}));
-    EXPECT_EQ(selectionValue(selectionOf(ws, 1), 10, 20), 255);
+    const Selection& moved = selectionOf(ws, 1);
+    EXPECT_EQ(moved.Offset(), (PointT<int>{0, 0}));
+    EXPECT_EQ(moved.Raster()->size(), (SizeT<int>(kSize.width + 10, kSize.height + 20)));
+    EXPECT_EQ(moved.OpacityBounds(), (RectT<int>(10, 20, kSize.width + 10, kSize.height + 20)));
+    EXPECT_EQ(selectionValue(moved, 10, 20), 255);
+    EXPECT_EQ(selectionValue(moved, kSize.width + 9, kSize.height + 19), 255);
+    EXPECT_EQ(selectionValue(moved, 9, 20), 0);
+    EXPECT_EQ(selectionValue(moved, 10, 19), 0);
 }
 
 TEST(WorkSpaceSelectionEdits, a_duplicated_mask_goes_to_the_target_selection_or_a_new_one)

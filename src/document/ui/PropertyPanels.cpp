@@ -1,0 +1,17 @@
+#include "document/ui/PropertyPanels.h"
+
+#include "document/ArtisticLayer.h"
+#include "document/LayerCombiner.h"
+#include "document/ui/ArtisticLayerUI.h"
+#include "document/ui/CombinerUI.h"
+
+namespace Tavno::Document {
+
+void RegisterPropertyPanels()
+{
+    ArtisticLayer::SetPanelFactory(
+        [](const ArtisticLayer* layer) -> QWidget* { return new ArtisticLayerUI(layer, nullptr); });
+    LayerCombiner::SetPanelFactory([](const Layer* layer) -> QWidget* { return new CombinerUI(layer, nullptr); });
+}
+
+} // namespace Tavno::Document

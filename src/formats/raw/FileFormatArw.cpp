@@ -4,6 +4,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/FileFormatKdc.h"
 
 #include <QIODevice>
 
@@ -164,6 +165,7 @@ bool CanLoadCrw(QIODevice* device, QString& lastError)
 void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
+    SetFormatCreator(eFileKdc, []() -> FileFormatBase* { return new FileFormatKdc; });
 }
 
 } // namespace Tavno::Document::FileFormat

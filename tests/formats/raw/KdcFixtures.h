@@ -83,6 +83,12 @@ public:
                 e.push_back(t.longsOf(0x0111, offsets));
             if (sub.rowsPerStrip)
                 e.push_back(t.longs(0x0116, {sub.rowsPerStrip}));
+            if (!offsets.empty()) {
+                std::vector<std::uint32_t> counts;
+                for (const QByteArray& strip : sub.strips)
+                    counts.push_back(std::uint32_t(strip.size()));
+                e.push_back(t.longsOf(0x0117, counts));
+            }
             if (sub.imageOffsetValues) {
                 std::vector<std::uint32_t> v(std::size_t(sub.imageOffsetValues), 0);
                 if (sub.imageOffsetValues > 16)

@@ -5,6 +5,7 @@
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
 #include "formats/raw/FileFormatKdc.h"
+#include "formats/raw/FileFormatMos.h"
 
 #include <QIODevice>
 
@@ -166,6 +167,7 @@ void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
     SetFormatCreator(eFileKdc, []() -> FileFormatBase* { return new FileFormatKdc; });
+    SetFormatCreator(eFileMos, []() -> FileFormatBase* { return new FileFormatMos; });
 }
 
 } // namespace Tavno::Document::FileFormat

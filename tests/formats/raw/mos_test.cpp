@@ -19,7 +19,11 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,60 @@ TEST_F(MosTest, nesting_and_sizes_beyond_the_block_end_the_sequence)
     EXPECT_EQ(maker.GetDataNode(QByteArrayLiteral("first")).GetByteArrayValue(0), QByteArray("1"));
     EXPECT_EQ(maker.GetDataNode(QByteArrayLiteral("Info")).GetIntValue(0), 2);
     EXPECT_TRUE(maker.GetDataNode(QByteArrayLiteral("after")).IsEmpty());
+}
+
+TEST_F(MosTest, record_values_equal_exiftool)
+{
+    Profile p;
+    p.serial = "L1234567";
+    p.mosaic = {0, 0, 1, 0};
+    p.rawRotation = 90;
+    p.shotRotation = 180;
+    p.neutrals = {1000, 2000, 1000, 1500};
+    MosLayout layout = plainFile(frameSamples(8, 8, 12), 8, 8, true, p);
+    layout.makerNote += record(true, "CaptProf_number_of_planes", "1") +
+        record(true, "NeutObj_neutrals", "0\n1000\n1200\n1000\n900");
+    const QByteArray file = buildMos(layout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.mos"));
+    JpegTest::writeFile(path, file);
+    QProcess tool;
+    tool.start(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-G1"), QStringLiteral("-u"), path});
+    tool.waitForFinished(60000);
+    const QJsonArray all = QJsonDocument::fromJson(tool.readAllStandardOutput()).array();
+    if (all.isEmpty())
+        GTEST_SKIP() << "exiftool gave no answer";
+    const QJsonObject theirs = all.at(0).toObject();
+    Read r = readMeta(file);
+    ASSERT_TRUE(r.ok);
+    const FF::PContainerNode maker = r.root.FindContainer("/TMP/MakerNote");
+    const FF::PContainerNode capture = maker.FindContainer("camera_profile/capture_profile");
+    const FF::PContainerNode image = maker.FindContainer("camera_profile/image_profile");
+    // exiftool's names of the records and where this reader keeps them.
+    const std::vector<std::pair<const char*, FF::PDataNode>> ours = {
+        {"NeutObjNeutrals", maker.GetDataNode(QByteArrayLiteral("NeutObj_neutrals"))},
+        {"CaptureSerial", capture.GetDataNode(QByteArrayLiteral("serial_number"))},
+        {"MosaicPattern", capture.GetDataNode(QByteArrayLiteral("mosaic_pattern"))},
+        {"RawDataRotation", capture.GetDataNode(QByteArrayLiteral("raw_data_rotation"))},
+        {"RotationAngle", image.GetDataNode(QByteArrayLiteral("rotation_angle"))},
+    };
+    int compared = 0;
+    for (const auto& [name, node] : ours) {
+        const QJsonValue v = theirs.value(QStringLiteral("Leaf:") + QLatin1String(name));
+        if (v.isUndefined())
+            continue;
+        ASSERT_FALSE(node.IsEmpty()) << name;
+        QStringList mine;
+        for (int i = 0; i < node->values.size(); ++i) {
+            const QVariant value = node.GetValue(i);
+            mine << (value.type() == QVariant::ByteArray ? QString::fromLatin1(value.toByteArray().trimmed())
+                                                         : value.toString());
+        }
+        const QString text = v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+        EXPECT_EQ(mine.join(QLatin1Char(' ')).simplified(), text.simplified()) << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 5) << QJsonDocument(theirs).toJson().toStdString();
 }
 
 // ---------------------------------------------------------------- development state

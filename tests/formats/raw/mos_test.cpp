@@ -596,6 +596,15 @@ TEST_F(MosTest, loads_hint_turn_keep_cancel_and_agree_across_threads)
         EXPECT_EQ(capture.critical.first().trimmed(),
                   QStringLiteral("FileFormatMos::LoadPlane() : exception caught Canceled by user"));
     }
+    {
+        Device d(file);
+        FF::ImageInfoStruct info;
+        ASSERT_TRUE(FF::FileFormatMos().GetImageInfo(&d.buffer, info));
+        EXPECT_EQ(info.width, h);
+        EXPECT_EQ(info.height, w);
+        EXPECT_EQ(info.bitsPerSample, 16u);
+        EXPECT_EQ(info.samplesPerPixel, 1u);
+    }
     auto load = [&](int threads) {
         Tavno::Tasks::ScopedThreadCount guard(threads);
         Device d(file);

@@ -63,7 +63,7 @@ std::size_t exercise(const QByteArray& bytes)
         QImage thumb;
         // A refusal always names its reason.
         if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty() && b.size() > 0 && format.CanLoadFile(&b));
+            EXPECT_FALSE(format.lastError.isEmpty());
     }
     {
         QByteArray data = bytes;

@@ -67,7 +67,9 @@ std::size_t exercise(const QByteArray& bytes)
         FF::ProfileRef profile;
         FF::MetaDataRef meta(new Tavno::Document::MetaData);
         QImage thumb;
-        format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr);
+        // A refusal always names its reason.
+        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
+            EXPECT_FALSE(format.lastError.isEmpty());
     }
     {
         QByteArray data = bytes;

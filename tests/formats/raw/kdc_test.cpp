@@ -652,6 +652,14 @@ TEST_F(KdcTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
         for (unsigned short a : alpha)
             ASSERT_EQ(a, 65535);
     }
+    {
+        // Without a metadata object nothing is read and the last error stays.
+        Device d(file);
+        FF::MetaDataRef none;
+        format.lastError = QStringLiteral("earlier");
+        EXPECT_FALSE(format.LoadMetaInfo(&d.buffer, none));
+        EXPECT_EQ(format.lastError, QStringLiteral("earlier"));
+    }
     FF::ImageInfoStruct info;
     Device d(file);
     ASSERT_TRUE(format.GetImageInfo(&d.buffer, info));

@@ -6,6 +6,8 @@
 #include "formats/raw/ArwFileStruct.h"
 #include "formats/raw/FileFormatCr2.h"
 #include "formats/raw/FileFormatCrw.h"
+#include "formats/raw/FileFormatKdc.h"
+#include "formats/raw/FileFormatMos.h"
 
 #include <QIODevice>
 
@@ -168,6 +170,8 @@ void RegisterRawFormats()
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
     SetFormatCreator(eFileCr2, []() -> FileFormatBase* { return new FileFormatCr2; });
     SetFormatCreator(eFileCRW, []() -> FileFormatBase* { return new FileFormatCRW; });
+    SetFormatCreator(eFileKdc, []() -> FileFormatBase* { return new FileFormatKdc; });
+    SetFormatCreator(eFileMos, []() -> FileFormatBase* { return new FileFormatMos; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -490,6 +490,14 @@ bool ThreadTool::PrepareJobData()
 
 void ThreadTool::Report(int tag, const NodeInfo& node)
 {
+#ifdef TAVNO_TSAN
+    // Qt's receiver reads the emission's arguments from this thread's stack, after a hand-over
+    // the sanitizer cannot see. Emitting below the frames that the drawing used keeps those
+    // bytes free of earlier drawing writes, so only the emission's own writes remain (and
+    // those are known).
+    volatile char below[32768];
+    below[0] = 0;
+#endif
     SendSignalToGUI(tag, &node);
     // The handler's writes (working data, strokeOpen) happened before it returned.
     tsanAcquire(&node);

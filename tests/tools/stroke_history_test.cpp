@@ -102,14 +102,12 @@ TEST(StrokeHistory, KeepStrokeIsOneNamedStepShownAndStoredAndUndoRedoRestoreIt)
     ASSERT_TRUE(s.made);
     const std::vector<std::uint8_t> before = strokesOf(s);
     const auto historyBefore = s.historyTexts();
-    int busyInside = -1;
     Pencil pen(s);
     pen.toolId = 3;
     pen.setPenSize(7);
     pen.stroke({{20.5, 30.5}, {60.5, 30.5}, {60.5, 80.5}});
     EXPECT_FALSE(pen.StrokeOpen());
     EXPECT_FALSE(s.ws.InTransaction());
-    (void)busyInside;
 
     std::vector<std::uint8_t> expected(before);
     paintCapsule(expected, 160, 120, {20.5, 30.5}, {60.5, 30.5}, 3.5, 2);
@@ -180,6 +178,8 @@ TEST(StrokeHistory, DisconnectingInTheMiddleOfAStrokeCommitsItAndLeavesNoEditOpe
     pen.setPenSize(5);
     pen.beginOnly(40.5, 40.5);
     EXPECT_TRUE(s.ws.InTransaction());
+    // An open stroke holds the work space in the painting tool's busy mode.
+    EXPECT_EQ(int(s.ws.BusyMode()), 6);
     pen.OnDisconnectImageWindow();
     EXPECT_FALSE(pen.StrokeOpen());
     EXPECT_FALSE(s.ws.InTransaction());

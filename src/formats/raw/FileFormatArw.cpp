@@ -4,6 +4,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/FileFormatRaf.h"
 
 #include <QIODevice>
 
@@ -164,6 +165,7 @@ bool CanLoadCrw(QIODevice* device, QString& lastError)
 void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
+    SetFormatCreator(eFileRaf, []() -> FileFormatBase* { return new FileFormatRaf; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -127,7 +127,8 @@ void runBands(PixelPlane& plane, ProgressData* progress, Band band)
     });
     pp.finish();
     plane.swap(developed);
-    if (cancelled)
+    // A cancel that came after the last band began still ends the operation.
+    if (cancelled || (progress && progress->isCancelled()))
         steps.NextStep();
 }
 
@@ -830,7 +831,7 @@ void CameraSensor::Turn45(PixelPlane& plane, ProgressData* progress)
         }
     });
     pp.finish();
-    if (cancelled) {
+    if (cancelled || (progress && progress->isCancelled())) {
         steps.NextStep();
         return;
     }

@@ -18,13 +18,9 @@ public:
     explicit RafReader(QIODevice* device) : file(device) { }
     CameraSensor& Sensor() override { return file; }
 
-    // The RAF header comes first; a file too short for it is one of ours that cannot be read.
-    bool ReadMetaData(PContainerNode root) override
-    {
-        if (!file.ReadHeader())
-            ThrowFormatError("Damaged file!");
-        return file.ReadMetaData(root);
-    }
+    // The RAF header comes first: without it there is nothing to read (the loads then report
+    // a damaged file, without a log line).
+    bool ReadMetaData(PContainerNode root) override { return file.ReadHeader() && file.ReadMetaData(root); }
     void SetCodec() override { file.SetCodec(); }
 
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
@@ -70,12 +66,7 @@ public:
     {
         return file.LoadThumbnail(root, plane, size, progress);
     }
-    bool GetImageInfo(ImageInfoStruct& info) override
-    {
-        if (!file.ReadHeader())
-            ThrowFormatError("Damaged file!");
-        return file.GetImageInfo(info);
-    }
+    bool GetImageInfo(ImageInfoStruct& info) override { return file.ReadHeader() && file.GetImageInfo(info); }
     // Before the mosaic is read: the developed size the metadata predicts; after: the mosaic's
     // own (the undeveloped plane the raw-data load hands on).
     unsigned int VisibleWidth() const override { return mosaicRead ? file.ActiveWidth : file.PredictedWidth(); }
@@ -98,7 +89,7 @@ std::list<Tavno::Detail::SizeT<int>> rafThumbnailSizes(QIODevice* device)
 {
     RafFileStruct file(device);
     if (!file.ReadHeader())
-        ThrowFormatError("Damaged file!");
+        return {};
     PContainerNode root;
     if (!file.ReadMetaData(root))
         return {};
@@ -107,9 +98,47 @@ std::list<Tavno::Detail::SizeT<int>> rafThumbnailSizes(QIODevice* device)
 
 const RawFormatRow kRafRow = {eFileRaf, "RAF", "FileFormatRaf", &makeRafReader, &CanLoadRaf, &rafThumbnailSizes};
 
+// An accepted file too short for its header would otherwise leave an empty or stale error.
+bool HeaderUnreadable(QIODevice* device)
+{
+    try {
+        return RafFileStruct(device).ReadHeader() == false;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 FileFormatRaf::FileFormatRaf() : FileFormatRaw(kRafRow) { }
+
+bool FileFormatRaf::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
+{
+    if (FileFormatRaw::LoadMetaInfo(dev, metaData))
+        return true;
+    if (metaData && CanLoadFile(dev) && HeaderUnreadable(dev))
+        lastError = FormatText("Damaged file!");
+    return false;
+}
+
+bool FileFormatRaf::GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const
+{
+    if (FileFormatRaw::GetImageInfo(dev, info))
+        return true;
+    if (CanLoadFile(dev) && HeaderUnreadable(dev))
+        lastError = FormatText("Damaged file!");
+    return false;
+}
+
+bool FileFormatRaf::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size,
+                                  Tavno::DataStorage::ProgressData* progress) const
+{
+    if (FileFormatRaw::LoadThumbnail(dev, image, size, progress))
+        return true;
+    if (CanLoadFile(dev) && HeaderUnreadable(dev))
+        lastError = FormatText("Damaged file!");
+    return false;
+}
 
 FileFormatRaf::~FileFormatRaf() = default;
 

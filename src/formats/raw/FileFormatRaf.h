@@ -11,6 +11,12 @@ class FileFormatRaf : public FileFormatRaw {
 public:
     FileFormatRaf();
     ~FileFormatRaf() override;
+
+    // As the shared sequence; an accepted file too short for its header is "Damaged file!".
+    bool LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const override;
+    bool GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const override;
+    bool LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size,
+                       Tavno::DataStorage::ProgressData* progress) const override;
 };
 
 // The eight bytes "FUJIFILM" at offset 0, peeked (the device stays at 0); refusals set

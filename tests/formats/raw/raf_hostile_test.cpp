@@ -4,6 +4,7 @@
 
 #include "../LargestAllocation.h"
 #include "RafFixtures.h"
+#include "RafPreview.h"
 
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"

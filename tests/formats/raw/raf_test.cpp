@@ -7,6 +7,7 @@
 #include "../JpegTestSupport.h"
 #include "DevelopmentTestSupport.h"
 #include "RafFixtures.h"
+#include "RafPreview.h"
 #include "RawMakerEncoders.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -289,9 +290,26 @@ TEST_F(RafTest, a_file_too_short_for_its_header_is_a_damaged_file_to_every_entry
     {
         Device d(shortFile);
         FF::ImageInfoStruct info;
+        format.lastError = QStringLiteral("stale");
         EXPECT_FALSE(format.GetImageInfo(&d.buffer, info));
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
         Device d2(shortFile);
-        EXPECT_TRUE(format.GetThumbnailSizes(&d2.buffer).empty());
+        QImage image;
+        format.lastError = QStringLiteral("stale");
+        EXPECT_FALSE(format.LoadThumbnail(&d2.buffer, image, 160, nullptr));
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+        Device d3(shortFile);
+        EXPECT_TRUE(format.GetThumbnailSizes(&d3.buffer).empty());
+    }
+    // No log line: the header step fails quietly.
+    {
+        JpegTest::MessageCapture capture;
+        Device d(shortFile);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_TRUE(capture.critical.isEmpty()) << capture.critical.join(QLatin1Char('|')).toStdString();
     }
 }
 

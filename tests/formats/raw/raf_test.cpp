@@ -106,7 +106,7 @@ QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char*
 
 // What a test asks of a file: the sensor layout byte (-1: no "FujiLayout"), the stored frame,
 // the picture size record, and a second frame for EXR.
-struct Spec {
+struct Shape {
     int layout = -1;
     unsigned rawW = 24, rawH = 16;
     int picH = -1, picW = -1; // "RawImageSize" (height, width); -1: none
@@ -127,7 +127,7 @@ struct Made {
     Samples frame1, frame2;
 };
 
-Made make(const Spec& s)
+Made make(const Shape& s)
 {
     Made m;
     RafLayout layout;
@@ -387,7 +387,7 @@ TEST_F(RafTest, a_layout_or_pattern_value_cut_by_the_end_of_file_is_a_bad_tag)
         EXPECT_EQ(RawTest::formatErrorOf([&] { directoryOf(records, -1, 4); }), "Bad tag!") << id;
     }
     // Through the load: the exception's text is the load's error.
-    Spec s;
+    Shape s;
     s.extra = {bytes(0x0130, QByteArray(4, '\0'))};
     Made m = make(s);
     QByteArray cut = m.bytes;
@@ -405,7 +405,7 @@ TEST_F(RafTest, a_layout_or_pattern_value_cut_by_the_end_of_file_is_a_bad_tag)
 
 TEST_F(RafTest, directory_sizes_layout_and_white_balance_equal_exiftool)
 {
-    Spec s;
+    Shape s;
     s.layout = 0x80;
     s.rawW = 30;
     s.rawH = 20;
@@ -474,7 +474,7 @@ TEST_F(RafTest, layout_byte_and_second_frame_choose_the_sensor_arrangement)
         {0x0C, false, false, false, true, false, 4, 1, 6, 6, 0},
     };
     for (const auto& c : cases) {
-        Spec s;
+        Shape s;
         s.layout = c.layout;
         s.second = c.second;
         if (c.six) {
@@ -504,7 +504,7 @@ TEST_F(RafTest, layout_byte_and_second_frame_choose_the_sensor_arrangement)
     // The default pattern is red, green, green, blue.
     EXPECT_EQ(wordPattern(0x94949494u).left(4), QByteArray("\0\1\1\2", 4));
     // An empty layout value is diagonal without bit 7.
-    Spec s;
+    Shape s;
     s.extra = {bytes(0x0130, QByteArray())};
     Read r = readRaf(make(s).bytes);
     ASSERT_TRUE(r.ok);
@@ -517,7 +517,7 @@ TEST_F(RafTest, pattern_record_is_reversed_mapped_and_repeated_by_whole_copies)
     QByteArray codes(36, '\0');
     for (int i = 0; i < 36; ++i)
         codes[i] = char((i * 7 + 1) % 4);
-    Spec s;
+    Shape s;
     s.layout = 0x0C;
     s.pattern = codes;
     Read r = readRaf(make(s).bytes);
@@ -537,7 +537,7 @@ TEST_F(RafTest, pattern_record_is_reversed_mapped_and_repeated_by_whole_copies)
         {QByteArray(), wordPattern(0x94949494u)},
     };
     for (const auto& c : repeats) {
-        Spec t;
+        Shape t;
         t.extra = {bytes(0x0131, c.value)};
         Read q = readRaf(make(t).bytes);
         ASSERT_TRUE(q.ok);
@@ -566,7 +566,7 @@ TEST_F(RafTest, picture_size_records_set_the_borders_and_the_mosaic_size)
         {"EXR 2000 x 1500", 0x08, 2000, 1500, {}, true, 0, 0, 0, 0, 4000, 1500},
     };
     for (const auto& c : cases) {
-        Spec s;
+        Shape s;
         s.layout = c.layout;
         s.rawW = c.rawW;
         s.rawH = c.rawH;
@@ -575,9 +575,7 @@ TEST_F(RafTest, picture_size_records_set_the_borders_and_the_mosaic_size)
         if (c.layout == 0x0C) {
             s.pattern = QByteArray(36, '\1');
         }
-        // A stored frame is not needed for the geometry: a small one keeps the file small.
-        Spec small = s;
-        Made m = make(small);
+        Made m = make(s);
         Read r = readRaf(m.bytes);
         ASSERT_TRUE(r.ok) << c.what;
         const FF::RafFileStruct& f = *r.reader;
@@ -593,7 +591,7 @@ TEST_F(RafTest, picture_size_records_set_the_borders_and_the_mosaic_size)
 TEST_F(RafTest, the_sideways_sensor_model_halves_its_height_and_is_twelve_bit)
 {
     ASSERT_EQ(pythonCrc32(kQuarterTurnModel), 0x7398358Au);
-    Spec s;
+    Shape s;
     s.model = kQuarterTurnModel;
     s.layout = 0x00;
     s.rawW = 2100;
@@ -622,7 +620,7 @@ TEST_F(RafTest, metadata_load_and_image_information_predict_the_developed_size)
         unsigned w, h;
     } cases[] = {{"X-T1", 1, 707, 849}, {kQuarterTurnModel, 1, 849, 707}, {kQuarterTurnModel, 6, 707, 849}};
     for (const auto& c : cases) {
-        Spec s;
+        Shape s;
         s.layout = 0x00;
         s.rawW = 1000;
         s.rawH = 600;
@@ -644,7 +642,7 @@ TEST_F(RafTest, metadata_load_and_image_information_predict_the_developed_size)
         EXPECT_EQ(info.samplesPerPixel, 1u);
         EXPECT_EQ(info.colorSpace, 2);
     }
-    Spec exr;
+    Shape exr;
     exr.layout = 0x08;
     exr.second = true;
     exr.rawW = 2000;
@@ -690,20 +688,20 @@ TEST_F(RafTest, each_reader_places_the_stored_samples_as_the_layout_says)
         six[i] = char((i / 6 + i) % 3);
     const struct {
         const char* what;
-        Spec spec;
+        Shape spec;
     } cases[] = {
         // Picture 20 x 12 in a 22 x 16 frame: borders 2 above and below, 1 left and right.
-        {"bayer", [] { Spec s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
-        {"bayer packed", [] { Spec s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; s.tiff = true; s.bits = 12; s.packed = 1; return s; }()},
-        {"bayer packed low first", [] { Spec s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; s.tiff = true; s.bits = 12; s.packed = 0; return s; }()},
-        {"diagonal", [] { Spec s; s.layout = 0; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
-        {"diagonal two rows", [] { Spec s; s.layout = 0x80; s.rawW = 10; s.rawH = 16; return s; }()},
-        {"EXR", [] { Spec s; s.layout = 0x08; s.second = true; s.rawW = 12; s.rawH = 10; s.picH = 8; s.picW = 10; return s; }()},
-        {"EXR unpacked", [] { Spec s; s.layout = 0x08; s.second = true; s.tiff = true; s.packed = 0; s.rawW = 12; s.rawH = 10; return s; }()},
-        {"6 x 6", [&] { Spec s; s.layout = 0x0C; s.pattern = six; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
+        {"bayer", [] { Shape s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
+        {"bayer packed", [] { Shape s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; s.tiff = true; s.bits = 12; s.packed = 1; return s; }()},
+        {"bayer packed low first", [] { Shape s; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; s.tiff = true; s.bits = 12; s.packed = 0; return s; }()},
+        {"diagonal", [] { Shape s; s.layout = 0; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
+        {"diagonal two rows", [] { Shape s; s.layout = 0x80; s.rawW = 10; s.rawH = 16; return s; }()},
+        {"EXR", [] { Shape s; s.layout = 0x08; s.second = true; s.rawW = 12; s.rawH = 10; s.picH = 8; s.picW = 10; return s; }()},
+        {"EXR unpacked", [] { Shape s; s.layout = 0x08; s.second = true; s.tiff = true; s.packed = 0; s.rawW = 12; s.rawH = 10; return s; }()},
+        {"6 x 6", [&] { Shape s; s.layout = 0x0C; s.pattern = six; s.rawW = 22; s.rawH = 16; s.picH = 12; s.picW = 20; return s; }()},
     };
     for (const auto& c : cases) {
-        const Spec& s = c.spec;
+        const Shape& s = c.spec;
         Made made = make(s);
         Mosaic m = readMosaic(made.bytes);
         const FF::RafFileStruct& f = *m.r.reader;
@@ -762,7 +760,7 @@ TEST_F(RafTest, each_reader_places_the_stored_samples_as_the_layout_says)
 
 TEST_F(RafTest, full_sixteen_bit_values_and_the_file_black_levels_are_kept)
 {
-    Spec s;
+    Shape s;
     s.tiff = true;
     s.black = {1024, 1025, 1026};
     Made made = make(s);
@@ -782,7 +780,7 @@ TEST_F(RafTest, full_sixteen_bit_values_and_the_file_black_levels_are_kept)
 
 TEST_F(RafTest, a_file_cut_in_the_middle_of_the_picture_keeps_the_rows_it_holds)
 {
-    Spec s;
+    Shape s;
     s.tiff = true;
     s.rawW = 40;
     s.rawH = 20;
@@ -810,7 +808,7 @@ TEST_F(RafTest, a_file_cut_in_the_middle_of_the_picture_keeps_the_rows_it_holds)
 
 TEST_F(RafTest, the_frame_cursor_stops_after_the_last_frame)
 {
-    Spec s;
+    Shape s;
     Made made = make(s);
     Read r = readRaf(made.bytes);
     ASSERT_TRUE(r.ok);
@@ -855,7 +853,7 @@ TEST_F(RafTest, colour_matrices_come_from_the_model_key)
     EXPECT_EQ(own.second, (std::vector<double>{1.0763, -0.456, -0.0917, -0.3346, 1.1311, 0.2322, -0.0475, 0.1135, 0.5843}));
 
     // The key is the CRC-32 of the trimmed model name.
-    Spec s;
+    Shape s;
     s.model = "X-T1 ";
     Read r = readRaf(make(s).bytes);
     ASSERT_TRUE(r.ok);
@@ -905,31 +903,31 @@ TEST_F(RafTest, thumbnails_use_the_exif_one_when_large_enough_else_the_preview_r
 
 // ---------------------------------------------------------------- the load sequence
 
-std::vector<Spec> everyLayout()
+std::vector<Shape> everyLayout()
 {
-    std::vector<Spec> out;
-    Spec bayer;
+    std::vector<Shape> out;
+    Shape bayer;
     bayer.rawW = 30;
     bayer.rawH = 20;
     bayer.picH = 16;
     bayer.picW = 28;
     out.push_back(bayer);
-    Spec diagonal = bayer;
+    Shape diagonal = bayer;
     diagonal.layout = 0x00;
     out.push_back(diagonal);
-    Spec two = bayer;
+    Shape two = bayer;
     two.layout = 0x80;
     two.picH = -1;
     out.push_back(two);
-    Spec exr = bayer;
+    Shape exr = bayer;
     exr.layout = 0x08;
     exr.second = true;
     out.push_back(exr);
-    Spec six = bayer;
+    Shape six = bayer;
     six.layout = 0x0C;
     six.pattern = QByteArray("\1\1\0\1\1\2\1\1\2\1\1\0\2\0\1\0\2\1\1\1\2\1\1\0\1\1\0\1\1\2\0\2\1\2\0\1", 36);
     out.push_back(six);
-    Spec sideways = diagonal;
+    Shape sideways = diagonal;
     sideways.model = kQuarterTurnModel;
     sideways.orientation = 6;
     out.push_back(sideways);
@@ -945,7 +943,7 @@ TEST_F(RafTest, every_layout_develops_upright_to_the_predicted_size_through_the_
     EXPECT_STREQ(format->SupportedExtensions(), "Fujifilm raw format(*.raf)");
     EXPECT_EQ(int(format->BaseCaps()), 8);
     EXPECT_EQ(int(format->FileFormatType()), 15);
-    for (const Spec& s : everyLayout()) {
+    for (const Shape& s : everyLayout()) {
         const QByteArray bytes = make(s).bytes;
         const std::string at = std::to_string(s.layout) + " " + s.model.toStdString();
         Device d(bytes);
@@ -982,7 +980,7 @@ TEST_F(RafTest, every_layout_develops_upright_to_the_predicted_size_through_the_
 
 TEST_F(RafTest, developed_planes_are_the_same_on_one_and_sixteen_threads)
 {
-    for (Spec s : everyLayout()) {
+    for (Shape s : everyLayout()) {
         // Tall enough for several bands of every development step.
         s.rawH = 180;
         s.picH = s.picH < 0 ? -1 : 176;

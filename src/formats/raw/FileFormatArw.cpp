@@ -8,6 +8,7 @@
 #include "formats/raw/FileFormatCrw.h"
 #include "formats/raw/FileFormatKdc.h"
 #include "formats/raw/FileFormatMos.h"
+#include "formats/raw/FileFormatRaf.h"
 
 #include <QIODevice>
 
@@ -172,6 +173,7 @@ void RegisterRawFormats()
     SetFormatCreator(eFileCRW, []() -> FileFormatBase* { return new FileFormatCRW; });
     SetFormatCreator(eFileKdc, []() -> FileFormatBase* { return new FileFormatKdc; });
     SetFormatCreator(eFileMos, []() -> FileFormatBase* { return new FileFormatMos; });
+    SetFormatCreator(eFileRaf, []() -> FileFormatBase* { return new FileFormatRaf; });
 }
 
 } // namespace Tavno::Document::FileFormat

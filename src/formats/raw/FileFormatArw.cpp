@@ -4,6 +4,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/FileFormatPef.h"
 
 #include <QIODevice>
 
@@ -164,6 +165,7 @@ bool CanLoadCrw(QIODevice* device, QString& lastError)
 void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
+    SetFormatCreator(eFilePef, []() -> FileFormatBase* { return new FileFormatPef; });
 }
 
 } // namespace Tavno::Document::FileFormat

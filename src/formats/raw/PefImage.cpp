@@ -61,9 +61,11 @@ void PefFileStruct::SetCodec()
 bool PefFileStruct::ReadScanline(unsigned short* buffer, unsigned int count)
 {
     if (RowInStrip == RowsPerStrip) {
+        // A strip list shorter than the rows ends the data, for every later row too.
+        if (StripIndex >= StripOffsets.size())
+            return false;
         RowInStrip = 0;
-        // A strip list shorter than the rows ends the data.
-        if (StripIndex >= StripOffsets.size() || !Seek(StripOffsets[StripIndex]))
+        if (!Seek(StripOffsets[StripIndex]))
             return false;
         ++StripIndex;
     }

@@ -541,6 +541,14 @@ TEST_F(PefTest, previews_are_chosen_by_size_and_reduced_by_powers_of_two)
     ASSERT_TRUE(rb.reader->LoadThumbnail(rb.root, plane, 300, nullptr));
     EXPECT_EQ(plane.width(), 376);
     EXPECT_EQ(plane.height(), 251);
+    // Through the format: the sizes, IFD2 first.
+    {
+        Device d(buildPef(layout));
+        const auto listed = FF::FileFormatPef().GetThumbnailSizes(&d.buffer);
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed.front().height, 64);
+        EXPECT_EQ(listed.back().height, 120);
+    }
     // No preview: false.
     Read none = readMeta(buildPef(plain(64, 8, frameSamples(64, 8, 100, 50, 8))));
     DS::PixelPlane empty;
@@ -639,6 +647,9 @@ TEST_F(PefTest, developed_grey_is_neutral_with_hints_progress_shares_and_a_previ
     EXPECT_EQ(metaValue(meta, "/STD", "ResolutionUnit").toUInt(), 2u);
     EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", "rawData").isValid());
     EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
+    // The development parameters a later development needs are written all the same.
+    for (const char* key : {"Temperature1", "Temperature2", "ColorTempAuto", "TintAuto", "ColorMatrix1", "ColorMatrix2"})
+        EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", key).isValid()) << key;
     // The preview comes turned as the image.
     EXPECT_EQ(preview.width(), 120);
     EXPECT_EQ(preview.height(), 160);

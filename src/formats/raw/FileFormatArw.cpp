@@ -5,6 +5,7 @@
 #include "formats/TagsFileStruct.h"
 #include "formats/raw/ArwFileStruct.h"
 #include "formats/raw/FileFormatPef.h"
+#include "formats/raw/FileFormatRw2.h"
 
 #include <QIODevice>
 
@@ -166,6 +167,7 @@ void RegisterRawFormats()
 {
     SetFormatCreator(eFileArw, []() -> FileFormatBase* { return new FileFormatArw; });
     SetFormatCreator(eFilePef, []() -> FileFormatBase* { return new FileFormatPef; });
+    SetFormatCreator(eFileRw2, []() -> FileFormatBase* { return new FileFormatRw2; });
 }
 
 } // namespace Tavno::Document::FileFormat

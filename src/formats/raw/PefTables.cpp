@@ -22,6 +22,11 @@ const MatrixSet kSets[] = {
      {0.8713, -0.2833, -0.0743, -0.4342, 1.1900, 0.2772, -0.0722, 0.1543, 0.6247}},
 };
 
+// Cameras the reader knows whose matrices are not filled in yet take the fallback:
+// 0x12994 / 0xE63A3EDA, 0x12BA2 / 0x78A47067, 0x12C1E / 0xA8BDBD37, 0x12CD2 / 0xAAFB036E,
+// 0x12CFA / 0x424061AA, 0x12D73 / 0x26A562DB, 0x12DB8 / 0xAD1BDA31, 0x12DFE / 0x4B788630,
+// 0x12E6C / 0xABAD6F2E.
+
 // Cameras without measured matrices of their own share one for both illuminants.
 const double kFallback[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
 

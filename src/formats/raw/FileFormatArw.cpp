@@ -9,6 +9,8 @@
 #include "formats/raw/FileFormatKdc.h"
 #include "formats/raw/FileFormatMos.h"
 #include "formats/raw/FileFormatRaf.h"
+#include "formats/raw/FileFormatPef.h"
+#include "formats/raw/FileFormatRw2.h"
 
 #include <QIODevice>
 
@@ -174,6 +176,8 @@ void RegisterRawFormats()
     SetFormatCreator(eFileKdc, []() -> FileFormatBase* { return new FileFormatKdc; });
     SetFormatCreator(eFileMos, []() -> FileFormatBase* { return new FileFormatMos; });
     SetFormatCreator(eFileRaf, []() -> FileFormatBase* { return new FileFormatRaf; });
+    SetFormatCreator(eFilePef, []() -> FileFormatBase* { return new FileFormatPef; });
+    SetFormatCreator(eFileRw2, []() -> FileFormatBase* { return new FileFormatRw2; });
 }
 
 } // namespace Tavno::Document::FileFormat

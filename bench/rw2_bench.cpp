@@ -1,0 +1,149 @@
+// Loading a synthetic 24-megapixel Panasonic RW2 (compressed rows, block split 8200) beside
+// LibRaw in the same run. LibRaw does not take the hand-built RW2 container, so it reads a DNG
+// of the same mosaic (uncompressed 16-bit):
+//   ours: LoadRawData (decode and linearise) vs LibRaw open_buffer + unpack;
+//   ours: LoadPlane (decode and the whole development into 16-bit RGB) vs LibRaw
+//         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
+// Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
+// and on one thread. One run each.
+#include "colour/ProcessingCMM.h"
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/MetaData.h"
+#include "formats/raw/FileFormatRw2.h"
+
+#include "../tests/formats/raw/DngWriter.h"
+#include "../tests/formats/raw/Rw2Fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+
+#include <libraw/libraw.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+constexpr unsigned kWidth = 6006; // whole blocks of 14 samples
+constexpr unsigned kHeight = 4000;
+
+const RawTest::Samples& Mosaic()
+{
+    static const RawTest::Samples s = [] {
+        RawTest::Samples m(std::size_t(kWidth) * kHeight);
+        for (unsigned y = 0; y < kHeight; ++y)
+            for (unsigned x = 0; x < kWidth; ++x)
+                m[std::size_t(y) * kWidth + x] = static_cast<unsigned short>(
+                    600 + ((x / 2) * 5 + y * 3) % 100 + ((x & 1) ? 300 : 0) + ((x * 7919u + y * 104729u) % 7u));
+        return m;
+    }();
+    return s;
+}
+
+const QByteArray& Rw2File()
+{
+    static const QByteArray file = [] {
+        Rw2Test::Rw2Layout layout;
+        layout.sensorWidth = kWidth;
+        layout.sensorHeight = kHeight;
+        layout.compressionParam = 4;
+        layout.black = {113, 113, 113};
+        layout.wb = {500, 256, 400};
+        layout.strips = {Rw2Test::encodePanasonic(Mosaic(), kWidth, 8200)};
+        return Rw2Test::buildRw2(layout);
+    }();
+    return file;
+}
+
+const std::vector<std::uint8_t>& DngFile()
+{
+    static const std::vector<std::uint8_t> file = [] {
+        const std::uint8_t cfa[4] = {1, 0, 2, 1};
+        return RawTest::DngWriter::make(Mosaic(), int(kWidth), int(kHeight), cfa, 4095);
+    }();
+    return file;
+}
+
+template <class Load>
+void RunOurs(benchmark::State& state, Load load)
+{
+    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
+    state.counters["threads"] = n;
+    Tavno::Tasks::ScopedThreadCount threads(n);
+    QByteArray data = Rw2File();
+    for (auto _ : state) {
+        QBuffer buffer(&data);
+        FF::FileFormatRw2 format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        if (!load(format, buffer, plane, profile, meta)) {
+            state.SkipWithError(format.lastError.toLocal8Bit().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+void BM_OursLoadRawData(benchmark::State& state)
+{
+    RunOurs(state, [](FF::FileFormatRw2& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
+        return f.LoadRawData(&b, p, pr, m, nullptr);
+    });
+}
+
+void BM_OursLoadPlane(benchmark::State& state)
+{
+    RunOurs(state, [](FF::FileFormatRw2& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
+        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
+    });
+}
+
+void BM_LibRawDng(benchmark::State& state)
+{
+    const bool process = state.range(0) != 0;
+    std::vector<std::uint8_t> data = DngFile();
+    for (auto _ : state) {
+        LibRaw raw;
+        if (raw.open_buffer(data.data(), data.size()) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw cannot read the DNG");
+            return;
+        }
+        if (process) {
+            raw.imgdata.params.user_qual = 3;
+            raw.imgdata.params.output_bps = 16;
+            raw.imgdata.params.output_color = 1;
+            raw.imgdata.params.use_camera_wb = 1;
+            raw.imgdata.params.no_auto_bright = 1;
+            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
+                state.SkipWithError("dcraw_process failed");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
+    }
+    state.counters["dcraw_process"] = process ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+} // namespace
+
+BENCHMARK(BM_OursLoadRawData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OursLoadPlane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibRawDng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    Tavno::CMM::initPixelColourManagement();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -73,19 +73,6 @@ FileFormatRaw::FileFormatRaw(const RawFormatRow& row) : row_(row) { }
 
 FileFormatRaw::~FileFormatRaw() = default;
 
-template <class F>
-bool FileFormatRaw::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatRaw::Priority() const
 {
     return 0;

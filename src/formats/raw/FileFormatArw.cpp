@@ -11,6 +11,7 @@
 #include "formats/raw/FileFormatRaf.h"
 #include "formats/raw/FileFormatPef.h"
 #include "formats/raw/FileFormatRw2.h"
+#include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
 
@@ -20,37 +21,8 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
-class ArwReader : public RawReader {
-public:
-    explicit ArwReader(QIODevice* device) : file(device) { }
-    CameraSensor& Sensor() override { return file; }
-    bool ReadMetaData(PContainerNode root) override { return file.ReadMetaData(root); }
-    void SetCodec() override { file.SetCodec(); }
-    void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
-    {
-        file.ReadImage(plane, progress);
-    }
-    void SetMatrix() override { file.SetMatrix(); }
-    bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,
-                       Tavno::DataStorage::ProgressData* progress) override
-    {
-        return file.LoadThumbnail(root, plane, size, progress);
-    }
-    bool GetImageInfo(ImageInfoStruct& info) override { return file.GetImageInfo(info); }
-    unsigned int VisibleWidth() const override { return file.visibleWidth; }
-    unsigned int VisibleHeight() const override { return file.visibleHeight; }
-    double XResolution() const override { return file.xResolution; }
-    double YResolution() const override { return file.yResolution; }
-    QVariant ResolutionUnit() const override { return QVariant(file.resolutionUnit); }
-
-private:
-    ArwFileStruct file;
-};
-
-std::unique_ptr<RawReader> makeArwReader(QIODevice* device)
-{
-    return std::make_unique<ArwReader>(device);
-}
+using ArwReader = FileStructReader<ArwFileStruct, &ArwFileStruct::visibleWidth, &ArwFileStruct::visibleHeight,
+                       &ArwFileStruct::xResolution, &ArwFileStruct::yResolution, &ArwFileStruct::resolutionUnit>;
 
 // The plain TIFF view of the file: the Sony structures are not read.
 std::list<Tavno::Detail::SizeT<int>> arwThumbnailSizes(QIODevice* device)
@@ -62,7 +34,8 @@ std::list<Tavno::Detail::SizeT<int>> arwThumbnailSizes(QIODevice* device)
     return tags.GetSizesOfImages(root, 3);
 }
 
-const RawFormatRow kArwRow = {eFileArw, "ARW", "FileFormatArw", &makeArwReader, &CanLoadArw, &arwThumbnailSizes};
+const RawFormatRow kArwRow = {eFileArw, "ARW", "FileFormatArw",
+                              &MakeRawReader<ArwReader>, &CanLoadArw, &arwThumbnailSizes};
 
 // Entries the ARW probe may visit in all, so that directories pointing at each other many
 // times cannot keep it reading.

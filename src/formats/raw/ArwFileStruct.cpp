@@ -2,6 +2,7 @@
 #include "formats/raw/ArwFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -17,16 +18,6 @@ namespace {
 
 constexpr unsigned int kPatternRGGB = 0x94949494u;
 constexpr unsigned int kPatternGBRG = 0x49494949u;
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -187,18 +178,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (present(node(exif, "ExposureTime")))
-        ExposureTime = float(node(exif, "ExposureTime").GetDoubleValue(0));
-    if (present(node(exif, "FNumber")))
-        FNumber = float(node(exif, "FNumber").GetDoubleValue(0));
-    if (present(node(exif, "FocalLength")))
-        FocalLength = float(node(exif, "FocalLength").GetDoubleValue(0));
-    if (present(node(exif, "ISOSpeedRatings")))
-        ISO = node(exif, "ISOSpeedRatings").GetUIntValue(0);
-    if (present(node(exif, "MaxApertureValue")))
-        ApertureValue = float(node(exif, "MaxApertureValue").GetDoubleValue(0));
-    if (present(node(exif, "ApertureValue")))
-        ApertureValue = float(node(exif, "ApertureValue").GetDoubleValue(0));
+    ReadExifShot(exif, *this);
     if (present(node(exif, "Gamma")))
         Gamma = node(exif, "Gamma").GetDoubleValue(0);
 
@@ -368,7 +348,7 @@ void ArwFileStruct::ReadDNGPrivateData(PContainerNode container, unsigned int of
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode priv = attached(container, QByteArrayLiteral("DNGPrivateData"));
+        PContainerNode priv = AttachedContainer(container, QByteArrayLiteral("DNGPrivateData"));
         int sr2Offset = 0;
         unsigned int sr2Length = 0;
         unsigned int sr2Key = 0;
@@ -423,7 +403,7 @@ void ArwFileStruct::ReadSR2SubIFD(PContainerNode container, int offset, unsigned
         const unsigned short count = inner.ReadWord();
         if (count == 0)
             return;
-        PContainerNode sr2 = attached(container, QByteArrayLiteral("SR2SubIFD"));
+        PContainerNode sr2 = AttachedContainer(container, QByteArrayLiteral("SR2SubIFD"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             inner.GetTiffTag(node, -offset);

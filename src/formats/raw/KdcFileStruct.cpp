@@ -2,6 +2,7 @@
 #include "formats/raw/KdcFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
 
@@ -13,16 +14,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -179,20 +170,7 @@ bool KdcFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (!exif.IsEmpty()) {
-        if (present(nodeOf(exif, "ExposureTime")))
-            ExposureTime = float(nodeOf(exif, "ExposureTime").GetDoubleValue(0));
-        if (present(nodeOf(exif, "FNumber")))
-            FNumber = float(nodeOf(exif, "FNumber").GetDoubleValue(0));
-        if (present(nodeOf(exif, "FocalLength")))
-            FocalLength = float(nodeOf(exif, "FocalLength").GetDoubleValue(0));
-        if (present(nodeOf(exif, "ISOSpeedRatings")))
-            ISO = nodeOf(exif, "ISOSpeedRatings").GetUIntValue(0);
-        if (present(nodeOf(exif, "MaxApertureValue")))
-            ApertureValue = float(nodeOf(exif, "MaxApertureValue").GetDoubleValue(0));
-        if (present(nodeOf(exif, "ApertureValue")))
-            ApertureValue = float(nodeOf(exif, "ApertureValue").GetDoubleValue(0));
-    }
+    ReadExifShot(exif, *this);
 
     Temperature1 = 2850.0;
     Temperature2 = 6500.0;
@@ -345,7 +323,7 @@ void KdcFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         }
         if (count == 0)
             return;
-        PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -377,7 +355,7 @@ void KdcFileStruct::ReadCameraInfo(PContainerNode makerNote, unsigned int offset
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode info = attached(makerNote, QByteArrayLiteral("CameraInfo"));
+        PContainerNode info = AttachedContainer(makerNote, QByteArrayLiteral("CameraInfo"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);

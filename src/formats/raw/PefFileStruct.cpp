@@ -2,6 +2,7 @@
 #include "formats/raw/PefFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <zlib.h>
 
@@ -10,16 +11,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -123,7 +114,7 @@ void PefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -185,18 +176,7 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
     if (!exif.IsEmpty()) {
-        if (present(node(exif, "ExposureTime")))
-            ExposureTime = float(node(exif, "ExposureTime").GetDoubleValue(0));
-        if (present(node(exif, "FNumber")))
-            FNumber = float(node(exif, "FNumber").GetDoubleValue(0));
-        if (present(node(exif, "FocalLength")))
-            FocalLength = float(node(exif, "FocalLength").GetDoubleValue(0));
-        if (present(node(exif, "ISOSpeedRatings")))
-            ISO = node(exif, "ISOSpeedRatings").GetUIntValue(0);
-        if (present(node(exif, "MaxApertureValue")))
-            ApertureValue = float(node(exif, "MaxApertureValue").GetDoubleValue(0));
-        if (present(node(exif, "ApertureValue")))
-            ApertureValue = float(node(exif, "ApertureValue").GetDoubleValue(0));
+        ReadExifShot(exif, *this);
         const PDataNode cfa = node(exif, "CFAPattern");
         if (present(cfa)) {
             const QByteArray tag = bytesOf(cfa, true);

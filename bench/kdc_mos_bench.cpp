@@ -5,6 +5,7 @@
 //         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
+#include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
@@ -111,16 +112,12 @@ void RunOurs(benchmark::State& state, Load load)
 
 void BM_OursLoadRawData(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatRaw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadRawData(&b, p, pr, m, nullptr);
-    });
+    RunOurs(state, RawBench::LoadRawData());
 }
 
 void BM_OursLoadPlane(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatRaw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
-    });
+    RunOurs(state, RawBench::LoadPlane());
 }
 
 void BM_LibRaw(benchmark::State& state)

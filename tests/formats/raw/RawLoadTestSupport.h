@@ -5,6 +5,7 @@
 
 #include "../JpegTestSupport.h"
 #include "DevelopmentTestSupport.h"
+#include "RawTestSupport.h"
 
 #include "document/MetaDataSection.h"
 #include "formats/MetaDataNodes.h"
@@ -65,6 +66,17 @@ inline std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteAr
                     return {};
             out[i] = rgb[i * 3 + c];
         }
+    return out;
+}
+
+// The samples of the active window of a raw frame.
+inline std::vector<unsigned> window(const RawTest::Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw,
+                                    unsigned vh)
+{
+    std::vector<unsigned> out;
+    for (unsigned y = 0; y < vh; ++y)
+        for (unsigned x = 0; x < vw; ++x)
+            out.push_back(s[std::size_t(top + y) * w + left + x]);
     return out;
 }
 

@@ -25,19 +25,10 @@ using namespace ArwTest;
 namespace DS = Tavno::DataStorage;
 namespace FF = Tavno::Document::FileFormat;
 using RawTest::Samples;
+using RawTest::frameSamples;
 using RawLibRawTest::librawUnpacked;
 using RawLibRawTest::Mosaic;
 const auto ourMosaic = &RawLibRawTest::ourMosaic<FF::ArwFileStruct>;
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
 
 TEST(ArwLibRaw, packed_and_eight_bit_frames_equal_libraw_over_the_visible_area)
 {

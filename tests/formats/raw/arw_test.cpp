@@ -36,6 +36,7 @@ using namespace ArwTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawTest::frameSamples;
 using RawLoadTest::mosaicOf;
 using RawLoadTest::Device;
 using Read = RawLoadTest::MetaRead<FF::ArwFileStruct>;
@@ -50,19 +51,6 @@ QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
 
 class ArwTest : public FormatsTest::FormatsTestBase { };
 
-
-
-// Samples of a mosaic whose neighbours differ a little (8-bit blocks need a spread under 128).
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
-
 QByteArray toBytes(const RawTest::Bytes& b)
 {
     return RawTest::toQt(b);
@@ -76,10 +64,6 @@ std::vector<unsigned> cropped(const Samples& s, unsigned w, unsigned vw, unsigne
             out.push_back(s[std::size_t(y) * w + x]);
     return out;
 }
-
-
-
-
 
 // A 12-bit NEX-7 file of w x h stored samples.
 ArwLayout twelveBit(unsigned w, unsigned h, const Samples& s, bool big = false)

@@ -49,9 +49,6 @@ QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
 
 class Cr2Test : public FormatsTest::FormatsTestBase { };
 
-
-
-
 Samples randomFrame(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
 {
     Samples s(std::size_t(w) * h);
@@ -80,9 +77,6 @@ std::vector<unsigned short> expectedMosaic(const Samples& frame, unsigned w, uns
                 frame[std::size_t(y + top) * w + x + left];
     return out;
 }
-
-
-
 
 // A header-only strip: enough for the metadata step.
 QByteArray headerOnly(unsigned precision = 14, unsigned w = 8, unsigned h = 8)

@@ -37,9 +37,6 @@ const auto readMeta = &RawLoadTest::ReadMeta<FF::CrwFileStruct>;
 
 class CrwTest : public FormatsTest::FormatsTestBase { };
 
-
-
-
 // Low bits 3 in the first four samples and 1 in the next: the low-bits area begins FF 01.
 Samples frameOf(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
 {

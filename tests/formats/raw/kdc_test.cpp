@@ -46,9 +46,6 @@ QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
 
 class KdcTest : public FormatsTest::FormatsTestBase { };
 
-
-
-
 Samples frameSamples(unsigned w, unsigned h, unsigned seed)
 {
     Samples s(std::size_t(w) * h);
@@ -71,9 +68,6 @@ std::vector<unsigned> asUnsigned(const Samples& s, std::size_t n)
 {
     return std::vector<unsigned>(s.begin(), s.begin() + std::ptrdiff_t(n));
 }
-
-
-
 
 // ---------------------------------------------------------------- probe
 

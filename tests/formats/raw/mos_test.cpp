@@ -44,9 +44,6 @@ using RawLoadTest::metaValue;
 
 class MosTest : public FormatsTest::FormatsTestBase { };
 
-
-
-
 Samples frameSamples(unsigned w, unsigned h, unsigned seed, unsigned top = 65536)
 {
     Samples s(std::size_t(w) * h);
@@ -78,7 +75,6 @@ std::string patternText(const QByteArray& p)
     }
     return out;
 }
-
 
 unsigned pythonCrc32(const QByteArray& bytes)
 {

@@ -26,19 +26,10 @@ using namespace PefTest;
 namespace DS = Tavno::DataStorage;
 namespace FF = Tavno::Document::FileFormat;
 using RawTest::Samples;
+using RawTest::frameSamples;
 using RawLibRawTest::librawUnpacked;
 using RawLibRawTest::Mosaic;
 const auto ourMosaic = &RawLibRawTest::ourMosaic<FF::PefFileStruct>;
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
 
 // Packed 12-bit rows. (Compression 1 is not compared: the format stores it as plain 16-bit
 // words, which the peer reads as packed 12-bit data; nor is 65535, whose table the peer reads

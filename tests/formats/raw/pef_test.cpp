@@ -36,6 +36,8 @@ using namespace PefTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::window;
+using RawTest::frameSamples;
 using RawLoadTest::Device;
 using Read = RawLoadTest::MetaRead<FF::PefFileStruct>;
 const auto readMeta = &RawLoadTest::ReadMeta<FF::PefFileStruct>;
@@ -49,34 +51,6 @@ QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
 }
 
 class PefTest : public FormatsTest::FormatsTestBase { };
-
-
-
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
-
-
-// The samples of the active window of a raw frame.
-std::vector<unsigned> window(const Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw, unsigned vh)
-{
-    std::vector<unsigned> out;
-    for (unsigned y = 0; y < vh; ++y)
-        for (unsigned x = 0; x < vw; ++x)
-            out.push_back(s[std::size_t(top + y) * w + left + x]);
-    return out;
-}
-
-
-
-
 
 // A plain 16-bit file of w x h samples in one strip.
 PefLayout plain(unsigned w, unsigned h, const Samples& s, bool big = false)

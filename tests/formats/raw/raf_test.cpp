@@ -51,7 +51,6 @@ class RafTest : public FormatsTest::FormatsTestBase { };
 // Python's zlib where it is used).
 const QByteArray kQuarterTurnModel = "FinePix S72-BZlj";
 
-
 struct Read {
     std::unique_ptr<Device> dev;
     std::unique_ptr<FF::RafFileStruct> reader;
@@ -69,10 +68,6 @@ Read readRaf(const QByteArray& bytes)
     r.ok = r.header && r.reader->ReadMetaData(r.root);
     return r;
 }
-
-
-
-
 
 // What a test asks of a file: the sensor layout byte (-1: no "FujiLayout"), the stored frame,
 // the picture size record, and a second frame for EXR.

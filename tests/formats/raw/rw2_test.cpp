@@ -31,6 +31,7 @@ using namespace Rw2Test;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::window;
 using RawLoadTest::mosaicOf;
 using RawLoadTest::Device;
 using Read = RawLoadTest::MetaRead<FF::Rw2FileStruct>;
@@ -38,9 +39,6 @@ const auto readMeta = &RawLoadTest::ReadMeta<FF::Rw2FileStruct>;
 using RawLoadTest::metaValue;
 
 class Rw2Test : public FormatsTest::FormatsTestBase { };
-
-
-
 
 // Same-parity neighbours differ by less than 128, every sample at least 128.
 Samples smoothSamples(unsigned w, unsigned h, unsigned seed)
@@ -53,16 +51,6 @@ Samples smoothSamples(unsigned w, unsigned h, unsigned seed)
                 static_cast<unsigned short>(600 + ((x / 2) * 5 + y * 3) % 100 + ((x & 1) ? 300 : 0) + rng() % 8);
     return s;
 }
-
-std::vector<unsigned> window(const Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw, unsigned vh)
-{
-    std::vector<unsigned> out;
-    for (unsigned y = 0; y < vh; ++y)
-        for (unsigned x = 0; x < vw; ++x)
-            out.push_back(s[std::size_t(top + y) * w + left + x]);
-    return out;
-}
-
 
 // Unpacked 12-bit samples: stored shifted to the top of their words.
 Rw2Layout unpacked(unsigned w, unsigned h, const Samples& s, bool big = false)

@@ -129,12 +129,7 @@ bool ArwFileStruct::GetImageInfo(ImageInfoStruct& info)
         std::swap(visibleWidth, visibleHeight);
         Orientation = remapForTransposed(Orientation);
     }
-    const bool turned = Orientation >= 5;
-    info.width = turned ? visibleHeight : visibleWidth;
-    info.height = turned ? visibleWidth : visibleHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, visibleWidth, visibleHeight);
     return visibleWidth != 0 && visibleHeight != 0 && BitsPerSample != 0;
 }
 

@@ -105,12 +105,7 @@ bool MosFileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    const bool turned = Orientation >= 5;
-    info.width = turned ? OutputHeight : OutputWidth;
-    info.height = turned ? OutputWidth : OutputHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
     return OutputWidth != 0 && OutputHeight != 0;
 }
 

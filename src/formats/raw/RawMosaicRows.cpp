@@ -6,6 +6,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/CameraSensor.h"
+#include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/SensorColor.h"
 
@@ -68,6 +69,16 @@ void EstimateLevelsFromHistograms(CameraSensor& sensor, unsigned long long sampl
         }
     }
     sensor.AutoNeutral = CameraSensor::GetAutoWhiteBalance(h, black);
+}
+
+void SetMosaicImageInfo(ImageInfoStruct& info, const CameraSensor& sensor, unsigned int width, unsigned int height)
+{
+    const bool turned = sensor.Orientation >= 5;
+    info.width = turned ? height : width;
+    info.height = turned ? width : height;
+    info.bitsPerSample = sensor.BitsPerSample;
+    info.samplesPerPixel = 1;
+    info.colorSpace = 2;
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -10,6 +10,7 @@ class ProgressData;
 namespace Tavno::Document::FileFormat {
 
 class CameraSensor;
+struct ImageInfoStruct;
 
 // The window of a bordered mosaic read row by row into a fresh 16-bit RGB plane of
 // width x height: each pixel's sample goes to the channel of its colour (sensor.CFAPattern),
@@ -24,5 +25,8 @@ bool ReadMosaicRows(CameraSensor& sensor, Tavno::DataStorage::PixelPlane& plane,
 // A black level estimated from the histograms of samples counted pixels when the file states
 // none, and the automatic neutral from both.
 void EstimateLevelsFromHistograms(CameraSensor& sensor, unsigned long long samples);
+
+// The facts of a one-channel mosaic of width x height as the sensor's orientation shows it.
+void SetMosaicImageInfo(ImageInfoStruct& info, const CameraSensor& sensor, unsigned int width, unsigned int height);
 
 } // namespace Tavno::Document::FileFormat

@@ -2,6 +2,7 @@
 #include "formats/raw/Rw2FileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMosaicRows.h"
 
 #include <zlib.h>
 
@@ -222,12 +223,7 @@ bool Rw2FileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    const bool turned = Orientation >= 5;
-    info.width = turned ? ActiveHeight : ActiveWidth;
-    info.height = turned ? ActiveWidth : ActiveHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, ActiveWidth, ActiveHeight);
     return ActiveWidth != 0 && ActiveHeight != 0;
 }
 

@@ -75,12 +75,7 @@ void SonyDecipher(unsigned char* data, std::size_t length, unsigned int key)
 
 ArwFileStruct::ArwFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create ArwFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create ArwFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create ArwFileStruct!");
 }
 
 ArwFileStruct::~ArwFileStruct() = default;

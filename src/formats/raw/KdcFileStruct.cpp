@@ -64,12 +64,7 @@ private:
 
 KdcFileStruct::KdcFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create KdcFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create KdcFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create KdcFileStruct!");
 }
 
 KdcFileStruct::~KdcFileStruct() = default;

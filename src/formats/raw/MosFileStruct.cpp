@@ -89,12 +89,7 @@ const unsigned char kPatterns[4] = {0x94, 0x61, 0x16, 0x49};
 
 MosFileStruct::MosFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create MosFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create MosFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create MosFileStruct!");
 }
 
 MosFileStruct::~MosFileStruct() = default;

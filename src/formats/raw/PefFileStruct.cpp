@@ -77,12 +77,7 @@ private:
 
 PefFileStruct::PefFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create PefFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create PefFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create PefFileStruct!");
 }
 
 PefFileStruct::~PefFileStruct() = default;

@@ -2,7 +2,9 @@
 #include "formats/raw/RawMetaNodes.h"
 
 #include "formats/CameraSensor.h"
+#include "formats/FileFormatError.h"
 #include "formats/MetaDataNodes.h"
+#include "formats/TagsFileStruct.h"
 
 namespace Tavno::Document::FileFormat {
 
@@ -33,6 +35,16 @@ void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor)
         sensor.ApertureValue = float(entry("MaxApertureValue").GetDoubleValue(0));
     if (!entry("ApertureValue").IsEmpty())
         sensor.ApertureValue = float(entry("ApertureValue").GetDoubleValue(0));
+}
+
+void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const char* message)
+{
+    if (!device)
+        ThrowFormatError(message);
+    const unsigned short order = tags.ReadFormat();
+    if (order != 0x4949 && order != 0x4D4D)
+        ThrowFormatError(message);
+    tags.Seek(0);
 }
 
 } // namespace Tavno::Document::FileFormat

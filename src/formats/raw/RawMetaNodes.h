@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace Tavno::Document::FileFormat {
 
 class CameraSensor;
+class TagsFileStruct;
 class PContainerNode;
 
 // The named sub-container of parent, added when it is missing.
@@ -14,5 +17,9 @@ PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name);
 // the aperture (the largest one, then the one used over it). Missing entries leave the
 // sensor's values.
 void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor);
+
+// A reader's start on a TIFF-based file: throws message without a device or without a TIFF
+// byte order, and leaves the structure at the start of the file.
+void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const char* message);
 
 } // namespace Tavno::Document::FileFormat

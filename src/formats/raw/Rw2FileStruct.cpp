@@ -2,6 +2,7 @@
 #include "formats/raw/Rw2FileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/RawMosaicRows.h"
 
 #include <zlib.h>
@@ -65,12 +66,7 @@ const std::pair<unsigned short, const char*> kNames[] = {
 
 Rw2FileStruct::Rw2FileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create Rw2FileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create Rw2FileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create Rw2FileStruct!");
 }
 
 Rw2FileStruct::~Rw2FileStruct() = default;

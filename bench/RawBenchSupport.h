@@ -12,6 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <libraw/libraw.h>
+
+#include <cstddef>
+
 namespace RawBench {
 
 namespace FF = Tavno::Document::FileFormat;
@@ -52,5 +56,33 @@ struct LoadPlane {
         return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
     }
 };
+
+// The peer: LibRaw opens and unpacks the bytes in every iteration and, with process, develops
+// them (16-bit output, AHD, its sRGB, the camera's white balance, no automatic brightening);
+// false (the run marked skipped with refusal) when it cannot.
+inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t size, bool process,
+                                const char* refusal)
+{
+    for (auto _ : state) {
+        LibRaw raw;
+        if (raw.open_buffer(data, size) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError(refusal);
+            return false;
+        }
+        if (process) {
+            raw.imgdata.params.user_qual = 3;
+            raw.imgdata.params.output_bps = 16;
+            raw.imgdata.params.output_color = 1;
+            raw.imgdata.params.use_camera_wb = 1;
+            raw.imgdata.params.no_auto_bright = 1;
+            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
+                state.SkipWithError("dcraw_process failed");
+                return false;
+            }
+        }
+        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
+    }
+    return true;
+}
 
 } // namespace RawBench

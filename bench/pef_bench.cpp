@@ -103,26 +103,9 @@ void BM_LibRaw(benchmark::State& state)
 {
     const bool process = state.range(0) != 0;
     QByteArray data = PefFile(0);
-    for (auto _ : state) {
-        LibRaw raw;
-        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS ||
-            raw.unpack() != LIBRAW_SUCCESS) {
-            state.SkipWithError("LibRaw cannot read the PEF");
-            return;
-        }
-        if (process) {
-            raw.imgdata.params.user_qual = 3;
-            raw.imgdata.params.output_bps = 16;
-            raw.imgdata.params.output_color = 1;
-            raw.imgdata.params.use_camera_wb = 1;
-            raw.imgdata.params.no_auto_bright = 1;
-            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
-                state.SkipWithError("dcraw_process failed");
-                return;
-            }
-        }
-        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
-    }
+    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
+                                       "LibRaw cannot read the PEF"))
+        return;
     state.counters["dcraw_process"] = process ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }

@@ -7,6 +7,9 @@
 #include "DevelopmentTestSupport.h"
 #include "RawTestSupport.h"
 
+#include "colour/Profile.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "formats/MetaDataNodes.h"
 
@@ -16,6 +19,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +54,19 @@ MetaRead<File> ReadMeta(const QByteArray& bytes)
     r.reader = std::make_unique<File>(&r.dev->buffer);
     r.ok = r.reader->ReadMetaData(r.root);
     return r;
+}
+
+// The developed RGB words of Format's full load on the given number of threads.
+template <class Format>
+std::vector<unsigned short> developedWith(const QByteArray& file, int threads)
+{
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    Device d(file);
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    EXPECT_TRUE(Format().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+    return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
 }
 
 // The mosaic's sample per pixel (the channel of its colour), row-major; empty when a pixel

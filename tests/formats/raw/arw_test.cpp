@@ -814,15 +814,7 @@ TEST_F(ArwTest, developed_planes_are_the_same_on_one_and_many_threads)
 {
     const Samples s = frameSamples(136, 40, 200, 3000, 15);
     const QByteArray file = buildArw(twelveBit(136, 40, s));
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatArw().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatArw>(file, threads); };
     EXPECT_EQ(load(1), load(16));
 }
 

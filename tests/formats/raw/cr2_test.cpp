@@ -793,15 +793,7 @@ TEST_F(Cr2Test, developed_load_gives_the_visible_size_and_cr2_hints)
     EXPECT_EQ(unit.userType(), int(QMetaType::Int));
     EXPECT_EQ(unit.toInt(), 3);
 
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device dd(file);
-        DS::PixelPlane p;
-        FF::ProfileRef pr;
-        FF::MetaDataRef m(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatCr2().LoadPlane(&dd.buffer, p, pr, m, nullptr, nullptr));
-        return RawTest::read<unsigned short>(p, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatCr2>(file, threads); };
     EXPECT_EQ(load(1), load(16));
 }
 

@@ -680,15 +680,7 @@ TEST_F(KdcTest, cancelling_reports_one_critical_line_and_the_cancel_message)
 TEST_F(KdcTest, developed_planes_are_the_same_on_one_and_many_threads)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(136, 40, 15), 136, 40, 9));
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatKdc().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatKdc>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

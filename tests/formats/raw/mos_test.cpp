@@ -567,15 +567,7 @@ TEST_F(MosTest, loads_hint_turn_keep_cancel_and_agree_across_threads)
         EXPECT_EQ(info.bitsPerSample, 16u);
         EXPECT_EQ(info.samplesPerPixel, 1u);
     }
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatMos().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatMos>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

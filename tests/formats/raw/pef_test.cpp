@@ -714,15 +714,7 @@ TEST_F(PefTest, developed_planes_are_the_same_on_one_and_many_threads)
     layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, 136, 40, table))};
     layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(table));
     const QByteArray file = buildPef(layout);
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatPef().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatPef>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

@@ -7,8 +7,6 @@
 #include <QBuffer>
 #include <QIODevice>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -110,9 +108,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (present(node(ifd0, "Model"))) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     readResolution(ifd0);
     if (present(node(ifd0, "ImageWidth")))

@@ -6,8 +6,6 @@
 
 #include <QIODevice>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -90,9 +88,7 @@ bool KdcFileStruct::ReadMetaData(PContainerNode root)
             Make = nodeOf(ifd0, "Make").GetStringValue(0).trimmed();
         if (present(nodeOf(ifd0, "Model"))) {
             Model = nodeOf(ifd0, "Model").GetStringValue(0).trimmed();
-            const QByteArray latin = Model.toLatin1();
-            ModelKey = static_cast<unsigned int>(
-                crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+            ModelKey = Latin1Crc32(Model);
         }
         if (present(nodeOf(ifd0, "ResolutionUnit")))
             ResolutionUnit = nodeOf(ifd0, "ResolutionUnit").GetUIntValue(0);

@@ -5,8 +5,6 @@
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/RawMosaicRows.h"
 
-#include <zlib.h>
-
 #include <utility>
 
 namespace Tavno::Document::FileFormat {
@@ -144,9 +142,7 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (present(node(ifd0, "Model"))) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     if (present(node(ifd0, "ImageWidth")))
         RawWidth = node(ifd0, "ImageWidth").GetUIntValue(0);

@@ -9,8 +9,6 @@
 #include <QBuffer>
 #include <QIODevice>
 
-#include <zlib.h>
-
 #include <algorithm>
 
 namespace Tavno::Document::FileFormat {
@@ -262,9 +260,7 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
             Make = entry(ifd0, "Make").GetStringValue(0).trimmed();
         if (present(entry(ifd0, "Model"))) {
             Model = entry(ifd0, "Model").GetStringValue(0).trimmed();
-            const QByteArray latin = Model.toLatin1();
-            ModelKey = static_cast<unsigned int>(
-                crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+            ModelKey = Latin1Crc32(Model);
             QuarterTurn = ModelKey == kQuarterTurnKey;
         }
         if (present(entry(ifd0, "ResolutionUnit")))

@@ -6,6 +6,8 @@
 #include "formats/MetaDataNodes.h"
 #include "formats/TagsFileStruct.h"
 
+#include <zlib.h>
+
 namespace Tavno::Document::FileFormat {
 
 PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name)
@@ -35,6 +37,12 @@ void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor)
         sensor.ApertureValue = float(entry("MaxApertureValue").GetDoubleValue(0));
     if (!entry("ApertureValue").IsEmpty())
         sensor.ApertureValue = float(entry("ApertureValue").GetDoubleValue(0));
+}
+
+unsigned int Latin1Crc32(const QString& text)
+{
+    const QByteArray latin = text.toLatin1();
+    return static_cast<unsigned int>(crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
 }
 
 void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const char* message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 
@@ -17,6 +18,9 @@ PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name);
 // the aperture (the largest one, then the one used over it). Missing entries leave the
 // sensor's values.
 void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor);
+
+// The CRC-32 of text in Latin-1 (a model's key into per-model tables).
+unsigned int Latin1Crc32(const QString& text);
 
 // A reader's start on a TIFF-based file: throws message without a device or without a TIFF
 // byte order, and leaves the structure at the start of the file.

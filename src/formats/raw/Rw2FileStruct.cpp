@@ -5,8 +5,6 @@
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/RawMosaicRows.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 namespace Tavno::Document::FileFormat {
@@ -104,9 +102,7 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (has("Model")) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     if (has("SensorWidth"))
         RawWidth = value("SensorWidth");

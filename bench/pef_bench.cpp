@@ -6,6 +6,7 @@
 // rows (ours only: LibRaw reads the maker note's table with a lookup of its own that does not
 // take this layout, so its figure would time other work). Ours runs at the scheduler's thread
 // count (MATTECORE_THREADS, default all cores) and on one thread. One run each.
+#include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
@@ -82,33 +83,19 @@ void RunOurs(benchmark::State& state, Load load)
     state.counters["huffman"] = double(state.range(0));
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = PefFile(int(state.range(0)));
-    for (auto _ : state) {
-        QBuffer buffer(&data);
-        FF::FileFormatPef format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        if (!load(format, buffer, plane, profile, meta)) {
-            state.SkipWithError(format.lastError.toLocal8Bit().constData());
-            return;
-        }
-        benchmark::DoNotOptimize(plane.width());
-    }
+    if (!RawBench::LoadEachIteration<FF::FileFormatPef>(state, data, load))
+        return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatPef& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadRawData(&b, p, pr, m, nullptr);
-    });
+    RunOurs(state, RawBench::LoadRawData());
 }
 
 void BM_OursLoadPlane(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatPef& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
-    });
+    RunOurs(state, RawBench::LoadPlane());
 }
 
 // On the packed file.
@@ -116,26 +103,9 @@ void BM_LibRaw(benchmark::State& state)
 {
     const bool process = state.range(0) != 0;
     QByteArray data = PefFile(0);
-    for (auto _ : state) {
-        LibRaw raw;
-        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS ||
-            raw.unpack() != LIBRAW_SUCCESS) {
-            state.SkipWithError("LibRaw cannot read the PEF");
-            return;
-        }
-        if (process) {
-            raw.imgdata.params.user_qual = 3;
-            raw.imgdata.params.output_bps = 16;
-            raw.imgdata.params.output_color = 1;
-            raw.imgdata.params.use_camera_wb = 1;
-            raw.imgdata.params.no_auto_bright = 1;
-            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
-                state.SkipWithError("dcraw_process failed");
-                return;
-            }
-        }
-        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
-    }
+    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
+                                       "LibRaw cannot read the PEF"))
+        return;
     state.counters["dcraw_process"] = process ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }

@@ -7,6 +7,7 @@
 //         it reads it, else on a DNG of the Bayer mosaic (counter "dng" = 1).
 // Ours runs at the scheduler's thread count (argument 1 of the demosaics: 0 all cores, 1 one
 // thread); LibRaw runs its own threads where it has them. One run each.
+#include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/channels/ChannelSet.h"
@@ -143,16 +144,12 @@ void RunOurs(benchmark::State& state, Load load)
 
 void BM_OursLoadRawData(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatRaf& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadRawData(&b, p, pr, m, nullptr);
-    });
+    RunOurs(state, RawBench::LoadRawData());
 }
 
 void BM_OursLoadPlane(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatRaf& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
-    });
+    RunOurs(state, RawBench::LoadPlane());
 }
 
 // A float mosaic of 6000 x 4000 for the development steps alone.

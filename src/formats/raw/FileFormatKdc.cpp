@@ -3,6 +3,7 @@
 
 #include "formats/FormatCatalogue.h"
 #include "formats/raw/KdcFileStruct.h"
+#include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
 
@@ -10,48 +11,11 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
-class KdcReader : public RawReader {
-public:
-    explicit KdcReader(QIODevice* device) : file(device) { }
-    CameraSensor& Sensor() override { return file; }
-    bool ReadMetaData(PContainerNode root) override { return file.ReadMetaData(root); }
-    void SetCodec() override { file.SetCodec(); }
-    void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
-    {
-        file.ReadImage(plane, progress);
-    }
-    void SetMatrix() override { file.SetMatrix(); }
-    bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,
-                       Tavno::DataStorage::ProgressData* progress) override
-    {
-        return file.LoadThumbnail(root, plane, size, progress);
-    }
-    bool GetImageInfo(ImageInfoStruct& info) override { return file.GetImageInfo(info); }
-    unsigned int VisibleWidth() const override { return file.OutputWidth; }
-    unsigned int VisibleHeight() const override { return file.OutputHeight; }
-    double XResolution() const override { return file.XResolution; }
-    double YResolution() const override { return file.YResolution; }
-    QVariant ResolutionUnit() const override { return QVariant(file.ResolutionUnit); }
+using KdcReader = FileStructReader<KdcFileStruct, &KdcFileStruct::OutputWidth, &KdcFileStruct::OutputHeight,
+                       &KdcFileStruct::XResolution, &KdcFileStruct::YResolution, &KdcFileStruct::ResolutionUnit>;
 
-private:
-    KdcFileStruct file;
-};
-
-std::unique_ptr<RawReader> makeKdcReader(QIODevice* device)
-{
-    return std::make_unique<KdcReader>(device);
-}
-
-std::list<Tavno::Detail::SizeT<int>> kdcThumbnailSizes(QIODevice* device)
-{
-    KdcFileStruct file(device);
-    PContainerNode root;
-    if (!file.ReadMetaData(root))
-        return {};
-    return file.GetSizesOfImages(root);
-}
-
-const RawFormatRow kKdcRow = {eFileKdc, "KDC", "FileFormatKdc", &makeKdcReader, &CanLoadKdc, &kdcThumbnailSizes};
+const RawFormatRow kKdcRow = {eFileKdc, "KDC", "FileFormatKdc",
+                              &MakeRawReader<KdcReader>, &CanLoadKdc, &FileStructThumbnailSizes<KdcFileStruct>};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/raw/FileFormatKdc.h"
 #include "formats/raw/MosFileStruct.h"
+#include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
 
@@ -11,50 +12,20 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
-class MosReader : public RawReader {
+class MosReader : public FileStructReader<MosFileStruct, &MosFileStruct::OutputWidth, &MosFileStruct::OutputHeight,
+                       &MosFileStruct::XResolution, &MosFileStruct::YResolution, &MosFileStruct::ResolutionUnit> {
 public:
-    explicit MosReader(QIODevice* device) : file(device) { }
-    CameraSensor& Sensor() override { return file; }
-    bool ReadMetaData(PContainerNode root) override { return file.ReadMetaData(root); }
-    void SetCodec() override { file.SetCodec(); }
+    using FileStructReader::FileStructReader;
     // The pattern moves with the crop origin before the sensor data is read.
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
     {
         file.MovingMosaic();
         file.ReadImage(plane, progress);
     }
-    void SetMatrix() override { file.SetMatrix(); }
-    bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,
-                       Tavno::DataStorage::ProgressData* progress) override
-    {
-        return file.LoadThumbnail(root, plane, size, progress);
-    }
-    bool GetImageInfo(ImageInfoStruct& info) override { return file.GetImageInfo(info); }
-    unsigned int VisibleWidth() const override { return file.OutputWidth; }
-    unsigned int VisibleHeight() const override { return file.OutputHeight; }
-    double XResolution() const override { return file.XResolution; }
-    double YResolution() const override { return file.YResolution; }
-    QVariant ResolutionUnit() const override { return QVariant(file.ResolutionUnit); }
-
-private:
-    MosFileStruct file;
 };
 
-std::unique_ptr<RawReader> makeMosReader(QIODevice* device)
-{
-    return std::make_unique<MosReader>(device);
-}
-
-std::list<Tavno::Detail::SizeT<int>> mosThumbnailSizes(QIODevice* device)
-{
-    MosFileStruct file(device);
-    PContainerNode root;
-    if (!file.ReadMetaData(root))
-        return {};
-    return file.GetSizesOfImages(root);
-}
-
-const RawFormatRow kMosRow = {eFileMos, "MOS", "FileFormatMos", &makeMosReader, &CanLoadMos, &mosThumbnailSizes};
+const RawFormatRow kMosRow = {eFileMos, "MOS", "FileFormatMos",
+                              &MakeRawReader<MosReader>, &CanLoadMos, &FileStructThumbnailSizes<MosFileStruct>};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "formats/FormatCatalogue.h"
 #include "formats/raw/PefFileStruct.h"
+#include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
 
@@ -12,48 +13,11 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
-class PefReader : public RawReader {
-public:
-    explicit PefReader(QIODevice* device) : file(device) { }
-    CameraSensor& Sensor() override { return file; }
-    bool ReadMetaData(PContainerNode root) override { return file.ReadMetaData(root); }
-    void SetCodec() override { file.SetCodec(); }
-    void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
-    {
-        file.ReadImage(plane, progress);
-    }
-    void SetMatrix() override { file.SetMatrix(); }
-    bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,
-                       Tavno::DataStorage::ProgressData* progress) override
-    {
-        return file.LoadThumbnail(root, plane, size, progress);
-    }
-    bool GetImageInfo(ImageInfoStruct& info) override { return file.GetImageInfo(info); }
-    unsigned int VisibleWidth() const override { return file.ActiveWidth; }
-    unsigned int VisibleHeight() const override { return file.ActiveHeight; }
-    double XResolution() const override { return file.XResolution; }
-    double YResolution() const override { return file.YResolution; }
-    QVariant ResolutionUnit() const override { return QVariant(file.ResolutionUnit); }
+using PefReader = FileStructReader<PefFileStruct, &PefFileStruct::ActiveWidth, &PefFileStruct::ActiveHeight,
+                       &PefFileStruct::XResolution, &PefFileStruct::YResolution, &PefFileStruct::ResolutionUnit>;
 
-private:
-    PefFileStruct file;
-};
-
-std::unique_ptr<RawReader> makePefReader(QIODevice* device)
-{
-    return std::make_unique<PefReader>(device);
-}
-
-std::list<Tavno::Detail::SizeT<int>> pefThumbnailSizes(QIODevice* device)
-{
-    PefFileStruct file(device);
-    PContainerNode root;
-    if (!file.ReadMetaData(root))
-        return {};
-    return file.GetSizesOfImages(root);
-}
-
-const RawFormatRow kPefRow = {eFilePef, "PEF", "FileFormatPef", &makePefReader, &CanLoadPef, &pefThumbnailSizes};
+const RawFormatRow kPefRow = {eFilePef, "PEF", "FileFormatPef",
+                              &MakeRawReader<PefReader>, &CanLoadPef, &FileStructThumbnailSizes<PefFileStruct>};
 
 // Entries the probe may visit in all, so that directories pointing at each other many times
 // cannot keep it reading.

@@ -2,10 +2,9 @@
 #include "formats/raw/KdcFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -13,16 +12,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -73,12 +62,7 @@ private:
 
 KdcFileStruct::KdcFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create KdcFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create KdcFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create KdcFileStruct!");
 }
 
 KdcFileStruct::~KdcFileStruct() = default;
@@ -104,9 +88,7 @@ bool KdcFileStruct::ReadMetaData(PContainerNode root)
             Make = nodeOf(ifd0, "Make").GetStringValue(0).trimmed();
         if (present(nodeOf(ifd0, "Model"))) {
             Model = nodeOf(ifd0, "Model").GetStringValue(0).trimmed();
-            const QByteArray latin = Model.toLatin1();
-            ModelKey = static_cast<unsigned int>(
-                crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+            ModelKey = Latin1Crc32(Model);
         }
         if (present(nodeOf(ifd0, "ResolutionUnit")))
             ResolutionUnit = nodeOf(ifd0, "ResolutionUnit").GetUIntValue(0);
@@ -179,20 +161,7 @@ bool KdcFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (!exif.IsEmpty()) {
-        if (present(nodeOf(exif, "ExposureTime")))
-            ExposureTime = float(nodeOf(exif, "ExposureTime").GetDoubleValue(0));
-        if (present(nodeOf(exif, "FNumber")))
-            FNumber = float(nodeOf(exif, "FNumber").GetDoubleValue(0));
-        if (present(nodeOf(exif, "FocalLength")))
-            FocalLength = float(nodeOf(exif, "FocalLength").GetDoubleValue(0));
-        if (present(nodeOf(exif, "ISOSpeedRatings")))
-            ISO = nodeOf(exif, "ISOSpeedRatings").GetUIntValue(0);
-        if (present(nodeOf(exif, "MaxApertureValue")))
-            ApertureValue = float(nodeOf(exif, "MaxApertureValue").GetDoubleValue(0));
-        if (present(nodeOf(exif, "ApertureValue")))
-            ApertureValue = float(nodeOf(exif, "ApertureValue").GetDoubleValue(0));
-    }
+    ReadExifShot(exif, *this);
 
     Temperature1 = 2850.0;
     Temperature2 = 6500.0;
@@ -345,7 +314,7 @@ void KdcFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         }
         if (count == 0)
             return;
-        PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -377,7 +346,7 @@ void KdcFileStruct::ReadCameraInfo(PContainerNode makerNote, unsigned int offset
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode info = attached(makerNote, QByteArrayLiteral("CameraInfo"));
+        PContainerNode info = AttachedContainer(makerNote, QByteArrayLiteral("CameraInfo"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);

@@ -9,6 +9,7 @@
 #include "formats/JpegFileStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 
 #include <QBuffer>
@@ -73,35 +74,9 @@ void KdcFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         available * 8ull * 4ull < samples * 12ull)
         ThrowFormatError("Damaged file!");
 
-    PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16,
-                     Tavno::Detail::SizeT<int>{int(OutputWidth), int(OutputHeight)});
-    plane.swap(fresh);
-    const PixelFormat format(ChannelSet(3, Red, Green, Blue), CT_UInt16);
-    const SensorColor color(CFAPattern);
-    Histograms.assign(3, std::vector<unsigned int>(65536, 0u));
-
-    ProgressHelper steps(progress, int(OutputHeight));
-    std::vector<unsigned short> row(RawWidth);
-    std::vector<unsigned short> pixels(std::size_t(OutputWidth) * 3);
-    bool reading = true;
-    for (unsigned int y = 0; y < TopBorder && reading; ++y)
-        reading = ReadScanline(row.data(), RawWidth);
-    for (unsigned int y = 0; y < OutputHeight && reading; ++y) {
-        if (!ReadScanline(row.data(), RawWidth))
-            break;
-        for (unsigned int x = 0; x < OutputWidth; ++x) {
-            // No colour index outside the histograms.
-            const unsigned int c = std::min<unsigned int>(color(x, y, 0), 2u);
-            const unsigned short v = row[LeftBorder + x];
-            ++Histograms[c][v];
-            unsigned short* p = &pixels[std::size_t(x) * 3];
-            p[0] = p[1] = p[2] = 0;
-            p[c] = v;
-        }
-        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(OutputWidth), int(y) + 1), pixels.data(),
-                unsigned(OutputWidth * format.pixelSize()), format);
-        steps.NextStep();
-    }
+    // Unlike the other readers, a frame cut above its window still sets the automatic neutral.
+    ReadMosaicRows(*this, plane, progress, RawWidth, OutputWidth, OutputHeight, TopBorder, LeftBorder,
+                   [this](unsigned short* row, unsigned int count) { return ReadScanline(row, count); });
     AutoNeutral = GetAutoWhiteBalance(Histograms, BlackLevel);
 }
 

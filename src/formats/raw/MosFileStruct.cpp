@@ -4,6 +4,7 @@
 
 #include "core/geometry/Point.h"
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 #include "processing/SplineFunc.h"
 
 #include <QChar>
@@ -23,16 +24,6 @@ constexpr unsigned int kRecordTag = 0x504B5453u;
 constexpr unsigned int kRecordHeader = 52;
 // Nested blocks deeper than this are not followed.
 constexpr int kMaxDepth = 16;
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -98,12 +89,7 @@ const unsigned char kPatterns[4] = {0x94, 0x61, 0x16, 0x49};
 
 MosFileStruct::MosFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create MosFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create MosFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create MosFileStruct!");
 }
 
 MosFileStruct::~MosFileStruct() = default;
@@ -158,7 +144,7 @@ QByteArray MosFileStruct::readBytes(unsigned long long data, unsigned int size)
 void MosFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsigned int length)
 {
     const unsigned long long back = Position();
-    PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+    PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
     try {
         if (!Seek(offset))
             ThrowFormatError("Seek error!");
@@ -185,7 +171,7 @@ void MosFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 Seek(data);
                 maker.AddNode(PDataNode(name, size >= 4 ? ReadLong() : 0u));
             } else if (dataIsRecords(data, size)) {
-                ReadLeafIFD(attached(maker, name), size);
+                ReadLeafIFD(AttachedContainer(maker, name), size);
             } else {
                 maker.AddNode(PDataNode(name, readBytes(data, size)));
             }
@@ -217,7 +203,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
                 if (cut >= 0)
                     name = name.mid(cut + 1);
                 if (dataIsRecords(data, length)) {
-                    ReadLeafIFD(attached(container, name), length, depth + 1);
+                    ReadLeafIFD(AttachedContainer(container, name), length, depth + 1);
                 } else {
                     const QByteArray bytes = readBytes(data, length);
                     PDataNode node(name, QVariant());
@@ -248,7 +234,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
 
 void MosFileStruct::ReadExif(PContainerNode root)
 {
-    PContainerNode exif = attached(root, QByteArrayLiteral("EXIF"));
+    PContainerNode exif = AttachedContainer(root, QByteArrayLiteral("EXIF"));
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     const PDataNode packet = ifd0.GetDataNode(QByteArrayLiteral("XMLPacket"));
     if (ifd0.IsEmpty() || !present(packet))

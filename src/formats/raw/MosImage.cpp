@@ -9,6 +9,7 @@
 #include "formats/JpegFileStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/LeafJpegCodec.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 
 #include <QBuffer>
@@ -96,18 +97,7 @@ void MosFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         progressSteps.NextStep();
     }
 
-    if (BlackLevel.empty()) {
-        const unsigned long long n = (unsigned long long)OutputWidth * OutputHeight;
-        // Under four samples there is nothing to estimate from.
-        if (n / 4 == 0 || n / 2 > UINT_MAX) {
-            BlackLevel.assign(3, 0);
-        } else {
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[0], unsigned(n / 4))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[1], unsigned(n / 2))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[2], unsigned(n / 4))));
-        }
-    }
-    AutoNeutral = GetAutoWhiteBalance(Histograms, BlackLevel);
+    EstimateLevelsFromHistograms(*this, (unsigned long long)OutputWidth * OutputHeight);
 }
 
 bool MosFileStruct::GetImageInfo(ImageInfoStruct& info)
@@ -115,12 +105,7 @@ bool MosFileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    const bool turned = Orientation >= 5;
-    info.width = turned ? OutputHeight : OutputWidth;
-    info.height = turned ? OutputWidth : OutputHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
     return OutputWidth != 0 && OutputHeight != 0;
 }
 

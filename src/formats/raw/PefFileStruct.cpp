@@ -2,24 +2,14 @@
 #include "formats/raw/PefFileStruct.h"
 
 #include "formats/FileFormatError.h"
-
-#include <zlib.h>
+#include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/RawMosaicRows.h"
 
 #include <utility>
 
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -85,12 +75,7 @@ private:
 
 PefFileStruct::PefFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create PefFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create PefFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create PefFileStruct!");
 }
 
 PefFileStruct::~PefFileStruct() = default;
@@ -123,7 +108,7 @@ void PefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -157,9 +142,7 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (present(node(ifd0, "Model"))) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     if (present(node(ifd0, "ImageWidth")))
         RawWidth = node(ifd0, "ImageWidth").GetUIntValue(0);
@@ -185,18 +168,7 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
     if (!exif.IsEmpty()) {
-        if (present(node(exif, "ExposureTime")))
-            ExposureTime = float(node(exif, "ExposureTime").GetDoubleValue(0));
-        if (present(node(exif, "FNumber")))
-            FNumber = float(node(exif, "FNumber").GetDoubleValue(0));
-        if (present(node(exif, "FocalLength")))
-            FocalLength = float(node(exif, "FocalLength").GetDoubleValue(0));
-        if (present(node(exif, "ISOSpeedRatings")))
-            ISO = node(exif, "ISOSpeedRatings").GetUIntValue(0);
-        if (present(node(exif, "MaxApertureValue")))
-            ApertureValue = float(node(exif, "MaxApertureValue").GetDoubleValue(0));
-        if (present(node(exif, "ApertureValue")))
-            ApertureValue = float(node(exif, "ApertureValue").GetDoubleValue(0));
+        ReadExifShot(exif, *this);
         const PDataNode cfa = node(exif, "CFAPattern");
         if (present(cfa)) {
             const QByteArray tag = bytesOf(cfa, true);
@@ -275,12 +247,7 @@ bool PefFileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    const bool turned = Orientation >= 5;
-    info.width = turned ? ActiveHeight : ActiveWidth;
-    info.height = turned ? ActiveWidth : ActiveHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, ActiveWidth, ActiveHeight);
     return ActiveWidth != 0 && ActiveHeight != 0;
 }
 

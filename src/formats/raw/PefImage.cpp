@@ -10,6 +10,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/raw/PackedRawCodecs.h"
 #include "formats/raw/PentaxHuffmanCodec.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 
 #include <QBuffer>
@@ -87,47 +88,12 @@ void PefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits)
         ThrowFormatError("Damaged file!");
 
-    PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16,
-                     Tavno::Detail::SizeT<int>{int(ActiveWidth), int(ActiveHeight)});
-    plane.swap(fresh);
-    const PixelFormat format(ChannelSet(3, Red, Green, Blue), CT_UInt16);
-    const SensorColor color(CFAPattern);
-    Histograms.assign(3, std::vector<unsigned int>(65536, 0u));
+    const auto readScanline = [this](unsigned short* row, unsigned int count) { return ReadScanline(row, count); };
+    if (!ReadMosaicRows(*this, plane, progress, RawWidth, ActiveWidth, ActiveHeight, TopBorder, LeftBorder,
+                        readScanline))
+        return;
 
-    ProgressHelper steps(progress, int(ActiveHeight));
-    std::vector<unsigned short> row(RawWidth);
-    std::vector<unsigned short> pixels(std::size_t(ActiveWidth) * 3);
-    for (unsigned int y = 0; y < TopBorder; ++y)
-        if (!ReadScanline(row.data(), RawWidth))
-            return;
-    for (unsigned int y = 0; y < ActiveHeight; ++y) {
-        if (!ReadScanline(row.data(), RawWidth))
-            break;
-        for (unsigned int x = 0; x < ActiveWidth; ++x) {
-            const unsigned int c = std::min<unsigned int>(color(x, y, 0), 2u);
-            const unsigned short v = row[LeftBorder + x];
-            ++Histograms[c][v];
-            unsigned short* p = &pixels[std::size_t(x) * 3];
-            p[0] = p[1] = p[2] = 0;
-            p[c] = v;
-        }
-        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(ActiveWidth), int(y) + 1), pixels.data(),
-                unsigned(ActiveWidth * format.pixelSize()), format);
-        steps.NextStep();
-    }
-
-    if (BlackLevel.empty()) {
-        const unsigned long long n = (unsigned long long)ActiveWidth * ActiveHeight;
-        // Under four samples there is nothing to estimate from.
-        if (n / 4 == 0 || n / 2 > UINT_MAX) {
-            BlackLevel.assign(3, 0);
-        } else {
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[0], unsigned(n / 4))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[1], unsigned(n / 2))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[2], unsigned(n / 4))));
-        }
-    }
-    AutoNeutral = GetAutoWhiteBalance(Histograms, BlackLevel);
+    EstimateLevelsFromHistograms(*this, (unsigned long long)ActiveWidth * ActiveHeight);
 }
 
 std::list<Tavno::Detail::SizeT<int>> PefFileStruct::GetSizesOfImages(PContainerNode root)

@@ -4,11 +4,10 @@
 #include "core/pixel/PixelPlane.h"
 #include "formats/FileFormatError.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QBuffer>
 #include <QIODevice>
-
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -17,16 +16,6 @@ namespace Tavno::Document::FileFormat {
 namespace {
 
 constexpr unsigned int kQuarterTurnKey = 0x7398358Au;
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -120,7 +109,7 @@ void RafFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
     const unsigned int count = ReadLong();
     if (count == 0 || count >= 256)
         return;
-    PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+    PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
     for (unsigned int i = 0; i < count; ++i) {
         PDataNode node(new DataNode);
         GetTag(node, 0);
@@ -246,7 +235,7 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
         SetByteOrder(mark);
         RawByteOrder = 0x4949;
         ReadWord();
-        PContainerNode tmp = attached(root, QByteArrayLiteral("TMP"));
+        PContainerNode tmp = AttachedContainer(root, QByteArrayLiteral("TMP"));
         const unsigned int ifd = ReadLong();
         ReadIFD(root, tmp, ifd, QByteArrayLiteral("IFD"), int(position));
     };
@@ -271,9 +260,7 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
             Make = entry(ifd0, "Make").GetStringValue(0).trimmed();
         if (present(entry(ifd0, "Model"))) {
             Model = entry(ifd0, "Model").GetStringValue(0).trimmed();
-            const QByteArray latin = Model.toLatin1();
-            ModelKey = static_cast<unsigned int>(
-                crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+            ModelKey = Latin1Crc32(Model);
             QuarterTurn = ModelKey == kQuarterTurnKey;
         }
         if (present(entry(ifd0, "ResolutionUnit")))
@@ -317,18 +304,7 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (present(entry(exif, "ExposureTime")))
-        ExposureTime = float(entry(exif, "ExposureTime").GetDoubleValue(0));
-    if (present(entry(exif, "FNumber")))
-        FNumber = float(entry(exif, "FNumber").GetDoubleValue(0));
-    if (present(entry(exif, "FocalLength")))
-        FocalLength = float(entry(exif, "FocalLength").GetDoubleValue(0));
-    if (present(entry(exif, "ISOSpeedRatings")))
-        ISO = entry(exif, "ISOSpeedRatings").GetUIntValue(0);
-    if (present(entry(exif, "MaxApertureValue")))
-        ApertureValue = float(entry(exif, "MaxApertureValue").GetDoubleValue(0));
-    if (present(entry(exif, "ApertureValue")))
-        ApertureValue = float(entry(exif, "ApertureValue").GetDoubleValue(0));
+    ReadExifShot(exif, *this);
 
     unsigned int word = 0x94949494u;
     const PContainerNode maker = root.FindContainer(QByteArrayLiteral("/TMP/MakerNote"));

@@ -8,6 +8,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 #include "formats/raw/SonyHuffmanCodec.h"
 
@@ -79,17 +80,7 @@ void RafFileStruct::CheckMosaic(unsigned int rawRowsPerPlaneRow, unsigned int pa
 
 void RafFileStruct::EstimateLevels(unsigned long long samples)
 {
-    if (BlackLevel.empty()) {
-        // Under four samples there is nothing to estimate from.
-        if (samples / 4 == 0 || samples / 2 > UINT_MAX) {
-            BlackLevel.assign(3, 0);
-        } else {
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[0], unsigned(samples / 4))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[1], unsigned(samples / 2))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[2], unsigned(samples / 4))));
-        }
-    }
-    AutoNeutral = GetAutoWhiteBalance(Histograms, BlackLevel);
+    EstimateLevelsFromHistograms(*this, samples);
 }
 
 template <class Place>

@@ -2,8 +2,8 @@
 #include "formats/raw/Rw2FileStruct.h"
 
 #include "formats/FileFormatError.h"
-
-#include <zlib.h>
+#include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/RawMosaicRows.h"
 
 #include <algorithm>
 
@@ -64,12 +64,7 @@ const std::pair<unsigned short, const char*> kNames[] = {
 
 Rw2FileStruct::Rw2FileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create Rw2FileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create Rw2FileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create Rw2FileStruct!");
 }
 
 Rw2FileStruct::~Rw2FileStruct() = default;
@@ -107,9 +102,7 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (has("Model")) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     if (has("SensorWidth"))
         RawWidth = value("SensorWidth");
@@ -222,12 +215,7 @@ bool Rw2FileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    const bool turned = Orientation >= 5;
-    info.width = turned ? ActiveHeight : ActiveWidth;
-    info.height = turned ? ActiveWidth : ActiveHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, ActiveWidth, ActiveHeight);
     return ActiveWidth != 0 && ActiveHeight != 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "../JpegTestSupport.h"
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "KdcFixtures.h"
 
 #include "colour/Profile.h"
@@ -48,43 +49,9 @@ QByteArray sample()
     return buildKdc(layout);
 }
 
-// Runs every entry point; the largest heap request they made.
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatKdc format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        // A refusal always names its reason.
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 32, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatKdc>(bytes, 32);
 }
 
 TEST(KdcHostile, whole_file_loads_and_every_cut_is_answered)
@@ -111,20 +78,8 @@ TEST(KdcHostile, seeded_corruption_stays_within_what_the_file_justifies)
     const QByteArray file = sample();
     // The whole file's own largest request bounds every damaged copy's, with room for the
     // fixed tables (histograms of 65536 counts, curves) that any load makes.
-    const std::size_t own = exercise(file);
-    const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
     std::mt19937 rng(20261219);
-    for (int round = 0; round < 400; ++round) {
-        QByteArray damaged = file;
-        const int flips = 1 + int(rng() % 6);
-        for (int k = 0; k < flips; ++k) {
-            const int at = int(rng() % unsigned(damaged.size()));
-            damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-        }
-        const std::size_t largest = exercise(damaged);
-        if (LargestAllocation::tracking())
-            EXPECT_LE(largest, limit) << "round " << round;
-    }
+    RawHostile::expectCorruptionBounded<FF::FileFormatKdc>(file, rng, 400, 1u << 20, std::string(), 32);
 }
 
 TEST(KdcHostile, forged_frame_sizes_are_refused_as_damaged)
@@ -148,17 +103,7 @@ TEST(KdcHostile, forged_frame_sizes_are_refused_as_damaged)
         sub.cfa = QByteArray("\x00\x01\x01\x02", 4);
         sub.strips = {QByteArray(2304, '\x11')};
         layout.subs = {sub};
-        QByteArray data = buildKdc(layout);
-        QBuffer b(&data);
-        FF::FileFormatKdc format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << c.name;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << c.name;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << c.name;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatKdc>(buildKdc(layout), c.name);
     }
 }
 

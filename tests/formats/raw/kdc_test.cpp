@@ -6,6 +6,7 @@
 #include "../JpegTestSupport.h"
 #include "../RasterTestSupport.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "KdcFixtures.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -32,30 +33,18 @@ using namespace KdcTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::mosaicOf;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::KdcFileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::KdcFileStruct>;
+using RawLoadTest::metaValue;
+using RawLoadTest::pythonCrc32;
+QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
+{
+    return RawLoadTest::exiftoolJsonAs(bytes, args, "f.kdc");
+}
 
 class KdcTest : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::KdcFileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::KdcFileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
 
 Samples frameSamples(unsigned w, unsigned h, unsigned seed)
 {
@@ -75,55 +64,9 @@ KdcLayout plainFile(const Samples& s, unsigned w, unsigned h, unsigned rowsPerSt
     return layout;
 }
 
-// The mosaic's sample per pixel (the channel of its colour), row-major; empty when another
-// channel holds a non-zero value.
-std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
-{
-    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
-    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
-    for (int y = 0; y < plane.height(); ++y)
-        for (int x = 0; x < plane.width(); ++x) {
-            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
-            const std::size_t i = std::size_t(y) * plane.width() + x;
-            for (int k = 0; k < 3; ++k)
-                if (k != c && rgb[i * 3 + k] != 0)
-                    return {};
-            out[i] = rgb[i * 3 + c];
-        }
-    return out;
-}
-
 std::vector<unsigned> asUnsigned(const Samples& s, std::size_t n)
 {
     return std::vector<unsigned>(s.begin(), s.begin() + std::ptrdiff_t(n));
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
-}
-
-unsigned pythonCrc32(const QByteArray& text)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].strip().encode('latin-1')))"),
-             QString::fromLatin1(text)});
-    p.waitForFinished(20000);
-    return unsigned(p.readAllStandardOutput().trimmed().toULongLong());
-}
-
-QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.kdc"));
-    JpegTest::writeFile(path, bytes);
-    QProcess p;
-    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
-    p.waitForFinished(60000);
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
 }
 
 // ---------------------------------------------------------------- probe
@@ -737,15 +680,7 @@ TEST_F(KdcTest, cancelling_reports_one_critical_line_and_the_cancel_message)
 TEST_F(KdcTest, developed_planes_are_the_same_on_one_and_many_threads)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(136, 40, 15), 136, 40, 9));
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatKdc().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatKdc>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

@@ -4,6 +4,7 @@
 
 #include "../JpegTestSupport.h"
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "MosFixtures.h"
 
 #include "colour/Profile.h"
@@ -57,55 +58,14 @@ QByteArray sample(unsigned compression)
 
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatMos format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        // A refusal always names its reason.
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 32, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatMos>(bytes, 32);
 }
 
 TEST(MosHostile, whole_files_load_and_every_cut_is_answered)
 {
     for (unsigned compression : {1u, 99u}) {
         const QByteArray file = sample(compression);
-        {
-            QByteArray data = file;
-            QBuffer b(&data);
-            FF::FileFormatMos format;
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatMos>(file));
         for (int n = 0; n < file.size(); n += 5)
             exercise(file.left(n));
     }
@@ -118,20 +78,9 @@ TEST(MosHostile, seeded_corruption_stays_within_what_the_file_justifies)
         // The whole file's own largest request bounds every damaged copy's, with room for the
         // fixed tables any load makes and for the chunks by which the shared pool of tile
         // descriptors grows over hundreds of loads (a few megabytes, whatever the file).
-        const std::size_t own = exercise(file);
-        const std::size_t limit = std::max<std::size_t>(own * 4, 8u << 20);
         std::mt19937 rng(20261220 + compression);
-        for (int round = 0; round < 300; ++round) {
-            QByteArray damaged = file;
-            const int flips = 1 + int(rng() % 6);
-            for (int k = 0; k < flips; ++k) {
-                const int at = int(rng() % unsigned(damaged.size()));
-                damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-            }
-            const std::size_t largest = exercise(damaged);
-            if (LargestAllocation::tracking())
-                EXPECT_LE(largest, limit) << "round " << round << " compression " << compression;
-        }
+        RawHostile::expectCorruptionBounded<FF::FileFormatMos>(file, rng, 300, 8u << 20,
+                                                               " compression " + std::to_string(compression), 32);
     }
 }
 
@@ -143,17 +92,8 @@ TEST(MosHostile, forged_frame_and_record_sizes_are_refused_or_stopped)
         layout.height = h;
         layout.data = QByteArray(2304, '\x11');
         layout.makerNote = record(true, "CaptInfo", "1");
-        QByteArray data = buildMos(layout);
-        QBuffer b(&data);
-        FF::FileFormatMos format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << w << "x" << h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << w << "x" << h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << w << "x" << h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatMos>(buildMos(layout),
+                                                              std::to_string(w) + "x" + std::to_string(h));
     }
     // Records declaring gigabytes, and a tone curve past the 16-bit range: nothing of that
     // size is allocated and the metadata still reads.

@@ -8,6 +8,7 @@
 #include "../JpegTestSupport.h"
 #include "../RasterTestSupport.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "MosFixtures.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -35,30 +36,13 @@ using namespace MosTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::mosaicOf;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::MosFileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::MosFileStruct>;
+using RawLoadTest::metaValue;
 
 class MosTest : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::MosFileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::MosFileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
 
 Samples frameSamples(unsigned w, unsigned h, unsigned seed, unsigned top = 65536)
 {
@@ -90,28 +74,6 @@ std::string patternText(const QByteArray& p)
         out += k == 1 ? " / " : (k == 3 ? "" : " ");
     }
     return out;
-}
-
-std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
-{
-    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
-    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
-    for (int y = 0; y < plane.height(); ++y)
-        for (int x = 0; x < plane.width(); ++x) {
-            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
-            const std::size_t i = std::size_t(y) * plane.width() + x;
-            for (int k = 0; k < 3; ++k)
-                if (k != c && rgb[i * 3 + k] != 0)
-                    return {};
-            out[i] = rgb[i * 3 + c];
-        }
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
 }
 
 unsigned pythonCrc32(const QByteArray& bytes)
@@ -605,15 +567,7 @@ TEST_F(MosTest, loads_hint_turn_keep_cancel_and_agree_across_threads)
         EXPECT_EQ(info.bitsPerSample, 16u);
         EXPECT_EQ(info.samplesPerPixel, 1u);
     }
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatMos().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatMos>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

@@ -3,6 +3,7 @@
 // the file justifies.
 
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "PefFixtures.h"
 #include "RawMakerEncoders.h"
 
@@ -58,57 +59,16 @@ QByteArray sample(bool huffman)
     return buildPef(layout);
 }
 
-// Runs every entry point; the largest heap request they made.
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatPef format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 160, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatPef>(bytes);
 }
 
 TEST(PefHostile, whole_files_load_and_every_cut_is_answered)
 {
     for (bool huffman : {false, true}) {
         const QByteArray file = sample(huffman);
-        {
-            QByteArray data = file;
-            QBuffer b(&data);
-            FF::FileFormatPef format;
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatPef>(file));
         for (int n = 0; n < file.size(); n += 5)
             exercise(file.left(n));
     }
@@ -121,20 +81,9 @@ TEST(PefHostile, seeded_corruption_stays_within_what_the_file_justifies)
         // The whole file's own largest request bounds every damaged copy's, with room for the
         // fixed tables that a load of any 16-bit file makes (histograms of 65536 counts, and a
         // 65536-entry tone curve kept as metadata values, 2 MB at most).
-        const std::size_t own = exercise(file);
-        const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 22);
         std::mt19937 rng(huffman ? 61 : 16);
-        for (int round = 0; round < 300; ++round) {
-            QByteArray damaged = file;
-            const int flips = 1 + int(rng() % 6);
-            for (int k = 0; k < flips; ++k) {
-                const int at = int(rng() % unsigned(damaged.size()));
-                damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-            }
-            const std::size_t largest = exercise(damaged);
-            if (LargestAllocation::tracking())
-                EXPECT_LE(largest, limit) << "round " << round << (huffman ? " Huffman" : " plain");
-        }
+        RawHostile::expectCorruptionBounded<FF::FileFormatPef>(file, rng, 300, 1u << 22,
+                                                               huffman ? " Huffman" : " plain");
     }
 }
 
@@ -155,17 +104,8 @@ TEST(PefHostile, forged_frame_sizes_and_strips_are_refused_as_damaged)
             std::mt19937 rng(4);
             layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(RawTest::HuffTable::Random(13, rng)));
         }
-        QByteArray data = buildPef(layout);
-        QBuffer b(&data);
-        FF::FileFormatPef format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << f.w << "x" << f.h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << f.w << "x" << f.h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << f.w << "x" << f.h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatPef>(buildPef(layout),
+                                                              std::to_string(f.w) + "x" + std::to_string(f.h));
     }
 }
 

@@ -3,6 +3,7 @@
 // its unpacked raw data.
 
 #include "PefFixtures.h"
+#include "RawLibRawTestSupport.h"
 #include "RawMakerEncoders.h"
 
 #include "core/channels/ChannelSet.h"
@@ -25,66 +26,10 @@ using namespace PefTest;
 namespace DS = Tavno::DataStorage;
 namespace FF = Tavno::Document::FileFormat;
 using RawTest::Samples;
-
-struct Peer {
-    Samples raw;
-    unsigned width = 0, height = 0;
-};
-
-Peer librawUnpacked(const QByteArray& file)
-{
-    Peer p;
-    LibRaw raw;
-    if (raw.open_buffer(const_cast<char*>(file.constData()), std::size_t(file.size())) != LIBRAW_SUCCESS)
-        return p;
-    if (raw.unpack() != LIBRAW_SUCCESS || !raw.imgdata.rawdata.raw_image)
-        return p;
-    p.width = raw.imgdata.sizes.raw_width;
-    p.height = raw.imgdata.sizes.raw_height;
-    p.raw.assign(raw.imgdata.rawdata.raw_image, raw.imgdata.rawdata.raw_image + std::size_t(p.width) * p.height);
-    return p;
-}
-
-struct Ours {
-    std::vector<unsigned> samples;
-    unsigned width = 0, height = 0;
-};
-
-Ours ourMosaic(const QByteArray& file)
-{
-    QByteArray data = file;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    FF::PefFileStruct reader(&buffer);
-    FF::PContainerNode root;
-    Ours o;
-    if (!reader.ReadMetaData(root))
-        return o;
-    reader.SetCodec();
-    DS::PixelPlane plane;
-    reader.ReadImage(plane, nullptr);
-    o.width = unsigned(plane.width());
-    o.height = unsigned(plane.height());
-    std::vector<unsigned short> rgb(std::size_t(o.width) * o.height * 3);
-    const DS::PixelFormat format(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    DS::getData(plane, plane.rect(), rgb.data(), unsigned(o.width * format.pixelSize()), format);
-    for (unsigned y = 0; y < o.height; ++y)
-        for (unsigned x = 0; x < o.width; ++x) {
-            const int c = std::min(2, int(reader.CFAPattern[(y & 7) * 2 + (x & 1)]));
-            o.samples.push_back(rgb[(std::size_t(y) * o.width + x) * 3 + c]);
-        }
-    return o;
-}
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
+using RawTest::frameSamples;
+using RawLibRawTest::librawUnpacked;
+using RawLibRawTest::Mosaic;
+const auto ourMosaic = &RawLibRawTest::ourMosaic<FF::PefFileStruct>;
 
 // Packed 12-bit rows. (Compression 1 is not compared: the format stores it as plain 16-bit
 // words, which the peer reads as packed 12-bit data; nor is 65535, whose table the peer reads
@@ -101,16 +46,16 @@ TEST(PefLibRaw, packed_frame_equals_libraw_over_the_active_area)
         layout.compression = 32773;
         layout.strips = {RawTest::toQt(RawTest::PackRaw12(s))};
         const QByteArray file = buildPef(layout);
-        const Peer peer = librawUnpacked(file);
-        ASSERT_FALSE(peer.raw.empty()) << "LibRaw refused the file";
-        const Ours ours = ourMosaic(file);
+        const Mosaic peer = librawUnpacked(file);
+        ASSERT_FALSE(peer.samples.empty()) << "LibRaw refused the file";
+        const Mosaic ours = ourMosaic(file);
         ASSERT_EQ(ours.width, w);
         ASSERT_EQ(ours.height, h);
         ASSERT_GE(peer.width, ours.width);
         ASSERT_GE(peer.height, ours.height);
         for (unsigned y = 0; y < ours.height; ++y)
             for (unsigned x = 0; x < ours.width; ++x)
-                ASSERT_EQ(ours.samples[std::size_t(y) * ours.width + x], peer.raw[std::size_t(y) * peer.width + x])
+                ASSERT_EQ(ours.samples[std::size_t(y) * ours.width + x], peer.samples[std::size_t(y) * peer.width + x])
                     << (big ? "MM" : "II") << " at " << x << "," << y;
     }
 }

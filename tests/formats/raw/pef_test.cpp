@@ -6,6 +6,7 @@
 #include "../JpegTestSupport.h"
 #include "ArwFixtures.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "PefFixtures.h"
 #include "RawMakerEncoders.h"
 
@@ -35,106 +36,21 @@ using namespace PefTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
-
-class PefTest : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::PefFileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::PefFileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
-
-// The mosaic's sample per pixel (the channel of its colour), row-major; empty when a pixel
-// carries a value outside its own channel.
-std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
-{
-    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
-    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
-    for (int y = 0; y < plane.height(); ++y)
-        for (int x = 0; x < plane.width(); ++x) {
-            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
-            const std::size_t i = std::size_t(y) * plane.width() + x;
-            for (int k = 0; k < 3; ++k)
-                if (k != c && rgb[i * 3 + k] != 0)
-                    return {};
-            out[i] = rgb[i * 3 + c];
-        }
-    return out;
-}
-
-// The samples of the active window of a raw frame.
-std::vector<unsigned> window(const Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw, unsigned vh)
-{
-    std::vector<unsigned> out;
-    for (unsigned y = 0; y < vh; ++y)
-        for (unsigned x = 0; x < vw; ++x)
-            out.push_back(s[std::size_t(top + y) * w + left + x]);
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
-}
-
-unsigned pythonCrc32(const QByteArray& text)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].strip().encode('latin-1')))"),
-             QString::fromLatin1(text)});
-    p.waitForFinished(20000);
-    return unsigned(p.readAllStandardOutput().trimmed().toULongLong());
-}
-
+using RawLoadTest::window;
+using RawTest::frameSamples;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::PefFileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::PefFileStruct>;
+using RawLoadTest::metaValue;
+using RawLoadTest::pythonCrc32;
+using RawLoadTest::numbers;
+using RawLoadTest::mosaicOf;
 QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.pef"));
-    JpegTest::writeFile(path, bytes);
-    QProcess p;
-    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
-    p.waitForFinished(60000);
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
+    return RawLoadTest::exiftoolJsonAs(bytes, args, "f.pef");
 }
 
-std::vector<double> numbers(const QJsonValue& v)
-{
-    std::vector<double> out;
-    if (v.isDouble())
-        out.push_back(v.toDouble());
-    for (const QString& part : v.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(part.toDouble());
-    return out;
-}
+class PefTest : public FormatsTest::FormatsTestBase { };
 
 // A plain 16-bit file of w x h samples in one strip.
 PefLayout plain(unsigned w, unsigned h, const Samples& s, bool big = false)
@@ -798,15 +714,7 @@ TEST_F(PefTest, developed_planes_are_the_same_on_one_and_many_threads)
     layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, 136, 40, table))};
     layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(table));
     const QByteArray file = buildPef(layout);
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatPef().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatPef>(file, threads); };
     const auto one = load(1);
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, load(16));

@@ -3,6 +3,7 @@
 // request outgrows what the file justifies.
 
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "RafFixtures.h"
 #include "RafPreview.h"
 
@@ -66,56 +67,15 @@ std::vector<QByteArray> samples()
             sample(0x08, true, true), sample(0x0C, false, false)};
 }
 
-// Runs every entry point; the largest heap request they made.
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatRaf format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 160, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatRaf>(bytes);
 }
 
 TEST(RafHostile, whole_files_load_and_every_cut_is_answered)
 {
     for (const QByteArray& file : samples()) {
-        {
-            QByteArray data = file;
-            QBuffer b(&data);
-            FF::FileFormatRaf format;
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatRaf>(file));
         for (int n = 0; n < file.size(); n += 13)
             exercise(file.left(n));
     }
@@ -132,11 +92,7 @@ TEST(RafHostile, seeded_corruption_stays_within_what_the_file_justifies)
         const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
         for (int round = 0; round < 150 && std::chrono::steady_clock::now() < until; ++round) {
             QByteArray damaged = file;
-            const int flips = 1 + int(rng() % 6);
-            for (int k = 0; k < flips; ++k) {
-                const int at = int(rng() % unsigned(damaged.size()));
-                damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-            }
+            RawHostile::flipBytes(damaged, rng);
             // Header and directory bytes are where sizes live: hit them more often.
             if (round % 3 == 0) {
                 const int at = 84 + int(rng() % 48);
@@ -151,17 +107,7 @@ TEST(RafHostile, seeded_corruption_stays_within_what_the_file_justifies)
 
 void expectDamaged(const QByteArray& file, const char* what)
 {
-    QByteArray data = file;
-    QBuffer b(&data);
-    FF::FileFormatRaf format;
-    DS::PixelPlane plane;
-    FF::ProfileRef profile;
-    FF::MetaDataRef meta(new Tavno::Document::MetaData);
-    LargestAllocation::reset();
-    EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << what;
-    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << what;
-    if (LargestAllocation::tracking())
-        EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << what;
+    RawHostile::expectRefusedAsDamaged<FF::FileFormatRaf>(file, what);
 }
 
 TEST(RafHostile, forged_sizes_and_borders_wider_than_the_frame_are_refused_as_damaged)

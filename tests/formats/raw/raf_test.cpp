@@ -6,6 +6,7 @@
 #include "../FormatsTestSupport.h"
 #include "../JpegTestSupport.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "RafFixtures.h"
 #include "RafPreview.h"
 #include "RawMakerEncoders.h"
@@ -35,18 +36,20 @@ using namespace RafTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::Device;
+using RawLoadTest::metaValue;
+using RawLoadTest::pythonCrc32;
+using RawLoadTest::numbers;
+QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
+{
+    return RawLoadTest::exiftoolJsonAs(bytes, args, "f.raf");
+}
 
 class RafTest : public FormatsTest::FormatsTestBase { };
 
 // A model name whose CRC-32 is the key of the sensor that lies on its side (checked against
 // Python's zlib where it is used).
 const QByteArray kQuarterTurnModel = "FinePix S72-BZlj";
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
 
 struct Read {
     std::unique_ptr<Device> dev;
@@ -64,44 +67,6 @@ Read readRaf(const QByteArray& bytes)
     r.header = r.reader->ReadHeader();
     r.ok = r.header && r.reader->ReadMetaData(r.root);
     return r;
-}
-
-unsigned pythonCrc32(const QByteArray& text)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].strip().encode('latin-1')))"),
-             QString::fromLatin1(text)});
-    p.waitForFinished(20000);
-    return unsigned(p.readAllStandardOutput().trimmed().toULongLong());
-}
-
-QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.raf"));
-    JpegTest::writeFile(path, bytes);
-    QProcess p;
-    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
-    p.waitForFinished(60000);
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
-}
-
-std::vector<double> numbers(const QJsonValue& v)
-{
-    std::vector<double> out;
-    if (v.isDouble())
-        out.push_back(v.toDouble());
-    for (const QString& part : v.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(part.toDouble());
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
 }
 
 // What a test asks of a file: the sensor layout byte (-1: no "FujiLayout"), the stored frame,

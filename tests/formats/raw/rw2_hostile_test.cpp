@@ -3,6 +3,7 @@
 // file justifies.
 
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "RawMakerEncoders.h"
 #include "Rw2Fixtures.h"
 
@@ -56,54 +57,14 @@ QByteArray sample(bool compressed)
 
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatRw2 format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 160, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatRw2>(bytes);
 }
 
 TEST(Rw2Hostile, whole_files_load_and_every_cut_is_answered)
 {
     for (bool compressed : {false, true}) {
         const QByteArray file = sample(compressed);
-        {
-            QByteArray data = file;
-            QBuffer b(&data);
-            FF::FileFormatRw2 format;
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatRw2>(file));
         for (int n = 0; n < file.size(); n += compressed ? 97 : 13)
             exercise(file.left(n));
     }
@@ -149,17 +110,8 @@ TEST(Rw2Hostile, forged_sizes_and_missing_strips_are_refused_as_damaged)
         layout.compressionParam = f.param;
         if (f.strips)
             layout.strips = {QByteArray(2304, '\x11')};
-        QByteArray data = buildRw2(layout);
-        QBuffer b(&data);
-        FF::FileFormatRw2 format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << f.w << "x" << f.h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << f.w << "x" << f.h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << f.w << "x" << f.h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatRw2>(buildRw2(layout),
+                                                              std::to_string(f.w) + "x" + std::to_string(f.h));
     }
 }
 

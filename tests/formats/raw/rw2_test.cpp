@@ -6,6 +6,7 @@
 #include "../FormatsTestSupport.h"
 #include "../JpegTestSupport.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "PefFixtures.h"
 #include "RawMakerEncoders.h"
 #include "Rw2Fixtures.h"
@@ -30,30 +31,14 @@ using namespace Rw2Test;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::window;
+using RawLoadTest::mosaicOf;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::Rw2FileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::Rw2FileStruct>;
+using RawLoadTest::metaValue;
 
 class Rw2Test : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::Rw2FileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::Rw2FileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
 
 // Same-parity neighbours differ by less than 128, every sample at least 128.
 Samples smoothSamples(unsigned w, unsigned h, unsigned seed)
@@ -65,37 +50,6 @@ Samples smoothSamples(unsigned w, unsigned h, unsigned seed)
             s[std::size_t(y) * w + x] =
                 static_cast<unsigned short>(600 + ((x / 2) * 5 + y * 3) % 100 + ((x & 1) ? 300 : 0) + rng() % 8);
     return s;
-}
-
-std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
-{
-    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
-    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
-    for (int y = 0; y < plane.height(); ++y)
-        for (int x = 0; x < plane.width(); ++x) {
-            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
-            const std::size_t i = std::size_t(y) * plane.width() + x;
-            for (int k = 0; k < 3; ++k)
-                if (k != c && rgb[i * 3 + k] != 0)
-                    return {};
-            out[i] = rgb[i * 3 + c];
-        }
-    return out;
-}
-
-std::vector<unsigned> window(const Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw, unsigned vh)
-{
-    std::vector<unsigned> out;
-    for (unsigned y = 0; y < vh; ++y)
-        for (unsigned x = 0; x < vw; ++x)
-            out.push_back(s[std::size_t(top + y) * w + left + x]);
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
 }
 
 // Unpacked 12-bit samples: stored shifted to the top of their words.

@@ -426,6 +426,27 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
             p.setBrush(s.disabled ? fill.lighter(120) : fill);
             p.drawRect(box);
         }
+    } else if (glyph.startsWith(QLatin1String("select-"))) {
+        // Selection modes: a dashed frame, alone (new), with a plus (add) or a minus
+        // (subtract); the command menu: the frame with a menu arrow.
+        const QString kind = glyph.mid(7);
+        QPen dashed(c, 1.0, Qt::DashLine);
+        dashed.setDashPattern({2.0, 2.0});
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        if (kind == QLatin1String("new")) {
+            p.drawRect(QRectF(at(r, 0.1, 0.15), at(r, 0.9, 0.85)));
+        } else if (kind == QLatin1String("add") || kind == QLatin1String("sub")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.65, 0.7)));
+            strokeLines(p, r, c, stroke * 0.8, {{0.55, 0.8, 0.95, 0.8}});
+            if (kind == QLatin1String("add"))
+                strokeLines(p, r, c, stroke * 0.8, {{0.75, 0.6, 0.75, 1.0}});
+        } else if (kind == QLatin1String("apply")) {
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.65, 0.7)));
+            fillPolygon(p, r, c, {{0.6, 0.72}, {0.98, 0.72}, {0.79, 0.95}});
+        } else {
+            throw std::runtime_error("unknown glyph " + glyph.toStdString());
+        }
     } else if (!glyph.isEmpty()) {
         throw std::runtime_error("unknown glyph " + glyph.toStdString());
     }

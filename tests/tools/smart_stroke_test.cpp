@@ -104,25 +104,6 @@ Flat selectionOf(const Session& s)
     return out;
 }
 
-// The plain brush's strokes (dab, then segments) added to or cut from a flat selection.
-Flat brushFlat(Flat sel, int w, int h, const std::vector<PointT<double>>& points, float r, bool subtract)
-{
-    auto apply = [&](PointT<float> a, PointT<float> b) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int c = coverage(segmentDist2(x + 0.5f, y + 0.5f, a, b), r);
-                std::uint8_t& p = sel[std::size_t(y) * w + x];
-                p = std::uint8_t(subtract ? std::min<int>(p, 255 - c) : std::max<int>(p, c));
-            }
-    };
-    const auto f = [](PointT<double> p) { return PointT<float>(float(p.x), float(p.y)); };
-    apply(f(points.front()), f(points.front()));
-    for (std::size_t i = 1; i < points.size(); ++i)
-        if (points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
-            apply(f(points[i - 1]), f(points[i]));
-    return sel;
-}
-
 const QRgb kGrey = qRgb(190, 190, 190), kBlue = qRgb(30, 40, 160);
 
 TEST(SmartStroke, FloodStrokeIsOneNamedStepThatSelectsTheFlatRegionAndUndoRedoRestoreIt)

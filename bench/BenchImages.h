@@ -47,4 +47,23 @@ inline std::vector<std::uint8_t> gradientRgba8(int width, int height)
     return p;
 }
 
+
+// photoRgb8 with flat areas: every other 512 x 512 block holds one colour, as skies, walls
+// and studio backgrounds do; their 64 x 64 tiles are uniform.
+inline std::vector<std::uint8_t> photoWithFlatAreasRgb8(int width, int height)
+{
+    std::vector<std::uint8_t> p = photoRgb8(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int bx = x / 512, by = y / 512;
+            if ((bx + by) % 2 != 0)
+                continue;
+            std::uint8_t* px = p.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+            px[0] = std::uint8_t(60 + (bx * 37) % 150);
+            px[1] = std::uint8_t(70 + (by * 53) % 140);
+            px[2] = std::uint8_t(90 + ((bx + by) * 29) % 120);
+        }
+    return p;
+}
+
 } // namespace BenchImages

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace Tavno::DataStorage {
 
@@ -34,6 +35,21 @@ public:
             if (v == from_)
                 map->tileFill(n, &to_);
             return 0;
+        }
+        // Most tiles around a small run hold no such value: a look first, so that only tiles
+        // that change are opened for writing.
+        const RectT<int> piece = RectT<int>(tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64) &
+                                 this->processedRect();
+        {
+            DataChannel::TileReadOnly look(map, n);
+            const T* d = static_cast<const T*>(look.data());
+            bool found = false;
+            for (int y = piece.top & 63, end = y + piece.height(); y < end && !found; ++y) {
+                const T* row = d + y * 64 + (piece.left & 63);
+                found = std::find(row, row + piece.width(), from_) != row + piece.width();
+            }
+            if (!found)
+                return 0;
         }
         map_.prepare(tile);
         data_ = static_cast<T*>(map_.data());
@@ -88,6 +104,20 @@ public:
         mapTile.switchTo(-1);
     }
 
+    // Queues a point on a tile's list. Sweeps visit only the range of tiles that hold points,
+    // in the full sweep's order: a tile after the one being handled joins this sweep, one at or
+    // before it the next.
+    void push(int tile, const PointT<int>& p)
+    {
+        lists[std::size_t(tile)].push_back(p);
+        if (tile > sweepAt) {
+            liveHi = std::max(liveHi, tile);
+        } else {
+            nextLo = std::min(nextLo, tile);
+            nextHi = std::max(nextHi, tile);
+        }
+    }
+
     void clearLists()
     {
         for (PointList& l : lists)
@@ -96,7 +126,7 @@ public:
 
     // Steps 2 to 5 of a run: the seed queued, the box, the reference, the sweeps.
     void run(const PointT<int>& s);
-    void sweep(bool& any);
+    void sweep(int lo);
     void updateTile(int tx, int ty);
     void startWaveInTile(int tx, int ty);
     void resetRefused();
@@ -111,42 +141,53 @@ public:
     std::uint8_t takenMark = 1;
     std::uint8_t refusedMark = 2;
     std::vector<PointList> lists;
+    int sweepAt = -1;
+    int liveHi = -1;
+    int nextLo = 0;
+    int nextHi = -1;
 };
 
 void cSeedWavePrivate::run(const PointT<int>& s)
 {
-    lists[std::size_t(tileOf(s))].push_back(s);
+    const int first = tileOf(s);
+    sweepAt = -1;
+    liveHi = -1;
+    push(first, s);
     owner->waveBounds = RectT<int>(s.x, s.y, s.x + 1, s.y + 1);
     owner->prepareSeed(s);
-    bool any = true;
-    while (any) {
-        any = false;
-        sweep(any);
+    int lo = first;
+    while (lo <= liveHi) {
+        sweep(lo);
+        lo = nextLo;
+        liveHi = nextHi;
     }
+    sweepAt = -1;
 }
 
-void cSeedWavePrivate::sweep(bool& any)
+// One sweep: the tiles from lo on, row by row and left to right, that hold pending points.
+void cSeedWavePrivate::sweep(int lo)
 {
-    for (int ty = 0; ty < tileBounds.bottom; ++ty)
-        for (int tx = 0; tx < tileBounds.right; ++tx) {
-            const int n = ty * across() + tx;
-            if (lists[std::size_t(n)].empty())
-                continue;
-            any = true;
-            bool whole = false;
-            if (owner->isTileMonotone(n)) {
-                // The tile is judged by its stored value: a tile open for writing is closed.
-                if (mapTile.tile() == n)
-                    closeTile();
-                whole = map->isTileMonotone(n);
-            }
-            if (whole) {
-                updateTile(tx, ty);
-            } else {
-                openTile(n);
-                startWaveInTile(tx, ty);
-            }
+    nextLo = std::numeric_limits<int>::max();
+    nextHi = -1;
+    for (sweepAt = lo; sweepAt <= liveHi; ++sweepAt) {
+        const int n = sweepAt;
+        if (lists[std::size_t(n)].empty())
+            continue;
+        const int tx = n % across(), ty = n / across();
+        bool whole = false;
+        if (owner->isTileMonotone(n)) {
+            // The tile is judged by its stored value: a tile open for writing is closed.
+            if (mapTile.tile() == n)
+                closeTile();
+            whole = map->isTileMonotone(n);
         }
+        if (whole) {
+            updateTile(tx, ty);
+        } else {
+            openTile(n);
+            startWaveInTile(tx, ty);
+        }
+    }
 }
 
 void cSeedWavePrivate::updateTile(int tx, int ty)
@@ -177,20 +218,19 @@ void cSeedWavePrivate::updateTile(int tx, int ty)
             if (mv != freeMark)
                 continue;
         }
-        PointList& list = lists[std::size_t(m)];
         // The neighbour's strip along this tile, within this tile's clipped extent.
         if (dir[1] != 0) {
             const int y = dir[1] < 0 ? square.top - 1 : square.bottom;
             if (y < 0 || y >= mapBounds.bottom)
                 continue;
             for (int x = square.left; x < square.right; ++x)
-                list.push_back(PointT<int>(x, y));
+                push(m, PointT<int>(x, y));
         } else {
             const int x = dir[0] < 0 ? square.left - 1 : square.right;
             if (x < 0 || x >= mapBounds.right)
                 continue;
             for (int y = square.top; y < square.bottom; ++y)
-                list.push_back(PointT<int>(x, y));
+                push(m, PointT<int>(x, y));
         }
     }
 }
@@ -239,7 +279,7 @@ void cSeedWavePrivate::startWaveInTile(int tx, int ty)
                         m = refusedMark;
                     }
                 } else if (q.x >= 0 && q.y >= 0 && q.x < mapBounds.right && q.y < mapBounds.bottom) {
-                    lists[std::size_t(tileOf(q))].push_back(q);
+                    push(tileOf(q), q);
                 }
             }
         }

@@ -656,16 +656,16 @@ void SmartTool::SignalFromWorkThread(int tag, const void* userData)
         strokeOpen.store(true);
         dirtyRegion.clear();
         strokeRegion.clear();
-        const int t = 4 * lambda.load();
+        // The flood map is made ready also at tolerance 0: the tolerance is read live, and a
+        // stroke that turns it up midway must not merge the marks of an earlier stroke.
         const RectT<int> whole(0, 0, size.width, size.height);
         if (recMode == Replace) {
             if (!DS::opacityBounds(selectionWork, whole).isEmpty()) {
                 dirtyRegion.Include(whole);
                 selectionWork = DS::DataChannel(size, selectionWork.type());
             }
-            if (t != 0)
-                floodMap = DS::DataChannel(size, DS::CT_UInt8);
-        } else if (t != 0) {
+            floodMap = DS::DataChannel(size, DS::CT_UInt8);
+        } else {
             makeBinaryMap(floodMap, selectionWork, recMode == Add ? 255 : 0, whole);
         }
         break;

@@ -277,4 +277,30 @@ TEST(SmartStroke, AreasWithoutMaskCountAsWhiteForTheFlood)
     EXPECT_EQ(sel[std::size_t(50) * w + 20], 255);
 }
 
+TEST(SmartStroke, ToleranceRaisedDuringAStrokeFloodsWithoutTheMarksOfAnEarlierStroke)
+{
+    const int w = 200, h = 120;
+    auto s = sessionFromPng(w, h, [](int x, int) { return x < 100 ? kGrey : kBlue; });
+    ASSERT_TRUE(s);
+    Quick tool(*s);
+    // An earlier stroke flooded the grey half; it is undone.
+    tool.stroke({{40, 60}});
+    s->ws.Undo();
+    tool.setMode(SmartTool::Replace);
+    // A stroke begun at tolerance 0 on the blue half; the tolerance goes up before it moves on.
+    tool.setLambda(0);
+    tool.beginOnly(150, 60);
+    tool.setLambda(25);
+    tool.post(2, 160, 60);
+    tool.post(3, 160, 60);
+    tool.waitForJob();
+    ASSERT_FALSE(s->ws.InTransaction());
+    const Flat dab = brushFlat(Flat(std::size_t(w) * h, 0), w, h, {{150, 60}}, 5.f, false);
+    Flat map(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 100; x < w; ++x)
+            map[std::size_t(y) * w + x] = 255;
+    EXPECT_EQ(selectionOf(*s), mergeFlat(map, dab, w, false, RectT<int>(64, 0, 200, 120)));
+}
+
 } // namespace

@@ -651,8 +651,13 @@ void SmartTool::SignalFromWorkThread(int tag, const void* userData)
         // nothing.
         if (const Document::Layer* fg = ws.GetDocument()->GetLayer(dataProv->idForeground).get())
             if (const DS::DataChannel* mask = fg->Mask().get())
-                if (labPlane.size() == size && mask->size() == size)
-                    fillZeroMaskByColor(labPlane, RectT<int>(0, 0, size.width, size.height), *mask);
+                if (labPlane.size() == size && mask->size() == size) {
+                    const RectT<int> all(0, 0, size.width, size.height);
+                    if (mask->type() == DS::CT_UInt8)
+                        fillZeroMaskByColor(labPlane, all, *mask);
+                    else
+                        fillZeroMaskByColor(labPlane, all, DS::DataChannel(*mask, DS::CT_UInt8));
+                }
         strokeOpen.store(true);
         dirtyRegion.clear();
         strokeRegion.clear();

@@ -103,6 +103,16 @@ TEST(SmartToolPanel, ParameterMapChecksTheModeButtonsAndShowsTheTolerance)
     tool.PropertyModeButton(SmartTool::Add)->click();
     EXPECT_EQ(tool.Mode(), SmartTool::Add);
     EXPECT_TRUE(tool.PropertyModeButton(SmartTool::Add)->isChecked());
+    // The skin's icons of the modes and the command button.
+    const std::pair<QToolButton*, const char*> icons[] = {
+        {tool.PropertyModeButton(SmartTool::Replace), "tools/new_select"},
+        {tool.PropertyModeButton(SmartTool::Add), "tools/add_select"},
+        {tool.PropertyModeButton(SmartTool::Subtract), "tools/sub_select"},
+        {tool.PropertyCommandButton(), "select/select_apply"}};
+    for (const auto& [button, name] : icons) {
+        EXPECT_EQ(button->property("tavnoIcon").toString(), QString::fromLatin1(name));
+        EXPECT_FALSE(button->icon().isNull()) << name;
+    }
     // Defaults: Replace and 25.
     ASSERT_TRUE(QMetaObject::invokeMethod(&tool, "setDefaults"));
     EXPECT_EQ(tool.Mode(), SmartTool::Replace);

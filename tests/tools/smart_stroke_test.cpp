@@ -251,16 +251,31 @@ TEST(SmartStroke, MovedSelectionIsEditedAtItsDocumentPosition)
     EXPECT_EQ(selectionOf(*s), brushFlat(before, w, h, path, 5.5f, true));
 }
 
-TEST(SmartStroke, AreasWithoutMaskCountAsWhiteForTheFlood)
+class SmartStrokeMask : public ::testing::TestWithParam<int> {};
+
+// 8-bit documents come from a PNG file, 16-bit ones straight from pixels.
+TEST_P(SmartStrokeMask, AreasWithoutMaskCountAsWhiteForTheFlood)
 {
     const int w = 180, h = 100;
-    // White on the left; the right half's colour is cut away by the Foreground mask.
-    auto s = sessionFromPng(w, h, [](int x, int) { return x < 90 ? qRgb(255, 255, 255) : kBlue; });
+    const auto colour = [](int x, int) { return x < 90 ? qRgb(255, 255, 255) : kBlue; };
+    std::unique_ptr<Session> s;
+    if (GetParam() == DS::CT_UInt8) {
+        s = sessionFromPng(w, h, colour);
+    } else {
+        ToolTest::application();
+        RunTest::Image image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.at(x, y) = colour(x, y) | 0xFF000000u;
+        s = std::make_unique<Session>(RunTest::planeOf(image, DS::ChannelType(GetParam())));
+        ASSERT_TRUE(s->made && s->du.makeSrcLab(nullptr));
+    }
     ASSERT_TRUE(s);
+    // The right half's colour is cut away by the Foreground mask.
     s->ws.BeginTransaction(QStringLiteral("Cut"), QString(), 0);
     DS::DataChannel* mask = s->ws.rwLayerMask(s->du.idForeground);
     ASSERT_NE(mask, nullptr);
-    const std::uint8_t zero = 0;
+    const std::uint64_t zero = 0;
     mask->fillRect(RectT<int>(90, 0, w, h), &zero);
     s->ws.Commit();
     Quick tool(*s);
@@ -276,6 +291,8 @@ TEST(SmartStroke, AreasWithoutMaskCountAsWhiteForTheFlood)
     EXPECT_EQ(sel[std::size_t(50) * w + 150], 0);
     EXPECT_EQ(sel[std::size_t(50) * w + 20], 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, SmartStrokeMask, ::testing::Values(int(DS::CT_UInt8), int(DS::CT_UInt16)));
 
 TEST(SmartStroke, ToleranceRaisedDuringAStrokeFloodsWithoutTheMarksOfAnEarlierStroke)
 {

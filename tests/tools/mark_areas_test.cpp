@@ -100,6 +100,9 @@ void expectAgreement(const Flat& v, int w, int h, int value, MarkedArea::ValueMo
     ASSERT_EQ(labels.width(), w);
     ASSERT_EQ(labels.height(), h);
     ASSERT_EQ(areas.size(), want.size());
+    // The first area's label, 1, is never joined to another.
+    if (!areas.empty())
+        EXPECT_EQ(areas.front().label, 1);
     const std::vector<std::int32_t> got = labelsOf(labels);
     for (std::size_t k = 0; k < want.size(); ++k) {
         const MarkedArea& a = areas[k];

@@ -1,7 +1,8 @@
 // The quick-selection brush in a real image window on the X display: spontaneous press, move
 // and release events become one stroke on its job thread that selects what the coverage rule
 // gives at the window's own mapping of the event points; the right-button popup holds the mode
-// buttons and the tolerance, and Escape restores the tolerance and mode it opened with.
+// buttons and the tolerance; Escape restores the tolerance and mode it opened with, Return keeps
+// the changes.
 #include "WindowTestSupport.h"
 
 #include "MaskingSession.h"
@@ -132,7 +133,7 @@ TEST_F(SmartToolWindow, DraggedStrokeBecomesOneStepSelectingThePensPath)
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Add);
 }
 
-TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceAndEscapeRestoresThem)
+TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKeepsThem)
 {
     Scene sc;
     ASSERT_TRUE(sc.session);
@@ -154,5 +155,16 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceAndEscapeRestoresThem)
     EXPECT_EQ(sc.tool->Lambda(), 25);
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Replace);
     EXPECT_TRUE(sc.tool->ContextModeButton(SmartTool::Replace)->isChecked());
+    EXPECT_FALSE(popup->isVisible());
+    // Opened again and confirmed with Return, the changes stay.
+    Press(sc.master, QPoint(120, 120), Qt::RightButton);
+    Release(sc.master, QPoint(120, 120), Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+    sc.tool->setLambda(60);
+    sc.tool->ContextModeButton(SmartTool::Subtract)->click();
+    Key(popup, QEvent::KeyPress, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(sc.tool->Lambda(), 60);
+    EXPECT_EQ(sc.tool->Mode(), SmartTool::Subtract);
     EXPECT_FALSE(popup->isVisible());
 }

@@ -147,6 +147,20 @@ public:
     // ---- layer and mask information ----
     // Reads the section length alone and sets the image data offset behind the section.
     bool SkipLayerAndMaskInfo(unsigned long long offset);
+    // The whole section: records appended to layers, channels decoded. Sets the image data
+    // offset first; false for an empty section or one that cannot be read (never throws).
+    bool ReadLayerAndMaskInfo(unsigned long long offset);
+    // Each returns the bytes it covers by the declared lengths; none reads past end.
+    std::uint64_t ReadLayerInfo(std::uint64_t end);
+    std::uint64_t ReadLayerStruct(std::uint64_t end);
+    // The channel data of the records from index first on.
+    std::uint64_t ReadLayerData(std::size_t first, std::uint64_t end);
+    std::uint32_t ReadGlobalLayerMaskInfo(std::uint64_t end);
+    std::uint64_t ReadAdditionalLayerInfo(std::uint64_t size);
+    // The code tables between file numbers and keys and the system's ids and modes.
+    Tavno::DataStorage::Channel GetChannelId(std::int16_t number) const;
+    static std::uint32_t GetBlendMode(std::uint32_t key);
+    static std::uint32_t SetBlendMode(std::uint32_t mode);
 
     // ---- merged image and layer channels ----
     // The merged image at full size and, in the same pass, a preview reduced by the largest
@@ -203,6 +217,8 @@ public:
     std::set<std::uint32_t> selectedLayerIds;
     bool mergedTransparency = false;
     bool textLayers = false;
+    // A record signature other than "8BIM" ended the record list.
+    bool damagedRecords = false;
 
     // The largest side a PSB may have; no file that opens is larger.
     static constexpr std::uint32_t kMaxSide = 300000;
@@ -225,7 +241,14 @@ private:
                            unsigned factor, bool alpha);
     std::uint32_t writeBlockHead(unsigned short id, std::uint32_t length);
 
+    // Reads one record's tagged blocks up to end.
+    void readRecordBlocks(PSDLayerStruct& record, std::uint64_t end);
+    void readRanges(BlendingRanges& ranges);
+
     std::unique_ptr<BaseProgressEngine> progress_;
+    // While a layer channel decodes: the end of its declared data (0 when none), past which
+    // no further rows of raw or PackBits data are read.
+    std::uint64_t channelEnd_ = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -3,7 +3,10 @@
 
   psd_fixtures.py make MODE COMPRESSION IN.ppm OUT.psd   MODE is RGB, L or CMYK; 0 raw, 1 RLE
   psd_fixtures.py merged FILE MODE                        raw 8-bit samples of topil() on stdout
+  psd_fixtures.py records FILE                            the layer records and their decoded
+                                                          channels (hex) as JSON on stdout
 """
+import json
 import sys
 import warnings
 
@@ -23,6 +26,26 @@ def main():
         if image.mode != sys.argv[3]:
             image = image.convert(sys.argv[3])
         sys.stdout.buffer.write(image.tobytes())
+    elif sys.argv[1] == "records":
+        from psd_tools.psd import PSD
+        with open(sys.argv[2], "rb") as f:
+            psd = PSD.read(f)
+        info = psd.layer_and_mask_information.layer_info
+        out = []
+        for record, channels in zip(info.layer_records, info.channel_image_data):
+            layer = {"rect": [record.left, record.top, record.right, record.bottom],
+                     "opacity": record.opacity, "key": record.blend_mode.value.decode("latin1"),
+                     "name": record.name, "channels": [],
+                     "protected": bool(record.flags.transparency_protected),
+                     "visible": bool(record.flags.visible)}
+            for entry, data in zip(record.channel_info, channels):
+                w, h = record.width, record.height
+                if entry.id == -2:
+                    w, h = record.mask_data.width, record.mask_data.height
+                decoded = data.get_data(w, h, psd.header.depth, psd.header.version)
+                layer["channels"].append([int(entry.id), entry.length, decoded.hex()])
+            out.append(layer)
+        sys.stdout.write(json.dumps(out))
     else:
         sys.exit(2)
 

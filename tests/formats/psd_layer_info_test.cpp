@@ -6,6 +6,11 @@
 
 #include "core/datachannel/DataChannel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 using namespace PsdTest;
 
 namespace {
@@ -341,5 +346,106 @@ TEST_F(PsdLayerInfo, channel_numbers_and_modes_map_by_the_tables)
         EXPECT_EQ(FF::PsdFileStruct::SetBlendMode(m.first), k) << m.first;
         if (m.first != 99 && m.first != 0)
             EXPECT_EQ(FF::PsdFileStruct::GetBlendMode(k), m.first) << m.second;
+    }
+}
+
+// ImageMagick's layered files in several modes, depths, compressions and versions: every record
+// and every channel's samples as psd-tools decodes them.
+TEST_F(PsdLayerInfo, layered_files_of_imagemagick_read_as_psd_tools_decodes_them)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString layerPath = dir.filePath(QStringLiteral("layer.ppm"));
+    writeFile(layerPath, toPnm(photo(9, 6, 3, 11), 9, 6, 3));
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"rgb8_rle.psd", {"-depth", "8", "-compress", "RLE"}},
+        {"rgb16_raw.psd", {"-depth", "16", "-compress", "none"}},
+        {"gray8_rle.psd", {"-colorspace", "gray", "-depth", "8"}},
+        {"cmyk8_rle.psd", {"-colorspace", "cmyk", "-depth", "8"}},
+        {"rgb8_rle.psb", {"-depth", "8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = dir.filePath(QString::fromLatin1(c.name));
+        // The first image is the composite; the others become layers, one of them translucent
+        // and moved.
+        QStringList args{QStringLiteral("-size"), QStringLiteral("14x10"), QStringLiteral("xc:#996633"),
+                         QStringLiteral("("), layerPath, QStringLiteral("-alpha"), QStringLiteral("set"),
+                         QStringLiteral("-channel"), QStringLiteral("A"), QStringLiteral("-evaluate"),
+                         QStringLiteral("set"), QStringLiteral("70%"), QStringLiteral("+channel"),
+                         QStringLiteral("-set"), QStringLiteral("label"), QStringLiteral("first"),
+                         QStringLiteral("-repage"), QStringLiteral("+3+2"), QStringLiteral(")"),
+                         QStringLiteral("("), layerPath, QStringLiteral("-flop"), QStringLiteral("-set"),
+                         QStringLiteral("label"), QStringLiteral("second"), QStringLiteral("-repage"),
+                         QStringLiteral("+6+5"), QStringLiteral(")")};
+        args += c.options;
+        args << (target.endsWith(QLatin1String(".psb")) ? QStringLiteral("PSB:") : QString()) + target;
+        ASSERT_EQ(run(QStringLiteral("convert"), args).code, 0);
+        const ToolRun described =
+            run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("records"), target});
+        ASSERT_EQ(described.code, 0) << described.err.toStdString();
+        const QJsonArray expected = QJsonDocument::fromJson(described.out).array();
+        ASSERT_EQ(expected.size(), 2);
+
+        LayeredPsd f(readFile(target));
+        ASSERT_TRUE(f.read);
+        ASSERT_EQ(f.psd.layers.size(), std::size_t(expected.size()));
+        const bool cmyk = f.psd.colorSpace == DS::CS_CMYK;
+        const int bytes = f.psd.bitDepth / 8;
+        for (int i = 0; i < expected.size(); ++i) {
+            const QJsonObject layer = expected[i].toObject();
+            const FF::PSDLayerStruct& r = f.psd.layers[std::size_t(i)];
+            const QJsonArray channels = layer[QStringLiteral("channels")].toArray();
+            bool transparency = false;
+            for (const QJsonValue& ch : channels)
+                transparency = transparency || ch.toArray()[0].toInt() == -1;
+            // A record without transparency is the background, whatever its name.
+            EXPECT_EQ(r.name, transparency ? layer[QStringLiteral("name")].toString() : QStringLiteral("Background"));
+            const std::uint32_t guarded = layer[QStringLiteral("protected")].toBool() ? 4u : 0u;
+            EXPECT_EQ(r.lockFlags, (transparency ? 0u : 5u) | guarded);
+            EXPECT_EQ((r.stateFlags & 1u) != 0, layer[QStringLiteral("visible")].toBool());
+            const QJsonArray rect = layer[QStringLiteral("rect")].toArray();
+            EXPECT_EQ(r.rect.left, rect[0].toInt());
+            EXPECT_EQ(r.rect.top, rect[1].toInt());
+            EXPECT_EQ(r.rect.right, rect[2].toInt());
+            EXPECT_EQ(r.rect.bottom, rect[3].toInt());
+            EXPECT_EQ(int(std::lround(r.opacity * 255.0f)), layer[QStringLiteral("opacity")].toInt());
+            ASSERT_EQ(r.channels.size(), std::size_t(channels.size()));
+            for (int k = 0; k < channels.size(); ++k) {
+                const QJsonArray ch = channels[k].toArray();
+                const FF::ChannelStruct& ours = r.channels[std::size_t(k)];
+                EXPECT_EQ(ours.id, ch[0].toInt());
+                EXPECT_EQ(ours.length, std::uint64_t(ch[1].toInt()));
+                // Channels no colour of the file stands for are not read.
+                if (ours.channel == 0) {
+                    EXPECT_FALSE(ours.data);
+                    continue;
+                }
+                ASSERT_TRUE(ours.data);
+                QByteArray want = QByteArray::fromHex(ch[2].toString().toLatin1());
+                // Our CMYK colour channels hold ink amounts; the file stores their complement.
+                if (cmyk && ours.id >= 0)
+                    for (char& b : want)
+                        b = char(255 - std::uint8_t(b));
+                const std::size_t n = std::size_t(ours.data->width()) * std::size_t(ours.data->height());
+                ASSERT_EQ(std::size_t(want.size()), n * std::size_t(bytes));
+                QByteArray got;
+                if (bytes == 1) {
+                    const std::vector<std::uint8_t> v = samples(*ours.data);
+                    got = QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size()));
+                } else {
+                    std::vector<std::uint16_t> v(n);
+                    DS::getData(*ours.data, Tavno::Detail::RectT<int>(0, 0, ours.data->width(), ours.data->height()),
+                                v.data(), unsigned(ours.data->width() * 2));
+                    for (std::uint16_t x : v)
+                        be16(got, x);
+                }
+                EXPECT_EQ(got.toHex(), want.toHex()) << i << " " << k;
+            }
+        }
     }
 }

@@ -7,8 +7,8 @@ namespace Tavno::Document::FileFormat {
 // Photoshop documents (version 1), offered only by a registry built with the PSD group. Both
 // this class and FileFormatPSB read PSD and PSB files alike: header, image resources
 // (resolution, guides, profile, EXIF, IPTC, thumbnail) and the merged image as one plane.
-// Layered loading and saving are not offered yet: LoadData is the framework's single-plane
-// default and Save refuses with "Bad File Format".
+// LoadData gives the layer tree of the layer records, or a locked background of the merged
+// image when the file has none. Saving is not offered yet: Save refuses with "Bad File Format".
 class FileFormatPSD : public FileFormatBase {
 public:
     FileFormatPSD();
@@ -28,6 +28,8 @@ public:
     bool LoadPlane(QIODevice* dev, Tavno::DataStorage::PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,
                    QImage* thumbnail, Tavno::DataStorage::ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const override;
+    bool LoadData(QIODevice* dev, Tavno::Document::snapshots_t& states,
+                  Tavno::DataStorage::ProgressData* progress) const override;
     bool GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const override;
     std::list<Tavno::Detail::SizeT<int>> GetThumbnailSizes(QIODevice* dev) const override;
     bool LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size,

@@ -22,11 +22,16 @@ class cProfile;
 namespace Tavno::DataStorage {
 class DataChannel;
 class PixelPlane;
+class ChannelSet;
 class ProgressData;
 } // namespace Tavno::DataStorage
 namespace Tavno::Document {
 class MetaData;
-}
+class DocumentData;
+class Layer;
+class LayerGroup;
+struct ActiveLayers;
+} // namespace Tavno::Document
 
 namespace Tavno::Document::FileFormat {
 
@@ -157,6 +162,25 @@ public:
     std::uint64_t ReadLayerData(std::size_t first, std::uint64_t end);
     std::uint32_t ReadGlobalLayerMaskInfo(std::uint64_t end);
     std::uint64_t ReadAdditionalLayerInfo(std::uint64_t size);
+    // ---- document layers from the records ----
+    // The records from current on become children of group (the root when null), up to the
+    // folder record that closes it; current is left on that record or at the end.
+    void GetLayers(Tavno::Document::DocumentData& document, std::size_t& current,
+                   Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group);
+    void GetLayerGroup(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                       Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group);
+    void GetRasterLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                        Tavno::Document::ActiveLayers& active, unsigned parentId);
+    bool GetAdjustmentLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                            Tavno::Document::ActiveLayers& active, unsigned parentId);
+    // Text records are built from their pixels for now.
+    bool GetTextLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                      Tavno::Document::ActiveLayers& active, unsigned parentId);
+    void ReadMask(Tavno::Document::Layer& layer, const Tavno::Document::DocumentData& document,
+                  const ChannelStruct& mask, const PSDLayerStruct& record);
+    // Groups nest no deeper than this; a file that does is damaged.
+    static constexpr int kMaxGroupDepth = 256;
+
     // The code tables between file numbers and keys and the system's ids and modes.
     Tavno::DataStorage::Channel GetChannelId(std::int16_t number) const;
     static std::uint32_t GetBlendMode(std::uint32_t key);
@@ -244,6 +268,13 @@ private:
     // Reads one record's tagged blocks up to end.
     void readRecordBlocks(PSDLayerStruct& record, std::uint64_t end);
     void readRanges(BlendingRanges& ranges);
+    void getLayers(Tavno::Document::DocumentData& document, std::size_t& current,
+                   Tavno::Document::ActiveLayers& active, unsigned parentId, int depth);
+    // Blend channels of a record, with its mask read into layer.
+    Tavno::DataStorage::ChannelSet blendChannels(Tavno::Document::Layer& layer,
+                                                 const Tavno::Document::DocumentData& document,
+                                                 const PSDLayerStruct& record);
+    void markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const;
 
     std::unique_ptr<BaseProgressEngine> progress_;
     // While a layer channel decodes: the end of its declared data (0 when none), past which

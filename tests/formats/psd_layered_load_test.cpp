@@ -1,0 +1,204 @@
+// Layered loading of PSD files built byte by byte: the group walk and its order, masks, blend
+// channels, Blend If, invert layers, active layers, the background of a file without records
+// and the failures that leave the caller's states as they were.
+
+#include "PsdLayerBuilder.h"
+
+#include "document/AdjustLayer.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerCombinerFilter.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+
+using namespace PsdTest;
+
+namespace {
+
+class PsdLayeredLoad : public FormatsTestBase { };
+
+LayerRecord named(const QByteArray& name)
+{
+    LayerRecord r;
+    r.bottom = 1;
+    r.right = 2;
+    r.name = name;
+    for (int c = -1; c < 3; ++c)
+        r.channels.push_back({std::int16_t(c), rawChannel(QByteArray(2, char(0x30 + c)))});
+    return r;
+}
+
+LayerRecord section(std::uint32_t type, const QByteArray& name = "</Layer group>")
+{
+    LayerRecord r = named(name);
+    r.blocks = tagged("lsct", u32(type));
+    return r;
+}
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    Doc::snapshots_t states;
+    const Doc::DocumentData* document() const
+    {
+        return states.snapshots.empty() ? nullptr : states.snapshots.back().document.get();
+    }
+};
+
+Loaded load(const QByteArray& bytes)
+{
+    Loaded out;
+    FF::FileFormatPSD format;
+    ByteDevice d(bytes);
+    out.ok = format.LoadData(&d.buffer, out.states, nullptr);
+    out.error = format.lastError;
+    return out;
+}
+
+QStringList names(const Doc::LayerGroup& group)
+{
+    QStringList out;
+    for (const auto& child : group.Children())
+        out << child->Name();
+    return out;
+}
+
+} // namespace
+
+TEST_F(PsdLayeredLoad, a_group_run_becomes_a_group_under_the_root_with_children_top_first)
+{
+    const std::vector<LayerRecord> records = {section(3), named("A"), named("B"), section(1, "G"), named("D")};
+    const Loaded l = load(layeredFile(layerSection(layerRecords(records, 1), 1)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Doc::LayerGroup& root = *l.document()->GetRootGroup();
+    EXPECT_EQ(names(root), QStringList({"D", "G"}));
+    const auto* group = dynamic_cast<const Doc::LayerGroup*>(root.Children()[1].get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(names(*group), QStringList({"B", "A"}));
+    for (const auto& child : group->Children())
+        EXPECT_LT(group->Id(), child->Id());
+    // Without layer state or selection resources the first record's layer is active; the
+    // first record here is the divider, which becomes nothing.
+    EXPECT_TRUE(l.states.snapshots.back().ActiveLayers().layers.empty());
+}
+
+TEST_F(PsdLayeredLoad, a_folder_record_with_no_group_open_is_a_damaged_file_and_leaves_the_states)
+{
+    const Loaded l = load(layeredFile(layerSection(layerRecords({section(1, "G"), named("A")}, 1), 1)));
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.error, QStringLiteral("Damaged file!"));
+    EXPECT_TRUE(l.states.snapshots.empty());
+}
+
+TEST_F(PsdLayeredLoad, dividers_nested_beyond_the_limit_are_refused_not_recursed)
+{
+    std::vector<LayerRecord> records;
+    for (int k = 0; k < FF::PsdFileStruct::kMaxGroupDepth + 10; ++k) {
+        LayerRecord r;
+        r.name = "d";
+        r.blocks = tagged("lsct", u32(3));
+        records.push_back(r);
+    }
+    const Loaded deep = load(layeredFile(layerSection(layerRecords(records, 1), 1)));
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(deep.error, QStringLiteral("Damaged file!"));
+    // An unclosed divider leaves a default group holding the remaining layers.
+    const Loaded open = load(layeredFile(layerSection(layerRecords({named("A"), section(3), named("B")}, 1), 1)));
+    ASSERT_TRUE(open.ok) << open.error.toStdString();
+    const Doc::LayerGroup& root = *open.document()->GetRootGroup();
+    ASSERT_EQ(root.Children().size(), 2u);
+    const auto* group = dynamic_cast<const Doc::LayerGroup*>(root.Children()[0].get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(names(*group), QStringList({"B"}));
+    EXPECT_EQ(root.Children()[1]->Name(), QStringLiteral("A"));
+}
+
+TEST_F(PsdLayeredLoad, masks_restrictions_ranges_and_invert_reach_the_layers)
+{
+    LayerRecord disabled = named("disabled"), restricted = named("restricted"), ranged = named("ranged"),
+                invert = named("invert"), levels = named("levels");
+    QByteArray mask;
+    for (int v : {0, 0, 1, 2})
+        be32(mask, std::uint32_t(v));
+    mask.append('\0');
+    mask.append('\x02');
+    mask.append(QByteArray(2, '\0'));
+    disabled.mask = mask;
+    disabled.channels.push_back({-2, rawChannel(QByteArray("\x11\x22", 2))});
+    restricted.blocks = tagged("brst", u32(1));
+    ranged.ranges = QByteArray("\x0A\x14\xC8\xFF\x00\x00\xFF\xFF", 8);
+    invert.blocks = tagged("nvrt", QByteArray());
+    invert.key = "mul ";
+    invert.opacity = 10;
+    levels.blocks = tagged("levl", QByteArray(4, '\0'));
+    const Loaded l =
+        load(layeredFile(layerSection(layerRecords({disabled, restricted, ranged, invert, levels}, 1), 1)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Doc::LayerGroup& root = *l.document()->GetRootGroup();
+    ASSERT_EQ(names(root), QStringList({"levels", "invert", "ranged", "restricted", "disabled"}));
+    const Doc::Layer& d = *root.Children()[4];
+    ASSERT_TRUE(d.Mask());
+    EXPECT_FALSE(d.BlendChannels().contains(DS::Mask));
+    EXPECT_TRUE(d.BlendChannels().contains(DS::Green));
+    EXPECT_FALSE(root.Children()[3]->BlendChannels().contains(DS::Green));
+    EXPECT_TRUE(root.Children()[3]->BlendChannels().contains(DS::Red));
+    EXPECT_FALSE(root.Children()[3]->CombinerFilter());
+    const auto& filter = root.Children()[2]->CombinerFilter();
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(std::vector<int>(filter->Ranges(), filter->Ranges() + 8),
+              (std::vector<int>{10, 20, 200, 255, 0, 0, 255, 255}));
+    EXPECT_TRUE(dynamic_cast<const Doc::AdjustLayer*>(root.Children()[1].get()));
+    EXPECT_FALSE(root.Children()[1]->Combiner());
+    EXPECT_TRUE(dynamic_cast<const Doc::RasterLayer*>(root.Children()[0].get()));
+    // The first record's layer is the active one.
+    EXPECT_EQ(l.states.snapshots.back().ActiveLayers().layers, std::vector<unsigned>({d.Id()}));
+}
+
+TEST_F(PsdLayeredLoad, a_background_record_is_opaque_and_its_pixels_land_in_the_plane)
+{
+    LayerRecord background = named("x");
+    background.channels.erase(background.channels.begin());
+    const Loaded l = load(layeredFile(layerSection(layerRecords({background}, 1), 1)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto* raster =
+        dynamic_cast<const Doc::RasterLayer*>(l.document()->GetRootGroup()->Children().front().get());
+    ASSERT_TRUE(raster && raster->Plane());
+    EXPECT_EQ(raster->Name(), QStringLiteral("Background"));
+    EXPECT_EQ(unsigned(raster->Locks()), 5u);
+    EXPECT_EQ(channelOf<std::uint8_t>(*raster->Plane(), DS::Alpha), std::vector<std::uint8_t>(2, 255));
+    EXPECT_EQ(channelOf<std::uint8_t>(*raster->Plane(), DS::Blue), std::vector<std::uint8_t>(2, 0x32));
+}
+
+TEST_F(PsdLayeredLoad, a_file_without_records_is_a_locked_active_background_of_the_composite)
+{
+    const QByteArray file = layeredFile(QByteArray());
+    const Loaded l = load(file);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Doc::LayerGroup& root = *l.document()->GetRootGroup();
+    ASSERT_EQ(root.Children().size(), 1u);
+    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children().front().get());
+    ASSERT_TRUE(raster && raster->Plane());
+    EXPECT_EQ(raster->Name(), QStringLiteral("Background"));
+    EXPECT_EQ(unsigned(raster->Locks()), 5u);
+    EXPECT_EQ(l.states.snapshots.back().ActiveLayers().layers, std::vector<unsigned>({raster->Id()}));
+    // The composite as the builder wrote it: channel c, sample (x, y) = c * 40 + x * 3 + y.
+    const std::vector<std::uint8_t> green = channelOf<std::uint8_t>(*raster->Plane(), DS::Green);
+    ASSERT_EQ(green.size(), 8u);
+    EXPECT_EQ(green[5], 40 + 3 + 1);
+}
+
+TEST_F(PsdLayeredLoad, a_file_ending_in_its_colour_mode_length_is_a_read_error_logged_once)
+{
+    const QByteArray file = layeredFile(QByteArray()).left(28);
+    FF::FileFormatPSD format;
+    ByteDevice d(file);
+    Doc::snapshots_t states;
+    states.current = 3;
+    MessageCapture messages;
+    EXPECT_FALSE(format.LoadData(&d.buffer, states, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Read error!"));
+    EXPECT_EQ(messages.critical, QStringList({QStringLiteral("FileFormatPSD::LoadData() : exception caught Read error!\n")}));
+    EXPECT_TRUE(states.snapshots.empty());
+    EXPECT_EQ(states.current, 3);
+}

@@ -12,6 +12,11 @@
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 using namespace PsdTest;
 
 namespace {
@@ -201,4 +206,82 @@ TEST_F(PsdLayeredLoad, a_file_ending_in_its_colour_mode_length_is_a_read_error_l
     EXPECT_EQ(messages.critical, QStringList({QStringLiteral("FileFormatPSD::LoadData() : exception caught Read error!\n")}));
     EXPECT_TRUE(states.snapshots.empty());
     EXPECT_EQ(states.current, 3);
+}
+
+TEST_F(PsdLayeredLoad, a_mask_above_and_left_of_the_document_lands_at_its_rectangle)
+{
+    LayerRecord r = named("masked");
+    QByteArray mask;
+    // top, left, bottom, right: a 3 × 2 mask at (-1, -1).
+    for (int v : {-1, -1, 1, 2})
+        be32(mask, std::uint32_t(v));
+    mask.append('\x80');
+    mask.append('\0');
+    mask.append(QByteArray(2, '\0'));
+    r.mask = mask;
+    r.channels.push_back({-2, rawChannel(QByteArray("\x01\x02\x03\x04\x05\x06", 6))});
+    const Loaded l = load(layeredFile(layerSection(layerRecords({r}, 1), 1)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Doc::Layer& layer = *l.document()->GetRootGroup()->Children().front();
+    ASSERT_TRUE(layer.Mask());
+    EXPECT_EQ(layer.MaskOffset().x, -1);
+    EXPECT_EQ(layer.MaskOffset().y, -1);
+    const DS::DataChannel& m = *layer.Mask();
+    ASSERT_GE(m.width(), 4);
+    ASSERT_GE(m.height(), 2);
+    // Document pixel (x, y) is mask pixel (x + 1, y + 1); outside the rectangle the default.
+    std::vector<std::uint8_t> v(std::size_t(m.width()) * std::size_t(m.height()));
+    DS::getData(m, Tavno::Detail::RectT<int>(0, 0, m.width(), m.height()), v.data(), unsigned(m.width()));
+    const auto at = [&](int x, int y) { return v[std::size_t(y) * std::size_t(m.width()) + std::size_t(x)]; };
+    EXPECT_EQ(at(0, 0), 1);
+    EXPECT_EQ(at(2, 1), 6);
+    EXPECT_EQ(at(3, 1), 0x80);
+    EXPECT_TRUE(layer.BlendChannels().contains(DS::Mask));
+}
+
+// ImageMagick's layered file: one raster layer per record, last record first, at the record's
+// offset, holding the samples psd-tools decodes.
+TEST_F(PsdLayeredLoad, imagemagick_layers_load_in_order_with_psd_tools_samples)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString layerPath = dir.filePath(QStringLiteral("layer.ppm"));
+    writeFile(layerPath, toPnm(photo(8, 5, 3, 21), 8, 5, 3));
+    const QString target = dir.filePath(QStringLiteral("layers.psd"));
+    const QStringList args{QStringLiteral("-size"), QStringLiteral("16x12"), QStringLiteral("xc:#204060"),
+                           QStringLiteral("("), layerPath, QStringLiteral("-alpha"), QStringLiteral("set"),
+                           QStringLiteral("-set"), QStringLiteral("label"), QStringLiteral("lower"),
+                           QStringLiteral("-repage"), QStringLiteral("+4+3"), QStringLiteral(")"),
+                           QStringLiteral("("), layerPath, QStringLiteral("-flip"), QStringLiteral("-alpha"),
+                           QStringLiteral("set"), QStringLiteral("-set"), QStringLiteral("label"),
+                           QStringLiteral("upper"), QStringLiteral("-repage"), QStringLiteral("+7+6"),
+                           QStringLiteral(")"), QStringLiteral("-depth"), QStringLiteral("8"), target};
+    ASSERT_EQ(run(QStringLiteral("convert"), args).code, 0);
+    const ToolRun described = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("records"), target});
+    ASSERT_EQ(described.code, 0) << described.err.toStdString();
+    const QJsonArray expected = QJsonDocument::fromJson(described.out).array();
+    ASSERT_EQ(expected.size(), 2);
+
+    const Loaded l = load(readFile(target));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Doc::LayerGroup& root = *l.document()->GetRootGroup();
+    ASSERT_EQ(root.Children().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject record = expected[i].toObject();
+        const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children()[std::size_t(1 - i)].get());
+        ASSERT_TRUE(raster && raster->Plane());
+        EXPECT_EQ(raster->Name(), record[QStringLiteral("name")].toString());
+        const QJsonArray rect = record[QStringLiteral("rect")].toArray();
+        EXPECT_EQ(raster->Offset().x, rect[0].toInt());
+        EXPECT_EQ(raster->Offset().y, rect[1].toInt());
+        for (const QJsonValue& entry : record[QStringLiteral("channels")].toArray()) {
+            const QJsonArray ch = entry.toArray();
+            const int number = ch[0].toInt();
+            const int id = number == -1 ? DS::Alpha : DS::Red + number;
+            const QByteArray want = QByteArray::fromHex(ch[2].toString().toLatin1());
+            const std::vector<std::uint8_t> got = channelOf<std::uint8_t>(*raster->Plane(), id);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), int(got.size())).toHex(), want.toHex())
+                << i << " " << number;
+        }
+    }
 }

@@ -30,7 +30,13 @@ def main():
         from psd_tools.psd import PSD
         with open(sys.argv[2], "rb") as f:
             psd = PSD.read(f)
-        info = psd.layer_and_mask_information.layer_info
+        section = psd.layer_and_mask_information
+        info = section.layer_info
+        if (info is None or not info.layer_records) and section.tagged_blocks is not None:
+            from psd_tools.constants import Tag
+            for tag in (Tag.LAYER_16, Tag.LAYER_32):
+                if tag in section.tagged_blocks:
+                    info = section.tagged_blocks.get_data(tag)
         out = []
         for record, channels in zip(info.layer_records, info.channel_image_data):
             layer = {"rect": [record.left, record.top, record.right, record.bottom],

@@ -162,6 +162,22 @@ public:
     std::uint64_t ReadLayerData(std::size_t first, std::uint64_t end);
     std::uint32_t ReadGlobalLayerMaskInfo(std::uint64_t end);
     std::uint64_t ReadAdditionalLayerInfo(std::uint64_t size);
+    // ---- writing the layer and mask information from layers ----
+    // The whole section at the current position; the lengths are patched once known. Every
+    // write returns the bytes written; a short write throws "Write error!".
+    bool WriteLayerAndMaskInfo();
+    std::uint64_t WriteLayerInfo();
+    std::uint64_t WriteGlobalLayerMaskInfo();
+    std::uint64_t WriteAdditionalLayerInfo();
+    std::uint64_t WriteLayerStruct();
+    std::uint64_t WriteExtraData(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerMaskData(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerName(const QString& name);
+    std::uint64_t WriteLayerTags(const PSDLayerStruct& record);
+    // Every record's channels; each channel's written size becomes its data length.
+    std::uint64_t WriteLayerData(ePSDCompression compression);
+
     // ---- document layers from the records ----
     // The records from current on become children of group (the root when null), up to the
     // folder record that closes it; current is left on that record or at the end.
@@ -274,6 +290,12 @@ private:
     Tavno::DataStorage::ChannelSet blendChannels(Tavno::Document::Layer& layer,
                                                  const Tavno::Document::DocumentData& document,
                                                  const PSDLayerStruct& record);
+    std::uint64_t writeRecordsAndData(ePSDCompression compression);
+    std::uint64_t writeChannel(const Tavno::DataStorage::DataChannel& channel, std::uint32_t id,
+                               ePSDCompression compression);
+    template <class T>
+    std::uint64_t writeRows(const Tavno::DataStorage::DataChannel& channel, T full, bool invert,
+                            ePSDCompression compression);
     void markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const;
 
     std::unique_ptr<BaseProgressEngine> progress_;

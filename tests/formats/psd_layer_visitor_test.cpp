@@ -34,8 +34,8 @@ Doc::shared_ptr<Doc::Layer> raster(const QString& name, int w, int h, int transp
     Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
     auto* r = static_cast<Doc::RasterLayer*>(layer.get());
     r->SetName(name);
-    r->SetPlane(plane);
     r->SetState(Doc::LayerStates(1));
+    r->SetPlane(plane);
     r->SetBlendChannels(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
     r->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
     return layer;

@@ -4,6 +4,10 @@
 #include "PsdLayerBuilder.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "formats/psd/PsdLayerVisitor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,4 +237,69 @@ TEST_F(PsdLayerWrite, record_fields_and_blocks_take_the_stated_forms)
     EXPECT_EQ(back.psd.layers[1].blendMode, 1u);
     EXPECT_EQ(back.psd.layers[1].name, QStringLiteral("abc"));
     EXPECT_EQ(back.psd.layers[1].lockFlags, 16u);
+}
+
+// A layer tree through the record maker and the writer, read by psd-tools: the records in
+// file order and a layer's pixels cut to its opaque part at its offset.
+TEST_F(PsdLayerWrite, a_layer_tree_written_reads_in_psd_tools_with_its_cut_pixels)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetChannelSet(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+    d->SetChannelType(DS::CT_UInt8);
+    d->SetSize(SizeT<int>(6, 4));
+    auto makeLayer = [](const QString& name, Tavno::Detail::RectT<int> opaque, Tavno::Detail::PointT<int> offset) {
+        DS::PixelPlane::ptr_t plane(
+            new DS::PixelPlane(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8, SizeT<int>(6, 4)));
+        const std::uint8_t full = 255;
+        plane->channelWriteOnly(DS::Alpha)->fillRect(opaque, &full);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const std::uint8_t v = std::uint8_t(x * 10 + y);
+                plane->channelWriteOnly(DS::Red)->fillRect(Tavno::Detail::RectT<int>(x, y, x + 1, y + 1), &v);
+            }
+        Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+        auto* r = static_cast<Doc::RasterLayer*>(layer.get());
+        r->SetName(name);
+        r->SetState(Doc::LayerStates(1));
+        r->SetPlane(plane);
+        r->SetOffset(offset);
+        r->SetBlendChannels(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+        return layer;
+    };
+    Doc::shared_ptr<Doc::Layer> g(new Doc::LayerGroup);
+    g->SetName(QStringLiteral("G"));
+    const unsigned gid = d->internalAddLayer(g, 0, 0, Doc::IM_Above);
+    auto lower = makeLayer(QStringLiteral("D"), {0, 0, 6, 4}, {0, 0});
+    auto upper = makeLayer(QStringLiteral("B"), {1, 1, 4, 3}, {2, 0});
+    d->internalAddLayer(lower, gid, 0, Doc::IM_Above);
+    d->internalAddLayer(upper, gid, 0, Doc::IM_Above);
+    FF::PsdLayerVisitor visitor(d->GetChannelSet(), Tavno::Detail::RectT<int>(0, 0, 6, 4), Doc::ActiveLayers(),
+                                DS::CT_UInt8, false);
+    d->GetRootGroup()->Accept(&visitor);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tree.psd"));
+    PsdTest::writeFile(path, writeFile(visitor.layers, 1, 8));
+    const ToolRun described = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("records"), path});
+    ASSERT_EQ(described.code, 0) << described.err.toStdString();
+    const QJsonArray got = QJsonDocument::fromJson(described.out).array();
+    ASSERT_EQ(got.size(), 4);
+    QStringList names;
+    for (const QJsonValue& v : got)
+        names << v.toObject()[QStringLiteral("name")].toString();
+    EXPECT_EQ(names, QStringList({"</Layer group>", "D", "B", "G"}));
+    const QJsonObject b = got[2].toObject();
+    const QJsonArray rect = b[QStringLiteral("rect")].toArray();
+    EXPECT_EQ((std::vector<int>{rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt()}),
+              (std::vector<int>{3, 1, 6, 3}));
+    QByteArray red;
+    for (int y = 1; y < 3; ++y)
+        for (int x = 1; x < 4; ++x)
+            red.append(char(x * 10 + y));
+    const QJsonArray channels = b[QStringLiteral("channels")].toArray();
+    ASSERT_EQ(channels.size(), 4);
+    EXPECT_EQ(channels[0].toArray()[0].toInt(), -1);
+    EXPECT_EQ(QByteArray::fromHex(channels[0].toArray()[2].toString().toLatin1()), QByteArray(6, '\xFF'));
+    EXPECT_EQ(QByteArray::fromHex(channels[1].toArray()[2].toString().toLatin1()).toHex(), red.toHex());
 }

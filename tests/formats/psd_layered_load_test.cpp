@@ -83,6 +83,8 @@ TEST_F(PsdLayeredLoad, a_group_run_becomes_a_group_under_the_root_with_children_
     EXPECT_EQ(names(*group), QStringList({"B", "A"}));
     for (const auto& child : group->Children())
         EXPECT_LT(group->Id(), child->Id());
+    // Setting a layer's state from the record leaves its bounds to be computed from its pixels.
+    EXPECT_EQ(root.Children()[0]->OpacityBounds(), Tavno::Detail::RectT<int>(0, 0, 2, 1));
     // Without layer state or selection resources the first record's layer is active; the
     // first record here is the divider, which becomes nothing.
     EXPECT_TRUE(l.states.snapshots.back().ActiveLayers().layers.empty());

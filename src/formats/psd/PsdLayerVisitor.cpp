@@ -96,7 +96,8 @@ void PsdLayerVisitor::VisitLayer(PSDLayerStruct& record, const Tavno::Document::
         record.opacity = layer.Combiner()->OpacityCoeff();
     }
     record.lockFlags = std::uint32_t(layer.Locks());
-    record.stateFlags = std::uint32_t(layer.State());
+    // Only visibility and mask linking; the rest of the state word is the layer's own cache.
+    record.stateFlags = std::uint32_t(layer.State()) & 3u;
     if (!(record.stateFlags & 1))
         record.flags |= 2;
     if (record.lockFlags & 22)

@@ -37,6 +37,14 @@ bool neutral(const BlendingRanges& r)
            r.destination[0] == 0 && r.destination[1] == 0 && r.destination[2] == 255 && r.destination[3] == 255;
 }
 
+// The record's visibility and mask linking; the rest of the state word is the layer's bounds
+// cache, which must stay as the layer keeps it.
+void applyState(Tavno::Document::Layer& layer, const PSDLayerStruct& record)
+{
+    const unsigned kept = unsigned(layer.State()) & ~3u;
+    layer.SetState(Tavno::Document::LayerStates(int(kept | (record.stateFlags & 3u))));
+}
+
 Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner> combinerOf(const PSDLayerStruct& record)
 {
     Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner> combiner(new Tavno::Document::LayerCombiner);
@@ -149,7 +157,7 @@ void PsdFileStruct::ReadMask(Tavno::Document::Layer& layer, const Tavno::Documen
 void PsdFileStruct::GetLayerGroup(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
                                   Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group)
 {
-    group->SetState(Tavno::Document::LayerStates(int(record.stateFlags)));
+    applyState(*group, record);
     group->SetLayerLocks(Tavno::Document::LayerLocks(int(record.lockFlags)));
     group->SetName(record.name);
     group->SetBlendChannels(blendChannels(*group, document, record));
@@ -168,7 +176,7 @@ void PsdFileStruct::GetRasterLayer(Tavno::Document::DocumentData& document, cons
         new PixelPlane(channels, channelType, sized ? SizeT<int>(int(w), int(h)) : SizeT<int>(0, 0)));
     Tavno::Document::shared_ptr<Tavno::Document::Layer> made(new Tavno::Document::RasterLayer);
     auto* raster = static_cast<Tavno::Document::RasterLayer*>(made.get());
-    raster->SetState(Tavno::Document::LayerStates(int(record.stateFlags)));
+    applyState(*raster, record);
     raster->SetLayerLocks(Tavno::Document::LayerLocks(int(record.lockFlags)));
     raster->SetName(record.name);
     raster->SetOffset(record.offset);
@@ -239,7 +247,7 @@ bool PsdFileStruct::GetAdjustmentLayer(Tavno::Document::DocumentData& document, 
     adjust->SetName(record.name);
     adjust->SetAdjustment(
         Tavno::Document::shared_ptr<Tavno::Document::Adjustment>(new Tavno::Document::Adjustment_Invert));
-    adjust->SetState(Tavno::Document::LayerStates(int(record.stateFlags)));
+    applyState(*adjust, record);
     adjust->SetLayerLocks(Tavno::Document::LayerLocks(int(record.lockFlags)));
     adjust->SetOffset(record.offset);
     adjust->SetOpacityBounds(RectT<int>(0, 0, 0, 0), true);

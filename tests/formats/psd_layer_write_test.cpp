@@ -273,8 +273,10 @@ TEST_F(PsdLayerWrite, a_layer_tree_written_reads_in_psd_tools_with_its_cut_pixel
     auto upper = makeLayer(QStringLiteral("B"), {1, 1, 4, 3}, {2, 0});
     d->internalAddLayer(lower, gid, 0, Doc::IM_Above);
     d->internalAddLayer(upper, gid, 0, Doc::IM_Above);
-    FF::PsdLayerVisitor visitor(d->GetChannelSet(), Tavno::Detail::RectT<int>(0, 0, 6, 4), Doc::ActiveLayers(),
-                                DS::CT_UInt8, false);
+    // The visitor keeps a reference to the active layers.
+    const Doc::ActiveLayers active;
+    FF::PsdLayerVisitor visitor(d->GetChannelSet(), Tavno::Detail::RectT<int>(0, 0, 6, 4), active, DS::CT_UInt8,
+                                false);
     d->GetRootGroup()->Accept(&visitor);
 
     QTemporaryDir dir;

@@ -287,3 +287,33 @@ TEST_F(PsdLayeredLoad, imagemagick_layers_load_in_order_with_psd_tools_samples)
         }
     }
 }
+
+TEST_F(PsdLayeredLoad, a_cancel_while_layer_channels_are_read_fails_and_leaves_the_states)
+{
+    class CancellingProgress : public DS::ProgressData {
+    public:
+        void addStep(int n) override
+        {
+            DS::ProgressData::addStep(n);
+            setCancelled(true);
+        }
+    };
+    std::vector<LayerRecord> records;
+    for (int k = 0; k < 4; ++k) {
+        LayerRecord r;
+        r.bottom = 60;
+        r.right = 60;
+        r.name = "big";
+        for (int c = -1; c < 3; ++c)
+            r.channels.push_back({std::int16_t(c), rawChannel(QByteArray(3600, char(k * 10 + c)))});
+        records.push_back(r);
+    }
+    FF::FileFormatPSD format;
+    ByteDevice d(layeredFile(layerSection(layerRecords(records, 1), 1)));
+    CancellingProgress progress;
+    Doc::snapshots_t states;
+    MessageCapture messages;
+    EXPECT_FALSE(format.LoadData(&d.buffer, states, &progress));
+    EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user"));
+    EXPECT_TRUE(states.snapshots.empty());
+}

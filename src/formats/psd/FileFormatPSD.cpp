@@ -4,6 +4,7 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -203,6 +204,9 @@ bool FileFormatPSD::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& state
         psd.ReadColorModeData(kColorModeOffset);
         psd.ReadImageResources(psd.imageResourcesOffset, root);
         psd.ReadLayerAndMaskInfo(psd.layerMaskOffset);
+        // The section reader ends quietly on a cancel; the load must not pass for complete.
+        if (progress && progress->isCancelled())
+            ThrowFormatError("Canceled by user");
         ProfileRef profile;
         if (!psd.LoadICCProfile(profile))
             profile = defaultProfile(psd.colorSpace);

@@ -346,13 +346,6 @@ FileSaveOptionsBase::ptr_t FileFormatPSD::CreateSaveOptions(ColorSpace space, in
     return CreateSaveOptionsOf(eFilePSD, this, space, type, size, features, lost, true);
 }
 
-bool FileFormatPSD::Save(const FileSaveOptionsBase::ptr_t&, ProgressData*) const
-{
-    // The layered writer is not built yet.
-    lastError = FormatText("Bad File Format");
-    return false;
-}
-
 FileFormatPSB::FileFormatPSB() = default;
 FileFormatPSB::~FileFormatPSB() = default;
 

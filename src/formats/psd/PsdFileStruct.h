@@ -178,6 +178,15 @@ public:
     // Every record's channels; each channel's written size becomes its data length.
     std::uint64_t WriteLayerData(ePSDCompression compression);
 
+    // ---- writing the merged image ----
+    // The image data section at the current position: the compression word, for PackBits a
+    // count table patched after the rows, then every row of the colour channels (and Alpha
+    // when alpha is set) in ascending channel id, Convert applied with the channel's place.
+    // One progress step per row; a cancelled progress throws "Canceled by user".
+    template <class T, class Convert>
+    void WriteImage(const Tavno::DataStorage::PixelPlane& plane, bool alpha, ePSDCompression compression,
+                    Tavno::DataStorage::ProgressData* progress);
+
     // ---- document layers from the records ----
     // The records from current on become children of group (the root when null), up to the
     // folder record that closes it; current is left on that record or at the end.

@@ -177,22 +177,36 @@ TEST_F(PsdLayeredLoad, a_background_record_is_opaque_and_its_pixels_land_in_the_
     EXPECT_EQ(channelOf<std::uint8_t>(*raster->Plane(), DS::Blue), std::vector<std::uint8_t>(2, 0x32));
 }
 
-TEST_F(PsdLayeredLoad, a_file_without_records_is_a_locked_active_background_of_the_composite)
+// Without records, and with records that cannot be trusted (a bad signature, a list that
+// cannot be read), the merged image is the document.
+TEST_F(PsdLayeredLoad, a_file_without_trustworthy_records_is_a_locked_active_background_of_the_composite)
 {
-    const QByteArray file = layeredFile(QByteArray());
-    const Loaded l = load(file);
-    ASSERT_TRUE(l.ok) << l.error.toStdString();
-    const Doc::LayerGroup& root = *l.document()->GetRootGroup();
-    ASSERT_EQ(root.Children().size(), 1u);
-    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children().front().get());
-    ASSERT_TRUE(raster && raster->Plane());
-    EXPECT_EQ(raster->Name(), QStringLiteral("Background"));
-    EXPECT_EQ(unsigned(raster->Locks()), 5u);
-    EXPECT_EQ(l.states.snapshots.back().ActiveLayers().layers, std::vector<unsigned>({raster->Id()}));
-    // The composite as the builder wrote it: channel c, sample (x, y) = c * 40 + x * 3 + y.
-    const std::vector<std::uint8_t> green = channelOf<std::uint8_t>(*raster->Plane(), DS::Green);
-    ASSERT_EQ(green.size(), 8u);
-    EXPECT_EQ(green[5], 40 + 3 + 1);
+    LayerRecord bad = named("bad");
+    bad.signature = "XXXX";
+    LayerRecord shortMask = named("mask");
+    shortMask.mask = QByteArray(5, '\0');
+    const struct {
+        const char* name;
+        QByteArray section;
+    } cases[] = {{"no records", QByteArray()},
+                 {"bad signature", layerSection(layerRecords({named("kept"), bad}, 1), 1)},
+                 {"unreadable list", layerSection(layerRecords({shortMask}, 1), 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded l = load(layeredFile(c.section));
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const Doc::LayerGroup& root = *l.document()->GetRootGroup();
+        ASSERT_EQ(root.Children().size(), 1u);
+        const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children().front().get());
+        ASSERT_TRUE(raster && raster->Plane());
+        EXPECT_EQ(raster->Name(), QStringLiteral("Background"));
+        EXPECT_EQ(unsigned(raster->Locks()), 5u);
+        EXPECT_EQ(l.states.snapshots.back().ActiveLayers().layers, std::vector<unsigned>({raster->Id()}));
+        // The composite as the builder wrote it: channel c, sample (x, y) = c * 40 + x * 3 + y.
+        const std::vector<std::uint8_t> green = channelOf<std::uint8_t>(*raster->Plane(), DS::Green);
+        ASSERT_EQ(green.size(), 8u);
+        EXPECT_EQ(green[5], 40 + 3 + 1);
+    }
 }
 
 TEST_F(PsdLayeredLoad, a_file_ending_in_its_colour_mode_length_is_a_read_error_logged_once)

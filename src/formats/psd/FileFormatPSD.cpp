@@ -203,10 +203,14 @@ bool FileFormatPSD::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& state
         psd.ReadFileHeader();
         psd.ReadColorModeData(kColorModeOffset);
         psd.ReadImageResources(psd.imageResourcesOffset, root);
-        psd.ReadLayerAndMaskInfo(psd.layerMaskOffset);
+        const bool recordsRead = psd.ReadLayerAndMaskInfo(psd.layerMaskOffset);
         // The section reader ends quietly on a cancel; the load must not pass for complete.
         if (progress && progress->isCancelled())
             ThrowFormatError("Canceled by user");
+        // Records after which the list could not be followed hold no trustworthy pixels: the
+        // merged image stands in for them.
+        if (psd.damagedRecords || !recordsRead)
+            psd.layers.clear();
         ProfileRef profile;
         if (!psd.LoadICCProfile(profile))
             profile = defaultProfile(psd.colorSpace);

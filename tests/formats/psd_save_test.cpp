@@ -4,6 +4,9 @@
 #include "PsdLayerBuilder.h"
 
 #include "core/progress/ProgressData.h"
+#include "document/AdjustLayer.h"
+#include "document/Adjustment.h"
+#include "document/LayerCombinerFilter.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
@@ -561,4 +564,318 @@ TEST_F(PsdSave, a_cancelled_save_fails_with_canceled_by_user_and_keeps_the_targe
         ASSERT_TRUE(reader.LoadPlane(&saved, back, profile, meta, nullptr, nullptr));
         EXPECT_EQ(channelOf<std::uint8_t>(back, DS::Green), channelOf<std::uint8_t>(plane, DS::Green));
     }
+}
+
+// ---- layered documents through the registry ----------------------------------------------
+
+namespace {
+
+struct ModeKey {
+    int mode;
+    const char* key;
+};
+// The blend-mode keys of the published format.
+const ModeKey kModeKeys[] = {{2, "norm"},  {3, "diss"},  {10, "dark"}, {11, "mul "}, {12, "idiv"}, {20, "lite"},
+                             {21, "scrn"}, {22, "div "}, {23, "lddg"}, {30, "over"}, {31, "sLit"}, {32, "hLit"},
+                             {40, "diff"}, {41, "smud"}, {42, "fsub"}, {43, "fdiv"}};
+
+// A raster layer of the document's space and type: samples in range, opaque inside rect.
+Doc::shared_ptr<Doc::Layer> spaceLayer(const QString& name, DS::ColorSpace space, int type, int w, int h,
+                                       const RectT<int>& opaque, int seed)
+{
+    DS::PixelPlane pattern = patternPlane(space, type == DS::CT_Float ? DS::CT_UInt8 : type, false, w, h);
+    DS::PixelPlane::ptr_t plane(new DS::PixelPlane(DS::ChannelSet::standardChannels(space, true), type, SizeT<int>(w, h)));
+    for (int id = 1; id < DS::kChannelIdCount; ++id)
+        if (pattern.hasChannel(id))
+            plane->channelWriteOnly(id)->copy(*pattern.channelReadOnly(id), RectT<int>(seed, 0, w, h),
+                                              Tavno::Detail::PointT<int>(0, 0));
+    DS::DataChannel* alpha = plane->channelWriteOnly(DS::Alpha);
+    const std::uint8_t o8 = 255;
+    const std::uint16_t o16 = 65535;
+    const float of = 1.0f;
+    alpha->fillRect(opaque, type == DS::CT_UInt8 ? static_cast<const void*>(&o8)
+                            : type == DS::CT_UInt16 ? static_cast<const void*>(&o16)
+                                                    : static_cast<const void*>(&of));
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    auto* r = static_cast<Doc::RasterLayer*>(layer.get());
+    r->SetName(name);
+    r->SetState(Doc::LayerStates(1));
+    r->SetPlane(plane);
+    r->SetBlendChannels(DS::ChannelSet::standardChannels(space, true));
+    r->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+    return layer;
+}
+
+void setMode(Doc::Layer& layer, int mode, float opacity = 1.0f)
+{
+    Doc::shared_ptr<Doc::LayerCombiner> combiner(new Doc::LayerCombiner);
+    combiner->SetMode(Doc::LayerCombiner::eMode(mode));
+    combiner->SetOpacityCoeff(opacity);
+    layer.SetCombiner(combiner);
+}
+
+const std::uint8_t kBlendIf[8] = {10, 20, 200, 255, 0, 5, 250, 255};
+constexpr int kW = 12, kH = 8;
+
+// Background; a pass-through group (a masked multiply layer at half opacity, a hidden screen
+// layer, an invert layer); a layer per further mode; a Blend If layer on top, active.
+Doc::snapshots_t richDocument(DS::ColorSpace space, int type)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetChannelSet(DS::ChannelSet::standardChannels(space, true));
+    d->SetChannelType(type);
+    d->SetSize(SizeT<int>(kW, kH));
+    Doc::shared_ptr<Doc::Layer> background = spaceLayer(QStringLiteral("Background"), space, type, kW, kH,
+                                                        RectT<int>(0, 0, kW, kH), 0);
+    d->internalAddLayer(background, 0, 0, Doc::IM_Above);
+
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QString::fromUtf8("Gruppe \xC3\x9C"));
+    group->SetState(Doc::LayerStates(1));
+    group->SetBlendChannels(DS::ChannelSet::standardChannels(space, true));
+    setMode(*group, 1);
+    const unsigned gid = d->internalAddLayer(group, 0, 0, Doc::IM_Above);
+
+    Doc::shared_ptr<Doc::Layer> masked =
+        spaceLayer(QString::fromUtf8("Maske \xC3\xA4"), space, type, kW, kH, RectT<int>(1, 1, 7, 5), 1);
+    masked->SetOffset(Tavno::Detail::PointT<int>(2, 1));
+    setMode(*masked, 11, 0.5f);
+    DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(SizeT<int>(kW, kH), DS::CT_UInt8));
+    const std::uint8_t on = 255;
+    mask->fillRect(RectT<int>(3, 2, 9, 6), &on);
+    masked->SetMask(mask);
+    d->internalAddLayer(masked, gid, 0, Doc::IM_Above);
+
+    Doc::shared_ptr<Doc::Layer> hidden =
+        spaceLayer(QStringLiteral("hidden"), space, type, kW, kH, RectT<int>(0, 0, 4, 4), 2);
+    hidden->SetCommonVisible(false);
+    setMode(*hidden, 21);
+    d->internalAddLayer(hidden, gid, 0, Doc::IM_Above);
+
+    Doc::shared_ptr<Doc::Layer> invert(new Doc::AdjustLayer);
+    invert->SetName(QStringLiteral("Invert"));
+    invert->SetState(Doc::LayerStates(1));
+    static_cast<Doc::AdjustLayer*>(invert.get())
+        ->SetAdjustment(Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Invert));
+    invert->SetBlendChannels(DS::ChannelSet::standardChannels(space, true));
+    invert->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+    d->internalAddLayer(invert, gid, 0, Doc::IM_Above);
+
+    for (const ModeKey& m : kModeKeys) {
+        Doc::shared_ptr<Doc::Layer> layer = spaceLayer(QStringLiteral("mode %1").arg(m.mode), space, type, kW, kH,
+                                                       RectT<int>(m.mode % 5, 1, 6 + m.mode % 6, 7), 3);
+        setMode(*layer, m.mode);
+        d->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+    }
+
+    Doc::shared_ptr<Doc::Layer> top =
+        spaceLayer(QStringLiteral("Blend If"), space, type, kW, kH, RectT<int>(2, 2, 10, 8), 4);
+    Doc::LayerCombinerFilter::ptr_t filter(new Doc::LayerCombinerFilter);
+    filter.exclusiveData();
+    filter->SetRanges(kBlendIf);
+    static_cast<Doc::RasterLayer*>(top.get())->SetCombinerFilter(filter);
+    Doc::ActiveLayers active;
+    active.SetSingleActiveLayer(d->internalAddLayer(top, 0, 0, Doc::IM_Above));
+
+    Doc::snapshots_t states;
+    Doc::SnapshotInfo info(d, QString());
+    info.SetActiveLayers(active);
+    states.snapshots.push_back(info);
+    return states;
+}
+
+// What psd-tools must show of the rich document, bottom first: name, kind, blend key,
+// visibility, opacity, box.
+struct Expected {
+    QString name;
+    const char* kind;
+    const char* key;
+    bool visible;
+    int opacity;
+    RectT<int> box;
+};
+
+std::vector<Expected> expectedTop()
+{
+    std::vector<Expected> out = {
+        {QStringLiteral("Background"), "pixel", "norm", true, 255, RectT<int>(0, 0, kW, kH)},
+        {QString::fromUtf8("Gruppe \xC3\x9C"), "group", "pass", true, 255, RectT<int>()}};
+    for (const ModeKey& m : kModeKeys)
+        out.push_back({QStringLiteral("mode %1").arg(m.mode), "pixel", m.key, true, 255,
+                       RectT<int>(m.mode % 5, 1, 6 + m.mode % 6, 7)});
+    out.push_back({QStringLiteral("Blend If"), "pixel", "norm", true, 255, RectT<int>(2, 2, 10, 8)});
+    return out;
+}
+
+std::vector<Expected> expectedInGroup()
+{
+    return {{QString::fromUtf8("Maske \xC3\xA4"), "pixel", "mul ", true, 127, RectT<int>(3, 2, 9, 6)},
+            {QStringLiteral("hidden"), "pixel", "scrn", false, 255, RectT<int>(0, 0, 4, 4)},
+            {QStringLiteral("Invert"), "invert", "norm", true, 255, RectT<int>()}};
+}
+
+void checkLayers(const QJsonArray& got, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(got.size(), int(expected.size()));
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const QJsonObject l = got[int(k)].toObject();
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(l[QStringLiteral("name")].toString(), e.name);
+        EXPECT_EQ(l[QStringLiteral("kind")].toString(), QLatin1String(e.kind));
+        EXPECT_EQ(l[QStringLiteral("blend")].toString(), QLatin1String(e.key));
+        EXPECT_EQ(l[QStringLiteral("visible")].toBool(), e.visible);
+        EXPECT_EQ(l[QStringLiteral("opacity")].toInt(), e.opacity);
+        if (!e.box.isEmpty()) {
+            const QJsonArray b = l[QStringLiteral("bbox")].toArray();
+            EXPECT_EQ((std::vector<int>{b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt()}),
+                      (std::vector<int>{e.box.left, e.box.top, e.box.right, e.box.bottom}));
+        }
+    }
+}
+
+const Doc::Layer* childNamed(const Doc::LayerGroup& group, const QString& name)
+{
+    for (const auto& c : group.Children())
+        if (c && c->Name() == name)
+            return c.get();
+    return nullptr;
+}
+
+} // namespace
+
+// Our layered saves in every colour space, depth and version: psd-tools reads our tree,
+// names, keys, opacity, visibility, boxes, mask and Blend If; ImageMagick our merged image;
+// our own loader gives the tree back.
+TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_the_document)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (DS::ColorSpace space : {DS::CS_Gray, DS::CS_RGB, DS::CS_CMYK, DS::CS_Lab})
+        for (int type : {DS::CT_UInt8, DS::CT_UInt16, DS::CT_Float})
+            for (const char* ext : {"psd", "psb"}) {
+                SCOPED_TRACE(testing::Message() << "space " << space << " type " << type << " " << ext);
+                const QString path = dir.filePath(QStringLiteral("rich%1_%2.%3").arg(space).arg(type).arg(ext));
+                Doc::snapshots_t states = richDocument(space, type);
+                const DS::PixelPlane composite = patternPlane(space, type == DS::CT_Float ? DS::CT_UInt8 : type,
+                                                              false, kW, kH);
+                DS::PixelPlane merged = composite;
+                if (type == DS::CT_Float)
+                    merged.setDataType(DS::CT_Float, true);
+                FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+                ASSERT_TRUE(options);
+                ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+
+                // psd-tools: the tree.
+                const ToolRun r = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("tree"), path});
+                ASSERT_EQ(r.code, 0) << r.err.toStdString();
+                const QJsonArray top = QJsonDocument::fromJson(r.out).object()[QStringLiteral("layers")].toArray();
+                checkLayers(top, expectedTop());
+                ASSERT_GE(top.size(), 2);
+                const QJsonObject group = top[1].toObject();
+                checkLayers(group[QStringLiteral("children")].toArray(), expectedInGroup());
+                const QJsonObject masked = group[QStringLiteral("children")].toArray()[0].toObject();
+                const QJsonArray maskBox = masked[QStringLiteral("mask")].toArray();
+                EXPECT_EQ((std::vector<int>{maskBox[0].toInt(), maskBox[1].toInt(), maskBox[2].toInt(),
+                                            maskBox[3].toInt()}),
+                          (std::vector<int>{3, 2, 9, 6}));
+                // Blend If ranges and the selection: the raw records.
+                const QJsonObject described = describe(QStringLiteral("composite"), bytes, QStringLiteral("x.psd"));
+                const int records = int(expectedTop().size() + expectedInGroup().size()) + 1;
+                EXPECT_EQ(described[QStringLiteral("layer_count")].toInt(), records);
+                EXPECT_EQ(described[QStringLiteral("selected")].toArray(), QJsonArray({records}));
+
+                // The masked layer's pixels at their box: the first colour channel.
+                const QJsonArray raw = recordsOf(bytes);
+                ASSERT_EQ(raw.size(), records);
+                const QJsonObject maskedRecord = raw[2].toObject();
+                const QJsonArray maskedRect = maskedRecord[QStringLiteral("rect")].toArray();
+                EXPECT_EQ(maskedRect[0].toInt(), 3);
+                EXPECT_EQ(maskedRect[3].toInt(), 6);
+                const Doc::LayerGroup& root = *states.snapshots[0].document->GetRootGroup();
+                const auto* g = dynamic_cast<const Doc::LayerGroup*>(childNamed(root, QString::fromUtf8("Gruppe \xC3\x9C")));
+                ASSERT_TRUE(g);
+                const auto* source =
+                    dynamic_cast<const Doc::RasterLayer*>(childNamed(*g, QString::fromUtf8("Maske \xC3\xA4")));
+                ASSERT_TRUE(source);
+                const int first = DS::ChannelSet::standardChannels(space, false).first();
+                DS::PixelPlane cut(DS::ChannelSet(1, first), type, SizeT<int>(6, 4));
+                cut.channelWriteOnly(first)->copy(*source->Plane()->channelReadOnly(first), RectT<int>(1, 1, 7, 5),
+                                                  Tavno::Detail::PointT<int>(0, 0));
+                bool found = false;
+                for (const QJsonValue& ch : maskedRecord[QStringLiteral("channels")].toArray())
+                    if (ch.toArray()[0].toInt() == 0) {
+                        found = true;
+                        EXPECT_EQ(ch.toArray()[2].toString().toLatin1(),
+                                  expectedChannel(cut, first, 0, space == DS::CS_CMYK).toHex());
+                    }
+                EXPECT_TRUE(found);
+
+                // ImageMagick: the merged image (integer depths, not Lab).
+                if (type != DS::CT_Float && space != DS::CS_Lab) {
+                    const char* raw = space == DS::CS_Gray ? "gray" : space == DS::CS_RGB ? "rgb" : "cmyk";
+                    const int depth = type == DS::CT_UInt8 ? 8 : 16;
+                    const ToolRun im = run(QStringLiteral("convert"),
+                                           {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                            QString::number(depth), QStringLiteral("-endian"), QStringLiteral("MSB"),
+                                            QStringLiteral("%1:-").arg(QLatin1String(raw))});
+                    ASSERT_EQ(im.code, 0) << im.err.toStdString();
+                    const DS::ChannelSet colours = DS::ChannelSet::standardChannels(space, false);
+                    QByteArray expected;
+                    if (type == DS::CT_UInt8) {
+                        for (std::uint8_t v : samplesOf<std::uint8_t>(composite, colours, DS::CT_UInt8))
+                            expected.append(char(v));
+                    } else {
+                        for (std::uint16_t v : samplesOf<std::uint16_t>(composite, colours, DS::CT_UInt16))
+                            be16(expected, v);
+                    }
+                    EXPECT_EQ(im.out.toHex(), expected.toHex());
+                }
+
+                // Our loader: the same tree, modes, opacity, visibility, mask, Blend If,
+                // invert and active layer.
+                Doc::snapshots_t back;
+                ASSERT_TRUE(registry.LoadData(path, back, nullptr)) << registry.LastError().toStdString();
+                ASSERT_EQ(back.snapshots.size(), 1u);
+                const Doc::DocumentData& loaded = *back.snapshots[0].document;
+                EXPECT_EQ(loaded.GetChannelSet().colorSpace(), space);
+                EXPECT_EQ(loaded.GetChannelType(), type);
+                const Doc::LayerGroup& lroot = *loaded.GetRootGroup();
+                ASSERT_EQ(lroot.Children().size(), root.Children().size());
+                // Children are kept top first in both trees.
+                auto a = lroot.Children().begin();
+                for (auto b = root.Children().begin(); b != root.Children().end(); ++a, ++b) {
+                    SCOPED_TRACE((*b)->Name().toStdString());
+                    EXPECT_EQ((*a)->Name(), (*b)->Name());
+                    EXPECT_EQ(int((*a)->Combiner()->Mode()), int((*b)->Combiner()->Mode()));
+                }
+                const auto* lg =
+                    dynamic_cast<const Doc::LayerGroup*>(childNamed(lroot, QString::fromUtf8("Gruppe \xC3\x9C")));
+                ASSERT_TRUE(lg);
+                ASSERT_EQ(lg->Children().size(), 3u);
+                const Doc::Layer* lm = childNamed(*lg, QString::fromUtf8("Maske \xC3\xA4"));
+                ASSERT_TRUE(lm && lm->Mask());
+                EXPECT_NEAR(lm->Combiner()->OpacityCoeff(), 127.0f / 255.0f, 1e-6f);
+                EXPECT_EQ(int(lm->Combiner()->Mode()), 11);
+                EXPECT_EQ(lm->Offset(), Tavno::Detail::PointT<int>(3, 2));
+                const Doc::Layer* lh = childNamed(*lg, QStringLiteral("hidden"));
+                ASSERT_TRUE(lh);
+                EXPECT_EQ(unsigned(lh->State()) & 1u, 0u);
+                EXPECT_TRUE(dynamic_cast<const Doc::AdjustLayer*>(childNamed(*lg, QStringLiteral("Invert"))));
+                const auto* lt = dynamic_cast<const Doc::RasterLayer*>(childNamed(lroot, QStringLiteral("Blend If")));
+                ASSERT_TRUE(lt && lt->CombinerFilter());
+                EXPECT_EQ(std::vector<std::uint8_t>(lt->CombinerFilter()->Ranges(), lt->CombinerFilter()->Ranges() + 8),
+                          std::vector<std::uint8_t>(kBlendIf, kBlendIf + 8));
+                EXPECT_EQ(back.snapshots[0].ActiveLayers().layers, std::vector<unsigned>({lt->Id()}));
+                // The masked layer's pixels came back at its box.
+                DS::PixelPlane again(DS::ChannelSet(1, first), type, SizeT<int>(6, 4));
+                again.channelWriteOnly(first)->copy(
+                    *static_cast<const Doc::RasterLayer*>(lm)->Plane()->channelReadOnly(first), RectT<int>(0, 0, 6, 4),
+                    Tavno::Detail::PointT<int>(0, 0));
+                EXPECT_EQ(expectedChannel(again, first, 0, false).toHex(), expectedChannel(cut, first, 0, false).toHex());
+            }
 }

@@ -5,6 +5,7 @@
 
 #include "PsdTestSupport.h"
 #include "LargestAllocation.h"
+#include "PsdDocumentBuilder.h"
 #include "PsdLayerBuilder.h"
 
 #include "document/MetaData.h"
@@ -481,6 +482,58 @@ TEST_F(PsdHostile, layered_files_changed_or_cut_anywhere_never_fault_or_allocate
         const int step = std::max(1, int(original.size()) / kCutsPerFile);
         for (int cut = s.layers; cut < original.size(); cut += step)
             LayeredPsd file(original.left(cut));
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+    }
+}
+
+// Our own layered saves (groups, a mask, an invert layer, Blend If; 16- and 32-bit records in
+// their own blocks with predicted deflate) changed or cut in their layer section, through every
+// entry point: read or refused with the format's messages, never a large request.
+TEST_F(PsdHostile, our_layered_saves_changed_or_cut_in_their_layer_section_never_fault_or_allocate_much)
+{
+    std::mt19937 random(20261219u);
+    struct Seed {
+        DS::ColorSpace space;
+        int type;
+        int version;
+    };
+    const Seed seeds[] = {{DS::CS_RGB, DS::CT_UInt8, 1},  {DS::CS_RGB, DS::CT_UInt16, 1}, {DS::CS_RGB, DS::CT_Float, 1},
+                          {DS::CS_RGB, DS::CT_UInt8, 2},  {DS::CS_CMYK, DS::CT_UInt16, 2}, {DS::CS_Lab, DS::CT_Float, 2}};
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(testing::Message() << seed.space << " " << seed.type << " " << seed.version);
+        FF::FileFormatPSD psd;
+        FF::FileFormatPSB psb;
+        const FF::FileFormatPSD& format = seed.version == 1 ? psd : psb;
+        Doc::snapshots_t states = richDocument(seed.space, seed.type);
+        const DS::PixelPlane plane = patternPlane(seed.space, seed.type, false, kW, kH);
+        FF::BaseCapsFlags features;
+        FF::LostFeaturesFlags lost;
+        format.CollectFeatures(states, plane, features, lost);
+        FF::FileSaveOptionsBase::ptr_t options =
+            format.CreateNativeSaveOptions(seed.space, seed.type, plane.size(), features, lost);
+        format.FinalizeSaveOptions(options, states, plane);
+        QByteArray original;
+        {
+            QBuffer buffer(&original);
+            buffer.open(QIODevice::ReadWrite);
+            options->device = &buffer;
+            ASSERT_TRUE(format.Save(options, nullptr)) << format.lastError.toStdString();
+        }
+        const Sections s(original);
+        ASSERT_GT(s.image - s.layers, 100);
+        LargestAllocation::reset();
+        for (int k = 0; k < kMutantsPerFile / 4; ++k) {
+            QByteArray mutant = original;
+            for (int c = 1 + int(random() % 4); c > 0; --c) {
+                const int at = s.layers + int(random() % unsigned(s.image - s.layers));
+                mutant[at] = (random() % 2) ? char(random() & 0xFF) : char(0xFF);
+            }
+            readEverything(mutant);
+        }
+        const int step = std::max(1, (s.image - s.layers) / (kCutsPerFile / 4));
+        for (int cut = s.layers; cut < s.image; cut += step)
+            readEverything(original.left(cut));
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
     }

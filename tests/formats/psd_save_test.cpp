@@ -5,6 +5,7 @@
 #include "PsdLayerBuilder.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/AdjustLayer.h"
 #include "document/Adjustment.h"
 #include "document/LayerCombinerFilter.h"
@@ -731,4 +732,43 @@ TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_th
                     Tavno::Detail::PointT<int>(0, 0));
                 EXPECT_EQ(expectedChannel(again, first, 0, false).toHex(), expectedChannel(cut, first, 0, false).toHex());
             }
+}
+
+// The save, the conversion of its merged image among it, gives the same bytes on one thread
+// and on sixteen.
+TEST_F(PsdSave, a_layered_save_gives_the_same_bytes_on_any_thread_count)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    QByteArray saved[2];
+    const int threads[2] = {1, 16};
+    for (int k = 0; k < 2; ++k) {
+        Tavno::Tasks::ScopedThreadCount guard(threads[k]);
+        Doc::snapshots_t states = richDocument(DS::CS_RGB, DS::CT_UInt16);
+        // A 64-bit merged image: the framework converts it before the save.
+        const DS::PixelPlane merged = patternPlane(DS::CS_RGB, DS::CT_Double, false, kW, kH);
+        const QString path = dir.filePath(QStringLiteral("t%1.psd").arg(threads[k]));
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        saved[k] = f.readAll();
+    }
+    ASSERT_GT(saved[0].size(), 1000);
+    EXPECT_TRUE(saved[0] == saved[1]);
+    // The 64-bit merged image made a 32-bit file, and the 16-bit layers went into it at 32 bits:
+    // psd-tools decodes every record's channels to 4-byte samples.
+    EXPECT_EQ(rd16(saved[0], 22), 32u);
+    const QJsonArray records = recordsOf(saved[0]);
+    ASSERT_FALSE(records.isEmpty());
+    for (const QJsonValue& r : records) {
+        const QJsonArray rect = r.toObject()[QStringLiteral("rect")].toArray();
+        const int pixels = (rect[2].toInt() - rect[0].toInt()) * (rect[3].toInt() - rect[1].toInt());
+        for (const QJsonValue& ch : r.toObject()[QStringLiteral("channels")].toArray())
+            if (ch.toArray()[0].toInt() != -2 && pixels > 0)
+                EXPECT_EQ(QByteArray::fromHex(ch.toArray()[2].toString().toLatin1()).size(), 4 * pixels)
+                    << r.toObject()[QStringLiteral("name")].toString().toStdString();
+    }
 }

@@ -272,11 +272,12 @@ bool FileFormatPSD::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
         if (alpha || layered) {
             psd.layers.assign(o->layers.begin(), o->layers.end());
             psd.selectedLayerIds = o->layerIds;
-            // Records of 64-bit layers travel at the file's 32 bits.
+            // Layer samples at the file's depth (64-bit layers at 32 bits): the records' blocks
+            // and their readers go by the header's depth.
             for (PSDLayerStruct& record : psd.layers)
                 for (ChannelStruct& c : record.channels)
-                    if (c.data && c.data->type() == CT_Double)
-                        c.data = DataChannel::shared_ptr_t(new DataChannel(*c.data, CT_Float));
+                    if (c.data && c.data->type() != type)
+                        c.data = DataChannel::shared_ptr_t(new DataChannel(*c.data, type));
         }
         if (alpha) {
             psd.alphaIdentifiers = {0u};

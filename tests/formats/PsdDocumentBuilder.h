@@ -99,7 +99,7 @@ inline const std::uint8_t kBlendIf[8] = {10, 20, 200, 255, 0, 5, 250, 255};
 inline constexpr int kW = 12, kH = 8;
 
 // Background; a pass-through group (a masked multiply layer at half opacity, a hidden screen
-// layer, an invert layer); a layer per further mode; a Blend If layer on top, active.
+// layer that leaves its first colour channel out of blending, an invert layer); a layer per further mode; a Blend If layer on top, active.
 inline Doc::snapshots_t richDocument(DS::ColorSpace space, int type)
 {
     Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
@@ -125,11 +125,18 @@ inline Doc::snapshots_t richDocument(DS::ColorSpace space, int type)
     const std::uint8_t on = 255;
     mask->fillRect(RectT<int>(3, 2, 9, 6), &on);
     masked->SetMask(mask);
+    DS::ChannelSet withMask = DS::ChannelSet::standardChannels(space, true);
+    withMask.add(DS::Mask);
+    masked->SetBlendChannels(withMask);
     d->internalAddLayer(masked, gid, 0, Doc::IM_Above);
 
     Doc::shared_ptr<Doc::Layer> hidden =
         spaceLayer(QStringLiteral("hidden"), space, type, kW, kH, RectT<int>(0, 0, 4, 4), 2);
     hidden->SetCommonVisible(false);
+    // Blending restricted: the first colour channel takes no part.
+    DS::ChannelSet restricted = DS::ChannelSet::standardChannels(space, true);
+    restricted.remove(restricted.first());
+    hidden->SetBlendChannels(restricted);
     setMode(*hidden, 21);
     d->internalAddLayer(hidden, gid, 0, Doc::IM_Above);
 

@@ -637,6 +637,7 @@ TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_th
                 EXPECT_EQ((std::vector<int>{maskBox[0].toInt(), maskBox[1].toInt(), maskBox[2].toInt(),
                                             maskBox[3].toInt()}),
                           (std::vector<int>{3, 2, 9, 6}));
+                EXPECT_FALSE(masked[QStringLiteral("mask_disabled")].toBool());
                 // Blend If ranges and the selection: the raw records.
                 const QJsonObject described = describe(QStringLiteral("composite"), bytes, QStringLiteral("x.psd"));
                 const int records = int(expectedTop().size() + expectedInGroup().size()) + 1;
@@ -719,6 +720,8 @@ TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_th
                 const Doc::Layer* lh = childNamed(*lg, QStringLiteral("hidden"));
                 ASSERT_TRUE(lh);
                 EXPECT_EQ(unsigned(lh->State()) & 1u, 0u);
+                EXPECT_FALSE(lh->BlendChannels().contains(first));
+                EXPECT_TRUE(lm->BlendChannels().contains(DS::Mask));
                 EXPECT_TRUE(dynamic_cast<const Doc::AdjustLayer*>(childNamed(*lg, QStringLiteral("Invert"))));
                 const auto* lt = dynamic_cast<const Doc::RasterLayer*>(childNamed(lroot, QStringLiteral("Blend If")));
                 ASSERT_TRUE(lt && lt->CombinerFilter());

@@ -238,9 +238,11 @@ TEST_F(PsdSave, a_colour_space_the_format_lacks_is_refused_with_its_own_reason_b
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     options->device = &buffer;
+    MessageCapture messages;
     EXPECT_FALSE(format.Save(options, nullptr));
     EXPECT_EQ(format.lastError, QStringLiteral("Unsupported color space!"));
     EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(messages.critical.isEmpty());
 }
 
 // 64-bit samples have no writer: the file is a 32-bit one of the clamped values, the merged

@@ -225,8 +225,7 @@ bool FileFormatPSD::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
     const ColorSpace space = o->plane.channelSet(CF_Color).colorSpace();
     const unsigned short mode = colorModeOf(space);
     if (mode == 0) {
-        // Refused before a byte is written, and with its own reason, not the last one.
-        qCritical("FileFormatPSD::Save() : Unsupported color space\n");
+        // Refused before a byte is written, unlogged, with its own reason rather than the last.
         lastError = FormatText("Unsupported color space!");
         return false;
     }

@@ -9,9 +9,11 @@
 // --tiff sets the TIFF save options: compression (1, 5, 7, 8, 32773), quality, planar (1, 2),
 // division (0 scanlines, 1 strips, 2 tiles), rows, tile (WxH), order (II, MM).
 //
-// The saved image is the current state's single raster layer (what the image formats load);
-// a document of several layers is refused until a composite is offered here. The save-option
-// records read and write their choices in a settings store of this run only.
+// The saved image is the current state's single raster layer (what the image formats load).
+// A document of several layers (a layered PSD) is saved with its layers, and the merged image
+// the file carries, read through the registry as a plane, is the composite of the save: the
+// program has no compositor of its own. The save-option records read and write their choices
+// in a settings store of this run only.
 // Exit code 0 on success, 1 for a usage error, 2 when loading fails, 3 when saving fails.
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
@@ -116,10 +118,16 @@ int main(int argc, char** argv)
     const double loadMs = msSince(loadStart);
     const double loadPeak = BenchMemory::peakMiB();
 
-    const Tavno::DataStorage::PixelPlane plane = singleLayerPlane(states);
+    Tavno::DataStorage::PixelPlane plane = singleLayerPlane(states);
+    double compositeMs = -1;
     if (plane.width() <= 0) {
-        std::fprintf(stderr, "the document has not exactly one raster layer\n");
-        return 3;
+        const Clock::time_point compositeStart = Clock::now();
+        Doc::shared_ptr<Doc::MetaData> meta;
+        if (!registry.LoadPlane(args[0], plane, meta, nullptr, nullptr) || plane.width() <= 0) {
+            std::fprintf(stderr, "the document has no single raster layer and no merged image\n");
+            return 3;
+        }
+        compositeMs = msSince(compositeStart);
     }
     const Clock::time_point saveStart = Clock::now();
     FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(args[1], states, plane);
@@ -152,6 +160,8 @@ int main(int argc, char** argv)
     options = nullptr;
     const double saveMs = msSince(saveStart);
     std::printf("%-8s %10.1f ms  peak %8.1f MiB\n", "load", loadMs, loadPeak);
+    if (compositeMs >= 0)
+        std::printf("%-8s %10.1f ms\n", "merged", compositeMs);
     std::printf("%-8s %10.1f ms  peak %8.1f MiB\n", "save", saveMs, BenchMemory::peakMiB());
     std::printf("threads  %d  size %d x %d\n", Tavno::Tasks::threadCount(), plane.width(), plane.height());
     return 0;

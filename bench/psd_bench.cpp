@@ -1,15 +1,26 @@
-// PSD composite reading on a 24-megapixel RGB photograph saved by ImageMagick with ten layers
-// and PackBits rows, each beside its peers doing the same work in the same run:
+// PSD reading and writing on a 24-megapixel RGB photograph saved by ImageMagick with ten layers
+// and PackBits rows, each beside its peers doing the same work in the same run.
+// The merged image:
 //   the format's LoadPlane (merged image only, layers skipped)         in this process
 //   mattecore_convert --psd, loading through the registry              as a process
 //   ImageMagick's convert 'f.psd[0]' to a raw RGB file                 as a process
 //   psd-tools' PSDImage.open(f).topil() (Debian's python3)             as a process
-// The reader runs on the calling thread; the process figures include starting the process.
-// Peak memory: this process's resident peak after our loads; each process's own resident peak
-// as /usr/bin/time reports it.
+// The layered document, read and written whole:
+//   the format's LoadData (the layer tree with every layer's pixels)   in this process
+//   a layered save of that document through the registry              in this process
+//   mattecore_convert --psd f.psd out.psd (LoadData, merged image, save) as a process
+//   ImageMagick's convert f.psd out.psd (every layer read and written)  as a process
+//   psd-tools: open, every layer's topil(), save                        as a process
+// The readers and writers run on the calling thread; the process figures include starting the
+// process. Peak memory: this process's resident peak after our work; each process's own
+// resident peak as /usr/bin/time reports it.
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
 #include "formats/psd/FileFormatPSD.h"
 
 #include "BenchImages.h"
@@ -157,9 +168,98 @@ void BM_PsdTools_Topil(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
 }
 
+void BM_LoadData_Ours(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("convert could not make the file");
+        return;
+    }
+    FF::FileFormatPSD format;
+    for (auto _ : state) {
+        QFile file(path);
+        Tavno::Document::snapshots_t states;
+        if (!format.LoadData(&file, states, nullptr) || states.snapshots.empty() ||
+            states.snapshots[0].document->GetRootGroup()->Children().size() < std::size_t(kLayers))
+            state.SkipWithError("layered load failed");
+        benchmark::DoNotOptimize(states);
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+    state.counters["peak_MiB"] = BenchMemory::peakMiB();
+}
+
+// The loaded document and its merged image saved as a layered PSD through the registry.
+void BM_SaveLayered_Ours(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    FF::FileFormatManager registry(false, true, false, false, false);
+    registry.SetSilentMode(true);
+    Tavno::Document::snapshots_t states;
+    PixelPlane merged;
+    Tavno::Document::shared_ptr<Tavno::Document::MetaData> meta;
+    if (path.isEmpty() || !registry.LoadData(path, states, nullptr) ||
+        !registry.LoadPlane(path, merged, meta, nullptr, nullptr)) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    const QString out = Folder().filePath(QStringLiteral("ours_layered.psd"));
+    for (auto _ : state) {
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(out, states, merged);
+        if (!options || !registry.Save(options, nullptr))
+            state.SkipWithError("save failed");
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+    state.counters["peak_MiB"] = BenchMemory::peakMiB();
+    state.counters["bytes"] = double(QFile(out).size());
+}
+
+void BM_Layered_MattecoreConvert(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString out = Folder().filePath(QStringLiteral("convert_layered.psd"));
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
+            state.SkipWithError("mattecore_convert failed");
+    state.counters["peak_MiB"] = peak;
+}
+
+void BM_Layered_ImageMagick_Convert(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString out = Folder().filePath(QStringLiteral("magick_layered.psd"));
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral("convert"), {path, out})) < 0)
+            state.SkipWithError("convert failed");
+    state.counters["peak_MiB"] = peak;
+}
+
+void BM_Layered_PsdTools(benchmark::State& state)
+{
+    const QString& path = PsdFile();
+    const QString out = Folder().filePath(QStringLiteral("psdtools_layered.psd"));
+    const QString script = QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                                          "p = PSDImage.open(sys.argv[1])\n"
+                                          "for layer in p.descendants():\n"
+                                          "    image = layer.topil()\n"
+                                          "    image is None or image.tobytes()\n"
+                                          "p.save(sys.argv[2])\n");
+    double peak = 0;
+    for (auto _ : state)
+        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path, out})) < 0)
+            state.SkipWithError("psd-tools failed");
+    state.counters["peak_MiB"] = peak;
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadPlane_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Registry_MattecoreConvert)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImageMagick_Convert)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PsdTools_Topil)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadData_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveLayered_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Layered_MattecoreConvert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Layered_ImageMagick_Convert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Layered_PsdTools)->Unit(benchmark::kMillisecond)->Iterations(2);

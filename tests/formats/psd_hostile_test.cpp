@@ -5,6 +5,8 @@
 
 #include "PsdTestSupport.h"
 #include "LargestAllocation.h"
+#include "PsdDocumentBuilder.h"
+#include "PsdLayerBuilder.h"
 
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
@@ -13,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 using namespace PsdTest;
@@ -346,5 +350,191 @@ TEST_F(PsdHostile, thirty_thousand_square_over_a_hundred_bytes_fails_at_once)
         EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20);
+    }
+}
+
+namespace {
+
+// A layer with transparency and red, green and blue over a w × h rectangle of raw samples.
+LayerRecord hostileLayer(const QByteArray& name, int w = 3, int h = 2)
+{
+    LayerRecord r;
+    r.bottom = h;
+    r.right = w;
+    r.name = name;
+    for (int c = -1; c < 3; ++c)
+        r.channels.push_back({std::int16_t(c), rawChannel(QByteArray(w * h, char(0x40 + c)))});
+    return r;
+}
+
+} // namespace
+
+TEST_F(PsdHostile, forged_layer_records_hold_no_pixels_they_cannot_have_and_keep_their_neighbours)
+{
+    struct Forge {
+        const char* name;
+        std::function<void(LayerRecord&)> forge;
+        // The forged record's first channel holds no pixels.
+        bool empty;
+    };
+    const Forge forges[] = {
+        {"rect_30000_square", [](LayerRecord& r) { r.bottom = r.right = 30000; }, true},
+        {"rect_negative_width", [](LayerRecord& r) { r.left = 10; }, true},
+        {"rect_corners_at_int_limits",
+         [](LayerRecord& r) {
+             r.left = std::numeric_limits<std::int32_t>::min();
+             r.right = std::numeric_limits<std::int32_t>::max();
+         },
+         true},
+        {"channel_length_all_ones", [](LayerRecord& r) { r.channels[0].declared = 0xFFFFFFFFLL; }, false},
+        {"extra_blocks_past_their_end", [](LayerRecord& r) { r.blocks = tagged("luni", u32(0x7FFFFFFF)); }, false},
+        {"luni_count_beyond_its_block", [](LayerRecord& r) { r.blocks = tagged("luni", u32(0x7FFFFFFF) + "ab"); },
+         false},
+        {"block_longer_than_extra_data",
+         [](LayerRecord& r) {
+             QByteArray b = tagged("brst", u32(1));
+             put32(b, 8, 0x7FFFFFF0u);
+             r.blocks = b + tagged("lnsr", QByteArray("cont"));
+         },
+         false},
+        {"ranges_of_many_channels", [](LayerRecord& r) { r.ranges = QByteArray(8 * 200, '\x10'); }, false},
+    };
+    for (const Forge& f : forges) {
+        SCOPED_TRACE(f.name);
+        LayerRecord forged = hostileLayer("forged");
+        f.forge(forged);
+        const std::vector<LayerRecord> records = {hostileLayer("below"), forged, hostileLayer("above")};
+        LargestAllocation::reset();
+        LayeredPsd file(layeredFile(layerSection(layerRecords(records, 1), 1)));
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+        ASSERT_EQ(file.psd.layers.size(), 3u);
+        EXPECT_EQ(file.psd.layers[0].name, QStringLiteral("below"));
+        EXPECT_EQ(file.psd.layers[2].name, QStringLiteral("above"));
+        // The record below keeps its pixels whatever the forged one says.
+        ASSERT_TRUE(file.psd.layers[0].channels[1].data);
+        std::vector<std::uint8_t> red(6);
+        DS::getData(*file.psd.layers[0].channels[1].data, Tavno::Detail::RectT<int>(0, 0, 3, 2), red.data(), 3);
+        EXPECT_EQ(red, std::vector<std::uint8_t>(6, 0x40));
+        const FF::ChannelStruct& first = file.psd.layers[1].channels[0];
+        if (f.empty) {
+            ASSERT_TRUE(first.data);
+            EXPECT_EQ(std::int64_t(first.data->width()) * first.data->height(), 0);
+        }
+    }
+}
+
+TEST_F(PsdHostile, damaged_layer_sections_end_the_list_without_reading_misplaced_data)
+{
+    // A record signature that is not "8BIM": the records before it stay, without pixels.
+    LayerRecord bad = hostileLayer("bad");
+    bad.signature = "XXXX";
+    {
+        LayeredPsd file(layeredFile(layerSection(layerRecords({hostileLayer("kept"), bad}, 1), 1)));
+        ASSERT_EQ(file.psd.layers.size(), 1u);
+        EXPECT_TRUE(file.psd.damagedRecords);
+        for (const FF::ChannelStruct& c : file.psd.layers[0].channels)
+            EXPECT_FALSE(c.data);
+    }
+    // A mask length the mask fields cannot fit in, and a count of records the section cannot hold.
+    LayerRecord shortMask = hostileLayer("mask");
+    shortMask.mask = QByteArray(5, '\0');
+    for (const QByteArray& info :
+         {layerRecords({shortMask}, 1), layerRecords({hostileLayer("one")}, 1, 32767), layerRecords({}, 2, -32768)}) {
+        LargestAllocation::reset();
+        LayeredPsd file(layeredFile(layerSection(info, 1)));
+        EXPECT_FALSE(file.read);
+        EXPECT_LE(file.psd.layers.size(), 1u);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+    }
+}
+
+TEST_F(PsdHostile, layered_files_changed_or_cut_anywhere_never_fault_or_allocate_much)
+{
+    const QString layerPath = dir.filePath(QStringLiteral("layer.ppm"));
+    writeFile(layerPath, toPnm(photo(19, 13, 3, 5), 19, 13, 3));
+    std::mt19937 random(20261218u);
+    for (const char* name : {"layers.psd", "layers.psb"}) {
+        SCOPED_TRACE(name);
+        const QString target = dir.filePath(QString::fromLatin1(name));
+        const QStringList args{QStringLiteral("-size"),  QStringLiteral("24x20"), QStringLiteral("xc:#336699"),
+                               QStringLiteral("("),      layerPath,               QStringLiteral("-alpha"),
+                               QStringLiteral("set"),    QStringLiteral("-repage"), QStringLiteral("+2+3"),
+                               QStringLiteral(")"),      layerPath,               QStringLiteral("-depth"),
+                               QStringLiteral("8"),
+                               (target.endsWith(QLatin1String(".psb")) ? QStringLiteral("PSB:") : QString()) + target};
+        ASSERT_EQ(run(QStringLiteral("convert"), args).code, 0);
+        const QByteArray original = readFile(target);
+        const Sections s(original);
+        LargestAllocation::reset();
+        for (int k = 0; k < kMutantsPerFile; ++k) {
+            QByteArray mutant = original;
+            for (int c = 1 + int(random() % 4); c > 0; --c) {
+                const int at = s.layers + int(random() % unsigned(std::max(1, s.image - s.layers)));
+                if (random() % 2)
+                    mutant[at] = char(random() & 0xFF);
+                else
+                    mutant[at] = char(0xFF);
+            }
+            LayeredPsd file(mutant);
+        }
+        const int step = std::max(1, int(original.size()) / kCutsPerFile);
+        for (int cut = s.layers; cut < original.size(); cut += step)
+            LayeredPsd file(original.left(cut));
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+    }
+}
+
+// Our own layered saves (groups, a mask, an invert layer, Blend If; 16- and 32-bit records in
+// their own blocks with predicted deflate) changed or cut in their layer section, through every
+// entry point: read or refused with the format's messages, never a large request.
+TEST_F(PsdHostile, our_layered_saves_changed_or_cut_in_their_layer_section_never_fault_or_allocate_much)
+{
+    std::mt19937 random(20261219u);
+    struct Seed {
+        DS::ColorSpace space;
+        int type;
+        int version;
+    };
+    const Seed seeds[] = {{DS::CS_RGB, DS::CT_UInt8, 1},  {DS::CS_RGB, DS::CT_UInt16, 1}, {DS::CS_RGB, DS::CT_Float, 1},
+                          {DS::CS_RGB, DS::CT_UInt8, 2},  {DS::CS_CMYK, DS::CT_UInt16, 2}, {DS::CS_Lab, DS::CT_Float, 2}};
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(testing::Message() << seed.space << " " << seed.type << " " << seed.version);
+        FF::FileFormatPSD psd;
+        FF::FileFormatPSB psb;
+        const FF::FileFormatPSD& format = seed.version == 1 ? psd : psb;
+        Doc::snapshots_t states = richDocument(seed.space, seed.type);
+        const DS::PixelPlane plane = patternPlane(seed.space, seed.type, false, kW, kH);
+        FF::BaseCapsFlags features;
+        FF::LostFeaturesFlags lost;
+        format.CollectFeatures(states, plane, features, lost);
+        FF::FileSaveOptionsBase::ptr_t options =
+            format.CreateNativeSaveOptions(seed.space, seed.type, plane.size(), features, lost);
+        format.FinalizeSaveOptions(options, states, plane);
+        QByteArray original;
+        {
+            QBuffer buffer(&original);
+            buffer.open(QIODevice::ReadWrite);
+            options->device = &buffer;
+            ASSERT_TRUE(format.Save(options, nullptr)) << format.lastError.toStdString();
+        }
+        const Sections s(original);
+        ASSERT_GT(s.image - s.layers, 100);
+        LargestAllocation::reset();
+        for (int k = 0; k < kMutantsPerFile / 4; ++k) {
+            QByteArray mutant = original;
+            for (int c = 1 + int(random() % 4); c > 0; --c) {
+                const int at = s.layers + int(random() % unsigned(s.image - s.layers));
+                mutant[at] = (random() % 2) ? char(random() & 0xFF) : char(0xFF);
+            }
+            readEverything(mutant);
+        }
+        const int step = std::max(1, (s.image - s.layers) / (kCutsPerFile / 4));
+        for (int cut = s.layers; cut < s.image; cut += step)
+            readEverything(original.left(cut));
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
     }
 }

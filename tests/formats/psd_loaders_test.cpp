@@ -258,7 +258,7 @@ TEST_F(PsdLoaders, a_refused_device_leaves_the_recognition_error_and_no_log_line
     EXPECT_FALSE(format.LoadThumbnail(&d.buffer, image, 64, nullptr));
     EXPECT_EQ(format.lastError, QStringLiteral("Bad File Format"));
     EXPECT_TRUE(messages.critical.isEmpty());
-    // Saving is not offered yet.
+    // No options, nothing to save.
     EXPECT_FALSE(format.Save(FF::FileSaveOptionsBase::ptr_t(), nullptr));
 }
 

@@ -55,22 +55,24 @@ long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
 {
     if (n <= 0)
         return 0;
-    long long written = 0;
+    // The coded row is gathered and handed to the stream in one write: a byte at a time costs
+    // more than the coding itself on large images.
+    std::vector<unsigned char>& out = encoded_;
+    out.clear();
+    out.reserve(std::size_t(n + (n + 127) / 128 + 1));
     long long i = 0;
     while (i < n) {
         if (i == n - 1) {
-            stream->PutChar(0);
-            stream->PutChar(row[i]);
-            written += 2;
+            out.push_back(0);
+            out.push_back(row[i]);
             break;
         }
         if (row[i] == row[i + 1]) {
             long long k = 2;
             while (k < 128 && i + k < n && row[i + k] == row[i])
                 ++k;
-            stream->PutChar(static_cast<unsigned char>(1 - k));
-            stream->PutChar(row[i]);
-            written += 2;
+            out.push_back(static_cast<unsigned char>(1 - k));
+            out.push_back(row[i]);
             i += k;
             continue;
         }
@@ -88,12 +90,13 @@ long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
                 break;
             ++m;
         }
-        stream->PutChar(static_cast<unsigned char>(m - 1));
-        for (long long k = 0; k < m; ++k)
-            stream->PutChar(row[i + k]);
-        written += m + 1;
+        out.push_back(static_cast<unsigned char>(m - 1));
+        out.insert(out.end(), row + i, row + i + m);
         i += m;
     }
+    const long long written = static_cast<long long>(out.size());
+    if (stream->WriteBuffer(out.data(), written) != written)
+        ThrowFormatError("Write error!");
     return written;
 }
 

@@ -33,6 +33,8 @@ private:
     std::vector<unsigned char> window_;
     std::vector<std::uint16_t> scratch16_;
     std::vector<std::uint32_t> scratch32_;
+    // One coded row before it is written.
+    std::vector<unsigned char> encoded_;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -4,13 +4,21 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "core/qimage/Thumbnails.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
 #include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
+#include "formats/FileFormatError.h"
 #include "formats/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/psd/PsdFileStruct.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 
@@ -183,6 +191,90 @@ bool FileFormatPSD::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
     });
 }
 
+bool FileFormatPSD::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& states, ProgressData* progress) const
+{
+    if (!CanLoadFile(dev))
+        return false;
+    return Guarded("FileFormatPSD", "LoadData", [&] {
+        PsdFileStruct psd(dev, 1);
+        psd.textLayers = (unsigned(loadCapabilities) & 2u) != 0;
+        psd.StartProgress(progress);
+        PContainerNode root;
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(kColorModeOffset);
+        psd.ReadImageResources(psd.imageResourcesOffset, root);
+        const bool recordsRead = psd.ReadLayerAndMaskInfo(psd.layerMaskOffset);
+        // The section reader ends quietly on a cancel; the load must not pass for complete.
+        if (progress && progress->isCancelled())
+            ThrowFormatError("Canceled by user");
+        // Records after which the list could not be followed hold no trustworthy pixels: the
+        // merged image stands in for them.
+        if (psd.damagedRecords || !recordsRead)
+            psd.layers.clear();
+        ProfileRef profile;
+        if (!psd.LoadICCProfile(profile))
+            profile = defaultProfile(psd.colorSpace);
+        QImage thumbnail;
+        {
+            PixelPlane preview;
+            if (psd.LoadThumbnail(preview, kThumbnailSize, nullptr))
+                ThumbnailToQImage(thumbnail, preview, int(kThumbnailSize));
+        }
+        addFileValues(root, psd);
+        MetaDataRef metaData(new Tavno::Document::MetaData);
+        NodeContainerToMetaData(metaData, root);
+
+        Tavno::Document::shared_ptr<Tavno::Document::DocumentData> document(new Tavno::Document::DocumentData);
+        const ChannelSet channels = ChannelSet::standardChannels(psd.colorSpace, true);
+        document->SetChannelSet(channels);
+        document->SetChannelType(psd.channelType);
+        document->SetSize(Tavno::Detail::SizeT<int>(int(psd.width), int(psd.height)));
+        document->SetProfile(profile);
+        document->SetMetaData(metaData);
+
+        Tavno::Document::ActiveLayers active;
+        if (!psd.layers.empty()) {
+            // The composite is not read here, yet every file carries one: a document larger than
+            // any data of this file could encode is damaged, before planes of its size are made.
+            if (std::uint64_t(psd.width) * psd.height > PsdFileStruct::kMaxExpansion * std::uint64_t(dev->size()))
+                ThrowFormatError("Damaged file!");
+            std::size_t current = 0;
+            psd.GetLayers(*document, current, active, nullptr);
+            if (!thumbnail.isNull())
+                document->UpdateThumbnail(Tavno::Document::TT_Layer, 0, thumbnail, QString());
+        } else {
+            PixelPlane::ptr_t plane(new PixelPlane);
+            if (!thumbnail.isNull()) {
+                psd.ReadScaledImage(*plane, 1);
+            } else {
+                PixelPlane preview;
+                psd.ReadImage(*plane, preview, 512);
+                preview.setProfile(profile);
+                ThumbnailToQImage(thumbnail, preview, int(kThumbnailSize));
+            }
+            CheckMonotone(*plane);
+            Tavno::Document::shared_ptr<Tavno::Document::Layer> made(new Tavno::Document::RasterLayer);
+            auto* raster = static_cast<Tavno::Document::RasterLayer*>(made.get());
+            raster->SetLayerLocks(Tavno::Document::LayerLocks(5));
+            raster->SetName(QCoreApplication::translate("Document", "Background"));
+            raster->SetBlendChannels(channels);
+            raster->SetPlane(plane);
+            raster->SetCombiner(
+                Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner>(new Tavno::Document::LayerCombiner));
+            const unsigned id = document->internalAddLayer(made, 0, 0, Tavno::Document::IM_Above);
+            active.SetSingleActiveLayer(id);
+            if (!thumbnail.isNull()) {
+                document->UpdateThumbnail(Tavno::Document::TT_Layer, 0, thumbnail, QString());
+                raster->UpdateThumbnail(thumbnail, false, QString());
+            }
+        }
+        Tavno::Document::SnapshotInfo snapshot(document, QString());
+        snapshot.SetActiveLayers(active);
+        states.snapshots.push_back(snapshot);
+        return true;
+    });
+}
+
 bool FileFormatPSD::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
 {
     if (!CanLoadFile(dev) || !metaData)
@@ -256,13 +348,6 @@ FileSaveOptionsBase::ptr_t FileFormatPSD::CreateSaveOptions(ColorSpace space, in
                                                             BaseCapsFlags features, LostFeaturesFlags lost) const
 {
     return CreateSaveOptionsOf(eFilePSD, this, space, type, size, features, lost, true);
-}
-
-bool FileFormatPSD::Save(const FileSaveOptionsBase::ptr_t&, ProgressData*) const
-{
-    // The layered writer is not built yet.
-    lastError = FormatText("Bad File Format");
-    return false;
 }
 
 FileFormatPSB::FileFormatPSB() = default;

@@ -7,8 +7,9 @@ namespace Tavno::Document::FileFormat {
 // Photoshop documents (version 1), offered only by a registry built with the PSD group. Both
 // this class and FileFormatPSB read PSD and PSB files alike: header, image resources
 // (resolution, guides, profile, EXIF, IPTC, thumbnail) and the merged image as one plane.
-// Layered loading and saving are not offered yet: LoadData is the framework's single-plane
-// default and Save refuses with "Bad File Format".
+// LoadData gives the layer tree of the layer records, or a locked background of the merged
+// image when the file has none. A save writes Gray, RGB, CMYK or Lab at 8, 16 or 32 bits, with
+// the layer records the options were finalised with and the merged image.
 class FileFormatPSD : public FileFormatBase {
 public:
     FileFormatPSD();
@@ -28,6 +29,8 @@ public:
     bool LoadPlane(QIODevice* dev, Tavno::DataStorage::PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,
                    QImage* thumbnail, Tavno::DataStorage::ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const override;
+    bool LoadData(QIODevice* dev, Tavno::Document::snapshots_t& states,
+                  Tavno::DataStorage::ProgressData* progress) const override;
     bool GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const override;
     std::list<Tavno::Detail::SizeT<int>> GetThumbnailSizes(QIODevice* dev) const override;
     bool LoadThumbnail(QIODevice* dev, QImage& image, unsigned int size,
@@ -38,6 +41,20 @@ public:
     FileSaveOptionsBase::ptr_t CreateSaveOptions(Tavno::DataStorage::ColorSpace space, int type,
                                                  const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
                                                  LostFeaturesFlags lost) const override;
+    using FileFormatBase::CollectFeatures;
+    // The framework's collection, then maker data: sections the file does not keep (a "TAVNO"
+    // section of guides alone is kept, "TEXT" is not).
+    void CollectFeatures(const Tavno::DataStorage::PixelPlane& plane, const ProfileRef& profile,
+                         const MetaDataRef& metaData, BaseCapsFlags& features, LostFeaturesFlags& lost) const override;
+    // The current state's layer records and selected ids when layers or alpha are kept.
+    void FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::Document::snapshots_t& states,
+                             const Tavno::DataStorage::PixelPlane& plane) const override;
+    // With alpha kept, the plane becomes one layer record (id 1, selected).
+    void FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::DataStorage::PixelPlane& plane,
+                             const ProfileRef& profile, const MetaDataRef& metaData) const override;
+    // Header, colour mode data, resources, layer and mask information, merged image. A colour
+    // space other than Gray, RGB, CMYK or Lab is refused before anything is written; 64-bit
+    // samples are written as 32-bit floats.
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
 };
 

@@ -22,11 +22,16 @@ class cProfile;
 namespace Tavno::DataStorage {
 class DataChannel;
 class PixelPlane;
+class ChannelSet;
 class ProgressData;
 } // namespace Tavno::DataStorage
 namespace Tavno::Document {
 class MetaData;
-}
+class DocumentData;
+class Layer;
+class LayerGroup;
+struct ActiveLayers;
+} // namespace Tavno::Document
 
 namespace Tavno::Document::FileFormat {
 
@@ -147,6 +152,64 @@ public:
     // ---- layer and mask information ----
     // Reads the section length alone and sets the image data offset behind the section.
     bool SkipLayerAndMaskInfo(unsigned long long offset);
+    // The whole section: records appended to layers, channels decoded. Sets the image data
+    // offset first; false for an empty section or one that cannot be read (never throws).
+    bool ReadLayerAndMaskInfo(unsigned long long offset);
+    // Each returns the bytes it covers by the declared lengths; none reads past end.
+    std::uint64_t ReadLayerInfo(std::uint64_t end);
+    std::uint64_t ReadLayerStruct(std::uint64_t end);
+    // The channel data of the records from index first on.
+    std::uint64_t ReadLayerData(std::size_t first, std::uint64_t end);
+    std::uint32_t ReadGlobalLayerMaskInfo(std::uint64_t end);
+    std::uint64_t ReadAdditionalLayerInfo(std::uint64_t size);
+    // ---- writing the layer and mask information from layers ----
+    // The whole section at the current position; the lengths are patched once known. Every
+    // write returns the bytes written; a short write throws "Write error!".
+    bool WriteLayerAndMaskInfo();
+    std::uint64_t WriteLayerInfo();
+    std::uint64_t WriteGlobalLayerMaskInfo();
+    std::uint64_t WriteAdditionalLayerInfo();
+    std::uint64_t WriteLayerStruct();
+    std::uint64_t WriteExtraData(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerMaskData(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    std::uint64_t WriteLayerName(const QString& name);
+    std::uint64_t WriteLayerTags(const PSDLayerStruct& record);
+    // Every record's channels; each channel's written size becomes its data length.
+    std::uint64_t WriteLayerData(ePSDCompression compression);
+
+    // ---- writing the merged image ----
+    // The image data section at the current position: the compression word, for PackBits a
+    // count table patched after the rows, then every row of the colour channels (and Alpha
+    // when alpha is set) in ascending channel id, Convert applied with the channel's place.
+    // One progress step per row; a cancelled progress throws "Canceled by user".
+    template <class T, class Convert>
+    void WriteImage(const Tavno::DataStorage::PixelPlane& plane, bool alpha, ePSDCompression compression,
+                    Tavno::DataStorage::ProgressData* progress);
+
+    // ---- document layers from the records ----
+    // The records from current on become children of group (the root when null), up to the
+    // folder record that closes it; current is left on that record or at the end.
+    void GetLayers(Tavno::Document::DocumentData& document, std::size_t& current,
+                   Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group);
+    void GetLayerGroup(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                       Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group);
+    void GetRasterLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                        Tavno::Document::ActiveLayers& active, unsigned parentId);
+    bool GetAdjustmentLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                            Tavno::Document::ActiveLayers& active, unsigned parentId);
+    // Text records are built from their pixels for now.
+    bool GetTextLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                      Tavno::Document::ActiveLayers& active, unsigned parentId);
+    void ReadMask(Tavno::Document::Layer& layer, const Tavno::Document::DocumentData& document,
+                  const ChannelStruct& mask, const PSDLayerStruct& record);
+    // Groups nest no deeper than this; a file that does is damaged.
+    static constexpr int kMaxGroupDepth = 256;
+
+    // The code tables between file numbers and keys and the system's ids and modes.
+    Tavno::DataStorage::Channel GetChannelId(std::int16_t number) const;
+    static std::uint32_t GetBlendMode(std::uint32_t key);
+    static std::uint32_t SetBlendMode(std::uint32_t mode);
 
     // ---- merged image and layer channels ----
     // The merged image at full size and, in the same pass, a preview reduced by the largest
@@ -203,6 +266,8 @@ public:
     std::set<std::uint32_t> selectedLayerIds;
     bool mergedTransparency = false;
     bool textLayers = false;
+    // A record signature other than "8BIM" ended the record list.
+    bool damagedRecords = false;
 
     // The largest side a PSB may have; no file that opens is larger.
     static constexpr std::uint32_t kMaxSide = 300000;
@@ -225,7 +290,27 @@ private:
                            unsigned factor, bool alpha);
     std::uint32_t writeBlockHead(unsigned short id, std::uint32_t length);
 
+    // Reads one record's tagged blocks up to end.
+    void readRecordBlocks(PSDLayerStruct& record, std::uint64_t end);
+    void readRanges(BlendingRanges& ranges);
+    void getLayers(Tavno::Document::DocumentData& document, std::size_t& current,
+                   Tavno::Document::ActiveLayers& active, unsigned parentId, int depth);
+    // Blend channels of a record, with its mask read into layer.
+    Tavno::DataStorage::ChannelSet blendChannels(Tavno::Document::Layer& layer,
+                                                 const Tavno::Document::DocumentData& document,
+                                                 const PSDLayerStruct& record);
+    std::uint64_t writeRecordsAndData(ePSDCompression compression);
+    std::uint64_t writeChannel(const Tavno::DataStorage::DataChannel& channel, std::uint32_t id,
+                               ePSDCompression compression);
+    template <class T>
+    std::uint64_t writeRows(const Tavno::DataStorage::DataChannel& channel, T full, bool invert,
+                            ePSDCompression compression);
+    void markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const;
+
     std::unique_ptr<BaseProgressEngine> progress_;
+    // While a layer channel decodes: the end of its declared data (0 when none), past which
+    // no further rows of raw or PackBits data are read.
+    std::uint64_t channelEnd_ = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -336,6 +336,9 @@ void PsdFileStruct::Processing(DataChannel& channel)
     LoadArrayBuffer<Layout> raw(std::size_t(w) * sizeof(T));
     std::vector<Target> row(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
+        // A layer channel stops at its declared end; the rows read so far stay.
+        if (channelEnd_ && Position() >= channelEnd_)
+            break;
         ReadDecoded(raw.data(), unsigned(w));
         // Place 0: the inverting accessors complement every sample of a channel.
         for (int x = 0; x < w; ++x)
@@ -380,6 +383,9 @@ long long PsdFileStruct::ReadChannel(DataChannel& channel, Channel id)
     try {
         const unsigned short compression = ReadWord();
         SetCodec(compression);
+        // Deflate reads ahead, so the position says nothing about the rows consumed.
+        if (compression == ePSDZip || compression == ePSDZipPred)
+            channelEnd_ = 0;
         if (compression == ePSDRle)
             Skip((long long)(std::uint64_t(channel.height()) * (version == 2 ? 4u : 2u)));
         const bool invert = colorSpace == CS_CMYK && id != Alpha && id != Mask;

@@ -1,0 +1,779 @@
+// Saving PSD and PSB files: header, merged image, resources and options read back by
+// psd-tools, features and finalised options, refusals, cancels and 64-bit documents.
+
+#include "PsdDocumentBuilder.h"
+#include "PsdLayerBuilder.h"
+
+#include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/AdjustLayer.h"
+#include "document/Adjustment.h"
+#include "document/LayerCombinerFilter.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
+#include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsPSD.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace PsdTest;
+
+namespace {
+
+class PsdSave : public FormatsTestBase { };
+
+// What the file must hold for one channel at its place: big-endian samples, inks inverted,
+// floats clamped (computed from the plane's samples, independently of the writer).
+QByteArray expectedChannel(const DS::PixelPlane& plane, int id, int place, bool cmyk)
+{
+    QByteArray out;
+    const int type = plane.channelReadOnly(id)->type();
+    if (type == DS::CT_UInt8) {
+        for (std::uint8_t v : channelOf<std::uint8_t>(plane, id))
+            out.append(char(cmyk && place < 4 ? 255 - v : v));
+    } else if (type == DS::CT_UInt16) {
+        for (std::uint16_t v : channelOf<std::uint16_t>(plane, id))
+            be16(out, cmyk && place < 4 ? 65535u - v : v);
+    } else {
+        std::vector<float> values;
+        if (type == DS::CT_Double)
+            for (double v : channelOf<double>(plane, id))
+                values.push_back(float(v));
+        else
+            values = channelOf<float>(plane, id);
+        for (float v : values) {
+            const float c = std::min(std::max(v, 0.0f), 1.0f);
+            std::uint32_t bits;
+            std::memcpy(&bits, &c, 4);
+            be32(out, bits);
+        }
+    }
+    return out;
+}
+
+struct Saved {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+
+// Options made and finalised as the framework does for one plane, then saved into memory.
+Saved saveOf(const FF::FileFormatPSD& format, const DS::PixelPlane& plane, int type, FF::BaseCapsFlags features,
+             const FF::MetaDataRef& meta = FF::MetaDataRef(), DS::ProgressData* progress = nullptr,
+             FF::BaseCapsFlags used = FF::BaseCapsFlags(0x2F))
+{
+    const DS::ColorSpace space = plane.channelSet(DS::CF_Color).colorSpace();
+    FF::FileSaveOptionsBase::ptr_t options =
+        format.CreateNativeSaveOptions(space, type, plane.size(), features, FF::LostFeaturesFlags());
+    options->usedOptions = used;
+    format.FinalizeSaveOptions(options, plane, FF::ProfileRef(), meta);
+    Saved s;
+    QBuffer buffer(&s.bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    s.ok = format.Save(options, progress);
+    s.error = format.lastError;
+    return s;
+}
+
+QJsonObject describe(const QString& command, const QByteArray& file, const QString& name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    PsdTest::writeFile(path, file);
+    const ToolRun r = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), command, path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The layer records psd-tools reads, with their decoded channels.
+QJsonArray recordsOf(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.psd"));
+    PsdTest::writeFile(path, file);
+    const ToolRun r = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("records"), path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+int channelCountOf(DS::ColorSpace space)
+{
+    return space == DS::CS_Gray ? 1 : space == DS::CS_CMYK ? 4 : 3;
+}
+
+int modeOf(DS::ColorSpace space)
+{
+    switch (space) {
+    case DS::CS_Gray:
+        return 1;
+    case DS::CS_RGB:
+        return 3;
+    case DS::CS_CMYK:
+        return 4;
+    default:
+        return 9;
+    }
+}
+
+} // namespace
+
+// Every colour space, depth, version and alpha choice: psd-tools reads the header, the
+// merged image sample for sample, the alpha identifiers, the selection and the layer count.
+TEST_F(PsdSave, merged_image_and_header_read_in_psd_tools_for_every_space_depth_version_and_alpha)
+{
+    const int w = 13, h = 5;
+    for (DS::ColorSpace space : {DS::CS_Gray, DS::CS_RGB, DS::CS_CMYK, DS::CS_Lab})
+        for (int type : {DS::CT_UInt8, DS::CT_UInt16, DS::CT_Float})
+            for (int version : {1, 2})
+                for (bool alpha : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "space " << space << " type " << type << " version "
+                                                    << version << " alpha " << alpha);
+                    FF::FileFormatPSD psd;
+                    FF::FileFormatPSB psb;
+                    const FF::FileFormatPSD& format = version == 1 ? psd : psb;
+                    const DS::PixelPlane plane = patternPlane(space, type, alpha, w, h);
+                    const Saved s = saveOf(format, plane, type,
+                                           alpha ? FF::BaseCapsFlags(FF::eCapAlpha) : FF::BaseCapsFlags());
+                    ASSERT_TRUE(s.ok) << s.error.toStdString();
+                    const QJsonObject got = describe(QStringLiteral("composite"), s.bytes, QStringLiteral("c.psd"));
+                    const int colours = channelCountOf(space);
+                    const int depth = type == DS::CT_UInt8 ? 8 : type == DS::CT_UInt16 ? 16 : 32;
+                    EXPECT_EQ(got[QStringLiteral("version")].toInt(), version);
+                    EXPECT_EQ(got[QStringLiteral("channels")].toInt(), colours + (alpha ? 1 : 0));
+                    EXPECT_EQ(got[QStringLiteral("width")].toInt(), w);
+                    EXPECT_EQ(got[QStringLiteral("height")].toInt(), h);
+                    EXPECT_EQ(got[QStringLiteral("depth")].toInt(), depth);
+                    EXPECT_EQ(got[QStringLiteral("mode")].toInt(), modeOf(space));
+                    EXPECT_EQ(got[QStringLiteral("compression")].toInt(), depth == 32 ? 0 : 1);
+                    const QJsonArray data = got[QStringLiteral("data")].toArray();
+                    ASSERT_EQ(data.size(), colours + (alpha ? 1 : 0));
+                    int place = 0;
+                    for (int id = 1; id < DS::kChannelIdCount; ++id) {
+                        if (!plane.hasChannel(id) || (!alpha && id == DS::Alpha))
+                            continue;
+                        EXPECT_EQ(data[place].toString().toLatin1(),
+                                  expectedChannel(plane, id, place, space == DS::CS_CMYK).toHex())
+                            << "channel " << id;
+                        ++place;
+                    }
+                    // Transparency: identifier 0, the merged image's alpha, and one layer of
+                    // the plane, selected.
+                    EXPECT_EQ(got.contains(QStringLiteral("alpha_ids")), alpha);
+                    if (alpha) {
+                        EXPECT_EQ(got[QStringLiteral("alpha_ids")].toArray(), QJsonArray({0}));
+                        EXPECT_EQ(got[QStringLiteral("layer_count")].toInt(), -1);
+                        EXPECT_EQ(got[QStringLiteral("selected")].toArray(), QJsonArray({1}));
+                    } else {
+                        EXPECT_EQ(got[QStringLiteral("layer_count")].toInt(), 0);
+                        EXPECT_FALSE(got.contains(QStringLiteral("selected")));
+                    }
+                    // A profile always: the colour space's default when the plane has none.
+                    EXPECT_GT(got[QStringLiteral("icc_bytes")].toInt(), 128);
+                }
+}
+
+// ImageMagick decodes the merged image of our 8- and 16-bit files to the plane's samples.
+TEST_F(PsdSave, merged_image_reads_in_imagemagick_as_the_plane)
+{
+    struct Case {
+        DS::ColorSpace space;
+        int type;
+        const char* raw;
+    };
+    const Case cases[] = {{DS::CS_Gray, DS::CT_UInt8, "gray"},
+                          {DS::CS_RGB, DS::CT_UInt8, "rgb"},
+                          {DS::CS_RGB, DS::CT_UInt16, "rgb"},
+                          {DS::CS_CMYK, DS::CT_UInt8, "cmyk"}};
+    const int w = 9, h = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        FF::FileFormatPSD format;
+        const DS::PixelPlane plane = patternPlane(c.space, c.type, false, w, h);
+        const Saved s = saveOf(format, plane, c.type, FF::BaseCapsFlags());
+        ASSERT_TRUE(s.ok);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.psd"));
+        PsdTest::writeFile(path, s.bytes);
+        const int depth = c.type == DS::CT_UInt8 ? 8 : 16;
+        const ToolRun r = run(QStringLiteral("convert"),
+                              {path + QStringLiteral("[0]"), QStringLiteral("-depth"), QString::number(depth),
+                               QStringLiteral("-endian"), QStringLiteral("MSB"),
+                               QStringLiteral("%1:-").arg(QLatin1String(c.raw))});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // Interleaved as ImageMagick writes raw samples.
+        const DS::ChannelSet colours = DS::ChannelSet::standardChannels(c.space, false);
+        QByteArray expected;
+        if (c.type == DS::CT_UInt8) {
+            for (std::uint8_t v : samplesOf<std::uint8_t>(plane, colours, DS::CT_UInt8))
+                expected.append(char(v));
+        } else {
+            for (std::uint16_t v : samplesOf<std::uint16_t>(plane, colours, DS::CT_UInt16))
+                be16(expected, v);
+        }
+        EXPECT_EQ(r.out.toHex(), expected.toHex());
+    }
+}
+
+TEST_F(PsdSave, a_colour_space_the_format_lacks_is_refused_with_its_own_reason_before_any_byte)
+{
+    FF::FileFormatPSD format;
+    format.lastError = QStringLiteral("Read error!");
+    const DS::PixelPlane plane(DS::ChannelSet(1, DS::Alpha), DS::CT_UInt8, SizeT<int>(4, 4));
+    FF::FileSaveOptionsBase::ptr_t options = format.CreateNativeSaveOptions(
+        DS::CS_RGB, DS::CT_UInt8, plane.size(), FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    format.FinalizeSaveOptions(options, plane, FF::ProfileRef(), FF::MetaDataRef());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    MessageCapture messages;
+    EXPECT_FALSE(format.Save(options, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Unsupported color space!"));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(messages.critical.isEmpty());
+}
+
+// 64-bit samples have no writer: the file is a 32-bit one of the clamped values, the merged
+// image and the layer of the plane alike.
+TEST_F(PsdSave, a_64_bit_document_is_written_as_a_32_bit_file)
+{
+    for (int planeType : {DS::CT_Float, DS::CT_Double}) {
+        SCOPED_TRACE(planeType);
+        FF::FileFormatPSD format;
+        const DS::PixelPlane plane = patternPlane(DS::CS_RGB, planeType, true, 6, 3);
+        FF::FileSaveOptionsBase::ptr_t options = format.CreateNativeSaveOptions(
+            DS::CS_RGB, DS::CT_Double, plane.size(), FF::BaseCapsFlags(FF::eCapAlpha), FF::LostFeaturesFlags());
+        EXPECT_EQ(static_cast<FF::FileSaveOptionsPSD*>(options.get())->bitsPerSample, 64);
+        format.FinalizeSaveOptions(options, plane, FF::ProfileRef(), FF::MetaDataRef());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        options->device = &buffer;
+        ASSERT_TRUE(format.Save(options, nullptr)) << format.lastError.toStdString();
+        const QJsonObject got = describe(QStringLiteral("composite"), bytes, QStringLiteral("d.psd"));
+        EXPECT_EQ(got[QStringLiteral("depth")].toInt(), 32);
+        const QJsonArray data = got[QStringLiteral("data")].toArray();
+        ASSERT_EQ(data.size(), 4);
+        EXPECT_EQ(data[0].toString().toLatin1(), expectedChannel(plane, DS::Red, 0, false).toHex());
+        EXPECT_EQ(data[3].toString().toLatin1(), expectedChannel(plane, DS::Alpha, 3, false).toHex());
+        const QJsonArray records = recordsOf(bytes);
+        ASSERT_EQ(records.size(), 1);
+        // Every channel of the record holds its 4-byte samples.
+        for (const QJsonValue& ch : records[0].toObject()[QStringLiteral("channels")].toArray()) {
+            const QJsonArray c = ch.toArray();
+            const QJsonArray rect = records[0].toObject()[QStringLiteral("rect")].toArray();
+            const int pixels = (rect[2].toInt() - rect[0].toInt()) * (rect[3].toInt() - rect[1].toInt());
+            EXPECT_EQ(QByteArray::fromHex(c[2].toString().toLatin1()).size(), 4 * pixels) << c[0].toInt();
+        }
+    }
+}
+
+// The resolution: "/STD" only with all three values, else the screen resolution setting.
+TEST_F(PsdSave, resolution_comes_from_std_only_when_it_holds_all_three_values)
+{
+    QSettings().setValue(QStringLiteral("Units/ScreenResolution"), 150);
+    struct Case {
+        const char* name;
+        bool meta;
+        bool unit;
+        double expected;
+        int expectedUnit; // PSD's: 1 per inch, 2 per centimetre
+    };
+    const Case cases[] = {{"no metadata", false, false, 150.0, 1},
+                          {"all three", true, true, 118.0, 2},
+                          {"no unit", true, false, 150.0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FF::MetaDataRef meta;
+        if (c.meta) {
+            meta = FF::MetaDataRef(new Doc::MetaData);
+            auto& standard = meta->rwGetSection("/STD");
+            standard->SetValue("XResolution", 118.0);
+            standard->SetValue("YResolution", 118.0);
+            if (c.unit)
+                standard->SetValue("ResolutionUnit", 3u);
+        }
+        FF::FileFormatPSD format;
+        const Saved s = saveOf(format, patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 4, 4), DS::CT_UInt8,
+                               FF::BaseCapsFlags(), meta);
+        ASSERT_TRUE(s.ok);
+        const QJsonArray r = describe(QStringLiteral("composite"), s.bytes, QStringLiteral("r.psd"))
+                                 [QStringLiteral("resolution")]
+                                     .toArray();
+        ASSERT_EQ(r.size(), 4);
+        EXPECT_DOUBLE_EQ(r[0].toDouble(), c.expected);
+        EXPECT_EQ(r[1].toInt(), c.expectedUnit);
+        EXPECT_DOUBLE_EQ(r[2].toDouble(), c.expected);
+        EXPECT_EQ(r[3].toInt(), c.expectedUnit);
+    }
+}
+
+// The EXIF resource, read by PIL: only with metadata and EXIF kept; the orientation of the
+// stored pixels, no empty artist, the colour space tag by the plane's colour space.
+TEST_F(PsdSave, exif_resource_is_written_only_with_metadata_and_exif_kept)
+{
+    auto metadata = [] {
+        FF::MetaDataRef meta(new Doc::MetaData);
+        meta->rwGetSection("/TMP/IFD0")->SetValue("Orientation", 6u);
+        auto& standard = meta->rwGetSection("/STD");
+        standard->SetValue("Author", QString());
+        standard->SetValue("Copyright", QStringLiteral("Mine"));
+        standard->SetValue("CreationDate", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
+        return meta;
+    };
+    struct Case {
+        const char* name;
+        bool meta;
+        bool kept;
+        DS::ColorSpace space;
+        const char* colorSpace; // EXIF ColorSpace; null: no EXIF resource
+    };
+    const Case cases[] = {{"rgb kept", true, true, DS::CS_RGB, "1"},
+                          {"gray kept", true, true, DS::CS_Gray, "65535"},
+                          {"not kept", true, false, DS::CS_RGB, nullptr},
+                          {"no metadata", false, true, DS::CS_RGB, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FF::FileFormatPSD format;
+        const FF::BaseCapsFlags used = c.kept ? FF::BaseCapsFlags(0x2F) : FF::BaseCapsFlags(0x2F & ~FF::eCapExif);
+        const Saved s = saveOf(format, patternPlane(c.space, DS::CT_UInt8, false, 4, 4), DS::CT_UInt8,
+                               FF::BaseCapsFlags(FF::eCapExif), c.meta ? metadata() : FF::MetaDataRef(), nullptr,
+                               used);
+        ASSERT_TRUE(s.ok);
+        const QJsonObject got = describe(QStringLiteral("composite"), s.bytes, QStringLiteral("e.psd"));
+        const QJsonArray resources = got[QStringLiteral("resources")].toArray();
+        EXPECT_EQ(resources.contains(1058), c.colorSpace != nullptr);
+        if (!c.colorSpace)
+            continue;
+        const QJsonObject exif = got[QStringLiteral("exif")].toObject();
+        EXPECT_EQ(exif[QStringLiteral("274")].toString(), QStringLiteral("1"));       // Orientation
+        EXPECT_FALSE(exif.contains(QStringLiteral("315")));                           // Artist
+        EXPECT_EQ(exif[QStringLiteral("33432")].toString(), QStringLiteral("Mine"));  // Copyright
+        EXPECT_EQ(exif[QStringLiteral("40961")].toString(), QLatin1String(c.colorSpace));
+        EXPECT_EQ(exif[QStringLiteral("40962")].toString(), QStringLiteral("4"));     // PixelXDimension
+        EXPECT_EQ(exif[QStringLiteral("36867")].toString(), QStringLiteral("2020:05:06 07:08:09"));
+    }
+}
+
+// Maker data by the sections the file does not keep; values the format states.
+TEST_F(PsdSave, sections_the_file_cannot_keep_raise_maker_data_and_its_loss)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Doc::MetaData&)> fill;
+        bool makerData;
+    };
+    const Case cases[] = {
+        {"kept sections only",
+         [](Doc::MetaData& m) {
+             for (const char* s : {"/EXIF", "/IPTC", "/XMP", "/GPS", "/STD", "/TMP"})
+                 m.rwGetSection(s)->SetValue("v", 1);
+         },
+         false},
+        {"guides only", [](Doc::MetaData& m) {
+             m.rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", 3);
+             m.rwGetSection("/TAVNO")->SetValue("GuidelinesVert", 4);
+         },
+         false},
+        {"empty TAVNO", [](Doc::MetaData& m) { m.rwGetSection("/TAVNO"); }, false},
+        {"guides and another value",
+         [](Doc::MetaData& m) {
+             m.rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", 3);
+             m.rwGetSection("/TAVNO")->SetValue("Other", 4);
+         },
+         true},
+        {"guides and a sub-section",
+         [](Doc::MetaData& m) {
+             m.rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", 3);
+             m.rwGetSection("/TAVNO/Sub")->SetValue("x", 1);
+         },
+         true},
+        {"TEXT", [](Doc::MetaData& m) { m.rwGetSection("/TEXT")->SetValue("t", 1); }, true},
+        {"names compare with case", [](Doc::MetaData& m) { m.rwGetSection("/exif")->SetValue("v", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FF::MetaDataRef meta(new Doc::MetaData);
+        c.fill(*meta);
+        FF::FileFormatPSD format;
+        FF::BaseCapsFlags features;
+        FF::LostFeaturesFlags lost;
+        format.CollectFeatures(patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 2, 2), FF::ProfileRef(), meta, features,
+                               lost);
+        EXPECT_EQ(bool(features & FF::eCapTavnoSpecific), c.makerData);
+        EXPECT_EQ(bool(lost & FF::eLostTavnoSpecific), c.makerData);
+    }
+}
+
+namespace {
+
+Doc::shared_ptr<Doc::Layer> rasterLayer(const QString& name, int w, int h, bool halfTransparent)
+{
+    DS::PixelPlane::ptr_t plane(
+        new DS::PixelPlane(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8, SizeT<int>(w, h)));
+    const std::uint8_t opaque = 255, zero = 0, grey = 90;
+    plane->channelWriteOnly(DS::Alpha)->fillRect(RectT<int>(0, 0, w, h), &opaque);
+    if (halfTransparent)
+        plane->channelWriteOnly(DS::Alpha)->fillRect(RectT<int>(0, 0, w / 2, h), &zero);
+    plane->channelWriteOnly(DS::Red)->fillRect(RectT<int>(0, 0, w, h), &grey);
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    auto* r = static_cast<Doc::RasterLayer*>(layer.get());
+    r->SetName(name);
+    r->SetState(Doc::LayerStates(1));
+    r->SetPlane(plane);
+    r->SetBlendChannels(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+    r->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+    return layer;
+}
+
+Doc::snapshots_t statesWith(int layers, int w, int h)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetChannelSet(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+    d->SetChannelType(DS::CT_UInt8);
+    d->SetSize(SizeT<int>(w, h));
+    Doc::ActiveLayers active;
+    for (int k = 0; k < layers; ++k) {
+        Doc::shared_ptr<Doc::Layer> layer = rasterLayer(QStringLiteral("L%1").arg(k), w, h, k > 0);
+        active.SetSingleActiveLayer(d->internalAddLayer(layer, 0, 0, Doc::IM_Above));
+    }
+    Doc::snapshots_t states;
+    Doc::SnapshotInfo info(d, QString());
+    info.SetActiveLayers(active);
+    states.snapshots.push_back(info);
+    return states;
+}
+
+} // namespace
+
+// What the document-state finalisation builds, by the kept features; PSB differs only in its
+// version.
+TEST_F(PsdSave, document_states_give_layer_records_only_when_layers_or_alpha_are_kept)
+{
+    struct Case {
+        const char* name;
+        int layers;
+        int features;
+        int used;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"one layer, nothing kept", 1, 0, 0x2F, 0},
+        {"two layers kept", 2, FF::eCapLayers, 0x2F, 2},
+        {"layers switched off, alpha kept", 2, FF::eCapLayers | FF::eCapAlpha, 0x2F & ~FF::eCapLayers, 2},
+        {"layers and alpha switched off", 2, FF::eCapLayers | FF::eCapAlpha, 0x2F & ~(FF::eCapLayers | FF::eCapAlpha),
+         0},
+    };
+    for (const Case& c : cases)
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << " version " << version);
+            FF::FileFormatPSD psd;
+            FF::FileFormatPSB psb;
+            const FF::FileFormatPSD& format = version == 1 ? psd : psb;
+            const Doc::snapshots_t states = statesWith(c.layers, 6, 4);
+            const DS::PixelPlane plane = patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 6, 4);
+            FF::FileSaveOptionsBase::ptr_t options = format.CreateNativeSaveOptions(
+                DS::CS_RGB, DS::CT_UInt8, plane.size(), FF::BaseCapsFlags(c.features), FF::LostFeaturesFlags());
+            options->usedOptions = FF::BaseCapsFlags(c.used);
+            format.FinalizeSaveOptions(options, states, plane);
+            const auto* o = static_cast<const FF::FileSaveOptionsPSD*>(options.get());
+            EXPECT_EQ(o->version, version);
+            EXPECT_EQ(o->layers.size(), c.records);
+            // The last layer made is the active one: the top record's id.
+            if (c.records)
+                EXPECT_EQ(o->layerIds, std::set<std::uint32_t>({std::uint32_t(c.records)}));
+            else
+                EXPECT_TRUE(o->layerIds.empty());
+            EXPECT_EQ(o->plane.width(), 6);
+        }
+}
+
+// A cancel while the merged image is written fails the save and leaves the target as it was.
+TEST_F(PsdSave, a_cancelled_save_fails_with_canceled_by_user_and_keeps_the_target)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (const char* ext : {"psd", "psb"}) {
+        SCOPED_TRACE(ext);
+        const QString target = dir.filePath(QStringLiteral("kept.%1").arg(QLatin1String(ext)));
+        const QByteArray before("the file that was here");
+        PsdTest::writeFile(target, before);
+        const DS::PixelPlane plane = patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 32, 16);
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(target, plane, FF::MetaDataRef());
+        ASSERT_TRUE(options);
+        DS::ProgressData progress;
+        progress.cancel();
+        EXPECT_FALSE(registry.Save(options, &progress));
+        EXPECT_EQ(registry.LastError(), QStringLiteral("Canceled by user"));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+
+        // Without the cancel the same save replaces it with a file our loader reads back.
+        FF::FileSaveOptionsBase::ptr_t again = registry.GetNativeSaveOptions(target, plane, FF::MetaDataRef());
+        ASSERT_TRUE(registry.Save(again, nullptr)) << registry.LastError().toStdString();
+        DS::PixelPlane back;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        FF::FileFormatPSD reader;
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(reader.LoadPlane(&saved, back, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(channelOf<std::uint8_t>(back, DS::Green), channelOf<std::uint8_t>(plane, DS::Green));
+    }
+}
+
+// ---- layered documents through the registry ----------------------------------------------
+
+namespace {
+
+// What psd-tools must show of the rich document, bottom first: name, kind, blend key,
+// visibility, opacity, box.
+struct Expected {
+    QString name;
+    const char* kind;
+    const char* key;
+    bool visible;
+    int opacity;
+    RectT<int> box;
+};
+
+std::vector<Expected> expectedTop()
+{
+    std::vector<Expected> out = {
+        {QStringLiteral("Background"), "pixel", "norm", true, 255, RectT<int>(0, 0, kW, kH)},
+        {QString::fromUtf8("Gruppe \xC3\x9C"), "group", "pass", true, 255, RectT<int>()}};
+    for (const ModeKey& m : kModeKeys)
+        out.push_back({QStringLiteral("mode %1").arg(m.mode), "pixel", m.key, true, 255,
+                       RectT<int>(m.mode % 5, 1, 6 + m.mode % 6, 7)});
+    out.push_back({QStringLiteral("Blend If"), "pixel", "norm", true, 255, RectT<int>(2, 2, 10, 8)});
+    return out;
+}
+
+std::vector<Expected> expectedInGroup()
+{
+    return {{QString::fromUtf8("Maske \xC3\xA4"), "pixel", "mul ", true, 127, RectT<int>(3, 2, 9, 6)},
+            {QStringLiteral("hidden"), "pixel", "scrn", false, 255, RectT<int>(0, 0, 4, 4)},
+            {QStringLiteral("Invert"), "invert", "norm", true, 255, RectT<int>()}};
+}
+
+void checkLayers(const QJsonArray& got, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(got.size(), int(expected.size()));
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const QJsonObject l = got[int(k)].toObject();
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(l[QStringLiteral("name")].toString(), e.name);
+        EXPECT_EQ(l[QStringLiteral("kind")].toString(), QLatin1String(e.kind));
+        EXPECT_EQ(l[QStringLiteral("blend")].toString(), QLatin1String(e.key));
+        EXPECT_EQ(l[QStringLiteral("visible")].toBool(), e.visible);
+        EXPECT_EQ(l[QStringLiteral("opacity")].toInt(), e.opacity);
+        if (!e.box.isEmpty()) {
+            const QJsonArray b = l[QStringLiteral("bbox")].toArray();
+            EXPECT_EQ((std::vector<int>{b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt()}),
+                      (std::vector<int>{e.box.left, e.box.top, e.box.right, e.box.bottom}));
+        }
+    }
+}
+
+const Doc::Layer* childNamed(const Doc::LayerGroup& group, const QString& name)
+{
+    for (const auto& c : group.Children())
+        if (c && c->Name() == name)
+            return c.get();
+    return nullptr;
+}
+
+} // namespace
+
+// Our layered saves in every colour space, depth and version: psd-tools reads our tree,
+// names, keys, opacity, visibility, boxes, mask and Blend If; ImageMagick our merged image;
+// our own loader gives the tree back.
+TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_the_document)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (DS::ColorSpace space : {DS::CS_Gray, DS::CS_RGB, DS::CS_CMYK, DS::CS_Lab})
+        for (int type : {DS::CT_UInt8, DS::CT_UInt16, DS::CT_Float})
+            for (const char* ext : {"psd", "psb"}) {
+                SCOPED_TRACE(testing::Message() << "space " << space << " type " << type << " " << ext);
+                const QString path = dir.filePath(QStringLiteral("rich%1_%2.%3").arg(space).arg(type).arg(ext));
+                Doc::snapshots_t states = richDocument(space, type);
+                const DS::PixelPlane composite = patternPlane(space, type == DS::CT_Float ? DS::CT_UInt8 : type,
+                                                              false, kW, kH);
+                DS::PixelPlane merged = composite;
+                if (type == DS::CT_Float)
+                    merged.setDataType(DS::CT_Float, true);
+                FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+                ASSERT_TRUE(options);
+                ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+
+                // psd-tools: the tree.
+                const ToolRun r = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("tree"), path});
+                ASSERT_EQ(r.code, 0) << r.err.toStdString();
+                const QJsonArray top = QJsonDocument::fromJson(r.out).object()[QStringLiteral("layers")].toArray();
+                checkLayers(top, expectedTop());
+                ASSERT_GE(top.size(), 2);
+                const QJsonObject group = top[1].toObject();
+                checkLayers(group[QStringLiteral("children")].toArray(), expectedInGroup());
+                const QJsonObject masked = group[QStringLiteral("children")].toArray()[0].toObject();
+                const QJsonArray maskBox = masked[QStringLiteral("mask")].toArray();
+                EXPECT_EQ((std::vector<int>{maskBox[0].toInt(), maskBox[1].toInt(), maskBox[2].toInt(),
+                                            maskBox[3].toInt()}),
+                          (std::vector<int>{3, 2, 9, 6}));
+                EXPECT_FALSE(masked[QStringLiteral("mask_disabled")].toBool());
+                // Blend If ranges and the selection: the raw records.
+                const QJsonObject described = describe(QStringLiteral("composite"), bytes, QStringLiteral("x.psd"));
+                const int records = int(expectedTop().size() + expectedInGroup().size()) + 1;
+                EXPECT_EQ(described[QStringLiteral("layer_count")].toInt(), records);
+                EXPECT_EQ(described[QStringLiteral("selected")].toArray(), QJsonArray({records}));
+
+                // The masked layer's pixels at their box: the first colour channel.
+                const QJsonArray raw = recordsOf(bytes);
+                ASSERT_EQ(raw.size(), records);
+                const QJsonObject maskedRecord = raw[2].toObject();
+                const QJsonArray maskedRect = maskedRecord[QStringLiteral("rect")].toArray();
+                EXPECT_EQ(maskedRect[0].toInt(), 3);
+                EXPECT_EQ(maskedRect[3].toInt(), 6);
+                const Doc::LayerGroup& root = *states.snapshots[0].document->GetRootGroup();
+                const auto* g = dynamic_cast<const Doc::LayerGroup*>(childNamed(root, QString::fromUtf8("Gruppe \xC3\x9C")));
+                ASSERT_TRUE(g);
+                const auto* source =
+                    dynamic_cast<const Doc::RasterLayer*>(childNamed(*g, QString::fromUtf8("Maske \xC3\xA4")));
+                ASSERT_TRUE(source);
+                const int first = DS::ChannelSet::standardChannels(space, false).first();
+                DS::PixelPlane cut(DS::ChannelSet(1, first), type, SizeT<int>(6, 4));
+                cut.channelWriteOnly(first)->copy(*source->Plane()->channelReadOnly(first), RectT<int>(1, 1, 7, 5),
+                                                  Tavno::Detail::PointT<int>(0, 0));
+                bool found = false;
+                for (const QJsonValue& ch : maskedRecord[QStringLiteral("channels")].toArray())
+                    if (ch.toArray()[0].toInt() == 0) {
+                        found = true;
+                        EXPECT_EQ(ch.toArray()[2].toString().toLatin1(),
+                                  expectedChannel(cut, first, 0, space == DS::CS_CMYK).toHex());
+                    }
+                EXPECT_TRUE(found);
+
+                // ImageMagick: the merged image (integer depths, not Lab).
+                if (type != DS::CT_Float && space != DS::CS_Lab) {
+                    const char* raw = space == DS::CS_Gray ? "gray" : space == DS::CS_RGB ? "rgb" : "cmyk";
+                    const int depth = type == DS::CT_UInt8 ? 8 : 16;
+                    const ToolRun im = run(QStringLiteral("convert"),
+                                           {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                            QString::number(depth), QStringLiteral("-endian"), QStringLiteral("MSB"),
+                                            QStringLiteral("%1:-").arg(QLatin1String(raw))});
+                    ASSERT_EQ(im.code, 0) << im.err.toStdString();
+                    const DS::ChannelSet colours = DS::ChannelSet::standardChannels(space, false);
+                    QByteArray expected;
+                    if (type == DS::CT_UInt8) {
+                        for (std::uint8_t v : samplesOf<std::uint8_t>(composite, colours, DS::CT_UInt8))
+                            expected.append(char(v));
+                    } else {
+                        for (std::uint16_t v : samplesOf<std::uint16_t>(composite, colours, DS::CT_UInt16))
+                            be16(expected, v);
+                    }
+                    EXPECT_EQ(im.out.toHex(), expected.toHex());
+                }
+
+                // Our loader: the same tree, modes, opacity, visibility, mask, Blend If,
+                // invert and active layer.
+                Doc::snapshots_t back;
+                ASSERT_TRUE(registry.LoadData(path, back, nullptr)) << registry.LastError().toStdString();
+                ASSERT_EQ(back.snapshots.size(), 1u);
+                const Doc::DocumentData& loaded = *back.snapshots[0].document;
+                EXPECT_EQ(loaded.GetChannelSet().colorSpace(), space);
+                EXPECT_EQ(loaded.GetChannelType(), type);
+                const Doc::LayerGroup& lroot = *loaded.GetRootGroup();
+                ASSERT_EQ(lroot.Children().size(), root.Children().size());
+                // Children are kept top first in both trees.
+                auto a = lroot.Children().begin();
+                for (auto b = root.Children().begin(); b != root.Children().end(); ++a, ++b) {
+                    SCOPED_TRACE((*b)->Name().toStdString());
+                    EXPECT_EQ((*a)->Name(), (*b)->Name());
+                    EXPECT_EQ(int((*a)->Combiner()->Mode()), int((*b)->Combiner()->Mode()));
+                }
+                const auto* lg =
+                    dynamic_cast<const Doc::LayerGroup*>(childNamed(lroot, QString::fromUtf8("Gruppe \xC3\x9C")));
+                ASSERT_TRUE(lg);
+                ASSERT_EQ(lg->Children().size(), 3u);
+                const Doc::Layer* lm = childNamed(*lg, QString::fromUtf8("Maske \xC3\xA4"));
+                ASSERT_TRUE(lm && lm->Mask());
+                EXPECT_NEAR(lm->Combiner()->OpacityCoeff(), 127.0f / 255.0f, 1e-6f);
+                EXPECT_EQ(int(lm->Combiner()->Mode()), 11);
+                EXPECT_EQ(lm->Offset(), Tavno::Detail::PointT<int>(3, 2));
+                const Doc::Layer* lh = childNamed(*lg, QStringLiteral("hidden"));
+                ASSERT_TRUE(lh);
+                EXPECT_EQ(unsigned(lh->State()) & 1u, 0u);
+                EXPECT_FALSE(lh->BlendChannels().contains(first));
+                EXPECT_TRUE(lm->BlendChannels().contains(DS::Mask));
+                EXPECT_TRUE(dynamic_cast<const Doc::AdjustLayer*>(childNamed(*lg, QStringLiteral("Invert"))));
+                const auto* lt = dynamic_cast<const Doc::RasterLayer*>(childNamed(lroot, QStringLiteral("Blend If")));
+                ASSERT_TRUE(lt && lt->CombinerFilter());
+                EXPECT_EQ(std::vector<std::uint8_t>(lt->CombinerFilter()->Ranges(), lt->CombinerFilter()->Ranges() + 8),
+                          std::vector<std::uint8_t>(kBlendIf, kBlendIf + 8));
+                EXPECT_EQ(back.snapshots[0].ActiveLayers().layers, std::vector<unsigned>({lt->Id()}));
+                // The masked layer's pixels came back at its box.
+                DS::PixelPlane again(DS::ChannelSet(1, first), type, SizeT<int>(6, 4));
+                again.channelWriteOnly(first)->copy(
+                    *static_cast<const Doc::RasterLayer*>(lm)->Plane()->channelReadOnly(first), RectT<int>(0, 0, 6, 4),
+                    Tavno::Detail::PointT<int>(0, 0));
+                EXPECT_EQ(expectedChannel(again, first, 0, false).toHex(), expectedChannel(cut, first, 0, false).toHex());
+            }
+}
+
+// The save, the conversion of its merged image among it, gives the same bytes on one thread
+// and on sixteen.
+TEST_F(PsdSave, a_layered_save_gives_the_same_bytes_on_any_thread_count)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    QByteArray saved[2];
+    const int threads[2] = {1, 16};
+    for (int k = 0; k < 2; ++k) {
+        Tavno::Tasks::ScopedThreadCount guard(threads[k]);
+        Doc::snapshots_t states = richDocument(DS::CS_RGB, DS::CT_UInt16);
+        // A 64-bit merged image: the framework converts it before the save.
+        const DS::PixelPlane merged = patternPlane(DS::CS_RGB, DS::CT_Double, false, kW, kH);
+        const QString path = dir.filePath(QStringLiteral("t%1.psd").arg(threads[k]));
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        saved[k] = f.readAll();
+    }
+    ASSERT_GT(saved[0].size(), 1000);
+    EXPECT_TRUE(saved[0] == saved[1]);
+    // The 64-bit merged image made a 32-bit file, and the 16-bit layers went into it at 32 bits:
+    // psd-tools decodes every record's channels to 4-byte samples.
+    EXPECT_EQ(rd16(saved[0], 22), 32u);
+    const QJsonArray records = recordsOf(saved[0]);
+    ASSERT_FALSE(records.isEmpty());
+    for (const QJsonValue& r : records) {
+        const QJsonArray rect = r.toObject()[QStringLiteral("rect")].toArray();
+        const int pixels = (rect[2].toInt() - rect[0].toInt()) * (rect[3].toInt() - rect[1].toInt());
+        for (const QJsonValue& ch : r.toObject()[QStringLiteral("channels")].toArray())
+            if (ch.toArray()[0].toInt() != -2 && pixels > 0)
+                EXPECT_EQ(QByteArray::fromHex(ch.toArray()[2].toString().toLatin1()).size(), 4 * pixels)
+                    << r.toObject()[QStringLiteral("name")].toString().toStdString();
+    }
+}

@@ -504,4 +504,305 @@ TEST_F(SrwTest, frame_refusals_and_short_data)
     EXPECT_EQ(r.reader->AutoNeutral.size(), 3u);
 }
 
+// ---------------------------------------------------------------- previews
+
+TEST_F(SrwTest, previews_are_chosen_by_size_and_reduced_by_powers_of_two)
+{
+    const Samples s = frameSamples(64, 8, 100, 50, 6);
+    struct Case {
+        const char* name;
+        int sub0w, sub0h; // 0: none
+        int sub2w, sub2h; // 0: none; -1: not a JPEG
+        unsigned size;
+        bool found;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"second reaches the size", 96, 64, 160, 120, 160, true, 160, 120},
+        {"second too small: the first whatever its size", 96, 64, 160, 120, 200, true, 96, 64},
+        {"second too small and no first", 0, 0, 160, 120, 200, false, 0, 0},
+        {"large second at 1/4", 0, 0, 1024, 768, 160, true, 256, 192},
+        {"damaged second: the first", 96, 64, -1, -1, 160, true, 96, 64},
+        {"none", 0, 0, 0, 0, 160, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SrwLayout layout = plain(64, 8, s);
+        if (c.sub0w)
+            layout.preview0 = jpegOf(c.sub0w, c.sub0h);
+        if (c.sub2w)
+            layout.preview2 = c.sub2w < 0 ? QByteArray("not a jpeg at all") : jpegOf(c.sub2w, c.sub2h);
+        Read r = readMeta(buildSrw(layout));
+        ASSERT_TRUE(r.ok) << c.name;
+        DS::PixelPlane plane;
+        EXPECT_EQ(r.reader->LoadThumbnail(r.root, plane, c.size, nullptr), c.found) << c.name;
+        EXPECT_EQ(plane.width(), c.w) << c.name;
+        EXPECT_EQ(plane.height(), c.h) << c.name;
+
+        // The listed sizes: the first preview, then the second; a damaged one is left out.
+        std::list<Tavno::Detail::SizeT<int>> want;
+        if (c.sub0w)
+            want.push_back({c.sub0w, c.sub0h});
+        if (c.sub2w > 0)
+            want.push_back({c.sub2w, c.sub2h});
+        Device d(buildSrw(layout));
+        const auto listed = FF::FileFormatSRW().GetThumbnailSizes(&d.buffer);
+        ASSERT_EQ(listed.size(), want.size()) << c.name;
+        for (auto a = listed.cbegin(), b = want.cbegin(); a != listed.cend(); ++a, ++b) {
+            EXPECT_EQ(a->width, b->width) << c.name;
+            EXPECT_EQ(a->height, b->height) << c.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- tables
+
+TEST_F(SrwTest, matrices_by_key_and_an_independent_fallback_copy)
+{
+    Read r = readMeta(buildSrw(plain(64, 8, frameSamples(64, 8, 100, 50, 9))));
+    ASSERT_TRUE(r.ok);
+    const double fallback[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
+    const double first1[9] = {0.8306, -0.3396, -0.0291, -0.4093, 1.1851, 0.2540, -0.0400, 0.1133, 0.5868};
+    const double first2[9] = {0.7557, -0.2522, -0.0739, -0.4679, 1.2949, 0.1894, -0.0840, 0.1777, 0.5311};
+    const double third1[9] = {1.3298, -0.6099, -0.0296, -0.5243, 1.6153, -0.1235, -0.0508, 0.1220, 0.7758};
+    const double third2[9] = {1.0686, -0.4042, -0.1052, -0.3595, 1.3238, 0.0276, -0.0464, 0.1259, 0.5931};
+    struct Case {
+        unsigned key;
+        const double* m1;
+        const double* m2;
+    };
+    for (const Case& c : {Case{0, fallback, fallback}, Case{0x12345678u, fallback, fallback},
+                          Case{0x867964A6u, first1, first2}, Case{0x0B259D50u, first1, first2},
+                          Case{0xEA92DA86u, first1, first2}, Case{0xA6F9AEBEu, third1, third2},
+                          Case{0xF467175Cu, third1, third2}}) {
+        r.reader->ModelKey = c.key;
+        r.reader->SetMatrix();
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(r.reader->ColorMatrix1(i % 3, i / 3), c.m1[i]) << std::hex << c.key << " " << i;
+            EXPECT_EQ(r.reader->ColorMatrix2(i % 3, i / 3), c.m2[i]) << std::hex << c.key << " " << i;
+        }
+    }
+    r.reader->ModelKey = 0;
+    r.reader->SetMatrix();
+    r.reader->ColorMatrix1(0, 0) = 7.0;
+    EXPECT_EQ(r.reader->ColorMatrix2(0, 0), fallback[0]);
+    // Two cameras of one entry share their matrices though their borders differ.
+    r.reader->ModelKey = 0xF12801D9u;
+    r.reader->SetMatrix();
+    const auto m1 = r.reader->ColorMatrix1;
+    const auto m2 = r.reader->ColorMatrix2;
+    r.reader->ModelKey = 0x199032BEu;
+    r.reader->SetMatrix();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(r.reader->ColorMatrix1(i % 3, i / 3), m1(i % 3, i / 3));
+        EXPECT_EQ(r.reader->ColorMatrix2(i % 3, i / 3), m2(i % 3, i / 3));
+    }
+
+    struct Lens {
+        unsigned id;
+        std::list<float> want;
+    };
+    for (const Lens& l : {Lens{0, {}}, Lens{13, {}}, Lens{1, {30.0f, 30.0f, 2.0f, 2.0f}},
+                          Lens{6, {18.0f, 200.0f, 3.5f, 6.3f}}, Lens{10, {45.0f, 45.0f, 1.8f, 1.8f}},
+                          Lens{11, {45.0f, 45.0f, 1.8f, 1.8f}}, Lens{12, {12.0f, 24.0f, 4.0f, 5.6f}}})
+        EXPECT_EQ(FF::SrwFileStruct::GetLensType(l.id), l.want) << l.id;
+}
+
+// ---------------------------------------------------------------- the load sequence
+
+// A grey frame (its first active rows dark, which the black estimate takes) whose balance
+// brings red and blue up to green; stored in pairs (whose pattern is G R / B G) or plain.
+QByteArray greyFile(unsigned w, unsigned h, int orientation = 1, bool pairs = false)
+{
+    Samples s(std::size_t(w) * h);
+    const QByteArray pattern = pairs ? QByteArray("\x01\x00\x02\x01", 4).repeated(4) : RawTest::rggb();
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const int c = pattern[(y & 7) * 2 + (x & 1)];
+            s[std::size_t(y) * w + x] = static_cast<unsigned short>(y < 4 ? 128 : (c == 1 ? 1600 : 900));
+        }
+    SrwLayout layout = plain(w, h, s);
+    if (pairs)
+        setRowPairs(layout, s, w, h, 2);
+    layout.orientation = orientation;
+    layout.wbUncorrected = {1472, 772, 772, 1472};
+    layout.preview2 = jpegOf(160, 120);
+    return buildSrw(layout);
+}
+
+TEST_F(SrwTest, developed_grey_is_neutral_with_hints_progress_shares_and_a_preview)
+{
+    for (bool pairs : {false, true}) {
+        RawLoadTest::ProgressSpy spy;
+        QImage preview;
+        const Loaded r = loadPlane(greyFile(88, 24, 6, pairs), &spy, &preview);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.plane.colorChannelType(), DS::CT_UInt16);
+        EXPECT_EQ(r.plane.width(), 22); // turned: 24 rows less the top border of 2
+        EXPECT_EQ(r.plane.height(), 88);
+        const std::vector<unsigned short> rgba = RawTest::read<unsigned short>(
+            r.plane, DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt16);
+        // Past the dark rows (the turned image's last columns) the picture is grey.
+        for (int y = 0; y < 88; ++y)
+            for (int x = 4; x < 18; ++x) {
+                const std::size_t i = (std::size_t(y) * 22 + std::size_t(x)) * 4;
+                EXPECT_NEAR(rgba[i], rgba[i + 1], 200) << x << "," << y << " pairs " << pairs;
+                EXPECT_NEAR(rgba[i + 2], rgba[i + 1], 200) << x << "," << y << " pairs " << pairs;
+            }
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            ASSERT_EQ(rgba[i], 65535);
+        EXPECT_EQ(metaValue(r.meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("SRW"));
+        EXPECT_EQ(metaValue(r.meta, "/STD", "Width").toUInt(), 22u);
+        EXPECT_EQ(metaValue(r.meta, "/STD", "Height").toUInt(), 88u);
+        EXPECT_DOUBLE_EQ(metaValue(r.meta, "/STD", "XResolution").toDouble(), 350.0);
+        EXPECT_FALSE(metaValue(r.meta, "/TMP/FILTER_Raw", "rawData").isValid());
+        EXPECT_FALSE(metaValue(r.meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
+        for (const char* key : {"Temperature1", "Temperature2", "ColorTempAuto", "TintAuto", "ColorMatrix1", "ColorMatrix2"})
+            EXPECT_TRUE(metaValue(r.meta, "/TMP/FILTER_Raw", key).isValid()) << key;
+        EXPECT_EQ(preview.width(), 120);
+        EXPECT_EQ(preview.height(), 160);
+        // The stages end at the running sums of their shares: 0.44, 0.03, 0.03, 0.47, 0.03.
+        EXPECT_EQ(spy.isolationDepth(), 0);
+        ASSERT_FALSE(spy.seen.empty());
+        EXPECT_TRUE(std::is_sorted(spy.seen.begin(), spy.seen.end()));
+        for (double end : {0.44, 0.47, 0.50, 0.97, 1.0})
+            EXPECT_TRUE(std::any_of(spy.seen.begin(), spy.seen.end(), [&](double v) { return std::fabs(v - end) < 1e-6; }))
+                << end;
+    }
+}
+
+TEST_F(SrwTest, registry_builds_the_samsung_format_with_its_identity)
+{
+    FF::RegisterRawFormats();
+    std::unique_ptr<FF::FileFormatBase> srw(FF::CreateFormat(FF::eFileSRW));
+    ASSERT_TRUE(dynamic_cast<FF::FileFormatSRW*>(srw.get()));
+    EXPECT_STREQ(srw->Extension(), "srw");
+    EXPECT_STREQ(srw->SupportedExtensions(), "Samsung raw format(*.srw)");
+    EXPECT_EQ(int(srw->FileFormatType()), 17);
+    EXPECT_EQ(int(srw->BaseCaps()), 0);
+    EXPECT_EQ(srw->Priority(), 0);
+    EXPECT_FALSE(srw->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    EXPECT_FALSE(srw->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    EXPECT_FALSE(srw->Save({}, nullptr));
+    FF::SetFormatCreator(FF::eFileSRW, nullptr);
+}
+
+TEST_F(SrwTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
+{
+    FF::FileFormatSRW format;
+    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
+    {
+        Device d(greyFile(88, 24));
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        const QVariant raw = metaValue(meta, "/TMP/FILTER_Raw", "rawData");
+        ASSERT_TRUE(raw.canConvert<DS::PixelPlane>());
+        const DS::PixelPlane kept = raw.value<DS::PixelPlane>();
+        EXPECT_EQ(kept.colorChannelType(), DS::CT_Float);
+        for (float a : RawTest::read<float>(kept, DS::ChannelSet(1, DS::Alpha), DS::CT_Float))
+            ASSERT_EQ(a, 1.0f);
+        EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
+    }
+    {
+        // Cancelled in the read, and at the very last step (after the frame was read): both
+        // fail with the cancellation, which is logged; the progress isolation is closed.
+        RawLoadTest::ProgressSpy counting;
+        {
+            Device d(greyFile(88, 64));
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Tavno::Document::MetaData);
+            ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
+        }
+        const int total = int(counting.seen.size());
+        ASSERT_GT(total, 62);
+        for (int steps : {3, total}) {
+            Device d(greyFile(88, 64));
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Tavno::Document::MetaData);
+            RawTest::CancelAfter cancel(steps);
+            RawLoadTest::CriticalLog critical;
+            EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
+            EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
+            EXPECT_TRUE(critical.has(QStringLiteral("FileFormatSRW::LoadPlane() : exception caught Canceled by user\n")))
+                << critical.lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(cancel.isolationDepth(), 0);
+        }
+    }
+    {
+        // A failing undeveloped load names its class in the log.
+        SrwLayout bad = plain(64, 8, frameSamples(64, 8, 100, 50, 3));
+        bad.compression = 32774;
+        Device d(buildSrw(bad));
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        RawLoadTest::CriticalLog critical;
+        EXPECT_FALSE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+        EXPECT_TRUE(critical.has(QStringLiteral("FileFormatSRW::LoadRawData() : exception caught Unsupported compression: 32774\n")))
+            << critical.lines.join(QLatin1Char('|')).toStdString();
+    }
+    {
+        Device d(greyFile(88, 24, 6));
+        DS::PixelPlane plane;
+        FF::ProfileRef profile = FormatsTest::ownRgbProfile();
+        const FF::ProfileRef before = profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+        EXPECT_EQ(profile.get(), before.get());
+        EXPECT_EQ(plane.colorChannelType(), DS::CT_Float);
+        EXPECT_EQ(plane.width(), 88);
+        EXPECT_EQ(plane.height(), 22);
+        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), 88u);
+        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), 22u);
+        EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", "ColorMatrix1").isValid());
+    }
+    {
+        Device d(greyFile(88, 24, 6));
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(FF::FileFormatSRW().LoadMetaInfo(&d.buffer, meta));
+        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), 22u);
+        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), 88u);
+        EXPECT_EQ(metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("SRW"));
+        EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
+    }
+}
+
+TEST_F(SrwTest, undeveloped_mosaic_is_the_linearised_generated_frame)
+{
+    // The two dark rows set the estimated black to 128; 12-bit white: each sample becomes
+    // (v - 128) / 4095 in its own channel.
+    const unsigned w = 32, h = 12;
+    Samples s = frameSamples(w, h, 300, 3000, 12);
+    std::fill(s.begin() + 2 * w, s.begin() + 4 * w, 128);
+    Device d(buildSrw(plain(w, h, s)));
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(FF::FileFormatSRW().LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+    const std::vector<float> rgb =
+        RawTest::read<float>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_Float);
+    const QByteArray pattern = RawTest::rggb();
+    ASSERT_EQ(rgb.size(), std::size_t(w) * (h - 2) * 3);
+    for (unsigned y = 0; y < h - 2; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * w + x;
+            const int c = pattern[(y & 7) * 2 + (x & 1)];
+            EXPECT_NEAR(rgb[i * 3 + c], (float(s[i + 2 * w]) - 128.0f) / 4095.0f, 1e-5f) << x << "," << y;
+        }
+}
+
+TEST_F(SrwTest, developed_planes_are_the_same_on_one_and_many_threads)
+{
+    for (bool pairs : {false, true}) {
+        const QByteArray file = greyFile(136, 42, 1, pairs);
+        auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatSRW>(file, threads); };
+        const auto one = load(1);
+        EXPECT_FALSE(one.empty());
+        EXPECT_EQ(one, load(16)) << pairs;
+    }
+}
+
 } // namespace

@@ -97,7 +97,8 @@ void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
 {
     const unsigned long long back = Position();
     try {
-        if (Seek(offset)) {
+        // Checked first: a buffer refuses a seek past its end only after warning about it.
+        if (offset < Size() && Seek(offset)) {
             const unsigned short count = ReadWord();
             if (count != 0) {
                 PContainerNode maker =

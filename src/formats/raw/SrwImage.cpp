@@ -51,7 +51,8 @@ bool SrwFileStruct::ReadScanline(unsigned short* buffer, unsigned int count)
         if (StripIndex >= StripOffsets.size())
             return false;
         RowInStrip = 0;
-        if (!Seek(StripOffsets[StripIndex++]))
+        const unsigned int at = StripOffsets[StripIndex++];
+        if (at >= Size() || !Seek(at))
             return false;
         // Every strip (every row of a row table) starts decoding afresh.
         if (Codecs::BaseCodec* codec = GetCodec().get())

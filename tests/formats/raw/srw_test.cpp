@@ -211,6 +211,10 @@ TEST_F(SrwTest, metadata_step_reads_pattern_balance_lens_and_shot_values)
              l.wbBlack = {2048, 0, 0, 0};
          }, rggb16, 1.0f, 1.0f, {}},
         {"no pattern", [](SrwLayout& l) { l.cfa = QByteArray(); }, grbg16, 1.0f, 1.0f, {}},
+        // Two whole copies of six bytes, four zeros after them; then the table of eight rows of
+        // two moves up by the top border of two rows.
+        {"six pattern bytes", [](SrwLayout& l) { l.cfa = QByteArray("\x00\x01\x01\x02\x00\x01", 6); },
+         QByteArray("\x00\x01\x00\x01\x01\x02\x00\x01\x00\x00\x00\x00\x00\x01\x01\x02", 16), 1.0f, 1.0f, {}},
         {"row table overrides the pattern", [&](SrwLayout& l) { setRowPairs(l, s, 64, 8, 2); }, grbg16, 1.0f, 1.0f, {}},
         {"lens 6", [](SrwLayout& l) { l.lensType = 6; }, rggb16, 1.0f, 1.0f, {18.0f, 200.0f, 3.5f, 6.3f}},
         {"lens 0", [](SrwLayout& l) { l.lensType = 0; }, rggb16, 1.0f, 1.0f, {}},

@@ -16,23 +16,6 @@ bool present(const PDataNode& node)
     return !node.IsEmpty();
 }
 
-// The bytes of a node that holds either one byte array or one number per byte.
-QByteArray bytesOf(const PDataNode& node, bool trimToLength)
-{
-    QByteArray bytes;
-    if (node->values.size() == 1 && node->values[0].type() == QVariant::ByteArray) {
-        bytes = node.GetByteArrayValue(0);
-        // A value stored in the entry's own field carries the field's padding.
-        const int declared = node.GetAttribute(QByteArrayLiteral("Length")).toInt();
-        if (trimToLength && declared > 0 && declared < bytes.size())
-            bytes.truncate(declared);
-    } else {
-        for (int i = 0; i < node->values.size(); ++i)
-            bytes.append(char(node.GetIntValue(i)));
-    }
-    return bytes;
-}
-
 const std::pair<unsigned short, const char*> kMakerNames[] = {
 #include "formats/raw/PefMakerNames.inc"
 };
@@ -171,7 +154,7 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
         ReadExifShot(exif, *this);
         const PDataNode cfa = node(exif, "CFAPattern");
         if (present(cfa)) {
-            const QByteArray tag = bytesOf(cfa, true);
+            const QByteArray tag = NodeBytes(cfa, true);
             if (tag.size() >= 8) {
                 QByteArray pattern(16, '\0');
                 for (int k = 0; k < 4; ++k)
@@ -203,14 +186,14 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
         }
         const PDataNode table = node(maker, "HuffmanTable");
         if (present(table)) {
-            const QByteArray bytes = bytesOf(table, true);
+            const QByteArray bytes = NodeBytes(table, true);
             HuffmanTable.assign(bytes.constBegin(), bytes.constEnd());
         }
         if (present(node(maker, "ModelID")))
             ModelKey = node(maker, "ModelID").GetUIntValue(0);
         const PDataNode lens = node(maker, "LensType");
         if (present(lens)) {
-            const QByteArray b = bytesOf(lens, false);
+            const QByteArray b = NodeBytes(lens, false);
             const unsigned int b0 = b.size() > 0 ? static_cast<unsigned char>(b[0]) : 0u;
             const unsigned int b1 = b.size() > 1 ? static_cast<unsigned char>(b[1]) : 0u;
             LensInfo = GetLensType((b0 << 8) + b1);

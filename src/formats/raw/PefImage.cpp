@@ -10,6 +10,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/raw/PackedRawCodecs.h"
 #include "formats/raw/PentaxHuffmanCodec.h"
+#include "formats/raw/RawJpegPreview.h"
 #include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 
@@ -26,24 +27,6 @@ namespace {
 
 constexpr unsigned int kHuffman = 65535;
 constexpr unsigned int kPacked12 = 32773;
-
-unsigned int scaleFor(unsigned int w, unsigned int h, unsigned int size)
-{
-    for (unsigned int s : {8u, 4u, 2u})
-        if (w / s >= size || h / s >= size)
-            return s;
-    return 1;
-}
-
-// The preview of one directory, or nothing when it holds none.
-QByteArray previewBytes(const PContainerNode& root, const char* path)
-{
-    const PContainerNode c = root.FindContainer(QByteArray(path));
-    if (c.IsEmpty())
-        return {};
-    const PDataNode array = c.GetDataNode(QByteArrayLiteral("JPEGInterchangeFormatArray"));
-    return array.IsEmpty() ? QByteArray() : array.GetByteArrayValue(0);
-}
 
 } // namespace
 
@@ -100,34 +83,18 @@ std::list<Tavno::Detail::SizeT<int>> PefFileStruct::GetSizesOfImages(PContainerN
 {
     std::list<Tavno::Detail::SizeT<int>> sizes;
     for (const char* path : {"/TMP/IFD2", "/TMP/IFD1"}) {
-        QByteArray bytes = previewBytes(root, path);
-        if (bytes.isEmpty())
-            continue;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        JpegFileStruct jpeg(&buffer, true);
-        jpeg.ReadHeader(false, false);
-        sizes.push_back({int(jpeg.Width()), int(jpeg.Height())});
+        const QByteArray bytes = DirectoryJpeg(root, path);
+        if (!bytes.isEmpty())
+            sizes.push_back(JpegSize(bytes));
     }
     return sizes;
 }
 
 bool PefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned int size, ProgressData* progress)
 {
-    // requireSize: IFD1 serves only when it is large enough; IFD2 serves whatever its size.
+    // IFD1 serves only when it is large enough; IFD2 serves whatever its size.
     auto decode = [&](const char* path, bool requireSize) {
-        QByteArray bytes = previewBytes(root, path);
-        if (bytes.isEmpty())
-            return false;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        JpegFileStruct jpeg(&buffer, true);
-        jpeg.ReadHeader(true, false);
-        const unsigned int w = jpeg.Width(), h = jpeg.Height();
-        if (requireSize && std::max(w, h) < size)
-            return false;
-        jpeg.ReadScaledImage(plane, scaleFor(w, h, size), false, Orientation, progress);
-        return true;
+        return DecodeJpegPreview(DirectoryJpeg(root, path), plane, size, requireSize, Orientation, progress);
     };
     try {
         if (decode("/TMP/IFD1", true))

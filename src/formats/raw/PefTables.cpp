@@ -1,5 +1,6 @@
 // The Pentax colour matrices and lens table.
 #include "formats/raw/PefFileStruct.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <algorithm>
 
@@ -27,9 +28,6 @@ const MatrixSet kSets[] = {
 // 0x12CFA / 0x424061AA, 0x12D73 / 0x26A562DB, 0x12DB8 / 0xAD1BDA31, 0x12DFE / 0x4B788630,
 // 0x12E6C / 0xABAD6F2E.
 
-// Cameras without measured matrices of their own share one for both illuminants.
-const double kFallback[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
-
 struct Lens {
     unsigned short id; // (series << 8) + number
     float minFocal, maxFocal, minAperture, maxAperture;
@@ -45,21 +43,14 @@ const Lens kLenses[] = {
 
 void PefFileStruct::SetMatrix()
 {
-    const int rows = int(ColorCount);
-    ColorMatrix1.resize(Tavno::Detail::SizeT<int>{3, rows});
-    ColorMatrix2.resize(Tavno::Detail::SizeT<int>{3, rows});
-    const double* m1 = kFallback;
-    const double* m2 = kFallback;
+    const double* m1 = kFallbackColorMatrix;
+    const double* m2 = kFallbackColorMatrix;
     for (const MatrixSet& s : kSets)
         if (s.keys[0] == ModelKey || s.keys[1] == ModelKey) {
             m1 = s.m1;
             m2 = s.m2;
         }
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) {
-            ColorMatrix1(c, r) = r < 3 ? m1[r * 3 + c] : 0.0;
-            ColorMatrix2(c, r) = r < 3 ? m2[r * 3 + c] : 0.0;
-        }
+    SetCameraMatrices(*this, m1, m2);
 }
 
 std::list<float> PefFileStruct::GetLensType(unsigned int id)

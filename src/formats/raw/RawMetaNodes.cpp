@@ -56,3 +56,40 @@ void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const c
 }
 
 } // namespace Tavno::Document::FileFormat
+
+namespace Tavno::Document::FileFormat {
+
+QByteArray NodeBytes(const PDataNode& node, bool trimToLength)
+{
+    QByteArray bytes;
+    if (node->values.size() == 1 && node->values[0].type() == QVariant::ByteArray) {
+        bytes = node.GetByteArrayValue(0);
+        const int declared = node.GetAttribute(QByteArrayLiteral("Length")).toInt();
+        if (trimToLength && declared > 0 && declared < bytes.size())
+            bytes.truncate(declared);
+    } else {
+        for (int i = 0; i < node->values.size(); ++i)
+            bytes.append(char(node.GetIntValue(i)));
+    }
+    return bytes;
+}
+
+} // namespace Tavno::Document::FileFormat
+
+namespace Tavno::Document::FileFormat {
+
+const double kFallbackColorMatrix[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
+
+void SetCameraMatrices(CameraSensor& sensor, const double* m1, const double* m2)
+{
+    const int rows = int(sensor.ColorCount);
+    sensor.ColorMatrix1.resize(Tavno::Detail::SizeT<int>{3, rows});
+    sensor.ColorMatrix2.resize(Tavno::Detail::SizeT<int>{3, rows});
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) {
+            sensor.ColorMatrix1(c, r) = r < 3 ? m1[r * 3 + c] : 0.0;
+            sensor.ColorMatrix2(c, r) = r < 3 ? m2[r * 3 + c] : 0.0;
+        }
+}
+
+} // namespace Tavno::Document::FileFormat

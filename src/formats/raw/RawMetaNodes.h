@@ -27,3 +27,24 @@ unsigned int Latin1Crc32(const QString& text);
 void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const char* message);
 
 } // namespace Tavno::Document::FileFormat
+
+namespace Tavno::Document::FileFormat {
+
+class PDataNode;
+
+// The bytes of a node that holds either one byte array or one number per byte; with
+// trimToLength a value kept in the entry's own field loses the field's padding.
+QByteArray NodeBytes(const PDataNode& node, bool trimToLength);
+
+} // namespace Tavno::Document::FileFormat
+
+namespace Tavno::Document::FileFormat {
+
+// The one matrix (both illuminants) of cameras without measured matrices of their own.
+extern const double kFallbackColorMatrix[9];
+
+// ColorMatrix1 and ColorMatrix2 of the sensor from two row-major 3 x 3 tables, sized by its
+// ColorCount (rows beyond the third 0).
+void SetCameraMatrices(CameraSensor& sensor, const double* m1, const double* m2);
+
+} // namespace Tavno::Document::FileFormat

@@ -1,5 +1,6 @@
 // The Panasonic colour matrices.
 #include "formats/raw/Rw2FileStruct.h"
+#include "formats/raw/RawMetaNodes.h"
 
 namespace Tavno::Document::FileFormat {
 
@@ -27,28 +28,18 @@ const MatrixSet kSets[] = {
 // 0x46B46E87 / 0x4BB3DF03, 0x4792D4D8, 0x4AE18166, 0x4CDE1B1A, 0x50526DAB, 0x5647CD14, 0x56A07539,
 // 0x56B2F368, 0x5D985EC1, 0x5E89E599, 0x60BAC42B, 0x67D70032, 0x6CBF871B, 0x6CBFF4BE.
 
-// Cameras without measured matrices of their own share one for both illuminants.
-const double kFallback[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
-
 } // namespace
 
 void Rw2FileStruct::SetMatrix()
 {
-    const int rows = int(ColorCount);
-    ColorMatrix1.resize(Tavno::Detail::SizeT<int>{3, rows});
-    ColorMatrix2.resize(Tavno::Detail::SizeT<int>{3, rows});
-    const double* m1 = kFallback;
-    const double* m2 = kFallback;
+    const double* m1 = kFallbackColorMatrix;
+    const double* m2 = kFallbackColorMatrix;
     for (const MatrixSet& s : kSets)
         if (s.keys[0] == ModelKey || s.keys[1] == ModelKey) {
             m1 = s.m1;
             m2 = s.m2;
         }
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) {
-            ColorMatrix1(c, r) = r < 3 ? m1[r * 3 + c] : 0.0;
-            ColorMatrix2(c, r) = r < 3 ? m2[r * 3 + c] : 0.0;
-        }
+    SetCameraMatrices(*this, m1, m2);
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -14,6 +14,7 @@
 #include <libraw/libraw.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace RawLibRawTest {
@@ -44,9 +45,10 @@ inline Mosaic librawUnpacked(const QByteArray& file)
     return p;
 }
 
-// Our mosaic: each pixel's sample, taken from the channel its pattern names.
+// Our mosaic: each pixel's sample, taken from the channel its pattern names; read(file, plane)
+// reads the frame.
 template <class File>
-Mosaic ourMosaic(const QByteArray& file)
+Mosaic ourMosaicReadBy(const QByteArray& file, const std::function<void(File&, DS::PixelPlane&)>& read)
 {
     QByteArray data = file;
     QBuffer buffer(&data);
@@ -58,7 +60,7 @@ Mosaic ourMosaic(const QByteArray& file)
         return o;
     reader.SetCodec();
     DS::PixelPlane plane;
-    reader.ReadImage(plane, nullptr);
+    read(reader, plane);
     o.width = unsigned(plane.width());
     o.height = unsigned(plane.height());
     std::vector<unsigned short> rgb(std::size_t(o.width) * o.height * 3);
@@ -70,6 +72,13 @@ Mosaic ourMosaic(const QByteArray& file)
             o.samples.push_back(rgb[(std::size_t(y) * o.width + x) * 3 + c]);
         }
     return o;
+}
+
+// The same with the file structure's ReadImage.
+template <class File>
+Mosaic ourMosaic(const QByteArray& file)
+{
+    return ourMosaicReadBy<File>(file, [](File& f, DS::PixelPlane& p) { f.ReadImage(p, nullptr); });
 }
 
 } // namespace RawLibRawTest

@@ -137,4 +137,48 @@ inline std::vector<double> numbers(const QJsonValue& v)
     return out;
 }
 
+// Progress seen at every step; the isolation depth is the base's.
+struct ProgressSpy : DS::ProgressData {
+    void incStep() override
+    {
+        DS::ProgressData::incStep();
+        seen.push_back(done());
+    }
+    void addStep(int k) override
+    {
+        DS::ProgressData::addStep(k);
+        seen.push_back(done());
+    }
+    std::vector<double> seen;
+};
+
+// The critical messages written while it lives.
+class CriticalLog {
+public:
+    CriticalLog() : old_(qInstallMessageHandler(&CriticalLog::keep)) { current() = &lines; }
+    ~CriticalLog()
+    {
+        qInstallMessageHandler(old_);
+        current() = nullptr;
+    }
+    CriticalLog(const CriticalLog&) = delete;
+    CriticalLog& operator=(const CriticalLog&) = delete;
+    // The line, with or without its closing line break.
+    bool has(const QString& line) const { return lines.contains(line) || lines.contains(line + QLatin1Char('\n')); }
+    QStringList lines;
+
+private:
+    static QStringList*& current()
+    {
+        static QStringList* list = nullptr;
+        return list;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtCriticalMsg && current())
+            current()->append(text);
+    }
+    QtMessageHandler old_;
+};
+
 } // namespace RawLoadTest

@@ -325,8 +325,10 @@ inline int SignedBits(int v)
 }
 
 // Blocks of 16: dir set (from the rows above) on rows after the first two when the block's
-// number is odd, clear otherwise; lengths moved by the operations; each row starts at a word.
-inline Bytes EncodeSamsung(const Samples& s, unsigned int width, unsigned int height)
+// number is odd, clear otherwise; lengths moved by the operations; each row starts at a word
+// (rowStarts, when given, receives where each row starts in the result).
+inline Bytes EncodeSamsung(const Samples& s, unsigned int width, unsigned int height,
+                           std::vector<std::size_t>* rowStarts = nullptr)
 {
     Bytes out;
     Samples prev, twoUp;
@@ -386,6 +388,8 @@ inline Bytes EncodeSamsung(const Samples& s, unsigned int width, unsigned int he
         w.Flush();
         while (w.out.size() % 4)
             w.out.push_back(0);
+        if (rowStarts)
+            rowStarts->push_back(out.size());
         // Words of a little-endian stream.
         for (std::size_t i = 0; i < w.out.size(); i += 4)
             for (int k = 3; k >= 0; --k)

@@ -521,20 +521,7 @@ QByteArray greyFile(unsigned w, unsigned h, int orientation = 1)
     return buildPef(layout);
 }
 
-// Progress seen at every step, and the isolation depth after the load.
-struct Spy : DS::ProgressData {
-    void incStep() override
-    {
-        DS::ProgressData::incStep();
-        seen.push_back(done());
-    }
-    void addStep(int k) override
-    {
-        DS::ProgressData::addStep(k);
-        seen.push_back(done());
-    }
-    std::vector<double> seen;
-};
+using Spy = RawLoadTest::ProgressSpy;
 
 TEST_F(PefTest, developed_grey_is_neutral_with_hints_progress_shares_and_a_preview)
 {
@@ -596,14 +583,6 @@ TEST_F(PefTest, registry_builds_the_pentax_format_with_its_identity)
     FF::SetFormatCreator(FF::eFilePef, nullptr);
 }
 
-// Critical messages of the load, kept while the test runs.
-QStringList* gCritical = nullptr;
-void keepCritical(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtCriticalMsg && gCritical)
-        gCritical->append(text);
-}
-
 TEST_F(PefTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
 {
     FF::FileFormatPef format;
@@ -638,21 +617,16 @@ TEST_F(PefTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
         const int total = int(counting.seen.size());
         ASSERT_GT(total, 64);
         for (int steps : {3, total}) {
-            QStringList critical;
-            gCritical = &critical;
-            const QtMessageHandler old = qInstallMessageHandler(keepCritical);
             Device d(greyFile(88, 64));
             DS::PixelPlane plane;
             FF::ProfileRef profile;
             FF::MetaDataRef meta(new Tavno::Document::MetaData);
             RawTest::CancelAfter cancel(steps);
+            RawLoadTest::CriticalLog critical;
             EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-            qInstallMessageHandler(old);
-            gCritical = nullptr;
             EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-            EXPECT_TRUE(critical.contains(QStringLiteral("FileFormatPef::LoadPlane() : exception caught Canceled by user\n")) ||
-                        critical.contains(QStringLiteral("FileFormatPef::LoadPlane() : exception caught Canceled by user")))
-                << critical.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(critical.has(QStringLiteral("FileFormatPef::LoadPlane() : exception caught Canceled by user\n")))
+                << critical.lines.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(cancel.isolationDepth(), 0);
         }
     }

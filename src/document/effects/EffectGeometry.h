@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/geometry/Point.h"
+#include "core/geometry/Region.h"
+
+namespace Tavno::DataStorage {
+class ChannelSet;
+class ChannelsDirty;
+}
+
+namespace Tavno::Document::EffectGeometry {
+
+// A stored length at scale k: float product, halves away from zero, clamped to [low, high].
+int RescaledLength(int value, float k, int low, int high);
+
+// A stored length as drawing and dirt evaluation use it at full resolution: clamped to
+// [0, high], so a record with an absurd value cannot overflow the regions.
+int UsableLength(int value, int high);
+
+// The offset of shadows and satin: the angle in degrees goes through a float radian value,
+// the products with the distance are truncated toward zero; y points down.
+Detail::PointT<int> Offset(int distance, int angle);
+
+// The region grown by g on each side of every rectangle.
+Detail::tRegion<int> Grown(const Detail::tRegion<int>& region, int g);
+
+// Adds area to the colour channels of channels in dirty.
+void IncludeColour(const Tavno::DataStorage::ChannelSet& channels, const Detail::tRegion<int>& area,
+                   Tavno::DataStorage::ChannelsDirty& dirty);
+
+} // namespace Tavno::Document::EffectGeometry

@@ -5,6 +5,7 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
+#include "document/effects/SilhouetteRendering.h"
 
 #include <QColor>
 
@@ -84,6 +85,23 @@ void InnerGlow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::Da
         return;
     const Detail::tRegion<int> r = EffectGeometry::Grown(d, EffectGeometry::UsableLength(params_.Size, 300)) & bounds;
     EffectGeometry::IncludeColour(channels, r, dirty);
+}
+
+void InnerGlow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+    float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+    BufferMgr& buffers) const
+{
+    int size = EffectGeometry::UsableLength(params_.Size, 300);
+    // Level sizes never reach 0; a stored 0 at full size means no blur.
+    if (scale != 1.0f)
+        size = EffectGeometry::RescaledLength(params_.Size, scale, 1, 300);
+    SilhouetteRecipe recipe;
+    recipe.size = size;
+    recipe.fraction = static_cast<float>(params_.Choke) * 0.01f;
+    recipe.invert = true;
+    recipe.target = SilhouetteRecipe::TG_Inside;
+    recipe.clear = SilhouetteRecipe::CL_None;
+    RenderSilhouette(recipe, params_.Color, dirty, source, output, bounds, stop, buffers);
 }
 
 } // namespace Tavno::Document

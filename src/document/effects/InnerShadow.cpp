@@ -5,6 +5,7 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
+#include "document/effects/SilhouetteRendering.h"
 
 #include <QColor>
 
@@ -88,6 +89,26 @@ void InnerShadow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::
     const Detail::PointT<int> o = EffectGeometry::Offset(EffectGeometry::UsableLength(params_.Distance, 300), params_.Angle);
     const Detail::tRegion<int> r = EffectGeometry::Grown(d.translated(o), EffectGeometry::UsableLength(params_.Size, 300)) & bounds;
     EffectGeometry::IncludeColour(channels, r, dirty);
+}
+
+void InnerShadow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+    float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+    BufferMgr& buffers) const
+{
+    int distance = EffectGeometry::UsableLength(params_.Distance, 300);
+    int size = EffectGeometry::UsableLength(params_.Size, 300);
+    if (scale != 1.0f) {
+        distance = EffectGeometry::RescaledLength(params_.Distance, scale, 0, 300);
+        size = EffectGeometry::RescaledLength(params_.Size, scale, 0, 300);
+    }
+    SilhouetteRecipe recipe;
+    recipe.offset = EffectGeometry::Offset(distance, params_.Angle);
+    recipe.size = size;
+    recipe.fraction = static_cast<float>(params_.Choke) * 0.01f;
+    recipe.invert = true;
+    recipe.target = SilhouetteRecipe::TG_Inside;
+    recipe.clear = SilhouetteRecipe::CL_None;
+    RenderSilhouette(recipe, params_.Color, dirty, source, output, bounds, stop, buffers);
 }
 
 } // namespace Tavno::Document

@@ -5,15 +5,16 @@
 
 namespace Tavno::Document {
 
-// Widens a blurred silhouette in place: values above the threshold t are stretched by the
-// spread fraction f ((v - t) / (1 - f) + t, or 1 at f = 1) and clamped to 0..1. Tiles are
-// independent, so runs spread over the task scheduler.
-template <typename T>
-class DropShadow_PP
-    : public Tavno::DataStorage::SimplePointProcessingT<DropShadow_PP<T>, Tavno::DataStorage::ProgressIsolation> {
+// Widens a blurred silhouette (or, with Invert, its inverse 1 - a) in place: values above the
+// threshold t are stretched by the fraction f ((v - t) / (1 - f) + t, or 1 at f = 1) and
+// clamped to 0..1. Tiles are independent, so runs spread over the task scheduler.
+template <typename T, bool Invert>
+class SilhouetteShape_PP
+    : public Tavno::DataStorage::SimplePointProcessingT<SilhouetteShape_PP<T, Invert>,
+                                                        Tavno::DataStorage::ProgressIsolation> {
 public:
-    DropShadow_PP(Tavno::DataStorage::DataChannel* scratch, float f, float t = 0.01f);
-    DropShadow_PP(const DropShadow_PP& processor, Tavno::DataStorage::BlockWorker);
+    SilhouetteShape_PP(Tavno::DataStorage::DataChannel* scratch, float f, float t = 0.01f);
+    SilhouetteShape_PP(const SilhouetteShape_PP& processor, Tavno::DataStorage::BlockWorker);
 
     int checkTile(const Detail::PointT<int>&) { return 1; }
     void prepareForProcessing(const Detail::PointT<int>& tile)
@@ -23,7 +24,7 @@ public:
     }
     void processPoint(unsigned i)
     {
-        T v = data_[i];
+        T v = Invert ? T(1) - data_[i] : data_[i];
         if (v > t_)
             v = f_ == 1.0f ? T(1) : (v - t_) / (T(1) - f_) + t_;
         data_[i] = v < T(0) ? T(0) : (v > T(1) ? T(1) : v);
@@ -36,6 +37,16 @@ private:
     float t_;
 };
 
-extern template class DropShadow_PP<float>;
+template <typename T>
+using DropShadow_PP = SilhouetteShape_PP<T, false>;
+template <typename T>
+using OuterGlow_PP = SilhouetteShape_PP<T, false>;
+template <typename T>
+using InnerShadow_PP = SilhouetteShape_PP<T, true>;
+template <typename T>
+using InnerGlow_PP = SilhouetteShape_PP<T, true>;
+
+extern template class SilhouetteShape_PP<float, false>;
+extern template class SilhouetteShape_PP<float, true>;
 
 } // namespace Tavno::Document

@@ -4,6 +4,7 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/BufferMgr.h"
+#include "document/effects/ColorOverlay.h"
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/OuterGlow.h"
@@ -171,4 +172,40 @@ TEST(OuterGlowApply, the_glow_surrounds_the_layer_in_its_colour_with_the_same_by
     EXPECT_GT(a[std::size_t(60) * W + 147], 0);
     EXPECT_EQ(a[std::size_t(60) * W + 152], 0);
     EXPECT_EQ(one.second[std::size_t(60) * W + 143], 255); // red
+}
+
+TEST(ColorOverlayApply, a_change_fills_its_whole_tiles_with_the_colour_and_full_alpha)
+{
+    ColorOverlay o; // red
+    const DS::PixelPlane layer = noisyLayer(Rect(0, 0, W, H), 1);
+    struct Row {
+        Rect change;
+        Rect bounds;
+        Rect filled;
+    };
+    const Row rows[] = {
+        {Rect(70, 5, 71, 6), Rect(0, 0, W, H), Rect(64, 0, 128, 64)},
+        {Rect(60, 100, 130, 101), Rect(0, 0, W, H), Rect(0, 64, 192, 128)},
+        {Rect(150, 100, 170, 120), Rect(0, 0, 64, 64), Rect()}, // outside the bounds
+    };
+    for (const Row& r : rows) {
+        DS::PixelPlane out = rgba8(9, 9);
+        draw(o, dirtOf(r.change), layer, out, r.bounds);
+        const auto a = readChannel(out, DS::Alpha);
+        const auto red = readChannel(out, DS::Red);
+        const auto green = readChannel(out, DS::Green);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::size_t i = std::size_t(y) * W + x;
+                const bool in = r.filled.contains(x, y);
+                ASSERT_EQ(a[i], in ? 255 : 9) << x << "," << y;
+                ASSERT_EQ(red[i], in ? 255 : 9) << x << "," << y;
+                ASSERT_EQ(green[i], in ? 0 : 9) << x << "," << y;
+            }
+    }
+    // No dirty channel: nothing.
+    DS::PixelPlane out = rgba8(9, 9);
+    draw(o, DS::ChannelsDirty(), layer, out, Rect(0, 0, W, H));
+    for (auto v : readChannel(out, DS::Alpha))
+        ASSERT_EQ(v, 9);
 }

@@ -15,6 +15,23 @@ SilhouetteShape_PP<T, Invert>::SilhouetteShape_PP(const SilhouetteShape_PP& proc
 {
 }
 
+template <typename T>
+Satin_PP<T>::Satin_PP(Tavno::DataStorage::DataChannel* backward, const Tavno::DataStorage::DataChannel* forward,
+                      bool invert)
+    : backward_(backward), forward_(forward), invert_(invert)
+{
+}
+
+template <typename T>
+Satin_PP<T>::Satin_PP(const Satin_PP& processor, Tavno::DataStorage::BlockWorker)
+    : backward_(processor.backward_.channel()), forward_(processor.forward_.channel()), invert_(processor.invert_)
+{
+}
+
+template class Satin_PP<unsigned char>;
+template class Satin_PP<unsigned short>;
+template class Satin_PP<float>;
+
 template class SilhouetteShape_PP<float, false>;
 template class SilhouetteShape_PP<float, true>;
 

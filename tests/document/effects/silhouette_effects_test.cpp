@@ -8,6 +8,7 @@
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/OuterGlow.h"
+#include "document/effects/Satin.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,50 @@ TEST(ColorOverlayApply, a_change_fills_its_whole_tiles_with_the_colour_and_full_
     draw(o, DS::ChannelsDirty(), layer, out, Rect(0, 0, W, H));
     for (auto v : readChannel(out, DS::Alpha))
         ASSERT_EQ(v, 9);
+}
+
+TEST(SatinApply, coverage_is_the_complement_of_the_copies_difference_or_the_difference_inverted)
+{
+    // Left part alpha 50, right part 200, a noisy band between; offset (10, 0).
+    DS::PixelPlane layer = noisyLayer(Rect(95, 0, 105, H), 12);
+    const std::uint8_t lo = 50, hi = 200;
+    layer.channelReadWrite(DS::Alpha)->fillRect(Rect(0, 0, 95, H), &lo);
+    layer.channelReadWrite(DS::Alpha)->fillRect(Rect(105, 0, W, H), &hi);
+    const auto src = readChannel(layer, DS::Alpha);
+    auto alphaAt = [&](int x, int y) { return (x < 0 || x >= W) ? 0 : int(src[std::size_t(y) * W + x]); };
+    for (bool invert : {false, true}) {
+        SCOPED_TRACE(invert);
+        Satin s;
+        s.rwParams().Angle = 0;
+        s.rwParams().Size = 0;
+        s.rwParams().Invert = invert;
+        DS::PixelPlane out = rgba8(3, 3);
+        draw(s, dirtOf(Rect(0, 0, W, H)), layer, out, Rect(0, 0, W, H));
+        const auto a = readChannel(out, DS::Alpha);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int diff = std::abs(alphaAt(x + 10, y) - alphaAt(x - 10, y));
+                ASSERT_EQ(int(a[std::size_t(y) * W + x]), invert ? diff : 255 - diff) << x << "," << y;
+            }
+        // Backward 200 and forward 50.
+        EXPECT_EQ(a[std::size_t(5) * W + 100], invert ? 150 : 105);
+    }
+}
+
+TEST(SatinApply, without_distance_the_copies_agree_so_coverage_is_full_or_nothing)
+{
+    const DS::PixelPlane layer = noisyLayer(Rect(30, 30, 120, 100), 8);
+    for (bool invert : {false, true}) {
+        Satin s; // Size 10
+        s.rwParams().Distance = 0;
+        s.rwParams().Invert = invert;
+        DS::PixelPlane out = rgba8(3, 3);
+        const Rect change(40, 40, 60, 60);
+        draw(s, dirtOf(change), layer, out, Rect(30, 30, 120, 100));
+        const auto a = readChannel(out, DS::Alpha);
+        const Rect t(30, 30, 70, 70);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(a[std::size_t(y) * W + x], t.contains(x, y) ? (invert ? 0 : 255) : 3) << x << "," << y;
+    }
 }

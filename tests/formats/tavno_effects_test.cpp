@@ -209,3 +209,52 @@ TEST_F(TavnoEffects, a_stored_opacity_above_one_reads_back_as_one)
     ASSERT_EQ(back->Effects().size(), 1u);
     EXPECT_EQ(back->Effects()[0]->ResultCombiner()->OpacityCoeff(), 1.0f);
 }
+
+TEST_F(TavnoEffects, position_bytes_out_of_range_keep_the_relief_default_and_give_the_stroke_zero)
+{
+    struct Row {
+        std::function<Doc::LayerEffect*()> make;
+        unsigned char byte;
+        int position;
+    };
+    const Row rows[] = {
+        {[] { return new Doc::Bevel; }, 7, 0},      {[] { return new Doc::Scarf; }, 0, 2},
+        {[] { return new Doc::Emboss; }, 3, 2},     {[] { return new Doc::ColorStroke; }, 1, 0},
+        {[] { return new Doc::ColorStroke; }, 3, 2}, {[] { return new Doc::ColorStroke; }, 9, 0},
+    };
+    for (const Row& r : rows) {
+        Doc::LayerEffect* e = r.make();
+        SCOPED_TRACE(e->Name().toStdString() + " byte " + std::to_string(r.byte));
+        save({Doc::shared_ptr<Doc::LayerEffect>(e)});
+        QByteArray file = readFile(path("e.tavno"));
+        const QByteArray record = effectsBlock().subs.at(0).bytes;
+        const int at = file.indexOf(record);
+        ASSERT_GE(at, 0);
+        file[at + record.size() - 1] = char(r.byte);
+        writeFile(path("e.tavno"), file);
+        QString error;
+        const Doc::shared_ptr<Doc::Layer> back = load("e.tavno", &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        ASSERT_EQ(back->Effects().size(), 1u);
+        const Doc::LayerEffect* b = back->Effects()[0].get();
+        if (const auto* relief = qobject_cast<const Doc::BaseEmboss*>(b))
+            EXPECT_EQ(relief->Params().Position, r.position);
+        else
+            EXPECT_EQ(qobject_cast<const Doc::ColorStroke*>(b)->Params().Position, r.position);
+    }
+}
+
+TEST_F(TavnoEffects, a_colour_record_reaching_past_its_effect_record_is_refused)
+{
+    auto* glow = new Doc::OuterGlow;
+    save({Doc::shared_ptr<Doc::LayerEffect>(glow)});
+    QByteArray file = readFile(path("e.tavno"));
+    const QByteArray record = effectsBlock().subs.at(0).bytes;
+    const int at = file.indexOf(record);
+    ASSERT_GE(at, 0);
+    file[at + 9] = char(0x40); // the colour's length byte
+    writeFile(path("e.tavno"), file);
+    QString error;
+    EXPECT_FALSE(load("e.tavno", &error));
+    EXPECT_EQ(error, QStringLiteral("Read beyond of file!"));
+}

@@ -256,3 +256,47 @@ TEST(SatinApply, without_distance_the_copies_agree_so_coverage_is_full_or_nothin
                 ASSERT_EQ(a[std::size_t(y) * W + x], t.contains(x, y) ? (invert ? 0 : 255) : 3) << x << "," << y;
     }
 }
+
+TEST(SatinApply, sixteen_bit_and_float_layers_use_their_own_full_value)
+{
+    struct Row {
+        int type;
+        float lo;
+        float hi;
+        double full;
+    };
+    for (Row r : {Row{DS::CT_UInt16, 50.0f * 257, 200.0f * 257, 65535.0}, Row{DS::CT_Float, 0.2f, 0.7f, 1.0}}) {
+        SCOPED_TRACE(r.type);
+        DS::PixelPlane layer(DS::ChannelSet::standardChannels(DS::CS_RGB, true), r.type, Size(W, H));
+        auto fill = [&](const Rect& rect, float v) {
+            if (r.type == DS::CT_UInt16) {
+                const std::uint16_t s = std::uint16_t(v);
+                layer.channelReadWrite(DS::Alpha)->fillRect(rect, &s);
+            } else {
+                layer.channelReadWrite(DS::Alpha)->fillRect(rect, &v);
+            }
+        };
+        fill(Rect(0, 0, 100, H), r.lo);
+        fill(Rect(100, 0, W, H), r.hi);
+        for (bool invert : {false, true}) {
+            Satin s;
+            s.rwParams().Angle = 0;
+            s.rwParams().Size = 0;
+            s.rwParams().Invert = invert;
+            DS::PixelPlane out(DS::ChannelSet::standardChannels(DS::CS_RGB, true), r.type, Size(W, H));
+            draw(s, dirtOf(Rect(0, 0, W, H)), layer, out, Rect(0, 0, W, H));
+            double v = 0;
+            if (r.type == DS::CT_UInt16) {
+                std::uint16_t x = 0;
+                DS::getData(*out.channelReadOnly(DS::Alpha), Rect(95, 7, 96, 8), &x, 2);
+                v = x;
+            } else {
+                float x = 0;
+                DS::getData(*out.channelReadOnly(DS::Alpha), Rect(95, 7, 96, 8), &x, 4);
+                v = x;
+            }
+            const double diff = double(r.hi) - double(r.lo);
+            EXPECT_NEAR(v, invert ? diff : r.full - diff, 1e-6) << invert;
+        }
+    }
+}

@@ -5,6 +5,7 @@
 //         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
+#include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
@@ -64,59 +65,28 @@ void RunOurs(benchmark::State& state, Load load)
     threadsOf(state, n);
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = ArwFile();
-    for (auto _ : state) {
-        QBuffer buffer(&data);
-        FF::FileFormatArw format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        if (!load(format, buffer, plane, profile, meta)) {
-            state.SkipWithError(format.lastError.toLocal8Bit().constData());
-            return;
-        }
-        benchmark::DoNotOptimize(plane.width());
-    }
+    if (!RawBench::LoadEachIteration<FF::FileFormatArw>(state, data, load))
+        return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatArw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadRawData(&b, p, pr, m, nullptr);
-    });
+    RunOurs(state, RawBench::LoadRawData());
 }
 
 void BM_OursLoadPlane(benchmark::State& state)
 {
-    RunOurs(state, [](FF::FileFormatArw& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
-    });
+    RunOurs(state, RawBench::LoadPlane());
 }
 
 void BM_LibRaw(benchmark::State& state)
 {
     const bool process = state.range(0) != 0;
     QByteArray data = ArwFile();
-    for (auto _ : state) {
-        LibRaw raw;
-        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS ||
-            raw.unpack() != LIBRAW_SUCCESS) {
-            state.SkipWithError("LibRaw cannot read the ARW");
-            return;
-        }
-        if (process) {
-            raw.imgdata.params.user_qual = 3;
-            raw.imgdata.params.output_bps = 16;
-            raw.imgdata.params.output_color = 1;
-            raw.imgdata.params.use_camera_wb = 1;
-            raw.imgdata.params.no_auto_bright = 1;
-            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
-                state.SkipWithError("dcraw_process failed");
-                return;
-            }
-        }
-        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
-    }
+    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
+                                       "LibRaw cannot read the ARW"))
+        return;
     state.counters["dcraw_process"] = process ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
 }

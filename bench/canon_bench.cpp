@@ -5,6 +5,7 @@
 //   LibRaw: open_buffer + unpack, and + dcraw_process (AHD, sRGB, 16 bits, camera balance), on
 //   the same bytes where it reads them, and on a DNG of the same mosaic.
 // One run each.
+#include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
@@ -90,18 +91,8 @@ void RunOurs(benchmark::State& state, const QByteArray& file, Load load)
     state.counters["threads"] = n;
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = file;
-    for (auto _ : state) {
-        QBuffer buffer(&data);
-        Format format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        if (!load(format, buffer, plane, profile, meta)) {
-            state.SkipWithError(format.lastError.toLocal8Bit().constData());
-            return;
-        }
-        benchmark::DoNotOptimize(plane.width());
-    }
+    if (!RawBench::LoadEachIteration<Format>(state, data, load))
+        return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 

@@ -35,6 +35,29 @@ enum eSelectAction {
 // reads workSpace, the ids and strokesPyramid, the load thread rebuilds srcLab). No lock.
 class DataUtils {
 public:
+    // Roles a tool object plays, selected by its current id (the main window's tool table).
+    enum eToolType : int {
+        ToolNone = 0,
+        ToolDropPencil = 1,
+        ToolTransitionPencil = 2,
+        ToolKeepPencil = 3,
+        ToolStrokeEraser = 4,
+        ToolQuickSelection = 5,
+        ToolMagicBrush = 6,
+        ToolRestoreBrush = 7,
+        ToolEraseOpacityBrush = 8,
+        ToolBlurBrush = 9,
+        ToolDropEyeDropper = 10,
+        ToolKeepEyeDropper = 11,
+        ToolColorButtonPicker = 12,
+        ToolRectangleSelection = 13,
+        ToolEllipseSelection = 14,
+        ToolFreelinesSelection = 15,
+        ToolPolylinesSelection = 16,
+        ToolHand = 17,
+        ToolZoom = 18,
+    };
+
     explicit DataUtils(Document::WorkSpace* workSpace);
     ~DataUtils();
     DataUtils(const DataUtils&) = delete;

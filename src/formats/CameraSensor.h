@@ -160,6 +160,21 @@ public:
     // Planes under 2 rows or 2 columns stay. Cancelled: the plane stays as it was.
     static void GCMYDeMosaic(Tavno::DataStorage::PixelPlane& plane, const QByteArray& pattern,
                              Tavno::DataStorage::ProgressData* progress);
+    // Staggered diagonal mosaic (4 x 4 pattern of 16 cells, green on every other column) to full
+    // RGB in place, by colour differences along the two diagonals. Planes under 6 rows or 4
+    // columns stay as they are. Cancelled: "Canceled by user", finished bands stay developed.
+    static void FujiDeMosaic(Tavno::DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                             Tavno::DataStorage::ProgressData* progress);
+    // EXR mosaic (8 rows of 2 cells, each two columns wide) likewise, along rows and columns.
+    static void FujiDeMosaicEXR(Tavno::DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                                Tavno::DataStorage::ProgressData* progress);
+    // 6 x 6 mosaic (36 cells; fewer: "Damaged file!"). Planes under 8 rows or 6 columns stay.
+    static void FujiDeMosaic6x6(Tavno::DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                                Tavno::DataStorage::ProgressData* progress);
+    // A staggered plane resampled upright into a new float RGB plane with alpha 0 and no
+    // profile, W / sqrt 2 by H * sqrt 2. Planes under 6 rows or 4 columns stay; cancelled, the
+    // plane stays as it was.
+    static void Turn45(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
 
     // ---- tone ----
 

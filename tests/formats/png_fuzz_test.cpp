@@ -220,5 +220,11 @@ TEST_F(PngFuzz, corrupted_and_truncated_files_are_answered_with_a_message_and_no
     // Both outcomes occur, so the mutations reach past the header checks.
     EXPECT_GT(failures, rounds / 10);
     EXPECT_GT(successes, rounds / 10);
-    EXPECT_LT(peakKilobytes() - before, 256 * 1024) << "kilobytes";
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps up to 256 MiB of freed blocks in quarantine.
+    const long allowance = 2 * 256 * 1024;
+#else
+    const long allowance = 256 * 1024;
+#endif
+    EXPECT_LT(peakKilobytes() - before, allowance) << "kilobytes";
 }

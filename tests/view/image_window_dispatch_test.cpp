@@ -438,7 +438,8 @@ TEST_F(ImageWindowDispatch, nested_menus_hide_the_tool_cursor_once_and_a_closed_
     inner->addAction(QStringLiteral("Three"));
     outer.popup(s.master->mapToGlobal(QPoint(30, 30)));
     inner->popup(s.master->mapToGlobal(QPoint(90, 40)));
-    QCoreApplication::processEvents();
+    // Shown pop-ups are counted once the display has shown them, which a loaded machine delays.
+    QTest::qWaitFor([&] { return s.window->PopupCount() == 2; }, 5000);
     EXPECT_EQ(s.window->PopupCount(), 2);
     EXPECT_EQ(tool.CursorModes(), std::vector<int>{DV::CursorHide});
     inner->hide();

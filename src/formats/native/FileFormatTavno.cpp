@@ -55,19 +55,6 @@ std::unique_ptr<BlockFileStruct> openRoot(TavnoFileStruct& file)
 FileFormatTavno::FileFormatTavno() = default;
 FileFormatTavno::~FileFormatTavno() = default;
 
-template <class F>
-bool FileFormatTavno::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatTavno::Priority() const
 {
     return 0;
@@ -95,16 +82,8 @@ eFileType FileFormatTavno::FileFormatType() const
 
 bool FileFormatTavno::CanLoadFile(QIODevice* dev) const
 {
-    if (!dev)
+    if (!OpenForReading(dev))
         return false;
-    if (!dev->isOpen() || !dev->isReadable()) {
-        if (dev->isOpen())
-            dev->close();
-        if (!dev->open(QIODevice::ReadOnly)) {
-            lastError = FormatText("Can not open file");
-            return false;
-        }
-    }
     if (!dev->isSequential())
         dev->seek(0);
     if (dev->peek(8) != QByteArray(kTavnoSignature, 8)) {

@@ -44,11 +44,6 @@ public:
     void FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, const Tavno::DataStorage::PixelPlane& plane,
                              const ProfileRef& profile, const MetaDataRef& metaData) const override;
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
-
-private:
-    // Runs an entry point that logs nothing: its error becomes the last error.
-    template <class F>
-    bool Quiet(F&& body) const;
 };
 
 } // namespace Tavno::Document::FileFormat

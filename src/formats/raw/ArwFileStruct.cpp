@@ -2,11 +2,10 @@
 #include "formats/raw/ArwFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QBuffer>
 #include <QIODevice>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,16 +16,6 @@ namespace {
 
 constexpr unsigned int kPatternRGGB = 0x94949494u;
 constexpr unsigned int kPatternGBRG = 0x49494949u;
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool present(const PDataNode& node)
 {
@@ -84,12 +73,7 @@ void SonyDecipher(unsigned char* data, std::size_t length, unsigned int key)
 
 ArwFileStruct::ArwFileStruct(QIODevice* device) : TagsFileStruct(device, 0x4949), CameraSensor()
 {
-    if (!device)
-        ThrowFormatError("Can not create ArwFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != 0x4949 && order != 0x4D4D)
-        ThrowFormatError("Can not create ArwFileStruct!");
-    Seek(0);
+    RequireTiffByteOrder(*this, device, "Can not create ArwFileStruct!");
 }
 
 ArwFileStruct::~ArwFileStruct() = default;
@@ -124,9 +108,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
         Make = node(ifd0, "Make").GetStringValue(0).trimmed();
     if (present(node(ifd0, "Model"))) {
         Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        const QByteArray latin = Model.toLatin1();
-        ModelKey = static_cast<unsigned int>(
-            crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+        ModelKey = Latin1Crc32(Model);
     }
     readResolution(ifd0);
     if (present(node(ifd0, "ImageWidth")))
@@ -187,18 +169,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (present(node(exif, "ExposureTime")))
-        ExposureTime = float(node(exif, "ExposureTime").GetDoubleValue(0));
-    if (present(node(exif, "FNumber")))
-        FNumber = float(node(exif, "FNumber").GetDoubleValue(0));
-    if (present(node(exif, "FocalLength")))
-        FocalLength = float(node(exif, "FocalLength").GetDoubleValue(0));
-    if (present(node(exif, "ISOSpeedRatings")))
-        ISO = node(exif, "ISOSpeedRatings").GetUIntValue(0);
-    if (present(node(exif, "MaxApertureValue")))
-        ApertureValue = float(node(exif, "MaxApertureValue").GetDoubleValue(0));
-    if (present(node(exif, "ApertureValue")))
-        ApertureValue = float(node(exif, "ApertureValue").GetDoubleValue(0));
+    ReadExifShot(exif, *this);
     if (present(node(exif, "Gamma")))
         Gamma = node(exif, "Gamma").GetDoubleValue(0);
 
@@ -368,7 +339,7 @@ void ArwFileStruct::ReadDNGPrivateData(PContainerNode container, unsigned int of
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode priv = attached(container, QByteArrayLiteral("DNGPrivateData"));
+        PContainerNode priv = AttachedContainer(container, QByteArrayLiteral("DNGPrivateData"));
         int sr2Offset = 0;
         unsigned int sr2Length = 0;
         unsigned int sr2Key = 0;
@@ -423,7 +394,7 @@ void ArwFileStruct::ReadSR2SubIFD(PContainerNode container, int offset, unsigned
         const unsigned short count = inner.ReadWord();
         if (count == 0)
             return;
-        PContainerNode sr2 = attached(container, QByteArrayLiteral("SR2SubIFD"));
+        PContainerNode sr2 = AttachedContainer(container, QByteArrayLiteral("SR2SubIFD"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             inner.GetTiffTag(node, -offset);

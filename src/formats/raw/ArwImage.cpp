@@ -9,6 +9,7 @@
 #include "formats/JpegFileStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 #include "formats/raw/SonyHuffmanCodec.h"
 
@@ -68,44 +69,10 @@ void ArwFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         visibleHeight > unsigned(INT_MAX) || available * 8ull * 4ull < samples * bitsPerSample)
         ThrowFormatError("Damaged file!");
 
-    PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16,
-                     Tavno::Detail::SizeT<int>{int(visibleWidth), int(visibleHeight)});
-    plane.swap(fresh);
-    const PixelFormat format(ChannelSet(3, Red, Green, Blue), CT_UInt16);
-    const SensorColor color(CFAPattern);
-    Histograms.assign(3, std::vector<unsigned int>(65536, 0u));
+    ReadMosaicRows(*this, plane, progress, RawWidth, visibleWidth, visibleHeight, 0, 0,
+                   [this](unsigned short* row, unsigned int count) { return ReadScanline(row, count); });
 
-    ProgressHelper steps(progress, int(visibleHeight));
-    std::vector<unsigned short> row(RawWidth);
-    std::vector<unsigned short> pixels(std::size_t(visibleWidth) * 3);
-    for (unsigned int y = 0; y < visibleHeight; ++y) {
-        if (!ReadScanline(row.data(), RawWidth))
-            break;
-        for (unsigned int x = 0; x < visibleWidth; ++x) {
-            const unsigned int c = std::min<unsigned int>(color(x, y, 0), 2u);
-            const unsigned short v = row[x];
-            ++Histograms[c][v];
-            unsigned short* p = &pixels[std::size_t(x) * 3];
-            p[0] = p[1] = p[2] = 0;
-            p[c] = v;
-        }
-        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(visibleWidth), int(y) + 1), pixels.data(),
-                unsigned(visibleWidth * format.pixelSize()), format);
-        steps.NextStep();
-    }
-
-    if (BlackLevel.empty()) {
-        const unsigned long long n = (unsigned long long)visibleWidth * visibleHeight;
-        // Under four samples there is nothing to estimate from.
-        if (n / 4 == 0 || n / 2 > UINT_MAX) {
-            BlackLevel.assign(3, 0);
-        } else {
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[0], unsigned(n / 4))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[1], unsigned(n / 2))));
-            BlackLevel.push_back(static_cast<unsigned short>(GetMinimum(Histograms[2], unsigned(n / 4))));
-        }
-    }
-    AutoNeutral = GetAutoWhiteBalance(Histograms, BlackLevel);
+    EstimateLevelsFromHistograms(*this, (unsigned long long)visibleWidth * visibleHeight);
 }
 
 bool ArwFileStruct::GetImageInfo(ImageInfoStruct& info)
@@ -162,12 +129,7 @@ bool ArwFileStruct::GetImageInfo(ImageInfoStruct& info)
         std::swap(visibleWidth, visibleHeight);
         Orientation = remapForTransposed(Orientation);
     }
-    const bool turned = Orientation >= 5;
-    info.width = turned ? visibleHeight : visibleWidth;
-    info.height = turned ? visibleWidth : visibleHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, visibleWidth, visibleHeight);
     return visibleWidth != 0 && visibleHeight != 0 && BitsPerSample != 0;
 }
 

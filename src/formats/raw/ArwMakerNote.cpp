@@ -2,6 +2,7 @@
 #include "formats/raw/ArwFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <functional>
 #include <initializer_list>
@@ -10,16 +11,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 const std::pair<unsigned short, const char*> kMakerNames[] = {
     {0x0010, "CameraInfo"},
@@ -116,7 +107,7 @@ void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -145,7 +136,7 @@ void ArwFileStruct::ReadMRWInfo(PContainerNode container, unsigned int offset)
         const unsigned int total = ReadLong();
         if (total < 1 || total > 256)
             return;
-        PContainerNode mrw = attached(container, QByteArrayLiteral("MRWInfo"));
+        PContainerNode mrw = AttachedContainer(container, QByteArrayLiteral("MRWInfo"));
         auto add = [&](const char* name, std::initializer_list<int> values) {
             PDataNode node{QByteArray(name), QVariant()};
             bool first = true;
@@ -215,7 +206,7 @@ void ArwFileStruct::ReadMinoltaTags(PContainerNode container, unsigned int offse
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        PContainerNode tags = attached(container, QByteArrayLiteral("MinoltaTags"));
+        PContainerNode tags = AttachedContainer(container, QByteArrayLiteral("MinoltaTags"));
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);

@@ -4,6 +4,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "formats/FileFormatError.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -264,20 +265,7 @@ bool Cr2FileStruct::ReadMetaData(PContainerNode root)
             yResolution = node(ifd0, "YResolution").GetDoubleValue(0);
     }
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
-    if (!exif.IsEmpty()) {
-        if (present(node(exif, "ExposureTime")))
-            ExposureTime = float(node(exif, "ExposureTime").GetDoubleValue(0));
-        if (present(node(exif, "FNumber")))
-            FNumber = float(node(exif, "FNumber").GetDoubleValue(0));
-        if (present(node(exif, "FocalLength")))
-            FocalLength = float(node(exif, "FocalLength").GetDoubleValue(0));
-        if (present(node(exif, "ISOSpeedRatings")))
-            ISO = node(exif, "ISOSpeedRatings").GetUIntValue(0);
-        if (present(node(exif, "MaxApertureValue")))
-            ApertureValue = float(node(exif, "MaxApertureValue").GetDoubleValue(0));
-        if (present(node(exif, "ApertureValue")))
-            ApertureValue = float(node(exif, "ApertureValue").GetDoubleValue(0));
-    }
+    ReadExifShot(exif, *this);
 
     const PContainerNode maker = root.FindContainer(QByteArrayLiteral("/TMP/MakerNote"));
     if (maker.IsEmpty())

@@ -2,6 +2,7 @@
 #include "formats/raw/Cr2FileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <utility>
 
@@ -68,16 +69,6 @@ const std::pair<unsigned short, const char*> kCanonNames[] = {
     {0x4001, "ColorBalance"},
     {0x4003, "ColorInfo"},
 };
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 // Element i of an entry read one value per element; 0 past its end.
 unsigned int element(const PDataNode& node, int i)
@@ -163,7 +154,7 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         Seek(offset);
         const unsigned short count = ReadWord();
         if (count != 0) {
-            PContainerNode maker = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+            PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
             const bool big = GetByteOrder() != 0x4949;
             for (unsigned int e = 0; e < count; ++e) {
                 PDataNode node(new DataNode);
@@ -171,10 +162,10 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 SetMakerNoteDescription(node);
                 switch (node.GetAttribute(QByteArrayLiteral("Id")).toUInt()) {
                 case 0x0001:
-                    attached(maker, QByteArrayLiteral("CameraSettings")).AddNode(derived("LensType", element(node, 22)));
+                    AttachedContainer(maker, QByteArrayLiteral("CameraSettings")).AddNode(derived("LensType", element(node, 22)));
                     break;
                 case 0x0004: {
-                    PContainerNode shot = attached(maker, QByteArrayLiteral("ShotInfo"));
+                    PContainerNode shot = AttachedContainer(maker, QByteArrayLiteral("ShotInfo"));
                     shot.AddNode(derived("WhiteBalance", element(node, 7)));
                     shot.AddNode(derived("AutoRotate", element(node, 27)));
                     break;
@@ -208,7 +199,7 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                     break;
                 }
                 case 0x00E0: {
-                    PContainerNode sensor = attached(maker, QByteArrayLiteral("SensorInfo"));
+                    PContainerNode sensor = AttachedContainer(maker, QByteArrayLiteral("SensorInfo"));
                     static const std::pair<int, const char*> kSensor[] = {
                         {1, "SensorWidth"},          {2, "SensorHeight"},          {5, "SensorLeftBorder"},
                         {6, "SensorTopBorder"},      {7, "SensorRightBorder"},     {8, "SensorBottomBorder"},
@@ -243,7 +234,7 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             }
             if (model != 0 && !cameraInfo.IsEmpty()) {
                 const QByteArray bytes = entryBytes(cameraInfo);
-                PContainerNode info = attached(maker, QByteArrayLiteral("CameraInfo"));
+                PContainerNode info = AttachedContainer(maker, QByteArrayLiteral("CameraInfo"));
                 const int index = orientationIndex(model, firmware);
                 if (index >= 0) {
                     const unsigned int value =

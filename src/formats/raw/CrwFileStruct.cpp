@@ -2,6 +2,7 @@
 #include "formats/raw/CrwFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
 
@@ -73,16 +74,6 @@ const std::pair<unsigned short, const char*> kCrwNames[] = {
 
 const long long kHeaderlessSizes[] = {5298000,  6553440,  6573120,  6653280,  7710960,  9219600,  9243240,
                                       10341600, 10383120, 12945240, 15467760, 15534576, 15636240, 18653760};
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 unsigned int value(const PDataNode& node, int i)
 {
@@ -308,16 +299,16 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
             heap.AddNode(PDataNode(QByteArrayLiteral("Model"), node->values.size() > 1 ? node.GetStringValue(1) : QString()));
             break;
         case 0x102A: {
-            PContainerNode c = attached(heap, QByteArrayLiteral("ShotInfo"));
+            PContainerNode c = AttachedContainer(heap, QByteArrayLiteral("ShotInfo"));
             c.AddNode(PDataNode(QByteArrayLiteral("WhiteBalance"), value(node, 7)));
             c.AddNode(PDataNode(QByteArrayLiteral("AutoRotate"), value(node, 27)));
             break;
         }
         case 0x102D:
-            attached(heap, QByteArrayLiteral("CameraSettings")).AddNode(PDataNode(QByteArrayLiteral("LensType"), value(node, 22)));
+            AttachedContainer(heap, QByteArrayLiteral("CameraSettings")).AddNode(PDataNode(QByteArrayLiteral("LensType"), value(node, 22)));
             break;
         case 0x1031: {
-            PContainerNode c = attached(heap, QByteArrayLiteral("SensorInfo"));
+            PContainerNode c = AttachedContainer(heap, QByteArrayLiteral("SensorInfo"));
             static const std::pair<int, const char*> kSensor[] = {
                 {1, "SensorWidth"},         {2, "SensorHeight"},        {5, "SensorLeftBorder"},
                 {6, "SensorTopBorder"},     {7, "SensorRightBorder"},   {8, "SensorBottomBorder"},
@@ -331,13 +322,13 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
             ReadImageInfo(heap, node);
             break;
         case 0x1813: {
-            PContainerNode c = attached(heap, QByteArrayLiteral("FlashInfo"));
+            PContainerNode c = AttachedContainer(heap, QByteArrayLiteral("FlashInfo"));
             c.AddNode(PDataNode(QByteArrayLiteral("FlashGuideNumber"), floatBits(node, 0)));
             c.AddNode(PDataNode(QByteArrayLiteral("FlashThreshold"), floatBits(node, 1)));
             break;
         }
         case 0x1818: {
-            PContainerNode c = attached(heap, QByteArrayLiteral("ExposureInfo"));
+            PContainerNode c = AttachedContainer(heap, QByteArrayLiteral("ExposureInfo"));
             c.AddNode(PDataNode(QByteArrayLiteral("ExposureCompensation"), floatBits(node, 0)));
             c.AddNode(PDataNode(QByteArrayLiteral("ShutterSpeedValue"), floatBits(node, 1)));
             c.AddNode(PDataNode(QByteArrayLiteral("ApertureValue"), floatBits(node, 2)));
@@ -359,7 +350,7 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
 
 void CrwFileStruct::ReadImageInfo(PContainerNode heap, PDataNode record)
 {
-    PContainerNode info = attached(heap, QByteArrayLiteral("ImageInfo"));
+    PContainerNode info = AttachedContainer(heap, QByteArrayLiteral("ImageInfo"));
     unsigned long long pos = record.GetAttribute(QByteArrayLiteral("Offset")).toULongLong();
     info.AddNode(PDataNode(QByteArrayLiteral("ImageWidth"), ReadLong(pos)));
     info.AddNode(PDataNode(QByteArrayLiteral("ImageHeight"), ReadLong(pos)));

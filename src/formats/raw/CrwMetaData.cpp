@@ -4,10 +4,9 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/Cr2FileStruct.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
-
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -56,8 +55,7 @@ const BorderFix kDefaultBorders = {0, 8, 4, 9, -1};
 
 unsigned int crcOf(const QString& text)
 {
-    const QByteArray latin = text.toLatin1();
-    return static_cast<unsigned int>(crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+    return Latin1Crc32(text);
 }
 
 bool present(const PDataNode& node)

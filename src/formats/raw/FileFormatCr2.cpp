@@ -3,17 +3,16 @@
 
 #include "formats/raw/Cr2FileStruct.h"
 #include "formats/raw/FileFormatArw.h"
+#include "formats/raw/RawReaderAdapter.h"
 
 namespace Tavno::Document::FileFormat {
 
 namespace {
 
-class Cr2Reader : public RawReader {
+class Cr2Reader : public FileStructReader<Cr2FileStruct, &Cr2FileStruct::visibleWidth, &Cr2FileStruct::visibleHeight,
+                       &Cr2FileStruct::xResolution, &Cr2FileStruct::yResolution, &Cr2FileStruct::resolutionUnit> {
 public:
-    explicit Cr2Reader(QIODevice* device) : file(device) { }
-    CameraSensor& Sensor() override { return file; }
-    bool ReadMetaData(PContainerNode root) override { return file.ReadMetaData(root); }
-    void SetCodec() override { file.SetCodec(); }
+    using FileStructReader::FileStructReader;
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress) override
     {
         if (smallRaw())
@@ -21,17 +20,8 @@ public:
         else
             file.ReadImage(plane, progress);
     }
-    void SetMatrix() override { file.SetMatrix(); }
-    bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,
-                       Tavno::DataStorage::ProgressData* progress) override
-    {
-        return file.LoadThumbnail(root, plane, size, progress);
-    }
-    bool GetImageInfo(ImageInfoStruct& info) override { return file.GetImageInfo(info); }
     unsigned int VisibleWidth() const override { return unsigned(std::max(0, file.visibleWidth)); }
     unsigned int VisibleHeight() const override { return unsigned(std::max(0, file.visibleHeight)); }
-    double XResolution() const override { return file.xResolution; }
-    double YResolution() const override { return file.yResolution; }
     // CR2 stores its unit as a signed number.
     QVariant ResolutionUnit() const override { return QVariant(int(file.resolutionUnit)); }
     double ReadShare() const override { return smallRaw() ? 0.91 : 0.44; }
@@ -39,24 +29,10 @@ public:
 
 private:
     bool smallRaw() const { return file.BitsPerSample == 15; }
-    Cr2FileStruct file;
 };
 
-std::unique_ptr<RawReader> makeCr2Reader(QIODevice* device)
-{
-    return std::make_unique<Cr2Reader>(device);
-}
-
-std::list<Tavno::Detail::SizeT<int>> cr2ThumbnailSizes(QIODevice* device)
-{
-    Cr2FileStruct file(device);
-    PContainerNode root;
-    if (!file.ReadMetaData(root))
-        return {};
-    return file.GetSizesOfImages(root);
-}
-
-const RawFormatRow kCr2Row = {eFileCr2, "CR2", "FileFormatCr2", &makeCr2Reader, &CanLoadCr2, &cr2ThumbnailSizes};
+const RawFormatRow kCr2Row = {eFileCr2, "CR2", "FileFormatCr2",
+                              &MakeRawReader<Cr2Reader>, &CanLoadCr2, &FileStructThumbnailSizes<Cr2FileStruct>};
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "formats/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/ProgressStage.h"
+#include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -24,16 +25,6 @@ namespace Tavno::Document::FileFormat {
 using namespace Tavno::DataStorage;
 
 namespace {
-
-PContainerNode attached(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.IsEmpty()) {
-        c->name = name;
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 // Point steps stop quietly between tiles when cancelled; the load must not then pass for done.
 void ThrowIfCancelled(ProgressData* progress)
@@ -73,19 +64,6 @@ FileFormatRaw::FileFormatRaw(const RawFormatRow& row) : row_(row) { }
 
 FileFormatRaw::~FileFormatRaw() = default;
 
-template <class F>
-bool FileFormatRaw::Quiet(F&& body) const
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        lastError = e.message;
-    } catch (...) {
-        lastError = FormatText("Unknown exception");
-    }
-    return false;
-}
-
 int FileFormatRaw::Priority() const
 {
     return 0;
@@ -118,9 +96,9 @@ eFileType FileFormatRaw::FileFormatType() const
 
 void FileFormatRaw::AddHints(PContainerNode& root, RawReader& reader, unsigned int width, unsigned int height) const
 {
-    PContainerNode hints = attached(attached(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("FileHints"));
+    PContainerNode hints = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("FileHints"));
     hints.AddNode(PDataNode(QByteArrayLiteral("FileFormat"), QString::fromLatin1(row_.hint)));
-    PContainerNode std = attached(root, QByteArrayLiteral("STD"));
+    PContainerNode std = AttachedContainer(root, QByteArrayLiteral("STD"));
     std.AddNode(PDataNode(QByteArrayLiteral("XResolution"), reader.XResolution()));
     std.AddNode(PDataNode(QByteArrayLiteral("YResolution"), reader.YResolution()));
     std.AddNode(PDataNode(QByteArrayLiteral("ResolutionUnit"), reader.ResolutionUnit()));

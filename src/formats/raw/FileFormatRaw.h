@@ -99,8 +99,6 @@ public:
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
 
 private:
-    template <class F>
-    bool Quiet(F&& body) const;
     void AddHints(PContainerNode& root, RawReader& reader, unsigned int width, unsigned int height) const;
 
     const RawFormatRow& row_;

@@ -1,11 +1,15 @@
 // Writes the pointer images of the image view's tools (resources/cursors/Resources/): the
 // open and closed hand of panning and the magnifier with plus, minus or an empty lens of
 // zooming. Each is a 16 x 16 pixel drawing: black outline, white inside, transparent elsewhere.
+// The eyedropper adds its 32 x 32 pipette (tip at (2, 15)) and the 125 x 125 frame of its
+// colour ring (outlines at radii 34, 48 and 60 around the centre).
 // The magnifier's lens is centred on pixel (6, 6), the hot spot its users give; the hands are
 // used with their hot spot at the centre.
 //   mattecore_make_cursors <folder>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QString>
 
 #include <cstdio>
@@ -107,6 +111,48 @@ bool Save(const QImage& image, const QString& folder, const char* name)
 
 } // namespace
 
+namespace {
+
+// A pipette lying from the tip at (2, 15) up and right: black outline, white glass.
+QImage Pipette()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(2.5, 15.5);
+    p.rotate(-30.0);
+    QPainterPath body;
+    body.moveTo(0, 0);
+    body.lineTo(6, -2);
+    body.lineTo(20, -2);
+    body.lineTo(20, 2);
+    body.lineTo(6, 2);
+    body.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(body);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(20, -4, 8, 8), 2, 2);
+    return image;
+}
+
+// The ring's frame: dark outlines where the ring's parts meet.
+QImage RingFrame()
+{
+    QImage image(125, 125, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 40, 40, 220), 1.0));
+    for (double r : {34.0, 48.0, 60.0})
+        p.drawEllipse(QPointF(62.5, 62.5), r, r);
+    return image;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
@@ -118,6 +164,7 @@ int main(int argc, char** argv)
     const bool ok = Save(Draw(kHandOpen), folder, "HandOpen.png") && Save(Draw(kHandClose), folder, "HandClose.png") &&
                     Save(Draw(kZoomNone), folder, "ZoomNone.png") &&
                     Save(Magnifier(true, true), folder, "ZoomIn.png") &&
-                    Save(Magnifier(true, false), folder, "ZoomOut.png");
+                    Save(Magnifier(true, false), folder, "ZoomOut.png") &&
+                    Save(Pipette(), folder, "EyeDrop_32x32.png") && Save(RingFrame(), folder, "EyeDrop_frame.png");
     return ok ? 0 : 1;
 }

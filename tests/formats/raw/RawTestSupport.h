@@ -395,4 +395,15 @@ inline GuardedRun DecodeGuarded(FF::Codecs::BaseCodec& codec, int count)
     return run;
 }
 
+// Samples of a mosaic whose neighbours differ a little (8-bit blocks need a spread under 128).
+inline Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
+{
+    Samples s(std::size_t(w) * h);
+    std::mt19937 rng(seed);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
+    return s;
+}
+
 } // namespace RawTest

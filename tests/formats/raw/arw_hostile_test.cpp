@@ -3,6 +3,7 @@
 // justifies.
 
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "ArwFixtures.h"
 #include "RawMakerEncoders.h"
 
@@ -46,56 +47,15 @@ QByteArray sample()
     return buildArw(layout);
 }
 
-// Runs every entry point; the largest heap request they made.
 std::size_t exercise(const QByteArray& bytes)
 {
-    LargestAllocation::reset();
-    FF::FileFormatArw format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 160, nullptr);
-    }
-    return LargestAllocation::largest();
+    return RawHostile::exercise<FF::FileFormatArw>(bytes);
 }
 
 TEST(ArwHostile, whole_file_loads_and_every_cut_is_answered)
 {
     const QByteArray file = sample();
-    {
-        QByteArray data = file;
-        QBuffer b(&data);
-        FF::FileFormatArw format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatArw>(file));
     for (int n = 0; n < file.size(); n += 7)
         exercise(file.left(n));
 }
@@ -105,20 +65,8 @@ TEST(ArwHostile, seeded_corruption_stays_within_what_the_file_justifies)
     const QByteArray file = sample();
     // The whole file's own largest request bounds every damaged copy's, with room for the
     // fixed tables (histograms of 65536 counts, curves) that any load makes.
-    const std::size_t own = exercise(file);
-    const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
     std::mt19937 rng(20261218);
-    for (int round = 0; round < 400; ++round) {
-        QByteArray damaged = file;
-        const int flips = 1 + int(rng() % 6);
-        for (int k = 0; k < flips; ++k) {
-            const int at = int(rng() % unsigned(damaged.size()));
-            damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-        }
-        const std::size_t largest = exercise(damaged);
-        if (LargestAllocation::tracking())
-            EXPECT_LE(largest, limit) << "round " << round;
-    }
+    RawHostile::expectCorruptionBounded<FF::FileFormatArw>(file, rng, 400, 1u << 20);
 }
 
 TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
@@ -129,17 +77,8 @@ TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
         layout.width = w;
         layout.height = h;
         layout.raw = QByteArray(2304, '\x11');
-        QByteArray data = buildArw(layout);
-        QBuffer b(&data);
-        FF::FileFormatArw format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << w << "x" << h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << w << "x" << h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << w << "x" << h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatArw>(buildArw(layout),
+                                                              std::to_string(w) + "x" + std::to_string(h));
     }
 }
 

@@ -2,6 +2,7 @@
 // the same hand-built files): the visible mosaic must equal LibRaw's unpacked raw data.
 
 #include "ArwFixtures.h"
+#include "RawLibRawTestSupport.h"
 #include "RawMakerEncoders.h"
 
 #include "core/channels/ChannelSet.h"
@@ -24,69 +25,10 @@ using namespace ArwTest;
 namespace DS = Tavno::DataStorage;
 namespace FF = Tavno::Document::FileFormat;
 using RawTest::Samples;
-
-struct Peer {
-    Samples raw;
-    unsigned width = 0, height = 0;
-    unsigned visibleHeight = 0; // rows LibRaw stores
-};
-
-Peer librawUnpacked(const QByteArray& file)
-{
-    Peer p;
-    LibRaw raw;
-    if (raw.open_buffer(const_cast<char*>(file.constData()), std::size_t(file.size())) != LIBRAW_SUCCESS)
-        return p;
-    if (raw.unpack() != LIBRAW_SUCCESS || !raw.imgdata.rawdata.raw_image)
-        return p;
-    p.width = raw.imgdata.sizes.raw_width;
-    p.height = raw.imgdata.sizes.raw_height;
-    p.visibleHeight = raw.imgdata.sizes.height;
-    p.raw.assign(raw.imgdata.rawdata.raw_image, raw.imgdata.rawdata.raw_image + std::size_t(p.width) * p.height);
-    return p;
-}
-
-// Our mosaic: each pixel's sample, taken from the channel its pattern names.
-struct Ours {
-    std::vector<unsigned> samples;
-    unsigned width = 0, height = 0;
-};
-
-Ours ourMosaic(const QByteArray& file)
-{
-    QByteArray data = file;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    FF::ArwFileStruct reader(&buffer);
-    FF::PContainerNode root;
-    Ours o;
-    if (!reader.ReadMetaData(root))
-        return o;
-    reader.SetCodec();
-    DS::PixelPlane plane;
-    reader.ReadImage(plane, nullptr);
-    o.width = unsigned(plane.width());
-    o.height = unsigned(plane.height());
-    std::vector<unsigned short> rgb(std::size_t(o.width) * o.height * 3);
-    const DS::PixelFormat format(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    DS::getData(plane, plane.rect(), rgb.data(), unsigned(o.width * format.pixelSize()), format);
-    for (unsigned y = 0; y < o.height; ++y)
-        for (unsigned x = 0; x < o.width; ++x) {
-            const int c = std::min(2, int(reader.CFAPattern[(y & 7) * 2 + (x & 1)]));
-            o.samples.push_back(rgb[(std::size_t(y) * o.width + x) * 3 + c]);
-        }
-    return o;
-}
-
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
+using RawTest::frameSamples;
+using RawLibRawTest::librawUnpacked;
+using RawLibRawTest::Mosaic;
+const auto ourMosaic = &RawLibRawTest::ourMosaic<FF::ArwFileStruct>;
 
 TEST(ArwLibRaw, packed_and_eight_bit_frames_equal_libraw_over_the_visible_area)
 {
@@ -102,9 +44,9 @@ TEST(ArwLibRaw, packed_and_eight_bit_frames_equal_libraw_over_the_visible_area)
             layout.raw = RawTest::toQt(RawTest::PackRaw12R(frameSamples(w, h, 150, 3000, 22)));
         }
         const QByteArray file = buildArw(layout);
-        const Peer peer = librawUnpacked(file);
-        ASSERT_FALSE(peer.raw.empty()) << "LibRaw refused the file";
-        const Ours ours = ourMosaic(file);
+        const Mosaic peer = librawUnpacked(file);
+        ASSERT_FALSE(peer.samples.empty()) << "LibRaw refused the file";
+        const Mosaic ours = ourMosaic(file);
         ASSERT_EQ(ours.width, w - 24); // NEX-7
         ASSERT_GE(peer.width, ours.width);
         ASSERT_GE(peer.height, ours.height);
@@ -113,7 +55,7 @@ TEST(ArwLibRaw, packed_and_eight_bit_frames_equal_libraw_over_the_visible_area)
         for (unsigned y = 0; y < ours.height; ++y)
             for (unsigned x = 0; x < ours.width; ++x)
                 ASSERT_EQ(ours.samples[std::size_t(y) * ours.width + x] * scale,
-                          peer.raw[std::size_t(y) * peer.width + x])
+                          peer.samples[std::size_t(y) * peer.width + x])
                     << (eight ? "8-bit" : "12-bit") << " at " << x << "," << y;
     }
 }
@@ -129,16 +71,16 @@ TEST(ArwLibRaw, huffman_frame_equals_libraw_turned_back)
     const unsigned lineLength = layout.height + 8, lines = layout.width;
     layout.raw = RawTest::toQt(RawTest::EncodeSony(frameSamples(lineLength, lines, 100, 3500, 23), lineLength, lines));
     const QByteArray file = buildArw(layout);
-    const Peer peer = librawUnpacked(file);
-    ASSERT_FALSE(peer.raw.empty()) << "LibRaw refused the file";
-    const Ours ours = ourMosaic(file);
+    const Mosaic peer = librawUnpacked(file);
+    ASSERT_FALSE(peer.samples.empty()) << "LibRaw refused the file";
+    const Mosaic ours = ourMosaic(file);
     ASSERT_EQ(ours.width, lineLength);
     ASSERT_EQ(ours.height, lines);
     ASSERT_EQ(peer.width, lines);
     ASSERT_GT(peer.visibleHeight, lineLength / 2);
     for (unsigned y = 0; y < ours.height; ++y)
         for (unsigned x = 0; x < std::min(ours.width, peer.visibleHeight); ++x)
-            ASSERT_EQ(ours.samples[std::size_t(y) * ours.width + x], peer.raw[std::size_t(x) * peer.width + (lines - 1 - y)])
+            ASSERT_EQ(ours.samples[std::size_t(y) * ours.width + x], peer.samples[std::size_t(x) * peer.width + (lines - 1 - y)])
                 << "at " << x << "," << y;
 }
 

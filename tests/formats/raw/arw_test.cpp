@@ -6,6 +6,7 @@
 #include "../JpegTestSupport.h"
 #include "ArwFixtures.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 #include "RawMakerEncoders.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -35,63 +36,24 @@ using namespace ArwTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawTest::frameSamples;
+using RawLoadTest::mosaicOf;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::ArwFileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::ArwFileStruct>;
+using RawLoadTest::metaValue;
+using RawLoadTest::pythonCrc32;
+using RawLoadTest::numbers;
+QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
+{
+    return RawLoadTest::exiftoolJsonAs(bytes, args, "f.arw");
+}
 
 class ArwTest : public FormatsTest::FormatsTestBase { };
-
-// A device over bytes that lives as long as the test needs it.
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::ArwFileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::ArwFileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
-
-// Samples of a mosaic whose neighbours differ a little (8-bit blocks need a spread under 128).
-Samples frameSamples(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
-{
-    Samples s(std::size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            s[std::size_t(y) * w + x] = static_cast<unsigned short>(lo + (x * 7 + y * 3) % span + rng() % 8);
-    return s;
-}
 
 QByteArray toBytes(const RawTest::Bytes& b)
 {
     return RawTest::toQt(b);
-}
-
-// The mosaic's sample per pixel (the channel of its colour), row-major.
-std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
-{
-    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
-    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
-    for (int y = 0; y < plane.height(); ++y)
-        for (int x = 0; x < plane.width(); ++x) {
-            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
-            const std::size_t i = std::size_t(y) * plane.width() + x;
-            for (int k = 0; k < 3; ++k)
-                if (k != c && rgb[i * 3 + k] != 0)
-                    return {};
-            out[i] = rgb[i * 3 + c];
-        }
-    return out;
 }
 
 std::vector<unsigned> cropped(const Samples& s, unsigned w, unsigned vw, unsigned vh)
@@ -100,44 +62,6 @@ std::vector<unsigned> cropped(const Samples& s, unsigned w, unsigned vw, unsigne
     for (unsigned y = 0; y < vh; ++y)
         for (unsigned x = 0; x < vw; ++x)
             out.push_back(s[std::size_t(y) * w + x]);
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
-}
-
-unsigned pythonCrc32(const QByteArray& text)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].strip().encode('latin-1')))"),
-             QString::fromLatin1(text)});
-    p.waitForFinished(20000);
-    return unsigned(p.readAllStandardOutput().trimmed().toULongLong());
-}
-
-QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.arw"));
-    JpegTest::writeFile(path, bytes);
-    QProcess p;
-    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
-    p.waitForFinished(60000);
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
-}
-
-std::vector<double> numbers(const QJsonValue& v)
-{
-    std::vector<double> out;
-    if (v.isDouble())
-        out.push_back(v.toDouble());
-    for (const QString& part : v.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(part.toDouble());
     return out;
 }
 
@@ -890,15 +814,7 @@ TEST_F(ArwTest, developed_planes_are_the_same_on_one_and_many_threads)
 {
     const Samples s = frameSamples(136, 40, 200, 3000, 15);
     const QByteArray file = buildArw(twelveBit(136, 40, s));
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatArw().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatArw>(file, threads); };
     EXPECT_EQ(load(1), load(16));
 }
 

@@ -3,6 +3,7 @@
 // outgrows what the file justifies.
 
 #include "../LargestAllocation.h"
+#include "RawHostile.h"
 #include "Cr2Fixtures.h"
 #include "CrwFixtures.h"
 #include "RawMakerEncoders.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
+using RawHostile::exercise;
 
 RawTest::Samples frame(unsigned w, unsigned h, unsigned seed)
 {
@@ -60,63 +62,13 @@ QByteArray crwSample()
     return CrwTest::buildCrw(L);
 }
 
-template <class Format>
-std::size_t exercise(const QByteArray& bytes)
-{
-    LargestAllocation::reset();
-    Format format;
-    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        QImage thumb;
-        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadRawData(&b, plane, profile, meta, nullptr);
-    }
-    {
-        QByteArray data = bytes;
-        QBuffer b(&data);
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&b, info);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        format.LoadMetaInfo(&b, meta);
-        format.GetThumbnailSizes(&b);
-        QImage image;
-        format.LoadThumbnail(&b, image, 160, nullptr);
-    }
-    return LargestAllocation::largest();
-}
 
 template <class Format>
 void corrupt(const QByteArray& file, unsigned seed)
 {
-    // The whole file's own largest request bounds every damaged copy's, with room for the
-    // fixed tables (histograms of 65536 counts, curves) that any load makes.
-    const std::size_t own = exercise<Format>(file);
-    const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
+    // Room for the fixed tables (histograms of 65536 counts, curves) that any load makes.
     std::mt19937 rng(seed);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray damaged = file;
-        const int flips = 1 + int(rng() % 6);
-        for (int k = 0; k < flips; ++k) {
-            const int at = int(rng() % unsigned(damaged.size()));
-            damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
-        }
-        const std::size_t largest = exercise<Format>(damaged);
-        if (LargestAllocation::tracking())
-            EXPECT_LE(largest, limit) << "round " << round;
-    }
+    RawHostile::expectCorruptionBounded<Format>(file, rng, 300, 1u << 20);
 }
 
 TEST(CanonHostile, whole_files_load_and_every_cut_is_answered)
@@ -162,17 +114,8 @@ TEST(CanonHostile, forged_frame_sizes_are_refused_as_damaged)
         sh.samplesField = w / 2;
         sh.dhtBodies = {QByteArray(1, '\0') + QByteArray("\x01", 1) + QByteArray(15, '\0') + QByteArray(1, '\0')};
         L.strip = Cr2Test::stripHeader(sh) + QByteArray(512, '\0');
-        QByteArray data = Cr2Test::buildCr2(L);
-        QBuffer b(&data);
-        FF::FileFormatCr2 format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << w << "x" << h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << w << "x" << h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << w << "x" << h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatCr2>(Cr2Test::buildCr2(L),
+                                                              std::to_string(w) + "x" + std::to_string(h));
     }
     for (const auto& [w, h] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{65535, 65535}, {4000000000u, 4}}) {
         CrwTest::CrwLayout L;
@@ -180,17 +123,8 @@ TEST(CanonHostile, forged_frame_sizes_are_refused_as_damaged)
         L.withImageInfo = true;
         L.imageW = w;
         L.imageH = h;
-        QByteArray data = CrwTest::buildCrw(L);
-        QBuffer b(&data);
-        FF::FileFormatCRW format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        LargestAllocation::reset();
-        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << w << "x" << h;
-        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << w << "x" << h;
-        if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << w << "x" << h;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatCRW>(CrwTest::buildCrw(L),
+                                                              std::to_string(w) + "x" + std::to_string(h));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "../JpegTestSupport.h"
 #include "Cr2Fixtures.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
@@ -36,30 +37,17 @@ using namespace Cr2Test;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::Cr2FileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::Cr2FileStruct>;
+using RawLoadTest::metaValue;
+using RawLoadTest::numbers;
+QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
+{
+    return RawLoadTest::exiftoolJsonAs(bytes, args, "f.cr2");
+}
 
 class Cr2Test : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::Cr2FileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::Cr2FileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
 
 Samples randomFrame(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)
 {
@@ -87,34 +75,6 @@ std::vector<unsigned short> expectedMosaic(const Samples& frame, unsigned w, uns
         for (unsigned x = 0; x < vw; ++x)
             out[(std::size_t(y) * vw + x) * 3 + frameColour(x + left, y + top)] =
                 frame[std::size_t(y + top) * w + x + left];
-    return out;
-}
-
-QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
-{
-    const auto& sec = meta->GetSection(section);
-    return sec ? sec->GetValue(name) : QVariant();
-}
-
-QJsonObject exiftoolJson(const QByteArray& bytes, const QStringList& args)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.cr2"));
-    JpegTest::writeFile(path, bytes);
-    QProcess p;
-    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
-    p.waitForFinished(60000);
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
-}
-
-std::vector<double> numbers(const QJsonValue& v)
-{
-    std::vector<double> out;
-    if (v.isDouble())
-        out.push_back(v.toDouble());
-    for (const QString& part : v.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(part.toDouble());
     return out;
 }
 
@@ -833,15 +793,7 @@ TEST_F(Cr2Test, developed_load_gives_the_visible_size_and_cr2_hints)
     EXPECT_EQ(unit.userType(), int(QMetaType::Int));
     EXPECT_EQ(unit.toInt(), 3);
 
-    auto load = [&](int threads) {
-        Tavno::Tasks::ScopedThreadCount guard(threads);
-        Device dd(file);
-        DS::PixelPlane p;
-        FF::ProfileRef pr;
-        FF::MetaDataRef m(new Tavno::Document::MetaData);
-        EXPECT_TRUE(FF::FileFormatCr2().LoadPlane(&dd.buffer, p, pr, m, nullptr, nullptr));
-        return RawTest::read<unsigned short>(p, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
-    };
+    auto load = [&](int threads) { return RawLoadTest::developedWith<FF::FileFormatCr2>(file, threads); };
     EXPECT_EQ(load(1), load(16));
 }
 

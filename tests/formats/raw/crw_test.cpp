@@ -7,6 +7,7 @@
 #include "../JpegTestSupport.h"
 #include "CrwFixtures.h"
 #include "DevelopmentTestSupport.h"
+#include "RawLoadTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
@@ -30,30 +31,11 @@ using namespace CrwTest;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 using RawTest::Samples;
+using RawLoadTest::Device;
+using Read = RawLoadTest::MetaRead<FF::CrwFileStruct>;
+const auto readMeta = &RawLoadTest::ReadMeta<FF::CrwFileStruct>;
 
 class CrwTest : public FormatsTest::FormatsTestBase { };
-
-struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
-    QByteArray data;
-    QBuffer buffer;
-};
-
-struct Read {
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<FF::CrwFileStruct> reader;
-    FF::PContainerNode root;
-    bool ok = false;
-};
-
-Read readMeta(const QByteArray& bytes)
-{
-    Read r;
-    r.dev = std::make_unique<Device>(bytes);
-    r.reader = std::make_unique<FF::CrwFileStruct>(&r.dev->buffer);
-    r.ok = r.reader->ReadMetaData(r.root);
-    return r;
-}
 
 // Low bits 3 in the first four samples and 1 in the next: the low-bits area begins FF 01.
 Samples frameOf(unsigned w, unsigned h, unsigned lo, unsigned span, unsigned seed)

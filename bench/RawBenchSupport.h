@@ -1,0 +1,88 @@
+#pragma once
+
+// Shared by the camera-format benchmarks: the timed load of a fresh format per iteration and
+// the two loads measured.
+
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/FileFormatBase.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <libraw/libraw.h>
+
+#include <cstddef>
+
+namespace RawBench {
+
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+// Loads data through a fresh Format in every iteration; false (the run marked skipped with
+// the format's error) when a load fails.
+template <class Format, class Load>
+bool LoadEachIteration(benchmark::State& state, QByteArray& data, Load load)
+{
+    for (auto _ : state) {
+        QBuffer buffer(&data);
+        Format format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        if (!load(format, buffer, plane, profile, meta)) {
+            state.SkipWithError(format.lastError.toLocal8Bit().constData());
+            return false;
+        }
+        benchmark::DoNotOptimize(plane.width());
+    }
+    return true;
+}
+
+struct LoadRawData {
+    template <class Format>
+    bool operator()(Format& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) const
+    {
+        return f.LoadRawData(&b, p, pr, m, nullptr);
+    }
+};
+
+struct LoadPlane {
+    template <class Format>
+    bool operator()(Format& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) const
+    {
+        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
+    }
+};
+
+// The peer: LibRaw opens and unpacks the bytes in every iteration and, with process, develops
+// them (16-bit output, AHD, its sRGB, the camera's white balance, no automatic brightening);
+// false (the run marked skipped with refusal) when it cannot.
+inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t size, bool process,
+                                const char* refusal)
+{
+    for (auto _ : state) {
+        LibRaw raw;
+        if (raw.open_buffer(data, size) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError(refusal);
+            return false;
+        }
+        if (process) {
+            raw.imgdata.params.user_qual = 3;
+            raw.imgdata.params.output_bps = 16;
+            raw.imgdata.params.output_color = 1;
+            raw.imgdata.params.use_camera_wb = 1;
+            raw.imgdata.params.no_auto_bright = 1;
+            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
+                state.SkipWithError("dcraw_process failed");
+                return false;
+            }
+        }
+        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
+    }
+    return true;
+}
+
+} // namespace RawBench

@@ -1,0 +1,58 @@
+// Metadata-tree helpers shared by the camera readers.
+#include "formats/raw/RawMetaNodes.h"
+
+#include "formats/CameraSensor.h"
+#include "formats/FileFormatError.h"
+#include "formats/MetaDataNodes.h"
+#include "formats/TagsFileStruct.h"
+
+#include <zlib.h>
+
+namespace Tavno::Document::FileFormat {
+
+PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name)
+{
+    PContainerNode c = parent.GetSubContainer(name);
+    if (c.IsEmpty()) {
+        c->name = name;
+        parent.AddNode(c);
+    }
+    return c;
+}
+
+void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor)
+{
+    if (exif.IsEmpty())
+        return;
+    const auto entry = [&exif](const char* name) { return exif.GetDataNode(QByteArray(name)); };
+    if (!entry("ExposureTime").IsEmpty())
+        sensor.ExposureTime = float(entry("ExposureTime").GetDoubleValue(0));
+    if (!entry("FNumber").IsEmpty())
+        sensor.FNumber = float(entry("FNumber").GetDoubleValue(0));
+    if (!entry("FocalLength").IsEmpty())
+        sensor.FocalLength = float(entry("FocalLength").GetDoubleValue(0));
+    if (!entry("ISOSpeedRatings").IsEmpty())
+        sensor.ISO = entry("ISOSpeedRatings").GetUIntValue(0);
+    if (!entry("MaxApertureValue").IsEmpty())
+        sensor.ApertureValue = float(entry("MaxApertureValue").GetDoubleValue(0));
+    if (!entry("ApertureValue").IsEmpty())
+        sensor.ApertureValue = float(entry("ApertureValue").GetDoubleValue(0));
+}
+
+unsigned int Latin1Crc32(const QString& text)
+{
+    const QByteArray latin = text.toLatin1();
+    return static_cast<unsigned int>(crc32(0L, reinterpret_cast<const Bytef*>(latin.constData()), uInt(latin.size())));
+}
+
+void RequireTiffByteOrder(TagsFileStruct& tags, const QIODevice* device, const char* message)
+{
+    if (!device)
+        ThrowFormatError(message);
+    const unsigned short order = tags.ReadFormat();
+    if (order != 0x4949 && order != 0x4D4D)
+        ThrowFormatError(message);
+    tags.Seek(0);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+namespace Tavno::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Tavno::DataStorage
+
+namespace Tavno::Document::FileFormat {
+
+class CameraSensor;
+struct ImageInfoStruct;
+
+// The window of a bordered mosaic read row by row into a fresh 16-bit RGB plane of
+// width x height: each pixel's sample goes to the channel of its colour (sensor.CFAPattern),
+// the others stay 0, and the sensor's histograms count the samples. readScanline fills
+// rawWidth samples and answers false at the end of the data; a short frame keeps the rows
+// read. False when the rows above the window could not be read.
+bool ReadMosaicRows(CameraSensor& sensor, Tavno::DataStorage::PixelPlane& plane,
+                    Tavno::DataStorage::ProgressData* progress, unsigned int rawWidth, unsigned int width,
+                    unsigned int height, unsigned int topBorder, unsigned int leftBorder,
+                    const std::function<bool(unsigned short* row, unsigned int count)>& readScanline);
+
+// A black level estimated from the histograms of samples counted pixels when the file states
+// none, and the automatic neutral from both.
+void EstimateLevelsFromHistograms(CameraSensor& sensor, unsigned long long samples);
+
+// The facts of a one-channel mosaic of width x height as the sensor's orientation shows it.
+void SetMosaicImageInfo(ImageInfoStruct& info, const CameraSensor& sensor, unsigned int width, unsigned int height);
+
+} // namespace Tavno::Document::FileFormat

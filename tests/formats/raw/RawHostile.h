@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared by the damaged-file tests of the camera formats: every entry point run on one copy
+// of the bytes under the allocation watch, the whole-file load, byte flips, the seeded
+// corruption loop and the refusal of forged sizes.
+
+#include "../LargestAllocation.h"
+
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/FileFormatBase.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace RawHostile {
+
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+// Runs every entry point of a fresh Format; the largest heap request they made.
+template <class Format>
+std::size_t exercise(const QByteArray& bytes, unsigned int thumbnailSize = 160)
+{
+    LargestAllocation::reset();
+    Format format;
+    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        QImage thumb;
+        // A refusal always names its reason.
+        if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
+            EXPECT_FALSE(format.lastError.isEmpty());
+    }
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        format.LoadRawData(&b, plane, profile, meta, nullptr);
+    }
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        FF::ImageInfoStruct info;
+        format.GetImageInfo(&b, info);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        format.LoadMetaInfo(&b, meta);
+        format.GetThumbnailSizes(&b);
+        QImage image;
+        format.LoadThumbnail(&b, image, thumbnailSize, nullptr);
+    }
+    return LargestAllocation::largest();
+}
+
+// The undamaged file loads (use under ASSERT_NO_FATAL_FAILURE).
+template <class Format>
+void expectLoads(const QByteArray& file)
+{
+    QByteArray data = file;
+    QBuffer b(&data);
+    Format format;
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+}
+
+// One to six bytes anywhere set to a random value, 0xFF or 0x00.
+inline void flipBytes(QByteArray& damaged, std::mt19937& rng)
+{
+    const int flips = 1 + int(rng() % 6);
+    for (int k = 0; k < flips; ++k) {
+        const int at = int(rng() % unsigned(damaged.size()));
+        damaged[at] = char(rng() & 1 ? rng() : (rng() & 1 ? 0xFF : 0x00));
+    }
+}
+
+// The whole file's own largest request bounds every damaged copy's (four times over, and at
+// least floor: room for the fixed tables any load makes).
+template <class Format>
+void expectCorruptionBounded(const QByteArray& file, std::mt19937& rng, int rounds, std::size_t floor,
+                             const std::string& what = std::string(), unsigned int thumbnailSize = 160)
+{
+    const std::size_t own = exercise<Format>(file, thumbnailSize);
+    const std::size_t limit = std::max<std::size_t>(own * 4, floor);
+    for (int round = 0; round < rounds; ++round) {
+        QByteArray damaged = file;
+        flipBytes(damaged, rng);
+        const std::size_t largest = exercise<Format>(damaged, thumbnailSize);
+        if (LargestAllocation::tracking())
+            EXPECT_LE(largest, limit) << "round " << round << what;
+    }
+}
+
+// A file with forged sizes is refused as damaged before any large request.
+template <class Format>
+void expectRefusedAsDamaged(const QByteArray& bytes, const std::string& what)
+{
+    QByteArray data = bytes;
+    QBuffer b(&data);
+    Format format;
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    LargestAllocation::reset();
+    EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << what;
+    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!")) << what;
+    if (LargestAllocation::tracking())
+        EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << what;
+}
+
+} // namespace RawHostile

@@ -1,0 +1,140 @@
+#pragma once
+
+// Shared by the camera-format reader tests: a read-only device over bytes, the metadata step
+// of one format's file structure, and the outside oracles (exiftool, Python's zlib).
+
+#include "../JpegTestSupport.h"
+#include "DevelopmentTestSupport.h"
+#include "RawTestSupport.h"
+
+#include "colour/Profile.h"
+#include "core/tasks/TaskScheduler.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "formats/MetaDataNodes.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace RawLoadTest {
+
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+struct Device {
+    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
+    QByteArray data;
+    QBuffer buffer;
+};
+
+// One format's file structure after its metadata step.
+template <class File>
+struct MetaRead {
+    std::unique_ptr<Device> dev;
+    std::unique_ptr<File> reader;
+    FF::PContainerNode root;
+    bool ok = false;
+};
+
+template <class File>
+MetaRead<File> ReadMeta(const QByteArray& bytes)
+{
+    MetaRead<File> r;
+    r.dev = std::make_unique<Device>(bytes);
+    r.reader = std::make_unique<File>(&r.dev->buffer);
+    r.ok = r.reader->ReadMetaData(r.root);
+    return r;
+}
+
+// The developed RGB words of Format's full load on the given number of threads.
+template <class Format>
+std::vector<unsigned short> developedWith(const QByteArray& file, int threads)
+{
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    Device d(file);
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    EXPECT_TRUE(Format().LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+    return RawTest::read<unsigned short>(plane, DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt16);
+}
+
+// The mosaic's sample per pixel (the channel of its colour), row-major; empty when a pixel
+// carries a value outside its own channel.
+inline std::vector<unsigned> mosaicOf(const DS::PixelPlane& plane, const QByteArray& pattern)
+{
+    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
+    std::vector<unsigned> out(std::size_t(plane.width()) * plane.height());
+    for (int y = 0; y < plane.height(); ++y)
+        for (int x = 0; x < plane.width(); ++x) {
+            const int c = std::min(2, int(pattern[(y & 7) * 2 + (x & 1)]));
+            const std::size_t i = std::size_t(y) * plane.width() + x;
+            for (int k = 0; k < 3; ++k)
+                if (k != c && rgb[i * 3 + k] != 0)
+                    return {};
+            out[i] = rgb[i * 3 + c];
+        }
+    return out;
+}
+
+// The samples of the active window of a raw frame.
+inline std::vector<unsigned> window(const RawTest::Samples& s, unsigned w, unsigned left, unsigned top, unsigned vw,
+                                    unsigned vh)
+{
+    std::vector<unsigned> out;
+    for (unsigned y = 0; y < vh; ++y)
+        for (unsigned x = 0; x < vw; ++x)
+            out.push_back(s[std::size_t(top + y) * w + left + x]);
+    return out;
+}
+
+inline QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)
+{
+    const auto& sec = meta->GetSection(section);
+    return sec ? sec->GetValue(name) : QVariant();
+}
+
+inline unsigned pythonCrc32(const QByteArray& text)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].strip().encode('latin-1')))"),
+             QString::fromLatin1(text)});
+    p.waitForFinished(20000);
+    return unsigned(p.readAllStandardOutput().trimmed().toULongLong());
+}
+
+// exiftool's first record for the bytes saved under fileName (its extension is the format's).
+inline QJsonObject exiftoolJsonAs(const QByteArray& bytes, const QStringList& args, const char* fileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(fileName));
+    JpegTest::writeFile(path, bytes);
+    QProcess p;
+    p.start(QStringLiteral("exiftool"), QStringList{QStringLiteral("-j"), QStringLiteral("-n")} + args + QStringList{path});
+    p.waitForFinished(60000);
+    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    return a.isEmpty() ? QJsonObject() : a.at(0).toObject();
+}
+
+inline std::vector<double> numbers(const QJsonValue& v)
+{
+    std::vector<double> out;
+    if (v.isDouble())
+        out.push_back(v.toDouble());
+    for (const QString& part : v.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.push_back(part.toDouble());
+    return out;
+}
+
+} // namespace RawLoadTest

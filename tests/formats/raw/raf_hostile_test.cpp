@@ -1,0 +1,167 @@
+// Damaged Fujifilm files: seeded corruption, truncation and forged sizes of hand-built RAFs of
+// every sensor layout; every entry point answers without crashing or hanging, and no heap
+// request outgrows what the file justifies.
+
+#include "../LargestAllocation.h"
+#include "RawHostile.h"
+#include "RafFixtures.h"
+#include "RafPreview.h"
+
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/raw/FileFormatRaf.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using namespace RafTest;
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+// A model name whose CRC-32 (checked with Python's zlib below) gives the per-model borders of
+// 4 on the left and 52 on the right.
+const QByteArray kWideBorderModel = "FinePix X12-&pM[";
+
+QByteArray sample(int layout, bool second, bool tiff, const QByteArray& model = "X-T1", unsigned rawW = 40,
+                  unsigned rawH = 24)
+{
+    RafLayout l;
+    l.jpeg = previewJpeg(model, 1, 96, 64, 32, 24);
+    l.records.push_back(words(0x0100, {rawH, rawW}));
+    l.records.push_back(words(0x0121, {rawH - 4, rawW - 2}));
+    if (layout >= 0)
+        l.records.push_back(bytes(0x0130, QByteArray(1, char(layout)) + QByteArray(3, '\0')));
+    if (layout == 0x0C)
+        l.records.push_back(bytes(0x0131, QByteArray("\1\1\0\1\1\2\1\1\2\1\1\0\2\0\1\0\2\1\1\1\2\1\1\0\1\1\0\1\1\2\0\2\1\2\0\1", 36)));
+    l.records.push_back(words(0x2FF0, {302, 410, 302, 605}));
+    l.records.push_back(size2(rawW, rawH, 0));
+    const bool big = !tiff && bareSamplesBigEndian(l.jpeg);
+    Area a;
+    a.tiff = tiff;
+    a.width = rawW;
+    a.height = rawH;
+    a.bits = 16;
+    a.black = {64, 64, 64};
+    a.whiteBalance = {302, 410, 605};
+    a.samples = encode16(sampleFrame(rawW, rawH, 3), big);
+    l.areas.push_back(a);
+    if (second) {
+        a.samples = encode16(sampleFrame(rawW, rawH, 4), big);
+        l.areas.push_back(a);
+    }
+    return buildRaf(l).bytes;
+}
+
+std::vector<QByteArray> samples()
+{
+    return {sample(-1, false, true), sample(0x00, false, false), sample(0x80, false, true),
+            sample(0x08, true, true), sample(0x0C, false, false)};
+}
+
+std::size_t exercise(const QByteArray& bytes)
+{
+    return RawHostile::exercise<FF::FileFormatRaf>(bytes);
+}
+
+TEST(RafHostile, whole_files_load_and_every_cut_is_answered)
+{
+    for (const QByteArray& file : samples()) {
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatRaf>(file));
+        for (int n = 0; n < file.size(); n += 13)
+            exercise(file.left(n));
+    }
+}
+
+TEST(RafHostile, seeded_corruption_stays_within_what_the_file_justifies)
+{
+    std::mt19937 rng(20261218);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const QByteArray& file : samples()) {
+        // The whole file's own largest request bounds every damaged copy's, with room for the
+        // fixed tables (histograms of 65536 counts) that any load makes.
+        const std::size_t own = exercise(file);
+        const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
+        for (int round = 0; round < 150 && std::chrono::steady_clock::now() < until; ++round) {
+            QByteArray damaged = file;
+            RawHostile::flipBytes(damaged, rng);
+            // Header and directory bytes are where sizes live: hit them more often.
+            if (round % 3 == 0) {
+                const int at = 84 + int(rng() % 48);
+                damaged[at] = char(rng());
+            }
+            const std::size_t largest = exercise(damaged);
+            if (LargestAllocation::tracking())
+                EXPECT_LE(largest, limit) << "round " << round;
+        }
+    }
+}
+
+void expectDamaged(const QByteArray& file, const char* what)
+{
+    RawHostile::expectRefusedAsDamaged<FF::FileFormatRaf>(file, what);
+}
+
+TEST(RafHostile, forged_sizes_and_borders_wider_than_the_frame_are_refused_as_damaged)
+{
+    // Frame sizes the stored data cannot justify, in the directory and in the TIFF structure.
+    for (const auto& [w, h] : std::vector<std::pair<unsigned, unsigned>>{{65535, 65535}, {40, 65535}, {65535, 24}}) {
+        RafLayout l;
+        l.jpeg = previewJpeg("X-T1");
+        l.records = {words(0x0100, {h, w})};
+        Area a;
+        a.samples = QByteArray(1920, '\x11');
+        l.areas = {a};
+        expectDamaged(buildRaf(l).bytes, "directory size");
+    }
+    {
+        RafLayout l;
+        l.jpeg = previewJpeg("X-T1");
+        Area a;
+        a.tiff = true;
+        a.width = 4000000000u;
+        a.height = 2;
+        a.samples = QByteArray(1920, '\x11');
+        l.areas = {a};
+        expectDamaged(buildRaf(l).bytes, "TIFF width");
+    }
+    // Per-model borders of 4 + 52 on a frame of 40 samples.
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"), QStringLiteral("import sys,zlib;print(zlib.crc32(sys.argv[1].encode('latin-1')))"),
+             QString::fromLatin1(kWideBorderModel)});
+    p.waitForFinished(20000);
+    ASSERT_EQ(p.readAllStandardOutput().trimmed().toULongLong(), 0x11FDAA5Dull);
+    expectDamaged(sample(-1, false, false, kWideBorderModel, 40, 24), "borders");
+    // The same model on a frame wide enough loads.
+    QByteArray wide = sample(-1, false, false, kWideBorderModel, 80, 24);
+    QBuffer b(&wide);
+    FF::FileFormatRaf format;
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    EXPECT_EQ(plane.width(), 80 - 4 - 52);
+    // A black level of fewer than three values cannot be developed.
+    RafLayout l;
+    l.jpeg = previewJpeg("X-T1");
+    l.records = {words(0x0100, {24, 40})};
+    Area a;
+    a.tiff = true;
+    a.width = 40;
+    a.height = 24;
+    a.black = {64, 64};
+    a.samples = encode16(sampleFrame(40, 24, 9), false);
+    l.areas = {a};
+    expectDamaged(buildRaf(l).bytes, "two black levels");
+}
+
+} // namespace

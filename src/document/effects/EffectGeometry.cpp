@@ -2,6 +2,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/pyramid/ChannelsDirty.h"
+#include "resample/ExtendedBoxBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,39 @@ void IncludeColour(const Tavno::DataStorage::ChannelSet& channels, const Detail:
     if (area.isEmpty())
         return;
     dirty.Include(channels.filter(1), area);
+}
+
+int BlurReach(float sigma)
+{
+    if (!(sigma > 0.0f))
+        return 0;
+    const Tavno::DataStorage::ns_cltBlur::TB_AlgData2D alg(sigma, sigma, 3);
+    return std::max(alg.x.radius * alg.x.passes, alg.y.radius * alg.y.passes);
+}
+
+std::vector<Detail::RectT<int>> Blocks(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane)
+{
+    constexpr int kBlock = 512;
+    std::vector<Detail::RectT<int>> out;
+    const Detail::RectT<int> box = region.BoundsBox() & plane;
+    if (box.isEmpty())
+        return out;
+    const auto floorTo = [](int v) { return v >= 0 ? v / kBlock * kBlock : -((-v + kBlock - 1) / kBlock) * kBlock; };
+    for (int y = floorTo(box.top); y < box.bottom; y += kBlock)
+        for (int x = floorTo(box.left); x < box.right; x += kBlock) {
+            const Detail::RectT<int> block = Detail::RectT<int>(x, y, x + kBlock, y + kBlock) & plane;
+            if (region.intersects(block))
+                out.push_back(block);
+        }
+    return out;
+}
+
+Detail::RectT<int> ScratchBox(const Detail::RectT<int>& block, int reach)
+{
+    Detail::RectT<int> box(block.left - reach, block.top - reach, block.right + reach, block.bottom + reach);
+    box.right = box.left + (box.width() + 63) / 64 * 64;
+    box.bottom = box.top + (box.height() + 63) / 64 * 64;
+    return box;
 }
 
 } // namespace Tavno::Document::EffectGeometry

@@ -3,6 +3,8 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Region.h"
 
+#include <vector>
+
 namespace Tavno::DataStorage {
 class ChannelSet;
 class ChannelsDirty;
@@ -23,6 +25,19 @@ Detail::PointT<int> Offset(int distance, int angle);
 
 // The region grown by g on each side of every rectangle.
 Detail::tRegion<int> Grown(const Detail::tRegion<int>& region, int g);
+
+// How far the blur of the effects (three box passes of standard deviation sigma) reads
+// around a pixel; 0 without blur.
+int BlurReach(float sigma);
+
+// The fixed blocks of the plane (512 x 512 from its origin, clipped to it) that region
+// touches, row by row. Effects that blur draw block by block, each from the same
+// surroundings whatever else changed, so a partial redraw gives the bytes of a whole one.
+std::vector<Detail::RectT<int>> Blocks(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane);
+
+// The scratch rectangle for a block: the block grown by reach, widened at its right and
+// bottom to whole 64-element tiles so that the blur sees only elements written for it.
+Detail::RectT<int> ScratchBox(const Detail::RectT<int>& block, int reach);
 
 // Adds area to the colour channels of channels in dirty.
 void IncludeColour(const Tavno::DataStorage::ChannelSet& channels, const Detail::tRegion<int>& area,

@@ -26,15 +26,14 @@ namespace {
 
 namespace DS = Tavno::DataStorage;
 
-// The two moved copies live in channels 10 and 11 of a full-size scratch plane of the
-// source's element type, in plane coordinates.
+// The two moved copies live in channels 10 and 11 of a scratch plane of the source's
+// element type; both are blurred over rect, then shaped over target.
 template <typename T>
-void shapeSatin(DS::PixelPlane& scratch, const Detail::tRegion<int>& target, float sigma, bool invert,
-                const volatile bool& stop, bool& stopped)
+void shapeSatin(DS::PixelPlane& scratch, const Detail::RectT<int>& rect, const Detail::tRegion<int>& target, float sigma,
+                bool invert, const volatile bool& stop, bool& stopped)
 {
-    const Detail::RectT<int> box = target.BoundsBox();
-    if (!box.isEmpty())
-        DS::Bluring_CLT<T, DS::PixelPlane, DS::PixelPlane>(&scratch, &scratch, Detail::PointT<float>(sigma, sigma), box,
+    if (!rect.isEmpty())
+        DS::Bluring_CLT<T, DS::PixelPlane, DS::PixelPlane>(&scratch, &scratch, Detail::PointT<float>(sigma, sigma), rect,
                                                            DS::ChannelSet(2, DS::A, DS::B), nullptr, true);
     if (stop) {
         stopped = true;
@@ -149,49 +148,58 @@ void Satin::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::D
 
     const Region e = dirty.TotalDirty() & bounds;
     const Region target = EffectGeometry::Grown((e | e.translated(back)) | e.translated(d), size) & plane;
-    const Region sb = EffectGeometry::Grown(target.translated(d), size) & plane;
-    const Region sf = EffectGeometry::Grown(target.translated(back), size) & plane;
-
-    DS::PixelPlane* scratch = buffers.Get(QStringLiteral("tmp_pp"), type, source.size(), DS::ChannelSet(2, DS::A, DS::B));
-    const std::uint64_t zero[2] = {0, 0};
-    DS::DataChannel* forward = scratch->channelReadWrite(DS::B);
-    forward->fillRect(forward->rect(), zero);
-    DS::copy(*scratch, *srcAlpha, DS::B, sf, d);
-    if (stop)
-        return;
-    DS::DataChannel* backward = scratch->channelReadWrite(DS::A);
-    backward->fillRect(backward->rect(), zero);
-    DS::copy(*scratch, *srcAlpha, DS::A, sb, back);
-    if (stop)
-        return;
-
-    const float sigma = static_cast<float>(size) / 3.0f;
-    bool stopped = false;
-    switch (type) {
-    case DS::CT_UInt8:
-        shapeSatin<unsigned char>(*scratch, target, sigma, params_.Invert, stop, stopped);
-        break;
-    case DS::CT_UInt16:
-        shapeSatin<unsigned short>(*scratch, target, sigma, params_.Invert, stop, stopped);
-        break;
-    case DS::CT_Float:
-        shapeSatin<float>(*scratch, target, sigma, params_.Invert, stop, stopped);
-        break;
-    default:
-        return;
-    }
-    if (stopped || stop || target.isEmpty())
+    if (target.isEmpty() || stop)
         return;
 
     DS::PixelFormat colourFormat = source.pixelFormat(7);
     colourFormat.removeChannel(DS::Alpha);
     std::vector<std::uint8_t> pixel(static_cast<std::size_t>(std::max(colourFormat.pixelSize(), 1)) + 16, 0);
     params_.Color.ConvertTo(colourFormat, Tavno::CMM::cProfile::fromBase(source.profile()), pixel.data());
-    DS::fill(output, target, pixel.data(), colourFormat);
-    if (stop)
-        return;
-    if (output.channelReadWrite(DS::Alpha))
-        DS::copy(output, *scratch->channelReadOnly(DS::A), DS::Alpha, target, Point(0, 0));
+
+    // Block by block of the plane, each from a scratch of its own surroundings, so that a
+    // pixel's value never depends on how much around it changed.
+    const float sigma = static_cast<float>(size) / 3.0f;
+    const int reachOfBlur = EffectGeometry::BlurReach(sigma);
+    const std::uint64_t zero[2] = {0, 0};
+    for (const Detail::RectT<int>& block : EffectGeometry::Blocks(target, plane)) {
+        const Region piece = target & block;
+        if (piece.isEmpty())
+            continue;
+        const Detail::RectT<int> box = EffectGeometry::ScratchBox(block, reachOfBlur);
+        const Point toBox(-box.left, -box.top);
+        // Channel 11 holds the alpha moved by d, channel 10 the alpha moved back; pixels from
+        // outside the plane are transparent.
+        DS::PixelPlane* scratch = buffers.Get(QStringLiteral("tmp_pp"), type, box.size(), DS::ChannelSet(2, DS::A, DS::B));
+        const Detail::RectT<int> local(0, 0, box.width(), box.height());
+        DS::DataChannel* forward = scratch->channelReadWrite(DS::B);
+        forward->fillRect(local, zero);
+        DS::copy(*scratch, *srcAlpha, DS::B, Region(box.translated(back) & plane), d + toBox);
+        DS::DataChannel* backward = scratch->channelReadWrite(DS::A);
+        backward->fillRect(local, zero);
+        DS::copy(*scratch, *srcAlpha, DS::A, Region(box.translated(d) & plane), back + toBox);
+        if (stop)
+            return;
+        const Region inBox = piece.translated(toBox);
+        bool stopped = false;
+        switch (type) {
+        case DS::CT_UInt8:
+            shapeSatin<unsigned char>(*scratch, block.translated(toBox), inBox, sigma, params_.Invert, stop, stopped);
+            break;
+        case DS::CT_UInt16:
+            shapeSatin<unsigned short>(*scratch, block.translated(toBox), inBox, sigma, params_.Invert, stop, stopped);
+            break;
+        case DS::CT_Float:
+            shapeSatin<float>(*scratch, block.translated(toBox), inBox, sigma, params_.Invert, stop, stopped);
+            break;
+        default:
+            return;
+        }
+        if (stopped || stop)
+            return;
+        DS::fill(output, piece, pixel.data(), colourFormat);
+        if (output.channelReadWrite(DS::Alpha))
+            DS::copy(output, *scratch->channelReadOnly(DS::A), DS::Alpha, inBox, Point(box.left, box.top));
+    }
 }
 
 } // namespace Tavno::Document

@@ -48,45 +48,11 @@ void RenderSilhouette(const SilhouetteRecipe& recipe, const DS::ColorExchange& c
         target = (reach & near) & plane;
     }
 
-    const DS::PixelFormat alphaFloat(DS::ChannelSet(1, DS::Alpha), DS::CT_Float);
-    const float zeroFloat = 0.0f;
     const DS::DataChannel* srcAlpha = source.channelReadOnly(DS::Alpha);
-    DS::PixelPlane* scratch = nullptr;
-    Rect box;
-    Region tb;
-    if (!target.isEmpty() && srcAlpha) {
-        const Region src = EffectGeometry::Grown(target.translated(Point(-d.x, -d.y)), size);
-        box = src.BoundsBox();
-        tb = target.translated(Point(-(box.left + d.x), -(box.top + d.y)));
-        scratch = buffers.Get(QStringLiteral("tmp_pp"), DS::CT_Float, box.size(), DS::ChannelSet(1, DS::Alpha));
-        DS::DataChannel* a = scratch->channelReadWrite(DS::Alpha);
-        const Region inPlane = src & plane;
-        // Box pixels the silhouette copy does not overwrite read as transparent.
-        DS::fill(*scratch, (Region(box) ^ inPlane).translated(Point(-box.left, -box.top)), &zeroFloat, alphaFloat);
-        if (stop)
-            return;
-        DS::copy(*scratch, *srcAlpha, DS::Alpha, inPlane, Point(-box.left, -box.top));
-        const float sigma = static_cast<float>(size) / 3.0f;
-        DS::Bluring_CLT<float>(a, a, Detail::PointT<float>(sigma, sigma), tb.BoundsBox(), nullptr, true);
-        if (stop)
-            return;
-        if (recipe.invert) {
-            SilhouetteShape_PP<float, true> shape(a, recipe.fraction);
-            for (const Rect& r : tb.rects())
-                shape.processRectImpl(r, nullptr);
-        } else {
-            SilhouetteShape_PP<float, false> shape(a, recipe.fraction);
-            for (const Rect& r : tb.rects())
-                shape.processRectImpl(r, nullptr);
-        }
-        if (stop)
-            return;
-    } else if (stop) {
-        return;
-    }
-
     const int alphaType = source.channelType(DS::Alpha) ? source.channelType(DS::Alpha) : source.dataType();
     const std::uint64_t zero[8] = {};
+    if (stop)
+        return;
     if (recipe.clear != SilhouetteRecipe::CL_None) {
         // Where the change reached but nothing is drawn now, the old output goes.
         Region cleared = (reach & plane) ^ target;
@@ -100,22 +66,54 @@ void RenderSilhouette(const SilhouetteRecipe& recipe, const DS::ColorExchange& c
             std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::max(all.pixelSize(), 1)) + 16, 0);
             DS::fill(output, cleared, zeros.data(), all);
         }
-        if (stop)
-            return;
     }
-    if (!scratch)
+    if (stop || target.isEmpty() || !srcAlpha)
         return;
 
     DS::PixelFormat colourFormat = source.pixelFormat(7);
     colourFormat.removeChannel(DS::Alpha);
     std::vector<std::uint8_t> pixel(static_cast<std::size_t>(std::max(colourFormat.pixelSize(), 1)) + 16, 0);
     colour.ConvertTo(colourFormat, Tavno::CMM::cProfile::fromBase(source.profile()), pixel.data());
-    DS::fill(output, target, pixel.data(), colourFormat);
-    if (stop)
-        return;
-    if (output.channelReadWrite(DS::Alpha))
-        DS::copy(output, *scratch->channelReadOnly(DS::Alpha), DS::Alpha, tb,
-                 Point(box.left + d.x, box.top + d.y));
+
+    // The silhouette is drawn block by block of the plane, each block from a scratch of its
+    // own surroundings, so that a pixel's value never depends on how much around it changed.
+    const float sigma = static_cast<float>(size) / 3.0f;
+    const int reachOfBlur = EffectGeometry::BlurReach(sigma);
+    const float zeroFloat = 0.0f;
+    for (const Rect& block : EffectGeometry::Blocks(target, plane)) {
+        const Region piece = target & block;
+        if (piece.isEmpty())
+            continue;
+        if (stop)
+            return;
+        // The block in source coordinates, with the blur's reach around it.
+        const Rect from = block.translated(Point(-d.x, -d.y));
+        const Rect box = EffectGeometry::ScratchBox(from, reachOfBlur);
+        DS::PixelPlane* scratch =
+            buffers.Get(QStringLiteral("tmp_pp"), DS::CT_Float, box.size(), DS::ChannelSet(1, DS::Alpha));
+        DS::DataChannel* a = scratch->channelReadWrite(DS::Alpha);
+        // Pixels outside the plane read as transparent.
+        a->fillRect(Rect(0, 0, box.width(), box.height()), &zeroFloat);
+        DS::copy(*scratch, *srcAlpha, DS::Alpha, Region(box & plane), Point(-box.left, -box.top));
+        DS::Bluring_CLT<float>(a, a, Detail::PointT<float>(sigma, sigma), from.translated(Point(-box.left, -box.top)),
+                               nullptr, true);
+        if (stop)
+            return;
+        const Region local = piece.translated(Point(-(box.left + d.x), -(box.top + d.y)));
+        if (recipe.invert) {
+            SilhouetteShape_PP<float, true> shape(a, recipe.fraction);
+            for (const Rect& r : local.rects())
+                shape.processRectImpl(r, nullptr);
+        } else {
+            SilhouetteShape_PP<float, false> shape(a, recipe.fraction);
+            for (const Rect& r : local.rects())
+                shape.processRectImpl(r, nullptr);
+        }
+        DS::fill(output, piece, pixel.data(), colourFormat);
+        if (output.channelReadWrite(DS::Alpha))
+            DS::copy(output, *scratch->channelReadOnly(DS::Alpha), DS::Alpha, local,
+                     Point(box.left + d.x, box.top + d.y));
+    }
 }
 
 } // namespace Tavno::Document

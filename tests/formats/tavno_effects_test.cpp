@@ -258,3 +258,117 @@ TEST_F(TavnoEffects, a_colour_record_reaching_past_its_effect_record_is_refused)
     EXPECT_FALSE(load("e.tavno", &error));
     EXPECT_EQ(error, QStringLiteral("Read beyond of file!"));
 }
+
+namespace {
+
+// The effects block of a saved file: where it lies in the file and where its table starts.
+struct BlockInFile {
+    int at = -1;
+    int table = -1; // the first entry
+    int crc = -1;   // the table's CRC, after the entries
+};
+
+BlockInFile locate(const QByteArray& file, const QByteArray& block)
+{
+    BlockInFile b;
+    b.at = file.indexOf(block);
+    if (b.at < 0 || file.indexOf(block, b.at + 1) >= 0)
+        return BlockInFile();
+    b.table = b.at + block.size() - 4 - int(u32At(block, block.size() - 4));
+    b.crc = b.at + block.size() - 8;
+    return b;
+}
+
+// The table's CRC made again over its (edited) entries, so that only the edit is wrong.
+void resealTable(QByteArray& file, const BlockInFile& b)
+{
+    const QByteArray entries = file.mid(b.table, b.crc - b.table);
+    const std::uint32_t crc =
+        std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(entries.constData()), uInt(entries.size())));
+    file.replace(b.crc, 4, le32(crc));
+}
+
+void putU32(QByteArray& file, int at, std::uint32_t v)
+{
+    const QByteArray bytes = le32(v);
+    file.replace(at, 4, bytes);
+}
+
+} // namespace
+
+// Every kind, its record cut short by one byte, by half and by all but its first byte:
+// the reader refuses the file with the format's message instead of reading the neighbour's
+// bytes. The cut bytes are handed to a following record, so the block itself stays whole.
+TEST_F(TavnoEffects, a_cut_record_of_any_kind_is_refused_as_a_read_beyond_the_file)
+{
+    const std::vector<std::function<Doc::LayerEffect*()>> kinds = {
+        [] { return new Doc::Emboss; },      [] { return new Doc::ColorOverlay; }, [] { return new Doc::DropShadow; },
+        [] { return new Doc::InnerShadow; }, [] { return new Doc::Satin; },        [] { return new Doc::OuterGlow; },
+        [] { return new Doc::InnerGlow; },   [] { return new Doc::ColorStroke; },  [] { return new Doc::Bevel; },
+        [] { return new Doc::Scarf; },       [] { return new Doc::PerspectiveShadow; },
+    };
+    for (const auto& make : kinds) {
+        Doc::LayerEffect* e = make();
+        const std::string name = e->Name().toStdString();
+        save({Doc::shared_ptr<Doc::LayerEffect>(e), Doc::shared_ptr<Doc::LayerEffect>(new Doc::OuterGlow)});
+        const Parsed effects = effectsBlock();
+        ASSERT_EQ(effects.subs.size(), 2u) << name;
+        const std::uint32_t length = std::uint32_t(effects.subs[0].bytes.size());
+        const QByteArray original = readFile(path("e.tavno"));
+        const QByteArray block = parseBlock(
+            parseBlock(parseBlock(parseRoot(original).first(FF::TAG_Snapshot)).first(FF::TAG_LayerGroup))
+                .first(FF::TAG_RasterLayer))
+                                     .first(FF::TAG_LayerEffects);
+        const BlockInFile where = locate(original, block);
+        ASSERT_GE(where.table, 0) << name;
+        // Short table entries: tag word, then size.
+        ASSERT_EQ(u32At(original, where.table + 4), length) << name;
+        const std::uint32_t second = u32At(original, where.table + 12);
+        for (const std::uint32_t cut : {1u, length / 2u, length - 1u}) {
+            SCOPED_TRACE(name + " cut by " + std::to_string(cut));
+            QByteArray file = original;
+            putU32(file, where.table + 4, length - cut);
+            putU32(file, where.table + 12, second + cut);
+            resealTable(file, where);
+            // The second record now begins with the first one's cut bytes.
+            writeFile(path("cut.tavno"), file);
+            QString error;
+            EXPECT_FALSE(load("cut.tavno", &error));
+            EXPECT_EQ(error, QStringLiteral("Read beyond of file!"));
+        }
+    }
+}
+
+// Tags of the block that name no effect kind (below 14, above 24) are passed over; the
+// effects around them are read in their order.
+TEST_F(TavnoEffects, entries_with_tags_outside_the_effect_kinds_are_passed_over)
+{
+    for (const std::uint32_t tag : {13u, 25u, 0x7FFFFFu}) {
+        SCOPED_TRACE(tag);
+        auto* satin = new Doc::Satin;
+        satin->rwParams().Distance = 33;
+        save({Doc::shared_ptr<Doc::LayerEffect>(new Doc::InnerGlow), Doc::shared_ptr<Doc::LayerEffect>(satin),
+              Doc::shared_ptr<Doc::LayerEffect>(new Doc::ColorOverlay)});
+        QByteArray file = readFile(path("e.tavno"));
+        const QByteArray block = parseBlock(
+            parseBlock(parseBlock(parseRoot(file).first(FF::TAG_Snapshot)).first(FF::TAG_LayerGroup))
+                .first(FF::TAG_RasterLayer))
+                                     .first(FF::TAG_LayerEffects);
+        const BlockInFile where = locate(file, block);
+        ASSERT_GE(where.table, 0);
+        // The first entry (the inner glow) gets the foreign tag; its flag bits stay.
+        const std::uint32_t word = u32At(file, where.table);
+        ASSERT_EQ(word & 0xFFFFFFu, std::uint32_t(FF::TAG_EffectInnerGlow));
+        putU32(file, where.table, (word & 0xFF000000u) | tag);
+        resealTable(file, where);
+        writeFile(path("e.tavno"), file);
+        QString error;
+        const Doc::shared_ptr<Doc::Layer> back = load("e.tavno", &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        ASSERT_EQ(back->Effects().size(), 2u);
+        const auto* s = qobject_cast<const Doc::Satin*>(back->Effects()[0].get());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->Params().Distance, 33);
+        EXPECT_TRUE(qobject_cast<const Doc::ColorOverlay*>(back->Effects()[1].get()));
+    }
+}

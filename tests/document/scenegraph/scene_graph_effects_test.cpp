@@ -397,3 +397,46 @@ TEST(SceneGraphEffects, a_rebuilt_state_keeps_its_composition_when_the_effects_c
             EXPECT_TRUE(levelBytes(sg) == first) << st.name;
     }
 }
+
+// A coarse level is composed by the job with the effect's lengths halved per level: at level
+// 1 the default shadow (distance 10 at 45 degrees) moves by trunc(5 cos 45°) = 3 pixels.
+TEST(SceneGraphEffects, a_coarse_level_draws_the_shadow_with_its_distance_scaled_to_the_level)
+{
+    JobsTest::Watchdog watchdog("coarse level with effects", std::chrono::seconds(120));
+    JobsTest::application();
+    SquareScene s;
+    s.size = {1200, 1100};
+    s.square = {400, 300, 464, 364};
+    auto white = rasterLayer(1, solidPlane(s.size, RectT<int>(0, 0, s.size.width, s.size.height), {255, 255, 255, 255}));
+    s.top = rasterLayer(2, solidPlane(s.size, s.square, {255, 0, 0, 255}));
+    s.top->AddEffect(effect<DropShadow>(), 0);
+    s.doc = document(s.size, {s.top, white});
+
+    FakeViewport viewport;
+    viewport.zoom = 0.5;
+    ProbeSceneGraph sg;
+    int validated = 0;
+    QObject::connect(&sg, &cSceneGraph::Validated, [&] { ++validated; });
+    sg.SetImageViewport(&viewport);
+    sg.BuildTree(s.doc, 0, active(2), SGBM_Rebuild);
+    sg.Validate(false);
+    settle(std::chrono::milliseconds(20));
+    validated = 0;
+    sg.InvalidateLayer(2, rgba());
+    ASSERT_TRUE(waitFor([&] { return validated == 1; }));
+    const int level = sg.CompositePyramid().baseLevel();
+    ASSERT_EQ(level, 1);
+    const DS::PixelPlane& plane = sg.ResultCache().levels[1].plane;
+    const RectT<int> square(200, 150, 232, 182);
+    const RectT<int> shadow = square.translated(PointT<int>{3, 3});
+    int bad = 0;
+    for (int y = 140; y < 195; ++y)
+        for (int x = 190; x < 245; ++x) {
+            const Rgba want = square.contains(x, y)   ? Rgba{255, 0, 0, 255}
+                              : shadow.contains(x, y) ? Rgba{0, 0, 0, 255}
+                                                      : Rgba{255, 255, 255, 255};
+            if (!(pixelOf(plane, x, y) == want) && bad++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << pixelOf(plane, x, y) << " want " << want;
+        }
+    EXPECT_EQ(bad, 0);
+}

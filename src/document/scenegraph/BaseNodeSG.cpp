@@ -16,6 +16,15 @@ namespace {
 
 constexpr int kMinLevelSize = 512;
 
+// The effects poll a plain volatile flag, the compositor keeps an atomic one that the GUI
+// thread sets. An effect gets the request as it stood when the effect began (a plain flag
+// shared between threads would be a data race); the compositor reads its own flag before and
+// after every effect and between the tiles of every combining step.
+struct EffectStop {
+    explicit EffectStop(const std::atomic<bool>& stop) : flag(stop.load()) {}
+    volatile bool flag;
+};
+
 bool onTileGrid(const PointT<int>& p)
 {
     return p.x % 64 == 0 && p.y % 64 == 0;
@@ -646,10 +655,8 @@ void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, con
             DS::ChannelsDirty dirt = drawn.dirty;
             if (!work.isEmpty())
                 dirt.ClipTo(work);
-            // The effects poll a plain flag: it mirrors the compositor's request as it stood
-            // when the effect began; the compositor reads its own flag between the effects.
-            const volatile bool halt = stop.load();
-            node->effect->Apply(dirt, own.plane, scale, drawn.plane, bounds, halt, buffers);
+            EffectStop halt(stop);
+            node->effect->Apply(dirt, own.plane, scale, drawn.plane, bounds, halt.flag, buffers);
             if (stop.load())
                 return;
             drawn.dirty.Exclude(dirt);

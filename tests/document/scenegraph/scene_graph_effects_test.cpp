@@ -440,3 +440,68 @@ TEST(SceneGraphEffects, a_coarse_level_draws_the_shadow_with_its_distance_scaled
         }
     EXPECT_EQ(bad, 0);
 }
+
+namespace {
+
+// A large document whose layers carry effects of every drawing procedure, in a group too.
+Scene stoppable()
+{
+    const SizeT<int> size{1500, 1100};
+    auto background = rasterLayer(1, solidPlane(size, RectT<int>(0, 0, size.width, size.height), {30, 60, 90, 255}));
+    auto shadowed = rasterLayer(2, blobPlane(size, RectT<int>(100, 100, 1300, 900), 11));
+    shadowed->AddEffect(effect<DropShadow>([](auto& p) { p.Size = 12; }), 0);
+    shadowed->AddEffect(effect<Satin>(), 1);
+    auto inner = rasterLayer(4, blobPlane(size, RectT<int>(400, 300, 1400, 1000), 12));
+    inner->AddEffect(effect<InnerGlow>(), 0);
+    inner->AddEffect(effect<ColorOverlay>([](auto& p) { p.Combiner->SetOpacityCoeff(0.5f); }), 1);
+    auto g = group(3, LayerCombiner::Normal, 0.9f, {inner});
+    g->AddEffect(effect<OuterGlow>([](auto& p) { p.Size = 8; }), 0);
+    Scene s{document(size, {g, shadowed, background}), {}};
+    s.edit = [shadowed](cSceneGraph& sg) {
+        const RectT<int> stroke(300, 200, 900, 700);
+        paint(*shadowed->rwPlane(), stroke, {250, 20, 20, 255});
+        sg.InvalidateLayer(2, rgba(), stroke);
+    };
+    return s;
+}
+
+} // namespace
+
+// Whenever the stop comes (before, between or inside the effects), the composition that
+// follows gives the bytes of one never interrupted.
+TEST(SceneGraphEffects, a_job_stopped_while_drawing_effects_leaves_nothing_the_next_composition_does_not_repair)
+{
+    JobsTest::Watchdog watchdog("stopped composition with effects", std::chrono::seconds(240));
+    JobsTest::application();
+    ScopedThreadCount guard(16);
+    Bytes want;
+    {
+        const Scene scene = stoppable();
+        cSceneGraph sg;
+        sg.BuildTree(scene.doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        scene.edit(sg);
+        sg.Validate(false);
+        want = levelBytes(sg);
+    }
+    using namespace std::chrono_literals;
+    for (const auto delay : {0us, 1000us, 4000us, 12000us, 30000us}) {
+        const Scene scene = stoppable();
+        JobsTest::Gate gate;
+        FakeViewport viewport;
+        ProbeSceneGraph sg;
+        sg.SetImageViewport(&viewport);
+        sg.BuildTree(scene.doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        sg.forget();
+        scene.edit(sg);
+        sg.gate = &gate;
+        ASSERT_TRUE(waitFor([&] { return sg.entered.load(); }));
+        sg.gate = nullptr;
+        gate.open();
+        std::this_thread::sleep_for(delay);
+        sg.Validate(false);
+        const Bytes got = levelBytes(sg);
+        EXPECT_TRUE(got == want) << "stopped after " << delay.count() << " us: " << firstDifference(got, want, 1500);
+    }
+}

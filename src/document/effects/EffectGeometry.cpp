@@ -59,7 +59,6 @@ int BlurReach(float sigma)
 
 std::vector<Detail::RectT<int>> Blocks(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane)
 {
-    constexpr int kBlock = 512;
     std::vector<Detail::RectT<int>> out;
     const Detail::RectT<int> box = region.BoundsBox() & plane;
     if (box.isEmpty())
@@ -72,6 +71,14 @@ std::vector<Detail::RectT<int>> Blocks(const Detail::tRegion<int>& region, const
                 out.push_back(block);
         }
     return out;
+}
+
+Detail::tRegion<int> BlockCover(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane)
+{
+    Detail::tRegion<int> cover;
+    for (const Detail::RectT<int>& block : Blocks(region & plane, plane))
+        cover.Include(block);
+    return cover;
 }
 
 Detail::RectT<int> ScratchBox(const Detail::RectT<int>& block, int reach)

@@ -30,10 +30,17 @@ Detail::tRegion<int> Grown(const Detail::tRegion<int>& region, int g);
 // around a pixel; 0 without blur.
 int BlurReach(float sigma);
 
-// The fixed blocks of the plane (512 x 512 from its origin, clipped to it) that region
-// touches, row by row. Effects that blur draw block by block, each from the same
-// surroundings whatever else changed, so a partial redraw gives the bytes of a whole one.
+// Effects that blur compute their values in fixed blocks of the plane (kBlock x kBlock from
+// its origin, clipped to it), each from a scratch of the block's own surroundings: the blur's
+// running sums make a value depend on everything the sums passed, so a value computed for a
+// block is the same whatever else changed. The compositor recomposes whole blocks where such
+// an effect changes (and hands the effect a change that covers them).
+constexpr int kBlock = 256;
+
+// The blocks that region touches, row by row.
 std::vector<Detail::RectT<int>> Blocks(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane);
+// Their union.
+Detail::tRegion<int> BlockCover(const Detail::tRegion<int>& region, const Detail::RectT<int>& plane);
 
 // The scratch rectangle for a block: the block grown by reach, widened at its right and
 // bottom to whole 64-element tiles so that the blur sees only elements written for it.

@@ -4,6 +4,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
+#include "document/effects/EffectGeometry.h"
 #include "document/scenegraph/NodeOps.h"
 
 #include <algorithm>
@@ -440,7 +441,48 @@ bool cBaseNodeSG::HasEnabledEffects() const
     return false;
 }
 
-void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& resultOnly)
+namespace {
+
+// How far an effect's drawing reaches from one changed pixel, from its own changed-area
+// evaluation (the distance of the farthest pixel it adds).
+int spreadOf(const LayerEffect& effect, const DS::ChannelSet& channels)
+{
+    constexpr int kFar = 1 << 20;
+    DS::ChannelsDirty probe;
+    const DS::ChannelSet colours = channels.filter(DS::CF_Color);
+    if (colours.isEmpty())
+        return 0;
+    probe.Include(colours, cBaseNodeSG::Rect(0, 0, 1, 1));
+    effect.EvalLayerDirty(cBaseNodeSG::Rect(-kFar, -kFar, kFar, kFar), colours, probe);
+    const cBaseNodeSG::Rect box = probe.TotalDirty().BoundsBox();
+    return std::max({-box.left, -box.top, box.right - 1, box.bottom - 1, 0});
+}
+
+} // namespace
+
+void cBaseNodeSG::IncludeBlocks(DS::PyramidPP& pyramid, const DS::ChannelSet& channels, const tRegion<int>& area)
+{
+    if (area.isEmpty() || channels.isEmpty())
+        return;
+    // The effects' lengths are rounded per level: a few pixels of margin cover that and the
+    // blur's reach beyond the size.
+    constexpr int kMargin = 16;
+    for (std::size_t k = 0; k < pyramid.levels.size(); ++k) {
+        DS::PyramidLevelPP& level = pyramid.levels[k];
+        tRegion<int> blocks;
+        for (const Rect& r : area) {
+            const Rect s = scaledToLevel(r, int(k));
+            blocks.Include(Rect(s.left - kMargin, s.top - kMargin, s.right + kMargin, s.bottom + kMargin));
+        }
+        blocks.AlignTo(EffectGeometry::kBlock, false);
+        blocks = blocks & level.plane.rect();
+        if (!blocks.isEmpty() && level.dirty.Include(channels, blocks))
+            level.PackDirty();
+    }
+}
+
+void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& resultOnly, tRegion<int>& nodeBlocks,
+                              tRegion<int>& resultBlocks)
 {
     if (effectsDisabled)
         return;
@@ -448,6 +490,9 @@ void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& result
     mergeDirt(changed, effectsPending);
     if (changed.isEmpty())
         return;
+    // The caches mark whole tiles; the area an effect adds is taken from those.
+    alignDirt(changed, Level0Rect());
+    const tRegion<int> area = changed.TotalDirty();
     for (int p = 0; p < 3; ++p) {
         for (const cEffectNodeSG::ptr_t& node : effects[p]) {
             if (node->disabled || !node->effect)
@@ -455,10 +500,19 @@ void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& result
             DS::ChannelsDirty copy = changed;
             node->cache.InvalidateData(copy);
             node->effect->EvalLayerDirty(Level0Rect(), blendChannels, copy);
+            node->spread = spreadOf(*node->effect, CacheChannels());
             // Only what the effect adds is new; the change itself is dirt already. What a
             // shadow or glow throws beyond the change must be composed again as well, or its
             // old drawing stays there.
-            mergeDirt(p == LayerEffect::PR_OnLayer ? dirt : resultOnly, copy);
+            const bool onLayer = p == LayerEffect::PR_OnLayer;
+            // A group's level is built again from zero where it is dirty (the result may be a
+            // group's level too): its alpha with the colours.
+            if (!onLayer || kind == NK_Group)
+                copy.Include(DS::Alpha, copy.TotalDirty());
+            mergeDirt(onLayer ? dirt : resultOnly, copy);
+            const tRegion<int> reached = copy.TotalDirty();
+            if (node->spread > 0 && !(reached ^ area).isEmpty())
+                (onLayer ? nodeBlocks : resultBlocks).Include(reached);
         }
     }
 }
@@ -527,17 +581,23 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
     }
 
     DS::ChannelsDirty resultOnly;
+    tRegion<int> nodeBlocks;
+    tRegion<int> resultBlocks;
     if (kind != NK_Group) {
-        MarkEffects(dirt, resultOnly);
+        MarkEffects(dirt, resultOnly, nodeBlocks, resultBlocks);
         effectsPending.clear();
     } else {
         // A group's children are evaluated after this; it marks its effects then.
         mergeDirt(effectsPending, dirt);
     }
     nodeCache.InvalidateData(dirt);
+    // Every channel: a level redone over a block is built again in all of them (a group's
+    // level from zero).
+    IncludeBlocks(nodeCache, all, nodeBlocks);
     result.InvalidateData(nodeCache);
     if (!resultOnly.isEmpty())
         result.InvalidateData(resultOnly);
+    IncludeBlocks(result, all, resultBlocks);
 }
 
 void cBaseNodeSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty, bool, Rect& content,
@@ -655,8 +715,19 @@ void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, con
             DS::ChannelsDirty dirt = drawn.dirty;
             if (!work.isEmpty())
                 dirt.ClipTo(work);
+            // A blurred effect computes by blocks: every block whose surroundings the change
+            // reaches is drawn again, whole, so the change handed over covers them.
+            DS::ChannelsDirty reach = dirt;
+            if (node->spread > 0 && !dirt.isEmpty()) {
+                const int g = ((node->spread + (1 << std::min(n, 30)) - 1) >> std::min(n, 30)) + 8;
+                const Rect plane = own.plane.rect();
+                const tRegion<int> blocks =
+                    EffectGeometry::BlockCover(EffectGeometry::Grown(dirt.TotalDirty(), g), plane);
+                reach = DS::ChannelsDirty();
+                reach.Include(dirt.channels(), EffectGeometry::Grown(blocks, g) & plane);
+            }
             EffectStop halt(stop);
-            node->effect->Apply(dirt, own.plane, scale, drawn.plane, bounds, halt.flag, buffers);
+            node->effect->Apply(reach, own.plane, scale, drawn.plane, bounds, halt.flag, buffers);
             if (stop.load())
                 return;
             drawn.dirty.Exclude(dirt);

@@ -194,7 +194,15 @@ public:
 protected:
     // Marks the enabled effects' caches with dirt and asks each effect how far it reaches:
     // priority 1 widens the node's own dirt, the others only the result's.
-    void MarkEffects(Tavno::DataStorage::ChannelsDirty& dirt, Tavno::DataStorage::ChannelsDirty& resultOnly);
+    // Where the effects add to the change, whole blocks of every level are redone (blurred
+    // effects compute by blocks, EffectGeometry::kBlock): nodeBlocks for the node's own
+    // level (priority 1), resultBlocks for the result; both in level-0 coordinates.
+    void MarkEffects(Tavno::DataStorage::ChannelsDirty& dirt, Tavno::DataStorage::ChannelsDirty& resultOnly,
+                     tRegion<int>& nodeBlocks, tRegion<int>& resultBlocks);
+    // The blocks of every level of pyramid that level-0 area reaches (with a margin for the
+    // rounding of the effects' lengths per level) become dirty for channels.
+    static void IncludeBlocks(Tavno::DataStorage::PyramidPP& pyramid, const Tavno::DataStorage::ChannelSet& channels,
+                              const tRegion<int>& area);
 
     // Combiner, blend channels and mask switch from the layer.
     void ReadBlendSettings(const Layer& l);

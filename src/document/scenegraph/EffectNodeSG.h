@@ -28,6 +28,9 @@ public:
     unsigned effectType = kNoType;
     Tavno::DataStorage::PyramidPP cache;
     bool disabled = false;
+    // How far (in level-0 pixels) the effect's drawing reaches from a changed pixel, as its
+    // own changed-area evaluation says; 0 for effects that draw only where the change is.
+    int spread = 0;
     // Both null while the effect is disabled.
     shared_ptr<LayerEffect> effect;
     shared_ptr<LayerCombiner> combiner;

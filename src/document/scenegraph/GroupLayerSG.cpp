@@ -82,7 +82,9 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     dataBounds = Level0Rect();
     nodeCache.InvalidateData(work);
     mergeDirt(effectsPending, work);
-    const DS::ChannelsDirty before = nodeCache.levels.empty() ? DS::ChannelsDirty() : nodeCache.levels[0].dirty;
+    std::vector<DS::ChannelsDirty> before;
+    for (const DS::PyramidLevelPP& level : nodeCache.levels)
+        before.push_back(level.dirty);
     ApplyLocalDirty(result, parentVisible, first);
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->EvalDirty(nodeCache, visible, i == 0);
@@ -90,14 +92,32 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     if (!visible)
         return;
     if (!nodeCache.levels.empty() && !effectsDisabled) {
-        // The group's effects draw from what its children compose: their new dirt counts.
-        DS::ChannelsDirty dirt = nodeCache.levels[0].dirty;
-        dirt.Exclude(before);
+        // The group's effects draw from what its children compose: their new dirt counts, on
+        // every level (a level composed since keeps no dirt of its own), brought to level 0.
+        DS::ChannelsDirty dirt;
+        const Rect level0 = Level0Rect();
+        for (std::size_t k = 0; k < nodeCache.levels.size() && k < before.size(); ++k) {
+            DS::ChannelsDirty fresh = nodeCache.levels[k].dirty;
+            fresh.Exclude(before[k]);
+            for (int id : fresh.channels()) {
+                for (const Rect& r : fresh[id]) {
+                    const int f = 1 << k;
+                    const Rect up = Rect(r.left * f, r.top * f, r.right * f, r.bottom * f) & level0;
+                    if (!up.isEmpty())
+                        dirt.Include(id, up);
+                }
+            }
+        }
         DS::ChannelsDirty resultOnly;
-        MarkEffects(dirt, resultOnly);
+        tRegion<int> nodeBlocks;
+        tRegion<int> resultBlocks;
+        MarkEffects(dirt, resultOnly, nodeBlocks, resultBlocks);
+        const DS::ChannelSet all = CacheChannels();
         nodeCache.InvalidateData(dirt);
+        IncludeBlocks(nodeCache, all, nodeBlocks);
         if (!resultOnly.isEmpty())
             result.InvalidateData(resultOnly);
+        IncludeBlocks(result, all, resultBlocks);
     }
     effectsPending.clear();
     result.InvalidateData(nodeCache);

@@ -444,7 +444,7 @@ TEST(SceneGraphEffects, a_coarse_level_draws_the_shadow_with_its_distance_scaled
 namespace {
 
 // A large document whose layers carry effects of every drawing procedure, in a group too.
-Scene stoppable()
+Scene stoppable(bool editInGroup = false)
 {
     const SizeT<int> size{1500, 1100};
     auto background = rasterLayer(1, solidPlane(size, RectT<int>(0, 0, size.width, size.height), {30, 60, 90, 255}));
@@ -457,10 +457,15 @@ Scene stoppable()
     auto g = group(3, LayerCombiner::Normal, 0.9f, {inner});
     g->AddEffect(effect<OuterGlow>([](auto& p) { p.Size = 8; }), 0);
     Scene s{document(size, {g, shadowed, background}), {}};
-    s.edit = [shadowed](cSceneGraph& sg) {
+    s.edit = [shadowed, inner, editInGroup](cSceneGraph& sg) {
         const RectT<int> stroke(300, 200, 900, 700);
-        paint(*shadowed->rwPlane(), stroke, {250, 20, 20, 255});
-        sg.InvalidateLayer(2, rgba(), stroke);
+        if (editInGroup) {
+            paint(*inner->rwPlane(), stroke, {20, 250, 20, 255});
+            sg.InvalidateLayer(4, rgba(), stroke);
+        } else {
+            paint(*shadowed->rwPlane(), stroke, {250, 20, 20, 255});
+            sg.InvalidateLayer(2, rgba(), stroke);
+        }
     };
     return s;
 }
@@ -503,5 +508,47 @@ TEST(SceneGraphEffects, a_job_stopped_while_drawing_effects_leaves_nothing_the_n
         sg.Validate(false);
         const Bytes got = levelBytes(sg);
         EXPECT_TRUE(got == want) << "stopped after " << delay.count() << " us: " << firstDifference(got, want, 1500);
+    }
+}
+
+// The job composes the level the view needs; an edit after that recomposes that level only,
+// while level 0 keeps its dirt. Each update of the coarse level must equal the same level
+// composed from scratch for the edited document, for a layer's and for a group's effects.
+TEST(SceneGraphEffects, updates_of_a_coarse_level_equal_that_level_composed_afresh)
+{
+    JobsTest::Watchdog watchdog("coarse level updates with effects", std::chrono::seconds(240));
+    JobsTest::application();
+    const auto coarse = [](const Scene& scene, bool editFirst) {
+        if (editFirst)
+            scene.edit.operator()(*std::make_unique<cSceneGraph>());
+        FakeViewport viewport;
+        viewport.zoom = 0.5;
+        ProbeSceneGraph sg;
+        int validated = 0;
+        QObject::connect(&sg, &cSceneGraph::Validated, [&] { ++validated; });
+        sg.SetImageViewport(&viewport);
+        sg.BuildTree(scene.doc, 0, active(2), SGBM_Rebuild);
+        sg.Validate(false);
+        settle(std::chrono::milliseconds(20));
+        validated = 0;
+        for (unsigned id : {1u, 2u, 3u})
+            sg.InvalidateLayer(id, rgba());
+        EXPECT_TRUE(waitFor([&] { return validated == 1; }));
+        if (!editFirst) {
+            scene.edit(sg);
+            EXPECT_TRUE(waitFor([&] { return validated == 2; }));
+        }
+        EXPECT_EQ(sg.CompositePyramid().baseLevel(), 1);
+        const DS::PixelPlane& plane = sg.ResultCache().levels[1].plane;
+        Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+        DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4),
+                    DS::PixelFormat(rgba(), DS::CT_UInt8));
+        return std::make_pair(bytes, plane.width());
+    };
+    for (const bool inGroup : {false, true}) {
+        const auto updated = coarse(stoppable(inGroup), false);
+        const auto fresh = coarse(stoppable(inGroup), true);
+        EXPECT_TRUE(updated.first == fresh.first)
+            << (inGroup ? "group: " : "layer: ") << firstDifference(updated.first, fresh.first, updated.second);
     }
 }

@@ -52,8 +52,9 @@ PixelPlane* Scriptable::tBufferMgr<PixelPlane>::Get(const QString& name, int typ
     }
     PixelPlane* plane = it->buffer.get();
     const Detail::SizeT<int> grown{std::max(plane->width(), size.width), std::max(plane->height(), size.height)};
+    // A grown plane starts from zero: effects initialise only what they do not overwrite.
     if (grown != plane->size())
-        plane->resize(grown, true);
+        plane->resize(grown, false);
     for (int c : channels)
         if (!plane->hasChannel(c))
             plane->addChannel(c, type);

@@ -48,7 +48,7 @@ public:
     ~tBufferMgr();
 
     // The plane named name plus "_8bit", "_16bit" or "_Float" (types -1, -2, -3; nothing for
-    // other types): made with the channels, type and size when missing, otherwise grown to the
+    // other types): made with the channels, type and size when missing, otherwise grown (and cleared) to the
     // larger width and height and given each requested channel it lacks. Never null; the
     // manager keeps ownership.
     Tavno::DataStorage::PixelPlane* Get(const QString& name, int type, const Detail::SizeT<int>& size,

@@ -7,6 +7,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/ImageViewport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/NodeOps.h
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/NodeOps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenegraph/EffectNodeSG.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenegraph/EffectNodeSG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/BaseNodeSG.h
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/BaseNodeSG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenegraph/RasterLayerSG.h

@@ -1,4 +1,5 @@
 #include "core/channels/Channel.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/BufferMgr.h"
 
@@ -41,6 +42,23 @@ TEST(BufferMgr, planes_only_grow_and_gain_requested_channels)
     EXPECT_TRUE(c->hasChannel(Gray));
     EXPECT_TRUE(c->hasChannel(Alpha));
     EXPECT_EQ(c->channelType(Gray), CT_Float);
+}
+
+TEST(BufferMgr, a_grown_plane_is_cleared_and_an_unchanged_one_keeps_its_values)
+{
+    Manager m;
+    const float one = 1.0f;
+    PixelPlane* a = m.Get(QStringLiteral("g"), CT_Float, SizeT<int>(70, 70), ChannelSet(1, Alpha));
+    a->channelReadWrite(Alpha)->fillRect(Tavno::Detail::RectT<int>(0, 0, 70, 70), &one);
+    PixelPlane* same = m.Get(QStringLiteral("g"), CT_Float, SizeT<int>(10, 10), ChannelSet(1, Alpha));
+    float v = 0.0f;
+    getData(*same->channelReadOnly(Alpha), Tavno::Detail::RectT<int>(69, 69, 70, 70), &v, sizeof(float));
+    EXPECT_EQ(v, 1.0f);
+    PixelPlane* grown = m.Get(QStringLiteral("g"), CT_Float, SizeT<int>(80, 70), ChannelSet(1, Alpha));
+    for (auto at : {Tavno::Detail::RectT<int>(0, 0, 1, 1), Tavno::Detail::RectT<int>(75, 60, 76, 61)}) {
+        getData(*grown->channelReadOnly(Alpha), at, &v, sizeof(float));
+        EXPECT_EQ(v, 0.0f);
+    }
 }
 
 TEST(BufferMgr, raw_buffer_keeps_its_size_and_contents_for_a_smaller_request)

@@ -18,7 +18,11 @@ public:
     TestEffect(const TestEffect& o) : LayerEffect(o), priority(o.priority) {}
     Scriptable* Clone() const override { return new TestEffect(*this); }
     ePriority Priority() const override { return priority; }
+    shared_ptr<LayerCombiner> ResultCombiner() const override { return combiner; }
+    shared_ptr<LayerCombiner>& rwResultCombiner() override { return combiner; }
+    int GetLayerEffectType() const override { return 0; }
     ePriority priority;
+    shared_ptr<LayerCombiner> combiner{new LayerCombiner};
 };
 
 shared_ptr<LayerEffect> effect(LayerEffect::ePriority p)

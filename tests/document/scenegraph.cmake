@@ -10,5 +10,6 @@ mattecore_add_test(NAME document_scenegraph_tests
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_validation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_channels_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_parallel_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenegraph/scene_graph_effects_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenegraph/thumbnail_thread_test.cpp
   LIBS mattecore_document Qt5::Widgets Qt5::Test)

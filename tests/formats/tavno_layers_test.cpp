@@ -1,5 +1,6 @@
 // Layer trees of native documents: headers, the stored order of children, combiners, Blend If
 // ranges, masks, adjustment layers, active layers and what is deliberately not kept.
+#include "document/LayerCombiner.h"
 #include "TavnoTestSupport.h"
 
 #include "document/AdjustLayer.h"
@@ -21,6 +22,10 @@ class PlainEffect : public Doc::LayerEffect {
 public:
     Doc::Scriptable* Clone() const override { return new PlainEffect(*this); }
     ePriority Priority() const override { return PR_Over; }
+    Doc::shared_ptr<Doc::LayerCombiner> ResultCombiner() const override { return combiner; }
+    Doc::shared_ptr<Doc::LayerCombiner>& rwResultCombiner() override { return combiner; }
+    int GetLayerEffectType() const override { return 99; }
+    Doc::shared_ptr<Doc::LayerCombiner> combiner{new Doc::LayerCombiner};
 };
 
 class TavnoLayers : public FormatsTestBase {

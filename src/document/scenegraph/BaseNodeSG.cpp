@@ -4,7 +4,10 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
+#include "document/effects/EffectGeometry.h"
 #include "document/scenegraph/NodeOps.h"
+
+#include <algorithm>
 
 namespace Tavno::Document::Detail {
 
@@ -13,6 +16,15 @@ namespace DS = Tavno::DataStorage;
 namespace {
 
 constexpr int kMinLevelSize = 512;
+
+// The effects poll a plain volatile flag, the compositor keeps an atomic one that the GUI
+// thread sets. An effect gets the request as it stood when the effect began (a plain flag
+// shared between threads would be a data race); the compositor reads its own flag before and
+// after every effect and between the tiles of every combining step.
+struct EffectStop {
+    explicit EffectStop(const std::atomic<bool>& stop) : flag(stop.load()) {}
+    volatile bool flag;
+};
 
 bool onTileGrid(const PointT<int>& p)
 {
@@ -166,11 +178,17 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool wholeDirty)
         blendDirty |= all;
     }
 
-    // Effects: the same list of objects and the same switch, or everything is redone.
+    // Effects: the same switch and, pair by pair, the same object or equal records with equal
+    // disabled flags; else everything is redone. An undo to equal parameters keeps the caches.
     bool sameEffects = before->IsAllEffectsDisabled() == current->IsAllEffectsDisabled() &&
                        before->Effects().size() == current->Effects().size();
-    for (std::size_t i = 0; sameEffects && i < current->Effects().size(); ++i)
-        sameEffects = before->Effects()[i].get() == current->Effects()[i].get();
+    for (std::size_t i = 0; sameEffects && i < current->Effects().size(); ++i) {
+        const LayerEffect* e0 = before->Effects()[i].get();
+        const LayerEffect* e1 = current->Effects()[i].get();
+        sameEffects = e0 == e1 || (e0 && e1 && e0->IsDisabled() == e1->IsDisabled() &&
+                                   e0->GetLayerEffectType() == e1->GetLayerEffectType() &&
+                                   e1->IsEqualParameters(e0));
+    }
     if (!sameEffects)
         effectsDirty |= all;
     return 0;
@@ -302,6 +320,203 @@ void cBaseNodeSG::SyncSourceData(const DS::PixelPlane& source, DS::ChannelsDirty
     dataCache.InvalidateData(changed, false);
 }
 
+namespace {
+
+// The effects of one priority class of a layer, in its order.
+std::vector<const LayerEffect*> effectsOf(const Layer* l, int priority)
+{
+    std::vector<const LayerEffect*> out;
+    if (!l)
+        return out;
+    for (const shared_ptr<LayerEffect>& e : l->Effects())
+        if (e && int(e->Priority()) == priority)
+            out.push_back(e.get());
+    return out;
+}
+
+// The effect of the layer that an effect node at position k of a priority class stands for:
+// the one at that position when its type matches, else the first of the type.
+const shared_ptr<LayerEffect>* effectFor(const Layer* l, int priority, std::size_t k, unsigned type)
+{
+    if (!l)
+        return nullptr;
+    const shared_ptr<LayerEffect>* first = nullptr;
+    std::size_t seen = 0;
+    for (const shared_ptr<LayerEffect>& e : l->Effects()) {
+        if (!e || int(e->Priority()) != priority)
+            continue;
+        const bool sameType = unsigned(e->GetLayerEffectType()) == type;
+        if (seen++ == k && sameType)
+            return &e;
+        if (sameType && !first)
+            first = &e;
+    }
+    return first;
+}
+
+} // namespace
+
+void cBaseNodeSG::InitEffectsCache(const DS::PixelFormat& format, const SizeT<int>& size,
+                                   const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old)
+{
+    const Layer* l = layer.data();
+    const auto freshList = [&](int p) {
+        std::vector<cEffectNodeSG::ptr_t> list;
+        for (const LayerEffect* e : effectsOf(l, p))
+            list.push_back(cEffectNodeSG::ptr_t(new cEffectNodeSG(unsigned(e->GetLayerEffectType()), e->IsDisabled())));
+        return list;
+    };
+    const auto newCache = [&](cEffectNodeSG& node) {
+        DS::PyramidPP fresh(format, size, profile, kMinLevelSize);
+        node.cache.swap(fresh);
+    };
+    bool changed = false;
+    if (!old) {
+        for (int p = 0; p < 3; ++p) {
+            std::vector<cEffectNodeSG::ptr_t> list = freshList(p);
+            if (!list.empty() || !effects[p].empty())
+                changed = true;
+            for (const cEffectNodeSG::ptr_t& node : list)
+                newCache(*node);
+            effects[p].swap(list);
+        }
+    } else {
+        const Layer* before = old == this ? syncedLayer.data() : old->layer.data();
+        if (before == l) {
+            // The same layer object: the predecessor's effects stand as they are.
+            if (old != this)
+                for (int p = 0; p < 3; ++p)
+                    effects[p].swap(old->effects[p]);
+        } else {
+            for (int p = 0; p < 3; ++p) {
+                std::vector<cEffectNodeSG::ptr_t>& previous = old == this ? effects[p] : old->effects[p];
+                const std::vector<const LayerEffect*> e0 = effectsOf(before, p);
+                const std::vector<const LayerEffect*> e1 = effectsOf(l, p);
+                bool keep = before && e0.size() == e1.size() && previous.size() == e1.size();
+                bool oneEqual = false;
+                for (std::size_t k = 0; keep && k < e1.size(); ++k) {
+                    keep = e0[k]->GetLayerEffectType() == e1[k]->GetLayerEffectType();
+                    oneEqual = oneEqual || e0[k] == e1[k] || e1[k]->IsEqualParameters(e0[k]);
+                }
+                if (keep && oneEqual) {
+                    // The caches stay; ApplyLocalDirty aligns the disabled flags with the layer.
+                    if (old != this)
+                        effects[p].swap(previous);
+                    continue;
+                }
+                std::vector<cEffectNodeSG::ptr_t> list = freshList(p);
+                std::vector<bool> taken(previous.size(), false);
+                if (list.size() != previous.size())
+                    changed = true;
+                for (std::size_t k = 0; k < list.size(); ++k) {
+                    std::size_t j = 0;
+                    while (j < previous.size() && (taken[j] || previous[j]->effectType != list[k]->effectType))
+                        ++j;
+                    if (j < previous.size()) {
+                        taken[j] = true;
+                        list[k]->SwapWithOld(*previous[j]);
+                        if (j != k)
+                            changed = true;
+                    } else {
+                        newCache(*list[k]);
+                        changed = true;
+                    }
+                }
+                effects[p].swap(list);
+            }
+        }
+    }
+    if (changed)
+        effectsDirty |= format.channels().filter(DS::CF_Color | DS::CF_AlphaMask);
+}
+
+bool cBaseNodeSG::HasEnabledEffects() const
+{
+    if (effectsDisabled)
+        return false;
+    for (const auto& list : effects)
+        for (const cEffectNodeSG::ptr_t& node : list)
+            if (!node->disabled && node->effect)
+                return true;
+    return false;
+}
+
+namespace {
+
+// How far an effect's drawing reaches from one changed pixel, from its own changed-area
+// evaluation (the distance of the farthest pixel it adds).
+int spreadOf(const LayerEffect& effect, const DS::ChannelSet& channels)
+{
+    constexpr int kFar = 1 << 20;
+    DS::ChannelsDirty probe;
+    const DS::ChannelSet colours = channels.filter(DS::CF_Color);
+    if (colours.isEmpty())
+        return 0;
+    probe.Include(colours, cBaseNodeSG::Rect(0, 0, 1, 1));
+    effect.EvalLayerDirty(cBaseNodeSG::Rect(-kFar, -kFar, kFar, kFar), colours, probe);
+    const cBaseNodeSG::Rect box = probe.TotalDirty().BoundsBox();
+    return std::max({-box.left, -box.top, box.right - 1, box.bottom - 1, 0});
+}
+
+} // namespace
+
+void cBaseNodeSG::IncludeBlocks(DS::PyramidPP& pyramid, const DS::ChannelSet& channels, const tRegion<int>& area)
+{
+    if (area.isEmpty() || channels.isEmpty())
+        return;
+    // The effects' lengths are rounded per level: a few pixels of margin cover that and the
+    // blur's reach beyond the size.
+    constexpr int kMargin = 16;
+    for (std::size_t k = 0; k < pyramid.levels.size(); ++k) {
+        DS::PyramidLevelPP& level = pyramid.levels[k];
+        tRegion<int> blocks;
+        for (const Rect& r : area) {
+            const Rect s = scaledToLevel(r, int(k));
+            blocks.Include(Rect(s.left - kMargin, s.top - kMargin, s.right + kMargin, s.bottom + kMargin));
+        }
+        blocks.AlignTo(EffectGeometry::kBlock, false);
+        blocks = blocks & level.plane.rect();
+        if (!blocks.isEmpty() && level.dirty.Include(channels, blocks))
+            level.PackDirty();
+    }
+}
+
+void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& resultOnly, tRegion<int>& nodeBlocks,
+                              tRegion<int>& resultBlocks)
+{
+    if (effectsDisabled)
+        return;
+    DS::ChannelsDirty changed = dirt;
+    mergeDirt(changed, effectsPending);
+    if (changed.isEmpty())
+        return;
+    // The caches mark whole tiles; the area an effect adds is taken from those.
+    alignDirt(changed, Level0Rect());
+    const tRegion<int> area = changed.TotalDirty();
+    for (int p = 0; p < 3; ++p) {
+        for (const cEffectNodeSG::ptr_t& node : effects[p]) {
+            if (node->disabled || !node->effect)
+                continue;
+            DS::ChannelsDirty copy = changed;
+            node->cache.InvalidateData(copy);
+            node->effect->EvalLayerDirty(Level0Rect(), blendChannels, copy);
+            node->spread = spreadOf(*node->effect, CacheChannels());
+            // Only what the effect adds is new; the change itself is dirt already. What a
+            // shadow or glow throws beyond the change must be composed again as well, or its
+            // old drawing stays there.
+            const bool onLayer = p == LayerEffect::PR_OnLayer;
+            // A group's level is built again from zero where it is dirty (the result may be a
+            // group's level too): its alpha with the colours.
+            if (!onLayer || kind == NK_Group)
+                copy.Include(DS::Alpha, copy.TotalDirty());
+            mergeDirt(onLayer ? dirt : resultOnly, copy);
+            const tRegion<int> reached = copy.TotalDirty();
+            if (node->spread > 0 && !(reached ^ area).isEmpty())
+                (onLayer ? nodeBlocks : resultBlocks).Include(reached);
+        }
+    }
+}
+
 void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, bool)
 {
     const Layer* l = layer.data();
@@ -337,6 +552,27 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
         effectsDisabled = !effectsDisabled;
         effectsChanged = true;
     }
+    if (!effectsDisabled) {
+        for (int p = 0; p < 3; ++p) {
+            for (std::size_t k = 0; k < effects[p].size(); ++k) {
+                cEffectNodeSG& node = *effects[p][k];
+                const shared_ptr<LayerEffect>* e = effectFor(l, p, k, node.effectType);
+                const bool off = !e || (*e)->IsDisabled();
+                if (off != node.disabled) {
+                    node.disabled = off;
+                    node.cache.ClearDirty();
+                    effectsChanged = true;
+                }
+                if (off) {
+                    node.effect.reset();
+                    node.combiner.reset();
+                } else {
+                    node.effect = *e;
+                    node.combiner = (*e)->ResultCombiner();
+                }
+            }
+        }
+    }
     if (effectsChanged)
         effectsDirty |= all;
     if (!effectsDirty.isEmpty()) {
@@ -344,13 +580,36 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
         effectsDirty.clear();
     }
 
+    DS::ChannelsDirty resultOnly;
+    tRegion<int> nodeBlocks;
+    tRegion<int> resultBlocks;
+    if (kind != NK_Group) {
+        MarkEffects(dirt, resultOnly, nodeBlocks, resultBlocks);
+        effectsPending.clear();
+    } else {
+        // A group's children are evaluated after this; it marks its effects then.
+        mergeDirt(effectsPending, dirt);
+    }
     nodeCache.InvalidateData(dirt);
+    // Every channel: a level redone over a block is built again in all of them (a group's
+    // level from zero).
+    IncludeBlocks(nodeCache, all, nodeBlocks);
     result.InvalidateData(nodeCache);
+    if (!resultOnly.isEmpty())
+        result.InvalidateData(resultOnly);
+    IncludeBlocks(result, all, resultBlocks);
 }
 
 void cBaseNodeSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty, bool, Rect& content,
                               const StopFlag& stop, BufferMgr& buffers)
 {
+    if (DrawsEffects()) {
+        DS::ChannelSet written = dirty.channels();
+        written.add(DS::Alpha);
+        makeWritable(target.plane, written);
+        BuildStaged(target, dirty, content, stop, buffers);
+        return;
+    }
     PrepareResult(target, dirty, content, stop, buffers);
     DS::ChannelSet written = dirty.channels();
     written.add(DS::Alpha);
@@ -360,9 +619,134 @@ void cBaseNodeSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirt
         FinishResult();
 }
 
-void cBaseNodeSG::ApplyEffects(int, int, DS::PyramidLevelPP&, const DS::ChannelsDirty&, Rect&, const StopFlag&,
-                               BufferMgr&)
+bool cBaseNodeSG::DrawsEffects() const
 {
+    return false;
+}
+
+bool cBaseNodeSG::BuildStaged(DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty, Rect& content,
+                              const StopFlag& stop, BufferMgr& buffers)
+{
+    PrepareResult(target, dirty, content, stop, buffers);
+    if (!composeTiles(target.plane.rect(), dirty.TotalDirty(), stop, [this](const Rect& tile) { ComposeTile(tile); }))
+        return false;
+    FinishResult();
+    return true;
+}
+
+bool cBaseNodeSG::ComposeList(const NodeList& nodes, DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty,
+                              Rect& content, const StopFlag& stop, BufferMgr& buffers,
+                              const Tavno::FunctionRef<void(const Rect&)>* beforeFirst)
+{
+    DS::ChannelSet written = dirty.channels();
+    written.add(DS::Alpha);
+    makeWritable(target.plane, written);
+    const tRegion<int> area = dirty.TotalDirty();
+    const Rect bounds = target.plane.rect();
+    bool first = beforeFirst != nullptr;
+    std::size_t i = 0;
+    while (i < nodes.size()) {
+        if (stop.load())
+            return false;
+        if (nodes[i]->DrawsEffects()) {
+            if (first && !composeTiles(bounds, area, stop, *beforeFirst))
+                return false;
+            first = false;
+            if (!nodes[i]->BuildStaged(target, dirty, content, stop, buffers))
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < nodes.size() && !nodes[end]->DrawsEffects())
+            ++end;
+        for (std::size_t k = i; k < end; ++k)
+            nodes[k]->PrepareResult(target, dirty, content, stop, buffers);
+        const bool drawn = !stop.load() && composeTiles(bounds, area, stop, [&](const Rect& tile) {
+            if (first)
+                (*beforeFirst)(tile);
+            for (std::size_t k = i; k < end; ++k)
+                nodes[k]->ComposeTile(tile);
+        });
+        // The nodes of an unfinished run keep all their dirt: the next job redraws them whole.
+        if (!drawn)
+            return false;
+        first = false;
+        for (std::size_t k = i; k < end; ++k)
+            nodes[k]->FinishResult();
+        i = end;
+    }
+    if (first && !composeTiles(bounds, area, stop, *beforeFirst))
+        return false;
+    return true;
+}
+
+void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, const DS::ChannelsDirty& work,
+                               Rect& bounds, const StopFlag& stop, BufferMgr& buffers)
+{
+    if (effectsDisabled)
+        return;
+    const int n = target.index;
+    if (n < 0 || n >= int(nodeCache.levels.size()))
+        return;
+    DS::PyramidLevelPP& own = nodeCache.levels[std::size_t(n)];
+    const float scale = n == 0 ? 1.0f : 1.0f / float(1u << unsigned(std::min(n, 30)));
+    for (int p = std::max(from, 0); p <= std::min(to, 2); ++p) {
+        if (effects[p].empty())
+            continue;
+        tRegion<int> area = work.TotalDirty();
+        DS::ChannelSet channels = work.channels();
+        DS::PixelPlane* destination = &target.plane;
+        if (p == LayerEffect::PR_OnLayer) {
+            // Onto the layer's own pixels, which keep their alpha.
+            tRegion<int> own_area = own.dirty.TotalDirty();
+            own_area.ClipTo(area);
+            area = own_area;
+            channels = own.dirty.channels();
+            channels.remove(DS::Alpha);
+            destination = &own.plane;
+        }
+        for (const cEffectNodeSG::ptr_t& node : effects[p]) {
+            if (node->disabled || !node->effect)
+                continue;
+            if (stop.load() || n >= int(node->cache.levels.size()))
+                return;
+            DS::PyramidLevelPP& drawn = node->cache.levels[std::size_t(n)];
+            DS::ChannelsDirty dirt = drawn.dirty;
+            if (!work.isEmpty())
+                dirt.ClipTo(work);
+            // A blurred effect computes by blocks: every block whose surroundings the change
+            // reaches is drawn again, whole, so the change handed over covers them.
+            DS::ChannelsDirty reach = dirt;
+            if (node->spread > 0 && !dirt.isEmpty()) {
+                const int g = ((node->spread + (1 << std::min(n, 30)) - 1) >> std::min(n, 30)) + 8;
+                const Rect plane = own.plane.rect();
+                const tRegion<int> blocks =
+                    EffectGeometry::BlockCover(EffectGeometry::Grown(dirt.TotalDirty(), g), plane);
+                reach = DS::ChannelsDirty();
+                reach.Include(dirt.channels(), EffectGeometry::Grown(blocks, g) & plane);
+            }
+            EffectStop halt(stop);
+            node->effect->Apply(reach, own.plane, scale, drawn.plane, bounds, halt.flag, buffers);
+            if (stop.load())
+                return;
+            drawn.dirty.Exclude(dirt);
+            const LayerCombiner* combiner = node->combiner.get();
+            if (!combiner || area.isEmpty() || channels.isEmpty())
+                continue;
+            const DS::DataChannel* alpha = drawn.plane.channelReadOnly(DS::Alpha);
+            DS::ChannelSet written = channels;
+            written.add(DS::Alpha);
+            makeWritable(*destination, written);
+            const DS::PixelPlane& source = drawn.plane;
+            if (!composeTiles(destination->rect(), area, stop, [&](const Rect& tile) {
+                    const tRegion<int> piece = clipped(area, tile);
+                    if (!piece.isEmpty())
+                        combiner->Apply(*destination, piece, source, PointT<int>{0, 0}, channels, alpha, true);
+                }))
+                return;
+        }
+    }
 }
 
 bool InitFromPrevious(const cBaseNodeSG::NodeList& nodes, const cBaseNodeSG::NodeList& previous,

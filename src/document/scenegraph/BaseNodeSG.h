@@ -8,11 +8,13 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "core/pyramid/PyramidPP.h"
 #include "core/pyramid/PyramidScaledPP.h"
+#include "core/tasks/FunctionRef.h"
 #include "document/BufferMgr.h"
 #include "document/Layer.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
 #include "document/ScriptablePtr.h"
+#include "document/scenegraph/EffectNodeSG.h"
 #include "document/scenegraph/SceneGraphTypes.h"
 
 #include <QPointer>
@@ -97,6 +99,22 @@ public:
     void BuildResult(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
                      bool first, Rect& content, const StopFlag& stop, BufferMgr& buffers);
 
+    // Composes a list of nodes, bottom first, onto target over dirty. Runs of nodes without
+    // layer effects are drawn tile by tile in one pass; a node with effects is drawn in
+    // stages (BuildStaged), because an effect reads and writes whole areas of a level.
+    // beforeFirst, when given, runs on each tile of the area before any node draws there.
+    // False when stopped: the nodes not finished keep their dirt.
+    static bool ComposeList(const NodeList& nodes, Tavno::DataStorage::PyramidLevelPP& target,
+                            const Tavno::DataStorage::ChannelsDirty& dirty, Rect& content, const StopFlag& stop,
+                            BufferMgr& buffers, const Tavno::FunctionRef<void(const Rect&)>* beforeFirst = nullptr);
+    // Whether composing the node draws layer effects (its own or, for a group, its children's).
+    virtual bool DrawsEffects() const;
+    // The composition of a node that draws layer effects, stage by stage: each stage runs
+    // over the tiles of the area, the effects between them over whole areas. False when
+    // stopped. The base draws like BuildResult.
+    virtual bool BuildStaged(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                             Rect& content, const StopFlag& stop, BufferMgr& buffers);
+
     // The three steps of the composition, so that one pass over the tiles can draw a whole
     // list of nodes.
     // Composing thread: brings the data and mask cache levels up to date for the area,
@@ -125,8 +143,17 @@ public:
     int RestoreDirty(const cBaseNodeSG* old, bool wholeDirty);
     // Visibility, blending and effect changes become dirt; the node cache's dirt joins result.
     void ApplyLocalDirty(Tavno::DataStorage::PyramidPP& result, bool parentVisible, bool first);
-    // The layer effects of the priorities from..to. Layer effects cannot be rendered yet, so
-    // there is nothing to draw.
+    // The layer's effects by priority class, in the layer's order, as effect nodes with their
+    // caches: taken over from old (the node itself or its predecessor) where the effects
+    // allow, else made for the format. A change of the effects makes the node's effects dirty.
+    void InitEffectsCache(const Tavno::DataStorage::PixelFormat& format, const SizeT<int>& size,
+                          const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old);
+    // Whether some effect node is enabled and holds its effect (and effects are not disabled).
+    bool HasEnabledEffects() const;
+    // The enabled effects of the priorities from..to, drawn from the node level into their
+    // caches over their dirt and laid through their result combiners: priority 1 onto the
+    // node level, the others onto target. bounds may grow to what the effects drew. Between
+    // the effects, and inside them, stop is read; a stopped effect keeps its dirt.
     void ApplyEffects(int from, int to, Tavno::DataStorage::PyramidLevelPP& target,
                       const Tavno::DataStorage::ChannelsDirty& dirty, Rect& bounds, const StopFlag& stop,
                       BufferMgr& buffers);
@@ -159,8 +186,24 @@ public:
     bool maskEnabled = false;
     shared_ptr<LayerCombiner> combiner;
     Document::LayerCombinerFilter::ptr_t blendIf;
+    // By LayerEffect::ePriority 0, 1, 2.
+    std::vector<cEffectNodeSG::ptr_t> effects[3];
+    // What changed in the node's data or mask since the effects last took their dirt.
+    Tavno::DataStorage::ChannelsDirty effectsPending;
 
 protected:
+    // Marks the enabled effects' caches with dirt and asks each effect how far it reaches:
+    // priority 1 widens the node's own dirt, the others only the result's.
+    // Where the effects add to the change, whole blocks of every level are redone (blurred
+    // effects compute by blocks, EffectGeometry::kBlock): nodeBlocks for the node's own
+    // level (priority 1), resultBlocks for the result; both in level-0 coordinates.
+    void MarkEffects(Tavno::DataStorage::ChannelsDirty& dirt, Tavno::DataStorage::ChannelsDirty& resultOnly,
+                     tRegion<int>& nodeBlocks, tRegion<int>& resultBlocks);
+    // The blocks of every level of pyramid that level-0 area reaches (with a margin for the
+    // rounding of the effects' lengths per level) become dirty for channels.
+    static void IncludeBlocks(Tavno::DataStorage::PyramidPP& pyramid, const Tavno::DataStorage::ChannelSet& channels,
+                              const tRegion<int>& area);
+
     // Combiner, blend channels and mask switch from the layer.
     void ReadBlendSettings(const Layer& l);
     // The mask (and, for source dirt of a moved or replaced layer, the content) of old and

@@ -40,6 +40,7 @@ void cGroupLayerSG::ReinitLayerPtrs(const DocumentData* document)
 void cGroupLayerSG::InitCache(const DS::PixelFormat& format, const SizeT<int>& size,
                               const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int)
 {
+    InitEffectsCache(format, size, profile, old);
     if (!old) {
         for (const ptr_t& child : children)
             child->InitCache(format, size, profile, nullptr, 0);
@@ -80,12 +81,46 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     sourceDirt.clear();
     dataBounds = Level0Rect();
     nodeCache.InvalidateData(work);
+    mergeDirt(effectsPending, work);
+    std::vector<DS::ChannelsDirty> before;
+    for (const DS::PyramidLevelPP& level : nodeCache.levels)
+        before.push_back(level.dirty);
     ApplyLocalDirty(result, parentVisible, first);
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->EvalDirty(nodeCache, visible, i == 0);
     // A hidden group draws nothing: its children's dirt waits in its cache until it is shown.
-    if (visible)
-        result.InvalidateData(nodeCache);
+    if (!visible)
+        return;
+    if (!nodeCache.levels.empty() && !effectsDisabled) {
+        // The group's effects draw from what its children compose: their new dirt counts, on
+        // every level (a level composed since keeps no dirt of its own), brought to level 0.
+        DS::ChannelsDirty dirt;
+        const Rect level0 = Level0Rect();
+        for (std::size_t k = 0; k < nodeCache.levels.size() && k < before.size(); ++k) {
+            DS::ChannelsDirty fresh = nodeCache.levels[k].dirty;
+            fresh.Exclude(before[k]);
+            for (int id : fresh.channels()) {
+                for (const Rect& r : fresh[id]) {
+                    const int f = 1 << k;
+                    const Rect up = Rect(r.left * f, r.top * f, r.right * f, r.bottom * f) & level0;
+                    if (!up.isEmpty())
+                        dirt.Include(id, up);
+                }
+            }
+        }
+        DS::ChannelsDirty resultOnly;
+        tRegion<int> nodeBlocks;
+        tRegion<int> resultBlocks;
+        MarkEffects(dirt, resultOnly, nodeBlocks, resultBlocks);
+        const DS::ChannelSet all = CacheChannels();
+        nodeCache.InvalidateData(dirt);
+        IncludeBlocks(nodeCache, all, nodeBlocks);
+        if (!resultOnly.isEmpty())
+            result.InvalidateData(resultOnly);
+        IncludeBlocks(result, all, resultBlocks);
+    }
+    effectsPending.clear();
+    result.InvalidateData(nodeCache);
 }
 
 void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,
@@ -159,7 +194,7 @@ void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Channels
         }
         if (blendIf && !d.isEmpty() && own.plane.hasChannel(DS::Alpha))
             plan_.blendIfArea = d.TotalDirty();
-        ApplyEffects(0, 1, target, work, c, stop, buffers);
+        // A group whose own effects draw is composed in stages (BuildStaged).
         if (!c.isEmpty()) {
             tRegion<int> region = work.TotalDirty();
             region.ClipTo(c);
@@ -169,7 +204,6 @@ void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Channels
                 plan_.combineChannels = channels;
             }
         }
-        ApplyEffects(2, 2, target, work, c, stop, buffers);
     }
     content = content | c;
 }
@@ -178,17 +212,28 @@ void cGroupLayerSG::ComposeTile(const Rect& tile)
 {
     if (plan_.way == Way::Nothing)
         return;
+    BelowTile(tile);
+    for (const ptr_t& child : children)
+        child->ComposeTile(tile);
+    OwnTile(tile);
+    CombineTile(tile);
+}
+
+void cGroupLayerSG::BelowTile(const Rect& tile)
+{
     DS::PixelPlane& own = plan_.own->plane;
-    DS::PixelPlane& target = plan_.target->plane;
     if (plan_.way == Way::Masked) {
         const DS::ChannelsDirty below = clipped(plan_.dirt, tile);
         if (!below.isEmpty())
-            DS::copy(own, below, target, PointT<int>{0, 0});
+            DS::copy(own, below, plan_.target->plane, PointT<int>{0, 0});
     } else if (plan_.way == Way::Blended) {
         fillZero(own, clipped(plan_.dirt, tile));
     }
-    for (const ptr_t& child : children)
-        child->ComposeTile(tile);
+}
+
+void cGroupLayerSG::OwnTile(const Rect& tile)
+{
+    DS::PixelPlane& own = plan_.own->plane;
     if (plan_.mask) {
         const tRegion<int> area = clipped(plan_.maskArea, tile);
         if (!area.isEmpty()) {
@@ -199,11 +244,18 @@ void cGroupLayerSG::ComposeTile(const Rect& tile)
     if (!plan_.blendIfArea.isEmpty()) {
         const tRegion<int> area = clipped(plan_.blendIfArea, tile);
         if (!area.isEmpty())
-            blendIf->Apply(*own.channelReadWrite(DS::Alpha), area, own, PointT<int>{0, 0}, target, PointT<int>{0, 0});
+            blendIf->Apply(*own.channelReadWrite(DS::Alpha), area, own, PointT<int>{0, 0}, plan_.target->plane,
+                           PointT<int>{0, 0});
     }
+}
+
+void cGroupLayerSG::CombineTile(const Rect& tile)
+{
     const tRegion<int> region = clipped(plan_.combineArea, tile);
     if (region.isEmpty())
         return;
+    DS::PixelPlane& target = plan_.target->plane;
+    const DS::PixelPlane& own = plan_.own->plane;
     if (plan_.way == Way::Masked)
         LayerCombiner::ApplyNormal(target, region, own, PointT<int>{0, 0}, plan_.combineChannels,
                                    own.channelReadOnly(DS::Alpha), false, plan_.normalCoeff);
@@ -218,11 +270,126 @@ void cGroupLayerSG::FinishResult()
         return;
     for (const ptr_t& child : children)
         child->FinishResult();
+    FinishOwn();
+}
+
+void cGroupLayerSG::FinishOwn()
+{
     DS::ChannelsDirty& dirt = plan_.own->dirty;
     if (plan_.maskDone)
         dirt.Exclude(DS::Alpha, plan_.maskArea);
     dirt.Exclude(plan_.dirt);
     plan_ = Plan();
+}
+
+bool cGroupLayerSG::DrawsEffects() const
+{
+    if (!visible)
+        return false;
+    // Only a group with a real blend mode lays its own effects.
+    if (combiner && combiner->Mode() != LayerCombiner::PassThrough && HasEnabledEffects())
+        return true;
+    for (const ptr_t& child : children)
+        if (child->DrawsEffects())
+            return true;
+    return false;
+}
+
+bool cGroupLayerSG::BuildStaged(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,
+                                const StopFlag& stop, BufferMgr& buffers)
+{
+    plan_ = Plan();
+    if (!visible)
+        return true;
+    const int n = target.index;
+    if (n < 0 || n >= int(nodeCache.levels.size()))
+        return true;
+    DS::PyramidLevelPP& own = nodeCache.levels[std::size_t(n)];
+    const Rect mb = scaledToLevel(maskBounds, n);
+    const bool masked = maskEnabled && !mb.isEmpty() && n < int(maskCache.levels.size());
+    DS::ChannelsDirty d1 = work;
+    if (masked)
+        d1.ClipTo(mb);
+    DS::ChannelsDirty d = own.dirty;
+    d.ClipTo(d1);
+    Rect c;
+    plan_.target = &target;
+    plan_.own = &own;
+    const Rect bounds = target.plane.rect();
+    const auto prepareMask = [&](const tRegion<int>& area) {
+        if (area.isEmpty() || !own.plane.hasChannel(DS::Alpha))
+            return;
+        const DS::PixelPlane& mask = maskCache.levels[std::size_t(n)].ValidateData(area, DS::Mask, true);
+        plan_.mask = mask.channelReadOnly(DS::Mask);
+        plan_.maskArea = area;
+    };
+
+    const bool passThrough = !combiner || combiner->Mode() == LayerCombiner::PassThrough;
+    if (passThrough && !masked) {
+        plan_.way = Way::Flat;
+        plan_.dirt = d;
+        if (!ComposeList(children, target, work, c, stop, buffers))
+            return false;
+        FinishOwn();
+        content = content | c;
+        return true;
+    }
+    plan_.way = passThrough ? Way::Masked : Way::Blended;
+    // Masked: the level holds what lies below as well, so all of the caller's dirt under the
+    // mask is redone there.
+    if (passThrough)
+        d = d1;
+    plan_.dirt = d;
+    DS::ChannelSet written = d.channels();
+    written.add(DS::Alpha);
+    makeWritable(own.plane, written);
+    if (!composeTiles(bounds, d.TotalDirty(), stop, [this](const Rect& tile) { BelowTile(tile); }))
+        return false;
+    if (!ComposeList(children, own, d, c, stop, buffers))
+        return false;
+    if (passThrough) {
+        prepareMask(d[DS::Alpha]);
+    } else {
+        if (!d.isEmpty() && d.contains(DS::Alpha) && masked) {
+            prepareMask(d[DS::Alpha]);
+            plan_.maskDone = true;
+        }
+        if (blendIf && !d.isEmpty() && own.plane.hasChannel(DS::Alpha))
+            plan_.blendIfArea = d.TotalDirty();
+    }
+    if (!composeTiles(bounds, d.TotalDirty(), stop, [this](const Rect& tile) { OwnTile(tile); }))
+        return false;
+    if (passThrough) {
+        plan_.normalCoeff = combiner ? combiner->OpacityCoeff() : 1.0f;
+        if (plan_.normalCoeff > 0.0f) {
+            plan_.combineArea = d1.TotalDirty();
+            plan_.combineChannels = (blendChannels & work.channels()).filter(DS::CF_Color);
+            plan_.combineChannels.add(DS::Alpha);
+        }
+    } else {
+        ApplyEffects(LayerEffect::PR_Under, LayerEffect::PR_OnLayer, target, work, c, stop, buffers);
+        if (stop.load())
+            return false;
+        if (!c.isEmpty()) {
+            tRegion<int> region = work.TotalDirty();
+            region.ClipTo(c);
+            const DS::ChannelSet channels = blendChannels & work.channels();
+            if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
+                plan_.combineArea = region;
+                plan_.combineChannels = channels;
+            }
+        }
+    }
+    if (!composeTiles(bounds, plan_.combineArea, stop, [this](const Rect& tile) { CombineTile(tile); }))
+        return false;
+    if (!passThrough) {
+        ApplyEffects(LayerEffect::PR_Over, LayerEffect::PR_Over, target, work, c, stop, buffers);
+        if (stop.load())
+            return false;
+    }
+    FinishOwn();
+    content = content | c;
+    return true;
 }
 
 } // namespace Tavno::Document::Detail

@@ -22,6 +22,9 @@ public:
                        Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
     void ComposeTile(const Rect& tile) override;
     void FinishResult() override;
+    bool DrawsEffects() const override;
+    bool BuildStaged(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                     Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
 
     // The base comparison (only the mask when the structure changed); a changed structure
     // makes the whole node dirty.
@@ -60,6 +63,14 @@ private:
         Tavno::DataStorage::ChannelSet combineChannels;
         float normalCoeff = 1.0f;
     };
+    // The stages of a tile: the level's background (what lies below, or nothing), the mask
+    // and Blend If on the children's result, the result combined onto the target.
+    void BelowTile(const Rect& tile);
+    void OwnTile(const Rect& tile);
+    void CombineTile(const Rect& tile);
+    // The composed areas leave the node's own dirt.
+    void FinishOwn();
+
     Plan plan_;
 };
 

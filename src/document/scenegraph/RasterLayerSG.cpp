@@ -29,6 +29,7 @@ void cBaseRasterLayerSG::InitCache(const DS::PixelFormat& format, const SizeT<in
                                    const Tavno::CMM::ProfilePtr& profile, cBaseNodeSG* old, int)
 {
     // A raster node's caches do not depend on its place in the list: the offset is not used.
+    InitEffectsCache(format, size, profile, old);
     if (!old) {
         CreateCache(format, size, profile);
         return;
@@ -80,6 +81,7 @@ void cBaseRasterLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bo
     SyncSourceMask(work);
     SyncSourceData(l->RasterPlane(), work);
     nodeCache.InvalidateData(work);
+    mergeDirt(effectsPending, work);
     ApplyLocalDirty(result, parentVisible, first);
 }
 
@@ -136,25 +138,68 @@ void cBaseRasterLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Cha
         plan_.copy = d;
     }
 
-    // Layer effects render nothing yet: only the bounds they report count here.
-    ApplyEffects(0, 1, target, work, db, stop, buffers);
-
-    if (db.isEmpty())
-        return;
-    tRegion<int> region = work.TotalDirty();
-    region.ClipTo(db);
-    if (!region.isEmpty() && combiner) {
-        const DS::ChannelSet channels = blendChannels & work.channels();
-        if (combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
-            plan_.combineArea = region;
-            plan_.combineChannels = channels;
-        }
-    }
-    ApplyEffects(2, 2, target, work, db, stop, buffers);
+    // The effects come between the node level and the combining (BuildStaged); a node
+    // drawn here in one pass has none.
+    plan_.work = &work;
+    PlanCombine(db);
     content = content | db;
 }
 
+void cBaseRasterLayerSG::PlanCombine(const Rect& db)
+{
+    plan_.db = db;
+    plan_.combineArea = tRegion<int>();
+    if (db.isEmpty() || !combiner)
+        return;
+    tRegion<int> region = plan_.work->TotalDirty();
+    region.ClipTo(db);
+    const DS::ChannelSet channels = blendChannels & plan_.work->channels();
+    if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
+        plan_.combineArea = region;
+        plan_.combineChannels = channels;
+    }
+}
+
+bool cBaseRasterLayerSG::DrawsEffects() const
+{
+    return visible && HasEnabledEffects();
+}
+
+bool cBaseRasterLayerSG::BuildStaged(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,
+                                     const StopFlag& stop, BufferMgr& buffers)
+{
+    PrepareResult(target, work, content, stop, buffers);
+    if (!plan_.target)
+        return !stop.load();
+    const Rect bounds = target.plane.rect();
+    const tRegion<int> area = work.TotalDirty();
+    // The node level first: the effects draw from it.
+    if (!composeTiles(bounds, area, stop, [this](const Rect& tile) { ComposeOwnTile(tile); }))
+        return false;
+    // Under the layer onto the target, then on the layer onto the node level.
+    Rect db = plan_.db;
+    ApplyEffects(LayerEffect::PR_Under, LayerEffect::PR_OnLayer, target, work, db, stop, buffers);
+    if (stop.load())
+        return false;
+    if (db != plan_.db)
+        PlanCombine(db);
+    if (!composeTiles(bounds, plan_.combineArea, stop, [this](const Rect& tile) { CombineTile(tile); }))
+        return false;
+    ApplyEffects(LayerEffect::PR_Over, LayerEffect::PR_Over, target, work, db, stop, buffers);
+    if (stop.load())
+        return false;
+    content = content | db;
+    FinishResult();
+    return true;
+}
+
 void cBaseRasterLayerSG::ComposeTile(const Rect& tile)
+{
+    ComposeOwnTile(tile);
+    CombineTile(tile);
+}
+
+void cBaseRasterLayerSG::ComposeOwnTile(const Rect& tile)
 {
     if (!plan_.target)
         return;
@@ -180,6 +225,13 @@ void cBaseRasterLayerSG::ComposeTile(const Rect& tile)
                                PointT<int>{0, 0});
         }
     }
+}
+
+void cBaseRasterLayerSG::CombineTile(const Rect& tile)
+{
+    if (!plan_.target)
+        return;
+    const DS::PixelPlane& own = plan_.own->plane;
     const tRegion<int> region = clipped(plan_.combineArea, tile);
     if (!region.isEmpty())
         combiner->Apply(plan_.target->plane, region, own, PointT<int>{0, 0}, plan_.combineChannels,

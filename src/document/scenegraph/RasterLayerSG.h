@@ -19,6 +19,9 @@ public:
                        Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
     void ComposeTile(const Rect& tile) override;
     void FinishResult() override;
+    bool DrawsEffects() const override;
+    bool BuildStaged(Tavno::DataStorage::PyramidLevelPP& target, const Tavno::DataStorage::ChannelsDirty& dirty,
+                     Rect& content, const StopFlag& stop, BufferMgr& buffers) override;
 
     // The base comparison, then the tiles that differ between the two layers' planes.
     int RestoreDirty(const cBaseRasterLayerSG* old);
@@ -39,10 +42,21 @@ private:
         float dissolveCoeff = 0.0f;
         // The node level's alpha filtered by Blend If against the target beneath.
         tRegion<int> blendIfArea;
+        // The caller's dirt and the data bounds on the level (grown by effects that draw
+        // beyond the layer).
+        const Tavno::DataStorage::ChannelsDirty* work = nullptr;
+        Rect db;
         // Combined onto the target.
         tRegion<int> combineArea;
         Tavno::DataStorage::ChannelSet combineChannels;
     };
+    // The node level of a tile: mask, copy, dissolve, Blend If.
+    void ComposeOwnTile(const Rect& tile);
+    // The node level of a tile combined onto the target.
+    void CombineTile(const Rect& tile);
+    // Where the node level is combined, for the data bounds db on the level.
+    void PlanCombine(const Rect& db);
+
     Plan plan_;
 };
 

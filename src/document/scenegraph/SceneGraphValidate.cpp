@@ -201,25 +201,19 @@ void cSceneGraph::EvalJob()
     const Rect before = content;
     content = Rect();
     // The nodes' bookkeeping stays on this thread; the tiles of the area are drawn through
-    // the whole list at once on the scheduler's threads, each tile bottom node first.
-    for (std::size_t i = 0; i < nodes_.size() && !stop_.load(); ++i)
-        nodes_[i]->PrepareResult(level, work, content, stop_, buffers_);
-    makeWritable(level.plane, work.channels());
+    // the list on the scheduler's threads, each tile bottom node first (a node with layer
+    // effects is drawn in stages of its own).
     const bool clear = !before.isEmpty();
-    const bool drawn = !stop_.load() && composeTiles(level.plane.rect(), area, stop_, [&](const Rect& tile) {
-        if (clear)
-            fillZero(level.plane, clipped(work, tile));
-        for (const cBaseNodeSG::ptr_t& node : nodes_)
-            node->ComposeTile(tile);
-    });
+    const auto clearTile = [&](const Rect& tile) { fillZero(level.plane, clipped(work, tile)); };
+    const Tavno::FunctionRef<void(const Rect&)> clearRef(clearTile);
+    const bool drawn = !stop_.load() &&
+                       cBaseNodeSG::ComposeList(nodes_, level, work, content, stop_, buffers_, clear ? &clearRef : nullptr);
     if (!drawn) {
-        // Tiles drawn so far stay in the level: keep them counted as content. The nodes keep
-        // all their dirt, so the next job redraws them whole.
+        // Tiles drawn so far stay in the level: keep them counted as content. The nodes not
+        // finished keep all their dirt, so the next job redraws them whole.
         content = content | before;
         return;
     }
-    for (const cBaseNodeSG::ptr_t& node : nodes_)
-        node->FinishResult();
     if (stop_.load())
         return;
     if (!before.isEmpty()) {

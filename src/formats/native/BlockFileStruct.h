@@ -31,6 +31,7 @@ class PixelPlane;
 class ProgressData;
 } // namespace Tavno::DataStorage
 namespace Tavno::Document {
+class LayerEffect;
 struct ActiveLayers;
 class DocumentData;
 class Layer;
@@ -172,6 +173,10 @@ public:
     bool ReadMetaDataSection(TilesDump& tiles, PContainerNode parent);
     bool ReadMetaDataValue(TilesDump& tiles, PContainerNode parent);
     bool ReadColor(Tavno::DataStorage::ColorExchange& colour);
+    // An effects block: appends the effects of the known record tags in table order.
+    void ReadLayerEffects(std::vector<Tavno::Document::shared_ptr<Tavno::Document::LayerEffect>>& effects);
+    // One effect record of the given tag (14 to 24); null for another tag.
+    Tavno::Document::shared_ptr<Tavno::Document::LayerEffect> ReadEffect(std::uint32_t tag);
     void ReadSelection(TilesDump& tiles, Tavno::Document::Selection& selection);
 
 private:

@@ -1,6 +1,7 @@
 // The native reader's document blocks: the root block, snapshots, thumbnails and profiles,
 // layers and selections.
 #include "formats/native/BlockFileStruct.h"
+#include "document/LayerEffect.h"
 
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
@@ -550,7 +551,12 @@ void BlockFileStruct::applyMaskAndAdd(TilesDump& tiles, DocumentData& document, 
                 layer->UpdateThumbnail(image, true, QString());
         }
     }
-    // Layer effects are passed over until the document model has effect kinds.
+    if (const TableElement* effects = findFirst(table, IfTag<TAG_LayerEffects>())) {
+        std::vector<Doc::shared_ptr<Doc::LayerEffect>> read;
+        OpenEntry(base, *effects)->ReadLayerEffects(read);
+        for (const auto& effect : read)
+            layer->AddEffect(effect, -1);
+    }
     // The id the state would give a new layer (one above those used: 1, 2, 3 ... in order).
     layer->SetId(tiles.NextLayerId());
     const unsigned id = document.internalAddLayer(layer, parentId, 0, Doc::IM_Above);

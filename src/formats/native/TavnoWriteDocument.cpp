@@ -455,12 +455,6 @@ std::uint64_t TavnoFileStruct::WriteLayer(PTavnoLayerStruct record)
     return n + WriteTagsTable(entries);
 }
 
-std::pair<std::uint32_t, std::uint64_t> TavnoFileStruct::WriteEffect(const Tavno::Document::shared_ptr<LayerEffect>&)
-{
-    // The document model has no effect kinds yet: nothing of an effect is stored.
-    return {0u, 0u};
-}
-
 std::uint64_t TavnoFileStruct::WriteLayerEffects(std::vector<Tavno::Document::shared_ptr<LayerEffect>> effects)
 {
     std::uint64_t n = 0;

@@ -16,6 +16,7 @@ target_sources(mattecore_formats PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TavnoFileStruct.h
   ${CMAKE_CURRENT_LIST_DIR}/TavnoFileStruct.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TavnoWriteDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavnoEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TilesDump.h
   ${CMAKE_CURRENT_LIST_DIR}/TilesDump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlockFileStruct.h

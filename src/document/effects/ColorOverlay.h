@@ -1,0 +1,52 @@
+#pragma once
+
+#include "document/LayerEffect.h"
+#include "colour/ColorExchange.h"
+
+namespace Tavno::Document {
+
+class LayerCombiner;
+
+class ColorOverlay : public LayerEffect {
+    Q_OBJECT
+    Q_CLASSINFO("EffectName", "Color Overlay")
+
+public:
+    struct EffectParams {
+        EffectParams();
+        EffectParams(const EffectParams& other);
+        EffectParams& operator=(const EffectParams&) = delete;
+        ~EffectParams();
+        void swap(EffectParams& other);
+
+        shared_ptr<LayerCombiner> Combiner;
+        Tavno::DataStorage::ColorExchange Color;
+    };
+
+    ColorOverlay();
+    ColorOverlay(const ColorOverlay& other);
+    ~ColorOverlay() override;
+
+    Scriptable* Clone() const override;
+    ePriority Priority() const override { return PR_OnLayer; }
+    int GetLayerEffectType() const override { return 1; }
+    bool IsEqualParameters(const LayerEffect* other) const override;
+    void RescaleParameters(float k) override;
+    void EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
+                        Tavno::DataStorage::ChannelsDirty& dirty) const override;
+    void Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source, float scale,
+               Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+               BufferMgr& buffers) const override;
+    shared_ptr<LayerCombiner> ResultCombiner() const override { return params_.Combiner; }
+    shared_ptr<LayerCombiner>& rwResultCombiner() override { return params_.Combiner; }
+
+    void swap(ColorOverlay& other);
+
+    const EffectParams& Params() const { return params_; }
+    EffectParams& rwParams() { return params_; }
+
+private:
+    EffectParams params_;
+};
+
+} // namespace Tavno::Document

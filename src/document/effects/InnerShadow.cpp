@@ -1,0 +1,114 @@
+#include "document/effects/InnerShadow.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/geometry/Rect.h"
+#include "core/pyramid/ChannelsDirty.h"
+#include "document/LayerCombiner.h"
+#include "document/effects/EffectGeometry.h"
+#include "document/effects/SilhouetteRendering.h"
+
+#include <QColor>
+
+#include <utility>
+
+namespace Tavno::Document {
+
+InnerShadow::EffectParams::EffectParams() : Combiner(new LayerCombiner) {}
+
+// The combiner is copied through Clone, so the copy keeps the source's combiner class.
+InnerShadow::EffectParams::EffectParams(const EffectParams& other)
+    : Combiner(static_cast<LayerCombiner*>(other.Combiner->Clone())), Color(other.Color), Distance(other.Distance), Angle(other.Angle), Choke(other.Choke), Size(other.Size)
+{
+}
+
+InnerShadow::EffectParams::~EffectParams() = default;
+
+void InnerShadow::EffectParams::swap(EffectParams& other)
+{
+    Combiner.swap(other.Combiner);
+    Color.swap(other.Color);
+    std::swap(Distance, other.Distance);
+    std::swap(Angle, other.Angle);
+    std::swap(Choke, other.Choke);
+    std::swap(Size, other.Size);
+}
+
+InnerShadow::InnerShadow() = default;
+
+InnerShadow::InnerShadow(const InnerShadow& other) : LayerEffect(other), params_(other.params_) {}
+
+InnerShadow::~InnerShadow() = default;
+
+Scriptable* InnerShadow::Clone() const
+{
+    return new InnerShadow(*this);
+}
+
+void InnerShadow::swap(InnerShadow& other)
+{
+    params_.swap(other.params_);
+    LayerEffect::swap(other);
+}
+
+bool InnerShadow::IsEqualParameters(const LayerEffect* other) const
+{
+    if (!LayerEffect::IsEqualParameters(other))
+        return false;
+    const InnerShadow* o = qobject_cast<const InnerShadow*>(other);
+    if (!o)
+        return false;
+    const EffectParams& a = params_;
+    const EffectParams& b = o->params_;
+    if (!a.Combiner->IsEqualParameters(b.Combiner.get()))
+        return false;
+    if (!a.Color.IsEqual(b.Color, false))
+        return false;
+    return a.Distance == b.Distance
+        && a.Angle == b.Angle
+        && a.Choke == b.Choke
+        && a.Size == b.Size;
+}
+
+void InnerShadow::RescaleParameters(float k, EffectParams& params)
+{
+    params.Distance = EffectGeometry::RescaledLength(params.Distance, k, 0, 300);
+    params.Size = EffectGeometry::RescaledLength(params.Size, k, 0, 300);
+}
+
+void InnerShadow::RescaleParameters(float k)
+{
+    RescaleParameters(k, params_);
+}
+
+void InnerShadow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
+    Tavno::DataStorage::ChannelsDirty& dirty) const
+{
+    const Detail::tRegion<int> d = dirty.TotalDirty();
+    if (d.isEmpty())
+        return;
+    const Detail::PointT<int> o = EffectGeometry::Offset(EffectGeometry::UsableLength(params_.Distance, 300), params_.Angle);
+    const Detail::tRegion<int> r = EffectGeometry::Grown(d.translated(o), EffectGeometry::UsableLength(params_.Size, 300)) & bounds;
+    EffectGeometry::IncludeColour(channels, r, dirty);
+}
+
+void InnerShadow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+    float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+    BufferMgr& buffers) const
+{
+    int distance = EffectGeometry::UsableLength(params_.Distance, 300);
+    int size = EffectGeometry::UsableLength(params_.Size, 300);
+    if (scale != 1.0f) {
+        distance = EffectGeometry::RescaledLength(params_.Distance, scale, 0, 300);
+        size = EffectGeometry::RescaledLength(params_.Size, scale, 0, 300);
+    }
+    SilhouetteRecipe recipe;
+    recipe.offset = EffectGeometry::Offset(distance, params_.Angle);
+    recipe.size = size;
+    recipe.fraction = static_cast<float>(params_.Choke) * 0.01f;
+    recipe.invert = true;
+    recipe.target = SilhouetteRecipe::TG_Inside;
+    recipe.clear = SilhouetteRecipe::CL_None;
+    RenderSilhouette(recipe, params_.Color, dirty, source, output, bounds, stop, buffers);
+}
+
+} // namespace Tavno::Document

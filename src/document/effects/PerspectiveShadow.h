@@ -1,0 +1,55 @@
+#pragma once
+
+#include "document/LayerEffect.h"
+#include "colour/ColorExchange.h"
+
+namespace Tavno::Document {
+
+class LayerCombiner;
+
+class PerspectiveShadow : public LayerEffect {
+    Q_OBJECT
+    Q_CLASSINFO("EffectName", "Perspective Shadow")
+
+public:
+    struct EffectParams {
+        EffectParams();
+        EffectParams(const EffectParams& other);
+        EffectParams& operator=(const EffectParams&) = delete;
+        ~EffectParams();
+        void swap(EffectParams& other);
+
+        shared_ptr<LayerCombiner> Combiner;
+        Tavno::DataStorage::ColorExchange Color;
+        int Damp = 50;
+        int Angle = 135;
+        int Altitude = 45;
+        int Spread = 0;
+        int Smooth = 10;
+    };
+
+    PerspectiveShadow();
+    PerspectiveShadow(const PerspectiveShadow& other);
+    ~PerspectiveShadow() override;
+
+    Scriptable* Clone() const override;
+    ePriority Priority() const override { return PR_Under; }
+    int GetLayerEffectType() const override { return 10; }
+    bool IsEqualParameters(const LayerEffect* other) const override;
+    void RescaleParameters(float k) override;
+    static void RescaleParameters(float k, EffectParams& params);
+    void EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
+                        Tavno::DataStorage::ChannelsDirty& dirty) const override;
+    shared_ptr<LayerCombiner> ResultCombiner() const override { return params_.Combiner; }
+    shared_ptr<LayerCombiner>& rwResultCombiner() override { return params_.Combiner; }
+
+    void swap(PerspectiveShadow& other);
+
+    const EffectParams& Params() const { return params_; }
+    EffectParams& rwParams() { return params_; }
+
+private:
+    EffectParams params_;
+};
+
+} // namespace Tavno::Document

@@ -1,0 +1,554 @@
+// Layer effects in the compositor: where the shadow and the overlay land in the composite,
+// that switching effects off removes them, that an update of part of a document gives the
+// bytes of a full composition and the same bytes on any thread count, and that a rebuilt
+// state with equal effects keeps what was composed.
+#include "scenegraph_support.h"
+
+#include "core/tasks/TaskScheduler.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/InnerGlow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/OuterGlow.h"
+#include "document/effects/Satin.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace SGTest;
+using Tavno::Document::ColorOverlay;
+using Tavno::Document::DropShadow;
+using Tavno::Document::InnerGlow;
+using Tavno::Document::InnerShadow;
+using Tavno::Document::LayerEffect;
+using Tavno::Document::OuterGlow;
+using Tavno::Document::Satin;
+using Tavno::Document::Detail::cSceneGraph;
+using Tavno::Document::Detail::SGBM_Rebuild;
+using Tavno::Tasks::ScopedThreadCount;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes levelBytes(const cSceneGraph& sg)
+{
+    const DS::PixelPlane& plane = sg.ResultCache().levels[0].plane;
+    Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+    DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
+    return bytes;
+}
+
+Rgba at(const Bytes& b, int width, int x, int y)
+{
+    const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4u;
+    return {b[i], b[i + 1], b[i + 2], b[i + 3]};
+}
+
+std::string firstDifference(const Bytes& a, const Bytes& b, int width)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return "first at (" + std::to_string(int(i / 4) % width) + ", " + std::to_string(int(i / 4) / width) +
+                   ") channel " + std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+    return "none";
+}
+
+template <class E>
+shared_ptr<E> effect(const std::function<void(typename E::EffectParams&)>& set = {})
+{
+    shared_ptr<E> e(new E);
+    if (set)
+        set(e->rwParams());
+    return e;
+}
+
+Bytes composeOnce(const shared_ptr<DocumentData>& doc)
+{
+    cSceneGraph sg;
+    sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
+    sg.Validate(false);
+    return levelBytes(sg);
+}
+
+// A white background and a 64 x 64 opaque red square at (40, 40) with a default drop shadow.
+struct SquareScene {
+    SizeT<int> size{160, 150};
+    RectT<int> square{40, 40, 104, 104};
+    shared_ptr<RasterLayer> top;
+    shared_ptr<DocumentData> doc;
+    SquareScene()
+    {
+        auto white = rasterLayer(1, solidPlane(size, RectT<int>(0, 0, size.width, size.height), {255, 255, 255, 255}));
+        top = rasterLayer(2, solidPlane(size, square, {255, 0, 0, 255}));
+        top->AddEffect(effect<DropShadow>(), 0);
+        doc = document(size, {top, white});
+    }
+    // The square over white, with or without its hard shadow moved by (7, 7).
+    Rgba expected(int x, int y, bool shadow) const
+    {
+        if (square.contains(x, y))
+            return {255, 0, 0, 255};
+        if (shadow && square.translated(PointT<int>{7, 7}).contains(x, y))
+            return {0, 0, 0, 255};
+        return {255, 255, 255, 255};
+    }
+};
+
+// Counts the pixels that differ from the expectation; reports the first.
+int mismatches(const Bytes& got, const SquareScene& s, bool shadow, std::string& first)
+{
+    int bad = 0;
+    for (int y = 0; y < s.size.height; ++y)
+        for (int x = 0; x < s.size.width; ++x) {
+            const Rgba want = s.expected(x, y, shadow);
+            const Rgba have = at(got, s.size.width, x, y);
+            if (!(want == have) && bad++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return bad;
+}
+
+} // namespace
+
+TEST(SceneGraphEffects, a_default_drop_shadow_lays_a_seven_pixel_black_band_right_and_below_the_square)
+{
+    JobsTest::application();
+    SquareScene s;
+    std::string first;
+    const Bytes got = composeOnce(s.doc);
+    EXPECT_EQ(mismatches(got, s, true, first), 0) << first;
+    // The band itself: right of the square and below it, seven pixels wide.
+    EXPECT_EQ(at(got, s.size.width, 104, 50), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(at(got, s.size.width, 110, 50), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(at(got, s.size.width, 111, 50), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(at(got, s.size.width, 50, 110), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(at(got, s.size.width, 46, 104), (Rgba{255, 255, 255, 255}));
+}
+
+TEST(SceneGraphEffects, switched_off_effects_draw_nothing_and_switching_them_on_again_brings_the_shadow_back)
+{
+    JobsTest::application();
+    struct Switch {
+        const char* name;
+        std::function<void(Layer&, bool)> set;
+    };
+    const Switch switches[] = {
+        {"effect disabled", [](Layer& l, bool off) { l.Effects()[0]->SetDisabled(off); }},
+        {"all effects disabled", [](Layer& l, bool off) { l.SetAllEffectsDisabled(off); }},
+    };
+    for (const Switch& sw : switches) {
+        SquareScene s;
+        std::string first;
+        sw.set(*s.top, true);
+        EXPECT_EQ(mismatches(composeOnce(s.doc), s, false, first), 0) << sw.name << " " << first;
+
+        // In a living compositor: on, off, on again.
+        SquareScene live;
+        cSceneGraph sg;
+        sg.BuildTree(live.doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        EXPECT_EQ(mismatches(levelBytes(sg), live, true, first), 0) << sw.name << " " << first;
+        sw.set(*live.top, true);
+        sg.InvalidateLayerEffects(2, 0, rgba());
+        sg.Validate(false);
+        EXPECT_EQ(mismatches(levelBytes(sg), live, false, first), 0) << sw.name << " off " << first;
+        sw.set(*live.top, false);
+        sg.InvalidateLayerEffects(2, 0, rgba());
+        sg.Validate(false);
+        EXPECT_EQ(mismatches(levelBytes(sg), live, true, first), 0) << sw.name << " on again " << first;
+    }
+}
+
+TEST(SceneGraphEffects, a_red_overlay_on_a_half_transparent_layer_over_blue_gives_the_overlay_colour_blended)
+{
+    JobsTest::application();
+    const SizeT<int> size{130, 100};
+    const RectT<int> all(0, 0, size.width, size.height);
+    const RectT<int> area(10, 20, 90, 70);
+    auto blue = rasterLayer(1, solidPlane(size, all, {0, 0, 255, 255}));
+    auto green = rasterLayer(2, solidPlane(size, area, {0, 255, 0, 128}));
+    green->AddEffect(effect<ColorOverlay>(), 0);
+    const Bytes got = composeOnce(document(size, {green, blue}));
+    // Red at alpha 128/255 over opaque blue, by the source-over formula.
+    const Rgba want = rounded(over(px({0, 0, 255, 255}), px({255, 0, 0, 128}), 1.0));
+    int bad = 0;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const Rgba w = area.contains(x, y) ? want : Rgba{0, 0, 255, 255};
+            if (!near(at(got, size.width, x, y), w))
+                ++bad;
+        }
+    EXPECT_EQ(bad, 0);
+    EXPECT_TRUE(near(at(got, size.width, 50, 40), Rgba{128, 0, 127, 255})) << at(got, size.width, 50, 40);
+}
+
+namespace {
+
+// A document with effects and an edit that makes the next composition a partial one.
+struct Scene {
+    shared_ptr<DocumentData> doc;
+    std::function<void(cSceneGraph&)> edit;
+};
+
+struct Case {
+    const char* name;
+    std::function<Scene()> make;
+};
+
+const SizeT<int> kSize{301, 233};
+
+void fillNoise(DS::DataChannel& c, RectT<int> area, std::uint32_t seed, int lo, int hi)
+{
+    std::mt19937 rng(seed);
+    area = area & c.rect();
+    std::vector<std::uint8_t> row(std::size_t(std::max(area.width(), 0)));
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (auto& v : row)
+            v = std::uint8_t(lo + int(rng() % unsigned(hi - lo + 1)));
+        DS::setData(c, RectT<int>(area.left, y, area.right, y + 1), row.data(), unsigned(row.size()));
+    }
+}
+
+// Noise colours over a blob of noisy alpha inside area, transparent elsewhere.
+DS::PixelPlane::ptr_t blobPlane(SizeT<int> size, RectT<int> area, std::uint32_t seed)
+{
+    DS::PixelPlane::ptr_t p(new DS::PixelPlane(rgba(), DS::CT_UInt8, size));
+    for (int c : {DS::Red, DS::Green, DS::Blue})
+        fillNoise(*p->channelReadWrite(c), p->rect(), seed * 5u + std::uint32_t(c), 0, 255);
+    fillNoise(*p->channelReadWrite(DS::Alpha), area, seed * 5u + 4u, 0, 255);
+    return p;
+}
+
+shared_ptr<RasterLayer> backgroundLayer()
+{
+    return rasterLayer(1, solidPlane(kSize, RectT<int>(0, 0, kSize.width, kSize.height), {200, 210, 90, 255}));
+}
+
+// The layer gets its effects; the edit paints a stroke into it.
+Scene withEffects(std::initializer_list<shared_ptr<LayerEffect>> effects, RectT<int> stroke, float opacity = 1.0f)
+{
+    auto layer = rasterLayer(2, blobPlane(kSize, RectT<int>(60, 50, 230, 180), 3), LayerCombiner::Normal, opacity);
+    int i = 0;
+    for (const shared_ptr<LayerEffect>& e : effects)
+        layer->AddEffect(e, i++);
+    Scene s{document(kSize, {layer, backgroundLayer()}), {}};
+    s.edit = [layer, stroke](cSceneGraph& sg) {
+        paint(*layer->rwPlane(), stroke, {20, 40, 250, 255});
+        sg.InvalidateLayer(2, rgba(), stroke);
+    };
+    return s;
+}
+
+const Case kCases[] = {
+    {"drop_shadow_blurred_and_spread",
+     [] {
+         return withEffects({effect<DropShadow>([](auto& p) {
+                                p.Size = 9;
+                                p.Spread = 30;
+                                p.Angle = 120;
+                            })},
+                            {150, 100, 175, 140});
+     }},
+    {"inner_shadow_and_outer_glow",
+     [] {
+         return withEffects({effect<InnerShadow>([](auto& p) { p.Size = 6; }), effect<OuterGlow>()}, {64, 64, 128, 128});
+     }},
+    {"satin_inner_glow_and_overlay_under_opacity",
+     [] {
+         return withEffects({effect<Satin>(), effect<InnerGlow>(),
+                             effect<ColorOverlay>([](auto& p) { p.Combiner->SetOpacityCoeff(0.4f); })},
+                            {10, 190, 120, 230}, 0.7f);
+     }},
+    {"stroke_reaches_the_plane_edge",
+     [] { return withEffects({effect<DropShadow>([](auto& p) { p.Size = 4; })}, {280, 210, 301, 233}); }},
+    {"effect_parameters_change",
+     [] {
+         auto shadow = effect<DropShadow>([](auto& p) { p.Size = 5; });
+         Scene s = withEffects({shadow, effect<OuterGlow>([](auto& p) { p.Size = 3; })}, {0, 0, 1, 1});
+         s.edit = [shadow](cSceneGraph& sg) {
+             shadow->rwParams().Distance = 25;
+             shadow->rwParams().Angle = -60;
+             sg.InvalidateLayerEffects(2, 0, rgba());
+         };
+         return s;
+     }},
+    {"shadowed_layer_in_a_blended_group",
+     [] {
+         auto inner = rasterLayer(3, blobPlane(kSize, RectT<int>(30, 30, 200, 150), 7));
+         inner->AddEffect(effect<DropShadow>([](auto& p) { p.Size = 7; }), 0);
+         auto lower = rasterLayer(4, blobPlane(kSize, RectT<int>(100, 80, 290, 220), 8));
+         auto g = group(2, LayerCombiner::Normal, 0.8f, {inner, lower});
+         g->AddEffect(effect<OuterGlow>([](auto& p) { p.Size = 5; }), 0);
+         Scene s{document(kSize, {g, backgroundLayer()}), {}};
+         s.edit = [inner](cSceneGraph& sg) {
+             const RectT<int> stroke(120, 120, 160, 200);
+             paint(*inner->rwPlane(), stroke, {250, 250, 0, 255});
+             sg.InvalidateLayer(3, rgba(), stroke);
+         };
+         return s;
+     }},
+};
+
+struct Composites {
+    Bytes full;
+    Bytes partial;
+    Bytes fresh; // the edited document composed from scratch
+};
+
+Composites composeWith(int threads, const Case& c)
+{
+    ScopedThreadCount guard(threads);
+    const Scene scene = c.make();
+    cSceneGraph sg;
+    sg.BuildTree(scene.doc, 0, active(0), SGBM_Rebuild);
+    sg.Validate(false);
+    Composites out;
+    out.full = levelBytes(sg);
+    scene.edit(sg);
+    sg.Validate(false);
+    out.partial = levelBytes(sg);
+    out.fresh = composeOnce(scene.doc);
+    return out;
+}
+
+class SceneGraphEffectUpdates : public ::testing::TestWithParam<Case> {};
+
+} // namespace
+
+TEST_P(SceneGraphEffectUpdates, a_partial_update_gives_the_full_composition_and_the_same_bytes_on_one_and_sixteen_threads)
+{
+    JobsTest::application();
+    const Case& c = GetParam();
+    const Composites one = composeWith(1, c);
+    const Composites many = composeWith(16, c);
+    EXPECT_TRUE(one.partial == one.fresh) << firstDifference(one.partial, one.fresh, kSize.width);
+    EXPECT_TRUE(one.full == many.full) << firstDifference(one.full, many.full, kSize.width);
+    EXPECT_TRUE(one.partial == many.partial) << firstDifference(one.partial, many.partial, kSize.width);
+    EXPECT_FALSE(one.full == one.partial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneGraphEffectUpdates, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(SceneGraphEffects, a_one_tile_edit_under_an_overlay_recomposes_only_that_tile)
+{
+    JobsTest::application();
+    const SizeT<int> size{320, 256};
+    auto layer = rasterLayer(2, solidPlane(size, RectT<int>(0, 0, 320, 256), {0, 0, 255, 200}));
+    layer->AddEffect(effect<ColorOverlay>(), 0);
+    ProbeSceneGraph sg;
+    sg.BuildTree(document(size, {layer}), 0, active(0), SGBM_Rebuild);
+    sg.Validate(false);
+    sg.forget();
+    const RectT<int> tile(128, 64, 192, 128);
+    paint(*layer->rwPlane(), RectT<int>(140, 70, 150, 80), {0, 255, 0, 100});
+    sg.InvalidateLayer(2, rgba(), RectT<int>(140, 70, 150, 80));
+    sg.Validate(false);
+    // The change lies in one tile; that tile, and nothing else, is composed again.
+    EXPECT_EQ(sg.composedArea(), (long long)tile.width() * tile.height());
+    // The edited pixels carry the overlay's red over their new alpha.
+    EXPECT_EQ(pixelOf(sg, 145, 75), (Rgba{255, 0, 0, 100}));
+    EXPECT_EQ(pixelOf(sg, 160, 75), (Rgba{255, 0, 0, 200}));
+    EXPECT_EQ(pixelOf(sg, 10, 10), (Rgba{255, 0, 0, 200}));
+}
+
+TEST(SceneGraphEffects, a_rebuilt_state_keeps_its_composition_when_the_effects_compare_equal)
+{
+    JobsTest::application();
+    const SizeT<int> size{200, 160};
+    const DS::PixelPlane::ptr_t plane = solidPlane(size, RectT<int>(30, 30, 120, 110), {255, 0, 0, 255});
+    struct Step {
+        const char* name;
+        int distance;
+        bool disabled;
+        bool recomposed;
+    };
+    const Step steps[] = {
+        {"equal parameters", 10, false, false},
+        {"another distance", 12, false, true},
+        {"disabled", 10, true, true},
+    };
+    for (const Step& st : steps) {
+        auto before = rasterLayer(2, plane);
+        before->AddEffect(effect<DropShadow>(), 0);
+        ProbeSceneGraph sg;
+        sg.BuildTree(document(size, {before}), 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        const Bytes first = levelBytes(sg);
+        sg.forget();
+        // Another state: new layer and effect objects, the same plane.
+        auto after = rasterLayer(2, plane);
+        auto e = effect<DropShadow>([&](auto& p) { p.Distance = st.distance; });
+        e->SetDisabled(st.disabled);
+        after->AddEffect(e, 0);
+        auto doc = document(size, {after});
+        sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        EXPECT_EQ(sg.composedArea() > 0, st.recomposed) << st.name;
+        EXPECT_TRUE(levelBytes(sg) == composeOnce(doc)) << st.name;
+        if (!st.recomposed)
+            EXPECT_TRUE(levelBytes(sg) == first) << st.name;
+    }
+}
+
+// A coarse level is composed by the job with the effect's lengths halved per level: at level
+// 1 the default shadow (distance 10 at 45 degrees) moves by trunc(5 cos 45°) = 3 pixels.
+TEST(SceneGraphEffects, a_coarse_level_draws_the_shadow_with_its_distance_scaled_to_the_level)
+{
+    JobsTest::Watchdog watchdog("coarse level with effects", std::chrono::seconds(120));
+    JobsTest::application();
+    SquareScene s;
+    s.size = {1200, 1100};
+    s.square = {400, 300, 464, 364};
+    auto white = rasterLayer(1, solidPlane(s.size, RectT<int>(0, 0, s.size.width, s.size.height), {255, 255, 255, 255}));
+    s.top = rasterLayer(2, solidPlane(s.size, s.square, {255, 0, 0, 255}));
+    s.top->AddEffect(effect<DropShadow>(), 0);
+    s.doc = document(s.size, {s.top, white});
+
+    FakeViewport viewport;
+    viewport.zoom = 0.5;
+    ProbeSceneGraph sg;
+    int validated = 0;
+    QObject::connect(&sg, &cSceneGraph::Validated, [&] { ++validated; });
+    sg.SetImageViewport(&viewport);
+    sg.BuildTree(s.doc, 0, active(2), SGBM_Rebuild);
+    sg.Validate(false);
+    settle(std::chrono::milliseconds(20));
+    validated = 0;
+    sg.InvalidateLayer(2, rgba());
+    ASSERT_TRUE(waitFor([&] { return validated == 1; }));
+    const int level = sg.CompositePyramid().baseLevel();
+    ASSERT_EQ(level, 1);
+    const DS::PixelPlane& plane = sg.ResultCache().levels[1].plane;
+    const RectT<int> square(200, 150, 232, 182);
+    const RectT<int> shadow = square.translated(PointT<int>{3, 3});
+    int bad = 0;
+    for (int y = 140; y < 195; ++y)
+        for (int x = 190; x < 245; ++x) {
+            const Rgba want = square.contains(x, y)   ? Rgba{255, 0, 0, 255}
+                              : shadow.contains(x, y) ? Rgba{0, 0, 0, 255}
+                                                      : Rgba{255, 255, 255, 255};
+            if (!(pixelOf(plane, x, y) == want) && bad++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << pixelOf(plane, x, y) << " want " << want;
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+namespace {
+
+// A large document whose layers carry effects of every drawing procedure, in a group too.
+Scene stoppable(bool editInGroup = false)
+{
+    const SizeT<int> size{1500, 1100};
+    auto background = rasterLayer(1, solidPlane(size, RectT<int>(0, 0, size.width, size.height), {30, 60, 90, 255}));
+    auto shadowed = rasterLayer(2, blobPlane(size, RectT<int>(100, 100, 1300, 900), 11));
+    shadowed->AddEffect(effect<DropShadow>([](auto& p) { p.Size = 12; }), 0);
+    shadowed->AddEffect(effect<Satin>(), 1);
+    auto inner = rasterLayer(4, blobPlane(size, RectT<int>(400, 300, 1400, 1000), 12));
+    inner->AddEffect(effect<InnerGlow>(), 0);
+    inner->AddEffect(effect<ColorOverlay>([](auto& p) { p.Combiner->SetOpacityCoeff(0.5f); }), 1);
+    auto g = group(3, LayerCombiner::Normal, 0.9f, {inner});
+    g->AddEffect(effect<OuterGlow>([](auto& p) { p.Size = 8; }), 0);
+    Scene s{document(size, {g, shadowed, background}), {}};
+    s.edit = [shadowed, inner, editInGroup](cSceneGraph& sg) {
+        const RectT<int> stroke(300, 200, 900, 700);
+        if (editInGroup) {
+            paint(*inner->rwPlane(), stroke, {20, 250, 20, 255});
+            sg.InvalidateLayer(4, rgba(), stroke);
+        } else {
+            paint(*shadowed->rwPlane(), stroke, {250, 20, 20, 255});
+            sg.InvalidateLayer(2, rgba(), stroke);
+        }
+    };
+    return s;
+}
+
+} // namespace
+
+// Whenever the stop comes (before, between or inside the effects), the composition that
+// follows gives the bytes of one never interrupted.
+TEST(SceneGraphEffects, a_job_stopped_while_drawing_effects_leaves_nothing_the_next_composition_does_not_repair)
+{
+    JobsTest::Watchdog watchdog("stopped composition with effects", std::chrono::seconds(240));
+    JobsTest::application();
+    ScopedThreadCount guard(16);
+    Bytes want;
+    {
+        const Scene scene = stoppable();
+        cSceneGraph sg;
+        sg.BuildTree(scene.doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        scene.edit(sg);
+        sg.Validate(false);
+        want = levelBytes(sg);
+    }
+    using namespace std::chrono_literals;
+    for (const auto delay : {0us, 1000us, 4000us, 12000us, 30000us}) {
+        const Scene scene = stoppable();
+        JobsTest::Gate gate;
+        FakeViewport viewport;
+        ProbeSceneGraph sg;
+        sg.SetImageViewport(&viewport);
+        sg.BuildTree(scene.doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        sg.forget();
+        scene.edit(sg);
+        sg.gate = &gate;
+        ASSERT_TRUE(waitFor([&] { return sg.entered.load(); }));
+        sg.gate = nullptr;
+        gate.open();
+        std::this_thread::sleep_for(delay);
+        sg.Validate(false);
+        const Bytes got = levelBytes(sg);
+        EXPECT_TRUE(got == want) << "stopped after " << delay.count() << " us: " << firstDifference(got, want, 1500);
+    }
+}
+
+// The job composes the level the view needs; an edit after that recomposes that level only,
+// while level 0 keeps its dirt. Each update of the coarse level must equal the same level
+// composed from scratch for the edited document, for a layer's and for a group's effects.
+TEST(SceneGraphEffects, updates_of_a_coarse_level_equal_that_level_composed_afresh)
+{
+    JobsTest::Watchdog watchdog("coarse level updates with effects", std::chrono::seconds(240));
+    JobsTest::application();
+    const auto coarse = [](const Scene& scene, bool editFirst) {
+        if (editFirst)
+            scene.edit.operator()(*std::make_unique<cSceneGraph>());
+        FakeViewport viewport;
+        viewport.zoom = 0.5;
+        ProbeSceneGraph sg;
+        int validated = 0;
+        QObject::connect(&sg, &cSceneGraph::Validated, [&] { ++validated; });
+        sg.SetImageViewport(&viewport);
+        sg.BuildTree(scene.doc, 0, active(2), SGBM_Rebuild);
+        sg.Validate(false);
+        settle(std::chrono::milliseconds(20));
+        validated = 0;
+        for (unsigned id : {1u, 2u, 3u})
+            sg.InvalidateLayer(id, rgba());
+        EXPECT_TRUE(waitFor([&] { return validated == 1; }));
+        if (!editFirst) {
+            scene.edit(sg);
+            EXPECT_TRUE(waitFor([&] { return validated == 2; }));
+        }
+        EXPECT_EQ(sg.CompositePyramid().baseLevel(), 1);
+        const DS::PixelPlane& plane = sg.ResultCache().levels[1].plane;
+        Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+        DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4),
+                    DS::PixelFormat(rgba(), DS::CT_UInt8));
+        return std::make_pair(bytes, plane.width());
+    };
+    for (const bool inGroup : {false, true}) {
+        const auto updated = coarse(stoppable(inGroup), false);
+        const auto fresh = coarse(stoppable(inGroup), true);
+        EXPECT_TRUE(updated.first == fresh.first)
+            << (inGroup ? "group: " : "layer: ") << firstDifference(updated.first, fresh.first, updated.second);
+    }
+}

@@ -57,6 +57,8 @@ void OrfFileStruct::SetCodec()
     } else if (PackedRawData) {
         codec.reset(new Codecs::PackedRaw(this));
     } else if (NewMakerNoteHeader) {
+        // The codec keeps two rows of the file's width: the frame is checked first.
+        CheckFrame();
         codec.reset(new Codecs::OlympusHuffmanCodec(this, RawWidth));
     } else {
         // Plain 16-bit samples: the stream's own codec stays.

@@ -258,6 +258,7 @@ TEST_F(OrfTest, maker_note_headers_set_byte_order_base_and_coding)
 
     // Another note: nothing added, order and position kept.
     OrfLayout l = plainFile(frameSamples(16, 8, 3), 16, 8);
+    l.noteOrder = 'M';
     QByteArray file = buildOrf(l);
     const int at = file.indexOf("OLYMPUS");
     ASSERT_GT(at, 0);

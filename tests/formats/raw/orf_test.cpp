@@ -295,7 +295,9 @@ TEST_F(OrfTest, maker_note_and_sub_directory_names_follow_their_tables)
                NoteEntry::Dir(0x2020, {NoteEntry::Shorts(0x0200, {1})}),
                NoteEntry::Dir(0x2030, {NoteEntry::Shorts(0x0101, {1})}),
                NoteEntry::Dir(0x2031, {NoteEntry::Shorts(0x0101, {1})}),
-               NoteEntry::Dir(0x2050, {NoteEntry::Shorts(0x1600, {1})}),
+               NoteEntry::Dir(0x2050, {NoteEntry::Shorts(0x1600, {1}), NoteEntry::Shorts(0x0300, {6})}),
+               // A second focus directory adds to the first; its entry of a known name wins.
+               NoteEntry::Dir(0x2050, {NoteEntry::Shorts(0x0300, {7}), NoteEntry::Shorts(0x0301, {8})}),
                NoteEntry::Dir(0x3000, {NoteEntry::Shorts(0x0611, {12})}),
                NoteEntry::Dir(0x2040, {})};
     Read r = readMeta(buildOrf(l));
@@ -316,6 +318,8 @@ TEST_F(OrfTest, maker_note_and_sub_directory_names_follow_their_tables)
         {"/TMP/MakerNote/RawDevelopmentTags", "RawDevWhiteBalanceValue", 1},
         {"/TMP/MakerNote/RawDevelopment2Tags", "RawDevWhiteBalance", 1},
         {"/TMP/MakerNote/FocusInfoTags", "ImageStabilization", 1},
+        {"/TMP/MakerNote/FocusInfoTags", "ZoomStepCount", 7},
+        {"/TMP/MakerNote/FocusInfoTags", "FocusStepCount", 8},
         {"/TMP/MakerNote/RawInfoTags", "ValidPixelDepth", 12},
     };
     for (const Case& c : cases) {
@@ -323,6 +327,7 @@ TEST_F(OrfTest, maker_note_and_sub_directory_names_follow_their_tables)
         ASSERT_FALSE(node.IsEmpty()) << c.path << " " << c.name;
         EXPECT_EQ(node.GetUIntValue(0), c.value) << c.name;
     }
+    EXPECT_EQ(maker.GetSubContainer(QByteArrayLiteral("FocusInfoTags"))->dataNodes.size(), 3u);
     // Sub-directory pointers are followed, not kept; an empty one makes no container.
     EXPECT_TRUE(maker.GetDataNode(QByteArrayLiteral("EquipmentIFD")).IsEmpty());
     EXPECT_TRUE(maker.GetSubContainer(QByteArrayLiteral("ImageProcessingTags")).IsEmpty());
@@ -357,6 +362,20 @@ TEST_F(OrfTest, a_bad_sub_directory_entry_keeps_the_entries_before_it_and_the_po
     EXPECT_EQ(r.reader->WhiteLevel, 1023);
     EXPECT_EQ(r.reader->WhiteBalance[0], 400.0f / 256.0f);
     EXPECT_EQ(r.reader->BlackLevel, (std::vector<unsigned short>{7, 7, 7, 7}));
+    // A bad entry in the main directory ends the note, keeping the entries before it.
+    OrfLayout m;
+    m.width = 16, m.height = 8;
+    m.strips = {QByteArray(192, '\0')};
+    m.maker = {NoteEntry::Shorts(0x1017, {400}), NoteEntry::Shorts(0x1018, {300}), NoteEntry::Shorts(0x0209, {5})};
+    QByteArray cut = buildOrf(m);
+    const int note = cut.indexOf("OLYMPUS");
+    ASSERT_GT(note, 0);
+    cut[note + 12 + 2 + 2 * 12 + 2] = 20;
+    Read mr = readMeta(cut);
+    ASSERT_TRUE(mr.ok);
+    EXPECT_EQ(mr.reader->WhiteBalance[0], 400.0f / 256.0f);
+    EXPECT_EQ(mr.reader->WhiteBalance[2], 300.0f / 256.0f);
+    EXPECT_TRUE(mr.root.FindContainer("/TMP/MakerNote").GetDataNode(QByteArrayLiteral("CameraID")).IsEmpty());
     // An offset past the end adds nothing and returns.
     FF::PContainerNode none;
     o.ReadRawInfoTags(none, unsigned(file.size() + 100), 0);

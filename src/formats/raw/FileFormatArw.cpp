@@ -12,6 +12,7 @@
 #include "formats/raw/FileFormatPef.h"
 #include "formats/raw/FileFormatRw2.h"
 #include "formats/raw/FileFormatSrw.h"
+#include "formats/raw/FileFormatOrf.h"
 #include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
@@ -88,6 +89,7 @@ void RegisterRawFormats()
     SetFormatCreator(eFilePef, []() -> FileFormatBase* { return new FileFormatPef; });
     SetFormatCreator(eFileRw2, []() -> FileFormatBase* { return new FileFormatRw2; });
     SetFormatCreator(eFileSRW, []() -> FileFormatBase* { return new FileFormatSRW; });
+    SetFormatCreator(eFileOrf, []() -> FileFormatBase* { return new FileFormatOrf; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -100,6 +100,9 @@ void calcThread::run()
     while (state == 2) {
         sParams current, result;
         bool refresh;
+        // Cleared before the parameters are taken, so that a stop raised for a change made
+        // after that is not lost.
+        progress.reset();
         {
             QMutexLocker lock(&paramsLock);
             if (requestParams == resultParams)
@@ -109,11 +112,15 @@ void calcThread::run()
             result = resultParams;
             refresh = current.usesCorrection() || result.usesCorrection();
         }
+        if (atPassStart)
+            atPassStart();
+        ran_.clear();
         // A colour step abandoned midway leaves colours that must not be written.
         if (refresh || planeDirty_)
             refreshColours();
-        progress.reset();
         if (current.isNull()) {
+            if (progress.isCancelled())
+                continue;
             fillFull(resultMask);
             maskValid_ = false;
             {
@@ -122,6 +129,7 @@ void calcThread::run()
             }
             if (beforeEnd)
                 beforeEnd();
+            stages = ran_;
             resultReady = true;
             return;
         }
@@ -182,6 +190,7 @@ void calcThread::run()
         }
         if (beforeEnd)
             beforeEnd();
+        stages = ran_;
         resultReady = true;
         progress.endIsolation();
         return;
@@ -196,6 +205,7 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
         keyIndex = DS::DataChannel(resultMask.size(), DS::CT_UInt8);
     const RectT<int> rect = commonRect(resultMask, labPlane);
     progress.setComplexity(alphaW);
+    ran_.push_back('A');
     switch (resultMask.type()) {
     case DS::CT_UInt8:
         calcAlpha_PP<unsigned short, unsigned char>(labPlane, resultMask, keyIndex, env).processRectImpl(rect, &progress);
@@ -213,6 +223,7 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
         return Restart;
     if (p.blurRadius > 0) {
         progress.setComplexity(blurW);
+        ran_.push_back('B');
         const float s = float(p.blurRadius) / 10.0f;
         const PointT<float> sigma(s, s);
         switch (resultMask.type()) {
@@ -233,6 +244,7 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
     }
     if (p.smartBlur > 0) {
         progress.setComplexity(smartW);
+        ran_.push_back('S');
         const Outcome o = smartBlur(p.smartBlur);
         if (o != Done)
             return o;
@@ -326,6 +338,7 @@ calcThread::Outcome calcThread::computeColour(s_envCalc& env, double colourW)
             env.table[std::size_t(j)] = std::pow(float(j) / 1000.0f, env.gamma);
     }
     progress.setComplexity(colourW);
+    ran_.push_back('K');
     const RectT<int> rect = commonRect(resultMask, labPlane) & resultPlane.rect();
     const int maskType = resultMask.type();
     const int planeType = resultPlane.channelType(0);

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <functional>
+#include <vector>
 
 namespace Tavno {
 class DataUtils;
@@ -66,6 +67,11 @@ public:
     Tavno::DataStorage::PixelPlane sourcePlane;
     // Tests only: called on the worker after its last stop check of a start with a result.
     std::function<void()> beforeEnd;
+    // Tests only: called on the worker once a pass has taken its parameters.
+    std::function<void()> atPassStart;
+    // Tests only: the stages the last finished computation ran ('A' alpha, 'B' blur, 'S' smart
+    // blur, 'K' colours).
+    std::vector<char> stages;
 
 protected:
     void run() override;
@@ -77,6 +83,7 @@ private:
     Outcome computeColour(s_envCalc& env, double colourW);
     void refreshColours();
 
+    std::vector<char> ran_;
     // resultMask and keyIndex hold the alpha of resultParams (not a stage abandoned midway).
     bool maskValid_ = false;
     // resultPlane was partly rewritten by an abandoned colour step.

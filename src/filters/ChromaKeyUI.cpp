@@ -239,6 +239,11 @@ void ChromaKeyUI::paramChanged()
     startWorker();
 }
 
+bool ChromaKeyUI::idle() const
+{
+    return finishHandled && !restartQueued_ && !thread->isRunning();
+}
+
 void ChromaKeyUI::startWorker()
 {
     while (!finishHandled)

@@ -40,6 +40,8 @@ public:
     Ui_ChromaKeyUIClass* form() const { return ui; }
     ns_ChromaKey::calcThread* worker() const { return thread; }
     int currentViewMode() const { return viewMode; }
+    // No pass runs, none is queued and the last end has been handled.
+    bool idle() const;
 
     colorButton* keyButtons[3];
 

@@ -243,6 +243,9 @@ void calcThread::run()
     for (;;) {
         sParams current, result;
         bool refreshColours;
+        // Cleared before the parameters are taken, so that a stop raised for a change made
+        // after that is not lost.
+        progress.reset();
         {
             QMutexLocker lock(&paramsLock);
             if (requestParams.sameParameters(resultParams))
@@ -254,8 +257,9 @@ void calcThread::run()
             // srcMask may be replaced by the panel: read it only under the lock.
             takeOver(resultMask, srcMask);
         }
+        if (atPassStart)
+            atPassStart();
         std::vector<char> ran;
-        progress.reset();
         if ((refreshColours || planeDirty_) && srcPlane.width() > 0) {
             if (resultPlane.size() != srcPlane.size())
                 resultPlane = DS::PixelPlane(srcPlane.pixelFormat(DS::CF_Color), srcPlane.size());
@@ -263,6 +267,8 @@ void calcThread::run()
             planeDirty_ = false;
         }
         if (current.feather == 0 && current.contrast == 0 && current.shift == 0 && current.desaturate == 0) {
+            if (progress.isCancelled())
+                continue;
             {
                 QMutexLocker lock(&paramsLock);
                 resultParams = current;

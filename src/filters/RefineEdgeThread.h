@@ -127,6 +127,8 @@ public:
 
     // Tests only: called on the worker after its last stop check of a pass with a result.
     std::function<void()> beforeEnd;
+    // Tests only: called on the worker once a pass has taken its parameters.
+    std::function<void()> atPassStart;
     // Tests only: the stages the last finished pass ran ('B' blur, 'C' cached blur, 'T' tone
     // curve, 'L' Lab copy, 'K' colours).
     std::vector<char> stages;

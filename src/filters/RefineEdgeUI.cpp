@@ -222,6 +222,11 @@ void RefineEdgeUI::paramChanged()
     startWorker();
 }
 
+bool RefineEdgeUI::idle() const
+{
+    return finishHandled && !restartQueued_ && !thread->isRunning();
+}
+
 void RefineEdgeUI::startWorker()
 {
     while (!finishHandled)

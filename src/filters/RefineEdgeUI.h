@@ -40,6 +40,8 @@ public:
     Ui_RefineEdgeUIClass* form() const { return ui; }
     ns_RefineEdge::calcThread* worker() const { return thread; }
     int currentViewMode() const { return viewMode; }
+    // No pass runs, none is queued and the last end has been handled.
+    bool idle() const;
 
 signals:
     void Dlg_closed(bool accepted);

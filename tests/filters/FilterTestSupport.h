@@ -6,6 +6,9 @@
 #include "RunTestSupport.h"
 
 #include "app/base/ShellServices.h"
+#include "widgets/ParamDbl.h"
+#include "widgets/TavnoParam.h"
+#include "widgets/TavnoParamDouble.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 
@@ -111,6 +114,24 @@ inline void paintSoftMask(TestSupport::Session& s)
     DS::setData(*mask, RectT<int>(0, 0, size.width, size.height), v.data(), unsigned(size.width));
     s.ws.InvalidateLayer(s.du.idForeground, DS::ChannelSet(1, DS::Mask), true);
     s.ws.Commit();
+}
+
+// A control set as the user sets it: the value, then the report its repeat timer (or its
+// deferred timer) would make.
+inline void userSets(TavnoParam* control, int value)
+{
+    control->setIntValue(value);
+    QMetaObject::invokeMethod(control, "calculateNowSignal");
+}
+inline void userSets(TavnoParamDouble* control, int steps)
+{
+    control->setIntValue(steps);
+    QMetaObject::invokeMethod(control, "calculateNowSignal");
+}
+inline void userSets(Tavno::GUI::ParamDbl* control, double value)
+{
+    control->setValue(value);
+    QMetaObject::invokeMethod(control, "defferedValueChanged", Q_ARG(double, control->value()));
 }
 
 template <typename T>

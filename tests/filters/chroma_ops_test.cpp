@@ -181,9 +181,13 @@ struct ColourRun {
 template <typename A>
 ColourRun runColour(const std::vector<Lab>& px, const std::vector<A>& alphaValues, s_envCalc& env, int w, int h)
 {
-    ColourRun r{labPlane(w, h, px), labPlane(w, h, px), DS::DataChannel(SizeT<int>{w, h}, DS::CT_UInt8)};
     const int type = std::is_same_v<A, float> ? DS::CT_Float : std::is_same_v<A, std::uint16_t> ? DS::CT_UInt16
                                                                                                  : DS::CT_UInt8;
+    // The colour plane is an L, a, b plane of the alpha's type (float holds value / 65535).
+    ColourRun r{labPlane(w, h, px), DS::PixelPlane(), DS::DataChannel(SizeT<int>{w, h}, DS::CT_UInt8)};
+    r.out = DS::PixelPlane(DS::ChannelSet(3, DS::L, DS::A, DS::B), type, SizeT<int>{w, h});
+    for (int k = 0; k < 3; ++k)
+        *r.out.channelReadWrite(DS::L + k) = DS::DataChannel(*r.lab.channelReadOnly(DS::L + k), type);
     DS::DataChannel alpha(SizeT<int>{w, h}, type);
     std::vector<A> all(std::size_t(w) * h);
     for (std::size_t i = 0; i < all.size(); ++i)

@@ -81,7 +81,7 @@ struct ChromaDriver : Driver {
     }
     void connectTo(TestSupport::Session& s) override { panel.OnConnect(&s.du, nullptr, nullptr); }
     void disconnect(bool ok) override { panel.OnDisconnect(ok); }
-    void change(int step) override { panel.form()->vDesaturate->setIntValue(10 * step); }
+    void change(int step) override { userSets(panel.form()->vDesaturate, 10 * step); }
     void setHooks(std::function<void()> atStart, std::function<void()> beforeEnd) override
     {
         panel.worker()->atPassStart = std::move(atStart);
@@ -123,7 +123,7 @@ struct RefineDriver : Driver {
         panel.OnConnect(&s.du, nullptr, nullptr);
     }
     void disconnect(bool ok) override { panel.OnDisconnect(ok); }
-    void change(int step) override { panel.form()->vContrast->setIntValue(10 * step); }
+    void change(int step) override { userSets(panel.form()->vContrast, 10 * step); }
     void setHooks(std::function<void()> atStart, std::function<void()> beforeEnd) override
     {
         panel.worker()->atPassStart = std::move(atStart);
@@ -322,11 +322,13 @@ TEST(ChromaPanel, BlurAndSmartBlurExcludeEachOtherAndDefaultKeepsTheKeys)
     TempSettings settings;
     ChromaKeyUI panel;
     Ui_ChromaKeyUIClass* ui = panel.form();
-    ui->vSmartBlur->setIntValue(3);
-    ui->vBlurRadius->setIntValue(25);
+    userSets(ui->vSmartBlur, 3);
+    userSets(ui->vBlurRadius, 25);
     EXPECT_EQ(ui->vSmartBlur->intValue(), 0);
-    ui->vSmartBlur->setIntValue(2);
+    EXPECT_EQ(ui->vBlurRadius->intValue(), 25);
+    userSets(ui->vSmartBlur, 2);
     EXPECT_EQ(ui->vBlurRadius->intValue(), 0);
+    EXPECT_EQ(ui->vSmartBlur->intValue(), 2);
     panel.keyButtons[1]->SetButtonColor(QColor(1, 2, 3));
     ui->vDecontame->setIntValue(40);
     ui->vUseLumen->setChecked(true);
@@ -405,7 +407,7 @@ TEST(RefinePanel, ASelectionIsTheTargetAndDesaturationIsDisabled)
     const unsigned id = s.ws.ActiveSelection();
     const std::vector<std::uint8_t> selectionBefore =
         TestSupport::bytesOf(*s.ws.GetDocument()->GetSelection(id, false)->Raster());
-    d.panel.form()->vShift->setIntValue(60);
+    userSets(d.panel.form()->vShift, 60);
     ASSERT_TRUE(processUntil([&] { return d.idle(); }));
     EXPECT_NE(TestSupport::bytesOf(*s.ws.GetDocument()->GetSelection(id, false)->Raster()), selectionBefore);
     EXPECT_EQ(TestSupport::bytesOf(*s.foreground().Mask()), mask);
@@ -439,8 +441,8 @@ TEST(RefinePanel, SwitchingFromMaskToSelectionRestoresTheMaskAndTheColours)
     RefineDriver d;
     d.connectTo(s);
     d.panel.form()->btnUseMask->click();
-    d.panel.form()->vDesaturate->setIntValue(70);
-    d.panel.form()->vContrast->setIntValue(50);
+    userSets(d.panel.form()->vDesaturate, 70);
+    userSets(d.panel.form()->vContrast, 50);
     ASSERT_TRUE(processUntil([&] { return d.idle(); }));
     const TestSupport::DocumentPicture refined(s);
     ASSERT_NE(refined.mask, before.mask);
@@ -462,7 +464,7 @@ TEST(RefinePanel, FeatherIsStoredInTenthsAndShownAgain)
     {
         RefineDriver d;
         d.connectTo(*session);
-        d.panel.form()->vFeather->setValue(2.5);
+        userSets(d.panel.form()->vFeather, 2.5);
         d.disconnect(true);
     }
     EXPECT_EQ(settings.stored(QStringLiteral("RefineEdge/Feather")).toInt(), 25);

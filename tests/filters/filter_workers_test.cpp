@@ -298,7 +298,8 @@ TEST(RefineWorker, DesaturationRecoloursOnlyPartialPixelsAndNeverTheSelection)
     EXPECT_GT(recoloured, 0);
     RefineRun selection(*s, mask);
     p.useMask = false;
+    p.shift = 10;
     selection.compute(p);
     ASSERT_TRUE(selection.thread.resultReady);
-    EXPECT_TRUE(selection.thread.stages.empty());
+    EXPECT_EQ(selection.thread.stages, (std::vector<char>{'T'}));
 }

@@ -2,6 +2,8 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
 
@@ -184,8 +186,39 @@ void Box_Filter(DataChannel& dst, const DataChannel& src, int r, const Detail::t
     }
 }
 
+template <typename T>
+void Box_FilterBands(DataChannel& dst, const DataChannel& src, int r, const Detail::RectT<int>& rect, ProgressData* progress)
+{
+    // 256 rows: four tile rows, so that no two bands share a strip of dst.
+    constexpr int kBand = 256;
+    const Detail::RectT<int> clipped = rect & src.rect() & dst.rect();
+    std::vector<Detail::RectT<int>> bands;
+    for (int y = clipped.top; y < clipped.bottom;) {
+        const int next = std::min((y / kBand + 1) * kBand, clipped.bottom);
+        bands.emplace_back(clipped.left, y, clipped.right, next);
+        y = next;
+    }
+    if (progress) {
+        progress->startIsolation();
+        progress->setEstimate(int(bands.size()));
+    }
+    {
+        Tasks::ParallelProgress pp(progress);
+        Tasks::parallelForEach(std::int64_t(bands.size()), [&](std::int64_t k) {
+            if (pp.cancelled())
+                return;
+            Box_Filter<T>(dst, src, r, Detail::tRegion<int>(bands[std::size_t(k)]), nullptr);
+            pp.step();
+        });
+        pp.finish();
+    }
+    if (progress)
+        progress->endIsolation();
+}
+
 template class TileRowBuffer<float>;
 template class VirtualArray<float>;
 template void Box_Filter<float>(DataChannel&, const DataChannel&, int, const Detail::tRegion<int>&, ProgressData*);
+template void Box_FilterBands<float>(DataChannel&, const DataChannel&, int, const Detail::RectT<int>&, ProgressData*);
 
 } // namespace Tavno::DataStorage

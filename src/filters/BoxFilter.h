@@ -87,9 +87,19 @@ template <typename T>
 void Box_Filter(DataChannel& dst, const DataChannel& src, int r, const Detail::tRegion<int>& region,
                 ProgressData* progress);
 
+// The same means over one rectangle cut into fixed bands of whole tile rows (never depending on
+// the thread count), each band filtered on its own on the task scheduler's threads: the same
+// bytes on any thread count. Bands write disjoint strips of dst. Progress: an isolation with one
+// step per band; a cancel stops the bands not yet started.
+template <typename T>
+void Box_FilterBands(DataChannel& dst, const DataChannel& src, int r, const Detail::RectT<int>& rect,
+                     ProgressData* progress);
+
 extern template class TileRowBuffer<float>;
 extern template class VirtualArray<float>;
 extern template void Box_Filter<float>(DataChannel&, const DataChannel&, int, const Detail::tRegion<int>&,
                                        ProgressData*);
+extern template void Box_FilterBands<float>(DataChannel&, const DataChannel&, int, const Detail::RectT<int>&,
+                                            ProgressData*);
 
 } // namespace Tavno::DataStorage

@@ -264,7 +264,6 @@ calcThread::Outcome calcThread::smartBlur(int r)
     DS::DataChannel meanP(size, DS::CT_Float), meanI(size, DS::CT_Float), product(size, DS::CT_Float);
     DS::DataChannel meanIP(size, DS::CT_Float), meanII(size, DS::CT_Float), variance(size, DS::CT_Float);
     DS::DataChannel a(size, DS::CT_Float), b(size, DS::CT_Float);
-    const Tavno::Detail::tRegion<int> region(rect);
     progress.startIsolation();
     struct Close {
         DS::ProgressData& p;
@@ -278,29 +277,29 @@ calcThread::Outcome calcThread::smartBlur(int r)
         ++step;
         return !progress.isCancelled();
     };
-    if (!stage([&] { DS::Box_Filter<float>(meanP, p, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanP, p, r, rect, &progress); }))
         return Restart;
-    if (!stage([&] { DS::Box_Filter<float>(meanI, guide, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanI, guide, r, rect, &progress); }))
         return Restart;
     if (!stage([&] {
             product = p;
             MakeMulti_PP(guide, product).processRectImpl(rect, &progress);
         }))
         return Restart;
-    if (!stage([&] { DS::Box_Filter<float>(meanIP, product, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanIP, product, r, rect, &progress); }))
         return Restart;
     if (!stage([&] { MakeSquare_PP(guide, product).processRectImpl(rect, &progress); }))
         return Restart;
-    if (!stage([&] { DS::Box_Filter<float>(meanII, product, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanII, product, r, rect, &progress); }))
         return Restart;
     if (!stage([&] { MakeVariation_PP(meanII, meanI, variance, 0.01f).processRectImpl(rect, &progress); }))
         return Restart;
     if (!stage([&] { MakeTemps_PP(meanP, meanI, meanIP, variance, a, b).processRectImpl(rect, &progress); }))
         return Restart;
     // The means of a and b go into the channels that are free now.
-    if (!stage([&] { DS::Box_Filter<float>(meanIP, a, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanIP, a, r, rect, &progress); }))
         return Restart;
-    if (!stage([&] { DS::Box_Filter<float>(meanII, b, r, region, &progress); }))
+    if (!stage([&] { DS::Box_FilterBands<float>(meanII, b, r, rect, &progress); }))
         return Restart;
     bool ok = true;
     if (!stage([&] {

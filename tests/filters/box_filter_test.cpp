@@ -2,6 +2,7 @@
 // inside the channel, and the row cache's reuse of its strips.
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "filters/BoxFilter.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,31 @@ TEST(VirtualArrayRows, MovingDownReusesTheLowestStripAndMovingUpTheHighest)
     EXPECT_EQ(rows.get(-1, 5), 0.0f);
     EXPECT_EQ(rows.get(10, 5), 0.0f);
     EXPECT_EQ(rows.get(0, 64 * 5), 0.0f);
+}
+
+TEST(BoxFilterBands, SameBytesOnAnyThreadCountAndTheBruteForceMean)
+{
+    const int w = 90, h = 700, r = 4;
+    const std::vector<float> src = randomValues(w, h, 11u);
+    DS::DataChannel source = channelOf(src, w, h);
+    const RectT<int> rect(5, 30, 85, 650);
+    std::vector<std::vector<float>> results;
+    for (int threads : {1, 3, 8}) {
+        Tavno::Tasks::ScopedThreadCount guard(threads);
+        DS::DataChannel target = channelOf(std::vector<float>(std::size_t(w) * h, -1.0f), w, h);
+        DS::ProgressData progress;
+        DS::Box_FilterBands<float>(target, source, r, rect, &progress);
+        EXPECT_EQ(progress.isolationDepth(), 0);
+        results.push_back(valuesOf(target));
+    }
+    EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(results[0].data(), results[2].data(), results[0].size() * sizeof(float)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float got = results[0][std::size_t(y) * w + x];
+            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+                ASSERT_NEAR(got, bruteMean(src, w, h, x, y, r), 2e-5) << x << "," << y;
+            else
+                ASSERT_EQ(got, -1.0f) << x << "," << y;
+        }
 }

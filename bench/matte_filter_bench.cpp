@@ -25,7 +25,7 @@
 #include <opencv2/ximgproc.hpp>
 
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 
 #include <atomic>
 #include <chrono>
@@ -135,11 +135,11 @@ struct ChromaSetup {
     void compute(const ns_ChromaKey::sParams& p)
     {
         {
-            QMutexLocker lock(&thread.paramsLock);
+            Tavno::MutexLocker lock(&thread.paramsLock);
             thread.requestParams = p;
         }
         thread.start();
-        thread.wait();
+        thread.waitForEnd();
     }
 };
 
@@ -206,11 +206,11 @@ void BM_RefineEdge(benchmark::State& state)
         thread.blurCacheFeather = -1; // the whole pass every time
         p.desaturate = 50 + (++flip & 1);
         {
-            QMutexLocker lock(&thread.paramsLock);
+            Tavno::MutexLocker lock(&thread.paramsLock);
             thread.requestParams = p;
         }
         thread.start();
-        thread.wait();
+        thread.waitForEnd();
         benchmark::DoNotOptimize(thread.resultReady);
     }
     state.SetLabel("Feather 30, Contrast 50, Desaturate 50");
@@ -274,7 +274,7 @@ void BM_ChangeToRestart(benchmark::State& state)
         };
         p.threshold = p.threshold == 5 ? 6 : 5;
         {
-            QMutexLocker lock(&setup.thread.paramsLock);
+            Tavno::MutexLocker lock(&setup.thread.paramsLock);
             setup.thread.requestParams = p;
         }
         setup.thread.start();
@@ -284,12 +284,12 @@ void BM_ChangeToRestart(benchmark::State& state)
         ns_ChromaKey::sParams q = p;
         q.transition = 41 + (p.threshold & 1);
         {
-            QMutexLocker lock(&setup.thread.paramsLock);
+            Tavno::MutexLocker lock(&setup.thread.paramsLock);
             setup.thread.requestParams = q;
         }
         raised = Clock::now();
         setup.thread.progress.cancel();
-        setup.thread.wait();
+        setup.thread.waitForEnd();
         setup.thread.atPassStart = nullptr;
         p = q;
         state.SetIterationTime(std::chrono::duration<double>(restarted - raised).count());

@@ -11,7 +11,7 @@
 #include "filters/ChromaKeyPixelOps.h"
 #include "resample/TiledBoxBlur.h"
 
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 
 #include <cmath>
 
@@ -71,6 +71,21 @@ void calcThread::refreshColours()
 
 void calcThread::run()
 {
+    compute();
+    // The panel reads the results in its slot for finished(), or after waiting.
+    Tavno::tsanRelease(this);
+}
+
+bool calcThread::waitForEnd(unsigned long ms)
+{
+    const bool ended = wait(ms);
+    if (ended)
+        Tavno::tsanAcquire(this);
+    return ended;
+}
+
+void calcThread::compute()
+{
     if (!dataUtils || dataUtils->srcPyramid.levelCount() == 0)
         return;
     const Tavno::Detail::SizeT<int> size = dataUtils->srcPyramid.size();
@@ -87,7 +102,7 @@ void calcThread::run()
         refreshColours();
         maskValid_ = false;
         {
-            QMutexLocker lock(&paramsLock);
+            Tavno::MutexLocker lock(&paramsLock);
             currentParams = sParams();
             resultParams = sParams();
         }
@@ -104,7 +119,7 @@ void calcThread::run()
         // after that is not lost.
         progress.reset();
         {
-            QMutexLocker lock(&paramsLock);
+            Tavno::MutexLocker lock(&paramsLock);
             if (requestParams == resultParams)
                 return;
             currentParams = requestParams;
@@ -124,7 +139,7 @@ void calcThread::run()
             fillFull(resultMask);
             maskValid_ = false;
             {
-                QMutexLocker lock(&paramsLock);
+                Tavno::MutexLocker lock(&paramsLock);
                 resultParams = current;
             }
             if (beforeEnd)
@@ -185,7 +200,7 @@ void calcThread::run()
             return;
         }
         {
-            QMutexLocker lock(&paramsLock);
+            Tavno::MutexLocker lock(&paramsLock);
             resultParams = current;
         }
         if (beforeEnd)

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <climits>
+
 #include <functional>
 #include <vector>
 
@@ -73,10 +75,15 @@ public:
     // blur, 'K' colours).
     std::vector<char> stages;
 
+    // QThread::wait, then the worker's writes are visible to the caller (announced to the
+    // thread sanitizer, which cannot see Qt's hand-over).
+    bool waitForEnd(unsigned long ms = ULONG_MAX);
+
 protected:
     void run() override;
 
 private:
+    void compute();
     enum Outcome { Done, Restart, Abort };
     Outcome computeMask(const sParams& p, s_envCalc& env, double alphaW, double blurW, double smartW);
     Outcome smartBlur(int r);

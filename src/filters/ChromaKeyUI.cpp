@@ -17,7 +17,7 @@
 #include "view/window/ImageWindow.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 #include <QSignalBlocker>
 
 namespace DS = Tavno::DataStorage;
@@ -76,7 +76,7 @@ ChromaKeyUI::~ChromaKeyUI()
     disconnect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished);
     if (thread->isRunning()) {
         thread->progress.cancel();
-        thread->wait();
+        thread->waitForEnd();
     }
     delete thread;
     delete ui;
@@ -167,7 +167,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
         thread->dataUtils = data;
         thread->state = 1;
         {
-            QMutexLocker lock(&thread->paramsLock);
+            Tavno::MutexLocker lock(&thread->paramsLock);
             thread->requestParams = sParams();
             thread->currentParams = sParams();
             thread->resultParams = sParams();
@@ -223,7 +223,7 @@ void ChromaKeyUI::paramChanged()
     }
     bool changed;
     {
-        QMutexLocker lock(&thread->paramsLock);
+        Tavno::MutexLocker lock(&thread->paramsLock);
         fromScreenTo(thread->requestParams);
         changed = thread->requestParams != thread->currentParams;
     }
@@ -257,6 +257,8 @@ void ChromaKeyUI::startWorker()
 void ChromaKeyUI::runFinished()
 {
     ns_ChromaKey::calcThread& t = *thread;
+    // The worker waits in its end: its results are ours to read.
+    Tavno::tsanAcquire(thread);
     if (t.resultReady && !t.progress.isCancelled() && hasDocument()) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         const unsigned fg = dataUtils->idForeground;
@@ -296,7 +298,7 @@ void ChromaKeyUI::runFinished()
     finishHandled = true;
     // A change that came after the worker's last check is still to be computed.
     if (hasDocument() && !cancelling_ && !restartQueued_) {
-        QMutexLocker lock(&t.paramsLock);
+        Tavno::MutexLocker lock(&t.paramsLock);
         if (t.requestParams != t.resultParams) {
             restartQueued_ = true;
             QMetaObject::invokeMethod(this, "restartPending", Qt::QueuedConnection);
@@ -312,7 +314,7 @@ void ChromaKeyUI::restartPending()
     if (!hasDocument() || cancelling_ || !finishHandled)
         return;
     {
-        QMutexLocker lock(&thread->paramsLock);
+        Tavno::MutexLocker lock(&thread->paramsLock);
         if (thread->requestParams == thread->resultParams)
             return;
     }
@@ -397,6 +399,7 @@ void ChromaKeyUI::OnDisconnect(bool ok)
             while (thread->isRunning() || !finishHandled || (ok && restartQueued_))
                 Tavno::Filters::waitStep();
         }
+        thread->waitForEnd();
         restartQueued_ = false;
         editOpen_ = false;
         if (ok)

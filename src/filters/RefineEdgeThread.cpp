@@ -7,7 +7,7 @@
 #include "filters/FilterMath.h"
 #include "resample/TiledBoxBlur.h"
 
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,8 +234,23 @@ void takeOver(DS::DataChannel& target, const DS::DataChannel& source)
 
 void calcThread::run()
 {
+    compute();
+    // The panel reads the results in its slot for finished(), or after waiting.
+    Tavno::tsanRelease(this);
+}
+
+bool calcThread::waitForEnd(unsigned long ms)
+{
+    const bool ended = wait(ms);
+    if (ended)
+        Tavno::tsanAcquire(this);
+    return ended;
+}
+
+void calcThread::compute()
+{
     {
-        QMutexLocker lock(&paramsLock);
+        Tavno::MutexLocker lock(&paramsLock);
         if (srcMask.width() < 1 || srcMask.height() < 1)
             return;
     }
@@ -247,7 +262,7 @@ void calcThread::run()
         // after that is not lost.
         progress.reset();
         {
-            QMutexLocker lock(&paramsLock);
+            Tavno::MutexLocker lock(&paramsLock);
             if (requestParams.sameParameters(resultParams))
                 return;
             currentParams = requestParams;
@@ -270,7 +285,7 @@ void calcThread::run()
             if (progress.isCancelled())
                 continue;
             {
-                QMutexLocker lock(&paramsLock);
+                Tavno::MutexLocker lock(&paramsLock);
                 resultParams = current;
             }
             if (beforeEnd)
@@ -404,7 +419,7 @@ void calcThread::run()
             continue;
         }
         {
-            QMutexLocker lock(&paramsLock);
+            Tavno::MutexLocker lock(&paramsLock);
             resultParams = current;
         }
         if (beforeEnd)

@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <climits>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -133,10 +135,15 @@ public:
     // curve, 'L' Lab copy, 'K' colours).
     std::vector<char> stages;
 
+    // QThread::wait, then the worker's writes are visible to the caller (announced to the
+    // thread sanitizer, which cannot see Qt's hand-over).
+    bool waitForEnd(unsigned long ms = ULONG_MAX);
+
 protected:
     void run() override;
 
 private:
+    void compute();
     bool planeDirty_ = false;
 };
 

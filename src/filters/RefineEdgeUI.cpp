@@ -17,7 +17,7 @@
 #include "view/window/ImageWindow.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 #include <QSignalBlocker>
 
 namespace DS = Tavno::DataStorage;
@@ -82,7 +82,7 @@ RefineEdgeUI::~RefineEdgeUI()
     disconnect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished);
     if (thread->isRunning()) {
         thread->progress.cancel();
-        thread->wait();
+        thread->waitForEnd();
     }
     delete thread;
     delete ui;
@@ -190,7 +190,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
     if (usable) {
         thread->srcPlane = *ws->RasterLayerPlane(data->idForeground);
         {
-            QMutexLocker lock(&thread->paramsLock);
+            Tavno::MutexLocker lock(&thread->paramsLock);
             thread->srcMask = hasSelection ? selectionCopy : maskCopy;
             thread->requestParams = sParams();
             thread->currentParams = sParams();
@@ -209,7 +209,7 @@ void RefineEdgeUI::paramChanged()
 {
     bool same;
     {
-        QMutexLocker lock(&thread->paramsLock);
+        Tavno::MutexLocker lock(&thread->paramsLock);
         fromScreenTo(thread->requestParams);
         same = thread->requestParams.sameParameters(thread->currentParams);
     }
@@ -240,6 +240,8 @@ void RefineEdgeUI::startWorker()
 void RefineEdgeUI::runFinished()
 {
     ns_RefineEdge::calcThread& t = *thread;
+    // The worker waits in its end: its results are ours to read.
+    Tavno::tsanAcquire(thread);
     if (t.resultReady && !t.progress.isCancelled() && hasDocument()) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         const SizeT<int> size = ws->GetDocument()->GetSize();
@@ -277,7 +279,7 @@ void RefineEdgeUI::runFinished()
     finishHandled = true;
     // A change that came after the worker's last check is still to be computed.
     if (hasDocument() && !cancelling_ && !restartQueued_) {
-        QMutexLocker lock(&t.paramsLock);
+        Tavno::MutexLocker lock(&t.paramsLock);
         if (!t.requestParams.sameParameters(t.resultParams)) {
             restartQueued_ = true;
             QMetaObject::invokeMethod(this, "restartPending", Qt::QueuedConnection);
@@ -293,7 +295,7 @@ void RefineEdgeUI::restartPending()
     if (!hasDocument() || cancelling_ || !finishHandled)
         return;
     {
-        QMutexLocker lock(&thread->paramsLock);
+        Tavno::MutexLocker lock(&thread->paramsLock);
         if (thread->requestParams.sameParameters(thread->resultParams))
             return;
     }
@@ -311,7 +313,7 @@ void RefineEdgeUI::channelChanged()
         const unsigned fg = dataUtils->idForeground;
         {
             // The worker may be copying srcMask at the start of a pass.
-            QMutexLocker lock(&thread->paramsLock);
+            Tavno::MutexLocker lock(&thread->paramsLock);
             thread->srcMask = m ? maskCopy : selectionCopy;
         }
         if (m) {
@@ -416,6 +418,7 @@ void RefineEdgeUI::OnDisconnect(bool accept)
             while (thread->isRunning() || !finishHandled || (accept && restartQueued_))
                 Tavno::Filters::waitStep();
         }
+        thread->waitForEnd();
         restartQueued_ = false;
         editOpen_ = false;
         if (accept)
@@ -430,7 +433,7 @@ void RefineEdgeUI::OnDisconnect(bool accept)
         thread->srcPlane = DS::PixelPlane();
         thread->labPlane = DS::PixelPlane();
         {
-            QMutexLocker lock(&thread->paramsLock);
+            Tavno::MutexLocker lock(&thread->paramsLock);
             thread->srcMask = DS::DataChannel();
         }
         thread->resultMask = DS::DataChannel();

@@ -10,7 +10,7 @@
 #include "filters/Ui_RefineEdgeUIClass.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ struct ChromaDriver : Driver {
     bool idle() const override { return panel.idle(); }
     bool requestedEqualsResult() override
     {
-        QMutexLocker lock(&panel.worker()->paramsLock);
+        Tavno::MutexLocker lock(&panel.worker()->paramsLock);
         return panel.worker()->requestParams == panel.worker()->resultParams;
     }
     std::vector<std::uint8_t> expectedMask(TestSupport::Session& s) override
@@ -101,7 +101,7 @@ struct ChromaDriver : Driver {
         t.state = 1;
         panel.fromScreenTo(t.requestParams);
         t.start();
-        t.wait();
+        t.waitForEnd();
         return TestSupport::bytesOf(t.resultMask);
     }
     QString stepName() const override { return QStringLiteral("ChromaKey"); }
@@ -132,7 +132,7 @@ struct RefineDriver : Driver {
     bool idle() const override { return panel.idle(); }
     bool requestedEqualsResult() override
     {
-        QMutexLocker lock(&panel.worker()->paramsLock);
+        Tavno::MutexLocker lock(&panel.worker()->paramsLock);
         return panel.worker()->requestParams.sameParameters(panel.worker()->resultParams);
     }
     std::vector<std::uint8_t> expectedMask(TestSupport::Session& s) override
@@ -142,7 +142,7 @@ struct RefineDriver : Driver {
         t.srcMask = maskAtConnect;
         panel.fromScreenTo(t.requestParams);
         t.start();
-        t.wait();
+        t.waitForEnd();
         return TestSupport::bytesOf(t.resultMask);
     }
     QString stepName() const override { return QStringLiteral("Refine"); }

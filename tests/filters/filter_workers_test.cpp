@@ -6,7 +6,7 @@
 #include "filters/ChromaKeyThread.h"
 #include "filters/RefineEdgeThread.h"
 
-#include <QMutexLocker>
+#include "core/base/Locking.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,11 @@ struct ChromaRun {
     void compute(const ns_ChromaKey::sParams& p)
     {
         {
-            QMutexLocker lock(&thread.paramsLock);
+            Tavno::MutexLocker lock(&thread.paramsLock);
             thread.requestParams = p;
         }
         thread.start();
-        ASSERT_TRUE(thread.wait(120000));
+        ASSERT_TRUE(thread.waitForEnd(120000));
     }
 };
 
@@ -204,11 +204,11 @@ struct RefineRun {
     void compute(const ns_RefineEdge::sParams& p)
     {
         {
-            QMutexLocker lock(&thread.paramsLock);
+            Tavno::MutexLocker lock(&thread.paramsLock);
             thread.requestParams = p;
         }
         thread.start();
-        ASSERT_TRUE(thread.wait(120000));
+        ASSERT_TRUE(thread.waitForEnd(120000));
     }
 };
 

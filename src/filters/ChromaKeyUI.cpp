@@ -178,6 +178,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
 
     writtenParams = sParams();
     sParams p;
+    viewMode = 0;
     if (Tavno::ISettings* s = Tavno::Filters::settingsStore()) {
         using Tavno::Filters::readInt;
         s->beginGroup(QStringLiteral("ChromaKey"));

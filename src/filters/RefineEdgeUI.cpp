@@ -172,6 +172,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
 
     writtenParams = sParams();
     sParams p;
+    viewMode = 0;
     if (Tavno::ISettings* s = Tavno::Filters::settingsStore()) {
         using Tavno::Filters::readInt;
         s->beginGroup(QStringLiteral("RefineEdge"));

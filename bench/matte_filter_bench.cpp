@@ -2,7 +2,7 @@
 // the chroma key (three keys, then a 10-pixel blur or a smart blur of 5, with the colour step
 // into RGB), the refine edge (Feather 30, Contrast 50, Desaturate 50) and the time from a change
 // during a computation to the start of the pass with the new values. Beside them in the same
-// run, OpenCV doing the comparable pieces on the same pixels: inRange, GaussianBlur,
+// run, OpenCV doing the comparable steps on the same pixels: inRange, GaussianBlur,
 // ximgproc::guidedFilter, boxFilter and LUT (OpenCV is a benchmark-only reference). Our workers
 // use the task scheduler's threads (MATTECORE_THREADS); OpenCV its own default.
 #include "colour/ProcessingCMM.h"
@@ -160,7 +160,7 @@ void BM_ChromaKey(benchmark::State& state)
     state.SetLabel(smart ? "three keys, smart blur 5, colours" : "three keys, blur 10 px, colours");
 }
 
-void BM_OpenCV_ChromaPieces(benchmark::State& state)
+void BM_OpenCV_ChromaSteps(benchmark::State& state)
 {
     const int mp = int(state.range(0)), bits = int(state.range(1)), smart = int(state.range(2));
     const cv::Mat image = matOf(mp, bits);
@@ -216,7 +216,7 @@ void BM_RefineEdge(benchmark::State& state)
     state.SetLabel("Feather 30, Contrast 50, Desaturate 50");
 }
 
-void BM_OpenCV_RefinePieces(benchmark::State& state)
+void BM_OpenCV_RefineSteps(benchmark::State& state)
 {
     const int mp = int(state.range(0));
     const DS::DataChannel soft = softMask(mp);
@@ -315,9 +315,9 @@ void sizesBitsAndBlur(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_ChromaKey)->Apply(sizesBitsAndBlur)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCV_ChromaPieces)->Apply(sizesBitsAndBlur)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCV_ChromaSteps)->Apply(sizesBitsAndBlur)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefineEdge)->Apply(sizesAndBits)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCV_RefinePieces)->Arg(12)->Arg(24)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCV_RefineSteps)->Arg(12)->Arg(24)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxFilter)->Arg(12)->Arg(24)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCV_BoxFilter)->Arg(12)->Arg(24)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangeToRestart)->Apply(sizesAndBits)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -37,7 +37,7 @@ TEST_PACKAGES=(
   libpng-dev pngcheck
   libjpeg-turbo-progs
   libraw-dev libraw-bin
-  libopencv-imgcodecs-dev
+  libopencv-imgcodecs-dev libopencv-contrib-dev
   libtiff-tools python3-tifffile
   python3-psd-tools
 )

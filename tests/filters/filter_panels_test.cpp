@@ -1,0 +1,514 @@
+// The two matte-filter panels over masking documents made from PNG files, with their real
+// worker threads, the test playing the main window (OnConnect, OnDisconnect, the eyedropper's
+// colour). Expected masks come from a fresh worker run with the final values on its own.
+#include "FilterTestSupport.h"
+
+#include "document/Selection.h"
+#include "filters/ChromaKeyUI.h"
+#include "filters/RefineEdgeUI.h"
+#include "filters/Ui_ChromaKeyUIClass.h"
+#include "filters/Ui_RefineEdgeUIClass.h"
+
+#include <QElapsedTimer>
+#include "core/base/Locking.h"
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace FilterTest;
+
+namespace {
+
+bool processUntil(const std::function<bool()>& done, int ms = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A hook that holds the worker until the test lets it go (only its first call).
+struct Gate {
+    std::atomic<bool> reached{false};
+    std::atomic<bool> open{false};
+    std::atomic<int> calls{0};
+    std::function<void()> hook()
+    {
+        return [this] {
+            if (calls++ > 0)
+                return;
+            reached = true;
+            while (!open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+    }
+};
+
+// What the panels share for the protocol tests: the host's calls, one control change per step
+// and the expected mask of the values shown, from a worker of its own.
+struct Driver {
+    virtual ~Driver() = default;
+    virtual void storeStartValues(TempSettings& settings) = 0;
+    virtual void connectTo(TestSupport::Session& s) = 0;
+    virtual void disconnect(bool ok) = 0;
+    virtual void change(int step) = 0;
+    virtual void setHooks(std::function<void()> atStart, std::function<void()> beforeEnd) = 0;
+    virtual bool idle() const = 0;
+    virtual bool requestedEqualsResult() = 0;
+    virtual std::vector<std::uint8_t> expectedMask(TestSupport::Session& s) = 0;
+    virtual QString stepName() const = 0;
+    virtual QPushButton* okButton() const = 0;
+};
+
+struct ChromaDriver : Driver {
+    ChromaKeyUI panel;
+    DS::DataChannel maskAtConnect;
+
+    void storeStartValues(TempSettings& settings) override
+    {
+        settings.store->setValue(QStringLiteral("ChromaKey/ChromaKey1"), QColor(20, 190, 30));
+        settings.store->setValue(QStringLiteral("ChromaKey/Transition"), 55);
+    }
+    void connectTo(TestSupport::Session& s) override { panel.OnConnect(&s.du, nullptr, nullptr); }
+    void disconnect(bool ok) override { panel.OnDisconnect(ok); }
+    void change(int step) override { userSets(panel.form()->vDesaturate, 10 * step); }
+    void setHooks(std::function<void()> atStart, std::function<void()> beforeEnd) override
+    {
+        panel.worker()->atPassStart = std::move(atStart);
+        panel.worker()->beforeEnd = std::move(beforeEnd);
+    }
+    bool idle() const override { return panel.idle(); }
+    bool requestedEqualsResult() override
+    {
+        Tavno::MutexLocker lock(&panel.worker()->paramsLock);
+        return panel.worker()->requestParams == panel.worker()->resultParams;
+    }
+    std::vector<std::uint8_t> expectedMask(TestSupport::Session& s) override
+    {
+        ns_ChromaKey::calcThread t;
+        t.dataUtils = &s.du;
+        t.resultMask = DS::DataChannel(s.ws.GetDocument()->GetSize(), s.foreground().Mask()->type());
+        t.state = 1;
+        panel.fromScreenTo(t.requestParams);
+        t.start();
+        t.waitForEnd();
+        return TestSupport::bytesOf(t.resultMask);
+    }
+    QString stepName() const override { return QStringLiteral("ChromaKey"); }
+    QPushButton* okButton() const override { return panel.form()->btnBox->button(QDialogButtonBox::Ok); }
+};
+
+struct RefineDriver : Driver {
+    RefineEdgeUI panel;
+    DS::DataChannel maskAtConnect;
+
+    void storeStartValues(TempSettings& settings) override
+    {
+        settings.store->setValue(QStringLiteral("RefineEdge/Feather"), 25);
+        settings.store->setValue(QStringLiteral("RefineEdge/Shift"), 30);
+    }
+    void connectTo(TestSupport::Session& s) override
+    {
+        maskAtConnect = *s.foreground().Mask();
+        panel.OnConnect(&s.du, nullptr, nullptr);
+    }
+    void disconnect(bool ok) override { panel.OnDisconnect(ok); }
+    void change(int step) override { userSets(panel.form()->vContrast, 10 * step); }
+    void setHooks(std::function<void()> atStart, std::function<void()> beforeEnd) override
+    {
+        panel.worker()->atPassStart = std::move(atStart);
+        panel.worker()->beforeEnd = std::move(beforeEnd);
+    }
+    bool idle() const override { return panel.idle(); }
+    bool requestedEqualsResult() override
+    {
+        Tavno::MutexLocker lock(&panel.worker()->paramsLock);
+        return panel.worker()->requestParams.sameParameters(panel.worker()->resultParams);
+    }
+    std::vector<std::uint8_t> expectedMask(TestSupport::Session& s) override
+    {
+        ns_RefineEdge::calcThread t;
+        t.srcPlane = *s.ws.RasterLayerPlane(s.du.idForeground);
+        t.srcMask = maskAtConnect;
+        panel.fromScreenTo(t.requestParams);
+        t.start();
+        t.waitForEnd();
+        return TestSupport::bytesOf(t.resultMask);
+    }
+    QString stepName() const override { return QStringLiteral("Refine"); }
+    QPushButton* okButton() const override { return panel.form()->btnBox->button(QDialogButtonBox::Ok); }
+};
+
+struct ProtocolCase {
+    const char* name;
+    bool chroma;
+    DS::ChannelType type;
+};
+
+void PrintTo(const ProtocolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PanelProtocol : public ::testing::TestWithParam<ProtocolCase> {
+protected:
+    void SetUp() override
+    {
+        application();
+        session.reset(new PngSession(150, 120, GetParam().type));
+        paintSoftMask(**session);
+        if (GetParam().chroma)
+            driver.reset(new ChromaDriver);
+        else
+            driver.reset(new RefineDriver);
+        driver->storeStartValues(settings);
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        session.reset();
+    }
+    TestSupport::Session& s() { return **session; }
+    std::vector<std::uint8_t> documentMask() { return TestSupport::bytesOf(*s().foreground().Mask()); }
+
+    TempSettings settings;
+    std::unique_ptr<PngSession> session;
+    std::unique_ptr<Driver> driver;
+};
+
+} // namespace
+
+TEST_P(PanelProtocol, QuickChangesLeadToOneComputationWithTheLastValues)
+{
+    Gate gate;
+    std::atomic<int> results{0};
+    driver->setHooks(gate.hook(), [&] { ++results; });
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
+    for (int step = 1; step <= 3; ++step)
+        driver->change(step);
+    gate.open = true;
+    ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
+    EXPECT_EQ(results.load(), 1);
+    EXPECT_EQ(gate.calls.load(), 2) << "the held pass and one with the last values";
+    EXPECT_TRUE(driver->requestedEqualsResult());
+    EXPECT_EQ(documentMask(), driver->expectedMask(s()));
+    driver->disconnect(true);
+}
+
+TEST_P(PanelProtocol, AChangeAfterTheWorkersLastCheckIsStillComputedAndWritten)
+{
+    Gate gate;
+    driver->setHooks(nullptr, gate.hook());
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
+    driver->change(5);
+    gate.open = true;
+    ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
+    EXPECT_TRUE(driver->requestedEqualsResult());
+    EXPECT_EQ(documentMask(), driver->expectedMask(s()));
+    driver->disconnect(true);
+}
+
+TEST_P(PanelProtocol, OkDuringAPassWaitsWritesAndCommitsOneStep)
+{
+    const std::vector<std::string> before = s().historyTexts();
+    driver->setHooks(nullptr, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    driver->connectTo(s());
+    driver->disconnect(true);
+    EXPECT_FALSE(s().ws.InTransaction());
+    std::vector<std::string> after = s().historyTexts();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back(), driver->stepName().toStdString());
+    EXPECT_EQ(documentMask(), driver->expectedMask(s()));
+}
+
+TEST_P(PanelProtocol, CancelLeavesTheDocumentAsBeforeTheConnection)
+{
+    const TestSupport::DocumentPicture before(s());
+    Gate gate;
+    driver->setHooks(gate.hook(), nullptr);
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
+    driver->change(2);
+    gate.open = true;
+    driver->disconnect(false);
+    EXPECT_FALSE(s().ws.InTransaction());
+    EXPECT_TRUE(TestSupport::DocumentPicture(s()) == before);
+}
+
+TEST_P(PanelProtocol, WithoutADocumentOkIsDisabledAndNoEditOpens)
+{
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    if (GetParam().chroma)
+        static_cast<ChromaDriver&>(*driver).panel.OnConnect(&du, nullptr, nullptr);
+    else
+        static_cast<RefineDriver&>(*driver).panel.OnConnect(&du, nullptr, nullptr);
+    EXPECT_FALSE(driver->okButton()->isEnabled());
+    EXPECT_FALSE(ws.InTransaction());
+    driver->change(4);
+    EXPECT_TRUE(driver->idle());
+    driver->disconnect(true);
+    EXPECT_FALSE(ws.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelProtocol,
+                         ::testing::Values(ProtocolCase{"ChromaEightBit", true, DS::CT_UInt8},
+                                           ProtocolCase{"ChromaFloat", true, DS::CT_Float},
+                                           ProtocolCase{"RefineEightBit", false, DS::CT_UInt8},
+                                           ProtocolCase{"RefineFloat", false, DS::CT_Float}),
+                         [](const ::testing::TestParamInfo<ProtocolCase>& i) { return std::string(i.param.name); });
+
+// ---- chroma key ----
+
+TEST(ChromaPanel, StoredDefaultsStartNothingAndAPickedKeyComputes)
+{
+    application();
+    TempSettings settings;
+    PngSession session(120, 90, DS::CT_UInt8);
+    TestSupport::Session& s = *session;
+    const std::vector<std::uint8_t> before = TestSupport::bytesOf(*s.foreground().Mask());
+    ChromaDriver d;
+    std::atomic<int> starts{0};
+    d.setHooks([&] { ++starts; }, nullptr);
+    d.connectTo(s);
+    processUntil([&] { return d.idle(); });
+    EXPECT_EQ(starts.load(), 0);
+    EXPECT_EQ(TestSupport::bytesOf(*s.foreground().Mask()), before);
+    d.panel.keyButtons[2]->SetButtonColor(QColor(20, 190, 30)); // as the eyedropper sets it
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    EXPECT_EQ(starts.load(), 1);
+    const std::vector<std::uint8_t> mask = TestSupport::bytesOf(*s.foreground().Mask());
+    EXPECT_EQ(mask, d.expectedMask(s));
+    EXPECT_EQ(mask[0], 0);
+    d.disconnect(true);
+    EXPECT_EQ(s.historyTexts().back(), "ChromaKey");
+}
+
+TEST(ChromaPanel, APartlyTransparentSourceGetsItsAlphaTimesTheKeyedAlpha)
+{
+    application();
+    TempSettings settings;
+    settings.store->setValue(QStringLiteral("ChromaKey/ChromaKey0"), QColor(20, 190, 30));
+    PngSession session(120, 100, DS::CT_UInt8, true);
+    TestSupport::Session& s = *session;
+    ChromaDriver d;
+    d.connectTo(s);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    const std::vector<std::uint8_t> keyed = d.expectedMask(s);
+    const std::vector<std::uint8_t> alpha = TestSupport::bytesOf(*s.du.srcPyramid.channelReadOnly(DS::Alpha));
+    const std::vector<std::uint8_t> mask = TestSupport::bytesOf(*s.foreground().Mask());
+    ASSERT_EQ(mask.size(), keyed.size());
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        ASSERT_LE(std::abs(int(mask[i]) - int(std::lround(alpha[i] * keyed[i] / 255.0))), 1) << i;
+    EXPECT_EQ(alpha[0], 128);
+    d.disconnect(false);
+}
+
+TEST(ChromaPanel, BlurAndSmartBlurExcludeEachOtherAndDefaultKeepsTheKeys)
+{
+    application();
+    TempSettings settings;
+    ChromaKeyUI panel;
+    Ui_ChromaKeyUIClass* ui = panel.form();
+    userSets(ui->vSmartBlur, 3);
+    userSets(ui->vBlurRadius, 25);
+    EXPECT_EQ(ui->vSmartBlur->intValue(), 0);
+    EXPECT_EQ(ui->vBlurRadius->intValue(), 25);
+    userSets(ui->vSmartBlur, 2);
+    EXPECT_EQ(ui->vBlurRadius->intValue(), 0);
+    EXPECT_EQ(ui->vSmartBlur->intValue(), 2);
+    panel.keyButtons[1]->SetButtonColor(QColor(1, 2, 3));
+    ui->vDecontame->setIntValue(40);
+    ui->vUseLumen->setChecked(true);
+    ui->btnDefault->click();
+    ns_ChromaKey::sParams p;
+    panel.fromScreenTo(p);
+    ns_ChromaKey::sParams expected;
+    expected.keyColors[1] = QColor(1, 2, 3);
+    EXPECT_TRUE(p == expected);
+    EXPECT_EQ(p.threshold, 2);
+    EXPECT_EQ(p.transition, 20);
+}
+
+TEST(ChromaPanel, ABadSettingsFileOpensWithClampedControls)
+{
+    application();
+    TempSettings settings;
+    settings.store->setValue(QStringLiteral("ChromaKey/ViewMode"), 99);
+    settings.store->setValue(QStringLiteral("ChromaKey/SmartBlur"), 40);
+    settings.store->setValue(QStringLiteral("ChromaKey/Threshold"), QStringLiteral("lots"));
+    settings.store->setValue(QStringLiteral("ChromaKey/Decontame"), -7);
+    settings.store->setValue(QStringLiteral("ChromaKey/ChromaKey0"), QStringLiteral("not a colour"));
+    PngSession session(64, 64, DS::CT_UInt8);
+    ChromaDriver d;
+    d.connectTo(*session);
+    ns_ChromaKey::sParams p;
+    d.panel.fromScreenTo(p);
+    EXPECT_EQ(p.smartBlur, 5);
+    EXPECT_EQ(p.threshold, 2);
+    EXPECT_EQ(p.decontame, 0);
+    EXPECT_EQ(d.panel.currentViewMode(), 6);
+    EXPECT_EQ(d.panel.form()->cbViewMode->currentIndex(), 6);
+    EXPECT_EQ(p.keyColors[0].alpha(), 0);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    d.disconnect(false);
+    // The settings are written at every close, also on Cancel.
+    EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/SmartBlur")).toInt(), 5);
+    EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/ViewMode")).toInt(), 6);
+    EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/Threshold")).toInt(), 2);
+}
+
+// ---- refine edge ----
+
+namespace {
+
+// Makes an active selection of a soft-edged rectangle as one history step.
+void makeSelection(TestSupport::Session& s)
+{
+    s.ws.BeginTransaction(QStringLiteral("Select"), QString(), Doc::bmEdit);
+    Doc::shared_ptr<Doc::Selection> out;
+    DS::DataChannel* raster = s.ws.CreateSelectionRaster(out, true, false);
+    ASSERT_NE(raster, nullptr);
+    const std::uint8_t full = 255, half = 128;
+    raster->fillRect(RectT<int>(30, 20, 100, 80), &half);
+    raster->fillRect(RectT<int>(34, 24, 96, 76), &full);
+    s.ws.InvalidateSelection(s.ws.ActiveSelection(), true);
+    s.ws.Commit();
+}
+
+} // namespace
+
+TEST(RefinePanel, ASelectionIsTheTargetAndDesaturationIsDisabled)
+{
+    application();
+    TempSettings settings;
+    PngSession session(130, 100, DS::CT_UInt8);
+    TestSupport::Session& s = *session;
+    paintSoftMask(s);
+    makeSelection(s);
+    const std::vector<std::uint8_t> mask = TestSupport::bytesOf(*s.foreground().Mask());
+    RefineDriver d;
+    d.connectTo(s);
+    EXPECT_TRUE(d.panel.form()->btnUseSelect->isChecked());
+    EXPECT_TRUE(d.panel.form()->btnUseSelect->isEnabled());
+    EXPECT_FALSE(d.panel.form()->vDesaturate->isEnabled());
+    const unsigned id = s.ws.ActiveSelection();
+    const std::vector<std::uint8_t> selectionBefore =
+        TestSupport::bytesOf(*s.ws.GetDocument()->GetSelection(id, false)->Raster());
+    userSets(d.panel.form()->vShift, 60);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    EXPECT_NE(TestSupport::bytesOf(*s.ws.GetDocument()->GetSelection(id, false)->Raster()), selectionBefore);
+    EXPECT_EQ(TestSupport::bytesOf(*s.foreground().Mask()), mask);
+    d.disconnect(true);
+    EXPECT_EQ(s.historyTexts().back(), "Refine");
+}
+
+TEST(RefinePanel, WithoutASelectionTheMaskIsTheTargetAndSelectionIsDisabled)
+{
+    application();
+    TempSettings settings;
+    PngSession session(100, 80, DS::CT_UInt8);
+    RefineDriver d;
+    d.connectTo(*session);
+    EXPECT_TRUE(d.panel.form()->btnUseMask->isChecked());
+    EXPECT_FALSE(d.panel.form()->btnUseSelect->isEnabled());
+    EXPECT_TRUE(d.panel.form()->vDesaturate->isEnabled());
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    d.disconnect(false);
+}
+
+TEST(RefinePanel, SwitchingFromMaskToSelectionRestoresTheMaskAndTheColours)
+{
+    application();
+    TempSettings settings;
+    PngSession session(130, 100, DS::CT_UInt8);
+    TestSupport::Session& s = *session;
+    paintSoftMask(s);
+    makeSelection(s);
+    const TestSupport::DocumentPicture before(s);
+    RefineDriver d;
+    d.connectTo(s);
+    d.panel.form()->btnUseMask->click();
+    userSets(d.panel.form()->vDesaturate, 70);
+    userSets(d.panel.form()->vContrast, 50);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    const TestSupport::DocumentPicture refined(s);
+    ASSERT_NE(refined.mask, before.mask);
+    ASSERT_NE(refined.colours, before.colours);
+    d.panel.form()->btnUseSelect->click();
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    const TestSupport::DocumentPicture back(s);
+    EXPECT_EQ(back.mask, before.mask);
+    EXPECT_EQ(back.colours, before.colours);
+    d.disconnect(false);
+    EXPECT_TRUE(TestSupport::DocumentPicture(s) == before);
+}
+
+TEST(RefinePanel, FeatherIsStoredInTenthsAndShownAgain)
+{
+    application();
+    TempSettings settings;
+    PngSession session(80, 60, DS::CT_UInt8);
+    {
+        RefineDriver d;
+        d.connectTo(*session);
+        userSets(d.panel.form()->vFeather, 2.5);
+        d.disconnect(true);
+    }
+    EXPECT_EQ(settings.stored(QStringLiteral("RefineEdge/Feather")).toInt(), 25);
+    RefineDriver again;
+    again.connectTo(*session);
+    EXPECT_DOUBLE_EQ(again.panel.form()->vFeather->value(), 2.5);
+    ASSERT_TRUE(processUntil([&] { return again.idle(); }));
+    again.disconnect(false);
+}
+
+TEST(RefinePanel, StoredViewModeSixOpensOnWhiteAndClosingRestoresTheChannels)
+{
+    application();
+    TempSettings settings;
+    settings.store->setValue(QStringLiteral("RefineEdge/ViewMode"), 6);
+    PngSession session(80, 60, DS::CT_UInt8);
+    TestSupport::Session& s = *session;
+    RefineDriver d;
+    d.connectTo(s);
+    EXPECT_EQ(d.panel.form()->cbViewMode->currentIndex(), 6);
+    EXPECT_EQ(int(s.ws.DrawExtraMode_Mask()), 3);
+    EXPECT_TRUE(s.ws.WorkingChannels() == DS::ChannelSet(1, DS::Mask));
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    d.disconnect(true);
+    EXPECT_TRUE(s.ws.WorkingChannels() == s.ws.GetDocument()->GetChannelSet());
+}
+
+TEST(RefinePanel, ABadSettingsFileOpensWithClampedControls)
+{
+    application();
+    TempSettings settings;
+    settings.store->setValue(QStringLiteral("RefineEdge/ViewMode"), 99);
+    settings.store->setValue(QStringLiteral("RefineEdge/Feather"), 5000);
+    settings.store->setValue(QStringLiteral("RefineEdge/Shift"), QStringLiteral("up"));
+    settings.store->setValue(QStringLiteral("RefineEdge/Contrast"), 400);
+    PngSession session(64, 64, DS::CT_UInt8);
+    RefineDriver d;
+    d.connectTo(*session);
+    ns_RefineEdge::sParams p;
+    d.panel.fromScreenTo(p);
+    EXPECT_EQ(p.feather, 1000);
+    EXPECT_EQ(p.shift, 0);
+    EXPECT_EQ(p.contrast, 100);
+    EXPECT_EQ(d.panel.currentViewMode(), 6);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    d.disconnect(false);
+}

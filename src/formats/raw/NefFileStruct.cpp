@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/RawMosaicRows.h"
 #include "processing/SplineFunc.h"
 
 #include <QIODevice>
@@ -26,23 +27,6 @@ bool present(const PDataNode& node)
 PDataNode nodeOf(const PContainerNode& c, const char* name)
 {
     return c.GetDataNode(QByteArray(name));
-}
-
-// The codes of a CFAPattern entry: one byte string (trimmed to its declared length) or one
-// value per code.
-QByteArray patternCodes(const PDataNode& cfa)
-{
-    QByteArray codes;
-    if (cfa->values.size() == 1 && cfa->values[0].type() == QVariant::ByteArray) {
-        codes = cfa.GetByteArrayValue(0);
-        const int declared = cfa.GetAttribute(QByteArrayLiteral("Length")).toInt();
-        if (declared > 0 && declared < codes.size())
-            codes.truncate(declared);
-    } else {
-        for (int i = 0; i < cfa->values.size(); ++i)
-            codes.append(char(cfa.GetIntValue(i)));
-    }
-    return codes;
 }
 
 // The raw directory: the last SubIFD of IFD0 that holds a full-resolution image, no mask.
@@ -123,18 +107,7 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     if (raw.IsEmpty())
         return false;
 
-    if (present(nodeOf(raw, "Orientation")))
-        Orientation = static_cast<unsigned short>(nodeOf(raw, "Orientation").GetUIntValue(0));
-    if (present(nodeOf(raw, "ImageWidth")))
-        RawWidth = nodeOf(raw, "ImageWidth").GetUIntValue(0);
-    if (present(nodeOf(raw, "ImageLength")))
-        RawHeight = nodeOf(raw, "ImageLength").GetUIntValue(0);
-    if (present(nodeOf(raw, "ResolutionUnit")))
-        resolutionUnit = static_cast<unsigned short>(nodeOf(raw, "ResolutionUnit").GetUIntValue(0));
-    if (present(nodeOf(raw, "XResolution")))
-        xResolution = nodeOf(raw, "XResolution").GetDoubleValue(0);
-    if (present(nodeOf(raw, "YResolution")))
-        yResolution = nodeOf(raw, "YResolution").GetDoubleValue(0);
+    ReadRawGeometry(raw);
     const PDataNode strips = nodeOf(raw, "StripOffsets");
     if (present(strips)) {
         StripOffsets.clear();
@@ -156,26 +129,23 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     }
     const PDataNode cfa = nodeOf(raw, "CFAPattern");
     if (present(cfa)) {
-        const QByteArray p = patternCodes(cfa);
+        const QByteArray p = CfaPatternCodes(cfa);
         // An empty value cannot be repeated and counts as absent; cells after the last whole
         // copy stay 0.
-        if (!p.isEmpty()) {
+        if (!FourColors) {
+            if (!p.isEmpty())
+                CFAPattern = RepeatedRgbPattern(p);
+        } else if (!p.isEmpty()) {
             const int n = p.size();
             QByteArray pattern(std::max(16, n), '\0');
             const int reps = pattern.size() / n;
             const auto at = [&p](int i) { return i < p.size() ? int(static_cast<signed char>(p[i])) : 0; };
-            if (!FourColors) {
-                for (int r = 0; r < reps; ++r)
-                    for (int j = 0; j < n; ++j)
-                        pattern[r * n + j] = char(CfaRgb(at(j)));
-            } else {
-                // The two rows of the stored pattern exchanged.
-                for (int g = 0; g < reps && 4 * g + 3 < pattern.size(); ++g) {
-                    pattern[4 * g] = char(CfaGcmy(at(2)));
-                    pattern[4 * g + 1] = char(CfaGcmy(at(3)));
-                    pattern[4 * g + 2] = char(CfaGcmy(at(0)));
-                    pattern[4 * g + 3] = char(CfaGcmy(at(1)));
-                }
+            // The two rows of the stored pattern exchanged.
+            for (int g = 0; g < reps && 4 * g + 3 < pattern.size(); ++g) {
+                pattern[4 * g] = char(CfaGcmy(at(2)));
+                pattern[4 * g + 1] = char(CfaGcmy(at(3)));
+                pattern[4 * g + 2] = char(CfaGcmy(at(0)));
+                pattern[4 * g + 3] = char(CfaGcmy(at(1)));
             }
             CFAPattern = pattern;
         }
@@ -362,6 +332,22 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     return true;
 }
 
+void NefFileStruct::ReadRawGeometry(const PContainerNode& raw)
+{
+    if (present(nodeOf(raw, "Orientation")))
+        Orientation = static_cast<unsigned short>(nodeOf(raw, "Orientation").GetUIntValue(0));
+    if (present(nodeOf(raw, "ImageWidth")))
+        RawWidth = nodeOf(raw, "ImageWidth").GetUIntValue(0);
+    if (present(nodeOf(raw, "ImageLength")))
+        RawHeight = nodeOf(raw, "ImageLength").GetUIntValue(0);
+    if (present(nodeOf(raw, "ResolutionUnit")))
+        resolutionUnit = static_cast<unsigned short>(nodeOf(raw, "ResolutionUnit").GetUIntValue(0));
+    if (present(nodeOf(raw, "XResolution")))
+        xResolution = nodeOf(raw, "XResolution").GetDoubleValue(0);
+    if (present(nodeOf(raw, "YResolution")))
+        yResolution = nodeOf(raw, "YResolution").GetDoubleValue(0);
+}
+
 bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
 {
     PContainerNode root;
@@ -374,18 +360,9 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
             Orientation = static_cast<unsigned short>(nodeOf(ifd0, "Orientation").GetUIntValue(0));
         raw = rawDirectory(ifd0);
     }
-    if (present(nodeOf(raw, "Orientation")))
-        Orientation = static_cast<unsigned short>(nodeOf(raw, "Orientation").GetUIntValue(0));
+    ReadRawGeometry(raw);
     if (present(nodeOf(raw, "ImageWidth")))
-        RawWidth = OutputWidth = nodeOf(raw, "ImageWidth").GetUIntValue(0);
-    if (present(nodeOf(raw, "ImageLength")))
-        RawHeight = nodeOf(raw, "ImageLength").GetUIntValue(0);
-    if (present(nodeOf(raw, "ResolutionUnit")))
-        resolutionUnit = static_cast<unsigned short>(nodeOf(raw, "ResolutionUnit").GetUIntValue(0));
-    if (present(nodeOf(raw, "XResolution")))
-        xResolution = nodeOf(raw, "XResolution").GetDoubleValue(0);
-    if (present(nodeOf(raw, "YResolution")))
-        yResolution = nodeOf(raw, "YResolution").GetDoubleValue(0);
+        OutputWidth = RawWidth;
     const PDataNode rotation = root.FindContainer(QByteArrayLiteral("/TMP/MakerNote/CaptureEditorData"))
                                    .GetDataNode(QByteArrayLiteral("Rotation"));
     if (present(rotation))
@@ -394,12 +371,7 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
     const double height = double(RawHeight) * ratio;
     OutputHeight = height >= 4294967295.0 ? 0u : unsigned(height);
     BitsPerSample = present(nodeOf(raw, "BitsPerSample")) ? nodeOf(raw, "BitsPerSample").GetUIntValue(0) : 12u;
-    const bool turned = Orientation > 4;
-    info.width = turned ? OutputHeight : OutputWidth;
-    info.height = turned ? OutputWidth : OutputHeight;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
-    info.colorSpace = 2;
+    SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
     return OutputWidth != 0 && OutputHeight != 0 && BitsPerSample != 0;
 }
 

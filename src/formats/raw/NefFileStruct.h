@@ -94,6 +94,8 @@ public:
     unsigned short FileByteOrder = 0x4949;
 
 private:
+    // Orientation, stored size and resolution of the raw directory.
+    void ReadRawGeometry(const PContainerNode& raw);
     // The per-model margins, black levels and packing of the model key.
     void ApplyModelCorrections();
     // Throws "Damaged file!" unless the frame can be read as the readers index it.

@@ -12,6 +12,7 @@
 #include "formats/raw/NikonHuffmanCodec.h"
 #include "formats/raw/PackedRawCodecs.h"
 #include "formats/raw/RawMosaicRows.h"
+#include "formats/raw/ScopeExit.h"
 #include "formats/raw/SensorColor.h"
 
 #include <algorithm>
@@ -27,21 +28,6 @@ using namespace Tavno::DataStorage;
 namespace {
 
 constexpr unsigned short kHuffman = 34713;
-
-// Puts the reader's byte order back on every way out.
-class ByteOrderScope {
-public:
-    ByteOrderScope(std::function<void(unsigned short)> set, unsigned short saved) : set_(std::move(set)), saved_(saved)
-    {
-    }
-    ~ByteOrderScope() { set_(saved_); }
-    ByteOrderScope(const ByteOrderScope&) = delete;
-    ByteOrderScope& operator=(const ByteOrderScope&) = delete;
-
-private:
-    std::function<void(unsigned short)> set_;
-    unsigned short saved_;
-};
 
 } // namespace
 
@@ -122,7 +108,8 @@ void NefFileStruct::CheckFrame(unsigned int) const
 void NefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
     CheckFrame(3);
-    ByteOrderScope order([this](unsigned short o) { SetByteOrder(o); }, GetByteOrder());
+    const unsigned short saved = GetByteOrder();
+    ScopeExit restore([this, saved] { SetByteOrder(saved); });
     SetByteOrder(FileByteOrder);
     if (ReadMosaicRows(*this, plane, progress, RawWidth, OutputWidth, OutputHeight, TopBorder, LeftBorder,
                        [this](unsigned short* row, unsigned int count) { return ReadScanline(row, count); }))
@@ -183,7 +170,8 @@ void NefFileStruct::ReadReducedImage(PixelPlane& plane, ProgressData* progress)
     CheckFrame(3);
     if (OutputWidth < 2 || OutputHeight < 2)
         ThrowFormatError("Damaged file!");
-    ByteOrderScope order([this](unsigned short o) { SetByteOrder(o); }, GetByteOrder());
+    const unsigned short saved = GetByteOrder();
+    ScopeExit restore([this, saved] { SetByteOrder(saved); });
     SetByteOrder(FileByteOrder);
     const unsigned int w = OutputWidth / 2, h = OutputHeight / 2;
     PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16, Tavno::Detail::SizeT<int>{int(w), int(h)});

@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/ScopeExit.h"
 
 #include <QBuffer>
 
@@ -68,19 +69,6 @@ const TagName kMakerTags[] = {
 constexpr unsigned int kRotationRecord = 0x76A43207u;
 // Directories a chain may link in all; the walked set already stops cycles.
 constexpr int kMaxDirectories = 256;
-
-// Runs its action on every way out.
-template <class F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : f_(std::move(f)) { }
-    ~ScopeExit() { f_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F f_;
-};
 
 unsigned int word(const QByteArray& b, int at, bool big)
 {

@@ -615,66 +615,13 @@ TEST_F(KdcTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
 TEST_F(KdcTest, raw_data_is_kept_only_with_the_capability_and_metadata)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(32, 16, 13), 32, 16));
-    struct Case {
-        bool capability;
-        bool metadata;
-        bool kept;
-    };
-    for (const Case& c : std::vector<Case>{{true, true, true}, {false, true, false}, {true, false, false}}) {
-        FF::FileFormatKdc format;
-        if (c.capability)
-            format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        if (c.metadata)
-            meta = FF::MetaDataRef(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        if (!c.metadata)
-            continue;
-        const QVariant raw = metaValue(meta, "/TMP/FILTER_Raw", "rawData");
-        EXPECT_EQ(raw.canConvert<DS::PixelPlane>(), c.kept) << c.capability;
-        if (c.kept) {
-            // The float plane before the tone curve.
-            const DS::PixelPlane kept = raw.value<DS::PixelPlane>();
-            EXPECT_EQ(kept.colorChannelType(), DS::CT_Float);
-            EXPECT_EQ(kept.width(), plane.width());
-        }
-    }
+    RawLoadTest::expectRawDataKeptOnlyWithCapability<FF::FileFormatKdc>(file);
 }
 
 TEST_F(KdcTest, cancelling_reports_one_critical_line_and_the_cancel_message)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(32, 64, 14), 32, 64));
-    struct Counting : DS::ProgressData {
-        void incStep() override { DS::ProgressData::incStep(), ++n; }
-        void addStep(int k) override { DS::ProgressData::addStep(k), n += k; }
-        int n = 0;
-    } counting;
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(FF::FileFormatKdc().LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
-    }
-    ASSERT_GT(counting.n, 10);
-    // During the read, and at the last step after the demosaic.
-    for (int steps : {3, counting.n}) {
-        FF::FileFormatKdc format;
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        RawTest::CancelAfter cancel(steps);
-        RasterTest::MessageCapture capture;
-        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-        ASSERT_EQ(capture.critical.size(), 1) << steps;
-        EXPECT_EQ(capture.critical.first().trimmed(),
-                  QStringLiteral("FileFormatKdc::LoadPlane() : exception caught Canceled by user"));
-    }
+    RawLoadTest::expectCancelReportsOnce<FF::FileFormatKdc>(file, "FileFormatKdc");
 }
 
 TEST_F(KdcTest, developed_planes_are_the_same_on_one_and_many_threads)

@@ -71,16 +71,7 @@ void NefFileStruct::SetCodec()
 
 bool NefFileStruct::ReadScanline(unsigned short* row, unsigned int count)
 {
-    if (RowsInStrip == RowsPerStrip) {
-        RowsInStrip = 0;
-        // A strip past the list ends the read like a failed seek.
-        if (StripIndex >= StripOffsets.size() || !Seek(StripOffsets[StripIndex]))
-            return false;
-        ++StripIndex;
-    }
-    const int got = ReadDecoded(row, count);
-    ++RowsInStrip;
-    return got >= 0 && unsigned(got) == count;
+    return ReadStripRow(*this, StripOffsets, RowsPerStrip, RowsInStrip, StripIndex, row, count);
 }
 
 void NefFileStruct::CheckFrame(unsigned int) const

@@ -556,60 +556,7 @@ TEST_F(KdcTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
 {
     const unsigned w = 32, h = 16;
     const QByteArray file = buildKdc(plainFile(frameSamples(w, h, 12), w, h, 0, 6));
-    FF::FileFormatKdc format;
-    {
-        Device d(file);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadMetaInfo(&d.buffer, meta));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("KDC"));
-        for (const char* absent : {"ToneCurve", "ColorMatrix1", "ColorMatrix2", "CameraToPCS"})
-            EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", absent).isValid()) << absent;
-        EXPECT_EQ(metaValue(meta, "/STD", "ResolutionUnit").userType(), int(QMetaType::UInt));
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
-        EXPECT_EQ(plane.width(), int(w));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), h);
-        for (const char* present : {"ToneCurve", "ColorMatrix1", "CameraToPCS", "Temperature1"})
-            EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", present).isValid()) << present;
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        EXPECT_EQ(plane.width(), int(h));
-        EXPECT_EQ(plane.height(), int(w));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        const std::vector<unsigned short> alpha =
-            RawTest::read<unsigned short>(plane, DS::ChannelSet(1, DS::Alpha), DS::CT_UInt16);
-        for (unsigned short a : alpha)
-            ASSERT_EQ(a, 65535);
-    }
-    {
-        // Without a metadata object nothing is read and the last error stays.
-        Device d(file);
-        FF::MetaDataRef none;
-        format.lastError = QStringLiteral("earlier");
-        EXPECT_FALSE(format.LoadMetaInfo(&d.buffer, none));
-        EXPECT_EQ(format.lastError, QStringLiteral("earlier"));
-    }
-    FF::ImageInfoStruct info;
-    Device d(file);
-    ASSERT_TRUE(format.GetImageInfo(&d.buffer, info));
-    EXPECT_EQ(info.width, h);
-    EXPECT_EQ(info.height, w);
-    EXPECT_EQ(info.bitsPerSample, 12u);
-    EXPECT_EQ(info.colorSpace, 2u);
+    RawLoadTest::expectOrientationSixAcrossLoads<FF::FileFormatKdc>(file, w, h, "KDC", int(QMetaType::UInt), 12);
 }
 
 TEST_F(KdcTest, raw_data_is_kept_only_with_the_capability_and_metadata)

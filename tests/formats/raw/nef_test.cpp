@@ -874,51 +874,7 @@ TEST_F(NefTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
 {
     const unsigned w = 32, h = 16;
     const QByteArray file = buildNef(plainFile(frameSamples(w, h, 16), w, h, 0, 6));
-    FF::FileFormatNef format;
-    {
-        Device d(file);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadMetaInfo(&d.buffer, meta));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("NEF"));
-        for (const char* absent : {"ToneCurve", "ColorMatrix1", "ColorMatrix2", "CameraToPCS"})
-            EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", absent).isValid()) << absent;
-        EXPECT_EQ(metaValue(meta, "/STD", "ResolutionUnit").userType(), int(QMetaType::Int));
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
-        EXPECT_EQ(plane.width(), int(w));
-        EXPECT_EQ(plane.colorChannelType(), DS::CT_Float);
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), h);
-        for (const char* present : {"ToneCurve", "ColorMatrix1", "CameraToPCS", "Temperature1", "TintAuto"})
-            EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", present).isValid()) << present;
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        EXPECT_EQ(plane.width(), int(h));
-        EXPECT_EQ(plane.height(), int(w));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        for (unsigned short a : RawTest::read<unsigned short>(plane, DS::ChannelSet(1, DS::Alpha), DS::CT_UInt16))
-            ASSERT_EQ(a, 65535);
-    }
-    FF::ImageInfoStruct info;
-    Device d(file);
-    ASSERT_TRUE(format.GetImageInfo(&d.buffer, info));
-    EXPECT_EQ(info.width, h);
-    EXPECT_EQ(info.height, w);
-    EXPECT_EQ(info.samplesPerPixel, 1u);
-    EXPECT_EQ(info.colorSpace, 2u);
+    RawLoadTest::expectOrientationSixAcrossLoads<FF::FileFormatNef>(file, w, h, "NEF", int(QMetaType::Int), 12);
 }
 
 TEST_F(NefTest, undeveloped_mosaic_is_the_linearised_generated_frame)

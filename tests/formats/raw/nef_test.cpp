@@ -807,6 +807,37 @@ TEST_F(NefTest, previews_use_an_embedded_image_that_reaches_the_size_else_a_half
     }
 }
 
+TEST_F(NefTest, maker_note_preview_serves_thumbnails_but_is_not_listed_by_the_facts_walk)
+{
+    const unsigned w = 40, h = 24;
+    const QByteArray jpeg = JpegTest::cjpeg(JpegTest::photo(320, 200, 3, 5));
+    ASSERT_FALSE(jpeg.isEmpty()) << "cjpeg gave nothing";
+    NefLayout l = plainFile(frameSamples(w, h, 23), w, h);
+    // Entry 0x0011: a directory (offsets from the note's base) naming the JPEG.
+    l.note.push_back([jpeg](TagsTest::TiffBytes& n) {
+        const std::uint32_t at = n.block(jpeg);
+        const std::uint32_t dir = n.dir({n.longs(0x00FE, {1}), n.longs(0x0201, {at}),
+                                         n.longs(0x0202, {std::uint32_t(jpeg.size())})});
+        return n.longs(0x0011, {dir}, 13);
+    });
+    const QByteArray file = buildNef(l);
+    Read r = readMeta(file);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.root.FindContainer("/TMP/MakerNote/PreviewImage").IsEmpty());
+    FF::FileFormatNef format;
+    {
+        Device d(file);
+        for (const auto& size : format.GetThumbnailSizes(&d.buffer))
+            EXPECT_FALSE(size.width == 320 && size.height == 200);
+    }
+    Device d(file);
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&d.buffer, image, 160, nullptr)) << format.lastError.toStdString();
+    // The JPEG (320 x 200 scaled to 160 on its longer side), not the 20 x 12 half development.
+    EXPECT_EQ(image.width(), 160);
+    EXPECT_EQ(image.height(), 100);
+}
+
 TEST_F(NefTest, matrices_follow_the_model_key_and_the_analog_balance)
 {
     const Samples s = frameSamples(16, 8, 15);

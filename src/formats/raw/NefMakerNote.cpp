@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -219,7 +220,9 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                         if (!bytes)
                             continue;
                         const QByteArray data = first.toByteArray();
-                        const int n = data.size() / 2;
+                        // A table held in the entry's own field is padded to four bytes.
+                        const unsigned int length = node.GetAttribute(QByteArrayLiteral("Length")).toUInt();
+                        const int n = int(std::min<unsigned int>(unsigned(data.size()), length) / 2);
                         if (n == 0)
                             continue;
                         node->values.clear();

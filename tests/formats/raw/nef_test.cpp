@@ -314,12 +314,14 @@ TEST_F(NefTest, orientation_black_levels_curves_and_model_rules_follow_the_state
         std::function<void(NefLayout&)> change;
         std::function<void(const FF::NefFileStruct&)> check;
     };
-    auto rotation = [](std::uint16_t degrees) {
-        // One capture-editor record of the rotation after a header of 22 bytes.
+    // A capture-editor block: a header of 22 bytes, a record of another id and the rotation
+    // record; the first record's size may be forged.
+    auto rotation = [](std::uint16_t degrees, std::uint32_t otherSize = 8) {
         QByteArray block(22, '\0');
         QByteArray other(18 + 8, '\0');
         other[0] = 0x11;
-        other[18] = 8;
+        for (int b = 0; b < 4; ++b)
+            other[18 + b] = char((otherSize >> (8 * b)) & 0xFF);
         block += other;
         QByteArray rec(18 + 6, '\0');
         const std::uint32_t id = 0x76A43207u, size = 6;
@@ -354,6 +356,12 @@ TEST_F(NefTest, orientation_black_levels_curves_and_model_rules_follow_the_state
              l.note.push_back(rotation(270));
          },
          [](const FF::NefFileStruct& f) { EXPECT_EQ(f.Orientation, 8); }},
+        {"a record under its own header ends the records",
+         [&](NefLayout& l) { l.note.push_back(rotation(90, 2)); },
+         [](const FF::NefFileStruct& f) { EXPECT_EQ(f.Orientation, 1); }},
+        {"a record past the block ends the records",
+         [&](NefLayout& l) { l.note.push_back(rotation(90, 4000)); },
+         [](const FF::NefFileStruct& f) { EXPECT_EQ(f.Orientation, 1); }},
         {"three black levels",
          [](NefLayout& l) { l.note.push_back(noteShorts(0x003D, {600, 601, 602})); },
          [](const FF::NefFileStruct& f) { EXPECT_EQ(f.BlackLevel, (std::vector<unsigned short>{600, 601, 602})); }},

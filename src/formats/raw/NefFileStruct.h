@@ -99,7 +99,7 @@ private:
     // The per-model margins, black levels and packing of the model key.
     void ApplyModelCorrections();
     // Throws "Damaged file!" unless the frame can be read as the readers index it.
-    void CheckFrame(unsigned int colours) const;
+    void CheckFrame() const;
     void ReadInterlaced(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress, bool gcmy,
                         bool reduced);
     void FinishLevels(bool gcmy);

@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
-#include <utility>
 #include <vector>
 
 namespace Tavno::Document::FileFormat {
@@ -74,7 +72,7 @@ bool NefFileStruct::ReadScanline(unsigned short* row, unsigned int count)
     return ReadStripRow(*this, StripOffsets, RowsPerStrip, RowsInStrip, StripIndex, row, count);
 }
 
-void NefFileStruct::CheckFrame(unsigned int) const
+void NefFileStruct::CheckFrame() const
 {
     // The least the codec can store a sample in: a forged size whose data could not fill a
     // quarter of the frame is refused before the plane is made.
@@ -98,7 +96,7 @@ void NefFileStruct::CheckFrame(unsigned int) const
 
 void NefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
-    CheckFrame(3);
+    CheckFrame();
     const unsigned short saved = GetByteOrder();
     ScopeExit restore([this, saved] { SetByteOrder(saved); });
     SetByteOrder(FileByteOrder);
@@ -142,7 +140,6 @@ namespace {
 // One output row being built: each sample into the channel of its colour, counted.
 struct RowBuilder {
     bool gcmy;
-    unsigned int channels;
     std::vector<std::vector<unsigned int>>& histograms;
 
     void place(unsigned short* pixel, unsigned int colour, unsigned short v) const
@@ -158,7 +155,7 @@ struct RowBuilder {
 
 void NefFileStruct::ReadReducedImage(PixelPlane& plane, ProgressData* progress)
 {
-    CheckFrame(3);
+    CheckFrame();
     if (OutputWidth < 2 || OutputHeight < 2)
         ThrowFormatError("Damaged file!");
     const unsigned short saved = GetByteOrder();
@@ -170,7 +167,7 @@ void NefFileStruct::ReadReducedImage(PixelPlane& plane, ProgressData* progress)
     const PixelFormat format(ChannelSet(3, Red, Green, Blue), CT_UInt16);
     const SensorColor color(CFAPattern);
     Histograms.assign(3, std::vector<unsigned int>(65536, 0u));
-    const RowBuilder builder{false, 3, Histograms};
+    const RowBuilder builder{false, Histograms};
     ProgressHelper steps(progress, int(h));
     std::vector<unsigned short> row(RawWidth);
     std::vector<unsigned short> pixels(std::size_t(w) * 3);
@@ -203,7 +200,7 @@ void NefFileStruct::ReadReducedImage(PixelPlane& plane, ProgressData* progress)
 void NefFileStruct::ReadInterlaced(PixelPlane& plane, ProgressData* progress, bool gcmy, bool reduced)
 {
     const unsigned int nc = gcmy ? 4 : 3;
-    CheckFrame(nc);
+    CheckFrame();
     if (reduced && (OutputWidth < 2 || OutputHeight < 2))
         ThrowFormatError("Damaged file!");
     const unsigned int w = reduced ? OutputWidth / 2 : OutputWidth;
@@ -216,7 +213,7 @@ void NefFileStruct::ReadInterlaced(PixelPlane& plane, ProgressData* progress, bo
                              CT_UInt16);
     const SensorColor color(CFAPattern);
     Histograms.assign(nc, std::vector<unsigned int>(65536, 0u));
-    const RowBuilder builder{gcmy, nc, Histograms};
+    const RowBuilder builder{gcmy, Histograms};
     ProgressHelper steps(progress, int(OutputHeight));
     std::vector<unsigned short> row(RawWidth);
     std::vector<unsigned short> pixels(std::size_t(w) * nc);

@@ -136,27 +136,11 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
         }
         const PDataNode cfa = node(sub, "CFAPattern");
         if (present(cfa)) {
-            QByteArray codes;
-            if (cfa->values.size() == 1 && cfa->values[0].type() == QVariant::ByteArray) {
-                codes = cfa.GetByteArrayValue(0);
-                const int declared = cfa.GetAttribute(QByteArrayLiteral("Length")).toInt();
-                if (declared > 0 && declared < codes.size())
-                    codes.truncate(declared);
-            } else {
-                for (int i = 0; i < cfa->values.size(); ++i)
-                    codes.append(char(cfa.GetIntValue(i)));
-            }
             // An empty value cannot be repeated: it is ignored. Cells after the last whole copy
             // stay 0.
-            if (!codes.isEmpty()) {
-                const int total = std::max(16, int(codes.size()));
-                QByteArray pattern(total, '\0');
-                const int copies = total / int(codes.size());
-                for (int k = 0; k < copies; ++k)
-                    for (int i = 0; i < codes.size(); ++i)
-                        pattern[k * codes.size() + i] = char(CfaRgb(static_cast<unsigned char>(codes[i])));
+            const QByteArray pattern = RepeatedRgbPattern(CfaPatternCodes(cfa));
+            if (!pattern.isEmpty())
                 CFAPattern = pattern;
-            }
         }
         const PDataNode curve = node(sub, "SonyCurve");
         if (present(curve) && curve->values.size() > 3) {

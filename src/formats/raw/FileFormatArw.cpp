@@ -13,6 +13,7 @@
 #include "formats/raw/FileFormatRw2.h"
 #include "formats/raw/FileFormatSrw.h"
 #include "formats/raw/FileFormatOrf.h"
+#include "formats/raw/FileFormatNef.h"
 #include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
@@ -90,6 +91,7 @@ void RegisterRawFormats()
     SetFormatCreator(eFileRw2, []() -> FileFormatBase* { return new FileFormatRw2; });
     SetFormatCreator(eFileSRW, []() -> FileFormatBase* { return new FileFormatSRW; });
     SetFormatCreator(eFileOrf, []() -> FileFormatBase* { return new FileFormatOrf; });
+    SetFormatCreator(eFileNef, []() -> FileFormatBase* { return new FileFormatNef; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -122,6 +122,8 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             return false;
         }
         reader->SetCodec();
+        if (!reader->HasImageData())
+            return false;
         {
             ProgressStage stage(progress);
             stage.share(reader->ReadShare());
@@ -172,7 +174,8 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             }
             if (metaData)
                 NodeContainerToMetaData(metaData, root);
-            CheckMonotone(plane);
+            if (reader->CollapseUniformTiles())
+                CheckMonotone(plane);
         }
         return true;
     });
@@ -246,6 +249,8 @@ bool FileFormatRaw::LoadRawData(QIODevice* dev, PixelPlane& plane, ProfileRef&, 
             return false;
         }
         reader->SetCodec();
+        if (!reader->HasImageData())
+            return false;
         reader->ReadImage(plane, progress);
         sensor.BuildLinearizationTable();
         sensor.Linearize(plane, progress);

@@ -41,6 +41,10 @@ public:
     // reads still needs demosaicing (a reader may deliver full colour).
     virtual double ReadShare() const { return 0.44; }
     virtual bool NeedsDeMosaic() const { return true; }
+    // Whether the file holds an image to read at all; without one the loads end quietly.
+    virtual bool HasImageData() const { return true; }
+    // Whether the developed plane's uniform tiles are collapsed at the end of the load.
+    virtual bool CollapseUniformTiles() const { return true; }
 };
 
 // What one RAW format adds to the shared sequence.

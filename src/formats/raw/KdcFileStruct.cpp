@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/ScopeExit.h"
 
 #include <QIODevice>
 
@@ -23,40 +24,10 @@ PDataNode nodeOf(const PContainerNode& c, const char* name)
     return c.GetDataNode(QByteArray(name));
 }
 
-// The codes of a CFAPattern entry: one byte string (trimmed to its declared length) or one
-// value per code.
-QByteArray patternCodes(const PDataNode& cfa)
-{
-    QByteArray codes;
-    if (cfa->values.size() == 1 && cfa->values[0].type() == QVariant::ByteArray) {
-        codes = cfa.GetByteArrayValue(0);
-        const int declared = cfa.GetAttribute(QByteArrayLiteral("Length")).toInt();
-        if (declared > 0 && declared < codes.size())
-            codes.truncate(declared);
-    } else {
-        for (int i = 0; i < cfa->values.size(); ++i)
-            codes.append(char(cfa.GetIntValue(i)));
-    }
-    return codes;
-}
-
 QByteArray unknownName(unsigned int id)
 {
     return "Unknown (" + QByteArray::number(id) + ")";
 }
-
-// Runs its action on every way out.
-template <class F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : f_(std::move(f)) { }
-    ~ScopeExit() { f_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F f_;
-};
 
 } // namespace
 
@@ -145,18 +116,10 @@ bool KdcFileStruct::ReadMetaData(PContainerNode root)
             StripOffsets.push_back(nodeOf(raw, "ImageOffset").GetUIntValue(16) + 64u);
         const PDataNode cfa = nodeOf(raw, "CFAPattern");
         if (present(cfa)) {
-            const QByteArray codes = patternCodes(cfa);
-            // An empty value cannot be repeated and counts as absent; cells after the last
-            // whole copy stay 0.
-            if (!codes.isEmpty()) {
-                const int total = std::max(16, int(codes.size()));
-                QByteArray pattern(total, '\0');
-                const int copies = total / int(codes.size());
-                for (int k = 0; k < copies; ++k)
-                    for (int i = 0; i < codes.size(); ++i)
-                        pattern[k * codes.size() + i] = char(CfaRgb(static_cast<unsigned char>(codes[i])));
+            // An empty value cannot be repeated and counts as absent.
+            const QByteArray pattern = RepeatedRgbPattern(CfaPatternCodes(cfa));
+            if (!pattern.isEmpty())
                 CFAPattern = pattern;
-            }
         }
     }
 

@@ -49,16 +49,7 @@ void KdcFileStruct::SetCodec()
 
 bool KdcFileStruct::ReadScanline(unsigned short* row, unsigned int count)
 {
-    if (RowsInStrip == RowsPerStrip) {
-        RowsInStrip = 0;
-        // A strip past the list ends the read like a failed seek.
-        if (StripIndex >= StripOffsets.size() || !Seek(StripOffsets[StripIndex]))
-            return false;
-        ++StripIndex;
-    }
-    const int got = ReadDecoded(row, count);
-    ++RowsInStrip;
-    return got >= 0 && unsigned(got) == count;
+    return ReadStripRow(*this, StripOffsets, RowsPerStrip, RowsInStrip, StripIndex, row, count);
 }
 
 void KdcFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)

@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat {
 
 PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name)
@@ -37,6 +39,34 @@ void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor)
         sensor.ApertureValue = float(entry("MaxApertureValue").GetDoubleValue(0));
     if (!entry("ApertureValue").IsEmpty())
         sensor.ApertureValue = float(entry("ApertureValue").GetDoubleValue(0));
+}
+
+QByteArray CfaPatternCodes(const PDataNode& cfa)
+{
+    QByteArray codes;
+    if (cfa->values.size() == 1 && cfa->values[0].type() == QVariant::ByteArray) {
+        codes = cfa.GetByteArrayValue(0);
+        const int declared = cfa.GetAttribute(QByteArrayLiteral("Length")).toInt();
+        if (declared > 0 && declared < codes.size())
+            codes.truncate(declared);
+    } else {
+        for (int i = 0; i < cfa->values.size(); ++i)
+            codes.append(char(cfa.GetIntValue(i)));
+    }
+    return codes;
+}
+
+QByteArray RepeatedRgbPattern(const QByteArray& codes)
+{
+    if (codes.isEmpty())
+        return QByteArray();
+    const int total = std::max(16, int(codes.size()));
+    QByteArray pattern(total, '\0');
+    const int copies = total / int(codes.size());
+    for (int k = 0; k < copies; ++k)
+        for (int i = 0; i < codes.size(); ++i)
+            pattern[k * codes.size() + i] = char(CameraSensor::CfaRgb(static_cast<unsigned char>(codes[i])));
+    return pattern;
 }
 
 unsigned int Latin1Crc32(const QString& text)

@@ -10,6 +10,7 @@ namespace Tavno::Document::FileFormat {
 class CameraSensor;
 class TagsFileStruct;
 class PContainerNode;
+class PDataNode;
 
 // The named sub-container of parent, added when it is missing.
 PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name);
@@ -18,6 +19,15 @@ PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name);
 // the aperture (the largest one, then the one used over it). Missing entries leave the
 // sensor's values.
 void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor);
+
+// The colour codes of a CFAPattern entry: one byte string (cut to its declared length) or one
+// value per code.
+QByteArray CfaPatternCodes(const PDataNode& cfa);
+
+// The codes as red, green and blue channel indices repeated by whole copies over at least 16
+// cells; cells after the last whole copy stay 0. Empty codes give an empty pattern (they cannot
+// be repeated and count as absent).
+QByteArray RepeatedRgbPattern(const QByteArray& codes);
 
 // The CRC-32 of text in Latin-1 (a model's key into per-model tables).
 unsigned int Latin1Crc32(const QString& text);

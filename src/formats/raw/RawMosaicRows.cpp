@@ -5,6 +5,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "formats/BaseReadWrite.h"
 #include "formats/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"
@@ -17,6 +18,20 @@
 namespace Tavno::Document::FileFormat {
 
 using namespace Tavno::DataStorage;
+
+bool ReadStripRow(BaseReadWrite& stream, const std::vector<unsigned int>& offsets, unsigned int rowsPerStrip,
+                  unsigned int& rowsInStrip, unsigned int& stripIndex, unsigned short* row, unsigned int count)
+{
+    if (rowsInStrip == rowsPerStrip) {
+        rowsInStrip = 0;
+        if (stripIndex >= offsets.size() || !stream.Seek(offsets[stripIndex]))
+            return false;
+        ++stripIndex;
+    }
+    const int got = stream.ReadDecoded(row, count);
+    ++rowsInStrip;
+    return got >= 0 && unsigned(got) == count;
+}
 
 bool ReadMosaicRows(CameraSensor& sensor, PixelPlane& plane, ProgressData* progress, unsigned int rawWidth,
                     unsigned int width, unsigned int height, unsigned int topBorder, unsigned int leftBorder,

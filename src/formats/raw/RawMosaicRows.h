@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace Tavno::DataStorage {
 class PixelPlane;
@@ -9,8 +10,15 @@ class ProgressData;
 
 namespace Tavno::Document::FileFormat {
 
+class BaseReadWrite;
 class CameraSensor;
 struct ImageInfoStruct;
+
+// The next stored row of count samples through a strip list: when rowsInStrip reaches
+// rowsPerStrip the stream seeks to the strip at stripIndex, and both move on. A strip past the
+// list or a failed seek ends the data. True when the codec delivered the whole row.
+bool ReadStripRow(BaseReadWrite& stream, const std::vector<unsigned int>& offsets, unsigned int rowsPerStrip,
+                  unsigned int& rowsInStrip, unsigned int& stripIndex, unsigned short* row, unsigned int count);
 
 // The window of a bordered mosaic read row by row into a fresh 16-bit RGB plane of
 // width x height: each pixel's sample goes to the channel of its colour (sensor.CFAPattern),

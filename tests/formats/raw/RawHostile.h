@@ -25,6 +25,13 @@ namespace RawHostile {
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 
+// Whether a load of these bytes may end without naming a reason (a format whose files can
+// hold no image at all says so by specialising this).
+template <class Format>
+struct QuietRefusal {
+    static bool allowed(const QByteArray&) { return false; }
+};
+
 // Runs every entry point of a fresh Format; the largest heap request they made.
 template <class Format>
 std::size_t exercise(const QByteArray& bytes, unsigned int thumbnailSize = 160)
@@ -41,7 +48,7 @@ std::size_t exercise(const QByteArray& bytes, unsigned int thumbnailSize = 160)
         QImage thumb;
         // A refusal always names its reason.
         if (!format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr))
-            EXPECT_FALSE(format.lastError.isEmpty());
+            EXPECT_TRUE(!format.lastError.isEmpty() || QuietRefusal<Format>::allowed(bytes));
     }
     {
         QByteArray data = bytes;

@@ -4,6 +4,7 @@
 // of one format's file structure, and the outside oracles (exiftool, Python's zlib).
 
 #include "../JpegTestSupport.h"
+#include "../RasterTestSupport.h"
 #include "DevelopmentTestSupport.h"
 #include "RawTestSupport.h"
 
@@ -96,6 +97,139 @@ inline std::vector<unsigned> window(const RawTest::Samples& s, unsigned w, unsig
         for (unsigned x = 0; x < vw; ++x)
             out.push_back(s[std::size_t(top + y) * w + left + x]);
     return out;
+}
+
+// Cancelling Format's full load while it reads (after 3 steps) and at its last step after the
+// demosaic: false, "Canceled by user" and one critical line "<logName>::LoadPlane() : exception
+// caught Canceled by user". The file must take more than 10 steps.
+template <class Format>
+void expectCancelReportsOnce(const QByteArray& file, const char* logName)
+{
+    struct Counting : DS::ProgressData {
+        void incStep() override { DS::ProgressData::incStep(), ++n; }
+        void addStep(int k) override { DS::ProgressData::addStep(k), n += k; }
+        int n = 0;
+    } counting;
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(Format().LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
+    }
+    ASSERT_GT(counting.n, 10);
+    for (int steps : {3, counting.n}) {
+        Format format;
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        RawTest::CancelAfter cancel(steps);
+        RasterTest::MessageCapture capture;
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
+        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
+        ASSERT_EQ(capture.critical.size(), 1) << steps;
+        EXPECT_EQ(capture.critical.first().trimmed(),
+                  QString::fromLatin1(logName) + QStringLiteral("::LoadPlane() : exception caught Canceled by user"));
+    }
+}
+
+inline QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name);
+
+// A w x h file of orientation 6 through every read of Format: the metadata and developed sizes
+// turned, the undeveloped ones not; "/TMP/FileHints" names the format; the metadata-only load
+// writes no development matrices or curve, the raw-data load does; "ResolutionUnit" of the
+// given type; alpha opaque; a metadata-only load without metadata keeps the last error.
+template <class Format>
+void expectOrientationSixAcrossLoads(const QByteArray& file, unsigned w, unsigned h, const char* hint,
+                                     int resolutionUnitType, unsigned bitsPerSample)
+{
+    Format format;
+    {
+        Device d(file);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadMetaInfo(&d.buffer, meta));
+        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
+        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
+        EXPECT_EQ(metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QString::fromLatin1(hint));
+        for (const char* absent : {"ToneCurve", "ColorMatrix1", "ColorMatrix2", "CameraToPCS"})
+            EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", absent).isValid()) << absent;
+        EXPECT_EQ(metaValue(meta, "/STD", "ResolutionUnit").userType(), resolutionUnitType);
+    }
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+        EXPECT_EQ(plane.width(), int(w));
+        EXPECT_EQ(plane.colorChannelType(), DS::CT_Float);
+        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), w);
+        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), h);
+        for (const char* present : {"ToneCurve", "ColorMatrix1", "CameraToPCS", "Temperature1", "TintAuto"})
+            EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", present).isValid()) << present;
+    }
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(plane.width(), int(h));
+        EXPECT_EQ(plane.height(), int(w));
+        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
+        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
+        for (unsigned short a : RawTest::read<unsigned short>(plane, DS::ChannelSet(1, DS::Alpha), DS::CT_UInt16))
+            ASSERT_EQ(a, 65535);
+    }
+    {
+        Device d(file);
+        FF::MetaDataRef none;
+        format.lastError = QStringLiteral("earlier");
+        EXPECT_FALSE(format.LoadMetaInfo(&d.buffer, none));
+        EXPECT_EQ(format.lastError, QStringLiteral("earlier"));
+    }
+    FF::ImageInfoStruct info;
+    Device d(file);
+    ASSERT_TRUE(format.GetImageInfo(&d.buffer, info));
+    EXPECT_EQ(info.width, h);
+    EXPECT_EQ(info.height, w);
+    EXPECT_EQ(info.bitsPerSample, bitsPerSample);
+    EXPECT_EQ(info.samplesPerPixel, 1u);
+    EXPECT_EQ(info.colorSpace, 2u);
+}
+
+// "rawData" is kept only with the capability of value 1 and a metadata object: then it is the
+// float plane before the tone curve, of the developed size.
+template <class Format>
+void expectRawDataKeptOnlyWithCapability(const QByteArray& file)
+{
+    struct Case {
+        bool capability;
+        bool metadata;
+        bool kept;
+    };
+    for (const Case& c : std::vector<Case>{{true, true, true}, {false, true, false}, {true, false, false}}) {
+        Format format;
+        if (c.capability)
+            format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        if (c.metadata)
+            meta = FF::MetaDataRef(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        if (!c.metadata)
+            continue;
+        const QVariant raw = metaValue(meta, "/TMP/FILTER_Raw", "rawData");
+        EXPECT_EQ(raw.canConvert<DS::PixelPlane>(), c.kept) << c.capability;
+        if (c.kept) {
+            const DS::PixelPlane kept = raw.value<DS::PixelPlane>();
+            EXPECT_EQ(kept.colorChannelType(), DS::CT_Float);
+            EXPECT_EQ(kept.width(), plane.width());
+        }
+    }
 }
 
 inline QVariant metaValue(const FF::MetaDataRef& meta, const char* section, const char* name)

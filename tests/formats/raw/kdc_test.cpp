@@ -556,125 +556,19 @@ TEST_F(KdcTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
 {
     const unsigned w = 32, h = 16;
     const QByteArray file = buildKdc(plainFile(frameSamples(w, h, 12), w, h, 0, 6));
-    FF::FileFormatKdc format;
-    {
-        Device d(file);
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadMetaInfo(&d.buffer, meta));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("KDC"));
-        for (const char* absent : {"ToneCurve", "ColorMatrix1", "ColorMatrix2", "CameraToPCS"})
-            EXPECT_FALSE(metaValue(meta, "/TMP/FILTER_Raw", absent).isValid()) << absent;
-        EXPECT_EQ(metaValue(meta, "/STD", "ResolutionUnit").userType(), int(QMetaType::UInt));
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
-        EXPECT_EQ(plane.width(), int(w));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), w);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), h);
-        for (const char* present : {"ToneCurve", "ColorMatrix1", "CameraToPCS", "Temperature1"})
-            EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", present).isValid()) << present;
-    }
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        EXPECT_EQ(plane.width(), int(h));
-        EXPECT_EQ(plane.height(), int(w));
-        EXPECT_EQ(metaValue(meta, "/STD", "Width").toUInt(), h);
-        EXPECT_EQ(metaValue(meta, "/STD", "Height").toUInt(), w);
-        const std::vector<unsigned short> alpha =
-            RawTest::read<unsigned short>(plane, DS::ChannelSet(1, DS::Alpha), DS::CT_UInt16);
-        for (unsigned short a : alpha)
-            ASSERT_EQ(a, 65535);
-    }
-    {
-        // Without a metadata object nothing is read and the last error stays.
-        Device d(file);
-        FF::MetaDataRef none;
-        format.lastError = QStringLiteral("earlier");
-        EXPECT_FALSE(format.LoadMetaInfo(&d.buffer, none));
-        EXPECT_EQ(format.lastError, QStringLiteral("earlier"));
-    }
-    FF::ImageInfoStruct info;
-    Device d(file);
-    ASSERT_TRUE(format.GetImageInfo(&d.buffer, info));
-    EXPECT_EQ(info.width, h);
-    EXPECT_EQ(info.height, w);
-    EXPECT_EQ(info.bitsPerSample, 12u);
-    EXPECT_EQ(info.colorSpace, 2u);
+    RawLoadTest::expectOrientationSixAcrossLoads<FF::FileFormatKdc>(file, w, h, "KDC", int(QMetaType::UInt), 12);
 }
 
 TEST_F(KdcTest, raw_data_is_kept_only_with_the_capability_and_metadata)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(32, 16, 13), 32, 16));
-    struct Case {
-        bool capability;
-        bool metadata;
-        bool kept;
-    };
-    for (const Case& c : std::vector<Case>{{true, true, true}, {false, true, false}, {true, false, false}}) {
-        FF::FileFormatKdc format;
-        if (c.capability)
-            format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        if (c.metadata)
-            meta = FF::MetaDataRef(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        if (!c.metadata)
-            continue;
-        const QVariant raw = metaValue(meta, "/TMP/FILTER_Raw", "rawData");
-        EXPECT_EQ(raw.canConvert<DS::PixelPlane>(), c.kept) << c.capability;
-        if (c.kept) {
-            // The float plane before the tone curve.
-            const DS::PixelPlane kept = raw.value<DS::PixelPlane>();
-            EXPECT_EQ(kept.colorChannelType(), DS::CT_Float);
-            EXPECT_EQ(kept.width(), plane.width());
-        }
-    }
+    RawLoadTest::expectRawDataKeptOnlyWithCapability<FF::FileFormatKdc>(file);
 }
 
 TEST_F(KdcTest, cancelling_reports_one_critical_line_and_the_cancel_message)
 {
     const QByteArray file = buildKdc(plainFile(frameSamples(32, 64, 14), 32, 64));
-    struct Counting : DS::ProgressData {
-        void incStep() override { DS::ProgressData::incStep(), ++n; }
-        void addStep(int k) override { DS::ProgressData::addStep(k), n += k; }
-        int n = 0;
-    } counting;
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(FF::FileFormatKdc().LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
-    }
-    ASSERT_GT(counting.n, 10);
-    // During the read, and at the last step after the demosaic.
-    for (int steps : {3, counting.n}) {
-        FF::FileFormatKdc format;
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        RawTest::CancelAfter cancel(steps);
-        RasterTest::MessageCapture capture;
-        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-        ASSERT_EQ(capture.critical.size(), 1) << steps;
-        EXPECT_EQ(capture.critical.first().trimmed(),
-                  QStringLiteral("FileFormatKdc::LoadPlane() : exception caught Canceled by user"));
-    }
+    RawLoadTest::expectCancelReportsOnce<FF::FileFormatKdc>(file, "FileFormatKdc");
 }
 
 TEST_F(KdcTest, developed_planes_are_the_same_on_one_and_many_threads)

@@ -1,0 +1,93 @@
+// Loading a synthetic 24-megapixel Nikon NEF (Huffman-coded rows) beside LibRaw on the same
+// bytes in the same run:
+//   ours: LoadRawData (decode and linearise) vs LibRaw open_buffer + unpack;
+//   ours: LoadPlane (decode and the whole development into 16-bit RGB) vs LibRaw
+//         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
+// Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
+// and on one thread; LibRaw runs its own threads where it has them. One run each.
+#include "RawBenchSupport.h"
+#include "colour/ProcessingCMM.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/raw/FileFormatNef.h"
+
+#include "../tests/formats/raw/NefFixtures.h"
+#include "../tests/formats/raw/RawMakerEncoders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+namespace FF = Tavno::Document::FileFormat;
+
+constexpr unsigned kWidth = 6016;
+constexpr unsigned kHeight = 4000;
+
+const QByteArray& NefFile()
+{
+    static const QByteArray file = [] {
+        RawTest::Samples m(std::size_t(kWidth) * kHeight);
+        for (unsigned y = 0; y < kHeight; ++y)
+            for (unsigned x = 0; x < kWidth; ++x)
+                m[std::size_t(y) * kWidth + x] = static_cast<unsigned short>(
+                    200 + ((x * 3 + y * 5) % 1800) + ((x & 1) ? 600 : 0) + ((x * 7919u + y * 104729u) % 23u));
+        const unsigned short predictors[4] = {2048, 2048, 2048, 2048};
+        NefTest::NefLayout layout;
+        layout.model = "NIKON D3";
+        layout.subs = {NefTest::rawImage(
+            kWidth, kHeight, 12, 34713, {RawTest::toQt(RawTest::EncodeNikon(m, kWidth, kHeight, 2, 0, predictors))})};
+        layout.note = {NefTest::noteVersion("0210"), NefTest::noteDecodeTable(0x4630, predictors)};
+        return NefTest::buildNef(layout);
+    }();
+    return file;
+}
+
+// Argument: threads (0: the scheduler's count).
+template <class Load>
+void RunOurs(benchmark::State& state, Load load)
+{
+    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
+    state.counters["threads"] = n;
+    Tavno::Tasks::ScopedThreadCount threads(n);
+    QByteArray data = NefFile();
+    if (!RawBench::LoadEachIteration<FF::FileFormatNef>(state, data, load))
+        return;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+void BM_OursLoadRawData(benchmark::State& state)
+{
+    RunOurs(state, RawBench::LoadRawData());
+}
+
+void BM_OursLoadPlane(benchmark::State& state)
+{
+    RunOurs(state, RawBench::LoadPlane());
+}
+
+void BM_LibRaw(benchmark::State& state)
+{
+    const bool process = state.range(0) != 0;
+    QByteArray data = NefFile();
+    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
+                                       "LibRaw cannot read the NEF"))
+        return;
+    state.counters["dcraw_process"] = process ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+} // namespace
+
+BENCHMARK(BM_OursLoadRawData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OursLoadPlane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    Tavno::CMM::initPixelColourManagement();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

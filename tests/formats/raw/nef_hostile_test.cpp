@@ -1,0 +1,138 @@
+// Damaged Nikon files: seeded corruption, truncation and forged sizes of hand-built NEFs (plain
+// and Huffman-coded, with maker note, decode table, capture-editor records and a preview);
+// every entry point answers without crashing or hanging, and no heap request outgrows what
+// the file justifies.
+
+#include "../LargestAllocation.h"
+#include "NefFixtures.h"
+#include "RawHostile.h"
+
+#include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/raw/FileFormatNef.h"
+#include "formats/raw/NefFileStruct.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+// A Nikon file without image size or strips is refused without a message.
+template <>
+struct RawHostile::QuietRefusal<Tavno::Document::FileFormat::FileFormatNef> {
+    static bool allowed(const QByteArray& bytes)
+    {
+        QByteArray data = bytes;
+        QBuffer b(&data);
+        b.open(QIODevice::ReadOnly);
+        try {
+            Tavno::Document::FileFormat::NefFileStruct file(&b);
+            Tavno::Document::FileFormat::PContainerNode root;
+            return file.ReadMetaData(root) && !file.HasImageData;
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
+namespace {
+
+using namespace NefTest;
+namespace FF = Tavno::Document::FileFormat;
+namespace DS = Tavno::DataStorage;
+
+const unsigned short kPredictors[4] = {2048, 2048, 2048, 2048};
+
+RawTest::Samples samples(unsigned w, unsigned h)
+{
+    RawTest::Samples s(std::size_t(w) * h);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<unsigned short>(200 + (i * 37) % 3000);
+    return s;
+}
+
+QByteArray captureBlock()
+{
+    QByteArray block(22, '\0');
+    QByteArray rec(24, '\0');
+    const std::uint32_t id = 0x76A43207u;
+    for (int b = 0; b < 4; ++b)
+        rec[b] = char((id >> (8 * b)) & 0xFF);
+    rec[18] = 6;
+    rec[22] = 90;
+    return block + rec;
+}
+
+QByteArray sample(bool huffman, bool interlaced)
+{
+    const unsigned w = 48, h = 16;
+    NefLayout l;
+    l.model = interlaced ? "E8700" : "NIKON D70";
+    const RawTest::Samples s = samples(w + 2, h);
+    l.note = {noteVersion("0210"), noteShorts(0x003D, {100, 100, 100}), noteBytes(0x0E01, 7, captureBlock()),
+              noteBytes(0x008C, 7, QByteArray("\x00\x10", 2) + QByteArray(62, '\0') + QByteArray(64, '\x20'))};
+    if (huffman) {
+        l.subs = {rawImage(w + 2, h, 12, 34713,
+                           {RawTest::toQt(RawTest::EncodeNikon(s, w + 2, h, 2, 0, kPredictors))})};
+        l.note.push_back(noteDecodeTable(0x4630, kPredictors));
+    } else {
+        l.subs = {rawImage(w + 2, h, 12, 1, strips(s, w + 2, h, 5, [](const RawTest::Samples& p) {
+                               return RawTest::toQt(RawTest::PackRaw12(p));
+                           }),
+                           5)};
+    }
+    l.subs.insert(l.subs.begin(), rgbPreview(24, 8, 10, 20, 30));
+    return buildNef(l);
+}
+
+std::size_t exercise(const QByteArray& bytes)
+{
+    return RawHostile::exercise<FF::FileFormatNef>(bytes, 20);
+}
+
+TEST(NefHostile, whole_files_load_and_every_cut_is_answered)
+{
+    for (bool huffman : {false, true})
+        for (bool interlaced : {false, true}) {
+            const QByteArray file = sample(huffman, interlaced);
+            ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatNef>(file));
+            for (int n = 0; n < file.size(); n += 7)
+                exercise(file.left(n));
+        }
+}
+
+TEST(NefHostile, seeded_corruption_stays_within_what_the_file_justifies)
+{
+    // Room beside the fixed tables for the TIFF layer's working buffers when a forged preview
+    // size is refused (about a megabyte).
+    std::mt19937 rng(20261218);
+    for (bool huffman : {false, true})
+        RawHostile::expectCorruptionBounded<FF::FileFormatNef>(sample(huffman, false), rng, 300, 1u << 21,
+                                                               huffman ? " huffman" : " plain", 20);
+}
+
+TEST(NefHostile, forged_frame_sizes_are_refused_as_damaged)
+{
+    struct Case {
+        const char* name;
+        unsigned width, height;
+        unsigned compression;
+    };
+    const std::vector<Case> cases = {
+        {"60000 x 60000 plain", 60000, 60000, 1},
+        {"60000 x 60000 Huffman", 60000, 60000, 34713},
+        {"4e9 x 2", 4000000000u, 2, 1},
+        {"96 x 3e6", 96, 3000000, 1},
+    };
+    for (const Case& c : cases) {
+        NefLayout l;
+        l.subs = {rawImage(c.width, c.height, 12, c.compression, {QByteArray(2304, '\x11')})};
+        l.note = {noteVersion("0210"), noteDecodeTable(0x4630, kPredictors)};
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatNef>(buildNef(l), c.name);
+    }
+}
+
+} // namespace

@@ -6,7 +6,10 @@
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "tools/BrushTool.h"
+#include "widgets/TavnoDualParam.h"
 #include "widgets/TavnoParam.h"
+
+#include <QSpinBox>
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -195,6 +198,15 @@ TEST(BrushParameters, PropertyPanelShowsTheControlsOfTheCurrentBrushAndModeButto
     EXPECT_EQ(b.parameters().mode, 3);
     b.setMode(BrushTool::Clean);
     EXPECT_TRUE(modes[0]->isChecked());
+    // The dual control reports the levels as they are and shows the transition inverted.
+    TavnoDualParam* dual = panel->findChild<TavnoDualParam*>();
+    ASSERT_NE(dual, nullptr);
+    b.setThresholds(15, 70);
+    int lower = 0, upper = 0;
+    dual->getValues(lower, upper);
+    EXPECT_EQ(lower, 15);
+    EXPECT_EQ(upper, 70);
+    EXPECT_EQ(dual->upperSpinBox()->value(), 30);
     panel->setParent(nullptr);
     lists.setParent(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "tools/BrushTool.h"
 #include "widgets/TavnoDualParam.h"
 #include "widgets/TavnoParam.h"
+#include "widgets/colorButton.h"
 
 #include <QSpinBox>
 
@@ -225,6 +226,34 @@ TEST(BrushParameters, PickerIsEmittedOnlyForAButton)
     button.click();
     ASSERT_GE(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).value<QAbstractButton*>(), &button);
+}
+
+TEST(BrushParameters, ColourPickedForTheRecoveryButtonBecomesTheRecoveryColour)
+{
+    ToolTest::application();
+    Tavno::Document::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    Brush b(6);
+    b.setDataProv(&du);
+    QWidget* panel = b.MakePropertyUI();
+    ASSERT_NE(panel, nullptr);
+    colorButton* button = panel->findChild<colorButton*>();
+    ASSERT_NE(button, nullptr);
+    // The button lives in the recovery group, which enables it only while recovery is on.
+    EXPECT_FALSE(button->isEnabled());
+    b.setDecont(true);
+    EXPECT_TRUE(button->isEnabled());
+    // The main window's side: the picked colour is set on the button that asked for it.
+    QObject::connect(&b, &BrushTool::pickerClicked, [](QAbstractButton* target) {
+        if (auto* c = qobject_cast<colorButton*>(target))
+            c->setColor(int(0xFF336699u));
+    });
+    button->click();
+    EXPECT_EQ(b.parameters().recoveryColor, int(0xFF336699u));
+    EXPECT_EQ(b.map()["recoveryColor"].toInt(), int(0xFF336699u));
+    // The empty colour (no recovery colour) is accepted as well.
+    button->setColor(0);
+    EXPECT_EQ(b.parameters().recoveryColor, 0);
 }
 
 } // namespace

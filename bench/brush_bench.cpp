@@ -238,6 +238,16 @@ void brushArgs(benchmark::internal::Benchmark* b)
     b->ArgNames({"id", "type", "pen"})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 }
 
+// A flush is short beside the record that precedes it, which runs untimed: a fixed count.
+void flushArgs(benchmark::internal::Benchmark* b)
+{
+    for (int id : {6, 7, 8, 9})
+        for (int type : {int(DS::CT_UInt8), int(DS::CT_UInt16)})
+            for (int pen : {50, 500})
+                b->Args({id, type, pen});
+    b->ArgNames({"id", "type", "pen"})->Unit(benchmark::kMicrosecond)->Iterations(300);
+}
+
 void peerArgs(benchmark::internal::Benchmark* b)
 {
     for (int type : {int(DS::CT_UInt8), int(DS::CT_UInt16)})
@@ -249,7 +259,7 @@ void peerArgs(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(Record)->Apply(brushArgs);
-BENCHMARK(Flush)->Apply(brushArgs);
+BENCHMARK(Flush)->Apply(flushArgs);
 BENCHMARK(DabBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenCV_GaussianBlur)->Apply(peerArgs);
 BENCHMARK(OpenCV_Multiply)->Apply(peerArgs);

@@ -62,6 +62,7 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent) : QWidget(parent), ui(new Ui_ChromaKey
 
     thread = new ns_ChromaKey::calcThread(nullptr);
     thread->moveToThread(thread);
+    handOver_ = Tavno::Filters::WorkerHandOver<ns_ChromaKey::calcThread>(thread);
     // The worker waits in its end until the result is written.
     connect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished, Qt::BlockingQueuedConnection);
 
@@ -74,10 +75,7 @@ ChromaKeyUI::~ChromaKeyUI()
 {
     // The blocking end would wait for this thread, which waits without processing events.
     disconnect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished);
-    if (thread->isRunning()) {
-        thread->progress.cancel();
-        thread->waitForEnd();
-    }
+    handOver_.stop();
     delete thread;
     delete ui;
 }
@@ -149,8 +147,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
     dataUtils = data;
     imageWindow = window;
     navigator = nav;
-    cancelling_ = false;
-    restartQueued_ = false;
+    handOver_.reset();
     progressBar = new Doc::EvalProgressBar(&thread->progress, window ? static_cast<QWidget*>(window) : this);
     progressBar->setButtonRole(Doc::EvalProgressBar::RoleNone);
 
@@ -242,15 +239,12 @@ void ChromaKeyUI::paramChanged()
 
 bool ChromaKeyUI::idle() const
 {
-    return finishHandled && !restartQueued_ && !thread->isRunning();
+    return handOver_.idle();
 }
 
 void ChromaKeyUI::startWorker()
 {
-    while (!finishHandled)
-        Tavno::Filters::waitStep();
-    finishHandled = false;
-    thread->start(QThread::InheritPriority);
+    handOver_.start();
     if (imageWindow && !imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }
@@ -296,30 +290,20 @@ void ChromaKeyUI::runFinished()
             imageWindow->SetProgressWidget(nullptr, 1000);
         imageWindow->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, false);
     }
-    finishHandled = true;
     // A change that came after the worker's last check is still to be computed.
-    if (hasDocument() && !cancelling_ && !restartQueued_) {
-        Tavno::MutexLocker lock(&t.paramsLock);
-        if (t.requestParams != t.resultParams) {
-            restartQueued_ = true;
-            QMetaObject::invokeMethod(this, "restartPending", Qt::QueuedConnection);
-        }
-    }
+    handOver_.endHandled(this, hasDocument(), [this] { return resultBehind(); });
 }
 
 void ChromaKeyUI::restartPending()
 {
-    if (!restartQueued_)
-        return;
-    restartQueued_ = false;
-    if (!hasDocument() || cancelling_ || !finishHandled)
-        return;
-    {
-        Tavno::MutexLocker lock(&thread->paramsLock);
-        if (thread->requestParams == thread->resultParams)
-            return;
-    }
-    startWorker();
+    if (handOver_.takeQueued(hasDocument()) && resultBehind())
+        startWorker();
+}
+
+bool ChromaKeyUI::resultBehind() const
+{
+    Tavno::MutexLocker lock(&thread->paramsLock);
+    return thread->requestParams != thread->resultParams;
 }
 
 void ChromaKeyUI::OnViewModeChanged(int m)
@@ -391,17 +375,8 @@ void ChromaKeyUI::OnDisconnect(bool ok)
     }
     if (editOpen_) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
-        cancelling_ = !ok;
-        if (thread->isRunning() || !finishHandled || restartQueued_) {
-            if (!ok)
-                thread->progress.cancel();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            // With OK the running pass, and one for a change it missed, end and are written.
-            while (thread->isRunning() || !finishHandled || (ok && restartQueued_))
-                Tavno::Filters::waitStep();
-        }
-        thread->waitForEnd();
-        restartQueued_ = false;
+        // With OK the running pass, and one for a change it missed, end and are written.
+        handOver_.close(ok);
         editOpen_ = false;
         if (ok)
             ws->Commit();
@@ -426,5 +401,5 @@ void ChromaKeyUI::OnDisconnect(bool ok)
     dataUtils = nullptr;
     imageWindow = nullptr;
     navigator = nullptr;
-    cancelling_ = false;
+    handOver_.closed();
 }

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Point.h"
 #include "filters/ChromaKeyThread.h"
+#include "filters/WorkerHandOver.h"
 
 #include <QWidget>
 
@@ -63,6 +64,8 @@ private slots:
 private:
     bool hasDocument() const;
     void startWorker();
+    // The requested parameters differ from the last result's.
+    bool resultBehind() const;
 
     Ui_ChromaKeyUIClass* ui;
     Tavno::DataUtils* dataUtils = nullptr;
@@ -72,13 +75,9 @@ private:
     ns_ChromaKey::calcThread* thread;
     Tavno::Detail::PointT<int> layerOffset;
     Tavno::Detail::PointT<int> maskOffset;
-    bool finishHandled = true;
     int viewMode = 0;
     ns_ChromaKey::sParams writtenParams;
     // This connection opened the workspace edit.
     bool editOpen_ = false;
-    // A finished pass left newer requested parameters behind: a start is queued.
-    bool restartQueued_ = false;
-    // Cancel is closing the panel: nothing new is started.
-    bool cancelling_ = false;
+    Tavno::Filters::WorkerHandOver<ns_ChromaKey::calcThread> handOver_;
 };

@@ -70,6 +70,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
 
     thread = new ns_RefineEdge::calcThread(nullptr);
     thread->moveToThread(thread);
+    handOver_ = Tavno::Filters::WorkerHandOver<ns_RefineEdge::calcThread>(thread);
     connect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished, Qt::BlockingQueuedConnection);
 
     Retranslate();
@@ -80,10 +81,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
 RefineEdgeUI::~RefineEdgeUI()
 {
     disconnect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished);
-    if (thread->isRunning()) {
-        thread->progress.cancel();
-        thread->waitForEnd();
-    }
+    handOver_.stop();
     delete thread;
     delete ui;
 }
@@ -141,8 +139,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
     dataUtils = data;
     imageWindow = window;
     navigator = nav;
-    cancelling_ = false;
-    restartQueued_ = false;
+    handOver_.reset();
     progressBar = new Doc::EvalProgressBar(&thread->progress, window ? static_cast<QWidget*>(window) : this);
     progressBar->setButtonRole(Doc::EvalProgressBar::RoleNone);
 
@@ -225,15 +222,12 @@ void RefineEdgeUI::paramChanged()
 
 bool RefineEdgeUI::idle() const
 {
-    return finishHandled && !restartQueued_ && !thread->isRunning();
+    return handOver_.idle();
 }
 
 void RefineEdgeUI::startWorker()
 {
-    while (!finishHandled)
-        Tavno::Filters::waitStep();
-    finishHandled = false;
-    thread->start(QThread::InheritPriority);
+    handOver_.start();
     if (imageWindow && !imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }
@@ -277,30 +271,20 @@ void RefineEdgeUI::runFinished()
     }
     if (imageWindow && imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(nullptr, 1000);
-    finishHandled = true;
     // A change that came after the worker's last check is still to be computed.
-    if (hasDocument() && !cancelling_ && !restartQueued_) {
-        Tavno::MutexLocker lock(&t.paramsLock);
-        if (!t.requestParams.sameParameters(t.resultParams)) {
-            restartQueued_ = true;
-            QMetaObject::invokeMethod(this, "restartPending", Qt::QueuedConnection);
-        }
-    }
+    handOver_.endHandled(this, hasDocument(), [this] { return resultBehind(); });
 }
 
 void RefineEdgeUI::restartPending()
 {
-    if (!restartQueued_)
-        return;
-    restartQueued_ = false;
-    if (!hasDocument() || cancelling_ || !finishHandled)
-        return;
-    {
-        Tavno::MutexLocker lock(&thread->paramsLock);
-        if (thread->requestParams.sameParameters(thread->resultParams))
-            return;
-    }
-    startWorker();
+    if (handOver_.takeQueued(hasDocument()) && resultBehind())
+        startWorker();
+}
+
+bool RefineEdgeUI::resultBehind() const
+{
+    Tavno::MutexLocker lock(&thread->paramsLock);
+    return !thread->requestParams.sameParameters(thread->resultParams);
 }
 
 void RefineEdgeUI::channelChanged()
@@ -410,17 +394,8 @@ void RefineEdgeUI::OnDisconnect(bool accept)
     }
     if (editOpen_) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
-        cancelling_ = !accept;
-        if (thread->isRunning() || !finishHandled || restartQueued_) {
-            if (!accept)
-                thread->progress.cancel();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            // With OK the running pass, and one for a change it missed, end and are written.
-            while (thread->isRunning() || !finishHandled || (accept && restartQueued_))
-                Tavno::Filters::waitStep();
-        }
-        thread->waitForEnd();
-        restartQueued_ = false;
+        // With OK the running pass, and one for a change it missed, end and are written.
+        handOver_.close(accept);
         editOpen_ = false;
         if (accept)
             ws->Commit();
@@ -449,5 +424,5 @@ void RefineEdgeUI::OnDisconnect(bool accept)
     dataUtils = nullptr;
     imageWindow = nullptr;
     navigator = nullptr;
-    cancelling_ = false;
+    handOver_.closed();
 }

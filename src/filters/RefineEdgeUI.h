@@ -3,6 +3,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/geometry/Point.h"
 #include "filters/RefineEdgeThread.h"
+#include "filters/WorkerHandOver.h"
 
 #include <QWidget>
 
@@ -60,6 +61,8 @@ private slots:
 private:
     bool hasDocument() const;
     void startWorker();
+    // The requested parameters differ from the last result's.
+    bool resultBehind() const;
 
     Ui_RefineEdgeUIClass* ui;
     Tavno::DataUtils* dataUtils = nullptr;
@@ -73,10 +76,8 @@ private:
     Tavno::DataStorage::DataChannel maskCopy;
     Tavno::DataStorage::DataChannel selectionCopy;
     bool hasSelection = false;
-    bool finishHandled = true;
     int viewMode = 0;
     ns_RefineEdge::sParams writtenParams;
     bool editOpen_ = false;
-    bool restartQueued_ = false;
-    bool cancelling_ = false;
+    Tavno::Filters::WorkerHandOver<ns_RefineEdge::calcThread> handOver_;
 };

@@ -91,13 +91,9 @@ void BaseEmboss::RescaleParameters(float k)
 void BaseEmboss::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
                                 Tavno::DataStorage::ChannelsDirty& dirty) const
 {
-    const Detail::tRegion<int> d = dirty.TotalDirty();
-    if (d.isEmpty())
-        return;
     const int size = EffectGeometry::UsableLength(params_.Size, 200);
     const int smooth = EffectGeometry::UsableLength(params_.Smooth, 50);
-    const int g = size + smooth + 2 * std::clamp(smooth, 2, 15) + 1;
-    EffectGeometry::IncludeColour(channels, EffectGeometry::Grown(d, g) & bounds, dirty);
+    EffectGeometry::IncludeGrownColour(bounds, channels, dirty, size + smooth + 2 * std::clamp(smooth, 2, 15) + 1);
 }
 
 Emboss::Emboss() : BaseEmboss(1) {}

@@ -84,12 +84,8 @@ void DropShadow::RescaleParameters(float k)
 void DropShadow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
     Tavno::DataStorage::ChannelsDirty& dirty) const
 {
-    const Detail::tRegion<int> d = dirty.TotalDirty();
-    if (d.isEmpty())
-        return;
     const Detail::PointT<int> o = EffectGeometry::Offset(EffectGeometry::UsableLength(params_.Distance, 300), params_.Angle);
-    const Detail::tRegion<int> r = EffectGeometry::Grown(d.translated(o), EffectGeometry::UsableLength(params_.Size, 300)) & bounds;
-    EffectGeometry::IncludeColour(channels, r, dirty);
+    EffectGeometry::IncludeGrownColour(bounds, channels, dirty, EffectGeometry::UsableLength(params_.Size, 300), o);
 }
 
 void DropShadow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
@@ -97,12 +93,8 @@ void DropShadow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tav
                        const volatile bool& stop, BufferMgr& buffers) const
 {
     // Stored lengths stay within the kind's range at full size too.
-    int distance = EffectGeometry::UsableLength(params_.Distance, 300);
-    int size = EffectGeometry::UsableLength(params_.Size, 300);
-    if (scale != 1.0f) {
-        distance = EffectGeometry::RescaledLength(params_.Distance, scale, 0, 300);
-        size = EffectGeometry::RescaledLength(params_.Size, scale, 0, 300);
-    }
+    const int distance = EffectGeometry::LengthAtScale(params_.Distance, scale, 0, 300);
+    const int size = EffectGeometry::LengthAtScale(params_.Size, scale, 0, 300);
     SilhouetteRecipe recipe;
     recipe.offset = EffectGeometry::Offset(distance, params_.Angle);
     recipe.size = size;

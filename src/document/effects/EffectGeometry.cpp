@@ -28,6 +28,11 @@ int UsableLength(int value, int high)
     return std::clamp(value, 0, high);
 }
 
+int LengthAtScale(int value, float scale, int low, int high)
+{
+    return scale != 1.0f ? RescaledLength(value, scale, low, high) : UsableLength(value, high);
+}
+
 Detail::PointT<int> Offset(int distance, int angle)
 {
     const double theta = static_cast<double>(static_cast<float>(angle * 3.141592653589793 / 180.0));
@@ -47,6 +52,16 @@ void IncludeColour(const Tavno::DataStorage::ChannelSet& channels, const Detail:
     if (area.isEmpty())
         return;
     dirty.Include(channels.filter(1), area);
+}
+
+void IncludeGrownColour(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
+                        Tavno::DataStorage::ChannelsDirty& dirty, int grow, const Detail::PointT<int>& offset)
+{
+    const Detail::tRegion<int> d = dirty.TotalDirty();
+    if (d.isEmpty())
+        return;
+    const Detail::tRegion<int> moved = offset.x == 0 && offset.y == 0 ? d : d.translated(offset);
+    IncludeColour(channels, Grown(moved, grow) & bounds, dirty);
 }
 
 int BlurReach(float sigma)

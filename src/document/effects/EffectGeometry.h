@@ -19,6 +19,10 @@ int RescaledLength(int value, float k, int low, int high);
 // [0, high], so a record with an absurd value cannot overflow the regions.
 int UsableLength(int value, int high);
 
+// A stored length as Apply draws it at scale: UsableLength at full size, RescaledLength to
+// [low, high] at any other scale.
+int LengthAtScale(int value, float scale, int low, int high);
+
 // The offset of shadows and satin: the angle in degrees goes through a float radian value,
 // the products with the distance are truncated toward zero; y points down.
 Detail::PointT<int> Offset(int distance, int angle);
@@ -49,5 +53,11 @@ Detail::RectT<int> ScratchBox(const Detail::RectT<int>& block, int reach);
 // Adds area to the colour channels of channels in dirty.
 void IncludeColour(const Tavno::DataStorage::ChannelSet& channels, const Detail::tRegion<int>& area,
                    Tavno::DataStorage::ChannelsDirty& dirty);
+
+// The dirt of an effect that draws around the layer: the layer's whole change moved by offset
+// and grown by grow, within bounds, added to the colour channels of channels.
+void IncludeGrownColour(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
+                        Tavno::DataStorage::ChannelsDirty& dirty, int grow,
+                        const Detail::PointT<int>& offset = Detail::PointT<int>(0, 0));
 
 } // namespace Tavno::Document::EffectGeometry

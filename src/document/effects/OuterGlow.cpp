@@ -80,21 +80,15 @@ void OuterGlow::RescaleParameters(float k)
 void OuterGlow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
     Tavno::DataStorage::ChannelsDirty& dirty) const
 {
-    const Detail::tRegion<int> d = dirty.TotalDirty();
-    if (d.isEmpty())
-        return;
-    const Detail::tRegion<int> r = EffectGeometry::Grown(d, EffectGeometry::UsableLength(params_.Size, 300)) & bounds;
-    EffectGeometry::IncludeColour(channels, r, dirty);
+    EffectGeometry::IncludeGrownColour(bounds, channels, dirty, EffectGeometry::UsableLength(params_.Size, 300));
 }
 
 void OuterGlow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
     float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
     BufferMgr& buffers) const
 {
-    int size = EffectGeometry::UsableLength(params_.Size, 300);
     // Level sizes never reach 0; a stored 0 at full size means no blur.
-    if (scale != 1.0f)
-        size = EffectGeometry::RescaledLength(params_.Size, scale, 1, 300);
+    const int size = EffectGeometry::LengthAtScale(params_.Size, scale, 1, 300);
     SilhouetteRecipe recipe;
     recipe.size = size;
     recipe.fraction = static_cast<float>(params_.Spread) * 0.01f;

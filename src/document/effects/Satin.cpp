@@ -132,12 +132,8 @@ void Satin::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::D
     using Region = Detail::tRegion<int>;
     using Point = Detail::PointT<int>;
     // Stored lengths stay within the kind's range at full size too.
-    int distance = EffectGeometry::UsableLength(params_.Distance, 300);
-    int size = EffectGeometry::UsableLength(params_.Size, 300);
-    if (scale != 1.0f) {
-        distance = EffectGeometry::RescaledLength(params_.Distance, scale, 0, 300);
-        size = EffectGeometry::RescaledLength(params_.Size, scale, 0, 300);
-    }
+    const int distance = EffectGeometry::LengthAtScale(params_.Distance, scale, 0, 300);
+    const int size = EffectGeometry::LengthAtScale(params_.Size, scale, 0, 300);
     const Point d = EffectGeometry::Offset(distance, params_.Angle);
     const Point back(-d.x, -d.y);
     const Detail::RectT<int> plane = source.rect();

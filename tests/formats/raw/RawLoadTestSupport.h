@@ -12,7 +12,9 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
+#include "formats/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
+#include "formats/raw/FileFormatRaw.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -314,5 +316,57 @@ private:
     }
     QtMessageHandler old_;
 };
+
+// The registry builds a Format for id after the RAW formats register, with the given
+// extension, filter text, type number and base capabilities, priority 0, and no save: no save
+// options and a failing Save. The creator is cleared again afterwards.
+template <class Format>
+void expectRegisteredIdentity(FF::eFileType id, const char* extension, const char* filter, int type, int caps)
+{
+    FF::RegisterRawFormats();
+    std::unique_ptr<FF::FileFormatBase> f(FF::CreateFormat(id));
+    ASSERT_TRUE(dynamic_cast<Format*>(f.get()));
+    EXPECT_STREQ(f->Extension(), extension);
+    EXPECT_STREQ(f->SupportedExtensions(), filter);
+    EXPECT_EQ(int(f->FileFormatType()), type);
+    EXPECT_EQ(int(f->BaseCaps()), caps);
+    EXPECT_EQ(f->Priority(), 0);
+    EXPECT_FALSE(f->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    EXPECT_FALSE(f->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    EXPECT_FALSE(f->Save({}, nullptr));
+    FF::SetFormatCreator(id, nullptr);
+}
+
+// Cancelling format's full load of file while it reads (after 3 steps) and at its very last
+// step (after the frame was read): both fail with "Canceled by user", logged as the critical
+// line "<logName>::LoadPlane() : exception caught Canceled by user", and the progress isolation
+// is closed. The uncancelled load reports progress more than minReports times.
+template <class Format>
+void expectCancelLoggedAndIsolationClosed(Format& format, const QByteArray& file, int minReports, const char* logName)
+{
+    ProgressSpy counting;
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
+    }
+    const int total = int(counting.seen.size());
+    ASSERT_GT(total, minReports);
+    const QString line = QString::fromLatin1(logName) + QStringLiteral("::LoadPlane() : exception caught Canceled by user\n");
+    for (int steps : {3, total}) {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        RawTest::CancelAfter cancel(steps);
+        CriticalLog critical;
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
+        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
+        EXPECT_TRUE(critical.has(line)) << critical.lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cancel.isolationDepth(), 0);
+    }
+}
 
 } // namespace RawLoadTest

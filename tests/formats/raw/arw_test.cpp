@@ -703,15 +703,10 @@ TEST_F(ArwTest, developed_grey_is_neutral_with_hints_and_an_opaque_alpha)
 
 TEST_F(ArwTest, registry_builds_the_sony_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> arw(FF::CreateFormat(FF::eFileArw));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatArw*>(arw.get()));
-    EXPECT_STREQ(arw->Extension(), "arw");
-    EXPECT_STREQ(arw->SupportedExtensions(), "Sony raw format(*.arw)");
-    EXPECT_EQ(arw->FileFormatType(), FF::eFileArw);
-    EXPECT_EQ(int(arw->BaseCaps()), 8);
-    EXPECT_FALSE(arw->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatArw>(FF::eFileArw, "arw", "Sony raw format(*.arw)",
+                                                              int(FF::eFileArw), 8);
     // The Canon formats are RAW formats of their own now.
+    FF::RegisterRawFormats();
     std::unique_ptr<FF::FileFormatBase> cr2(FF::CreateFormat(FF::eFileCr2));
     EXPECT_TRUE(dynamic_cast<FF::FileFormatRaw*>(cr2.get()));
     EXPECT_FALSE(dynamic_cast<FF::FileFormatArw*>(cr2.get()));

@@ -539,17 +539,7 @@ TEST_F(KdcTest, matrices_follow_the_model_key)
 
 TEST_F(KdcTest, registry_builds_the_kodak_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> kdc(FF::CreateFormat(FF::eFileKdc));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatKdc*>(kdc.get()));
-    EXPECT_STREQ(kdc->Extension(), "kdc");
-    EXPECT_STREQ(kdc->SupportedExtensions(), "Kodak raw format(*.kdc)");
-    EXPECT_EQ(int(kdc->FileFormatType()), 11);
-    EXPECT_EQ(int(kdc->BaseCaps()), 0);
-    EXPECT_EQ(kdc->Priority(), 0);
-    EXPECT_FALSE(kdc->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    EXPECT_FALSE(kdc->Save({}, nullptr));
-    FF::SetFormatCreator(FF::eFileKdc, nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatKdc>(FF::eFileKdc, "kdc", "Kodak raw format(*.kdc)", 11, 0);
 }
 
 TEST_F(KdcTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_undeveloped)

@@ -898,15 +898,7 @@ TEST_F(NefTest, matrices_follow_the_model_key_and_the_analog_balance)
 
 TEST_F(NefTest, registry_builds_the_nikon_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> f(FF::CreateFormat(FF::eFileNef));
-    ASSERT_TRUE(f);
-    EXPECT_STREQ(f->Extension(), "nef");
-    EXPECT_STREQ(f->SupportedExtensions(), "Nikon raw format(*.nef *.nrw)");
-    EXPECT_EQ(int(f->FileFormatType()), 12);
-    EXPECT_EQ(int(f->BaseCaps()), 8);
-    EXPECT_EQ(f->Priority(), 0);
-    EXPECT_NE(dynamic_cast<FF::FileFormatNef*>(f.get()), nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatNef>(FF::eFileNef, "nef", "Nikon raw format(*.nef *.nrw)", 12, 8);
 }
 
 TEST_F(NefTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_undeveloped)

@@ -827,17 +827,7 @@ TEST_F(OrfTest, matrices_follow_the_model_key)
 
 TEST_F(OrfTest, registry_builds_the_olympus_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> orf(FF::CreateFormat(FF::eFileOrf));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatOrf*>(orf.get()));
-    EXPECT_STREQ(orf->Extension(), "orf");
-    EXPECT_STREQ(orf->SupportedExtensions(), "Olympus raw format(*.orf)");
-    EXPECT_EQ(int(orf->FileFormatType()), 13);
-    EXPECT_EQ(int(orf->BaseCaps()), 8);
-    EXPECT_EQ(orf->Priority(), 0);
-    EXPECT_FALSE(orf->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    EXPECT_FALSE(orf->Save({}, nullptr));
-    FF::SetFormatCreator(FF::eFileOrf, nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatOrf>(FF::eFileOrf, "orf", "Olympus raw format(*.orf)", 13, 8);
 }
 
 // ---------------------------------------------------------------- loads
@@ -897,65 +887,14 @@ TEST_F(OrfTest, orientation_turns_the_metadata_and_developed_sizes_but_not_the_u
 
 TEST_F(OrfTest, raw_data_is_kept_only_with_the_capability_and_metadata)
 {
-    const QByteArray file = buildOrf(plainFile(frameSamples(32, 16, 13), 32, 16));
-    struct Case {
-        bool capability;
-        bool metadata;
-        bool kept;
-    };
-    for (const Case& c : std::vector<Case>{{true, true, true}, {false, true, false}, {true, false, false}}) {
-        FF::FileFormatOrf format;
-        if (c.capability)
-            format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        if (c.metadata)
-            meta = FF::MetaDataRef(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        if (!c.metadata)
-            continue;
-        const QVariant raw = metaValue(meta, "/TMP/FILTER_Raw", "rawData");
-        EXPECT_EQ(raw.canConvert<DS::PixelPlane>(), c.kept) << c.capability;
-        if (c.kept) {
-            const DS::PixelPlane kept = raw.value<DS::PixelPlane>();
-            EXPECT_EQ(kept.colorChannelType(), DS::CT_Float);
-            EXPECT_EQ(kept.width(), plane.width());
-        }
-    }
+    RawLoadTest::expectRawDataKeptOnlyWithCapability<FF::FileFormatOrf>(
+        buildOrf(plainFile(frameSamples(32, 16, 13), 32, 16)));
 }
 
 TEST_F(OrfTest, cancelling_reports_one_critical_line_and_the_cancel_message)
 {
-    const QByteArray file = buildOrf(plainFile(frameSamples(32, 64, 14), 32, 64));
-    struct Counting : DS::ProgressData {
-        void incStep() override { DS::ProgressData::incStep(), ++n; }
-        void addStep(int k) override { DS::ProgressData::addStep(k), n += k; }
-        int n = 0;
-    } counting;
-    {
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(FF::FileFormatOrf().LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
-    }
-    ASSERT_GT(counting.n, 10);
-    for (int steps : {3, counting.n}) {
-        FF::FileFormatOrf format;
-        Device d(file);
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        RawTest::CancelAfter cancel(steps);
-        RasterTest::MessageCapture capture;
-        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-        ASSERT_EQ(capture.critical.size(), 1) << steps;
-        EXPECT_EQ(capture.critical.first().trimmed(),
-                  QStringLiteral("FileFormatOrf::LoadPlane() : exception caught Canceled by user"));
-    }
+    RawLoadTest::expectCancelReportsOnce<FF::FileFormatOrf>(buildOrf(plainFile(frameSamples(32, 64, 14), 32, 64)),
+                                                           "FileFormatOrf");
 }
 
 TEST_F(OrfTest, developed_planes_are_the_same_on_one_and_many_threads)

@@ -570,17 +570,7 @@ TEST_F(PefTest, developed_grey_is_neutral_with_hints_progress_shares_and_a_previ
 
 TEST_F(PefTest, registry_builds_the_pentax_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> pef(FF::CreateFormat(FF::eFilePef));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatPef*>(pef.get()));
-    EXPECT_STREQ(pef->Extension(), "pef");
-    EXPECT_STREQ(pef->SupportedExtensions(), "Pentax raw format(*.pef)");
-    EXPECT_EQ(int(pef->FileFormatType()), 14);
-    EXPECT_EQ(int(pef->BaseCaps()), 0);
-    EXPECT_EQ(pef->Priority(), 0);
-    EXPECT_FALSE(pef->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    EXPECT_FALSE(pef->Save({}, nullptr));
-    FF::SetFormatCreator(FF::eFilePef, nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatPef>(FF::eFilePef, "pef", "Pentax raw format(*.pef)", 14, 0);
 }
 
 TEST_F(PefTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
@@ -603,33 +593,7 @@ TEST_F(PefTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
                                 "ColorMatrix1", "ColorMatrix2"})
             EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", key).isValid()) << key;
     }
-    {
-        // Cancelled in the read, and at the very last step (after the frame was read): both fail
-        // with the cancellation, which is logged.
-        Spy counting;
-        {
-            Device d(greyFile(88, 64));
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
-        }
-        const int total = int(counting.seen.size());
-        ASSERT_GT(total, 64);
-        for (int steps : {3, total}) {
-            Device d(greyFile(88, 64));
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            RawTest::CancelAfter cancel(steps);
-            RawLoadTest::CriticalLog critical;
-            EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-            EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-            EXPECT_TRUE(critical.has(QStringLiteral("FileFormatPef::LoadPlane() : exception caught Canceled by user\n")))
-                << critical.lines.join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(cancel.isolationDepth(), 0);
-        }
-    }
+    RawLoadTest::expectCancelLoggedAndIsolationClosed(format, greyFile(88, 64), 64, "FileFormatPef");
     {
         Device d(greyFile(88, 24, 6));
         DS::PixelPlane plane;

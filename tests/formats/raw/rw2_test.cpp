@@ -419,15 +419,8 @@ TEST_F(Rw2Test, load_sequence_develops_with_its_hint_identity_and_refusals)
     EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
     EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
 
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> rw2(FF::CreateFormat(FF::eFileRw2));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatRw2*>(rw2.get()));
-    EXPECT_STREQ(rw2->Extension(), "rw2");
-    EXPECT_STREQ(rw2->SupportedExtensions(), "Panasonic raw format(*.rw2 *.raw)");
-    EXPECT_EQ(int(rw2->FileFormatType()), 16);
-    EXPECT_EQ(int(rw2->BaseCaps()), 8);
-    EXPECT_FALSE(rw2->Save({}, nullptr));
-    FF::SetFormatCreator(FF::eFileRw2, nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatRw2>(FF::eFileRw2, "rw2", "Panasonic raw format(*.rw2 *.raw)",
+                                                              16, 8);
 }
 
 } // namespace

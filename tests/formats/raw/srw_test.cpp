@@ -676,18 +676,7 @@ TEST_F(SrwTest, developed_grey_is_neutral_with_hints_progress_shares_and_a_previ
 
 TEST_F(SrwTest, registry_builds_the_samsung_format_with_its_identity)
 {
-    FF::RegisterRawFormats();
-    std::unique_ptr<FF::FileFormatBase> srw(FF::CreateFormat(FF::eFileSRW));
-    ASSERT_TRUE(dynamic_cast<FF::FileFormatSRW*>(srw.get()));
-    EXPECT_STREQ(srw->Extension(), "srw");
-    EXPECT_STREQ(srw->SupportedExtensions(), "Samsung raw format(*.srw)");
-    EXPECT_EQ(int(srw->FileFormatType()), 17);
-    EXPECT_EQ(int(srw->BaseCaps()), 0);
-    EXPECT_EQ(srw->Priority(), 0);
-    EXPECT_FALSE(srw->CreateSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    EXPECT_FALSE(srw->CreateNativeSaveOptions(DS::CS_RGB, DS::CT_UInt16, {8, 8}, {}, {}));
-    EXPECT_FALSE(srw->Save({}, nullptr));
-    FF::SetFormatCreator(FF::eFileSRW, nullptr);
+    RawLoadTest::expectRegisteredIdentity<FF::FileFormatSRW>(FF::eFileSRW, "srw", "Samsung raw format(*.srw)", 17, 0);
 }
 
 TEST_F(SrwTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
@@ -708,33 +697,7 @@ TEST_F(SrwTest, kept_raw_data_cancellation_logging_and_the_undeveloped_load)
             ASSERT_EQ(a, 1.0f);
         EXPECT_TRUE(metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
     }
-    {
-        // Cancelled in the read, and at the very last step (after the frame was read): both
-        // fail with the cancellation, which is logged; the progress isolation is closed.
-        RawLoadTest::ProgressSpy counting;
-        {
-            Device d(greyFile(88, 64));
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
-        }
-        const int total = int(counting.seen.size());
-        ASSERT_GT(total, 62);
-        for (int steps : {3, total}) {
-            Device d(greyFile(88, 64));
-            DS::PixelPlane plane;
-            FF::ProfileRef profile;
-            FF::MetaDataRef meta(new Tavno::Document::MetaData);
-            RawTest::CancelAfter cancel(steps);
-            RawLoadTest::CriticalLog critical;
-            EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
-            EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
-            EXPECT_TRUE(critical.has(QStringLiteral("FileFormatSRW::LoadPlane() : exception caught Canceled by user\n")))
-                << critical.lines.join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(cancel.isolationDepth(), 0);
-        }
-    }
+    RawLoadTest::expectCancelLoggedAndIsolationClosed(format, greyFile(88, 64), 62, "FileFormatSRW");
     {
         // A failing undeveloped load names its class in the log.
         SrwLayout bad = plain(64, 8, frameSamples(64, 8, 100, 50, 3));

@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared by the camera-format benchmarks: the timed load of a fresh format per iteration and
-// the two loads measured.
+// the two loads measured, the LibRaw peer, the thread-count argument and main.
 
 #include "colour/Profile.h"
+#include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatBase.h"
 
@@ -15,6 +17,7 @@
 #include <libraw/libraw.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace RawBench {
 
@@ -83,6 +86,45 @@ inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t
         benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
     }
     return true;
+}
+
+// The thread count argument arg asks for (0: the scheduler's count), shown as "threads".
+inline int ThreadsArg(benchmark::State& state, int arg)
+{
+    const int n = state.range(arg) == 0 ? Tavno::Tasks::threadCount() : int(state.range(arg));
+    state.counters["threads"] = n;
+    return n;
+}
+
+// Ours: a fresh Format loads data in every iteration on the threads argument threadArg asks
+// for; pixels per iteration count as items.
+template <class Format, class Load>
+void RunOurs(benchmark::State& state, QByteArray data, Load load, std::int64_t pixels, int threadArg = 0)
+{
+    Tavno::Tasks::ScopedThreadCount threads(ThreadsArg(state, threadArg));
+    if (!LoadEachIteration<Format>(state, data, load))
+        return;
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+// The peer on the same bytes; argument processArg says whether LibRaw develops them too.
+inline void RunLibRaw(benchmark::State& state, void* data, std::size_t size, std::int64_t pixels,
+                      const char* refusal, int processArg = 0)
+{
+    const bool process = state.range(processArg) != 0;
+    if (!LibRawEachIteration(state, data, size, process, refusal))
+        return;
+    state.counters["dcraw_process"] = process ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+inline int Main(int argc, char** argv)
+{
+    Tavno::CMM::initPixelColourManagement();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace RawBench

@@ -6,10 +6,8 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatArw.h"
 
@@ -19,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-
-#include <libraw/libraw.h>
 
 #include <cstdint>
 #include <vector>
@@ -52,22 +48,10 @@ const QByteArray& ArwFile()
     return file;
 }
 
-void threadsOf(benchmark::State& state, int& n)
-{
-    n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
-}
-
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    int n = 0;
-    threadsOf(state, n);
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = ArwFile();
-    if (!RawBench::LoadEachIteration<FF::FileFormatArw>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
+    RawBench::RunOurs<FF::FileFormatArw>(state, ArwFile(), load, std::int64_t(kLines) * kLineLength);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -82,13 +66,9 @@ void BM_OursLoadPlane(benchmark::State& state)
 
 void BM_LibRaw(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     QByteArray data = ArwFile();
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the ARW"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kLines) * kLineLength);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kLines) * kLineLength,
+                        "LibRaw cannot read the ARW");
 }
 
 } // namespace
@@ -99,9 +79,5 @@ BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

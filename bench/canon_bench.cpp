@@ -6,10 +6,8 @@
 //   the same bytes where it reads them, and on a DNG of the same mosaic.
 // One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatCr2.h"
 #include "formats/raw/FileFormatCrw.h"
@@ -22,8 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-
-#include <libraw/libraw.h>
 
 #include <cstdint>
 #include <vector>
@@ -84,58 +80,22 @@ QByteArray DngOf(unsigned range)
     return QByteArray(reinterpret_cast<const char*>(d.data()), int(d.size()));
 }
 
-template <class Format, class Load>
-void RunOurs(benchmark::State& state, const QByteArray& file, Load load)
-{
-    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = file;
-    if (!RawBench::LoadEachIteration<Format>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
-}
-
 template <class Format>
 void BM_OursLoadRawData(benchmark::State& state, const QByteArray& (*file)())
 {
-    RunOurs<Format>(state, file(), [](Format& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadRawData(&b, p, pr, m, nullptr);
-    });
+    RawBench::RunOurs<Format>(state, file(), RawBench::LoadRawData(), std::int64_t(kWidth) * kHeight);
 }
 
 template <class Format>
 void BM_OursLoadPlane(benchmark::State& state, const QByteArray& (*file)())
 {
-    RunOurs<Format>(state, file(), [](Format& f, QBuffer& b, DS::PixelPlane& p, FF::ProfileRef& pr, FF::MetaDataRef& m) {
-        return f.LoadPlane(&b, p, pr, m, nullptr, nullptr);
-    });
+    RawBench::RunOurs<Format>(state, file(), RawBench::LoadPlane(), std::int64_t(kWidth) * kHeight);
 }
 
 void LibRawRun(benchmark::State& state, QByteArray data)
 {
-    const bool process = state.range(0) != 0;
-    for (auto _ : state) {
-        LibRaw raw;
-        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
-            state.SkipWithError("LibRaw cannot read the file");
-            return;
-        }
-        if (process) {
-            raw.imgdata.params.user_qual = 3;
-            raw.imgdata.params.output_bps = 16;
-            raw.imgdata.params.output_color = 1;
-            raw.imgdata.params.use_camera_wb = 1;
-            raw.imgdata.params.no_auto_bright = 1;
-            if (raw.dcraw_process() != LIBRAW_SUCCESS) {
-                state.SkipWithError("dcraw_process failed");
-                return;
-            }
-        }
-        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
-    }
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the file");
 }
 
 void BM_OursCr2LoadRawData(benchmark::State& state) { BM_OursLoadRawData<FF::FileFormatCr2>(state, &Cr2File); }
@@ -160,9 +120,5 @@ BENCHMARK(BM_LibRawCrwMosaicDng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

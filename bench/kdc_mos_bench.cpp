@@ -6,7 +6,6 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
@@ -20,8 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-
-#include <libraw/libraw.h>
 
 #include <cstdint>
 #include <vector>
@@ -90,8 +87,7 @@ template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
     const int kind = int(state.range(0));
-    const int n = state.range(1) == 0 ? Tavno::Tasks::threadCount() : int(state.range(1));
-    state.counters["threads"] = n;
+    const int n = RawBench::ThreadsArg(state, 1);
     state.SetLabel(kind == 0 ? "KDC" : "MOS");
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = FileOf(kind);
@@ -123,14 +119,10 @@ void BM_OursLoadPlane(benchmark::State& state)
 void BM_LibRaw(benchmark::State& state)
 {
     const int kind = int(state.range(0));
-    const bool process = state.range(1) != 0;
     state.SetLabel(kind == 0 ? "KDC" : "MOS");
     QByteArray data = FileOf(kind);
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the file"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the file", 1);
 }
 
 } // namespace
@@ -141,9 +133,5 @@ BENCHMARK(BM_LibRaw)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

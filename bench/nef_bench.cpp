@@ -6,8 +6,6 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
-#include "core/tasks/TaskScheduler.h"
 #include "formats/raw/FileFormatNef.h"
 
 #include "../tests/formats/raw/NefFixtures.h"
@@ -47,13 +45,7 @@ const QByteArray& NefFile()
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = NefFile();
-    if (!RawBench::LoadEachIteration<FF::FileFormatNef>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunOurs<FF::FileFormatNef>(state, NefFile(), load, std::int64_t(kWidth) * kHeight);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -68,13 +60,9 @@ void BM_OursLoadPlane(benchmark::State& state)
 
 void BM_LibRaw(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     QByteArray data = NefFile();
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the NEF"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the NEF");
 }
 
 } // namespace
@@ -85,9 +73,5 @@ BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

@@ -6,10 +6,8 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatOrf.h"
 
@@ -53,24 +51,8 @@ const QByteArray& OrfFile()
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
     state.SetLabel("ORF");
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = OrfFile();
-    for (auto _ : state) {
-        QBuffer buffer(&data);
-        FF::FileFormatOrf format;
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        if (!load(format, buffer, plane, profile, meta)) {
-            state.SkipWithError(format.lastError.toLocal8Bit().constData());
-            return;
-        }
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunOurs<FF::FileFormatOrf>(state, OrfFile(), load, std::int64_t(kWidth) * kHeight);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -85,14 +67,10 @@ void BM_OursLoadPlane(benchmark::State& state)
 
 void BM_LibRaw(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     state.SetLabel("ORF");
     QByteArray data = OrfFile();
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the file"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the file");
 }
 
 } // namespace
@@ -103,9 +81,5 @@ BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

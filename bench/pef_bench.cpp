@@ -7,10 +7,8 @@
 // take this layout, so its figure would time other work). Ours runs at the scheduler's thread
 // count (MATTECORE_THREADS, default all cores) and on one thread. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatPef.h"
 
@@ -20,8 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-
-#include <libraw/libraw.h>
 
 #include <cstdint>
 #include <random>
@@ -78,14 +74,9 @@ const QByteArray& PefFile(int kind)
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    const int n = state.range(1) == 0 ? Tavno::Tasks::threadCount() : int(state.range(1));
-    state.counters["threads"] = n;
     state.counters["huffman"] = double(state.range(0));
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = PefFile(int(state.range(0)));
-    if (!RawBench::LoadEachIteration<FF::FileFormatPef>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunOurs<FF::FileFormatPef>(state, PefFile(int(state.range(0))), load, 
+                                         std::int64_t(kWidth) * kHeight, 1);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -101,13 +92,9 @@ void BM_OursLoadPlane(benchmark::State& state)
 // On the packed file.
 void BM_LibRaw(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     QByteArray data = PefFile(0);
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the PEF"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the PEF");
 }
 
 } // namespace
@@ -118,9 +105,5 @@ BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

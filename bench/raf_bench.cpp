@@ -8,7 +8,6 @@
 // Ours runs at the scheduler's thread count (argument 1 of the demosaics: 0 all cores, 1 one
 // thread); LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
@@ -254,9 +253,5 @@ BENCHMARK(BM_OursStep)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

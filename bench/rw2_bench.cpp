@@ -7,10 +7,8 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatRw2.h"
 
@@ -20,8 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-
-#include <libraw/libraw.h>
 
 #include <cstdint>
 #include <vector>
@@ -74,13 +70,7 @@ const std::vector<std::uint8_t>& DngFile()
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = Rw2File();
-    if (!RawBench::LoadEachIteration<FF::FileFormatRw2>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunOurs<FF::FileFormatRw2>(state, Rw2File(), load, std::int64_t(kWidth) * kHeight);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -95,13 +85,9 @@ void BM_OursLoadPlane(benchmark::State& state)
 
 void BM_LibRawDng(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     std::vector<std::uint8_t> data = DngFile();
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the DNG"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the DNG");
 }
 
 } // namespace
@@ -112,9 +98,5 @@ BENCHMARK(BM_LibRawDng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

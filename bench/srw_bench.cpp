@@ -6,8 +6,6 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread. One run each.
 #include "RawBenchSupport.h"
-#include "colour/ProcessingCMM.h"
-#include "core/tasks/TaskScheduler.h"
 #include "formats/raw/FileFormatSrw.h"
 
 #include "../tests/formats/raw/SrwFixtures.h"
@@ -42,13 +40,7 @@ const QByteArray& SrwFile()
 template <class Load>
 void RunOurs(benchmark::State& state, Load load)
 {
-    const int n = state.range(0) == 0 ? Tavno::Tasks::threadCount() : int(state.range(0));
-    state.counters["threads"] = n;
-    Tavno::Tasks::ScopedThreadCount threads(n);
-    QByteArray data = SrwFile();
-    if (!RawBench::LoadEachIteration<FF::FileFormatSRW>(state, data, load))
-        return;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunOurs<FF::FileFormatSRW>(state, SrwFile(), load, std::int64_t(kWidth) * kHeight);
 }
 
 void BM_OursLoadRawData(benchmark::State& state)
@@ -63,13 +55,9 @@ void BM_OursLoadPlane(benchmark::State& state)
 
 void BM_LibRaw(benchmark::State& state)
 {
-    const bool process = state.range(0) != 0;
     QByteArray data = SrwFile();
-    if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), process,
-                                       "LibRaw cannot read the SRW"))
-        return;
-    state.counters["dcraw_process"] = process ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+    RawBench::RunLibRaw(state, data.data(), std::size_t(data.size()), std::int64_t(kWidth) * kHeight,
+                        "LibRaw cannot read the SRW");
 }
 
 } // namespace
@@ -80,9 +68,5 @@ BENCHMARK(BM_LibRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    Tavno::CMM::initPixelColourManagement();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RawBench::Main(argc, argv);
 }

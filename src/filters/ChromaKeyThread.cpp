@@ -43,7 +43,7 @@ bool sParams::isNull() const
     return keyColors[0] == none && keyColors[1] == none && keyColors[2] == none;
 }
 
-calcThread::calcThread(QObject* parent) : QThread(parent) {}
+calcThread::calcThread(QObject* parent) : FilterWorker(parent) {}
 
 calcThread::~calcThread() = default;
 
@@ -67,21 +67,6 @@ void calcThread::refreshColours()
     DS::copy(resultPlane, sourcePlane, resultPlane.channelSet(DS::CF_Color), resultPlane.rect() & sourcePlane.rect(),
              PointT<int>(0, 0));
     planeDirty_ = false;
-}
-
-void calcThread::run()
-{
-    compute();
-    // The panel reads the results in its slot for finished(), or after waiting.
-    Tavno::tsanRelease(this);
-}
-
-bool calcThread::waitForEnd(unsigned long ms)
-{
-    const bool ended = wait(ms);
-    if (ended)
-        Tavno::tsanAcquire(this);
-    return ended;
 }
 
 void calcThread::compute()

@@ -3,12 +3,11 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "filters/FilterWorker.h"
 
 #include <QColor>
 #include <QMutex>
 #include <QThread>
-
-#include <climits>
 
 #include <functional>
 #include <vector>
@@ -45,7 +44,7 @@ struct sParams {
 // (progress's cancel flag) and requests other parameters meanwhile. It never touches the
 // document. The panel reads and writes the fields directly, under paramsLock for the three
 // records; the working copies only while the worker is not computing.
-class calcThread : public QThread {
+class calcThread : public Tavno::Filters::FilterWorker {
 public:
     explicit calcThread(QObject* parent = nullptr);
     ~calcThread() override;
@@ -60,7 +59,6 @@ public:
     Tavno::DataStorage::DataChannel resultMask;
     Tavno::DataStorage::DataChannel keyIndex;
     Tavno::DataStorage::PixelPlane resultPlane;
-    Tavno::DataStorage::ProgressData progress;
     bool resultReady = false;
     int state = 0;
 
@@ -75,15 +73,8 @@ public:
     // blur, 'K' colours).
     std::vector<char> stages;
 
-    // QThread::wait, then the worker's writes are visible to the caller (announced to the
-    // thread sanitizer, which cannot see Qt's hand-over).
-    bool waitForEnd(unsigned long ms = ULONG_MAX);
-
-protected:
-    void run() override;
-
 private:
-    void compute();
+    void compute() override;
     enum Outcome { Done, Restart, Abort };
     Outcome computeMask(const sParams& p, s_envCalc& env, double alphaW, double blurW, double smartW);
     Outcome smartBlur(int r);

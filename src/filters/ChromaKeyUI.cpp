@@ -62,7 +62,7 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent) : QWidget(parent), ui(new Ui_ChromaKey
 
     thread = new ns_ChromaKey::calcThread(nullptr);
     thread->moveToThread(thread);
-    handOver_ = Tavno::Filters::WorkerHandOver<ns_ChromaKey::calcThread>(thread);
+    handOver_ = Tavno::Filters::WorkerHandOver(thread);
     // The worker waits in its end until the result is written.
     connect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished, Qt::BlockingQueuedConnection);
 

@@ -79,5 +79,5 @@ private:
     ns_ChromaKey::sParams writtenParams;
     // This connection opened the workspace edit.
     bool editOpen_ = false;
-    Tavno::Filters::WorkerHandOver<ns_ChromaKey::calcThread> handOver_;
+    Tavno::Filters::WorkerHandOver handOver_;
 };

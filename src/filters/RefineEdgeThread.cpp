@@ -203,7 +203,7 @@ void calcColor_PP<L, M, P>::processPoint(unsigned i)
 
 // ---- calcThread ----
 
-calcThread::calcThread(QObject* parent) : QThread(parent) {}
+calcThread::calcThread(QObject* parent) : FilterWorker(parent) {}
 
 calcThread::~calcThread() = default;
 
@@ -231,21 +231,6 @@ void takeOver(DS::DataChannel& target, const DS::DataChannel& source)
 }
 
 } // namespace
-
-void calcThread::run()
-{
-    compute();
-    // The panel reads the results in its slot for finished(), or after waiting.
-    Tavno::tsanRelease(this);
-}
-
-bool calcThread::waitForEnd(unsigned long ms)
-{
-    const bool ended = wait(ms);
-    if (ended)
-        Tavno::tsanAcquire(this);
-    return ended;
-}
 
 void calcThread::compute()
 {

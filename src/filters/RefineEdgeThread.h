@@ -6,12 +6,11 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/progress/ProgressData.h"
+#include "filters/FilterWorker.h"
 #include "processing/PointProcessing.h"
 
 #include <QMutex>
 #include <QThread>
-
-#include <climits>
 
 #include <cstdint>
 #include <functional>
@@ -107,7 +106,7 @@ private:
 // The refine edge's worker: passes over working copies of the target and of the layer's
 // colours, restarting with the newest parameters when the stop flag (progress's cancel flag)
 // is raised. Never touches the document. srcMask is replaced and read under paramsLock.
-class calcThread : public QThread {
+class calcThread : public Tavno::Filters::FilterWorker {
 public:
     explicit calcThread(QObject* parent = nullptr);
     ~calcThread() override;
@@ -121,7 +120,6 @@ public:
     DS::DataChannel srcMask;
     DS::DataChannel resultMask;
     DS::PixelPlane resultPlane;
-    DS::ProgressData progress;
     bool resultReady = false;
     DS::DataChannel blurCache;
     bool blurCacheUseMask = false;
@@ -135,15 +133,8 @@ public:
     // curve, 'L' Lab copy, 'K' colours).
     std::vector<char> stages;
 
-    // QThread::wait, then the worker's writes are visible to the caller (announced to the
-    // thread sanitizer, which cannot see Qt's hand-over).
-    bool waitForEnd(unsigned long ms = ULONG_MAX);
-
-protected:
-    void run() override;
-
 private:
-    void compute();
+    void compute() override;
     bool planeDirty_ = false;
 };
 

@@ -70,7 +70,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
 
     thread = new ns_RefineEdge::calcThread(nullptr);
     thread->moveToThread(thread);
-    handOver_ = Tavno::Filters::WorkerHandOver<ns_RefineEdge::calcThread>(thread);
+    handOver_ = Tavno::Filters::WorkerHandOver(thread);
     connect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished, Qt::BlockingQueuedConnection);
 
     Retranslate();

@@ -79,5 +79,5 @@ private:
     int viewMode = 0;
     ns_RefineEdge::sParams writtenParams;
     bool editOpen_ = false;
-    Tavno::Filters::WorkerHandOver<ns_RefineEdge::calcThread> handOver_;
+    Tavno::Filters::WorkerHandOver handOver_;
 };

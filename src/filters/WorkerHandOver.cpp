@@ -1,8 +1,7 @@
 #include "filters/WorkerHandOver.h"
 
-#include "filters/ChromaKeyThread.h"
 #include "filters/FilterPanelSupport.h"
-#include "filters/RefineEdgeThread.h"
+#include "filters/FilterWorker.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,21 +9,18 @@
 
 namespace Tavno::Filters {
 
-template <class Worker>
-void WorkerHandOver<Worker>::reset()
+void WorkerHandOver::reset()
 {
     cancelling_ = false;
     restartQueued_ = false;
 }
 
-template <class Worker>
-bool WorkerHandOver<Worker>::idle() const
+bool WorkerHandOver::idle() const
 {
     return finishHandled_ && !restartQueued_ && !worker_->isRunning();
 }
 
-template <class Worker>
-void WorkerHandOver<Worker>::start()
+void WorkerHandOver::start()
 {
     while (!finishHandled_)
         waitStep();
@@ -32,8 +28,7 @@ void WorkerHandOver<Worker>::start()
     worker_->start(QThread::InheritPriority);
 }
 
-template <class Worker>
-void WorkerHandOver<Worker>::endHandled(QObject* panel, bool open, const std::function<bool()>& behind)
+void WorkerHandOver::endHandled(QObject* panel, bool open, const std::function<bool()>& behind)
 {
     finishHandled_ = true;
     if (open && !cancelling_ && !restartQueued_ && behind()) {
@@ -42,8 +37,7 @@ void WorkerHandOver<Worker>::endHandled(QObject* panel, bool open, const std::fu
     }
 }
 
-template <class Worker>
-bool WorkerHandOver<Worker>::takeQueued(bool open)
+bool WorkerHandOver::takeQueued(bool open)
 {
     if (!restartQueued_)
         return false;
@@ -51,8 +45,7 @@ bool WorkerHandOver<Worker>::takeQueued(bool open)
     return open && !cancelling_ && finishHandled_;
 }
 
-template <class Worker>
-void WorkerHandOver<Worker>::close(bool accept)
+void WorkerHandOver::close(bool accept)
 {
     cancelling_ = !accept;
     if (worker_->isRunning() || !finishHandled_ || restartQueued_) {
@@ -66,16 +59,12 @@ void WorkerHandOver<Worker>::close(bool accept)
     restartQueued_ = false;
 }
 
-template <class Worker>
-void WorkerHandOver<Worker>::stop()
+void WorkerHandOver::stop()
 {
     if (worker_->isRunning()) {
         worker_->progress.cancel();
         worker_->waitForEnd();
     }
 }
-
-template class WorkerHandOver<ns_ChromaKey::calcThread>;
-template class WorkerHandOver<ns_RefineEdge::calcThread>;
 
 } // namespace Tavno::Filters

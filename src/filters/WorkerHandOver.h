@@ -6,15 +6,15 @@ class QObject;
 
 namespace Tavno::Filters {
 
+class FilterWorker;
+
 // The hand-over between a filter panel and its worker thread: one pass at a time, the worker's
 // blocking end handled before the next start, a change that came after the worker's last check
 // queued as one more start (the panel's slot "restartPending"), and the close that waits for the
-// last pass. Worker is a QThread with a `progress` whose cancel stops a pass and a `waitForEnd`.
-// GUI thread only.
-template <class Worker>
+// last pass. GUI thread only.
 class WorkerHandOver {
 public:
-    explicit WorkerHandOver(Worker* worker = nullptr) : worker_(worker) {}
+    explicit WorkerHandOver(FilterWorker* worker = nullptr) : worker_(worker) {}
 
     // A new connection: no close going on, no start queued.
     void reset();
@@ -37,7 +37,7 @@ public:
     void stop();
 
 private:
-    Worker* worker_;
+    FilterWorker* worker_;
     bool finishHandled_ = true;
     // A finished pass left newer requested parameters behind: a start is queued.
     bool restartQueued_ = false;

@@ -102,14 +102,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
             yResolution = node(c, "YResolution").GetDoubleValue(0);
     };
 
-    if (present(node(ifd0, "Orientation")))
-        Orientation = static_cast<unsigned short>(node(ifd0, "Orientation").GetUIntValue(0));
-    if (present(node(ifd0, "Make")))
-        Make = node(ifd0, "Make").GetStringValue(0).trimmed();
-    if (present(node(ifd0, "Model"))) {
-        Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        ModelKey = Latin1Crc32(Model);
-    }
+    ReadCameraIdentity(ifd0, *this);
     readResolution(ifd0);
     if (present(node(ifd0, "ImageWidth")))
         RawWidth = node(ifd0, "ImageWidth").GetUIntValue(0);

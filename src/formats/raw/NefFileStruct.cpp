@@ -91,17 +91,10 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     if (ifd0.IsEmpty())
         return false;
-    if (present(nodeOf(ifd0, "Orientation")))
-        Orientation = static_cast<unsigned short>(nodeOf(ifd0, "Orientation").GetUIntValue(0));
-    if (present(nodeOf(ifd0, "Make")))
-        Make = nodeOf(ifd0, "Make").GetStringValue(0).trimmed();
-    if (present(nodeOf(ifd0, "Model"))) {
-        Model = nodeOf(ifd0, "Model").GetStringValue(0).trimmed();
-        ModelKey = Latin1Crc32(Model);
-        if (ModelKey == kFourColourKey) {
-            FourColors = true;
-            ColorCount = 4;
-        }
+    ReadCameraIdentity(ifd0, *this);
+    if (present(nodeOf(ifd0, "Model")) && ModelKey == kFourColourKey) {
+        FourColors = true;
+        ColorCount = 4;
     }
     const PContainerNode raw = rawDirectory(ifd0);
     if (raw.IsEmpty())

@@ -41,6 +41,19 @@ void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor)
         sensor.ApertureValue = float(entry("ApertureValue").GetDoubleValue(0));
 }
 
+void ReadCameraIdentity(const PContainerNode& ifd0, CameraSensor& sensor)
+{
+    const auto entry = [&ifd0](const char* name) { return ifd0.GetDataNode(QByteArray(name)); };
+    if (!entry("Orientation").IsEmpty())
+        sensor.Orientation = static_cast<unsigned short>(entry("Orientation").GetUIntValue(0));
+    if (!entry("Make").IsEmpty())
+        sensor.Make = entry("Make").GetStringValue(0).trimmed();
+    if (!entry("Model").IsEmpty()) {
+        sensor.Model = entry("Model").GetStringValue(0).trimmed();
+        sensor.ModelKey = Latin1Crc32(sensor.Model);
+    }
+}
+
 QByteArray CfaPatternCodes(const PDataNode& cfa)
 {
     QByteArray codes;

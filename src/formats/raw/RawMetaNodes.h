@@ -20,6 +20,10 @@ PContainerNode AttachedContainer(PContainerNode parent, const QByteArray& name);
 // sensor's values.
 void ReadExifShot(const PContainerNode& exif, CameraSensor& sensor);
 
+// The camera an IFD0 container names: Orientation, Make, and Model (both trimmed) with its
+// ModelKey. Missing entries leave the sensor's values.
+void ReadCameraIdentity(const PContainerNode& ifd0, CameraSensor& sensor);
+
 // The colour codes of a CFAPattern entry: one byte string (cut to its declared length) or one
 // value per code.
 QByteArray CfaPatternCodes(const PDataNode& cfa);

@@ -96,14 +96,7 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
     auto has = [&](const char* name) { return present(node(ifd0, name)); };
     auto value = [&](const char* name) { return node(ifd0, name).GetUIntValue(0); };
 
-    if (has("Orientation"))
-        Orientation = static_cast<unsigned short>(value("Orientation"));
-    if (has("Make"))
-        Make = node(ifd0, "Make").GetStringValue(0).trimmed();
-    if (has("Model")) {
-        Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        ModelKey = Latin1Crc32(Model);
-    }
+    ReadCameraIdentity(ifd0, *this);
     if (has("SensorWidth"))
         RawWidth = value("SensorWidth");
     if (has("SensorHeight"))

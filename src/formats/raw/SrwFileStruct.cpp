@@ -132,14 +132,7 @@ bool SrwFileStruct::ReadMetaData(PContainerNode root)
         return false;
     auto node = [](const PContainerNode& c, const char* name) { return c.GetDataNode(QByteArray(name)); };
 
-    if (present(node(ifd0, "Orientation")))
-        Orientation = static_cast<unsigned short>(node(ifd0, "Orientation").GetUIntValue(0));
-    if (present(node(ifd0, "Make")))
-        Make = node(ifd0, "Make").GetStringValue(0).trimmed();
-    if (present(node(ifd0, "Model"))) {
-        Model = node(ifd0, "Model").GetStringValue(0).trimmed();
-        ModelKey = Latin1Crc32(Model);
-    }
+    ReadCameraIdentity(ifd0, *this);
     if (present(node(ifd0, "ResolutionUnit")))
         ResolutionUnit = node(ifd0, "ResolutionUnit").GetUIntValue(0);
     if (present(node(ifd0, "XResolution")))

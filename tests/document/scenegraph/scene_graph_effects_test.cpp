@@ -33,31 +33,10 @@ using Tavno::Tasks::ScopedThreadCount;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes levelBytes(const cSceneGraph& sg)
-{
-    const DS::PixelPlane& plane = sg.ResultCache().levels[0].plane;
-    Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
-    DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
-    return bytes;
-}
-
 Rgba at(const Bytes& b, int width, int x, int y)
 {
     const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4u;
     return {b[i], b[i + 1], b[i + 2], b[i + 3]};
-}
-
-std::string firstDifference(const Bytes& a, const Bytes& b, int width)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "first at (" + std::to_string(int(i / 4) % width) + ", " + std::to_string(int(i / 4) / width) +
-                   ") channel " + std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
-    return "none";
 }
 
 template <class E>
@@ -203,18 +182,6 @@ struct Case {
 };
 
 const SizeT<int> kSize{301, 233};
-
-void fillNoise(DS::DataChannel& c, RectT<int> area, std::uint32_t seed, int lo, int hi)
-{
-    std::mt19937 rng(seed);
-    area = area & c.rect();
-    std::vector<std::uint8_t> row(std::size_t(std::max(area.width(), 0)));
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (auto& v : row)
-            v = std::uint8_t(lo + int(rng() % unsigned(hi - lo + 1)));
-        DS::setData(c, RectT<int>(area.left, y, area.right, y + 1), row.data(), unsigned(row.size()));
-    }
-}
 
 // Noise colours over a blob of noisy alpha inside area, transparent elsewhere.
 DS::PixelPlane::ptr_t blobPlane(SizeT<int> size, RectT<int> area, std::uint32_t seed)

@@ -23,21 +23,6 @@ using Tavno::Tasks::ScopedThreadCount;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// Every element drawn from [lo, hi], so that no tile is uniform unless a case says so.
-void fillNoise(DS::DataChannel& c, RectT<int> area, std::uint32_t seed, int lo, int hi)
-{
-    std::mt19937 rng(seed);
-    area = area & c.rect();
-    std::vector<std::uint8_t> row(std::size_t(std::max(area.width(), 0)));
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (auto& v : row)
-            v = std::uint8_t(lo + int(rng() % unsigned(hi - lo + 1)));
-        DS::setData(c, RectT<int>(area.left, y, area.right, y + 1), row.data(), unsigned(row.size()));
-    }
-}
-
 // An RGBA plane of noise; the alpha drawn from [alphaLo, alphaHi].
 DS::PixelPlane::ptr_t noisePlane(SizeT<int> size, std::uint32_t seed, int alphaLo = 255, int alphaHi = 255)
 {
@@ -52,27 +37,6 @@ void giveNoiseMask(Layer& layer, SizeT<int> size, std::uint32_t seed, PointT<int
 {
     giveMask(layer, size, 0, offset);
     fillNoise(*layer.rwMask(), RectT<int>(0, 0, size.width, size.height), seed, 0, 255);
-}
-
-// The composed level exactly as the compositor left it.
-Bytes levelBytes(const cSceneGraph& sg, int level)
-{
-    const DS::PixelPlane& plane = sg.ResultCache().levels[std::size_t(level)].plane;
-    Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
-    DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
-    return bytes;
-}
-
-// Where two composites first differ, for the failure message.
-std::string firstDifference(const Bytes& a, const Bytes& b, int width)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "first at (" + std::to_string(int(i / 4) % width) + ", " + std::to_string(int(i / 4) / width) +
-                   ") channel " + std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
-    return "none";
 }
 
 // A document and an edit that makes the next composition a partial one.

@@ -33,6 +33,7 @@
 #include <functional>
 #include <mutex>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,6 +330,42 @@ inline Tavno::Document::ActiveLayers active(unsigned id)
     Tavno::Document::ActiveLayers a;
     a.SetSingleActiveLayer(id);
     return a;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every element of area drawn from [lo, hi] by a generator seeded with seed.
+inline void fillNoise(DS::DataChannel& c, RectT<int> area, std::uint32_t seed, int lo, int hi)
+{
+    std::mt19937 rng(seed);
+    area = area & c.rect();
+    std::vector<std::uint8_t> row(std::size_t(std::max(area.width(), 0)));
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (auto& v : row)
+            v = std::uint8_t(lo + int(rng() % unsigned(hi - lo + 1)));
+        DS::setData(c, RectT<int>(area.left, y, area.right, y + 1), row.data(), unsigned(row.size()));
+    }
+}
+
+// The composed level as RGBA bytes, exactly as the compositor left it.
+inline Bytes levelBytes(const Tavno::Document::Detail::cSceneGraph& sg, int level = 0)
+{
+    const DS::PixelPlane& plane = sg.ResultCache().levels[std::size_t(level)].plane;
+    Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+    DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
+    return bytes;
+}
+
+// Where two composites of the given width first differ, for the failure message.
+inline std::string firstDifference(const Bytes& a, const Bytes& b, int width)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return "first at (" + std::to_string(int(i / 4) % width) + ", " + std::to_string(int(i / 4) / width) +
+                   ") channel " + std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+    return "none";
 }
 
 } // namespace SGTest

@@ -3,8 +3,8 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/StreamState.h"
 
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -61,25 +61,6 @@ const std::pair<unsigned short, const char*> kMakerNames[] = {
     {0xB054, "WhiteBalance"},
 };
 
-// Restores the stream's position and byte order on every way out.
-class StreamState {
-public:
-    StreamState(BaseReadWrite& s, unsigned short order, std::function<void(unsigned short)> setOrder)
-        : s_(s), pos_(s.Position()), order_(order), setOrder_(std::move(setOrder))
-    { }
-    ~StreamState()
-    {
-        setOrder_(order_);
-        s_.Seek(pos_);
-    }
-
-private:
-    BaseReadWrite& s_;
-    unsigned long long pos_;
-    unsigned short order_;
-    std::function<void(unsigned short)> setOrder_;
-};
-
 } // namespace
 
 void ArwFileStruct::SetMakerNoteDescription(PDataNode node)
@@ -95,7 +76,7 @@ void ArwFileStruct::SetMakerNoteDescription(PDataNode node)
 
 void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsigned int)
 {
-    StreamState restore(*this, GetByteOrder(), [this](unsigned short o) { SetByteOrder(o); });
+    StreamState restore(*this, [this](unsigned short o) { SetByteOrder(o); });
     try {
         unsigned char head[12] = {};
         unsigned long long pos = offset;
@@ -124,7 +105,7 @@ void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
 
 void ArwFileStruct::ReadMRWInfo(PContainerNode container, unsigned int offset)
 {
-    StreamState restore(*this, GetByteOrder(), [this](unsigned short o) { SetByteOrder(o); });
+    StreamState restore(*this, [this](unsigned short o) { SetByteOrder(o); });
     try {
         if (!Seek(offset))
             return;
@@ -199,7 +180,7 @@ void ArwFileStruct::ReadMRWInfo(PContainerNode container, unsigned int offset)
 
 void ArwFileStruct::ReadMinoltaTags(PContainerNode container, unsigned int offset)
 {
-    StreamState restore(*this, GetByteOrder(), [this](unsigned short o) { SetByteOrder(o); });
+    StreamState restore(*this, [this](unsigned short o) { SetByteOrder(o); });
     try {
         if (!Seek(offset))
             return;
@@ -213,7 +194,7 @@ void ArwFileStruct::ReadMinoltaTags(PContainerNode container, unsigned int offse
             const unsigned int id = node.GetAttribute(QByteArrayLiteral("Id")).toUInt();
             if (id == 0x0020) {
                 // The A100's white balance is big-endian whatever the file's order.
-                StreamState inner(*this, GetByteOrder(), [this](unsigned short o) { SetByteOrder(o); });
+                StreamState inner(*this, [this](unsigned short o) { SetByteOrder(o); });
                 SetByteOrder(0x4D4D);
                 if (!Seek(node.GetAttribute(QByteArrayLiteral("Offset")).toULongLong() + 150u))
                     ThrowFormatError("Seek error!");

@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/StreamState.h"
 
 #include <QIODevice>
 
@@ -52,28 +53,6 @@ unsigned short fullScale(unsigned int bits)
 {
     return static_cast<unsigned short>((1u << (bits & 31u)) - 1u);
 }
-
-// Restores the stream's position and byte order on every way out.
-template <class SetOrder>
-class StreamState {
-public:
-    StreamState(BaseReadWrite& s, SetOrder setOrder)
-        : s_(s), pos_(s.Position()), order_(s.GetByteOrder()), setOrder_(setOrder)
-    { }
-    ~StreamState()
-    {
-        setOrder_(order_);
-        s_.Seek(pos_);
-    }
-    StreamState(const StreamState&) = delete;
-    StreamState& operator=(const StreamState&) = delete;
-
-private:
-    BaseReadWrite& s_;
-    unsigned long long pos_;
-    unsigned short order_;
-    SetOrder setOrder_;
-};
 
 } // namespace
 

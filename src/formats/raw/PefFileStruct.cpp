@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/raw/StreamState.h"
 #include "formats/raw/RawMosaicRows.h"
 
 #include <utility>
@@ -32,26 +33,6 @@ const Borders kBorders[] = {
     {{0x12DB8u, 0xAD1BDA31u}, 2, 0, 52, 12},
     {{0x12DFEu, 0x12E6Cu, 0x4B788630u, 0xABAD6F2Eu}, 0, 0, 44, 0},
     {{0x12E76u, 0x4315BB1Du}, 0, 10, 32, 0},
-};
-
-// Restores the stream's position and byte order on every way out.
-template <class SetOrder>
-class StreamState {
-public:
-    StreamState(BaseReadWrite& s, SetOrder setOrder)
-        : s_(s), pos_(s.Position()), order_(s.GetByteOrder()), setOrder_(setOrder)
-    { }
-    ~StreamState()
-    {
-        setOrder_(order_);
-        s_.Seek(pos_);
-    }
-
-private:
-    BaseReadWrite& s_;
-    unsigned long long pos_;
-    unsigned short order_;
-    SetOrder setOrder_;
 };
 
 } // namespace

@@ -149,7 +149,7 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
     if (!(std::abs(minX) < kCoordinateLimit && std::abs(minY) < kCoordinateLimit && std::abs(maxX) < kCoordinateLimit &&
           std::abs(maxY) < kCoordinateLimit))
         return false;
-    const int L = int(minX), T = int(minY), R = int(maxX), B = int(maxY);
+    const int L = int(minX), T = int(minY), R = int(maxX + 1.0), B = int(maxY + 1.0);
     const RectT<int> K = RectT<int>{L, T, R, B} & mask_->rect();
     if (K.isEmpty()) {
         step();
@@ -346,7 +346,7 @@ void ShapeRasterizer::Merge(DS::DataChannel& raster, const PointT<int>& rasterOf
     result.channel = &raster;
     result.region = Detail::tRegion<int>(r);
     DS::DataProcessing(*op, result, DS::DataProcessingArgument{&raster, PointT<int>(0, 0)},
-                       DS::DataProcessingArgument{&mask, rasterOffset});
+                       DS::DataProcessingArgument{&mask, PointT<int>(-rasterOffset.x, -rasterOffset.y)});
 }
 
 } // namespace Tavno

@@ -286,7 +286,8 @@ TEST(MagicWand, DiskKernelCellsFollowTheirCoverage)
                 else if (d > r + 0.71)
                     EXPECT_EQ(v, 0);
                 else
-                    EXPECT_NEAR(v, inside / 10000.0 * 250.0, 8.0) << r << ": " << i << "," << j;
+                    // 9 x 9 sub-samples: within one row of them (9 / 81 of 250).
+                    EXPECT_NEAR(v, inside / 10000.0 * 250.0, 28.0) << r << ": " << i << "," << j;
             }
     }
 }

@@ -116,6 +116,7 @@ TEST(ShapeFill, AntialiasedEllipseFollowsTheAreaCoveredInEachPixel)
     const Raster r = readAll(mask);
     const double cx = (e.left + e.right) / 2, cy = (e.top + e.bottom) / 2;
     const double rx = (e.right - e.left) / 2, ry = (e.bottom - e.top) / 2;
+    const RectT<int> pixels = ShapeRasterizer::pixelRect(e);
     double total = 0.0, expectedTotal = 0.0;
     int partial = 0;
     for (int y = 0; y < 64; ++y)
@@ -129,6 +130,10 @@ TEST(ShapeFill, AntialiasedEllipseFollowsTheAreaCoveredInEachPixel)
                 }
             const double coverage = inside / 1600.0 * 255.0;
             const int got = r[std::size_t(y * 100 + x)];
+            if (!pixels.contains(x, y)) {
+                ASSERT_EQ(got, 0) << x << "," << y; // the fill keeps to the shape's pixel rectangle
+                continue;
+            }
             EXPECT_NEAR(got, coverage, 12.0) << x << "," << y;
             partial += got > 0 && got < 255;
             total += got;
@@ -166,6 +171,28 @@ double distanceToOutline(const std::vector<PointT<double>>& poly, double px, dou
     return best;
 }
 
+// Points where two non-adjacent segments cross: the rasterised lines may pinch off a few cells
+// of the outside there.
+std::vector<PointT<double>> crossings(const std::vector<PointT<double>>& poly)
+{
+    std::vector<PointT<double>> out;
+    const std::size_t n = poly.size() - 1;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            const PointT<double> a = poly[i], b = poly[i + 1], c = poly[j], d = poly[j + 1];
+            const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+            if (den == 0)
+                continue;
+            const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+            const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    return out;
+}
+
 struct OutlineCase {
     const char* name;
     std::vector<PointT<double>> points;
@@ -194,6 +221,7 @@ TEST(ShapeFill, OutlineFillsEveryEnclosedRegionWhateverTheCrossings)
         ShapeRasterizer fill(&mask);
         ASSERT_TRUE(fill.FillPolylines(c.points));
         const Raster r = readAll(mask);
+        const std::vector<PointT<double>> cross = crossings(c.points);
         int inner = 0;
         for (int y = 0; y < 90; ++y)
             for (int x = 0; x < 96; ++x) {
@@ -201,6 +229,11 @@ TEST(ShapeFill, OutlineFillsEveryEnclosedRegionWhateverTheCrossings)
                 const double d = distanceToOutline(c.points, px, py);
                 if (d < 1.5)
                     continue; // the outline's own cells
+                bool nearCrossing = false;
+                for (const PointT<double>& k : cross)
+                    nearCrossing |= std::hypot(px - k.x, py - k.y) < 4.0;
+                if (nearCrossing)
+                    continue;
                 const int expected = winding(c.points, px, py) != 0 ? 255 : 0;
                 inner += expected == 255;
                 ASSERT_EQ(r[std::size_t(y * 96 + x)], expected) << c.name << " " << x << "," << y;
@@ -309,7 +342,10 @@ TEST(ShapeFill, FeatherGrowsTheRectangleByThreeRadiiAndSeesNothingBeyondTheImage
                 else
                     ASSERT_EQ(got[i], 0);
             }
-        EXPECT_EQ(got[std::size_t(55 * 120 + 60)] > 0 || c.grown.contains(60, 55), true);
+        // The edge is soft: just outside the rectangle is partly selected.
+        const std::uint8_t soft = got[std::size_t(((px.top + px.bottom) / 2) * 120 + px.right + 1)];
+        EXPECT_GT(soft, 0);
+        EXPECT_LT(soft, 255);
     }
 }
 

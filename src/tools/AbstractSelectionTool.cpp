@@ -1,0 +1,207 @@
+#include "tools/AbstractSelectionTool.h"
+
+#include "app/style/SkinHelpers.h"
+#include "document/DocumentData.h"
+#include "document/Selection.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/DataUtils.h"
+#include "tools/HotkeyLookup.h"
+#include "view/gpu/FastViewport.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Tavno {
+
+using Detail::PointT;
+
+namespace {
+
+QFrame* sunkenLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
+}
+
+} // namespace
+
+AbstractSelectionTool::AbstractSelectionTool(QObject* parent) : MyAbstractTool(parent) {}
+
+AbstractSelectionTool::~AbstractSelectionTool()
+{
+    // A docked panel without parent is ours to free; one placed in a dock belongs to the dock.
+    if (propertyUI && !propertyUI->parent())
+        propertyUI->deleteLater();
+}
+
+AbstractSelectionTool::eCreateMode AbstractSelectionTool::CreateModeForKeyMod(Qt::KeyboardModifiers m) const
+{
+    const bool shift = m & Qt::ShiftModifier, alt = m & Qt::AltModifier;
+    if (shift && alt)
+        return CreateIntersect;
+    if (shift)
+        return CreateInclude;
+    if (alt)
+        return CreateExclude;
+    return chosenCreateMode;
+}
+
+void AbstractSelectionTool::SetCreateMode(eCreateMode mode, bool temporary)
+{
+    if (mode == createMode)
+        return;
+    createMode = mode;
+    if (!temporary)
+        chosenCreateMode = mode;
+    if (propertyUI && modeButtons[mode])
+        modeButtons[mode]->setChecked(true);
+}
+
+void AbstractSelectionTool::CheckEnabled() {}
+
+double AbstractSelectionTool::ViewZoom() const
+{
+    const GPU::FastViewport* v = supportViewport();
+    return v ? v->ImageZoom() : 1.0;
+}
+
+QWidget* AbstractSelectionTool::MakePropertyUI() const
+{
+    if (propertyUI)
+        return propertyUI;
+    auto* panel = new QWidget();
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    auto* params = new QVBoxLayout();
+    params->setObjectName(QStringLiteral("paramsLayout"));
+    params->setContentsMargins(0, 0, 0, 0);
+    params->setSpacing(2);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(5);
+    row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    modeGroup = new QButtonGroup(panel);
+    modeGroup->setExclusive(true);
+    static const char* const icons[4] = {"tools/new_select", "tools/add_select", "tools/sub_select", "tools/and_select"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QToolButton(panel);
+        b->setObjectName(QStringLiteral("bnCreate%1").arg(i));
+        Style::setStyleIcon(b, icons[i], "None");
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCheckable(true);
+        b->setChecked(int(createMode) == i);
+        modeGroup->addButton(b, i);
+        modeButtons[i] = b;
+        propertyWidgets.push_back(b);
+        connect(b, &QToolButton::clicked, this, &AbstractSelectionTool::PropertyUpdated);
+        row->addWidget(b);
+    }
+    row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    commandMenu = new QMenu(panel);
+    for (const char* name : {"Clear select", "Clear out of select", "Inverse select", "Deselect"})
+        if (QAction* action = findHotkey(name))
+            commandMenu->addAction(action);
+    commandButton = new QToolButton(panel);
+    commandButton->setAutoRaise(true);
+    Style::setStyleIcon(commandButton, "select/select_apply", "None");
+    commandButton->setMenu(commandMenu);
+    commandButton->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(commandButton);
+    params->addLayout(row);
+    params->addWidget(sunkenLine(panel));
+    outer->addLayout(params);
+    outer->addWidget(sunkenLine(panel));
+    outer->addSpacing(5);
+    defaultsButton = new QPushButton(QStringLiteral("Defaults"), panel);
+    defaultsButton->setObjectName(QStringLiteral("Defaults"));
+    connect(defaultsButton, &QPushButton::clicked, this, &AbstractSelectionTool::SetDefaults);
+    outer->addWidget(defaultsButton);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    propertyUI = panel;
+    return panel;
+}
+
+void AbstractSelectionTool::PropertyUpdated()
+{
+    if (modeGroup && modeGroup->checkedId() >= 0)
+        SetCreateMode(eCreateMode(modeGroup->checkedId()), false);
+}
+
+void AbstractSelectionTool::SetDefaults()
+{
+    if (propertyUI)
+        SetCreateMode(CreateNew, false);
+}
+
+void AbstractSelectionTool::Retranslate()
+{
+    if (!propertyUI)
+        return;
+    static const char* const tips[4] = {"New selection", "Include to selection", "Exclude from selection",
+                                        "Intersect with selection"};
+    static const char* const hints[4] = {"HINT_Selection_MODE_New", "HINT_Selection_MODE_Include",
+                                         "HINT_Selection_MODE_Exclude", "HINT_Selection_MODE_Intersect"};
+    for (int i = 0; i < 4; ++i)
+        if (modeButtons[i]) {
+            modeButtons[i]->setToolTip(QCoreApplication::translate("Brushes", tips[i], "SelectionTool"));
+            modeButtons[i]->setStatusTip(QCoreApplication::translate("Brushes", hints[i]));
+        }
+    if (commandButton)
+        commandButton->setStatusTip(QCoreApplication::translate("Tools", "SMART_COMMAND_MENU_HINT"));
+    if (defaultsButton) {
+        defaultsButton->setStatusTip(QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT"));
+        defaultsButton->setText(QCoreApplication::translate("Tools", "Set Defaults"));
+    }
+}
+
+void AbstractSelectionTool::OnKeyPress(unsigned int, Qt::KeyboardModifiers, bool, bool&, unsigned long)
+{
+    // The context popup opens through the view; nothing of the base reacts to plain keys.
+}
+
+bool AbstractSelectionTool::MoveSelection(const PointT<int>& offset)
+{
+    if (!dataProvider || !dataProvider->workSpace || !dataProvider->workSpace->GetDocument())
+        return false;
+    Document::WorkSpace& ws = *dataProvider->workSpace;
+    const unsigned id = ws.ActiveSelection();
+    if (!id || !ws.GetDocument()->GetSelection(id, true))
+        return false;
+    ws.BeginTransaction(QStringLiteral("Move Selection"), QString(), Document::bmEdit);
+    ws.TranslateSelection(id, offset);
+    ws.SG_SelectionPyramid();
+    ws.Commit();
+    return true;
+}
+
+void AbstractSelectionTool::MoveWithKeys(unsigned int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!selectionRaster)
+        return;
+    int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+    const double zoom = ViewZoom();
+    if (zoom < 1.0 && zoom > 0.0)
+        step = int(step / zoom);
+    PointT<int> offset{0, 0};
+    switch (key) {
+    case Qt::Key_Left: offset.x = -step; break;
+    case Qt::Key_Up: offset.y = -step; break;
+    case Qt::Key_Right: offset.x = step; break;
+    case Qt::Key_Down: offset.y = step; break;
+    default: return;
+    }
+    MoveSelection(offset);
+    CheckEnabled();
+}
+
+} // namespace Tavno

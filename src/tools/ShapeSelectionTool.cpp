@@ -1,0 +1,661 @@
+#include "tools/ShapeSelectionTool.h"
+
+#include "core/base/ISettings.h"
+#include "core/channels/Channel.h"
+#include "document/DocumentData.h"
+#include "document/Selection.h"
+#include "document/workspace/WorkSpace.h"
+#include "document/workspace/WorkSpaceTypes.h"
+#include "engine/DataUtils.h"
+#include "tools/ShapeRasterizer.h"
+#include "widgets/TavnoParam.h"
+#include "widgets/TavnoSlider.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaClassInfo>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Tavno {
+
+namespace DS = DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+
+namespace {
+
+// What a hand-over carries to DoFillJobData.
+struct ShapeHandOver {
+    RectT<double> rect;
+    const std::vector<PointT<double>>* points = nullptr;
+};
+
+constexpr int kWorkSpaceMask = Document::wscWorkingChannels | Document::wscWholeDocument |
+                               Document::wscActiveLayers | Document::wscSelectionContent |
+                               Document::wscIsolationGroup;
+static_assert(kWorkSpaceMask == 0x8254, "the work-space changes a shape tool follows");
+
+void selectByData(QComboBox* box, int data)
+{
+    const int index = box->findData(data, Qt::UserRole);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+} // namespace
+
+ShapeSelectionTool::ShapeSelectionTool(eShapeType type, QObject* parent) : AbstractSelectionTool(parent), shapeType(type)
+{
+    if (type == Freelines || type == Polylines)
+        points.reserve(2048);
+}
+
+ShapeSelectionTool::~ShapeSelectionTool()
+{
+    // The job reads the members below: it ends before they go.
+    StopJobContext();
+}
+
+int ShapeSelectionTool::clampMode(const QVariant& v) const
+{
+    return std::clamp(v.toInt(), 0, 3);
+}
+
+void ShapeSelectionTool::getToolParameters(ToolParameters& params) const
+{
+    params[QStringLiteral("CreateMode")] = int(createMode);
+    params[QStringLiteral("Feather")] = feather;
+    if (shapeType != Rectangle)
+        params[QStringLiteral("Antialias")] = antialias;
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        params[QStringLiteral("FromCenter")] = fromCenter;
+        params[QStringLiteral("BoundsStyle")] = boundsStyle;
+        params[QStringLiteral("FixedRatioX")] = fixedRatioX;
+        params[QStringLiteral("FixedRatioY")] = fixedRatioY;
+        params[QStringLiteral("FixedSizeX")] = fixedSizeX;
+        params[QStringLiteral("FixedSizeY")] = fixedSizeY;
+    }
+}
+
+void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
+{
+    // A key applies only with a value of its type (an int read from text must parse).
+    auto intOf = [&](const char* key, int& out) {
+        const auto it = params.find(QLatin1String(key));
+        if (it == params.end() || !it->second.isValid())
+            return false;
+        bool ok = false;
+        const int v = it->second.toInt(&ok);
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    };
+    auto boolOf = [&](const char* key, bool& out) {
+        const auto it = params.find(QLatin1String(key));
+        if (it == params.end() || !it->second.isValid() || !it->second.canConvert<bool>())
+            return;
+        out = it->second.toBool();
+    };
+    int mode = 0;
+    if (intOf("CreateMode", mode)) {
+        mode = std::clamp(mode, 0, 3);
+        if (!propertyUI) {
+            createMode = chosenCreateMode = eCreateMode(mode);
+        } else {
+            SetCreateMode(eCreateMode(mode), false);
+        }
+    }
+    intOf("Feather", feather);
+    if (shapeType != Rectangle)
+        boolOf("Antialias", antialias);
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        boolOf("FromCenter", fromCenter);
+        intOf("BoundsStyle", boundsStyle);
+        intOf("FixedRatioX", fixedRatioX);
+        intOf("FixedRatioY", fixedRatioY);
+        intOf("FixedSizeX", fixedSizeX);
+        intOf("FixedSizeY", fixedSizeY);
+    }
+    if (!propertyUI)
+        return;
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(feather);
+    }
+    if (antialiasBox) {
+        const QSignalBlocker b(antialiasBox);
+        antialiasBox->setChecked(antialias);
+    }
+    if (fromCenterBox) {
+        const QSignalBlocker b(fromCenterBox);
+        fromCenterBox->setChecked(fromCenter);
+    }
+    if (boundsStyleBox) {
+        {
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, boundsStyle);
+        }
+        applyStyleToControls(boundsStyle);
+    }
+}
+
+void ShapeSelectionTool::applyStyleToControls(int style)
+{
+    if (!widthControl || !heightControl)
+        return;
+    const int low = style != 0 ? 1 : 0;
+    const int w = style == 1 ? fixedRatioX : style == 2 ? fixedSizeX : 0;
+    const int h = style == 1 ? fixedRatioY : style == 2 ? fixedSizeY : 0;
+    for (auto [control, value] : {std::pair{widthControl, w}, std::pair{heightControl, h}}) {
+        const QSignalBlocker b(control);
+        control->setEnabled(style != 0);
+        control->setIntRange(low, 10000);
+        control->setIntValue(value);
+    }
+}
+
+void ShapeSelectionTool::SaveParameters(ISettings& settings) const
+{
+    settings.setValue(QStringLiteral("CreateMode"), int(createMode));
+    settings.setValue(QStringLiteral("Feather"), feather);
+    if (antialiasBox)
+        settings.setValue(QStringLiteral("Antialias"), antialias);
+    if (fromCenterBox)
+        settings.setValue(QStringLiteral("FromCenter"), fromCenter);
+    if (boundsStyleBox) {
+        settings.setValue(QStringLiteral("BoundsStyle"), boundsStyle);
+        settings.setValue(QStringLiteral("FixedRatioX"), fixedRatioX);
+        settings.setValue(QStringLiteral("FixedRatioY"), fixedRatioY);
+        settings.setValue(QStringLiteral("FixedSizeX"), fixedSizeX);
+        settings.setValue(QStringLiteral("FixedSizeY"), fixedSizeY);
+    }
+}
+
+void ShapeSelectionTool::RestoreParameters(ISettings& settings)
+{
+    if (!MakePropertyUI())
+        return;
+    // Text that is no number keeps the default; numbers are clamped by the controls.
+    auto readInt = [&](const char* key, int fallback) {
+        bool ok = false;
+        const int v = settings.value(QLatin1String(key), fallback).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    SetCreateMode(eCreateMode(std::clamp(readInt("CreateMode", 0), 0, 3)), false);
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(readInt("Feather", 0));
+    }
+    if (antialiasBox) {
+        const QSignalBlocker b(antialiasBox);
+        antialiasBox->setChecked(settings.value(QStringLiteral("Antialias"), false).toBool());
+    }
+    if (fromCenterBox) {
+        const QSignalBlocker b(fromCenterBox);
+        fromCenterBox->setChecked(settings.value(QStringLiteral("FromCenter"), false).toBool());
+    }
+    if (boundsStyleBox) {
+        boundsStyle = 3;
+        {
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, std::clamp(readInt("BoundsStyle", 0), 0, 2));
+        }
+        fixedRatioX = std::clamp(readInt("FixedRatioX", 1), 1, 10000);
+        fixedRatioY = std::clamp(readInt("FixedRatioY", 1), 1, 10000);
+        fixedSizeX = std::clamp(readInt("FixedSizeX", 64), 1, 10000);
+        fixedSizeY = std::clamp(readInt("FixedSizeY", 64), 1, 10000);
+    }
+    PropertyUpdated();
+}
+
+QWidget* ShapeSelectionTool::MakePropertyUI() const
+{
+    if (propertyUI)
+        return propertyUI;
+    QWidget* panel = AbstractSelectionTool::MakePropertyUI();
+    auto* layout = panel->findChild<QVBoxLayout*>(QStringLiteral("paramsLayout"));
+    auto* self = const_cast<ShapeSelectionTool*>(this);
+    auto param = [&](const char* caption, const char* name) {
+        auto* p = new TavnoParam(panel);
+        p->setText(QLatin1String(caption));
+        p->setObjectName(QLatin1String(name));
+        if (p->spinBox())
+            p->spinBox()->setMinimumWidth(45);
+        connect(p, qOverload<int>(&TavnoParam::valueChanged), self, &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(p);
+        return p;
+    };
+    featherControl = param("Feather", "ui_chFeather");
+    featherControl->setIntRange(0, 250);
+    featherControl->setIntValue(0);
+    layout->addWidget(featherControl);
+    auto check = [&](const char* text, const char* name, bool on) {
+        auto* c = new QCheckBox(QLatin1String(text), panel);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(on);
+        connect(c, &QCheckBox::stateChanged, self, &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(c);
+        layout->addWidget(c);
+        return c;
+    };
+    if (shapeType != Rectangle)
+        antialiasBox = check("Antialias", "ui_chAntialias", antialias);
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        fromCenterBox = check("From center", "chFromCenter", fromCenter);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(5);
+        boundsStyleLabel = new QLabel(panel);
+        boundsStyleLabel->setObjectName(QStringLiteral("lBoundsStyle"));
+        boundsStyleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        boundsStyleBox = new QComboBox(panel);
+        boundsStyleBox->setObjectName(QStringLiteral("cbBoundsStyle"));
+        boundsStyleBox->setIconSize(QSize(0, 0));
+        boundsStyleBox->setEditable(false);
+        boundsStyleBox->addItem(QStringLiteral("Normal"), 0);
+        boundsStyleBox->addItem(QStringLiteral("Fixed ratio"), 1);
+        boundsStyleBox->addItem(QStringLiteral("Fixed size"), 2);
+        selectByData(boundsStyleBox, boundsStyle);
+        connect(boundsStyleBox, qOverload<int>(&QComboBox::currentIndexChanged), self,
+                &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(boundsStyleBox);
+        row->addWidget(boundsStyleLabel);
+        row->addWidget(boundsStyleBox);
+        layout->addLayout(row);
+        auto* sizes = new QHBoxLayout();
+        sizes->setSpacing(5);
+        widthControl = param("Width", "ui_vFixedWidth");
+        heightControl = param("Height", "ui_vFixedHeight");
+        const int style = boundsStyle;
+        for (auto [c, value] : {std::pair{widthControl, style == 1 ? fixedRatioX : style == 2 ? fixedSizeX : 0},
+                                std::pair{heightControl, style == 1 ? fixedRatioY : style == 2 ? fixedSizeY : 0}}) {
+            const QSignalBlocker b(c);
+            c->setIntRange(style != 0 ? 1 : 0, 10000);
+            c->setIntValue(value);
+            c->setEnabled(false);
+            if (c->sliderBox())
+                c->sliderBox()->hide();
+            sizes->addWidget(c);
+        }
+        sizes->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        layout->addLayout(sizes);
+    }
+    self->Retranslate();
+    return panel;
+}
+
+void ShapeSelectionTool::PropertyUpdated()
+{
+    if (!propertyUI)
+        return;
+    feather = featherControl->intValue();
+    if (antialiasBox)
+        antialias = antialiasBox->isChecked();
+    if (fromCenterBox)
+        fromCenter = fromCenterBox->isChecked();
+    if (boundsStyleBox) {
+        const int s = boundsStyleBox->currentData(Qt::UserRole).toInt();
+        if (s != boundsStyle) {
+            boundsStyle = s;
+            applyStyleToControls(s);
+        } else if (s == 2) {
+            fixedSizeX = widthControl->intValue();
+            fixedSizeY = heightControl->intValue();
+        } else if (s == 1) {
+            fixedRatioX = widthControl->intValue();
+            fixedRatioY = heightControl->intValue();
+        }
+    }
+    AbstractSelectionTool::PropertyUpdated();
+}
+
+void ShapeSelectionTool::SetDefaults()
+{
+    if (!propertyUI)
+        return;
+    AbstractSelectionTool::SetDefaults();
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(0);
+    }
+    for (QCheckBox* c : {antialiasBox, fromCenterBox})
+        if (c) {
+            const QSignalBlocker b(c);
+            c->setChecked(false);
+        }
+    if (boundsStyleBox) {
+        if (boundsStyle != 0) {
+            boundsStyle = 3;
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, 0);
+        }
+        fixedRatioX = fixedRatioY = 1;
+        fixedSizeX = fixedSizeY = 64;
+    }
+    PropertyUpdated();
+}
+
+void ShapeSelectionTool::Retranslate()
+{
+    if (!propertyUI)
+        return;
+    AbstractSelectionTool::Retranslate();
+    auto tr = [](const char* text) { return QCoreApplication::translate("Brushes", text, "SelectionTool"); };
+    featherControl->setText(tr("Feather"));
+    featherControl->setStatusTip(tr("All_HINT_Feather"));
+    if (antialiasBox) {
+        antialiasBox->setText(tr("Antialias"));
+        antialiasBox->setStatusTip(tr("Antialias_HINT"));
+    }
+    if (fromCenterBox) {
+        fromCenterBox->setText(tr("From center"));
+        fromCenterBox->setStatusTip(tr("From center_HINT"));
+    }
+    if (boundsStyleBox) {
+        boundsStyleLabel->setText(tr("Style") + QLatin1Char(':'));
+        boundsStyleLabel->setStatusTip(tr("StyleBounds_HINT"));
+        boundsStyleBox->setWindowTitle(boundsStyleLabel->text());
+        boundsStyleBox->setStatusTip(boundsStyleLabel->statusTip());
+        static const char* const items[3] = {"Normal", "Fixed ratio", "Fixed size"};
+        for (int d = 0; d < 3; ++d) {
+            const int index = boundsStyleBox->findData(d, Qt::UserRole);
+            if (index >= 0)
+                boundsStyleBox->setItemText(index, tr(items[d]));
+        }
+        widthControl->setText(tr("Width"));
+        widthControl->setStatusTip(tr("Width_HINT"));
+        heightControl->setText(tr("Height"));
+        heightControl->setStatusTip(tr("Height_HINT"));
+    }
+}
+
+void ShapeSelectionTool::SetCreateMode(eCreateMode mode, bool temporary)
+{
+    // A modifier pressed in the middle of a shape does not change that shape's mode.
+    if (busy || pressed || !points.empty())
+        return;
+    AbstractSelectionTool::SetCreateMode(mode, temporary);
+}
+
+void ShapeSelectionTool::CheckEnabled()
+{
+    selectionRaster = nullptr;
+    const Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    const auto doc = ws ? ws->GetDocument() : Document::shared_ptr<Document::DocumentData>();
+    if (doc && doc->GetSize().width >= 1 && doc->GetSize().height >= 1) {
+        disabledMessage.clear();
+        enabled = true;
+        const unsigned id = ws->ActiveSelection();
+        if (const auto& sel = id ? doc->GetSelection(id, true) : doc->GetSelection(0, true)) {
+            selectionOffset = sel->Offset();
+            selectionBounds = sel->OpacityBounds();
+            selectionRaster = sel->Raster().get();
+        }
+        return;
+    }
+    disabledMessage = QCoreApplication::translate("Brushes", "Empty layer data inadmissible");
+    enabled = false;
+}
+
+void ShapeSelectionTool::OnWorkSpaceChanges(int flags)
+{
+    if (!(flags & kWorkSpaceMask))
+        return;
+    if (!pressed && points.empty()) {
+        CheckEnabled();
+        return;
+    }
+    ResetTool();
+    CheckEnabled();
+}
+
+void ShapeSelectionTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
+                                    unsigned long timeMs)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    AbstractSelectionTool::OnKeyPress(key, modifiers, autoRepeat, handled, timeMs);
+    if (handled)
+        return;
+    if (!pressed) {
+        if (key == Qt::Key_Shift || key == Qt::Key_Alt)
+            SetCreateMode(CreateModeForKeyMod(modifiers), true);
+        MoveWithKeys(key, modifiers);
+    }
+    if (key == Qt::Key_Shift && shapeType != Freelines) {
+        handled = true;
+        constrain = true;
+    }
+}
+
+void ShapeSelectionTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+                                      bool& handled, unsigned long)
+{
+    if (key == Qt::Key_Escape) {
+        handled = true;
+        if (!autoRepeat)
+            ResetTool();
+        return;
+    }
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (handled)
+        return;
+    if (!pressed && (key == Qt::Key_Shift || key == Qt::Key_Alt))
+        SetCreateMode(CreateModeForKeyMod(modifiers), true);
+    if (key == Qt::Key_Shift && constrain) {
+        handled = true;
+        constrain = false;
+    }
+}
+
+void ShapeSelectionTool::OnDisconnectImageWindow()
+{
+    ResetTool();
+    StopJobContext();
+    AbstractSelectionTool::OnDisconnectImageWindow();
+}
+
+void ShapeSelectionTool::UpdateCursor(DataView::eCursorUpdateMode) {}
+
+void ShapeSelectionTool::StartJobThread()
+{
+    InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), true, QThread::LowPriority);
+}
+
+bool ShapeSelectionTool::WithinCloseGuard() const
+{
+    return lastClose.isValid() && lastClose.elapsed() < 500;
+}
+
+void ShapeSelectionTool::MarkOutlineClosed()
+{
+    lastClose.start();
+}
+
+void ShapeSelectionTool::HandOverRect(const RectT<double>& imageRect)
+{
+    ShapeHandOver h;
+    h.rect = imageRect;
+    FillJobData(&h);
+}
+
+bool ShapeSelectionTool::HandOverOutline(const std::vector<PointT<double>>& outline)
+{
+    if (outline.size() <= 3)
+        return false;
+    ShapeHandOver h;
+    h.points = &outline;
+    FillJobData(&h);
+    return true;
+}
+
+void ShapeSelectionTool::DoFillJobData(const void* data)
+{
+    const auto* h = static_cast<const ShapeHandOver*>(data);
+    if (!h)
+        return;
+    jobCreateMode = int(createMode);
+    jobFeather = feather;
+    jobAntialias = antialias;
+    if (shapeType == Freelines || shapeType == Polylines) {
+        if (!h->points)
+            return;
+        jobPoints = *h->points;
+        if (!jobPoints.empty() &&
+            (jobPoints.back().x != jobPoints.front().x || jobPoints.back().y != jobPoints.front().y))
+            jobPoints.push_back(jobPoints.front());
+    } else {
+        jobRect = h->rect;
+    }
+}
+
+bool ShapeSelectionTool::PrepareJobData()
+{
+    if (shapeType == Freelines || shapeType == Polylines)
+        return !jobPoints.empty();
+    return !jobRect.isEmpty();
+}
+
+void ShapeSelectionTool::EvalJob()
+{
+    if (IsEnabledJobContext())
+        SendSignalToGUI(-1, nullptr);
+    filledRect = RectT<int>();
+    ShapeRasterizer fill(&workChannel);
+    fill.feather = jobFeather;
+    fill.antialias = jobAntialias;
+    fill.progress = &progress;
+    switch (shapeType) {
+    case Ellipse:
+        fill.FillEllipse(jobRect);
+        jobRect = RectT<double>();
+        break;
+    case Freelines:
+    case Polylines:
+        // An outline whose box cannot be held writes nothing: the step is rolled back.
+        fill.FillPolylines(jobPoints);
+        jobPoints.clear();
+        break;
+    default:
+        fill.FillRect(jobRect);
+        jobRect = RectT<double>();
+        break;
+    }
+    if (IsEnabledJobContext())
+        fill.Feather();
+    filledRect = fill.filledRect;
+    SendSignalToGUI(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3, nullptr);
+}
+
+void ShapeSelectionTool::SignalFromWorkThread(int tag, const void*)
+{
+    switch (tag) {
+    case -1: TransactionBegin(); break;
+    case -2: TransactionCommit(); break;
+    case -3: TransactionRollback(); break;
+    default: break;
+    }
+}
+
+bool ShapeSelectionTool::TransactionBegin()
+{
+    busy = true;
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    const auto doc = ws ? ws->GetDocument() : Document::shared_ptr<Document::DocumentData>();
+    const Detail::SizeT<int> size = doc ? doc->GetSize() : Detail::SizeT<int>{0, 0};
+    if (workChannel.size() == size && workChannel.type() == DS::CT_UInt8) {
+        const std::uint8_t zero = 0;
+        workChannel.fillRect(workChannel.rect(), &zero);
+    } else {
+        workChannel = DS::DataChannel(size, DS::CT_UInt8);
+    }
+    if (ws && doc) {
+        const int index = metaObject()->indexOfClassInfo("ToolName");
+        const QString name = index >= 0 ? QString::fromLatin1(metaObject()->classInfo(index).value()) : QString();
+        QString icon = IconName();
+        if (icon.isEmpty()) {
+            const int i = metaObject()->indexOfClassInfo("ToolIcon");
+            if (i >= 0)
+                icon = QString::fromLatin1(metaObject()->classInfo(i).value());
+        }
+        ws->BeginTransaction(name, icon, Document::bmToolEdit);
+    }
+    return true;
+}
+
+void ShapeSelectionTool::TransactionCommit()
+{
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    if (ws && ws->InTransaction() && ws->GetDocument()) {
+        const auto doc = ws->GetDocument();
+        const unsigned active = ws->ActiveSelection();
+        const Document::shared_ptr<Document::Selection> S =
+            active ? doc->GetSelection(active, true) : Document::shared_ptr<Document::Selection>();
+        bool combine = jobCreateMode != 0 && S;
+        RectT<int> E;
+        if (combine && (jobCreateMode == 2 || jobCreateMode == 3)) {
+            RectT<int> clipped = filledRect;
+            if (S->IntersectClipping(clipped) == 1) {
+                if (jobCreateMode == 2) {
+                    TransactionRollback();
+                    return;
+                }
+                combine = false;
+            } else {
+                filledRect = clipped;
+                E = S->OpacityBounds();
+            }
+        }
+        Document::shared_ptr<Document::Selection> sel;
+        DS::DataChannel* raster = ws->CreateSelectionRaster(sel, true, combine);
+        if (raster && sel && !filledRect.isEmpty()) {
+            ShapeRasterizer::Merge(*raster, sel->Offset(), workChannel, filledRect, jobCreateMode, combine, E);
+            ws->InvalidateSelection(sel->Id(), true);
+            ws->SendWorkSpaceChanges(Document::wscSelectionContent);
+        }
+        ws->SG_SelectionPyramid();
+        ws->Commit();
+        CheckEnabled();
+    }
+    busy = false;
+}
+
+void ShapeSelectionTool::TransactionRollback()
+{
+    busy = false;
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    if (ws && ws->InTransaction()) {
+        ws->Rollback();
+        CheckEnabled();
+    }
+}
+
+void ShapeSelectionTool::ResetTool()
+{
+    if (busy) {
+        progress.setCancelled(true);
+        SetEnableJobContext(false);
+        jobRect = RectT<double>();
+        jobPoints.clear();
+        SetEnableJobContext(true);
+    }
+    constrain = false;
+    pressed = false;
+    points.clear();
+}
+
+} // namespace Tavno

@@ -5,7 +5,9 @@
 #include "document/Selection.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
+#include "tools/ContextPopup.h"
 #include "tools/HotkeyLookup.h"
+#include "view/window/ImageWindow.h"
 #include "view/gpu/FastViewport.h"
 
 #include <QButtonGroup>
@@ -35,7 +37,11 @@ QFrame* sunkenLine(QWidget* parent)
 
 } // namespace
 
-AbstractSelectionTool::AbstractSelectionTool(QObject* parent) : MyAbstractTool(parent) {}
+AbstractSelectionTool::AbstractSelectionTool(QObject* parent) : MyAbstractTool(parent)
+{
+    connect(&twin, &TwinPropertyUI::PropertyUpdated, this, &AbstractSelectionTool::PropertyUpdated);
+    connect(&twin, &TwinPropertyUI::SetDefaults, this, &AbstractSelectionTool::SetDefaults);
+}
 
 AbstractSelectionTool::~AbstractSelectionTool()
 {
@@ -129,6 +135,62 @@ QWidget* AbstractSelectionTool::MakePropertyUI() const
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     propertyUI = panel;
     return panel;
+}
+
+QWidget* AbstractSelectionTool::MakeContextUI() const
+{
+    if (!propertyUI || !imageWindow)
+        return nullptr;
+    if (QWidget* open = twin.ContextUI())
+        return open;
+    QWidget* parent = imageWindow;
+    auto* popup = new QWidget(parent, Qt::Popup | Qt::FramelessWindowHint);
+    popup->setMinimumWidth(200);
+    popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setObjectName(QStringLiteral("paramsLayout"));
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(2);
+    std::map<QWidget*, QWidget*> premade;
+    if (!propertyWidgets.empty() && propertyWidgets.front() == modeButtons[0]) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(5);
+        row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        auto* group = new QButtonGroup(popup);
+        group->setExclusive(true);
+        for (int i = 0; i < 4; ++i) {
+            QToolButton* docked = modeButtons[i];
+            auto* copy = new QToolButton(popup);
+            copy->setObjectName(docked->objectName());
+            copy->setToolTip(docked->toolTip());
+            copy->setStatusTip(docked->statusTip());
+            const QByteArray icon = docked->property("tavnoIcon").toByteArray();
+            if (!icon.isEmpty())
+                Style::setStyleIcon(copy, icon.constData(), "None");
+            copy->setCheckable(true);
+            copy->setFocusPolicy(Qt::NoFocus);
+            copy->setChecked(docked->isChecked());
+            group->addButton(copy, i);
+            connect(copy, &QToolButton::clicked, &twin, &TwinPropertyUI::ChangeContextUI);
+            row->addWidget(copy);
+            premade[docked] = copy;
+        }
+        row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        auto* command = new QToolButton(popup);
+        command->setAutoRaise(true);
+        Style::setStyleIcon(command, "select/select_apply", "None");
+        command->setMenu(commandMenu);
+        command->setPopupMode(QToolButton::InstantPopup);
+        row->addWidget(command);
+        layout->addLayout(row);
+        layout->addWidget(sunkenLine(popup));
+    }
+    return twin.MakeContextUI(propertyWidgets, parent, popup, premade);
+}
+
+void AbstractSelectionTool::ExecContextUI()
+{
+    ExecContextUIPopup(MakeContextUI());
 }
 
 void AbstractSelectionTool::PropertyUpdated()

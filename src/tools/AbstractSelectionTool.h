@@ -10,6 +10,7 @@
 #include "core/geometry/Rect.h"
 #include "document/jobs/WorkJobContext.h"
 #include "tools/MyAbstractTool.h"
+#include "tools/TwinPropertyUI.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     ~AbstractSelectionTool() override;
 
     QWidget* MakePropertyUI() const override;
+    // The popup repeating the panel over the image window; null without panel or window.
+    virtual QWidget* MakeContextUI() const;
+    TwinPropertyUI& Twin() const { return twin; }
     void OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                     unsigned long timeMs) override;
 
@@ -71,6 +75,7 @@ public:
 protected slots:
     virtual void PropertyUpdated();
     virtual void SetDefaults();
+    virtual void ExecContextUI();
     virtual void Retranslate();
 
 protected:
@@ -93,6 +98,7 @@ protected:
     Detail::PointT<int> selectionOffset{0, 0};
     Detail::RectT<int> selectionBounds;
     bool busy = false;
+    mutable TwinPropertyUI twin;
 };
 
 } // namespace Tavno

@@ -11,6 +11,7 @@
 #include "view/gpu/FastViewport.h"
 
 #include <QButtonGroup>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,6 +49,20 @@ AbstractSelectionTool::~AbstractSelectionTool()
     // A docked panel without parent is ours to free; one placed in a dock belongs to the dock.
     if (propertyUI && !propertyUI->parent())
         propertyUI->deleteLater();
+}
+
+const QCursor& AbstractSelectionTool::MoveCursor() const
+{
+    if (!moveCursor)
+        moveCursor = std::make_unique<QCursor>(QPixmap(QStringLiteral(":/cursors/Resources/move_select_16x16.png")), 1, 1);
+    return *moveCursor;
+}
+
+const QCursor& AbstractSelectionTool::DisabledCursor() const
+{
+    if (!disabledCursor)
+        disabledCursor = std::make_unique<QCursor>(QPixmap(QStringLiteral(":/cursors/Resources/disabled_tool.png")), 9, 9);
+    return *disabledCursor;
 }
 
 AbstractSelectionTool::eCreateMode AbstractSelectionTool::CreateModeForKeyMod(Qt::KeyboardModifiers m) const

@@ -12,9 +12,11 @@
 #include "tools/MyAbstractTool.h"
 #include "tools/TwinPropertyUI.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QButtonGroup;
@@ -67,6 +69,10 @@ public:
     QPushButton* DefaultsButton() const { return defaultsButton; }
     QMenu* CommandMenu() const { return commandMenu; }
     const std::vector<QWidget*>& PropertyWidgets() const { return propertyWidgets; }
+    // The pointer over a selection that a press would drag, and over an image the tool cannot
+    // work on; loaded on first use (they need the application's display).
+    const QCursor& MoveCursor() const;
+    const QCursor& DisabledCursor() const;
 
     // Set by the main window after construction.
     DataUtils* dataProvider = nullptr;
@@ -99,6 +105,10 @@ protected:
     Detail::RectT<int> selectionBounds;
     bool busy = false;
     mutable TwinPropertyUI twin;
+
+private:
+    mutable std::unique_ptr<QCursor> moveCursor;
+    mutable std::unique_ptr<QCursor> disabledCursor;
 };
 
 } // namespace Tavno

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +517,36 @@ TEST(ShapeToolClasses, DeletingThroughTheJobContextBaseRunsTheTeardown)
     Doc::WorkJobContext* context = tool;
     delete context;
     EXPECT_TRUE(destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShapeToolClasses, CursorsComeFromTheResourcesWithTheirHotSpots)
+{
+    ToolTest::application();
+    Tavno::RectangleSelectionTool tool;
+    const QCursor& move = tool.MoveCursor();
+    EXPECT_FALSE(move.pixmap().isNull());
+    EXPECT_EQ(move.pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(move.hotSpot(), QPoint(1, 1));
+    const QCursor& disabled = tool.DisabledCursor();
+    EXPECT_FALSE(disabled.pixmap().isNull());
+    EXPECT_EQ(disabled.hotSpot(), QPoint(9, 9));
+}
+
+TEST(ShapeTool, PressesAreSwallowedOnlyWithinHalfASecondOfAPolygonClose)
+{
+    Tavno::PolylinesSelectionTool tool;
+    EXPECT_FALSE(tool.WithinCloseGuard()); // nothing before the first close
+    tool.MarkOutlineClosed();
+    EXPECT_TRUE(tool.WithinCloseGuard());
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 560)
+        QThread::msleep(20);
+    EXPECT_FALSE(tool.WithinCloseGuard());
 }
 
 } // namespace

@@ -10,12 +10,16 @@
 #include "tools/ShapeRasterizer.h"
 #include "widgets/TavnoParam.h"
 #include "widgets/TavnoSlider.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/ImageWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMetaClassInfo>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -24,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno {
 
@@ -57,6 +62,367 @@ ShapeSelectionTool::ShapeSelectionTool(eShapeType type, QObject* parent) : Abstr
 {
     if (type == Freelines || type == Polylines)
         points.reserve(2048);
+    buildOverlays();
+}
+
+void ShapeSelectionTool::buildOverlays()
+{
+    const bool outline = shapeType == Freelines || shapeType == Polylines;
+    shapeOverlay.BeginConstruct(outline ? DataView::deContrast : DataView::deSelection, 1.0f, false,
+                                GPU::Decoration::ePriorityOutline);
+    shapeOverlay.SetLineColor(Qt::white);
+    if (shapeType == Rectangle)
+        shapeOverlay.DrawArea(0, 0, -1, -1, false, true, 1);
+    else if (shapeType == Ellipse)
+        shapeOverlay.DrawPie({0.0, 0.0}, 1.0, 1.0, 0.0, 2 * M_PI, false, true, 2);
+    else
+        shapeOverlay.DrawPolyline(nullptr, 0, true, shapeType == Freelines ? 3 : 4);
+    shapeOverlay.EndConstruct();
+    rubberOverlay.BeginConstruct(DataView::deContrast, 1.0f, false, GPU::Decoration::ePriorityOutline);
+    rubberOverlay.DrawPolyline(nullptr, 0, true, 1);
+    rubberOverlay.EndConstruct();
+}
+
+void ShapeSelectionTool::showShape(bool on)
+{
+    shapeShown = on;
+    shapeOverlay.SetVisible(on);
+}
+
+PointT<double> ShapeSelectionTool::imagePoint(const PointT<int>& pos) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return {double(pos.x), double(pos.y)};
+    const PointT<int> p = v->Viewport2Image(pos);
+    return {double(p.x), double(p.y)};
+}
+
+PointT<double> ShapeSelectionTool::toView(const PointT<double>& p) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    return v ? v->Image2Viewport(p) : p;
+}
+
+void ShapeSelectionTool::updateOutlineOverlay(int id)
+{
+    std::vector<PointT<double>> view;
+    view.reserve(points.size());
+    for (const PointT<double>& p : points)
+        view.push_back(toView(p));
+    shapeOverlay.BeginUpdate();
+    shapeOverlay.UpdatePolyline(id, view.data(), view.size());
+    shapeOverlay.EndUpdate();
+    showShape(true);
+}
+
+void ShapeSelectionTool::OnConnectImageWindow(DataView::ImageWindow* window)
+{
+    AbstractSelectionTool::OnConnectImageWindow(window);
+    if (GPU::FastViewport* viewport = supportViewport()) {
+        viewport->Connect(&shapeOverlay, GPU::eInsertAfter, nullptr);
+        viewport->Connect(&rubberOverlay, GPU::eInsertAfter, nullptr);
+        overlayViewport = viewport;
+    }
+    pressed = false;
+    CheckEnabled();
+    StartJobThread();
+}
+
+void ShapeSelectionTool::OnImageZoom(double)
+{
+    if (!overlayViewport)
+        return;
+    const QPoint local = overlayViewport->mapFromGlobal(QCursor::pos());
+    UpdateShape({local.x(), local.y()});
+}
+
+void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers, Qt::MouseButton button, bool& handled,
+                                      unsigned long, const TabletInfo*)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (button == Qt::RightButton && buttons == Qt::RightButton &&
+        !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        if (enabled && supportViewport()) {
+            const PointT<double> p = imagePoint(pos);
+            const auto doc = dataProvider && dataProvider->workSpace ? dataProvider->workSpace->GetDocument()
+                                                                      : Document::shared_ptr<Document::DocumentData>();
+            if (doc && p.x >= 0 && p.y >= 0 && p.x < doc->GetSize().width && p.y < doc->GetSize().height) {
+                handled = true;
+                QTimer::singleShot(0, this, &ShapeSelectionTool::ExecContextUI);
+                return;
+            }
+        }
+    }
+    if (!enabled) {
+        if (!disabledMessage.isEmpty()) {
+            handled = true;
+            QMessageBox::critical(imageWindow, QString(NameText()), disabledMessage, QMessageBox::Ok);
+        }
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    handled = true;
+    if (WithinCloseGuard())
+        return;
+    pressed = true;
+    if (shapeType == Polylines && !points.empty())
+        return;
+    if (shapeType != Polylines) {
+        anchor = imagePoint(pos);
+        if (shapeType == Freelines)
+            lastPoint = anchor;
+    }
+    if ((shapeType == Rectangle || shapeType == Ellipse) && boundsStyle == 2 && boundsStyleBox)
+        UpdateShape(pos);
+}
+
+void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
+                                     unsigned long, const TabletInfo*)
+{
+    handled = true;
+    if (busy)
+        return;
+    if (pressed || (shapeType == Polylines && !points.empty()))
+        UpdateShape(pos);
+}
+
+void ShapeSelectionTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButtons buttons,
+                                         Qt::KeyboardModifiers modifiers, Qt::MouseButton button, bool& handled,
+                                         unsigned long timeMs, const TabletInfo* tablet)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (shapeType != Polylines)
+        return;
+    closeRequested = true;
+    OnMousePress(pos, buttons, modifiers, button, handled, timeMs, tablet);
+}
+
+void ShapeSelectionTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+                                        Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (button != Qt::LeftButton || !pressed)
+        return;
+    handled = true;
+    if (!enabled) {
+        ResetTool();
+        return;
+    }
+    const PointT<double> P = imagePoint(pos);
+    if (shapeType == Polylines) {
+        pressed = false;
+        if (points.empty()) {
+            closeRequested = false;
+            lastPoint = anchor = P;
+            points.push_back(P);
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        PointT<double> Q = P;
+        if (constrain) {
+            if (std::trunc(std::abs(P.x - lastPoint.x)) > std::trunc(std::abs(P.y - lastPoint.y)))
+                Q = {P.x, lastPoint.y};
+            else
+                Q = {lastPoint.x, P.y};
+        }
+        if (closeRequested) {
+            closeRequested = false;
+            Q = anchor;
+        }
+        auto far = [&](const PointT<double>& a, const PointT<double>& b) {
+            const PointT<double> va = toView(a), vb = toView(b);
+            const double dx = va.x - vb.x, dy = va.y - vb.y;
+            return dx * dx + dy * dy >= 25.0;
+        };
+        if (!far(Q, points.front())) {
+            if (points.size() >= 3) {
+                MarkOutlineClosed();
+                const std::vector<PointT<double>> outline = points;
+                points.clear();
+                HandOverOutline(outline);
+                rubberOverlay.SetVisible(false);
+            }
+            SetCreateMode(CreateModeForKeyMod(modifiers), true);
+            return;
+        }
+        if (far(Q, lastPoint)) {
+            points.push_back(Q);
+            lastPoint = Q;
+            rubberOverlay.SetVisible(false);
+            updateOutlineOverlay(4);
+        }
+        return;
+    }
+    UpdateShape(pos);
+    if (!shapeShown) {
+        ResetTool();
+        return;
+    }
+    pressed = false;
+    if (shapeType == Freelines) {
+        const std::vector<PointT<double>> outline = points;
+        points.clear();
+        HandOverOutline(outline);
+    } else if (supportViewport() && !shapeRect.isEmpty()) {
+        HandOverRect(supportViewport()->Viewport2Image(shapeRect));
+    }
+    SetCreateMode(CreateModeForKeyMod(modifiers), true);
+}
+
+void ShapeSelectionTool::UpdateShape(const PointT<int>& pos)
+{
+    const GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return;
+    const PointT<double> P = imagePoint(pos);
+    if (shapeType == Freelines) {
+        if (!pressed)
+            return;
+        if (points.size() >= 10241) {
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        const double dx = P.x - lastPoint.x, dy = P.y - lastPoint.y;
+        if (dx * dx + dy * dy < 25.0) {
+            if (dx == 0 && dy == 0) {
+                rubberOverlay.SetVisible(false);
+            } else {
+                const PointT<double> seg[2] = {toView(lastPoint), toView(P)};
+                rubberOverlay.BeginUpdate();
+                rubberOverlay.UpdatePolyline(1, seg, 2);
+                rubberOverlay.EndUpdate();
+                rubberOverlay.SetVisible(true);
+            }
+        }
+        if (points.empty())
+            points.push_back(anchor);
+        points.push_back(P);
+        lastPoint = P;
+        updateOutlineOverlay(3);
+        return;
+    }
+    if (shapeType == Polylines) {
+        if (points.empty() || points.size() > 10240) {
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        PointT<double> Q = P;
+        if (constrain) {
+            if (std::trunc(std::abs(P.x - lastPoint.x)) > std::trunc(std::abs(P.y - lastPoint.y)))
+                Q = {P.x, lastPoint.y};
+            else
+                Q = {lastPoint.x, P.y};
+        }
+        if (Q.x == lastPoint.x && Q.y == lastPoint.y) {
+            rubberOverlay.SetVisible(false);
+        } else {
+            const PointT<double> seg[2] = {toView(lastPoint), toView(Q)};
+            rubberOverlay.BeginUpdate();
+            rubberOverlay.UpdatePolyline(1, seg, 2);
+            rubberOverlay.EndUpdate();
+            rubberOverlay.SetVisible(true);
+        }
+        if (points.size() >= 2)
+            updateOutlineOverlay(4);
+        else
+            showShape(false);
+        return;
+    }
+    // Rectangle and ellipse.
+    if (!pressed)
+        return;
+    if (P.x == anchor.x && P.y == anchor.y && boundsStyle != 2 && !constrain) {
+        showShape(false);
+        return;
+    }
+    RectT<double> r;
+    if (boundsStyle == 2 && !constrain) {
+        PointT<double> t = v->Image2Viewport(P);
+        const Detail::SizeT<double> size = v->Image2Viewport(Detail::SizeT<double>{double(fixedSizeX), double(fixedSizeY)});
+        if (fromCenter) {
+            const Detail::SizeT<double> half =
+                v->Image2Viewport(Detail::SizeT<double>{double(fixedSizeX / 2), double(fixedSizeY / 2)});
+            t = {t.x - half.width, t.y - half.height};
+        }
+        r = {t.x, t.y, t.x + size.width, t.y + size.height};
+    } else {
+        const bool ratioRule = constrain || boundsStyle == 1;
+        double ratio = 1.0;
+        if (!constrain && boundsStyle == 1 && fixedRatioX != fixedRatioY && fixedRatioX != 0 && fixedRatioY != 0)
+            ratio = double(fixedRatioX) / double(fixedRatioY);
+        const double zoom = ViewZoom();
+        PointT<double> A = anchor, Pi = P;
+        if (zoom > 1.0) {
+            A = {std::round(A.x), std::round(A.y)};
+            Pi = {std::round(Pi.x), std::round(Pi.y)};
+        }
+        const PointT<double> a = v->Image2Viewport(A), p = v->Image2Viewport(Pi);
+        const double dx = p.x - a.x, dy = p.y - a.y;
+        const bool square = std::abs(ratio - 1.0) <= 1e-6 || std::abs(ratio) <= 1e-6;
+        if (fromCenter) {
+            double hx = std::abs(dx), hy = std::abs(dy);
+            if (ratioRule) {
+                const double m = std::max(hx, hy);
+                if (square)
+                    hx = hy = m;
+                else if (ratio < 1)
+                    hx = ratio * m, hy = m;
+                else
+                    hx = m, hy = m / ratio;
+            }
+            r = {a.x - hx, a.y - hy, a.x + hx, a.y + hy};
+        } else {
+            PointT<double> c = p;
+            if (ratioRule) {
+                const double m = std::trunc(std::max(std::abs(dx), std::abs(dy)));
+                double w = m, h = m;
+                if (!square) {
+                    if (ratio < 1)
+                        w = std::trunc(m * ratio);
+                    else
+                        h = std::trunc(m / ratio);
+                }
+                c = {a.x + (dx < 0 ? -w : w), a.y + (dy < 0 ? -h : h)};
+            }
+            r = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        }
+        if (zoom > 1.0) {
+            const PointT<double> tl = v->Viewport2Image(PointT<double>{r.left, r.top});
+            const PointT<double> br = v->Viewport2Image(PointT<double>{r.right, r.bottom});
+            const PointT<double> vtl = v->Image2Viewport(PointT<double>{std::floor(tl.x), std::floor(tl.y)});
+            const PointT<double> vbr = v->Image2Viewport(PointT<double>{std::ceil(br.x), std::ceil(br.y)});
+            r = {vtl.x, vtl.y, vbr.x, vbr.y};
+        }
+        if (r.right - r.left < 3 || r.bottom - r.top < 3) {
+            showShape(false);
+            return;
+        }
+    }
+    if (r.isEmpty()) {
+        showShape(false);
+        return;
+    }
+    shapeRect = r;
+    shapeOverlay.BeginUpdate();
+    if (shapeType == Rectangle)
+        shapeOverlay.UpdateArea(1, r.left, r.top, r.right - 1, r.bottom - 1, false);
+    else
+        shapeOverlay.UpdatePie(2, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, (r.right - r.left) / 2,
+                               (r.bottom - r.top) / (r.right - r.left), 0.0, 2 * M_PI, false);
+    shapeOverlay.EndUpdate();
+    showShape(true);
 }
 
 ShapeSelectionTool::~ShapeSelectionTool()
@@ -466,6 +832,11 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
 {
     ResetTool();
     StopJobContext();
+    if (overlayViewport) {
+        overlayViewport->Disconnect(&rubberOverlay);
+        overlayViewport->Disconnect(&shapeOverlay);
+        overlayViewport = nullptr;
+    }
     AbstractSelectionTool::OnDisconnectImageWindow();
 }
 
@@ -495,7 +866,8 @@ void ShapeSelectionTool::HandOverRect(const RectT<double>& imageRect)
 
 bool ShapeSelectionTool::HandOverOutline(const std::vector<PointT<double>>& outline)
 {
-    if (outline.size() <= 3)
+    // A polygon needs 3 vertices; a lasso more than 3 samples, its anchor included.
+    if (outline.size() < (shapeType == Polylines ? 3u : 4u))
         return false;
     ShapeHandOver h;
     h.points = &outline;
@@ -632,11 +1004,15 @@ void ShapeSelectionTool::TransactionCommit()
         CheckEnabled();
     }
     busy = false;
+    showShape(false);
+    rubberOverlay.SetVisible(false);
 }
 
 void ShapeSelectionTool::TransactionRollback()
 {
     busy = false;
+    showShape(false);
+    rubberOverlay.SetVisible(false);
     Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
     if (ws && ws->InTransaction()) {
         ws->Rollback();
@@ -653,8 +1029,12 @@ void ShapeSelectionTool::ResetTool()
         jobPoints.clear();
         SetEnableJobContext(true);
     }
+    closeRequested = false;
     constrain = false;
     pressed = false;
+    showShape(false);
+    rubberOverlay.SetVisible(false);
+    lastPoint = anchor = PointT<double>(0.0, 0.0);
     points.clear();
 }
 

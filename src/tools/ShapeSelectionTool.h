@@ -13,6 +13,7 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "tools/AbstractSelectionTool.h"
+#include "view/gpu/Decoration.h"
 
 #include <QElapsedTimer>
 
@@ -43,7 +44,25 @@ public:
                     unsigned long timeMs) override;
     void OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long timeMs) override;
+    void OnConnectImageWindow(DataView::ImageWindow* window) override;
     void OnDisconnectImageWindow() override;
+    void OnMousePress(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                      Qt::MouseButton button, bool& handled, unsigned long timeMs,
+                      const TabletInfo* tablet) override;
+    void OnMouseRelease(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                        Qt::MouseButton button, bool& handled, unsigned long timeMs,
+                        const TabletInfo* tablet) override;
+    void OnMouseDblClick(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                         Qt::MouseButton button, bool& handled, unsigned long timeMs,
+                         const TabletInfo* tablet) override;
+    void OnMouseMove(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                     bool& handled, unsigned long timeMs, const TabletInfo* tablet) override;
+    void OnImageZoom(double zoom) override;
+    // Redraws the shape in progress for the pointer at pos (viewport pixels).
+    void UpdateShape(const Detail::PointT<int>& pos);
+    // The shape in progress in viewport pixels (rectangle and ellipse), shown or not.
+    const Detail::RectT<double>& ShapeRect() const { return shapeRect; }
+    bool ShapeShown() const { return shapeShown; }
     void UpdateCursor(DataView::eCursorUpdateMode mode) override;
     bool CanInternalToolInDragging() const override { return true; }
     void CheckEnabled() override;
@@ -60,7 +79,8 @@ public:
     // Starts the job thread (the view's connection does it; tests and headless callers too).
     void StartJobThread();
     // Hands a finished shape to the job: a rectangle or ellipse in image space, or an outline
-    // of image points (closed here when open). Outlines of 3 points or fewer are dropped.
+    // of image points (closed here when open). Lassos of 3 points or fewer and polygons of
+    // fewer than 3 vertices are dropped.
     void HandOverRect(const Detail::RectT<double>& imageRect);
     bool HandOverOutline(const std::vector<Detail::PointT<double>>& points);
     // Polygon closing: a press within 500 ms of the last close starts nothing.
@@ -96,6 +116,11 @@ protected:
     void EvalJob() override;
 
     void applyStyleToControls(int style);
+    void buildOverlays();
+    void showShape(bool on);
+    Detail::PointT<double> imagePoint(const Detail::PointT<int>& pos) const;
+    Detail::PointT<double> toView(const Detail::PointT<double>& p) const;
+    void updateOutlineOverlay(int id);
     int clampMode(const QVariant& v) const;
 
     eShapeType shapeType;
@@ -117,6 +142,14 @@ protected:
     // Wall-clock time of the last polygon close; invalid before the first.
     QElapsedTimer lastClose;
     std::vector<Detail::PointT<double>> points;
+    Detail::PointT<double> anchor{0.0, 0.0};
+    Detail::PointT<double> lastPoint{0.0, 0.0};
+    bool closeRequested = false;
+    Detail::RectT<double> shapeRect;
+    bool shapeShown = false;
+    GPU::Decoration shapeOverlay;
+    GPU::Decoration rubberOverlay;
+    QPointer<GPU::FastViewport> overlayViewport;
 
     // Job data, written under the job mutex.
     Detail::RectT<double> jobRect;

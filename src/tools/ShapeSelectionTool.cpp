@@ -129,6 +129,55 @@ void ShapeSelectionTool::OnConnectImageWindow(DataView::ImageWindow* window)
     StartJobThread();
 }
 
+void ShapeSelectionTool::CheckDragSelection(const PointT<int>& pos)
+{
+    overSelection = false;
+    if (shapeType == Polylines && !points.empty())
+        return;
+    if (createMode != CreateNew || !selectionRaster || !supportViewport())
+        return;
+    const PointT<double> p = imagePoint(pos);
+    const auto doc = dataProvider && dataProvider->workSpace ? dataProvider->workSpace->GetDocument()
+                                                              : Document::shared_ptr<Document::DocumentData>();
+    if (!doc || p.x < 0 || p.y < 0 || p.x >= doc->GetSize().width || p.y >= doc->GetSize().height)
+        return;
+    const int x = int(p.x) - selectionOffset.x, y = int(p.y) - selectionOffset.y;
+    if (!selectionBounds.contains(x, y) || !selectionRaster->rect().contains(x, y))
+        return;
+    std::uint8_t v = 0;
+    if (selectionRaster->type() != DS::CT_UInt8)
+        return;
+    DS::getData(*selectionRaster, {x, y, x + 1, y + 1}, &v, 1);
+    overSelection = v >= 128;
+}
+
+// The drag point in viewport pixels, moved to a whole image pixel when zoomed in.
+PointT<double> ShapeSelectionTool::snapDrag(const PointT<int>& pos) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    PointT<double> p{double(pos.x), double(pos.y)};
+    if (v && ViewZoom() > 1.0) {
+        const PointT<double> img = v->Viewport2Image(p);
+        p = v->Image2Viewport(PointT<double>{std::round(img.x), std::round(img.y)});
+    }
+    return p;
+}
+
+void ShapeSelectionTool::endDrag(const PointT<int>& pos)
+{
+    const PointT<double> p = snapDrag(pos);
+    const GPU::FastViewport* v = supportViewport();
+    if (!dragging || !v || (p.x == dragStart.x && p.y == dragStart.y))
+        return;
+    const PointT<double> scale = v->ImageScale();
+    const PointT<int> offset{int(std::round((p.x - dragStart.x) / scale.x)),
+                             int(std::round((p.y - dragStart.y) / scale.y))};
+    if (offset.x == 0 && offset.y == 0)
+        return;
+    MoveSelection(offset);
+    CheckEnabled();
+}
+
 void ShapeSelectionTool::OnImageZoom(double)
 {
     if (!overlayViewport)
@@ -170,7 +219,13 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
     handled = true;
     if (WithinCloseGuard())
         return;
+    CheckDragSelection(pos);
     pressed = true;
+    if (overSelection) {
+        dragging = true;
+        dragStart = snapDrag(pos);
+        return;
+    }
     if (shapeType == Polylines && !points.empty())
         return;
     if (shapeType != Polylines) {
@@ -187,6 +242,13 @@ void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Q
 {
     handled = true;
     if (busy)
+        return;
+    if (!pressed) {
+        CheckDragSelection(pos);
+        if (GPU::FastViewport* v = supportViewport())
+            v->SetCursor(overSelection ? MoveCursor() : QCursor(Qt::CrossCursor));
+    }
+    if (pressed && overSelection)
         return;
     if (pressed || (shapeType == Polylines && !points.empty()))
         UpdateShape(pos);
@@ -217,6 +279,11 @@ void ShapeSelectionTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons
         return;
     handled = true;
     if (!enabled) {
+        ResetTool();
+        return;
+    }
+    if (overSelection) {
+        endDrag(pos);
         ResetTool();
         return;
     }
@@ -1032,6 +1099,8 @@ void ShapeSelectionTool::ResetTool()
     closeRequested = false;
     constrain = false;
     pressed = false;
+    dragging = false;
+    dragStart = PointT<double>(0.0, 0.0);
     showShape(false);
     rubberOverlay.SetVisible(false);
     lastPoint = anchor = PointT<double>(0.0, 0.0);

@@ -60,6 +60,9 @@ public:
     void OnImageZoom(double zoom) override;
     // Redraws the shape in progress for the pointer at pos (viewport pixels).
     void UpdateShape(const Detail::PointT<int>& pos);
+    // A press at pos would drag the selection: new mode, over a selected value of 128 or more.
+    virtual void CheckDragSelection(const Detail::PointT<int>& pos);
+    bool OverSelection() const { return overSelection; }
     // The shape in progress in viewport pixels (rectangle and ellipse), shown or not.
     const Detail::RectT<double>& ShapeRect() const { return shapeRect; }
     bool ShapeShown() const { return shapeShown; }
@@ -121,6 +124,8 @@ protected:
     Detail::PointT<double> imagePoint(const Detail::PointT<int>& pos) const;
     Detail::PointT<double> toView(const Detail::PointT<double>& p) const;
     void updateOutlineOverlay(int id);
+    Detail::PointT<double> snapDrag(const Detail::PointT<int>& pos) const;
+    void endDrag(const Detail::PointT<int>& pos);
     int clampMode(const QVariant& v) const;
 
     eShapeType shapeType;
@@ -145,6 +150,9 @@ protected:
     Detail::PointT<double> anchor{0.0, 0.0};
     Detail::PointT<double> lastPoint{0.0, 0.0};
     bool closeRequested = false;
+    bool overSelection = false;
+    bool dragging = false;
+    Detail::PointT<double> dragStart{0.0, 0.0};
     Detail::RectT<double> shapeRect;
     bool shapeShown = false;
     GPU::Decoration shapeOverlay;

@@ -9,10 +9,13 @@
 #include "document/DocumentData.h"
 #include "document/Selection.h"
 #include "document/workspace/WorkSpace.h"
+#include "tools/HotkeyLookup.h"
 #include "tools/ShapeSelectionTool.h"
 #include "widgets/TavnoParam.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QMetaClassInfo>
 #include <QPushButton>
@@ -25,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -547,6 +552,41 @@ TEST(ShapeTool, PressesAreSwallowedOnlyWithinHalfASecondOfAPolygonClose)
     while (wait.elapsed() < 560)
         QThread::msleep(20);
     EXPECT_FALSE(tool.WithinCloseGuard());
+}
+
+} // namespace
+
+namespace {
+
+QAction* stubHotkey(const char* name)
+{
+    static std::map<std::string, std::unique_ptr<QAction>> actions;
+    auto& a = actions[name];
+    if (!a)
+        a = std::make_unique<QAction>(QString::fromLatin1(name));
+    return std::string(name) == "Inverse select" ? nullptr : a.get();
+}
+
+TEST(ShapeToolPanel, CommandMenuHoldsTheRegisteredSelectionCommandsInOrder)
+{
+    ToolTest::application();
+    Tavno::setHotkeyLookup(&stubHotkey);
+    Tavno::FreelinesSelectionTool tool;
+    tool.MakePropertyUI();
+    Tavno::setHotkeyLookup(nullptr);
+    QStringList texts;
+    for (QAction* a : tool.CommandMenu()->actions())
+        texts << a->text();
+    // An action the main window does not have is left out.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Clear select"), QStringLiteral("Clear out of select"),
+                                  QStringLiteral("Deselect")}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tool.ModeButton(i)->objectName(), QStringLiteral("bnCreate%1").arg(i));
+    EXPECT_EQ(tool.DefaultsButton()->objectName(), QStringLiteral("Defaults"));
+    EXPECT_EQ(tool.DefaultsButton()->text(), QStringLiteral("Set Defaults"));
+    EXPECT_EQ(tool.AntialiasBox()->objectName(), QStringLiteral("ui_chAntialias"));
+    EXPECT_EQ(tool.FromCenterBox(), nullptr);
+    EXPECT_EQ(tool.BoundsStyleBox(), nullptr);
 }
 
 } // namespace

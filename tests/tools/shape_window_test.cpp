@@ -236,13 +236,14 @@ TEST_F(ShapeWindow, ModeIsTakenAtHandOver)
     const auto before = s.steps();
     s.drag(QPoint(60, 60), QPoint(120, 120));
     ASSERT_TRUE(s.waitSteps(before + 1));
-    // Alt pressed in the middle of the drag does not make this shape subtract.
-    Press(s.master, QPoint(100, 100));
+    // Alt pressed in the middle of the drag does not make this shape subtract (the press lies
+    // outside the first shape, so it draws rather than drags).
+    Press(s.master, QPoint(140, 130));
     bool handled = false;
     s.tool->OnKeyPress(Qt::Key_Alt, Qt::AltModifier, false, handled, 0);
     EXPECT_EQ(s.tool->CreateMode(), Tavno::AbstractSelectionTool::CreateNew);
-    Mouse(s.master, QEvent::MouseMove, QPoint(180, 160), Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
-    Release(s.master, QPoint(180, 160), Qt::LeftButton, Qt::AltModifier);
+    Mouse(s.master, QEvent::MouseMove, QPoint(200, 180), Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    Release(s.master, QPoint(200, 180), Qt::LeftButton, Qt::AltModifier);
     ASSERT_TRUE(s.waitSteps(before + 2));
     const Flat sel = selectionOf(*s.session);
     const PointT<double> first = s.at(QPoint(70, 70)), second = s.at(QPoint(170, 150));
@@ -250,6 +251,101 @@ TEST_F(ShapeWindow, ModeIsTakenAtHandOver)
     EXPECT_EQ(sel[std::size_t(int(second.y)) * kW + int(second.x)], 255);
     // After the release the held Alt is in force for the next shape.
     EXPECT_EQ(s.tool->CreateMode(), Tavno::AbstractSelectionTool::CreateExclude);
+}
+
+} // namespace
+
+namespace {
+
+// A selection of two blocks: 127 over image [20, 60) x [20, 60), 128 over [80, 140) x [80, 130).
+template <typename Tool>
+Flat seedSelection(Scene<Tool>& s)
+{
+    Doc::WorkSpace& ws = s.session->ws;
+    ws.BeginTransaction(QStringLiteral("Seed"), QString(), Doc::bmEdit);
+    Doc::shared_ptr<Doc::Selection> sel;
+    DS::DataChannel* raster = ws.CreateSelectionRaster(sel, true, false);
+    Flat expected(std::size_t(kW) * kH, 0);
+    const std::uint8_t low = 127, high = 128;
+    raster->fillRect({20, 20, 60, 60}, &low);
+    raster->fillRect({80, 80, 140, 130}, &high);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            expected[std::size_t(y) * kW + x] = (x >= 20 && x < 60 && y >= 20 && y < 60) ? 127
+                                               : (x >= 80 && x < 140 && y >= 80 && y < 130) ? 128
+                                                                                             : 0;
+    ws.InvalidateSelection(sel->Id(), true);
+    ws.Commit();
+    s.tool->CheckEnabled();
+    return expected;
+}
+
+Flat shifted(const Flat& f, int dx, int dy)
+{
+    Flat out(f.size(), 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int sx = x - dx, sy = y - dy;
+            if (sx >= 0 && sy >= 0 && sx < kW && sy < kH)
+                out[std::size_t(y) * kW + x] = f[std::size_t(sy) * kW + sx];
+        }
+    return out;
+}
+
+TEST_F(ShapeWindow, PressOnValue128DragsTheSelectionAnd127DrawsANewShape)
+{
+    Scene<Tavno::RectangleSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    const Flat original = seedSelection(s);
+    auto view = [&](double x, double y) {
+        const PointT<double> v = s.window->Image2Viewport(PointT<double>(x, y));
+        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
+    };
+    const auto before = s.steps();
+    s.drag(view(110.5, 100.5), view(110.5, 100.5) + QPoint(30, 20));
+    ASSERT_TRUE(s.waitSteps(before + 1));
+    EXPECT_EQ(s.session->historyTexts().back(), "Move Selection");
+    const double scale = s.master->ImageScale().x;
+    EXPECT_EQ(selectionOf(*s.session), shifted(original, int(std::lround(30 / scale)), int(std::lround(20 / scale))));
+    // On a value of 127 the press starts a shape instead.
+    s.drag(view(40.5, 40.5), view(40.5, 40.5) + QPoint(30, 30));
+    ASSERT_TRUE(s.waitSteps(before + 2));
+    EXPECT_EQ(s.session->historyTexts().back(), "Rectangle Selection");
+}
+
+TEST_F(ShapeWindow, DragThatRoundsToNoPixelMakesNoStep)
+{
+    Scene<Tavno::RectangleSelectionTool> s(4.0);
+    ASSERT_TRUE(s.tool);
+    seedSelection(s);
+    const PointT<double> v = s.window->Image2Viewport(PointT<double>(110.5, 100.5));
+    const QPoint p(int(std::lround(v.x)), int(std::lround(v.y)));
+    const auto before = s.steps();
+    s.drag(p, p + QPoint(1, 1));
+    Rest(200);
+    EXPECT_EQ(s.steps(), before);
+    EXPECT_FALSE(s.tool->Pressed());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShapeWindow, WorkSpaceChangesOfTheFollowedKindsDropPendingVertices)
+{
+    Scene<Tavno::PolylinesSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    auto click = [&](QPoint p) {
+        Press(s.master, p);
+        Release(s.master, p);
+    };
+    click(QPoint(80, 80));
+    click(QPoint(200, 80));
+    ASSERT_TRUE(s.tool->VerticesPending());
+    s.tool->OnWorkSpaceChanges(0x1 | 0x8 | 0x20); // none of the followed flags
+    EXPECT_TRUE(s.tool->VerticesPending());
+    s.tool->OnWorkSpaceChanges(0x200); // a selection's content changed
+    EXPECT_FALSE(s.tool->VerticesPending());
 }
 
 } // namespace

@@ -964,9 +964,17 @@ void ShapeSelectionTool::DoFillJobData(const void* data)
 
 bool ShapeSelectionTool::PrepareJobData()
 {
-    if (shapeType == Freelines || shapeType == Polylines)
-        return !jobPoints.empty();
-    return !jobRect.isEmpty();
+    const bool outline = shapeType == Freelines || shapeType == Polylines;
+    if (outline ? jobPoints.empty() : jobRect.isEmpty())
+        return false;
+    evalRect = jobRect;
+    evalPoints.swap(jobPoints);
+    evalCreateMode = jobCreateMode;
+    evalFeather = jobFeather;
+    evalAntialias = jobAntialias;
+    jobRect = RectT<double>();
+    jobPoints.clear();
+    return true;
 }
 
 void ShapeSelectionTool::EvalJob()
@@ -975,25 +983,24 @@ void ShapeSelectionTool::EvalJob()
         SendSignalToGUI(-1, nullptr);
     filledRect = RectT<int>();
     ShapeRasterizer fill(&workChannel);
-    fill.feather = jobFeather;
-    fill.antialias = jobAntialias;
+    fill.feather = evalFeather;
+    fill.antialias = evalAntialias;
     fill.progress = &progress;
     switch (shapeType) {
     case Ellipse:
-        fill.FillEllipse(jobRect);
-        jobRect = RectT<double>();
+        fill.FillEllipse(evalRect);
         break;
     case Freelines:
     case Polylines:
         // An outline whose box cannot be held writes nothing: the step is rolled back.
-        fill.FillPolylines(jobPoints);
-        jobPoints.clear();
+        fill.FillPolylines(evalPoints);
         break;
     default:
-        fill.FillRect(jobRect);
-        jobRect = RectT<double>();
+        fill.FillRect(evalRect);
         break;
     }
+    evalRect = RectT<double>();
+    evalPoints.clear();
     if (IsEnabledJobContext())
         fill.Feather();
     filledRect = fill.filledRect;
@@ -1044,12 +1051,12 @@ void ShapeSelectionTool::TransactionCommit()
         const unsigned active = ws->ActiveSelection();
         const Document::shared_ptr<Document::Selection> S =
             active ? doc->GetSelection(active, true) : Document::shared_ptr<Document::Selection>();
-        bool combine = jobCreateMode != 0 && S;
+        bool combine = evalCreateMode != 0 && S;
         RectT<int> E;
-        if (combine && (jobCreateMode == 2 || jobCreateMode == 3)) {
+        if (combine && (evalCreateMode == 2 || evalCreateMode == 3)) {
             RectT<int> clipped = filledRect;
             if (S->IntersectClipping(clipped) == 1) {
-                if (jobCreateMode == 2) {
+                if (evalCreateMode == 2) {
                     TransactionRollback();
                     return;
                 }
@@ -1062,7 +1069,7 @@ void ShapeSelectionTool::TransactionCommit()
         Document::shared_ptr<Document::Selection> sel;
         DS::DataChannel* raster = ws->CreateSelectionRaster(sel, true, combine);
         if (raster && sel && !filledRect.isEmpty()) {
-            ShapeRasterizer::Merge(*raster, sel->Offset(), workChannel, filledRect, jobCreateMode, combine, E);
+            ShapeRasterizer::Merge(*raster, sel->Offset(), workChannel, filledRect, evalCreateMode, combine, E);
             ws->InvalidateSelection(sel->Id(), true);
             ws->SendWorkSpaceChanges(Document::wscSelectionContent);
         }

@@ -159,12 +159,19 @@ protected:
     GPU::Decoration rubberOverlay;
     QPointer<GPU::FastViewport> overlayViewport;
 
-    // Job data, written under the job mutex.
+    // Job data, written under the job mutex by the hand-over.
     Detail::RectT<double> jobRect;
     std::vector<Detail::PointT<double>> jobPoints;
     int jobCreateMode = 0;
     int jobFeather = 0;
     bool jobAntialias = false;
+    // The job being evaluated: taken from the job data under the job mutex, so a hand-over
+    // during a job waits for the next one. The GUI reads evalCreateMode inside the reports.
+    Detail::RectT<double> evalRect;
+    std::vector<Detail::PointT<double>> evalPoints;
+    int evalCreateMode = 0;
+    int evalFeather = 0;
+    bool evalAntialias = false;
     // The job's working mask and what it wrote.
     DataStorage::DataChannel workChannel;
     Detail::RectT<int> filledRect;

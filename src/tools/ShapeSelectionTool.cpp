@@ -126,6 +126,7 @@ void ShapeSelectionTool::OnConnectImageWindow(DataView::ImageWindow* window)
     }
     pressed = false;
     CheckEnabled();
+    UpdateCursor(DataView::CursorShow);
     StartJobThread();
 }
 
@@ -244,9 +245,10 @@ void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Q
     if (busy)
         return;
     if (!pressed) {
+        const bool was = overSelection;
         CheckDragSelection(pos);
-        if (GPU::FastViewport* v = supportViewport())
-            v->SetCursor(overSelection ? MoveCursor() : QCursor(Qt::CrossCursor));
+        if (was != overSelection)
+            UpdateCursor(DataView::CursorShow);
     }
     if (pressed && overSelection)
         return;
@@ -907,7 +909,18 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
     AbstractSelectionTool::OnDisconnectImageWindow();
 }
 
-void ShapeSelectionTool::UpdateCursor(DataView::eCursorUpdateMode) {}
+void ShapeSelectionTool::UpdateCursor(DataView::eCursorUpdateMode mode)
+{
+    GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return;
+    if (mode == DataView::CursorHide)
+        v->SetCursor(QCursor(Qt::ArrowCursor));
+    else if (!enabled)
+        v->SetCursor(DisabledCursor());
+    else
+        v->SetCursor(overSelection ? MoveCursor() : QCursor(Qt::CrossCursor));
+}
 
 void ShapeSelectionTool::StartJobThread()
 {

@@ -8,6 +8,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/pyramid/DataPyramid.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,34 @@ TEST(MagicWand, RimWithEqualGradesKeepsThemRawAndTheBounds)
     std::uint8_t v = 0;
     EXPECT_TRUE(all.isMonotone(&v));
     EXPECT_EQ(v, 255);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MagicWand, PyramidSourceGivesTheSameMapAsItsPlaneAndNoLevelsGiveTheSeedPixel)
+{
+    std::vector<std::vector<double>> values;
+    const DS::PixelPlane plane = makePlane<std::uint8_t>(DS::CT_UInt8, 150, 110, 1.0, 5, values);
+    const DS::DataPyramid pyramid(plane);
+    for (const bool contiguous : {true, false}) {
+        DS::DataChannel fromPlane, fromPyramid;
+        const RectT<int> a = DS::magicWandMap(fromPlane, plane, {140, 100}, 30, contiguous, true, 0);
+        const RectT<int> b = DS::magicWandMap(fromPyramid, pyramid, {140, 100}, 30, contiguous, true, 0);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(readMap(fromPlane), readMap(fromPyramid));
+        // The colour channels of the plane, as the reference flood over both of them sees them.
+        const Map hard = referenceWand(values, 150, 110, {140, 100}, 30, contiguous);
+        const Map got = readMap(fromPlane);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (hard[i] == 255)
+                ASSERT_EQ(got[i], 255);
+    }
+    DS::DataChannel map({4, 4}, DS::CT_UInt8);
+    const RectT<int> none = DS::magicWandMap(map, DS::DataPyramid(), {3, 2}, 10, true, false, 0);
+    EXPECT_EQ(none, (RectT<int>{3, 2, 4, 3}));
+    EXPECT_EQ(map.width(), 0);
 }
 
 } // namespace

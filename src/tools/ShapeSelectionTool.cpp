@@ -1,6 +1,7 @@
 #include "tools/ShapeSelectionTool.h"
 
 #include "core/base/ISettings.h"
+#include "core/base/Locking.h"
 #include "core/channels/Channel.h"
 #include "document/DocumentData.h"
 #include "document/Selection.h"
@@ -993,7 +994,7 @@ bool ShapeSelectionTool::PrepareJobData()
 void ShapeSelectionTool::EvalJob()
 {
     if (IsEnabledJobContext())
-        SendSignalToGUI(-1, nullptr);
+        report(-1);
     filledRect = RectT<int>();
     ShapeRasterizer fill(&workChannel);
     fill.feather = evalFeather;
@@ -1017,11 +1018,30 @@ void ShapeSelectionTool::EvalJob()
     if (IsEnabledJobContext())
         fill.Feather();
     filledRect = fill.filledRect;
-    SendSignalToGUI(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3, nullptr);
+    report(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3);
 }
 
-void ShapeSelectionTool::SignalFromWorkThread(int tag, const void*)
+void ShapeSelectionTool::report(int tag)
 {
+#ifdef TAVNO_TSAN
+    // Qt's receiver reads the emission's arguments from this thread's stack after a hand-over
+    // the sanitizer cannot see; emitting below the frames the fill used keeps those bytes free
+    // of earlier writes.
+    volatile char below[32768];
+    below[0] = 0;
+#endif
+    SendSignalToGUI(tag, &reportToken);
+    // The handler's writes (the cleared mask, busy) happened before it returned.
+    tsanAcquire(&reportToken);
+}
+
+void ShapeSelectionTool::SignalFromWorkThread(int tag, const void* usedData)
+{
+    tsanAcquire(usedData);
+    struct ReleaseOnReturn {
+        const void* p;
+        ~ReleaseOnReturn() { tsanRelease(p); }
+    } release{usedData};
     switch (tag) {
     case -1: TransactionBegin(); break;
     case -2: TransactionCommit(); break;

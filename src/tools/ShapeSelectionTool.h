@@ -124,6 +124,8 @@ protected:
     Detail::PointT<double> imagePoint(const Detail::PointT<int>& pos) const;
     Detail::PointT<double> toView(const Detail::PointT<double>& p) const;
     void updateOutlineOverlay(int id);
+    // Job thread: a blocking report whose hand-overs the thread sanitizer is told about.
+    void report(int tag);
     Detail::PointT<double> snapDrag(const Detail::PointT<int>& pos) const;
     void endDrag(const Detail::PointT<int>& pos);
     int clampMode(const QVariant& v) const;
@@ -172,6 +174,8 @@ protected:
     int evalCreateMode = 0;
     int evalFeather = 0;
     bool evalAntialias = false;
+    // The address the reports hand over.
+    char reportToken = 0;
     // The job's working mask and what it wrote.
     DataStorage::DataChannel workChannel;
     Detail::RectT<int> filledRect;

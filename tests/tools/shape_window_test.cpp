@@ -8,6 +8,9 @@
 
 #include "document/Selection.h"
 #include "tools/ShapeSelectionTool.h"
+#include "widgets/TavnoParam.h"
+
+#include <QToolButton>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -346,6 +349,40 @@ TEST_F(ShapeWindow, WorkSpaceChangesOfTheFollowedKindsDropPendingVertices)
     EXPECT_TRUE(s.tool->VerticesPending());
     s.tool->OnWorkSpaceChanges(0x200); // a selection's content changed
     EXPECT_FALSE(s.tool->VerticesPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
+{
+    Scene<Tavno::EllipseSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    s.tool->MakePropertyUI();
+    PointerAt(s.master, QPoint(120, 120));
+    Press(s.master, QPoint(120, 120), Qt::RightButton);
+    Release(s.master, QPoint(120, 120), Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); },
+                                2000));
+    QWidget* popup = s.tool->Twin().ContextUI();
+    auto* feather = qobject_cast<TavnoParam*>(s.tool->Twin().CopyOf(s.tool->FeatherControl()));
+    ASSERT_NE(feather, nullptr);
+    EXPECT_EQ(feather->parentWidget(), popup);
+    feather->setIntValue(40);
+    emit feather->valueChanged(40);
+    EXPECT_EQ(s.tool->FeatherControl()->intValue(), 40);
+    EXPECT_EQ(s.tool->Feather(), 40);
+    // The popup's mode buttons choose the tool's mode.
+    auto* subtract = popup->findChild<QToolButton*>(QStringLiteral("bnCreate2"));
+    ASSERT_NE(subtract, nullptr);
+    subtract->click();
+    EXPECT_EQ(s.tool->ChosenCreateMode(), Tavno::AbstractSelectionTool::CreateExclude);
+    Key(popup, QEvent::KeyPress, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(s.tool->FeatherControl()->intValue(), 0);
+    EXPECT_EQ(s.tool->Feather(), 0);
+    EXPECT_EQ(s.tool->ChosenCreateMode(), Tavno::AbstractSelectionTool::CreateNew);
 }
 
 } // namespace

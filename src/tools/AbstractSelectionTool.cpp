@@ -246,6 +246,35 @@ void AbstractSelectionTool::OnKeyPress(unsigned int, Qt::KeyboardModifiers, bool
     // The context popup opens through the view; nothing of the base reacts to plain keys.
 }
 
+void AbstractSelectionTool::HideExistSelection()
+{
+    if (createMode != CreateNew || !dataProvider || !dataProvider->workSpace)
+        return;
+    Document::WorkSpace& ws = *dataProvider->workSpace;
+    const auto doc = ws.GetDocument();
+    const unsigned id = ws.ActiveSelection();
+    if (!doc || !id || !doc->GetSelection(id, true))
+        return;
+    DataStorage::DataPyramid* pyramid = &ws.SG_SelectionPyramid();
+    if (hiddenSelection) {
+        hiddenSelection = pyramid;
+        return;
+    }
+    GPU::FastViewport* v = supportViewport();
+    if (v && v->IsVisible(pyramid)) {
+        v->SetVisible(pyramid, false);
+        hiddenSelection = pyramid;
+    }
+}
+
+void AbstractSelectionTool::ShowExistSelection()
+{
+    GPU::FastViewport* v = supportViewport();
+    if (hiddenSelection && v && dataProvider && dataProvider->workSpace)
+        v->SetVisible(hiddenSelection, true);
+    hiddenSelection = nullptr;
+}
+
 bool AbstractSelectionTool::MoveSelection(const PointT<int>& offset)
 {
     if (!dataProvider || !dataProvider->workSpace || !dataProvider->workSpace->GetDocument())

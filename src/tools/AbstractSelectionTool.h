@@ -30,6 +30,7 @@ class DataUtils;
 
 namespace DataStorage {
 class DataChannel;
+class DataPyramid;
 }
 
 class AbstractSelectionTool : public MyAbstractTool, public Document::WorkJobContext {
@@ -87,6 +88,9 @@ protected slots:
 protected:
     // The view's zoom, 1 without a viewport.
     virtual double ViewZoom() const;
+    // In new mode the existing selection's display is switched off while a shape is drawn.
+    virtual void HideExistSelection();
+    virtual void ShowExistSelection();
     // One history step "Move Selection" translating the active selection; false when none.
     bool MoveSelection(const Detail::PointT<int>& offset);
 
@@ -105,6 +109,7 @@ protected:
     Detail::RectT<int> selectionBounds;
     bool busy = false;
     mutable TwinPropertyUI twin;
+    DataStorage::DataPyramid* hiddenSelection = nullptr;
 
 private:
     mutable std::unique_ptr<QCursor> moveCursor;

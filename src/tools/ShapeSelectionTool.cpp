@@ -224,6 +224,7 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
     CheckDragSelection(pos);
     pressed = true;
     if (overSelection) {
+        HideExistSelection();
         dragging = true;
         dragStart = snapDrag(pos);
         return;
@@ -235,6 +236,7 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
         if (shapeType == Freelines)
             lastPoint = anchor;
     }
+    HideExistSelection();
     if ((shapeType == Rectangle || shapeType == Ellipse) && boundsStyle == 2 && boundsStyleBox)
         UpdateShape(pos);
 }
@@ -497,6 +499,7 @@ void ShapeSelectionTool::UpdateShape(const PointT<int>& pos)
 
 ShapeSelectionTool::~ShapeSelectionTool()
 {
+    ShowExistSelection();
     // The job reads the members below: it ends before they go.
     StopJobContext();
 }
@@ -1113,6 +1116,7 @@ void ShapeSelectionTool::TransactionCommit()
     busy = false;
     showShape(false);
     rubberOverlay.SetVisible(false);
+    ShowExistSelection();
 }
 
 void ShapeSelectionTool::TransactionRollback()
@@ -1120,6 +1124,7 @@ void ShapeSelectionTool::TransactionRollback()
     busy = false;
     showShape(false);
     rubberOverlay.SetVisible(false);
+    ShowExistSelection();
     Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
     if (ws && ws->InTransaction()) {
         ws->Rollback();
@@ -1129,6 +1134,7 @@ void ShapeSelectionTool::TransactionRollback()
 
 void ShapeSelectionTool::ResetTool()
 {
+    ShowExistSelection();
     if (busy) {
         progress.setCancelled(true);
         SetEnableJobContext(false);

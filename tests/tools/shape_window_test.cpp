@@ -386,3 +386,32 @@ TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShapeWindow, NewModeHidesTheSelectionDisplayWhileDrawingAndShowsItAfter)
+{
+    Scene<Tavno::RectangleSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    seedSelection(s);
+    DS::DataPyramid* shown = &s.session->ws.SG_SelectionPyramid();
+    s.master->Connect(shown, PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
+    ASSERT_TRUE(s.master->IsVisible(shown));
+    const auto before = s.steps();
+    Press(s.master, QPoint(300, 250));
+    Mouse(s.master, QEvent::MouseMove, QPoint(360, 300), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(s.master->IsVisible(shown));
+    Release(s.master, QPoint(360, 300));
+    ASSERT_TRUE(s.waitSteps(before + 1));
+    EXPECT_TRUE(s.master->IsVisible(&s.session->ws.SG_SelectionPyramid()));
+    // Outside new mode nothing is hidden.
+    s.tool->setToolParameters({{QStringLiteral("CreateMode"), 1}});
+    Press(s.master, QPoint(20, 250));
+    Mouse(s.master, QEvent::MouseMove, QPoint(60, 300), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(s.master->IsVisible(&s.session->ws.SG_SelectionPyramid()));
+    Release(s.master, QPoint(60, 300));
+    ASSERT_TRUE(s.waitSteps(before + 2));
+    s.master->Disconnect(&s.session->ws.SG_SelectionPyramid());
+}
+
+} // namespace

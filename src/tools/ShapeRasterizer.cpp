@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace Tavno {
 
@@ -78,6 +79,36 @@ void ShapeRasterizer::FillEllipse(const RectT<double>& r)
         return u * u + v * v;
     };
     const float d = std::min({rx, ry, 0.71f});
+    // The pixels [a, b) of R's columns on row centre py whose centres pass q <= 1 for the
+    // semi-axes (ax, ay): an interval, since q is convex along a row. Estimated from the
+    // ellipse equation, then settled by the pixel test itself at both ends.
+    auto span = [&](float py, float ax, float ay) -> std::pair<int, int> {
+        auto in = [&](int x) { return q(float(x) + 0.5f, py, ax, ay) <= 1.0f; };
+        const float v = (py - cy) / ay;
+        const float rest = 1.0f - v * v;
+        int mid = std::clamp(int(std::floor(cx)), R.left, R.right - 1);
+        if (!in(mid)) {
+            // The row's inside, if any, lies within a pixel of the centre column.
+            if (mid > R.left && in(mid - 1))
+                --mid;
+            else if (mid + 1 < R.right && in(mid + 1))
+                ++mid;
+            else
+                return {0, 0};
+        }
+        const double half = rest > 0.0f && ax > 0.0f ? double(ax) * std::sqrt(double(rest)) : 0.0;
+        int a = std::clamp(int(std::floor(double(cx) - half - 0.5)), R.left, mid);
+        int b = std::clamp(int(std::floor(double(cx) + half - 0.5)) + 1, mid + 1, R.right);
+        while (a > R.left && in(a - 1))
+            --a;
+        while (a < mid && !in(a))
+            ++a;
+        while (b < R.right && in(b))
+            ++b;
+        while (b > mid + 1 && !in(b - 1))
+            --b;
+        return {a, b};
+    };
     const int w = R.width();
     std::vector<std::uint8_t> band(std::size_t(w) * 64);
     bool any = false;
@@ -92,19 +123,21 @@ void ShapeRasterizer::FillEllipse(const RectT<double>& r)
         for (int y = top; y < bottom; ++y) {
             std::uint8_t* row = band.data() + std::size_t(y - top) * std::size_t(w);
             const float py = float(y) + 0.5f;
-            for (int x = R.left; x < R.right; ++x) {
-                std::uint8_t& e = row[x - R.left];
-                const float px = float(x) + 0.5f;
-                if (!antialias) {
-                    if (q(px, py, rx, ry) <= 1.0f) {
-                        e = 255;
-                        wrote = true;
-                    }
-                    continue;
+            if (!antialias) {
+                const auto [a, b] = span(py, rx, ry);
+                if (a < b) {
+                    std::fill(row + (a - R.left), row + (b - R.left), std::uint8_t(255));
+                    wrote = true;
                 }
-                if (e == 255 || q(px, py, rx + d, ry + d) > 1.0f)
+                continue;
+            }
+            const auto [oa, ob] = span(py, rx + d, ry + d);
+            const auto [ia, ib] = span(py, rx - d, ry - d);
+            for (int x = oa; x < ob; ++x) {
+                std::uint8_t& e = row[x - R.left];
+                if (e == 255)
                     continue;
-                if (q(px, py, rx - d, ry - d) > 1.0f) {
+                if (x < ia || x >= ib) {
                     int inside = 0;
                     for (int j = 0; j < 9; ++j)
                         for (int i = 0; i < 9; ++i)

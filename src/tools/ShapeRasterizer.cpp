@@ -230,28 +230,31 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
         step();
     }
 
-    // Everything the frame reaches without crossing the outline is outside.
+    // Everything the frame reaches without crossing the outline is outside: a 4-connected
+    // flood from the corner cell, run span by span (the reached set does not depend on the
+    // order of the visits).
     {
-        std::vector<std::size_t> stack;
-        buf[0] = 0;
-        stack.push_back(0);
-        while (!stack.empty()) {
-            const std::size_t at = stack.back();
-            stack.pop_back();
-            const std::int64_t x = std::int64_t(at % std::size_t(W)), y = std::int64_t(at / std::size_t(W));
-            auto visit = [&](std::int64_t nx, std::int64_t ny) {
-                if (nx < 0 || ny < 0 || nx >= W || ny >= H)
-                    return;
-                std::uint8_t& v = cell(nx, ny);
-                if (v == 1) {
-                    v = 0;
-                    stack.push_back(std::size_t(ny * W + nx));
-                }
-            };
-            visit(x, y - 1);
-            visit(x - 1, y);
-            visit(x + 1, y);
-            visit(x, y + 1);
+        std::vector<std::pair<std::int64_t, std::int64_t>> seeds{{0, 0}};
+        while (!seeds.empty()) {
+            const auto [sx, sy] = seeds.back();
+            seeds.pop_back();
+            std::uint8_t* row = buf + std::size_t(sy * W);
+            if (row[sx] != 1)
+                continue;
+            std::int64_t left = sx, right = sx;
+            while (left > 0 && row[left - 1] == 1)
+                --left;
+            while (right + 1 < W && row[right + 1] == 1)
+                ++right;
+            std::fill(row + left, row + right + 1, std::uint8_t(0));
+            for (const std::int64_t ny : {sy - 1, sy + 1}) {
+                if (ny < 0 || ny >= H)
+                    continue;
+                const std::uint8_t* next = buf + std::size_t(ny * W);
+                for (std::int64_t x = left; x <= right; ++x)
+                    if (next[x] == 1 && (x == left || next[x - 1] != 1))
+                        seeds.emplace_back(x, ny);
+            }
         }
     }
     step();

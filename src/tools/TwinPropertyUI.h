@@ -41,11 +41,14 @@ signals:
     void SetDefaults();
     void AcceptContext(bool ok);
 
-public slots:
-    virtual void ChangeContextUI();
-
 protected slots:
+    // ok false puts back the values saved at the build, then reports PropertyUpdated.
     virtual void AcceptContextUI(bool ok);
+
+public slots:
+    // A copy changed: written into its docked widget, then PropertyUpdated; the popup's
+    // "Defaults" button instead resets the docked widgets and refreshes the copies silently.
+    virtual void ChangeContextUI();
 
 private:
     void connectCopy(QWidget* copy, QWidget* docked);

@@ -2,7 +2,9 @@
 // open and closed hand of panning and the magnifier with plus, minus or an empty lens of
 // zooming. Each is a 16 x 16 pixel drawing: black outline, white inside, transparent elsewhere.
 // The eyedropper adds its 32 x 32 pipette (tip at (2, 15)) and the 125 x 125 frame of its
-// colour ring (outlines at radii 34, 48 and 60 around the centre).
+// colour ring (outlines at radii 34, 48 and 60 around the centre). The selection tools add
+// the 16 x 16 move pointer over a selection (arrow tip at (1, 1)) and the 19 x 19 sign of a
+// tool that cannot work on the image (centre (9, 9)).
 // The magnifier's lens is centred on pixel (6, 6), the hot spot its users give; the hands are
 // used with their hot spot at the centre.
 //   mattecore_make_cursors <folder>
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -151,6 +154,42 @@ QImage RingFrame()
     return image;
 }
 
+// An arrow with a small four-way cross at its lower right.
+const char* const kMoveSelect[16] = {
+    "................",
+    ".X..............",
+    ".XX.............",
+    ".XoX............",
+    ".XooX...........",
+    ".XoooX..........",
+    ".XooooX.........",
+    ".XoooooX........",
+    ".XooooooX.......",
+    ".XoooXXXXX..X...",
+    ".XooX......XoX..",
+    ".XoX.....XXXoXXX",
+    ".XX......XoooooX",
+    ".X.......XXXoXXX",
+    "...........XoX..",
+    "............X...",
+};
+
+// A ring with a diagonal bar: white body with a black outline.
+QImage Prohibited()
+{
+    QImage image(19, 19, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::black), 4.0}, std::pair{QColor(Qt::white), 2.0}}) {
+        p.setPen(QPen(colour, width));
+        p.drawEllipse(QPointF(9.5, 9.5), 6.5, 6.5);
+        p.drawLine(QPointF(5.0, 5.0), QPointF(14.0, 14.0));
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +204,8 @@ int main(int argc, char** argv)
                     Save(Draw(kZoomNone), folder, "ZoomNone.png") &&
                     Save(Magnifier(true, true), folder, "ZoomIn.png") &&
                     Save(Magnifier(true, false), folder, "ZoomOut.png") &&
-                    Save(Pipette(), folder, "EyeDrop_32x32.png") && Save(RingFrame(), folder, "EyeDrop_frame.png");
+                    Save(Pipette(), folder, "EyeDrop_32x32.png") && Save(RingFrame(), folder, "EyeDrop_frame.png") &&
+                    Save(Draw(kMoveSelect), folder, "move_select_16x16.png") &&
+                    Save(Prohibited(), folder, "disabled_tool.png");
     return ok ? 0 : 1;
 }

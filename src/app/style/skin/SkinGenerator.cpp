@@ -444,6 +444,25 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
         } else if (kind == QLatin1String("apply")) {
             p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.65, 0.7)));
             fillPolygon(p, r, c, {{0.6, 0.72}, {0.98, 0.72}, {0.79, 0.95}});
+        } else if (kind == QLatin1String("and")) {
+            // Intersect: two frames with their overlap filled.
+            p.drawRect(QRectF(at(r, 0.05, 0.1), at(r, 0.65, 0.7)));
+            p.drawRect(QRectF(at(r, 0.35, 0.3), at(r, 0.95, 0.9)));
+            p.fillRect(QRectF(at(r, 0.35, 0.3), at(r, 0.65, 0.7)), c);
+        } else if (kind == QLatin1String("rect")) {
+            p.drawRect(QRectF(at(r, 0.1, 0.2), at(r, 0.9, 0.8)));
+        } else if (kind == QLatin1String("ellipse")) {
+            p.drawEllipse(QRectF(at(r, 0.08, 0.2), at(r, 0.92, 0.8)));
+        } else if (kind == QLatin1String("lasso")) {
+            QPainterPath loop(at(r, 0.45, 0.12));
+            loop.cubicTo(at(r, 0.95, 0.1), at(r, 1.0, 0.6), at(r, 0.55, 0.62));
+            loop.cubicTo(at(r, 0.1, 0.65), at(r, 0.0, 0.15), at(r, 0.45, 0.12));
+            p.drawPath(loop);
+            strokeLines(p, r, c, stroke * 0.8, {{0.3, 0.6, 0.35, 0.95}});
+        } else if (kind == QLatin1String("polygon")) {
+            const QPointF corners[6] = {at(r, 0.1, 0.15), at(r, 0.55, 0.1), at(r, 0.9, 0.45),
+                                        at(r, 0.6, 0.9),  at(r, 0.35, 0.55), at(r, 0.1, 0.8)};
+            p.drawPolygon(corners, 6);
         } else {
             throw std::runtime_error("unknown glyph " + glyph.toStdString());
         }

@@ -1,0 +1,388 @@
+#include "tools/ShapeRasterizer.h"
+
+#include "core/channels/Channel.h"
+#include "core/progress/ProgressData.h"
+#include "processing/AlphaBlend.h"
+#include "processing/BinaryArithmetic.h"
+#include "processing/DataProcessing.h"
+#include "resample/TiledBoxBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace Tavno {
+
+namespace DS = DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+
+namespace {
+
+int nearestInt(float v)
+{
+    return int(std::lround(v));
+}
+
+// The outline's pixel box must stay far from int overflow; beyond this the lasso is refused.
+constexpr double kCoordinateLimit = 1 << 29;
+
+} // namespace
+
+ShapeRasterizer::ShapeRasterizer(DS::DataChannel* mask) : mask_(mask) {}
+
+bool ShapeRasterizer::cancelled() const
+{
+    return progress && progress->isCancelled();
+}
+
+void ShapeRasterizer::step() const
+{
+    if (progress)
+        progress->incStep();
+}
+
+RectT<int> ShapeRasterizer::pixelRect(const RectT<double>& r)
+{
+    auto t = [](double v) {
+        if (!(v == v))
+            return 0;
+        return int(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+    };
+    return {t(r.left), t(r.top), t(r.right + 0.5), t(r.bottom + 0.5)};
+}
+
+void ShapeRasterizer::FillRect(const RectT<double>& r)
+{
+    const RectT<int> px = pixelRect(r) & mask_->rect();
+    if (!px.isEmpty()) {
+        const std::uint8_t full = 255;
+        mask_->fillRect(px, &full);
+        filledRect = px;
+    }
+    step();
+}
+
+void ShapeRasterizer::FillEllipse(const RectT<double>& r)
+{
+    const RectT<int> R = pixelRect(r) & mask_->rect();
+    if (R.isEmpty()) {
+        step();
+        return;
+    }
+    const float cx = float((r.left + r.right) / 2), cy = float((r.top + r.bottom) / 2);
+    const float rx = float((r.right - r.left) / 2), ry = float((r.bottom - r.top) / 2);
+    auto q = [&](float x, float y, float ax, float ay) {
+        const float u = (x - cx) / ax, v = (y - cy) / ay;
+        return u * u + v * v;
+    };
+    const float d = std::min({rx, ry, 0.71f});
+    // The pixels [a, b) of R's columns on row centre py whose centres pass q <= 1 for the
+    // semi-axes (ax, ay): an interval, since q is convex along a row. Estimated from the
+    // ellipse equation, then settled by the pixel test itself at both ends.
+    auto span = [&](float py, float ax, float ay) -> std::pair<int, int> {
+        auto in = [&](int x) { return q(float(x) + 0.5f, py, ax, ay) <= 1.0f; };
+        const float v = (py - cy) / ay;
+        const float rest = 1.0f - v * v;
+        int mid = std::clamp(int(std::floor(cx)), R.left, R.right - 1);
+        if (!in(mid)) {
+            // The row's inside, if any, lies within a pixel of the centre column.
+            if (mid > R.left && in(mid - 1))
+                --mid;
+            else if (mid + 1 < R.right && in(mid + 1))
+                ++mid;
+            else
+                return {0, 0};
+        }
+        const double half = rest > 0.0f && ax > 0.0f ? double(ax) * std::sqrt(double(rest)) : 0.0;
+        int a = std::clamp(int(std::floor(double(cx) - half - 0.5)), R.left, mid);
+        int b = std::clamp(int(std::floor(double(cx) + half - 0.5)) + 1, mid + 1, R.right);
+        while (a > R.left && in(a - 1))
+            --a;
+        while (a < mid && !in(a))
+            ++a;
+        while (b < R.right && in(b))
+            ++b;
+        while (b > mid + 1 && !in(b - 1))
+            --b;
+        return {a, b};
+    };
+    const int w = R.width();
+    std::vector<std::uint8_t> band(std::size_t(w) * 64);
+    bool any = false;
+    // Bands of whole tile rows, so a cancel leaves each band either written or untouched.
+    for (int top = R.top; top < R.bottom;) {
+        if (cancelled())
+            return;
+        const int bottom = std::min(R.bottom, ((top >> 6) + 1) << 6);
+        const RectT<int> piece{R.left, top, R.right, bottom};
+        DS::getData(*mask_, piece, band.data(), unsigned(w));
+        bool wrote = false;
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t* row = band.data() + std::size_t(y - top) * std::size_t(w);
+            const float py = float(y) + 0.5f;
+            if (!antialias) {
+                const auto [a, b] = span(py, rx, ry);
+                if (a < b) {
+                    std::fill(row + (a - R.left), row + (b - R.left), std::uint8_t(255));
+                    wrote = true;
+                }
+                continue;
+            }
+            const auto [oa, ob] = span(py, rx + d, ry + d);
+            const auto [ia, ib] = span(py, rx - d, ry - d);
+            for (int x = oa; x < ob; ++x) {
+                std::uint8_t& e = row[x - R.left];
+                if (e == 255)
+                    continue;
+                if (x < ia || x >= ib) {
+                    int inside = 0;
+                    for (int j = 0; j < 9; ++j)
+                        for (int i = 0; i < 9; ++i)
+                            if (q(float(x) + 1.0f / 18 + float(i) / 9, float(y) + 1.0f / 18 + float(j) / 9, rx, ry) <=
+                                1.0f)
+                                ++inside;
+                    const int v = nearestInt(float(inside) / 81.0f * 255.0f);
+                    if (v > e) {
+                        e = std::uint8_t(v);
+                        wrote = true;
+                    }
+                } else {
+                    e = 255;
+                    wrote = true;
+                }
+            }
+        }
+        if (wrote) {
+            DS::setData(*mask_, piece, band.data(), unsigned(w));
+            any = true;
+        }
+        step();
+        top = bottom;
+    }
+    if (any && !cancelled())
+        filledRect = R;
+}
+
+bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
+{
+    if (points.empty()) {
+        step();
+        return true;
+    }
+    double minX = points[0].x, minY = points[0].y, maxX = points[0].x + 1.0, maxY = points[0].y + 1.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        minX = std::min(minX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxX = std::max(maxX, points[i].x + 1e-5);
+        maxY = std::max(maxY, points[i].y + 1e-5);
+    }
+    if (!(std::abs(minX) < kCoordinateLimit && std::abs(minY) < kCoordinateLimit && std::abs(maxX) < kCoordinateLimit &&
+          std::abs(maxY) < kCoordinateLimit))
+        return false;
+    const int L = int(minX), T = int(minY), R = int(maxX + 1.0), B = int(maxY + 1.0);
+    const RectT<int> K = RectT<int>{L, T, R, B} & mask_->rect();
+    if (K.isEmpty()) {
+        step();
+        return true;
+    }
+    // 64-bit sizes: a lasso far outside the image at a small zoom passes 2^31 cells.
+    const std::int64_t W = std::int64_t(R) - L + 2, H = std::int64_t(B) - T + 2;
+    const std::uint64_t cells = std::uint64_t(W) * std::uint64_t(H);
+    if (cells > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 2)
+        return false;
+    try {
+        fillBuffer_.assign(std::size_t(cells), 1);
+    } catch (const std::bad_alloc&) {
+        fillBuffer_.clear();
+        fillBuffer_.shrink_to_fit();
+        return false;
+    }
+    std::uint8_t* buf = fillBuffer_.data();
+    auto cell = [&](std::int64_t x, std::int64_t y) -> std::uint8_t& { return buf[std::size_t(y * W + x)]; };
+
+    const std::size_t n = points.size();
+    std::vector<PointT<int>> c(n);
+    for (std::size_t i = 0; i < n; ++i)
+        c[i] = {int(points[i].x) - L + 1, int(points[i].y) - T + 1};
+
+    auto sign = [](int v) { return v < 0 ? -1 : 1; };
+    // Step k of the segment q -> p: the outline cell.
+    auto segmentCell = [&](const PointT<int>& q, const PointT<int>& p, int k) -> PointT<int> {
+        const int dx = p.x - q.x, dy = p.y - q.y, adx = std::abs(dx), ady = std::abs(dy);
+        if (adx < ady)
+            return {q.x + sign(dx) * nearestInt(float(std::int64_t(k) * adx) / float(ady)), q.y + sign(dy) * k};
+        return {q.x + sign(dx) * k, q.y + sign(dy) * nearestInt(float(std::int64_t(k) * ady) / float(adx))};
+    };
+
+    cell(c[n - 1].x, c[n - 1].y) = 255;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cancelled())
+            return true;
+        const PointT<int> q = c[i == 0 ? n - 1 : i - 1], p = c[i];
+        const int steps = std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
+        for (int k = 1; k <= steps; ++k) {
+            const PointT<int> s = segmentCell(q, p, k);
+            cell(s.x, s.y) = 255;
+        }
+        step();
+    }
+
+    // Everything the frame reaches without crossing the outline is outside: a 4-connected
+    // flood from the corner cell, run span by span (the reached set does not depend on the
+    // order of the visits).
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> seeds{{0, 0}};
+        while (!seeds.empty()) {
+            const auto [sx, sy] = seeds.back();
+            seeds.pop_back();
+            std::uint8_t* row = buf + std::size_t(sy * W);
+            if (row[sx] != 1)
+                continue;
+            std::int64_t left = sx, right = sx;
+            while (left > 0 && row[left - 1] == 1)
+                --left;
+            while (right + 1 < W && row[right + 1] == 1)
+                ++right;
+            std::fill(row + left, row + right + 1, std::uint8_t(0));
+            for (const std::int64_t ny : {sy - 1, sy + 1}) {
+                if (ny < 0 || ny >= H)
+                    continue;
+                const std::uint8_t* next = buf + std::size_t(ny * W);
+                for (std::int64_t x = left; x <= right; ++x)
+                    if (next[x] == 1 && (x == left || next[x - 1] != 1))
+                        seeds.emplace_back(x, ny);
+            }
+        }
+    }
+    step();
+    if (cancelled())
+        return true;
+    for (std::size_t i = 0; i < cells; ++i)
+        if (buf[i] == 1)
+            buf[i] = 255;
+    step();
+
+    if (antialias) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (cancelled())
+                return true;
+            const PointT<int> q = c[i == 0 ? n - 1 : i - 1], p = c[i];
+            const int dx = p.x - q.x, dy = p.y - q.y;
+            if (dx == 0 && dy == 0) {
+                step();
+                continue;
+            }
+            const bool yMajor = std::abs(dx) < std::abs(dy);
+            const int steps = yMajor ? std::abs(dy) : std::abs(dx);
+            // The line through the centres of the end cells, minor coordinate over major one.
+            double slope, offset;
+            if (yMajor) {
+                slope = double(dx) / dy;
+                offset = ((q.x + 0.5) * (p.y + 0.5) - (p.x + 0.5) * (q.y + 0.5)) / dy;
+            } else {
+                slope = double(dy) / dx;
+                offset = ((q.y + 0.5) * (p.x + 0.5) - (p.y + 0.5) * (q.x + 0.5)) / dx;
+            }
+            auto at = [&](int major, int minor) -> std::uint8_t& { return yMajor ? cell(minor, major) : cell(major, minor); };
+            for (int k = 1; k < steps; ++k) {
+                const PointT<int> s = segmentCell(q, p, k);
+                const int major = yMajor ? s.y : s.x, minor = yMajor ? s.x : s.y;
+                const bool firstIn = at(major, minor - 1) >= 128, secondIn = at(major, minor + 1) >= 128;
+                if (firstIn && secondIn)
+                    continue;
+                const int outsideMinor = firstIn ? minor + 1 : minor - 1;
+                const double lineAtCentre = slope * (major + 0.5) + offset;
+                const bool outsideAbove = (outsideMinor + 0.5) > lineAtCentre;
+                for (int m = minor - 1; m <= minor + 1; ++m) {
+                    int same = 0;
+                    for (int a = 0; a < 9; ++a) {
+                        const double sMajor = major + 1.0 / 18 + a / 9.0;
+                        const double line = slope * sMajor + offset;
+                        for (int b = 0; b < 9; ++b) {
+                            const double sMinor = m + 1.0 / 18 + b / 9.0;
+                            if (outsideAbove ? sMinor > line : sMinor < line)
+                                ++same;
+                        }
+                    }
+                    const int v = nearestInt((1.0f - float(same) / 81.0f) * 255.0f);
+                    std::uint8_t& e = at(major, m);
+                    if (v < e)
+                        e = std::uint8_t(v);
+                }
+            }
+            const int qMajor = yMajor ? q.y : q.x, qMinor = yMajor ? q.x : q.y;
+            at(qMajor, qMinor) = std::uint8_t((int(at(qMajor - 1, qMinor)) + int(at(qMajor + 1, qMinor))) / 2);
+            step();
+        }
+        step();
+    }
+    if (cancelled())
+        return true;
+    DS::setData(*mask_, K, buf + std::size_t((K.top - T + 1) * W + (K.left - L + 1)), unsigned(W));
+    filledRect = K;
+    return true;
+}
+
+void ShapeRasterizer::Feather()
+{
+    if (cancelled() || filledRect.isEmpty() || feather < 1)
+        return;
+    const int g = 3 * feather;
+    const RectT<int> F = filledRect;
+    const RectT<int> G{F.left - g, F.top - g, F.right + g, F.bottom + g};
+    filledRect = G;
+    const PointT<float> sigma{float(feather), float(feather)};
+    if (G.left >= 0 && G.top >= 0 && G.right <= mask_->width() && G.bottom <= mask_->height()) {
+        DS::Bluring_CLT<unsigned char>(mask_, mask_, sigma, G, nullptr, false);
+        return;
+    }
+    DS::DataChannel temp({G.width(), G.height()}, mask_->type());
+    temp.copy(*mask_, F, {F.left - G.left, F.top - G.top});
+    DS::Bluring_CLT<unsigned char>(&temp, &temp, sigma, temp.rect(), nullptr, false);
+    const RectT<int> back = G & mask_->rect();
+    mask_->copy(temp, back.translated(-G.left, -G.top), back.topLeft());
+    filledRect = back;
+}
+
+void ShapeRasterizer::Merge(DS::DataChannel& raster, const PointT<int>& rasterOffset, const DS::DataChannel& mask,
+                            const RectT<int>& filled, int mode, bool combine, const RectT<int>& oldBounds)
+{
+    if (filled.isEmpty())
+        return;
+    const RectT<int> r = filled.translated(-rasterOffset.x, -rasterOffset.y) & raster.rect();
+    if (r.isEmpty())
+        return;
+    if (!combine || mode == 0) {
+        raster.copy(mask, r.translated(rasterOffset), r.topLeft());
+        return;
+    }
+    Tavno::SmartPtr<DS::BaseDataProcessing> op;
+    if (mode == 1) {
+        op = DS::GetDataProcessing_alpha_blend(raster.type(), raster.type(), mask.type());
+    } else if (mode == 2) {
+        op = DS::GetDataProcessing_invert_mul(raster.type(), raster.type(), mask.type());
+    } else {
+        // The old selection outside the shape's rectangle goes.
+        const RectT<int> old = oldBounds.translated(-rasterOffset.x, -rasterOffset.y) & raster.rect();
+        if (!old.isEmpty()) {
+            RectT<int> parts[4];
+            const int count = old.subtract(r, parts);
+            std::vector<std::uint8_t> zero(std::size_t(DS::elementSize(raster.type())), 0);
+            for (int i = 0; i < count; ++i)
+                raster.fillRect(parts[i], zero.data());
+        }
+        op = DS::GetDataProcessing_min(raster.type(), raster.type(), mask.type());
+    }
+    if (!op)
+        return;
+    DS::DataProcessingResult result;
+    result.channel = &raster;
+    result.region = Detail::tRegion<int>(r);
+    DS::DataProcessing(*op, result, DS::DataProcessingArgument{&raster, PointT<int>(0, 0)},
+                       DS::DataProcessingArgument{&mask, PointT<int>(-rasterOffset.x, -rasterOffset.y)});
+}
+
+} // namespace Tavno

@@ -1,0 +1,1156 @@
+#include "tools/ShapeSelectionTool.h"
+
+#include "core/base/ISettings.h"
+#include "core/base/Locking.h"
+#include "core/channels/Channel.h"
+#include "document/DocumentData.h"
+#include "document/Selection.h"
+#include "document/workspace/WorkSpace.h"
+#include "document/workspace/WorkSpaceTypes.h"
+#include "engine/DataUtils.h"
+#include "tools/ShapeRasterizer.h"
+#include "widgets/TavnoParam.h"
+#include "widgets/TavnoSlider.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/ImageWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QMetaClassInfo>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tavno {
+
+namespace DS = DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+
+namespace {
+
+// What a hand-over carries to DoFillJobData.
+struct ShapeHandOver {
+    RectT<double> rect;
+    const std::vector<PointT<double>>* points = nullptr;
+};
+
+constexpr int kWorkSpaceMask = Document::wscWorkingChannels | Document::wscWholeDocument |
+                               Document::wscActiveLayers | Document::wscSelectionContent |
+                               Document::wscIsolationGroup;
+static_assert(kWorkSpaceMask == 0x8254, "the work-space changes a shape tool follows");
+
+void selectByData(QComboBox* box, int data)
+{
+    const int index = box->findData(data, Qt::UserRole);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+} // namespace
+
+ShapeSelectionTool::ShapeSelectionTool(eShapeType type, QObject* parent) : AbstractSelectionTool(parent), shapeType(type)
+{
+    if (type == Freelines || type == Polylines)
+        points.reserve(2048);
+    buildOverlays();
+}
+
+void ShapeSelectionTool::buildOverlays()
+{
+    const bool outline = shapeType == Freelines || shapeType == Polylines;
+    shapeOverlay.BeginConstruct(outline ? DataView::deContrast : DataView::deSelection, 1.0f, false,
+                                GPU::Decoration::ePriorityOutline);
+    shapeOverlay.SetLineColor(Qt::white);
+    if (shapeType == Rectangle)
+        shapeOverlay.DrawArea(0, 0, -1, -1, false, true, 1);
+    else if (shapeType == Ellipse)
+        shapeOverlay.DrawPie({0.0, 0.0}, 1.0, 1.0, 0.0, 2 * M_PI, false, true, 2);
+    else
+        shapeOverlay.DrawPolyline(nullptr, 0, true, shapeType == Freelines ? 3 : 4);
+    shapeOverlay.EndConstruct();
+    rubberOverlay.BeginConstruct(DataView::deContrast, 1.0f, false, GPU::Decoration::ePriorityOutline);
+    rubberOverlay.DrawPolyline(nullptr, 0, true, 1);
+    rubberOverlay.EndConstruct();
+}
+
+void ShapeSelectionTool::showShape(bool on)
+{
+    shapeShown = on;
+    shapeOverlay.SetVisible(on);
+}
+
+PointT<double> ShapeSelectionTool::imagePoint(const PointT<int>& pos) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return {double(pos.x), double(pos.y)};
+    const PointT<int> p = v->Viewport2Image(pos);
+    return {double(p.x), double(p.y)};
+}
+
+PointT<double> ShapeSelectionTool::toView(const PointT<double>& p) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    return v ? v->Image2Viewport(p) : p;
+}
+
+void ShapeSelectionTool::updateOutlineOverlay(int id)
+{
+    std::vector<PointT<double>> view;
+    view.reserve(points.size());
+    for (const PointT<double>& p : points)
+        view.push_back(toView(p));
+    shapeOverlay.BeginUpdate();
+    shapeOverlay.UpdatePolyline(id, view.data(), view.size());
+    shapeOverlay.EndUpdate();
+    showShape(true);
+}
+
+void ShapeSelectionTool::OnConnectImageWindow(DataView::ImageWindow* window)
+{
+    AbstractSelectionTool::OnConnectImageWindow(window);
+    if (GPU::FastViewport* viewport = supportViewport()) {
+        viewport->Connect(&shapeOverlay, GPU::eInsertAfter, nullptr);
+        viewport->Connect(&rubberOverlay, GPU::eInsertAfter, nullptr);
+        overlayViewport = viewport;
+    }
+    pressed = false;
+    CheckEnabled();
+    UpdateCursor(DataView::CursorShow);
+    StartJobThread();
+}
+
+void ShapeSelectionTool::CheckDragSelection(const PointT<int>& pos)
+{
+    overSelection = false;
+    if (shapeType == Polylines && !points.empty())
+        return;
+    if (createMode != CreateNew || !selectionRaster || !supportViewport())
+        return;
+    const PointT<double> p = imagePoint(pos);
+    const auto doc = dataProvider && dataProvider->workSpace ? dataProvider->workSpace->GetDocument()
+                                                              : Document::shared_ptr<Document::DocumentData>();
+    if (!doc || p.x < 0 || p.y < 0 || p.x >= doc->GetSize().width || p.y >= doc->GetSize().height)
+        return;
+    const int x = int(p.x) - selectionOffset.x, y = int(p.y) - selectionOffset.y;
+    if (!selectionBounds.contains(x, y) || !selectionRaster->rect().contains(x, y))
+        return;
+    std::uint8_t v = 0;
+    if (selectionRaster->type() != DS::CT_UInt8)
+        return;
+    DS::getData(*selectionRaster, {x, y, x + 1, y + 1}, &v, 1);
+    overSelection = v >= 128;
+}
+
+// The drag point in viewport pixels, moved to a whole image pixel when zoomed in.
+PointT<double> ShapeSelectionTool::snapDrag(const PointT<int>& pos) const
+{
+    const GPU::FastViewport* v = supportViewport();
+    PointT<double> p{double(pos.x), double(pos.y)};
+    if (v && ViewZoom() > 1.0) {
+        const PointT<double> img = v->Viewport2Image(p);
+        p = v->Image2Viewport(PointT<double>{std::round(img.x), std::round(img.y)});
+    }
+    return p;
+}
+
+void ShapeSelectionTool::endDrag(const PointT<int>& pos)
+{
+    const PointT<double> p = snapDrag(pos);
+    const GPU::FastViewport* v = supportViewport();
+    if (!dragging || !v || (p.x == dragStart.x && p.y == dragStart.y))
+        return;
+    const PointT<double> scale = v->ImageScale();
+    const PointT<int> offset{int(std::round((p.x - dragStart.x) / scale.x)),
+                             int(std::round((p.y - dragStart.y) / scale.y))};
+    if (offset.x == 0 && offset.y == 0)
+        return;
+    MoveSelection(offset);
+    CheckEnabled();
+}
+
+void ShapeSelectionTool::OnImageZoom(double)
+{
+    if (!overlayViewport)
+        return;
+    const QPoint local = overlayViewport->mapFromGlobal(QCursor::pos());
+    UpdateShape({local.x(), local.y()});
+}
+
+void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers, Qt::MouseButton button, bool& handled,
+                                      unsigned long, const TabletInfo*)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (button == Qt::RightButton && buttons == Qt::RightButton &&
+        !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        if (enabled && supportViewport()) {
+            const PointT<double> p = imagePoint(pos);
+            const auto doc = dataProvider && dataProvider->workSpace ? dataProvider->workSpace->GetDocument()
+                                                                      : Document::shared_ptr<Document::DocumentData>();
+            if (doc && p.x >= 0 && p.y >= 0 && p.x < doc->GetSize().width && p.y < doc->GetSize().height) {
+                handled = true;
+                QTimer::singleShot(0, this, &ShapeSelectionTool::ExecContextUI);
+                return;
+            }
+        }
+    }
+    if (!enabled) {
+        if (!disabledMessage.isEmpty()) {
+            handled = true;
+            QMessageBox::critical(imageWindow, QString(NameText()), disabledMessage, QMessageBox::Ok);
+        }
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    handled = true;
+    if (WithinCloseGuard())
+        return;
+    CheckDragSelection(pos);
+    pressed = true;
+    if (overSelection) {
+        HideExistSelection();
+        dragging = true;
+        dragStart = snapDrag(pos);
+        return;
+    }
+    if (shapeType == Polylines && !points.empty())
+        return;
+    if (shapeType != Polylines) {
+        anchor = imagePoint(pos);
+        if (shapeType == Freelines)
+            lastPoint = anchor;
+    }
+    HideExistSelection();
+    if ((shapeType == Rectangle || shapeType == Ellipse) && boundsStyle == 2 && boundsStyleBox)
+        UpdateShape(pos);
+}
+
+void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
+                                     unsigned long, const TabletInfo*)
+{
+    handled = true;
+    if (busy)
+        return;
+    if (!pressed) {
+        const bool was = overSelection;
+        CheckDragSelection(pos);
+        if (was != overSelection)
+            UpdateCursor(DataView::CursorShow);
+    }
+    if (pressed && overSelection)
+        return;
+    if (pressed || (shapeType == Polylines && !points.empty()))
+        UpdateShape(pos);
+}
+
+void ShapeSelectionTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButtons buttons,
+                                         Qt::KeyboardModifiers modifiers, Qt::MouseButton button, bool& handled,
+                                         unsigned long timeMs, const TabletInfo* tablet)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (shapeType != Polylines)
+        return;
+    closeRequested = true;
+    OnMousePress(pos, buttons, modifiers, button, handled, timeMs, tablet);
+}
+
+void ShapeSelectionTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+                                        Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (button != Qt::LeftButton || !pressed)
+        return;
+    handled = true;
+    if (!enabled) {
+        ResetTool();
+        return;
+    }
+    if (overSelection) {
+        endDrag(pos);
+        ResetTool();
+        return;
+    }
+    const PointT<double> P = imagePoint(pos);
+    if (shapeType == Polylines) {
+        pressed = false;
+        if (points.empty()) {
+            closeRequested = false;
+            lastPoint = anchor = P;
+            points.push_back(P);
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        PointT<double> Q = P;
+        if (constrain) {
+            if (std::trunc(std::abs(P.x - lastPoint.x)) > std::trunc(std::abs(P.y - lastPoint.y)))
+                Q = {P.x, lastPoint.y};
+            else
+                Q = {lastPoint.x, P.y};
+        }
+        if (closeRequested) {
+            closeRequested = false;
+            Q = anchor;
+        }
+        auto far = [&](const PointT<double>& a, const PointT<double>& b) {
+            const PointT<double> va = toView(a), vb = toView(b);
+            const double dx = va.x - vb.x, dy = va.y - vb.y;
+            return dx * dx + dy * dy >= 25.0;
+        };
+        if (!far(Q, points.front())) {
+            if (points.size() >= 3) {
+                MarkOutlineClosed();
+                const std::vector<PointT<double>> outline = points;
+                points.clear();
+                HandOverOutline(outline);
+                rubberOverlay.SetVisible(false);
+            }
+            SetCreateMode(CreateModeForKeyMod(modifiers), true);
+            return;
+        }
+        if (far(Q, lastPoint)) {
+            points.push_back(Q);
+            lastPoint = Q;
+            rubberOverlay.SetVisible(false);
+            updateOutlineOverlay(4);
+        }
+        return;
+    }
+    UpdateShape(pos);
+    if (!shapeShown) {
+        ResetTool();
+        return;
+    }
+    pressed = false;
+    if (shapeType == Freelines) {
+        const std::vector<PointT<double>> outline = points;
+        points.clear();
+        HandOverOutline(outline);
+    } else if (supportViewport() && !shapeRect.isEmpty()) {
+        HandOverRect(supportViewport()->Viewport2Image(shapeRect));
+    }
+    SetCreateMode(CreateModeForKeyMod(modifiers), true);
+}
+
+void ShapeSelectionTool::UpdateShape(const PointT<int>& pos)
+{
+    const GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return;
+    const PointT<double> P = imagePoint(pos);
+    if (shapeType == Freelines) {
+        if (!pressed)
+            return;
+        if (points.size() >= 10241) {
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        const double dx = P.x - lastPoint.x, dy = P.y - lastPoint.y;
+        if (dx * dx + dy * dy < 25.0) {
+            if (dx == 0 && dy == 0) {
+                rubberOverlay.SetVisible(false);
+            } else {
+                const PointT<double> seg[2] = {toView(lastPoint), toView(P)};
+                rubberOverlay.BeginUpdate();
+                rubberOverlay.UpdatePolyline(1, seg, 2);
+                rubberOverlay.EndUpdate();
+                rubberOverlay.SetVisible(true);
+            }
+        }
+        if (points.empty())
+            points.push_back(anchor);
+        points.push_back(P);
+        lastPoint = P;
+        updateOutlineOverlay(3);
+        return;
+    }
+    if (shapeType == Polylines) {
+        if (points.empty() || points.size() > 10240) {
+            rubberOverlay.SetVisible(false);
+            return;
+        }
+        PointT<double> Q = P;
+        if (constrain) {
+            if (std::trunc(std::abs(P.x - lastPoint.x)) > std::trunc(std::abs(P.y - lastPoint.y)))
+                Q = {P.x, lastPoint.y};
+            else
+                Q = {lastPoint.x, P.y};
+        }
+        if (Q.x == lastPoint.x && Q.y == lastPoint.y) {
+            rubberOverlay.SetVisible(false);
+        } else {
+            const PointT<double> seg[2] = {toView(lastPoint), toView(Q)};
+            rubberOverlay.BeginUpdate();
+            rubberOverlay.UpdatePolyline(1, seg, 2);
+            rubberOverlay.EndUpdate();
+            rubberOverlay.SetVisible(true);
+        }
+        if (points.size() >= 2)
+            updateOutlineOverlay(4);
+        else
+            showShape(false);
+        return;
+    }
+    // Rectangle and ellipse.
+    if (!pressed)
+        return;
+    if (P.x == anchor.x && P.y == anchor.y && boundsStyle != 2 && !constrain) {
+        showShape(false);
+        return;
+    }
+    RectT<double> r;
+    if (boundsStyle == 2 && !constrain) {
+        PointT<double> t = v->Image2Viewport(P);
+        const Detail::SizeT<double> size = v->Image2Viewport(Detail::SizeT<double>{double(fixedSizeX), double(fixedSizeY)});
+        if (fromCenter) {
+            const Detail::SizeT<double> half =
+                v->Image2Viewport(Detail::SizeT<double>{double(fixedSizeX / 2), double(fixedSizeY / 2)});
+            t = {t.x - half.width, t.y - half.height};
+        }
+        r = {t.x, t.y, t.x + size.width, t.y + size.height};
+    } else {
+        const bool ratioRule = constrain || boundsStyle == 1;
+        double ratio = 1.0;
+        if (!constrain && boundsStyle == 1 && fixedRatioX != fixedRatioY && fixedRatioX != 0 && fixedRatioY != 0)
+            ratio = double(fixedRatioX) / double(fixedRatioY);
+        const double zoom = ViewZoom();
+        PointT<double> A = anchor, Pi = P;
+        if (zoom > 1.0) {
+            A = {std::round(A.x), std::round(A.y)};
+            Pi = {std::round(Pi.x), std::round(Pi.y)};
+        }
+        const PointT<double> a = v->Image2Viewport(A), p = v->Image2Viewport(Pi);
+        const double dx = p.x - a.x, dy = p.y - a.y;
+        const bool square = std::abs(ratio - 1.0) <= 1e-6 || std::abs(ratio) <= 1e-6;
+        if (fromCenter) {
+            double hx = std::abs(dx), hy = std::abs(dy);
+            if (ratioRule) {
+                const double m = std::max(hx, hy);
+                if (square)
+                    hx = hy = m;
+                else if (ratio < 1)
+                    hx = ratio * m, hy = m;
+                else
+                    hx = m, hy = m / ratio;
+            }
+            r = {a.x - hx, a.y - hy, a.x + hx, a.y + hy};
+        } else {
+            PointT<double> c = p;
+            if (ratioRule) {
+                const double m = std::trunc(std::max(std::abs(dx), std::abs(dy)));
+                double w = m, h = m;
+                if (!square) {
+                    if (ratio < 1)
+                        w = std::trunc(m * ratio);
+                    else
+                        h = std::trunc(m / ratio);
+                }
+                c = {a.x + (dx < 0 ? -w : w), a.y + (dy < 0 ? -h : h)};
+            }
+            r = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        }
+        if (zoom > 1.0) {
+            const PointT<double> tl = v->Viewport2Image(PointT<double>{r.left, r.top});
+            const PointT<double> br = v->Viewport2Image(PointT<double>{r.right, r.bottom});
+            const PointT<double> vtl = v->Image2Viewport(PointT<double>{std::floor(tl.x), std::floor(tl.y)});
+            const PointT<double> vbr = v->Image2Viewport(PointT<double>{std::ceil(br.x), std::ceil(br.y)});
+            r = {vtl.x, vtl.y, vbr.x, vbr.y};
+        }
+        if (r.right - r.left < 3 || r.bottom - r.top < 3) {
+            showShape(false);
+            return;
+        }
+    }
+    if (r.isEmpty()) {
+        showShape(false);
+        return;
+    }
+    shapeRect = r;
+    shapeOverlay.BeginUpdate();
+    if (shapeType == Rectangle)
+        shapeOverlay.UpdateArea(1, r.left, r.top, r.right - 1, r.bottom - 1, false);
+    else
+        shapeOverlay.UpdatePie(2, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, (r.right - r.left) / 2,
+                               (r.bottom - r.top) / (r.right - r.left), 0.0, 2 * M_PI, false);
+    shapeOverlay.EndUpdate();
+    showShape(true);
+}
+
+ShapeSelectionTool::~ShapeSelectionTool()
+{
+    ShowExistSelection();
+    // The job reads the members below: it ends before they go.
+    StopJobContext();
+}
+
+int ShapeSelectionTool::clampMode(const QVariant& v) const
+{
+    return std::clamp(v.toInt(), 0, 3);
+}
+
+void ShapeSelectionTool::getToolParameters(ToolParameters& params) const
+{
+    params[QStringLiteral("CreateMode")] = int(createMode);
+    params[QStringLiteral("Feather")] = feather;
+    if (shapeType != Rectangle)
+        params[QStringLiteral("Antialias")] = antialias;
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        params[QStringLiteral("FromCenter")] = fromCenter;
+        params[QStringLiteral("BoundsStyle")] = boundsStyle;
+        params[QStringLiteral("FixedRatioX")] = fixedRatioX;
+        params[QStringLiteral("FixedRatioY")] = fixedRatioY;
+        params[QStringLiteral("FixedSizeX")] = fixedSizeX;
+        params[QStringLiteral("FixedSizeY")] = fixedSizeY;
+    }
+}
+
+void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
+{
+    // A key applies only with a value of its type (an int read from text must parse).
+    auto intOf = [&](const char* key, int& out) {
+        const auto it = params.find(QLatin1String(key));
+        if (it == params.end() || !it->second.isValid())
+            return false;
+        bool ok = false;
+        const int v = it->second.toInt(&ok);
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    };
+    auto boolOf = [&](const char* key, bool& out) {
+        const auto it = params.find(QLatin1String(key));
+        if (it == params.end() || !it->second.isValid() || !it->second.canConvert<bool>())
+            return;
+        out = it->second.toBool();
+    };
+    int mode = 0;
+    if (intOf("CreateMode", mode)) {
+        mode = std::clamp(mode, 0, 3);
+        if (!propertyUI) {
+            createMode = chosenCreateMode = eCreateMode(mode);
+        } else {
+            SetCreateMode(eCreateMode(mode), false);
+        }
+    }
+    intOf("Feather", feather);
+    if (shapeType != Rectangle)
+        boolOf("Antialias", antialias);
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        boolOf("FromCenter", fromCenter);
+        intOf("BoundsStyle", boundsStyle);
+        intOf("FixedRatioX", fixedRatioX);
+        intOf("FixedRatioY", fixedRatioY);
+        intOf("FixedSizeX", fixedSizeX);
+        intOf("FixedSizeY", fixedSizeY);
+    }
+    if (!propertyUI)
+        return;
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(feather);
+    }
+    if (antialiasBox) {
+        const QSignalBlocker b(antialiasBox);
+        antialiasBox->setChecked(antialias);
+    }
+    if (fromCenterBox) {
+        const QSignalBlocker b(fromCenterBox);
+        fromCenterBox->setChecked(fromCenter);
+    }
+    if (boundsStyleBox) {
+        {
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, boundsStyle);
+        }
+        applyStyleToControls(boundsStyle);
+    }
+}
+
+void ShapeSelectionTool::applyStyleToControls(int style)
+{
+    if (!widthControl || !heightControl)
+        return;
+    const int low = style != 0 ? 1 : 0;
+    const int w = style == 1 ? fixedRatioX : style == 2 ? fixedSizeX : 0;
+    const int h = style == 1 ? fixedRatioY : style == 2 ? fixedSizeY : 0;
+    for (auto [control, value] : {std::pair{widthControl, w}, std::pair{heightControl, h}}) {
+        const QSignalBlocker b(control);
+        control->setEnabled(style != 0);
+        control->setIntRange(low, 10000);
+        control->setIntValue(value);
+    }
+}
+
+void ShapeSelectionTool::SaveParameters(ISettings& settings) const
+{
+    settings.setValue(QStringLiteral("CreateMode"), int(createMode));
+    settings.setValue(QStringLiteral("Feather"), feather);
+    if (antialiasBox)
+        settings.setValue(QStringLiteral("Antialias"), antialias);
+    if (fromCenterBox)
+        settings.setValue(QStringLiteral("FromCenter"), fromCenter);
+    if (boundsStyleBox) {
+        settings.setValue(QStringLiteral("BoundsStyle"), boundsStyle);
+        settings.setValue(QStringLiteral("FixedRatioX"), fixedRatioX);
+        settings.setValue(QStringLiteral("FixedRatioY"), fixedRatioY);
+        settings.setValue(QStringLiteral("FixedSizeX"), fixedSizeX);
+        settings.setValue(QStringLiteral("FixedSizeY"), fixedSizeY);
+    }
+}
+
+void ShapeSelectionTool::RestoreParameters(ISettings& settings)
+{
+    if (!MakePropertyUI())
+        return;
+    // Text that is no number keeps the default; numbers are clamped by the controls.
+    auto readInt = [&](const char* key, int fallback) {
+        bool ok = false;
+        const int v = settings.value(QLatin1String(key), fallback).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    SetCreateMode(eCreateMode(std::clamp(readInt("CreateMode", 0), 0, 3)), false);
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(readInt("Feather", 0));
+    }
+    if (antialiasBox) {
+        const QSignalBlocker b(antialiasBox);
+        antialiasBox->setChecked(settings.value(QStringLiteral("Antialias"), false).toBool());
+    }
+    if (fromCenterBox) {
+        const QSignalBlocker b(fromCenterBox);
+        fromCenterBox->setChecked(settings.value(QStringLiteral("FromCenter"), false).toBool());
+    }
+    if (boundsStyleBox) {
+        boundsStyle = 3;
+        {
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, std::clamp(readInt("BoundsStyle", 0), 0, 2));
+        }
+        fixedRatioX = std::clamp(readInt("FixedRatioX", 1), 1, 10000);
+        fixedRatioY = std::clamp(readInt("FixedRatioY", 1), 1, 10000);
+        fixedSizeX = std::clamp(readInt("FixedSizeX", 64), 1, 10000);
+        fixedSizeY = std::clamp(readInt("FixedSizeY", 64), 1, 10000);
+    }
+    PropertyUpdated();
+}
+
+QWidget* ShapeSelectionTool::MakePropertyUI() const
+{
+    if (propertyUI)
+        return propertyUI;
+    QWidget* panel = AbstractSelectionTool::MakePropertyUI();
+    auto* layout = panel->findChild<QVBoxLayout*>(QStringLiteral("paramsLayout"));
+    auto* self = const_cast<ShapeSelectionTool*>(this);
+    auto param = [&](const char* caption, const char* name) {
+        auto* p = new TavnoParam(panel);
+        p->setText(QLatin1String(caption));
+        p->setObjectName(QLatin1String(name));
+        if (p->spinBox())
+            p->spinBox()->setMinimumWidth(45);
+        connect(p, qOverload<int>(&TavnoParam::valueChanged), self, &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(p);
+        return p;
+    };
+    featherControl = param("Feather", "ui_chFeather");
+    featherControl->setIntRange(0, 250);
+    featherControl->setIntValue(0);
+    layout->addWidget(featherControl);
+    auto check = [&](const char* text, const char* name, bool on) {
+        auto* c = new QCheckBox(QLatin1String(text), panel);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(on);
+        connect(c, &QCheckBox::stateChanged, self, &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(c);
+        layout->addWidget(c);
+        return c;
+    };
+    if (shapeType != Rectangle)
+        antialiasBox = check("Antialias", "ui_chAntialias", antialias);
+    if (shapeType == Rectangle || shapeType == Ellipse) {
+        fromCenterBox = check("From center", "chFromCenter", fromCenter);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(5);
+        boundsStyleLabel = new QLabel(panel);
+        boundsStyleLabel->setObjectName(QStringLiteral("lBoundsStyle"));
+        boundsStyleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        boundsStyleBox = new QComboBox(panel);
+        boundsStyleBox->setObjectName(QStringLiteral("cbBoundsStyle"));
+        boundsStyleBox->setIconSize(QSize(0, 0));
+        boundsStyleBox->setEditable(false);
+        boundsStyleBox->addItem(QStringLiteral("Normal"), 0);
+        boundsStyleBox->addItem(QStringLiteral("Fixed ratio"), 1);
+        boundsStyleBox->addItem(QStringLiteral("Fixed size"), 2);
+        selectByData(boundsStyleBox, boundsStyle);
+        connect(boundsStyleBox, qOverload<int>(&QComboBox::currentIndexChanged), self,
+                &ShapeSelectionTool::PropertyUpdated);
+        propertyWidgets.push_back(boundsStyleBox);
+        row->addWidget(boundsStyleLabel);
+        row->addWidget(boundsStyleBox);
+        layout->addLayout(row);
+        auto* sizes = new QHBoxLayout();
+        sizes->setSpacing(5);
+        widthControl = param("Width", "ui_vFixedWidth");
+        heightControl = param("Height", "ui_vFixedHeight");
+        const int style = boundsStyle;
+        for (auto [c, value] : {std::pair{widthControl, style == 1 ? fixedRatioX : style == 2 ? fixedSizeX : 0},
+                                std::pair{heightControl, style == 1 ? fixedRatioY : style == 2 ? fixedSizeY : 0}}) {
+            const QSignalBlocker b(c);
+            c->setIntRange(style != 0 ? 1 : 0, 10000);
+            c->setIntValue(value);
+            c->setEnabled(false);
+            if (c->sliderBox())
+                c->sliderBox()->hide();
+            sizes->addWidget(c);
+        }
+        sizes->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        layout->addLayout(sizes);
+    }
+    self->Retranslate();
+    return panel;
+}
+
+void ShapeSelectionTool::PropertyUpdated()
+{
+    if (!propertyUI)
+        return;
+    feather = featherControl->intValue();
+    if (antialiasBox)
+        antialias = antialiasBox->isChecked();
+    if (fromCenterBox)
+        fromCenter = fromCenterBox->isChecked();
+    if (boundsStyleBox) {
+        const int s = boundsStyleBox->currentData(Qt::UserRole).toInt();
+        if (s != boundsStyle) {
+            boundsStyle = s;
+            applyStyleToControls(s);
+        } else if (s == 2) {
+            fixedSizeX = widthControl->intValue();
+            fixedSizeY = heightControl->intValue();
+        } else if (s == 1) {
+            fixedRatioX = widthControl->intValue();
+            fixedRatioY = heightControl->intValue();
+        }
+    }
+    AbstractSelectionTool::PropertyUpdated();
+}
+
+void ShapeSelectionTool::SetDefaults()
+{
+    if (!propertyUI)
+        return;
+    AbstractSelectionTool::SetDefaults();
+    {
+        const QSignalBlocker b(featherControl);
+        featherControl->setIntValue(0);
+    }
+    for (QCheckBox* c : {antialiasBox, fromCenterBox})
+        if (c) {
+            const QSignalBlocker b(c);
+            c->setChecked(false);
+        }
+    if (boundsStyleBox) {
+        if (boundsStyle != 0) {
+            boundsStyle = 3;
+            const QSignalBlocker b(boundsStyleBox);
+            selectByData(boundsStyleBox, 0);
+        }
+        fixedRatioX = fixedRatioY = 1;
+        fixedSizeX = fixedSizeY = 64;
+    }
+    PropertyUpdated();
+}
+
+void ShapeSelectionTool::Retranslate()
+{
+    if (!propertyUI)
+        return;
+    AbstractSelectionTool::Retranslate();
+    auto tr = [](const char* text) { return QCoreApplication::translate("Brushes", text, "SelectionTool"); };
+    featherControl->setText(tr("Feather"));
+    featherControl->setStatusTip(tr("All_HINT_Feather"));
+    if (antialiasBox) {
+        antialiasBox->setText(tr("Antialias"));
+        antialiasBox->setStatusTip(tr("Antialias_HINT"));
+    }
+    if (fromCenterBox) {
+        fromCenterBox->setText(tr("From center"));
+        fromCenterBox->setStatusTip(tr("From center_HINT"));
+    }
+    if (boundsStyleBox) {
+        boundsStyleLabel->setText(tr("Style") + QLatin1Char(':'));
+        boundsStyleLabel->setStatusTip(tr("StyleBounds_HINT"));
+        boundsStyleBox->setWindowTitle(boundsStyleLabel->text());
+        boundsStyleBox->setStatusTip(boundsStyleLabel->statusTip());
+        static const char* const items[3] = {"Normal", "Fixed ratio", "Fixed size"};
+        for (int d = 0; d < 3; ++d) {
+            const int index = boundsStyleBox->findData(d, Qt::UserRole);
+            if (index >= 0)
+                boundsStyleBox->setItemText(index, tr(items[d]));
+        }
+        widthControl->setText(tr("Width"));
+        widthControl->setStatusTip(tr("Width_HINT"));
+        heightControl->setText(tr("Height"));
+        heightControl->setStatusTip(tr("Height_HINT"));
+    }
+}
+
+void ShapeSelectionTool::SetCreateMode(eCreateMode mode, bool temporary)
+{
+    // A modifier pressed in the middle of a shape does not change that shape's mode.
+    if (busy || pressed || !points.empty())
+        return;
+    AbstractSelectionTool::SetCreateMode(mode, temporary);
+}
+
+void ShapeSelectionTool::CheckEnabled()
+{
+    selectionRaster = nullptr;
+    const Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    const auto doc = ws ? ws->GetDocument() : Document::shared_ptr<Document::DocumentData>();
+    if (doc && doc->GetSize().width >= 1 && doc->GetSize().height >= 1) {
+        disabledMessage.clear();
+        enabled = true;
+        const unsigned id = ws->ActiveSelection();
+        if (const auto& sel = id ? doc->GetSelection(id, true) : doc->GetSelection(0, true)) {
+            selectionOffset = sel->Offset();
+            selectionBounds = sel->OpacityBounds();
+            selectionRaster = sel->Raster().get();
+        }
+        return;
+    }
+    disabledMessage = QCoreApplication::translate("Brushes", "Empty layer data inadmissible");
+    enabled = false;
+}
+
+void ShapeSelectionTool::OnWorkSpaceChanges(int flags)
+{
+    if (!(flags & kWorkSpaceMask))
+        return;
+    if (!pressed && points.empty()) {
+        CheckEnabled();
+        return;
+    }
+    ResetTool();
+    CheckEnabled();
+}
+
+void ShapeSelectionTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
+                                    unsigned long timeMs)
+{
+    if (busy) {
+        handled = true;
+        return;
+    }
+    AbstractSelectionTool::OnKeyPress(key, modifiers, autoRepeat, handled, timeMs);
+    if (handled)
+        return;
+    if (!pressed) {
+        if (key == Qt::Key_Shift || key == Qt::Key_Alt)
+            SetCreateMode(CreateModeForKeyMod(modifiers), true);
+        MoveWithKeys(key, modifiers);
+    }
+    if (key == Qt::Key_Shift && shapeType != Freelines) {
+        handled = true;
+        constrain = true;
+    }
+}
+
+void ShapeSelectionTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+                                      bool& handled, unsigned long)
+{
+    if (key == Qt::Key_Escape) {
+        handled = true;
+        if (!autoRepeat)
+            ResetTool();
+        return;
+    }
+    if (busy) {
+        handled = true;
+        return;
+    }
+    if (handled)
+        return;
+    if (!pressed && (key == Qt::Key_Shift || key == Qt::Key_Alt))
+        SetCreateMode(CreateModeForKeyMod(modifiers), true);
+    if (key == Qt::Key_Shift && constrain) {
+        handled = true;
+        constrain = false;
+    }
+}
+
+void ShapeSelectionTool::OnDisconnectImageWindow()
+{
+    ResetTool();
+    StopJobContext();
+    if (overlayViewport) {
+        overlayViewport->Disconnect(&rubberOverlay);
+        overlayViewport->Disconnect(&shapeOverlay);
+        overlayViewport = nullptr;
+    }
+    AbstractSelectionTool::OnDisconnectImageWindow();
+}
+
+void ShapeSelectionTool::UpdateCursor(DataView::eCursorUpdateMode mode)
+{
+    GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return;
+    if (mode == DataView::CursorHide)
+        v->SetCursor(QCursor(Qt::ArrowCursor));
+    else if (!enabled)
+        v->SetCursor(DisabledCursor());
+    else
+        v->SetCursor(overSelection ? MoveCursor() : QCursor(Qt::CrossCursor));
+}
+
+void ShapeSelectionTool::StartJobThread()
+{
+    InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), true, QThread::LowPriority);
+}
+
+bool ShapeSelectionTool::WithinCloseGuard() const
+{
+    return lastClose.isValid() && lastClose.elapsed() < 500;
+}
+
+void ShapeSelectionTool::MarkOutlineClosed()
+{
+    lastClose.start();
+}
+
+void ShapeSelectionTool::HandOverRect(const RectT<double>& imageRect)
+{
+    ShapeHandOver h;
+    h.rect = imageRect;
+    FillJobData(&h);
+}
+
+bool ShapeSelectionTool::HandOverOutline(const std::vector<PointT<double>>& outline)
+{
+    // A polygon needs 3 vertices; a lasso more than 3 samples, its anchor included.
+    if (outline.size() < (shapeType == Polylines ? 3u : 4u))
+        return false;
+    ShapeHandOver h;
+    h.points = &outline;
+    FillJobData(&h);
+    return true;
+}
+
+void ShapeSelectionTool::DoFillJobData(const void* data)
+{
+    const auto* h = static_cast<const ShapeHandOver*>(data);
+    if (!h)
+        return;
+    jobCreateMode = int(createMode);
+    jobFeather = feather;
+    jobAntialias = antialias;
+    if (shapeType == Freelines || shapeType == Polylines) {
+        if (!h->points)
+            return;
+        jobPoints = *h->points;
+        if (!jobPoints.empty() &&
+            (jobPoints.back().x != jobPoints.front().x || jobPoints.back().y != jobPoints.front().y))
+            jobPoints.push_back(jobPoints.front());
+    } else {
+        jobRect = h->rect;
+    }
+}
+
+bool ShapeSelectionTool::PrepareJobData()
+{
+    const bool outline = shapeType == Freelines || shapeType == Polylines;
+    if (outline ? jobPoints.empty() : jobRect.isEmpty())
+        return false;
+    evalRect = jobRect;
+    evalPoints.swap(jobPoints);
+    evalCreateMode = jobCreateMode;
+    evalFeather = jobFeather;
+    evalAntialias = jobAntialias;
+    jobRect = RectT<double>();
+    jobPoints.clear();
+    return true;
+}
+
+void ShapeSelectionTool::EvalJob()
+{
+    if (IsEnabledJobContext())
+        report(-1);
+    filledRect = RectT<int>();
+    ShapeRasterizer fill(&workChannel);
+    fill.feather = evalFeather;
+    fill.antialias = evalAntialias;
+    fill.progress = &progress;
+    switch (shapeType) {
+    case Ellipse:
+        fill.FillEllipse(evalRect);
+        break;
+    case Freelines:
+    case Polylines:
+        // An outline whose box cannot be held writes nothing: the step is rolled back.
+        fill.FillPolylines(evalPoints);
+        break;
+    default:
+        fill.FillRect(evalRect);
+        break;
+    }
+    evalRect = RectT<double>();
+    evalPoints.clear();
+    if (IsEnabledJobContext())
+        fill.Feather();
+    filledRect = fill.filledRect;
+    report(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3);
+}
+
+void ShapeSelectionTool::report(int tag)
+{
+#ifdef TAVNO_TSAN
+    // Qt's receiver reads the emission's arguments from this thread's stack after a hand-over
+    // the sanitizer cannot see; emitting below the frames the fill used keeps those bytes free
+    // of earlier writes.
+    volatile char below[32768];
+    below[0] = 0;
+#endif
+    SendSignalToGUI(tag, &reportToken);
+    // The handler's writes (the cleared mask, busy) happened before it returned.
+    tsanAcquire(&reportToken);
+}
+
+void ShapeSelectionTool::SignalFromWorkThread(int tag, const void* usedData)
+{
+    tsanAcquire(usedData);
+    struct ReleaseOnReturn {
+        const void* p;
+        ~ReleaseOnReturn() { tsanRelease(p); }
+    } release{usedData};
+    switch (tag) {
+    case -1: TransactionBegin(); break;
+    case -2: TransactionCommit(); break;
+    case -3: TransactionRollback(); break;
+    default: break;
+    }
+}
+
+bool ShapeSelectionTool::TransactionBegin()
+{
+    busy = true;
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    const auto doc = ws ? ws->GetDocument() : Document::shared_ptr<Document::DocumentData>();
+    const Detail::SizeT<int> size = doc ? doc->GetSize() : Detail::SizeT<int>{0, 0};
+    if (workChannel.size() == size && workChannel.type() == DS::CT_UInt8) {
+        const std::uint8_t zero = 0;
+        workChannel.fillRect(workChannel.rect(), &zero);
+    } else {
+        workChannel = DS::DataChannel(size, DS::CT_UInt8);
+    }
+    if (ws && doc) {
+        const int index = metaObject()->indexOfClassInfo("ToolName");
+        const QString name = index >= 0 ? QString::fromLatin1(metaObject()->classInfo(index).value()) : QString();
+        QString icon = IconName();
+        if (icon.isEmpty()) {
+            const int i = metaObject()->indexOfClassInfo("ToolIcon");
+            if (i >= 0)
+                icon = QString::fromLatin1(metaObject()->classInfo(i).value());
+        }
+        ws->BeginTransaction(name, icon, Document::bmToolEdit);
+    }
+    return true;
+}
+
+void ShapeSelectionTool::TransactionCommit()
+{
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    if (ws && ws->InTransaction() && ws->GetDocument()) {
+        const auto doc = ws->GetDocument();
+        const unsigned active = ws->ActiveSelection();
+        const Document::shared_ptr<Document::Selection> S =
+            active ? doc->GetSelection(active, true) : Document::shared_ptr<Document::Selection>();
+        bool combine = evalCreateMode != 0 && S;
+        RectT<int> E;
+        if (combine && (evalCreateMode == 2 || evalCreateMode == 3)) {
+            RectT<int> clipped = filledRect;
+            if (S->IntersectClipping(clipped) == 1) {
+                if (evalCreateMode == 2) {
+                    TransactionRollback();
+                    return;
+                }
+                combine = false;
+            } else {
+                filledRect = clipped;
+                E = S->OpacityBounds();
+            }
+        }
+        Document::shared_ptr<Document::Selection> sel;
+        DS::DataChannel* raster = ws->CreateSelectionRaster(sel, true, combine);
+        if (raster && sel && !filledRect.isEmpty()) {
+            ShapeRasterizer::Merge(*raster, sel->Offset(), workChannel, filledRect, evalCreateMode, combine, E);
+            ws->InvalidateSelection(sel->Id(), true);
+            ws->SendWorkSpaceChanges(Document::wscSelectionContent);
+        }
+        ws->SG_SelectionPyramid();
+        ws->Commit();
+        CheckEnabled();
+    }
+    busy = false;
+    showShape(false);
+    rubberOverlay.SetVisible(false);
+    ShowExistSelection();
+}
+
+void ShapeSelectionTool::TransactionRollback()
+{
+    busy = false;
+    showShape(false);
+    rubberOverlay.SetVisible(false);
+    ShowExistSelection();
+    Document::WorkSpace* ws = dataProvider ? dataProvider->workSpace : nullptr;
+    if (ws && ws->InTransaction()) {
+        ws->Rollback();
+        CheckEnabled();
+    }
+}
+
+void ShapeSelectionTool::ResetTool()
+{
+    ShowExistSelection();
+    if (busy) {
+        progress.setCancelled(true);
+        SetEnableJobContext(false);
+        jobRect = RectT<double>();
+        jobPoints.clear();
+        SetEnableJobContext(true);
+    }
+    closeRequested = false;
+    constrain = false;
+    pressed = false;
+    dragging = false;
+    dragStart = PointT<double>(0.0, 0.0);
+    showShape(false);
+    rubberOverlay.SetVisible(false);
+    lastPoint = anchor = PointT<double>(0.0, 0.0);
+    points.clear();
+}
+
+} // namespace Tavno

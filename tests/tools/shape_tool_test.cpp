@@ -1,0 +1,592 @@
+// The shape selection tools on a masking document with their real job thread: each shape or
+// move is one named history step whose selection is checked against flat-array rasters of the
+// shape and of the combining rule; the create-mode keys, the parameter map, the settings file
+// and the panel's style switching; the tool classes' meta-objects and teardown.
+
+#include "ToolTestSupport.h"
+
+#include "core/base/ISettings.h"
+#include "document/DocumentData.h"
+#include "document/Selection.h"
+#include "document/workspace/WorkSpace.h"
+#include "tools/HotkeyLookup.h"
+#include "tools/ShapeSelectionTool.h"
+#include "widgets/TavnoParam.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QComboBox>
+#include <QMetaClassInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+using Tavno::AbstractSelectionTool;
+using Tavno::ShapeSelectionTool;
+using Tavno::ToolParameters;
+using Tavno::Detail::PointT;
+using Tavno::Detail::RectT;
+using Flat = std::vector<std::uint8_t>;
+
+const int W = 160, H = 120;
+
+std::unique_ptr<RunTest::Session> makeSession()
+{
+    ToolTest::application();
+    DS::PixelPlane plane(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, {W, H});
+    auto s = std::make_unique<RunTest::Session>(plane);
+    return s->made ? std::move(s) : nullptr;
+}
+
+// The active selection in document coordinates.
+Flat selectionOf(const RunTest::Session& s)
+{
+    const Doc::DocumentData& doc = *s.ws.GetDocument();
+    Flat out(std::size_t(W) * H, 0);
+    const unsigned id = s.ws.ActiveSelection();
+    const Doc::shared_ptr<Doc::Selection> sel = id ? doc.GetSelection(id, false) : Doc::shared_ptr<Doc::Selection>();
+    if (!sel || !sel->Raster())
+        return out;
+    const DS::DataChannel& r = *sel->Raster();
+    Flat raster(std::size_t(r.width()) * r.height());
+    DS::getData(r, r.rect(), raster.data(), unsigned(r.width()));
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const int dx = x + sel->Offset().x, dy = y + sel->Offset().y;
+            if (dx >= 0 && dy >= 0 && dx < W && dy < H)
+                out[std::size_t(dy) * W + dx] = raster[std::size_t(y) * r.width() + x];
+        }
+    return out;
+}
+
+Flat rectRaster(const RectT<int>& r)
+{
+    Flat f(std::size_t(W) * H, 0);
+    for (int y = std::max(0, r.top); y < std::min(H, r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(W, r.right); ++x)
+            f[std::size_t(y) * W + x] = 255;
+    return f;
+}
+
+// A tool bound to the session, with the view's zoom given by the test and the busy mode seen
+// while its step is open recorded.
+template <typename Base>
+class Probe : public Base {
+public:
+    explicit Probe(RunTest::Session& s)
+    {
+        this->dataProvider = &s.du;
+        ws = &s.ws;
+        this->StartJobThread();
+        this->CheckEnabled();
+    }
+    double zoom = 1.0;
+    unsigned busyAtCommit = 0;
+    Doc::WorkSpace* ws = nullptr;
+    void setBusy(bool on) { this->busy = on; }
+    int ends = 0;
+    void rect(const RectT<double>& r)
+    {
+        const int before = ends;
+        this->HandOverRect(r);
+        waitForEnd(before);
+    }
+    void outline(const std::vector<PointT<double>>& p)
+    {
+        const int before = ends;
+        if (this->HandOverOutline(p))
+            waitForEnd(before);
+    }
+    // Until the job has committed or rolled back its step.
+    void waitForEnd(int before)
+    {
+        ASSERT_TRUE(ToolTest::processEventsUntil([&] { return ends > before; }));
+        this->WaitEndProcessing();
+    }
+    void setMode(AbstractSelectionTool::eCreateMode m) { this->SetCreateMode(m, false); }
+    void key(unsigned k, Qt::KeyboardModifiers m, bool release = false)
+    {
+        bool handled = false;
+        if (release)
+            this->OnKeyRelease(k, m, false, handled, 0);
+        else
+            this->OnKeyPress(k, m, false, handled, 0);
+    }
+
+protected:
+    double ViewZoom() const override { return zoom; }
+    void TransactionCommit() override
+    {
+        busyAtCommit = ws->BusyMode();
+        Base::TransactionCommit();
+        ++ends;
+    }
+    void TransactionRollback() override
+    {
+        Base::TransactionRollback();
+        ++ends;
+    }
+};
+
+std::size_t steps(const RunTest::Session& s)
+{
+    return s.historyTexts().size();
+}
+
+TEST(ShapeTool, RectangleIsOneNamedStepOfTheToolEditBusyMode)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::RectangleSelectionTool> tool(*s);
+    const auto before = steps(*s);
+    tool.rect({10.2, 10.7, 20.4, 20.6});
+    EXPECT_EQ(selectionOf(*s), rectRaster({10, 10, 20, 21}));
+    ASSERT_EQ(steps(*s), before + 1);
+    EXPECT_EQ(s->historyTexts().back(), "Rectangle Selection");
+    EXPECT_EQ(tool.busyAtCommit, unsigned(Doc::bmToolEdit));
+    EXPECT_FALSE(tool.Busy());
+    s->ws.Undo();
+    EXPECT_EQ(selectionOf(*s), Flat(std::size_t(W) * H, 0));
+}
+
+struct CombineCase {
+    const char* name;
+    AbstractSelectionTool::eCreateMode mode;
+    RectT<int> second;
+    bool makesStep;
+    // Expected from the two rectangles' rasters a (first) and b (second).
+    std::function<std::uint8_t(std::uint8_t, std::uint8_t)> rule;
+};
+
+TEST(ShapeTool, ModesCombineTheShapeWithTheSelection)
+{
+    const RectT<int> first{20, 20, 80, 70};
+    const CombineCase cases[] = {
+        {"new", AbstractSelectionTool::CreateNew, {50, 40, 120, 100}, true, [](auto, auto b) { return b; }},
+        {"add", AbstractSelectionTool::CreateInclude, {50, 40, 120, 100}, true,
+         [](auto a, auto b) { return std::max(a, b); }},
+        {"subtract", AbstractSelectionTool::CreateExclude, {50, 40, 120, 100}, true,
+         [](auto a, auto b) { return std::uint8_t(b ? 0 : a); }},
+        {"intersect", AbstractSelectionTool::CreateIntersect, {50, 40, 120, 100}, true,
+         [](auto a, auto b) { return std::min(a, b); }},
+        {"subtract apart", AbstractSelectionTool::CreateExclude, {100, 80, 150, 110}, false,
+         [](auto a, auto) { return a; }},
+        {"intersect apart", AbstractSelectionTool::CreateIntersect, {100, 80, 150, 110}, true,
+         [](auto, auto b) { return b; }},
+    };
+    for (const CombineCase& c : cases) {
+        auto s = makeSession();
+        ASSERT_TRUE(s);
+        Probe<Tavno::RectangleSelectionTool> tool(*s);
+        tool.rect({double(first.left), double(first.top), double(first.right) - 0.5, double(first.bottom) - 0.5});
+        const auto before = steps(*s);
+        tool.setMode(c.mode);
+        tool.rect({double(c.second.left), double(c.second.top), double(c.second.right) - 0.5,
+                   double(c.second.bottom) - 0.5});
+        EXPECT_EQ(steps(*s), before + (c.makesStep ? 1 : 0)) << c.name;
+        const Flat a = rectRaster(first), b = rectRaster(c.second);
+        Flat expected(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            expected[i] = c.rule(a[i], b[i]);
+        EXPECT_EQ(selectionOf(*s), expected) << c.name;
+    }
+}
+
+TEST(ShapeTool, LassoOfFourPointsIsFilledAndOfThreeDropped)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::FreelinesSelectionTool> tool(*s);
+    const auto before = steps(*s);
+    tool.outline({{10, 10}, {60, 10}, {60, 50}});
+    EXPECT_EQ(steps(*s), before);
+    tool.outline({{10, 10}, {60, 10}, {60, 50}, {10, 50}});
+    ASSERT_EQ(steps(*s), before + 1);
+    EXPECT_EQ(s->historyTexts().back(), "Freelines Selection");
+    EXPECT_EQ(selectionOf(*s), rectRaster({10, 10, 61, 51}));
+}
+
+TEST(ShapeTool, FeatherGrowsTheCommittedRectangleByThreeRadii)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::RectangleSelectionTool> tool(*s);
+    tool.setToolParameters({{QStringLiteral("Feather"), 5}});
+    tool.rect({50.0, 40.0, 89.5, 69.5});
+    const Flat got = selectionOf(*s);
+    RectT<int> box;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (got[std::size_t(y) * W + x])
+                box |= RectT<int>{x, y, x + 1, y + 1};
+    // The blur reaches 3 radii out; its outermost ring may round to 0.
+    EXPECT_GE(box.left, 35);
+    EXPECT_LE(box.left, 40);
+    EXPECT_LE(box.right, 105);
+    EXPECT_GE(box.right, 100);
+    EXPECT_EQ(got[std::size_t(55) * W + 70], 255);
+    const std::uint8_t edge = got[std::size_t(55) * W + 50];
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, 255);
+}
+
+TEST(ShapeTool, ArrowKeysMoveTheSelectionByZoomScaledStepsAndLaterShapesCombineThere)
+{
+    struct Case {
+        double zoom;
+        bool shift;
+        int step;
+    };
+    const Case cases[] = {{0.25, false, 4}, {0.25, true, 40}, {1.0, false, 1}, {1.0, true, 10}, {3.0, true, 10}};
+    for (const Case& c : cases) {
+        auto s = makeSession();
+        ASSERT_TRUE(s);
+        Probe<Tavno::RectangleSelectionTool> tool(*s);
+        tool.zoom = c.zoom;
+        tool.rect({10.0, 10.0, 29.5, 29.5});
+        const auto before = steps(*s);
+        tool.key(Qt::Key_Right, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        tool.key(Qt::Key_Down, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(steps(*s), before + 2);
+        EXPECT_EQ(s->historyTexts().back(), "Move Selection");
+        EXPECT_EQ(selectionOf(*s), rectRaster({10 + c.step, 10 + c.step, 30 + c.step, 30 + c.step})) << c.zoom;
+        if (c.shift)
+            tool.key(Qt::Key_Shift, Qt::NoModifier, true);
+        tool.setMode(AbstractSelectionTool::CreateInclude);
+        tool.rect({100.0, 90.0, 119.5, 109.5});
+        Flat expected = rectRaster({10 + c.step, 10 + c.step, 30 + c.step, 30 + c.step});
+        const Flat b = rectRaster({100, 90, 120, 110});
+        for (std::size_t i = 0; i < b.size(); ++i)
+            expected[i] = std::max(expected[i], b[i]);
+        EXPECT_EQ(selectionOf(*s), expected) << c.zoom;
+    }
+}
+
+TEST(ShapeTool, ArrowKeysWithoutSelectionMakeNoStep)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::RectangleSelectionTool> tool(*s);
+    const auto before = steps(*s);
+    tool.key(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(steps(*s), before);
+}
+
+TEST(ShapeTool, ModifierKeysSwitchTheModeForAsLongAsTheyAreHeld)
+{
+    Tavno::EllipseSelectionTool tool;
+    // Each event comes with its own handled flag.
+    auto press = [&](unsigned k, Qt::KeyboardModifiers m) {
+        bool handled = false;
+        tool.OnKeyPress(k, m, false, handled, 0);
+    };
+    auto release = [&](unsigned k, Qt::KeyboardModifiers m) {
+        bool handled = false;
+        tool.OnKeyRelease(k, m, false, handled, 0);
+    };
+    tool.setToolParameters({{QStringLiteral("CreateMode"), 2}});
+    ASSERT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateExclude);
+    press(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateInclude);
+    EXPECT_EQ(tool.ChosenCreateMode(), AbstractSelectionTool::CreateExclude);
+    release(Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateExclude);
+    press(Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateIntersect);
+    release(Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateExclude);
+    press(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateExclude);
+    EXPECT_EQ(tool.CreateModeForKeyMod(Qt::AltModifier), AbstractSelectionTool::CreateExclude);
+    EXPECT_EQ(tool.CreateModeForKeyMod(Qt::ShiftModifier | Qt::ControlModifier), AbstractSelectionTool::CreateInclude);
+}
+
+TEST(ShapeTool, ModeChangesAreIgnoredWhileBusy)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::RectangleSelectionTool> tool(*s);
+    tool.setBusy(true);
+    tool.setMode(AbstractSelectionTool::CreateIntersect);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateNew);
+    bool handled = false;
+    tool.OnKeyPress(Qt::Key_Right, Qt::NoModifier, false, handled, 0);
+    EXPECT_TRUE(handled);
+    tool.setBusy(false);
+}
+
+TEST(ShapeTool, WithoutAnImageTheToolIsDisabledWithItsMessage)
+{
+    Tavno::PolylinesSelectionTool tool;
+    tool.CheckEnabled();
+    EXPECT_FALSE(tool.Enabled());
+    EXPECT_EQ(tool.DisabledMessage(), QStringLiteral("Empty layer data inadmissible"));
+}
+
+struct KeysCase {
+    ShapeSelectionTool::eShapeType type;
+    bool antialias;
+    bool bounds;
+};
+
+TEST(ShapeToolParameters, EachKindWritesAndReadsOnlyItsKeys)
+{
+    const KeysCase cases[] = {{ShapeSelectionTool::Rectangle, false, true},
+                              {ShapeSelectionTool::Ellipse, true, true},
+                              {ShapeSelectionTool::Freelines, true, false},
+                              {ShapeSelectionTool::Polylines, true, false}};
+    for (const KeysCase& c : cases) {
+        ShapeSelectionTool tool(c.type, nullptr);
+        ToolParameters p;
+        tool.getToolParameters(p);
+        EXPECT_EQ(p.count(QStringLiteral("Antialias")), c.antialias ? 1u : 0u);
+        for (const char* k : {"FromCenter", "BoundsStyle", "FixedRatioX", "FixedRatioY", "FixedSizeX", "FixedSizeY"})
+            EXPECT_EQ(p.count(QLatin1String(k)), c.bounds ? 1u : 0u) << k;
+        tool.setToolParameters({{QStringLiteral("Antialias"), true}, {QStringLiteral("FromCenter"), true},
+                                {QStringLiteral("FixedSizeX"), 9}});
+        EXPECT_EQ(tool.Antialias(), c.antialias);
+        EXPECT_EQ(tool.FromCenter(), c.bounds);
+        EXPECT_EQ(tool.FixedSize().width, c.bounds ? 9 : 64);
+    }
+}
+
+TEST(ShapeToolParameters, CreateModeIsClampedAndInvalidValuesIgnored)
+{
+    struct Case {
+        QVariant value;
+        AbstractSelectionTool::eCreateMode expected;
+    };
+    const Case cases[] = {{7, AbstractSelectionTool::CreateIntersect},
+                          {-1, AbstractSelectionTool::CreateNew},
+                          {QVariant(), AbstractSelectionTool::CreateInclude},
+                          {QStringLiteral("many"), AbstractSelectionTool::CreateInclude}};
+    for (const Case& c : cases) {
+        Tavno::RectangleSelectionTool tool;
+        tool.setToolParameters({{QStringLiteral("CreateMode"), 1}, {QStringLiteral("Feather"), 4}});
+        tool.setToolParameters({{QStringLiteral("CreateMode"), c.value}, {QStringLiteral("Feather"), QVariant()}});
+        EXPECT_EQ(tool.CreateMode(), c.expected);
+        EXPECT_EQ(tool.ChosenCreateMode(), c.expected);
+        EXPECT_EQ(tool.Feather(), 4);
+    }
+}
+
+TEST(ShapeToolParameters, SettingsFileRoundTripsAndGarbageIsClampedOrIgnored)
+{
+    ToolTest::application();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tools.ini"));
+    {
+        QSettings store(file, QSettings::IniFormat);
+        Tavno::Settings settings(&store);
+        Tavno::RectangleSelectionTool tool;
+        tool.MakePropertyUI();
+        tool.setToolParameters({{QStringLiteral("CreateMode"), 2},
+                                {QStringLiteral("Feather"), 12},
+                                {QStringLiteral("FromCenter"), true},
+                                {QStringLiteral("BoundsStyle"), 2},
+                                {QStringLiteral("FixedSizeX"), 300},
+                                {QStringLiteral("FixedSizeY"), 200},
+                                {QStringLiteral("FixedRatioX"), 3}});
+        settings.beginGroup(QStringLiteral("Rect"));
+        tool.SaveParameters(settings);
+        settings.endGroup();
+        settings.beginGroup(QStringLiteral("Garbage"));
+        settings.setValue(QStringLiteral("CreateMode"), QStringLiteral("x9"));
+        settings.setValue(QStringLiteral("Feather"), 9999);
+        settings.setValue(QStringLiteral("BoundsStyle"), 77);
+        settings.setValue(QStringLiteral("FixedSizeX"), -40);
+        settings.setValue(QStringLiteral("FixedSizeY"), QStringLiteral("wide"));
+        settings.endGroup();
+        store.sync();
+    }
+    QSettings store(file, QSettings::IniFormat);
+    Tavno::Settings settings(&store);
+    Tavno::RectangleSelectionTool restored;
+    settings.beginGroup(QStringLiteral("Rect"));
+    restored.RestoreParameters(settings);
+    settings.endGroup();
+    EXPECT_EQ(restored.CreateMode(), AbstractSelectionTool::CreateExclude);
+    EXPECT_EQ(restored.Feather(), 12);
+    EXPECT_TRUE(restored.FromCenter());
+    EXPECT_EQ(restored.BoundsStyle(), 2);
+    EXPECT_EQ(restored.FixedSize(), (Tavno::Detail::SizeT<int>{300, 200}));
+    EXPECT_EQ(restored.FixedRatio(), (Tavno::Detail::SizeT<int>{3, 1}));
+    EXPECT_TRUE(restored.WidthControl()->isEnabled());
+    EXPECT_EQ(restored.WidthControl()->intValue(), 300);
+
+    Tavno::RectangleSelectionTool garbage;
+    settings.beginGroup(QStringLiteral("Garbage"));
+    garbage.RestoreParameters(settings);
+    settings.endGroup();
+    EXPECT_EQ(garbage.CreateMode(), AbstractSelectionTool::CreateNew);
+    EXPECT_GE(garbage.Feather(), 0);
+    EXPECT_LE(garbage.Feather(), 250);
+    EXPECT_GE(garbage.BoundsStyle(), 0);
+    EXPECT_LE(garbage.BoundsStyle(), 2);
+    EXPECT_GE(garbage.FixedSize().width, 1);
+    EXPECT_EQ(garbage.FixedSize().height, 64);
+}
+
+TEST(ShapeToolPanel, StyleSwitchShowsStoredTermsAndDefaultsRestoreNormal)
+{
+    ToolTest::application();
+    Tavno::EllipseSelectionTool tool;
+    tool.setToolParameters({{QStringLiteral("FixedRatioX"), 2}, {QStringLiteral("FixedRatioY"), 1},
+                            {QStringLiteral("FixedSizeX"), 120}, {QStringLiteral("FixedSizeY"), 80},
+                            {QStringLiteral("Feather"), 6}});
+    tool.MakePropertyUI();
+    QComboBox* box = tool.BoundsStyleBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(tool.WidthControl()->isEnabled());
+    EXPECT_EQ(tool.FeatherControl()->intValue(), 0);
+    auto choose = [&](int data) { box->setCurrentIndex(box->findData(data, Qt::UserRole)); };
+    choose(2);
+    EXPECT_TRUE(tool.WidthControl()->isEnabled());
+    EXPECT_EQ(tool.WidthControl()->intValue(), 120);
+    EXPECT_EQ(tool.HeightControl()->intValue(), 80);
+    choose(1);
+    EXPECT_EQ(tool.WidthControl()->intValue(), 2);
+    EXPECT_EQ(tool.HeightControl()->intValue(), 1);
+    choose(0);
+    EXPECT_FALSE(tool.WidthControl()->isEnabled());
+    EXPECT_EQ(tool.WidthControl()->intValue(), 0);
+    choose(2);
+    tool.DefaultsButton()->click();
+    EXPECT_EQ(tool.BoundsStyle(), 0);
+    EXPECT_EQ(box->currentData(Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(tool.FixedRatio(), (Tavno::Detail::SizeT<int>{1, 1}));
+    EXPECT_EQ(tool.FixedSize(), (Tavno::Detail::SizeT<int>{64, 64}));
+    EXPECT_EQ(tool.Feather(), 0);
+    EXPECT_EQ(tool.CreateMode(), AbstractSelectionTool::CreateNew);
+    // The mode buttons choose the mode.
+    tool.ModeButton(3)->click();
+    EXPECT_EQ(tool.ChosenCreateMode(), AbstractSelectionTool::CreateIntersect);
+}
+
+TEST(ShapeToolClasses, ClassInformationNamesEachTool)
+{
+    struct Case {
+        std::unique_ptr<ShapeSelectionTool> tool;
+        const char* icon;
+        const char* name;
+        const char* hint;
+    };
+    Case cases[] = {
+        {std::make_unique<Tavno::RectangleSelectionTool>(), "tools/rectangle_selection", "Rectangle Selection",
+         "HINT_RectangleSelectionTool"},
+        {std::make_unique<Tavno::EllipseSelectionTool>(), "tools/ellipse_selection", "Ellipse Selection",
+         "HINT_EllipseSelectionTool"},
+        {std::make_unique<Tavno::FreelinesSelectionTool>(), "tools/freelines_selection", "Freelines Selection",
+         "HINT_FreelinesSelectionTool"},
+        {std::make_unique<Tavno::PolylinesSelectionTool>(), "tools/polylines_selection", "Polylines Selection",
+         "HINT_PolylinesSelectionTool"},
+    };
+    for (const Case& c : cases) {
+        const QMetaObject* m = c.tool->metaObject();
+        const int first = m->classInfoOffset();
+        ASSERT_EQ(m->classInfoCount() - first, 3);
+        EXPECT_STREQ(m->classInfo(first).name(), "ToolIcon");
+        EXPECT_STREQ(m->classInfo(first).value(), c.icon);
+        EXPECT_STREQ(m->classInfo(first + 1).name(), "ToolName");
+        EXPECT_STREQ(m->classInfo(first + 1).value(), c.name);
+        EXPECT_STREQ(m->classInfo(first + 2).name(), "ToolDescription");
+        EXPECT_STREQ(m->classInfo(first + 2).value(), c.hint);
+        EXPECT_TRUE(c.tool->inherits("Tavno::ShapeSelectionTool"));
+        EXPECT_TRUE(c.tool->inherits("Tavno::AbstractSelectionTool"));
+    }
+}
+
+TEST(ShapeToolClasses, DeletingThroughTheJobContextBaseRunsTheTeardown)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    auto* tool = new Probe<Tavno::RectangleSelectionTool>(*s);
+    tool->rect({5.0, 5.0, 30.0, 30.0});
+    bool destroyed = false;
+    QObject::connect(tool, &QObject::destroyed, [&] { destroyed = true; });
+    Doc::WorkJobContext* context = tool;
+    delete context;
+    EXPECT_TRUE(destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShapeToolClasses, CursorsComeFromTheResourcesWithTheirHotSpots)
+{
+    ToolTest::application();
+    Tavno::RectangleSelectionTool tool;
+    const QCursor& move = tool.MoveCursor();
+    EXPECT_FALSE(move.pixmap().isNull());
+    EXPECT_EQ(move.pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(move.hotSpot(), QPoint(1, 1));
+    const QCursor& disabled = tool.DisabledCursor();
+    EXPECT_FALSE(disabled.pixmap().isNull());
+    EXPECT_EQ(disabled.hotSpot(), QPoint(9, 9));
+}
+
+TEST(ShapeTool, PressesAreSwallowedOnlyWithinHalfASecondOfAPolygonClose)
+{
+    Tavno::PolylinesSelectionTool tool;
+    EXPECT_FALSE(tool.WithinCloseGuard()); // nothing before the first close
+    tool.MarkOutlineClosed();
+    EXPECT_TRUE(tool.WithinCloseGuard());
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 560)
+        QThread::msleep(20);
+    EXPECT_FALSE(tool.WithinCloseGuard());
+}
+
+} // namespace
+
+namespace {
+
+QAction* stubHotkey(const char* name)
+{
+    static std::map<std::string, std::unique_ptr<QAction>> actions;
+    auto& a = actions[name];
+    if (!a)
+        a = std::make_unique<QAction>(QString::fromLatin1(name));
+    return std::string(name) == "Inverse select" ? nullptr : a.get();
+}
+
+TEST(ShapeToolPanel, CommandMenuHoldsTheRegisteredSelectionCommandsInOrder)
+{
+    ToolTest::application();
+    Tavno::setHotkeyLookup(&stubHotkey);
+    Tavno::FreelinesSelectionTool tool;
+    tool.MakePropertyUI();
+    Tavno::setHotkeyLookup(nullptr);
+    QStringList texts;
+    for (QAction* a : tool.CommandMenu()->actions())
+        texts << a->text();
+    // An action the main window does not have is left out.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Clear select"), QStringLiteral("Clear out of select"),
+                                  QStringLiteral("Deselect")}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tool.ModeButton(i)->objectName(), QStringLiteral("bnCreate%1").arg(i));
+    EXPECT_EQ(tool.DefaultsButton()->objectName(), QStringLiteral("Defaults"));
+    EXPECT_EQ(tool.DefaultsButton()->text(), QStringLiteral("Set Defaults"));
+    EXPECT_EQ(tool.AntialiasBox()->objectName(), QStringLiteral("ui_chAntialias"));
+    EXPECT_EQ(tool.FromCenterBox(), nullptr);
+    EXPECT_EQ(tool.BoundsStyleBox(), nullptr);
+}
+
+} // namespace

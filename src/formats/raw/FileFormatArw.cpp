@@ -11,6 +11,7 @@
 #include "formats/raw/FileFormatRaf.h"
 #include "formats/raw/FileFormatPef.h"
 #include "formats/raw/FileFormatRw2.h"
+#include "formats/raw/FileFormatDng.h"
 #include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
@@ -86,6 +87,7 @@ void RegisterRawFormats()
     SetFormatCreator(eFileRaf, []() -> FileFormatBase* { return new FileFormatRaf; });
     SetFormatCreator(eFilePef, []() -> FileFormatBase* { return new FileFormatPef; });
     SetFormatCreator(eFileRw2, []() -> FileFormatBase* { return new FileFormatRw2; });
+    SetFormatCreator(eFileDng, []() -> FileFormatBase* { return new FileFormatDng; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -1,0 +1,580 @@
+// DNG: the probe, the tag reading, every sample layout against LibRaw (test-only peer) and
+// the generated sample arrays, and the full and raw loads, on files written with libtiff.
+
+#include "../FormatsTestSupport.h"
+#include "DngTestSupport.h"
+#include "RawLoadTestSupport.h"
+
+#include "core/tasks/TaskScheduler.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "formats/FileFormatError.h"
+#include "formats/FormatCatalogue.h"
+#include "formats/raw/FileFormatDng.h"
+
+#include <libraw/libraw.h>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace DngTest;
+using RawLoadTest::Device;
+
+class DngTest : public FormatsTest::FormatsTestBase { };
+
+Samples randomImage(const DngLayout& l, unsigned int bits, unsigned int seed)
+{
+    return RawTest::RandomSamples(std::size_t(l.width) * l.height * l.samplesPerPixel, bits, seed);
+}
+
+struct Peer {
+    Samples raw;
+    unsigned int rawWidth = 0, rawHeight = 0, width = 0, height = 0, left = 0, top = 0;
+};
+
+Peer librawOf(const QByteArray& file)
+{
+    Peer p;
+    LibRaw raw;
+    if (raw.open_buffer(const_cast<char*>(file.constData()), std::size_t(file.size())) != LIBRAW_SUCCESS)
+        return p;
+    if (raw.unpack() != LIBRAW_SUCCESS || !raw.imgdata.rawdata.raw_image)
+        return p;
+    const auto& s = raw.imgdata.sizes;
+    p.rawWidth = s.raw_width;
+    p.rawHeight = s.raw_height;
+    p.width = s.width;
+    p.height = s.height;
+    p.left = s.left_margin;
+    p.top = s.top_margin;
+    p.raw.assign(raw.imgdata.rawdata.raw_image, raw.imgdata.rawdata.raw_image + std::size_t(p.rawWidth) * p.rawHeight);
+    return p;
+}
+
+// The mosaic sample per pixel of our plane (the channel its pattern names).
+std::vector<unsigned> ourMosaic(const QByteArray& file)
+{
+    Opened o(file);
+    const DS::PixelPlane plane = ReadPlane(file);
+    return RawLoadTest::mosaicOf(plane, o.file->CFAPattern);
+}
+
+// ---------------------------------------------------------------- layouts
+
+TEST_F(DngTest, every_layout_gives_the_generated_mosaic_and_libraws_sizes_and_samples)
+{
+    struct Case {
+        const char* name;
+        unsigned bits;
+        unsigned short compression;
+        unsigned tile; // 0: strips
+        unsigned rowsPerStrip;
+        bool big;
+        std::vector<uint32_t> area;
+        bool peer; // LibRaw reads this layout
+    };
+    const Case cases[] = {
+        {"16-bit strips", 16, 1, 0, 7, false, {}, true},
+        {"16-bit strips, big-endian", 16, 1, 0, 64, true, {}, true},
+        {"8-bit strips", 8, 1, 0, 10, false, {}, true},
+        {"10-bit strips", 10, 1, 0, 10, false, {}, true},
+        {"12-bit strips", 12, 1, 0, 10, false, {}, true},
+        // The installed LibRaw stops short in uncompressed tiles ("Unexpected end of file").
+        {"16-bit tiles", 16, 1, 32, 0, false, {}, false},
+        {"16-bit tiles, active area", 16, 1, 32, 0, false, {2, 4, 38, 60}, false},
+        {"16-bit strips, active area", 16, 1, 0, 5, false, {4, 2, 38, 62}, true},
+        // LibRaw drops a row to keep the pattern's phase at an odd top margin; the file's area holds.
+        {"16-bit strips, odd active area", 16, 1, 0, 5, false, {3, 1, 37, 63}, false},
+        {"lossless JPEG tiles", 16, 7, 32, 0, false, {}, true},
+        {"lossless JPEG tiles, active area", 14, 7, 32, 0, false, {2, 2, 40, 62}, true},
+        {"lossless JPEG strip", 12, 7, 0, 40, false, {}, true},
+        {"PackBits strips", 16, 32773, 0, 8, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(64, 40, c.bits, c.compression);
+        l.rowsPerStrip = c.rowsPerStrip ? c.rowsPerStrip : 40;
+        l.tileWidth = l.tileLength = c.tile;
+        l.bigEndian = c.big;
+        l.activeArea = c.area;
+        const Samples image = randomImage(l, c.bits == 14 ? 14 : std::min(c.bits, 16u), c.bits + c.tile);
+        const QByteArray file = WriteFile(l, image);
+        ASSERT_FALSE(file.isEmpty());
+        Opened o(file);
+        ASSERT_TRUE(o.ok);
+        const unsigned top = c.area.empty() ? 0 : c.area[0], left = c.area.empty() ? 0 : c.area[1];
+        const unsigned w = c.area.empty() ? 64 : c.area[3] - left, h = c.area.empty() ? 40 : c.area[2] - top;
+        EXPECT_EQ(o.file->m_Width, w);
+        EXPECT_EQ(o.file->m_Height, h);
+        const std::vector<unsigned> ours = ourMosaic(file);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h);
+        std::vector<unsigned> generated;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x)
+                generated.push_back(image[std::size_t(y + top) * 64 + x + left]);
+        EXPECT_EQ(ours, generated);
+        if (!c.peer)
+            continue; // the generated array above is this layout's oracle
+        const Peer p = librawOf(file);
+        ASSERT_FALSE(p.raw.empty());
+        EXPECT_EQ(p.width, w);
+        EXPECT_EQ(p.height, h);
+        EXPECT_EQ(ours, RawLoadTest::window(p.raw, p.rawWidth, p.left, p.top, p.width, p.height));
+    }
+}
+
+TEST_F(DngTest, black_level_deltas_are_subtracted_per_column_and_row_and_clamped)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    l.deltaH = {-32768.0f, 1000.0f, 0.0f, 70000.0f / 2, 5.4f};
+    l.deltaV = {0.0f, 100.0f, -200.0f};
+    Samples image = randomImage(l, 16, 9);
+    image[0] = 65000; // brightened by a negative delta: stays at the top, never wraps dark
+    const QByteArray file = WriteFile(l, image);
+    const std::vector<unsigned> ours = ourMosaic(file);
+    ASSERT_EQ(ours.size(), image.size());
+    const double dh[16] = {-32768, 1000, 0, 35000, 5};
+    const double dv[8] = {0, 100, -200};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const double v = double(image[y * 16 + x]) - dh[x] - dv[y];
+            EXPECT_EQ(ours[y * 16 + x], unsigned(std::clamp(v, 0.0, 65535.0))) << x << "," << y;
+        }
+}
+
+TEST_F(DngTest, cut_strips_leave_zeros_and_an_unreadable_tile_is_a_read_error)
+{
+    DngLayout l = BayerLayout(32, 40, 16, 1);
+    l.rowsPerStrip = 10;
+    const Samples image = randomImage(l, 15, 4);
+    std::vector<Bytes> units = Units(l, image);
+    units.resize(1); // one strip of ten rows stored
+    QTemporaryDir dir;
+    l.height = 40;
+    const std::string path = dir.filePath(QStringLiteral("cut.dng")).toStdString();
+    // libtiff writes the offsets of the strips given; the rest point at nothing readable.
+    QByteArray file = RawTest::toQt(RawTest::WriteDng(path, l, units));
+    Opened o(file);
+    ASSERT_TRUE(o.ok);
+    o.file->m_Offsets.resize(1);
+    o.file->SetCodec();
+    DS::PixelPlane plane;
+    o.file->ReadLayoutImage(plane, nullptr);
+    const std::vector<unsigned> ours = RawLoadTest::mosaicOf(plane, o.file->CFAPattern);
+    ASSERT_EQ(ours.size(), image.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ASSERT_EQ(ours[i], i < 320 ? image[i] : 0u) << i;
+
+    DngLayout t = BayerLayout(64, 64, 16, 1);
+    t.tileWidth = t.tileLength = 32;
+    const QByteArray tiled = WriteFile(t, randomImage(t, 16, 5));
+    Opened ot(tiled);
+    ASSERT_TRUE(ot.ok);
+    ASSERT_EQ(ot.file->m_Offsets.size(), 4u);
+    ot.file->m_Offsets[2] = unsigned(tiled.size()) - 10; // the third tile runs off the end
+    ot.file->SetCodec();
+    try {
+        ot.file->ReadLayoutImage(plane, nullptr);
+        FAIL() << "no error";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Read error!"));
+    }
+}
+
+TEST_F(DngTest, tiles_over_margins_fill_the_active_rectangles_with_nine_steps_estimated)
+{
+    DngLayout l = BayerLayout(512, 512, 16, 1);
+    l.tileWidth = l.tileLength = 256;
+    l.activeArea = {2, 2, 510, 510};
+    const Samples image = randomImage(l, 16, 6);
+    const QByteArray file = WriteFile(l, image);
+    Opened o(file);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.file->m_Width, 508u);
+    EXPECT_EQ(o.file->m_Height, 508u);
+    const std::vector<unsigned> ours = ourMosaic(file);
+    ASSERT_EQ(ours.size(), 508u * 508u);
+    // Pixel (253, 253) comes from the first tile, (254, 0) from the second, across the seam.
+    for (auto [x, y] : {std::pair<unsigned, unsigned>{253, 253}, {254, 0}, {507, 507}, {0, 254}})
+        EXPECT_EQ(ours[y * 508 + x], image[(y + 2) * 512 + x + 2]) << x << "," << y;
+}
+
+// ---------------------------------------------------------------- probe and tags
+
+TEST_F(DngTest, probe_takes_dng_in_either_byte_order_and_refuses_other_files)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    const QByteArray little = WriteFile(l, randomImage(l, 16, 1));
+    l.bigEndian = true;
+    const QByteArray big = WriteFile(l, randomImage(l, 16, 1));
+    l.bigEndian = false;
+    l.rawInSubIfd = true;
+    const QByteArray sub = WriteFile(l, randomImage(l, 16, 1));
+    QByteArray bigTiff = little;
+    bigTiff[2] = 43;
+    // A plain TIFF: the DNGVersion tag id changed to one no reader knows.
+    QByteArray plain = little;
+    const int at = plain.indexOf(QByteArray("\x12\xC6", 2));
+    ASSERT_GT(at, 0);
+    plain[at] = 0x13;
+    plain[at + 1] = char(0xC7);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"little-endian", little, true, ""},
+        {"big-endian", big, true, ""},
+        {"DNGVersion in IFD0 beside a SubIFD", sub, true, ""},
+        {"magic 43", bigTiff, false, "Bad File Format"},
+        {"plain TIFF", plain, false, "Bad File Format"},
+        {"one byte", QByteArray("I"), false, "Read error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FF::FileFormatDng format;
+        format.lastError.clear();
+        Device d(c.bytes);
+        EXPECT_EQ(format.CanLoadFile(&d.buffer), c.accepted);
+        if (!c.accepted)
+            EXPECT_EQ(format.lastError, QString::fromLatin1(c.message));
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        if (!c.accepted)
+            EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+    }
+}
+
+TEST_F(DngTest, refused_compressions_name_themselves_and_the_others_pass)
+{
+    const std::pair<unsigned short, const char*> cases[] = {
+        {5, "LZW"}, {6, "OldJPEG"}, {8, "Deflate"}, {32946, "OldDeflate"}, {7, nullptr}, {34892, nullptr}, {1, nullptr}};
+    for (auto [compression, name] : cases) {
+        SCOPED_TRACE(compression);
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        QByteArray file = WriteFile(l, randomImage(l, 16, 2));
+        // The Compression entry's value patched in place (tag 259, SHORT, count 1).
+        const int at = file.indexOf(QByteArray("\x03\x01\x03\x00\x01\x00\x00\x00\x01\x00", 10));
+        ASSERT_GT(at, 0);
+        file[at + 8] = char(compression & 0xFF);
+        file[at + 9] = char(compression >> 8);
+        try {
+            Opened o(file);
+            EXPECT_EQ(name, nullptr);
+            EXPECT_EQ(o.file->m_Compression, compression);
+        } catch (const FF::FileFormatError& e) {
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(e.message, QStringLiteral("Unsupported compression: ") + QLatin1String(name));
+        }
+        if (name) {
+            FF::FileFormatDng format;
+            Device d(file);
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Tavno::Document::MetaData);
+            EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+            EXPECT_EQ(format.lastError, QStringLiteral("Unsupported compression: ") + QLatin1String(name));
+        }
+    }
+}
+
+TEST_F(DngTest, tag_reading_follows_the_stated_cases)
+{
+    {
+        SCOPED_TRACE("monochrome: unit matrices, one colour, no automatic neutral");
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.colorMatrix1.clear();
+        l.asShotNeutral.clear();
+        l.cfaPattern.clear();
+        l.photometric = 34892;
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.file->m_NoColorMatrix);
+        EXPECT_FALSE(o.file->m_AutoNeutral);
+        EXPECT_EQ(o.file->ColorCount, 1u);
+        EXPECT_EQ(o.file->MosaicType, 0);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(o.file->ColorMatrix1(c, r), r == c ? 1.0 : 0.0);
+                EXPECT_EQ(o.file->ColorMatrix2(c, r), r == c ? 1.0 : 0.0);
+            }
+    }
+    for (auto [scale, expected] : {std::pair<float, double>{1.01f, 1.01}, {0.99f, 0.99}, {1.02f, 1.0}, {2.0f, 1.0}}) {
+        SCOPED_TRACE("normalisation at " + std::to_string(scale));
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.colorMatrix1 = {scale, 0, 0, 0, scale, 0, 0, 0, scale};
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        ASSERT_TRUE(o.ok);
+        // The PCS white's Y is 1: the green row's response is the diagonal value itself.
+        EXPECT_NEAR(o.file->ColorMatrix1(1, 1), expected, 1e-6);
+        EXPECT_NEAR(o.file->ColorMatrix2(1, 1), expected, 1e-6);
+    }
+    for (auto [i1, i2, t1, t2] : {std::tuple<int, int, double, double>{21, 0, 6500, 6500}, {16, 0, 0, 0}, {17, 21, 2850, 6500}}) {
+        SCOPED_TRACE(i1);
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.illuminant1 = (unsigned short)i1;
+        l.illuminant2 = (unsigned short)i2;
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        EXPECT_EQ(o.file->Temperature1, t1);
+        EXPECT_EQ(o.file->Temperature2, t2);
+    }
+    {
+        SCOPED_TRACE("8 bits: an i / 255 table and a white level of 65535");
+        DngLayout l = BayerLayout(16, 8, 8, 1);
+        Opened o(WriteFile(l, randomImage(l, 8, 3)));
+        ASSERT_TRUE(o.ok);
+        ASSERT_EQ(o.file->LinearizationTable.size(), 256u);
+        for (unsigned i = 0; i < 256; ++i)
+            EXPECT_FLOAT_EQ(o.file->LinearizationTable[i], float(double(i) / 255.0));
+        EXPECT_EQ(o.file->WhiteLevel, 65535);
+    }
+    {
+        SCOPED_TRACE("WhiteLevel 70000 keeps its low 16 bits");
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.whiteLevel = {70000};
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        EXPECT_EQ(o.file->WhiteLevel, 70000 & 0xFFFF);
+    }
+    {
+        SCOPED_TRACE("per-model margins replace the active area");
+        DngLayout l = BayerLayout(400, 300, 16, 1);
+        l.model = "Canon PowerShot G7 X";
+        l.activeArea = {1, 1, 299, 399};
+        Opened o(WriteFile(l, Samples(400 * 300, 100)));
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.file->TopBorder, 28u);
+        EXPECT_EQ(o.file->LeftBorder, 120u);
+        EXPECT_EQ(o.file->RightBorder, 16u);
+        EXPECT_EQ(o.file->BottomBorder, 10u);
+        EXPECT_EQ(o.file->m_Width, 400u - 136u);
+    }
+    {
+        SCOPED_TRACE("four colours: rows 1 and 2 and neutral values 1 and 2 exchanged, mosaic 1");
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.colorMatrix1 = {0.5f, 0, 0, 0, 0.6f, 0, 0, 0, 0.7f, 0.1f, 0.1f, 0.1f};
+        l.asShotNeutral = {1.0f, 0.5f, 0.25f, 0.75f};
+        l.cfaPattern = {1, 3, 4, 5};
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.file->FourColors);
+        EXPECT_EQ(o.file->MosaicType, 1);
+        ASSERT_EQ(o.file->AsShotNeutral.size(), 4u);
+        EXPECT_NEAR(o.file->AsShotNeutral[1], 0.25, 1e-6);
+        EXPECT_NEAR(o.file->AsShotNeutral[2], 0.5, 1e-6);
+        // Largest response is the file's row 2 (0.7 x 0.8249 < 0.6 x 1? no: 0.6); the ratio
+        // between the exchanged rows survives any scaling.
+        EXPECT_NEAR(o.file->ColorMatrix1(2, 1) / o.file->ColorMatrix1(1, 2), 0.7 / 0.6, 1e-6);
+        EXPECT_EQ(o.file->ColorMatrix1(1, 1), 0.0);
+    }
+    {
+        SCOPED_TRACE("raw image in a SubIFD behind a reduced IFD0");
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.rawInSubIfd = true;
+        const Samples image = randomImage(l, 16, 8);
+        const QByteArray file = WriteFile(l, image);
+        Opened o(file);
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.file->m_Width, 16u);
+        EXPECT_EQ(ourMosaic(file), std::vector<unsigned>(image.begin(), image.end()));
+    }
+}
+
+TEST_F(DngTest, a_zero_white_level_with_a_table_and_a_missing_pattern_are_damaged_files)
+{
+    DngLayout zeroWhite = BayerLayout(16, 8, 16, 1);
+    zeroWhite.whiteLevel = {65536};
+    zeroWhite.linearization = {0, 100, 200};
+    DngLayout noPattern = BayerLayout(16, 8, 16, 1);
+    noPattern.cfaPattern.clear();
+    for (const DngLayout& l : {zeroWhite, noPattern}) {
+        FF::FileFormatDng format;
+        Device d(WriteFile(l, randomImage(l, 16, 3)));
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+    }
+}
+
+// ---------------------------------------------------------------- loads
+
+TEST_F(DngTest, raw_load_is_the_table_linearised_mosaic_less_black)
+{
+    DngLayout l = BayerLayout(16, 8, 12, 1);
+    l.whiteLevel = {4000};
+    l.blackLevel = {64};
+    for (unsigned i = 0; i < 4096; ++i)
+        l.linearization.push_back((unsigned short)std::min(4000u, i * i / 4096u));
+    const Samples image = randomImage(l, 12, 11);
+    FF::FileFormatDng format;
+    Device d(WriteFile(l, image));
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+    ASSERT_EQ(plane.width(), 16);
+    ASSERT_EQ(plane.height(), 8);
+    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
+    const int pattern[4] = {0, 1, 1, 2};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const float table = float(double(l.linearization[image[y * 16 + x]]) / 4000.0);
+            const float expected = std::max(0.0f, table - 64.0f / 4000.0f);
+            EXPECT_NEAR(rgb[(y * 16 + x) * 3 + pattern[(y & 1) * 2 + (x & 1)]], expected, 1e-6f);
+        }
+    EXPECT_EQ(RawLoadTest::metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("DNG"));
+}
+
+TEST_F(DngTest, sizes_follow_orientation_and_default_scale)
+{
+    DngLayout l = BayerLayout(400, 300, 16, 1);
+    l.orientation = 8;
+    const QByteArray turned = WriteFile(l, Samples(400 * 300, 1000));
+    FF::FileFormatDng format;
+    {
+        Device d(turned);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadMetaInfo(&d.buffer, meta));
+        EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Width").toUInt(), 300u);
+        EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Height").toUInt(), 400u);
+    }
+    {
+        Device d(turned);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+        EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Width").toUInt(), 400u);
+        EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Height").toUInt(), 300u);
+    }
+    {
+        Device d(turned);
+        FF::MetaDataRef meta;
+        EXPECT_FALSE(format.LoadMetaInfo(&d.buffer, meta));
+    }
+    DngLayout tall = BayerLayout(64, 40, 16, 1);
+    tall.defaultScale[0] = 1.0f;
+    tall.defaultScale[1] = 2.0f;
+    Device d(WriteFile(tall, Samples(64 * 40, 3000)));
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+    EXPECT_EQ(plane.width(), 64);
+    EXPECT_EQ(plane.height(), 80);
+    EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Height").toUInt(), 80u);
+}
+
+// A flat grey whose camera values are the as-shot neutral.
+QByteArray flatGrey(unsigned w, unsigned h)
+{
+    DngLayout l = BayerLayout(w, h, 16, 1);
+    l.colorMatrix1 = {1.2f, -0.2f, 0.0f, -0.3f, 1.2f, 0.1f, 0.0f, -0.1f, 1.1f};
+    l.asShotNeutral = {0.5f, 1.0f, 0.25f};
+    const float neutral[3] = {0.5f, 1.0f, 0.25f};
+    const int pattern[4] = {0, 1, 1, 2};
+    Samples image(std::size_t(w) * h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            image[y * w + x] = (unsigned short)std::lround(30000.0f * neutral[pattern[(y & 1) * 2 + (x & 1)]]);
+    return WriteFile(l, image);
+}
+
+TEST_F(DngTest, flat_grey_matching_the_as_shot_neutral_develops_neutral_on_any_thread_count)
+{
+    const QByteArray file = flatGrey(64, 48);
+    const std::vector<unsigned short> one = RawLoadTest::developedWith<FF::FileFormatDng>(file, 1);
+    const std::vector<unsigned short> many = RawLoadTest::developedWith<FF::FileFormatDng>(file, 16);
+    ASSERT_EQ(one.size(), 64u * 48u * 3u);
+    EXPECT_EQ(one, many);
+    // Away from the borders every pixel is grey.
+    for (unsigned y = 4; y < 44; ++y)
+        for (unsigned x = 4; x < 60; ++x) {
+            const unsigned short* p = &one[(y * 64 + x) * 3];
+            EXPECT_NEAR(p[0], p[1], 2);
+            EXPECT_NEAR(p[2], p[1], 2);
+            ASSERT_GT(p[1], 1000);
+        }
+}
+
+TEST_F(DngTest, monochrome_develops_to_equal_rgb_with_the_default_profile)
+{
+    DngLayout l = BayerLayout(32, 16, 16, 1);
+    l.colorMatrix1.clear();
+    l.asShotNeutral.clear();
+    l.cfaPattern.clear();
+    l.photometric = 34892;
+    const Samples image = randomImage(l, 16, 12);
+    FF::FileFormatDng format;
+    Device d(WriteFile(l, image));
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
+    ASSERT_EQ(rgb.size(), 32u * 16u * 3u);
+    unsigned previous = 0;
+    bool ordered = true;
+    std::vector<std::pair<unsigned short, unsigned short>> byInput;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        EXPECT_EQ(rgb[i * 3], rgb[i * 3 + 1]);
+        EXPECT_EQ(rgb[i * 3 + 2], rgb[i * 3 + 1]);
+        byInput.push_back({image[i], rgb[i * 3]});
+    }
+    // Developed grey rises with the stored sample.
+    std::sort(byInput.begin(), byInput.end());
+    for (auto [in, out] : byInput) {
+        ordered = ordered && out >= previous;
+        previous = out;
+    }
+    EXPECT_TRUE(ordered);
+}
+
+TEST_F(DngTest, embedded_preview_serves_the_thumbnail_and_the_registry_builds_the_format)
+{
+    DngLayout l = BayerLayout(64, 40, 16, 1);
+    l.rawInSubIfd = true;
+    const QByteArray file = WriteFile(l, randomImage(l, 16, 13));
+    FF::FileFormatDng format;
+    {
+        Device d(file);
+        const auto sizes = format.GetThumbnailSizes(&d.buffer);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes.front().width, 16);
+        EXPECT_EQ(sizes.front().height, 12);
+    }
+    {
+        Device d(file);
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&d.buffer, image, 16, nullptr));
+        EXPECT_EQ(image.width(), 16);
+        const QRgb p = image.pixel(3, 3);
+        EXPECT_EQ(qRed(p), 200);
+        EXPECT_EQ(qGreen(p), 50);
+    }
+    {
+        Device d(file);
+        QImage thumb;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, &thumb, nullptr));
+        EXPECT_FALSE(thumb.isNull());
+        EXPECT_EQ(plane.width(), 64);
+    }
+    EXPECT_STREQ(format.Extension(), "dng");
+    EXPECT_STREQ(format.SupportedExtensions(), "Adobe Digital Negative(*.dng)");
+    EXPECT_EQ(int(format.FileFormatType()), 7);
+    EXPECT_EQ(int(format.BaseCaps()), 8);
+}
+
+} // namespace

@@ -212,6 +212,16 @@ DngFileStruct::DngFileStruct(QIODevice* device) : TiffFileStruct(device), Camera
 
 DngFileStruct::~DngFileStruct() = default;
 
+std::list<Opcode> DngFileStruct::CreateOpcodeList(QByteArray bytes)
+{
+    return ParseOpcodeList(bytes, FourColors);
+}
+
+void DngFileStruct::ApplyOpcodeList(Tavno::DataStorage::PixelPlane& plane, const std::list<Opcode>& list)
+{
+    ApplyOpcodes(plane, list, WhiteLevel);
+}
+
 double DngFileStruct::IlluminantToTemperature(unsigned int code)
 {
     switch (code) {
@@ -484,8 +494,12 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
                 LinearizationTable[std::size_t(i)] = float(double(table.GetUIntValue(i)) / WhiteLevel);
             linearizationRead = true;
         }
-        // Opcode lists are parsed in their own step (the reader keeps their bytes).
-        (void)repeatRows;
+        if (present(node(raw, "OpcodeList1")))
+            m_OpcodeList1 = CreateOpcodeList(bytesOf(node(raw, "OpcodeList1")));
+        if (present(node(raw, "OpcodeList2")))
+            m_OpcodeList2 = CreateOpcodeList(bytesOf(node(raw, "OpcodeList2")));
+        if (present(node(raw, "OpcodeList3")))
+            m_OpcodeList3 = CreateOpcodeList(bytesOf(node(raw, "OpcodeList3")));
         m_BlackRepeat[0] = repeatRows;
         m_BlackRepeat[1] = repeatColumns;
     }

@@ -4,6 +4,7 @@
 #include "formats/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/TiffFileStruct.h"
+#include "formats/raw/DngOpcodes.h"
 
 #include <list>
 #include <vector>
@@ -67,6 +68,18 @@ public:
     void ReadLayoutImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
     double ReadShare() const;
 
+    // Per colour the level the brightest 1/256 of the samples reach (N colours, K samples
+    // counted per pixel), as the estimated neutral; the as-shot neutral too when the file has
+    // none. FindLayoutWhiteLevel picks the member for the file's layout.
+    template <int N, class Color, int K>
+    void FindWhiteLevel(const Tavno::DataStorage::PixelPlane& plane);
+    void FindLayoutWhiteLevel(const Tavno::DataStorage::PixelPlane& plane);
+
+    // An opcode list's bytes as entries (four-colour plane order when the camera has four
+    // colours), and a list applied to a plane with the white level.
+    std::list<Opcode> CreateOpcodeList(QByteArray bytes);
+    void ApplyOpcodeList(Tavno::DataStorage::PixelPlane& plane, const std::list<Opcode>& list);
+
     // Image information and previews.
     bool GetImageInfo(ImageInfoStruct& info);
     std::list<Tavno::Detail::SizeT<int>> GetSizesOfImages(PContainerNode root);
@@ -90,6 +103,9 @@ public:
     bool m_NoColorMatrix = false;
     SafeVector<short> m_BlackLevelDeltaH;
     SafeVector<short> m_BlackLevelDeltaV;
+    std::list<Opcode> m_OpcodeList1;
+    std::list<Opcode> m_OpcodeList2;
+    std::list<Opcode> m_OpcodeList3;
     unsigned int m_HueSatMapDims[3] = {0, 0, 1};
     unsigned int m_LookTableDims[3] = {0, 0, 1};
     std::vector<HSBModify> m_HueSatMap;

@@ -105,10 +105,13 @@ void readAndLinearize(DngFileStruct& file, PixelPlane& plane, ProgressData* prog
     if (stage)
         stage->share(file.ReadShare());
     file.ReadLayoutImage(plane, progress);
+    file.ApplyOpcodeList(plane, file.m_OpcodeList1);
     if (stage)
         stage->share(0.03);
     file.Linearize(plane, progress);
     throwIfCancelled(progress);
+    file.ApplyOpcodeList(plane, file.m_OpcodeList2);
+    file.FindLayoutWhiteLevel(plane);
     file.PreTransform();
 }
 
@@ -143,6 +146,7 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             case 1:
                 stage.share(0.47);
                 CameraSensor::GCMYDeMosaic(plane, file.CFAPattern, progress);
+                file.ApplyOpcodeList(plane, file.m_OpcodeList3);
                 break;
             case 2:
             case 3:
@@ -151,16 +155,19 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                     CameraSensor::FujiDeMosaic(plane, file.CFAPattern, progress);
                 else
                     CameraSensor::FujiDeMosaicEXR(plane, file.CFAPattern, progress);
+                file.ApplyOpcodeList(plane, file.m_OpcodeList3);
                 stage.share(0.23);
                 CameraSensor::Turn45(plane, progress);
                 break;
             case 4:
                 stage.share(0.47);
                 CameraSensor::FujiDeMosaic6x6(plane, file.CFAPattern, progress);
+                file.ApplyOpcodeList(plane, file.m_OpcodeList3);
                 break;
             case 5:
                 stage.share(0.47);
                 CameraSensor::DeMosaic(plane, file.CFAPattern, progress);
+                file.ApplyOpcodeList(plane, file.m_OpcodeList3);
                 break;
             default:
                 break;

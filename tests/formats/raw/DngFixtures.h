@@ -38,6 +38,8 @@ struct DngLayout {
     bool bigEndian = false;
     // IFD0 a 16 x 12 RGB preview (NewSubfileType 1) and the raw image in its first SubIFD.
     bool rawInSubIfd = false;
+    // OpcodeList1 to 3 (bytes as stored); empty ones are not written.
+    std::vector<unsigned char> opcodeLists[3];
 };
 
 // A Bayer DNG with a unit colour matrix and a neutral as-shot white, the usual test subject.
@@ -85,8 +87,18 @@ inline Bytes WriteDng(const std::string& path, const DngLayout& l, const std::ve
         TIFFWriteEncodedStrip(tif, 0, preview, sizeof preview);
         TIFFWriteDirectory(tif);
     }
+    // The opcode list tags are newer than the installed libtiff's tag table.
+    static const TIFFFieldInfo opcodeTags[] = {
+        {51008, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1, const_cast<char*>("OpcodeList1")},
+        {51009, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1, const_cast<char*>("OpcodeList2")},
+        {51022, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1, const_cast<char*>("OpcodeList3")},
+    };
+    TIFFMergeFieldInfo(tif, opcodeTags, 3);
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
+    for (int k = 0; k < 3; ++k)
+        if (!l.opcodeLists[k].empty())
+            TIFFSetField(tif, opcodeTags[k].field_tag, uint32_t(l.opcodeLists[k].size()), l.opcodeLists[k].data());
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, l.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);

@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 
+#include <cstring>
+
 namespace DngTest {
 
 using RawTest::Bytes;
@@ -96,6 +98,56 @@ inline std::vector<Bytes> Units(const DngLayout& l, const Samples& image)
     }
     return units;
 }
+
+// An opcode list as the DNG format stores it (big-endian).
+class OpcodeListBytes {
+public:
+    struct Polynomial {
+        unsigned top = 0, left = 0, bottom = 1u << 20, right = 1u << 20;
+        unsigned plane = 0, planes = 1, rowPitch = 1, colPitch = 1;
+        std::vector<double> coefficients;
+    };
+    OpcodeListBytes& map(const Polynomial& p, unsigned version = 0x01030000u)
+    {
+        Bytes params;
+        for (unsigned v : {p.top, p.left, p.bottom, p.right, p.plane, p.planes, p.rowPitch, p.colPitch,
+                           unsigned(p.coefficients.size() - 1)})
+            put32(params, v);
+        for (double c : p.coefficients) {
+            unsigned long long bits;
+            std::memcpy(&bits, &c, 8);
+            put32(params, unsigned(bits >> 32));
+            put32(params, unsigned(bits));
+        }
+        return other(8, params, version);
+    }
+    OpcodeListBytes& other(unsigned id, const Bytes& params, unsigned version = 0x01030000u)
+    {
+        put32(records, id);
+        put32(records, version);
+        put32(records, 1);
+        put32(records, unsigned(params.size()));
+        records.insert(records.end(), params.begin(), params.end());
+        ++count;
+        return *this;
+    }
+    Bytes bytes() const
+    {
+        Bytes out;
+        put32(out, count);
+        out.insert(out.end(), records.begin(), records.end());
+        return out;
+    }
+
+private:
+    static void put32(Bytes& b, unsigned v)
+    {
+        for (int s = 24; s >= 0; s -= 8)
+            b.push_back(static_cast<unsigned char>(v >> s));
+    }
+    Bytes records;
+    unsigned count = 0;
+};
 
 inline QByteArray WriteFile(const DngLayout& l, const Samples& image)
 {

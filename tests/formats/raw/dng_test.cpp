@@ -11,6 +11,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FormatCatalogue.h"
 #include "formats/raw/FileFormatDng.h"
+#include "formats/raw/SensorColor.h"
 
 #include <libraw/libraw.h>
 
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -575,6 +578,200 @@ TEST_F(DngTest, embedded_preview_serves_the_thumbnail_and_the_registry_builds_th
     EXPECT_STREQ(format.SupportedExtensions(), "Adobe Digital Negative(*.dng)");
     EXPECT_EQ(int(format.FileFormatType()), 7);
     EXPECT_EQ(int(format.BaseCaps()), 8);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- opcode lists
+
+TEST_F(DngTest, opcode_lists_keep_only_map_polynomials_of_known_versions)
+{
+    OpcodeListBytes::Polynomial p;
+    p.coefficients = {0.25, 0.5};
+    OpcodeListBytes::Polynomial nan = p;
+    nan.coefficients = {std::nan(""), 2.0};
+    const Bytes other(20, 7);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"version 1.4.0.0 read", OpcodeListBytes().map(p, 0x01040000u).bytes(), 1},
+        {"version 1.4.0.1 skipped", OpcodeListBytes().map(p, 0x01040001u).bytes(), 0},
+        {"ids 9, 7, 8", OpcodeListBytes().other(9, other).other(7, other).map(p).bytes(), 1},
+        {"id 14 first", OpcodeListBytes().other(14, other).map(p).map(nan).bytes(), 2},
+        {"empty list", OpcodeListBytes().bytes(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::list<FF::Opcode> list = FF::ParseOpcodeList(RawTest::toQt(c.bytes), false);
+        ASSERT_EQ(list.size(), c.kept);
+        for (const FF::Opcode& op : list) {
+            const auto* m = dynamic_cast<const FF::MapPolynomial*>(op.m_Data.get());
+            ASSERT_NE(m, nullptr);
+            ASSERT_EQ(m->m_Coefficients.size(), 2u);
+            // The written polynomial keeps 0.25; the one written with NaN reads 0.0 there.
+            EXPECT_EQ(m->m_Coefficients[0], m->m_Coefficients[1] == 0.5 ? 0.25 : 0.0);
+        }
+    }
+    Bytes cut = OpcodeListBytes().map(p).bytes();
+    cut.resize(cut.size() - 4);
+    try {
+        FF::ParseOpcodeList(RawTest::toQt(cut), false);
+        FAIL() << "a cut list was read";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Read error!"));
+    }
+}
+
+// The mapping rule element by element: the flat reference of a polynomial opcode.
+double polynomial(const std::vector<double>& c, double x)
+{
+    double y = 0.0;
+    for (std::size_t k = 0; k < c.size(); ++k)
+        y += c[k] * std::pow(x, double(k));
+    return y;
+}
+
+TEST_F(DngTest, map_polynomial_matches_the_flat_reference_on_words_and_floats)
+{
+    struct Case {
+        const char* name;
+        bool floats;
+        std::vector<double> coefficients;
+        unsigned pitch;
+        unsigned plane, planes;
+    };
+    const Case cases[] = {
+        {"degree 0 on words", false, {0.5}, 1, 0, 3},
+        {"above white and below 0 on words", false, {-0.2, 3.0}, 1, 0, 3},
+        {"quadratic on floats, capped at 1, negatives kept", true, {-0.3, 0.5, 2.0}, 1, 1, 2},
+        {"pitch 2 on a uniform float plane", true, {0.1, 0.5}, 2, 0, 3},
+        {"planes past the last one select nothing more", false, {0.1, 1.0}, 1, 2, 9},
+    };
+    const unsigned short white = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 70, h = 66; // more than one 64-element tile across and down
+        const bool uniform = c.pitch == 2;
+        std::vector<float> floats(std::size_t(w) * h * 3);
+        std::vector<unsigned short> words(floats.size());
+        for (std::size_t i = 0; i < floats.size(); ++i) {
+            floats[i] = uniform ? 0.4f : float(i % 97) / 80.0f;
+            words[i] = (unsigned short)(i * 37 % 1200);
+        }
+        DS::PixelPlane plane = c.floats
+                                   ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, w, h, floats)
+                                   : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, w, h, words);
+        FF::MapPolynomial m;
+        m.m_Area = Tavno::Detail::RectT<int>(0, 0, 1 << 20, 1 << 20);
+        m.m_Plane = c.plane;
+        m.m_Planes = c.planes;
+        m.m_RowPitch = m.m_ColPitch = c.pitch;
+        m.m_Coefficients = c.coefficients;
+        m.Apply(plane, white);
+        const std::vector<float> outFloats = c.floats ? RawTest::readFloats(plane, RawTest::rgbIds()) : std::vector<float>();
+        const std::vector<unsigned short> outWords =
+            c.floats ? std::vector<unsigned short>() : RawTest::readWords(plane, RawTest::rgbIds());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (unsigned ch = 0; ch < 3; ++ch) {
+                    const std::size_t i = (std::size_t(y) * w + x) * 3 + ch;
+                    const bool mapped = ch >= c.plane && ch < c.plane + c.planes && x % int(c.pitch) == 0 &&
+                                        y % int(c.pitch) == 0;
+                    if (c.floats) {
+                        const float in = floats[i];
+                        float expected = in;
+                        if (mapped)
+                            expected = std::min(1.0f, float(polynomial(c.coefficients, double(in))));
+                        ASSERT_FLOAT_EQ(outFloats[i], expected) << x << "," << y;
+                    } else {
+                        const unsigned short in = words[i];
+                        unsigned short expected = in;
+                        if (mapped)
+                            expected = (unsigned short)std::clamp(
+                                std::trunc(polynomial(c.coefficients, double(in) / white) * white), 0.0, 65535.0);
+                        ASSERT_EQ(outWords[i], expected) << x << "," << y;
+                    }
+                }
+    }
+}
+
+TEST_F(DngTest, map_polynomial_planes_follow_the_four_colour_order)
+{
+    for (auto [plane, planes, expected] : {std::tuple<unsigned, unsigned, std::array<bool, 4>>{1, 1, {false, false, true, false}},
+                                           {0, 4, {true, true, true, true}}}) {
+        std::vector<float> data(4 * 4 * 4, 0.25f);
+        // Channels in id order: Green, Cyan, Magenta, Yellow.
+        DS::PixelPlane p = FormatsTest::planeFrom(RawTest::gcmyIds(), DS::CT_Float, 4, 4, data);
+        FF::MapPolynomial m;
+        m.m_Area = Tavno::Detail::RectT<int>(0, 0, 4, 4);
+        m.m_Plane = plane;
+        m.m_Planes = planes;
+        m.m_Coefficients = {0.75};
+        m.m_FourColor = true;
+        m.Apply(p, 1000);
+        const std::vector<float> out = RawTest::readFloats(p, RawTest::gcmyIds());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(out[std::size_t(k)], expected[std::size_t(k)] ? 0.75f : 0.25f) << k;
+    }
+}
+
+TEST_F(DngTest, opcode_list_2_maps_the_linearised_raw_load)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    OpcodeListBytes::Polynomial p;
+    p.planes = 3;
+    p.coefficients = {0.1, 0.5, 0.8};
+    l.opcodeLists[1] = OpcodeListBytes().map(p).bytes();
+    const Samples image = randomImage(l, 16, 21);
+    FF::FileFormatDng format;
+    Device d(WriteFile(l, image));
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr)) << format.lastError.toStdString();
+    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
+    const int pattern[4] = {0, 1, 1, 2};
+    for (unsigned i = 0; i < 16 * 8; ++i) {
+        const float lin = float(double(image[i]) / 65535.0);
+        const float expected = std::min(1.0f, float(polynomial(p.coefficients, double(lin))));
+        EXPECT_NEAR(rgb[i * 3 + pattern[((i / 16) & 1) * 2 + (i & 1)]], expected, 1e-6f) << i;
+    }
+}
+
+// ---------------------------------------------------------------- white level
+
+TEST_F(DngTest, white_level_estimate_gives_the_neutral_of_the_highlights)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    l.asShotNeutral.clear(); // the estimate becomes the as-shot neutral
+    Opened o(WriteFile(l, randomImage(l, 16, 3)));
+    ASSERT_TRUE(o.ok);
+    ASSERT_TRUE(o.file->m_AutoNeutral);
+    o.file->m_Width = 32;
+    o.file->m_Height = 32;
+    std::vector<float> zero(32 * 32 * 3, 0.0f);
+    o.file->FindWhiteLevel<3, FF::SensorColor3, 3>(
+        FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, 32, 32, zero));
+    EXPECT_EQ(o.file->AutoNeutral, std::vector<double>({1.0, 1.0, 1.0}));
+
+    // Ramps whose tops are 0.5, 1.0 and 0.25 of white.
+    std::vector<float> ramps(32 * 32 * 3);
+    const float tops[3] = {0.5f, 1.0f, 0.25f};
+    for (std::size_t i = 0; i < 32 * 32; ++i)
+        for (int c = 0; c < 3; ++c)
+            ramps[i * 3 + std::size_t(c)] = tops[c] * float(i) / 1023.0f;
+    o.file->FindWhiteLevel<3, FF::SensorColor3, 3>(
+        FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, 32, 32, ramps));
+    ASSERT_EQ(o.file->AutoNeutral.size(), 3u);
+    EXPECT_NEAR(o.file->AutoNeutral[0], 0.5, 0.01);
+    EXPECT_NEAR(o.file->AutoNeutral[1], 1.0, 1e-9);
+    EXPECT_NEAR(o.file->AutoNeutral[2], 0.25, 0.01);
+    EXPECT_EQ(o.file->AsShotNeutral, o.file->AutoNeutral);
 }
 
 } // namespace

@@ -75,6 +75,16 @@ public:
     void FindWhiteLevel(const Tavno::DataStorage::PixelPlane& plane);
     void FindLayoutWhiteLevel(const Tavno::DataStorage::PixelPlane& plane);
 
+    // The white point from the as-shot neutral (or white), its temperature and tint, and the
+    // hue/saturation map in force interpolated for that temperature.
+    void PreTransform();
+    // Weight of the first illuminant's map at a temperature, by inverse temperature.
+    static double HueSatWeight(double temperature, double t1, double t2);
+    void InterpolateHueSatMap(double temperature);
+    // Camera colours through ProPhoto RGB (hue/saturation map, look table) to the output RGB;
+    // a gray plane becomes RGB.
+    void Transform(Tavno::DataStorage::PixelPlane& plane);
+
     // An opcode list's bytes as entries (four-colour plane order when the camera has four
     // colours), and a list applied to a plane with the white level.
     std::list<Opcode> CreateOpcodeList(QByteArray bytes);

@@ -74,20 +74,6 @@ void throwIfCancelled(ProgressData* progress)
         ThrowFormatError("Canceled by user");
 }
 
-// A gray plane as RGB with the same Alpha: the three colours copy the gray.
-void grayToRgb(PixelPlane& plane)
-{
-    PixelPlane rgb(ChannelSet::standardChannels(CS_RGB, true), CT_Float, plane.size());
-    const PixelFormat gray(ChannelSet(1, Gray), CT_Float);
-    std::vector<float> values(std::size_t(plane.width()) * std::size_t(plane.height()));
-    getData(plane, plane.rect(), values.data(), unsigned(plane.width() * gray.pixelSize()), gray);
-    for (int id : {int(Red), int(Green), int(Blue)}) {
-        const PixelFormat one(ChannelSet(1, id), CT_Float);
-        setData(rgb, rgb.rect(), values.data(), unsigned(plane.width() * one.pixelSize()), one);
-    }
-    plane.swap(rgb);
-}
-
 // Standard exceptions of the colour preparation and exhausted memory read as a damaged file.
 template <class F>
 auto damagedOnStandard(F&& body)
@@ -179,10 +165,7 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                 CheckMonotone(plane);
             }
             CameraSensor::Rotate(plane, file.Orientation);
-            if (plane.channelSet(CF_Color).count() == 1)
-                grayToRgb(plane);
-            else
-                CameraSensor::Transform(plane, file.CameraToPCS);
+            file.Transform(plane);
             const float one = 1.0f;
             if (DataChannel* alpha = plane.channelWriteOnly(Alpha))
                 alpha->fillRect(Tavno::Detail::RectT<int>(0, 0, plane.width(), plane.height()), &one);

@@ -10,6 +10,7 @@
 #include "document/MetaDataSection.h"
 #include "formats/FileFormatError.h"
 #include "formats/FormatCatalogue.h"
+#include "formats/raw/DngHueSatMap.h"
 #include "formats/raw/FileFormatDng.h"
 #include "formats/raw/SensorColor.h"
 
@@ -772,6 +773,116 @@ TEST_F(DngTest, white_level_estimate_gives_the_neutral_of_the_highlights)
     EXPECT_NEAR(o.file->AutoNeutral[1], 1.0, 1e-9);
     EXPECT_NEAR(o.file->AutoNeutral[2], 0.25, 0.01);
     EXPECT_EQ(o.file->AsShotNeutral, o.file->AutoNeutral);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- hue/saturation map
+
+std::vector<FF::DngFileStruct::HSBModify> uniformMap(unsigned h, unsigned s, float shift, float sat, float val)
+{
+    return std::vector<FF::DngFileStruct::HSBModify>(std::size_t(h) * s, {shift, sat, val});
+}
+
+TEST_F(DngTest, hue_shifts_and_scales_follow_the_stated_colours)
+{
+    struct Case {
+        const char* name;
+        float shift, sat, val;
+        std::array<float, 3> in, out;
+    };
+    const Case cases[] = {
+        {"red +60 degrees is yellow", 60.0f, 1.0f, 1.0f, {1, 0, 0}, {1, 1, 0}},
+        {"red -30 degrees", -30.0f, 1.0f, 1.0f, {1, 0, 0}, {1, 0, 0.5f}},
+        {"720 degrees unchanged", 720.0f, 1.0f, 1.0f, {0.8f, 0.3f, 0.1f}, {0.8f, 0.3f, 0.1f}},
+        {"grey stays grey", 90.0f, 2.0f, 0.5f, {0.6f, 0.6f, 0.6f}, {0.3f, 0.3f, 0.3f}},
+        {"value capped at 1", 0.0f, 1.0f, 4.0f, {0.5f, 0.25f, 0.25f}, {1.0f, 0.5f, 0.5f}},
+        {"saturation scale 0 gives grey of the value", 0.0f, 0.0f, 1.0f, {0.5f, 0.25f, 0.1f}, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto table = uniformMap(6, 3, c.shift, c.sat, c.val);
+        const FF::ProcessingHueSatMap map(6, 3, 1, table);
+        ASSERT_TRUE(map.Usable());
+        float r = c.in[0], g = c.in[1], b = c.in[2];
+        map.processPixel(r, g, b);
+        EXPECT_NEAR(r, c.out[0], 1e-6f);
+        EXPECT_NEAR(g, c.out[1], 1e-6f);
+        EXPECT_NEAR(b, c.out[2], 1e-6f);
+    }
+    // Maps that break the divisions are not used; NaN pixels pass untouched.
+    const auto small = uniformMap(1, 1, 60.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(FF::ProcessingHueSatMap(1, 1, 1, small).Usable());
+    EXPECT_FALSE(FF::ProcessingHueSatMap(0, 2, 1, small).Usable());
+    EXPECT_FALSE(FF::ProcessingHueSatMap(6, 3, 1, small).Usable()); // table shorter than 6 x 3
+    const auto table = uniformMap(6, 3, 60.0f, 1.0f, 1.0f);
+    float r = std::nanf(""), g = 0.5f, b = 0.25f;
+    FF::ProcessingHueSatMap(6, 3, 1, table).processPixel(r, g, b);
+    EXPECT_TRUE(std::isnan(r));
+    EXPECT_EQ(g, 0.5f);
+}
+
+TEST_F(DngTest, whole_plane_map_equals_the_pixel_rule_on_any_thread_count)
+{
+    std::vector<FF::DngFileStruct::HSBModify> table;
+    for (unsigned v = 0; v < 3; ++v)
+        for (unsigned h = 0; h < 6; ++h)
+            for (unsigned s = 0; s < 4; ++s)
+                table.push_back({float(h * 7) - 20.0f, 0.8f + 0.1f * float(s), 0.9f + 0.05f * float(v)});
+    const FF::ProcessingHueSatMap map(6, 4, 3, table);
+    ASSERT_TRUE(map.Usable());
+    const int w = 130, h = 70;
+    std::vector<float> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = float((i * 7919) % 1000) / 900.0f;
+    std::vector<float> expected = rgb;
+    for (std::size_t i = 0; i < expected.size(); i += 3)
+        map.processPixel(expected[i], expected[i + 1], expected[i + 2]);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount guard(threads);
+        DS::PixelPlane plane = FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, w, h, rgb);
+        map.Run(plane);
+        EXPECT_EQ(RawTest::readFloats(plane, RawTest::rgbIds()), expected) << threads;
+    }
+}
+
+TEST_F(DngTest, map_in_force_is_interpolated_by_inverse_temperature)
+{
+    EXPECT_NEAR(FF::DngFileStruct::HueSatWeight(4000.0, 2856.0, 6504.0), 0.49009, 1e-5);
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    Opened o(WriteFile(l, randomImage(l, 16, 3)));
+    FF::DngFileStruct& f = *o.file;
+    f.m_HueSatMap1 = {{10.0f, 1.2f, 1.0f}};
+    f.m_HueSatMap2 = {{-10.0f, 0.8f, 1.0f}};
+    struct Case {
+        double t1, t2, temperature;
+        float hue, sat;
+    };
+    const Case cases[] = {
+        {2856, 6504, 4000, -0.19816f, 0.99604f},
+        {2856, 6504, 2000, 10.0f, 1.2f},
+        {2856, 6504, 9000, -10.0f, 0.8f},
+        {6504, 2856, 2000, -10.0f, 0.8f},
+        {5000, 5000, 2000, 10.0f, 1.2f}, // equal temperatures: map 1
+        {0, 6504, 4000, 10.0f, 1.2f},     // a temperature that is not positive: map 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temperature);
+        f.Temperature1 = c.t1;
+        f.Temperature2 = c.t2;
+        f.InterpolateHueSatMap(c.temperature);
+        ASSERT_EQ(f.m_HueSatMap.size(), 1u);
+        EXPECT_NEAR(f.m_HueSatMap[0].hueShift, c.hue, 1e-4f);
+        EXPECT_NEAR(f.m_HueSatMap[0].satScale, c.sat, 1e-5f);
+        EXPECT_NEAR(f.m_HueSatMap[0].valScale, 1.0f, 1e-6f);
+    }
+    f.m_HueSatMap2.clear(); // map 2 shorter than map 1
+    f.Temperature1 = 2856;
+    f.Temperature2 = 6504;
+    f.InterpolateHueSatMap(4000);
+    EXPECT_NEAR(f.m_HueSatMap[0].hueShift, 10.0f, 1e-6f);
 }
 
 } // namespace

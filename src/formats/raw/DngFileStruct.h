@@ -64,6 +64,11 @@ public:
     template <class T, int N, class Color>
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ChannelSet channels,
                    Tavno::DataStorage::ProgressData* progress);
+    // One pixel per block of 2 rows and K columns, each sample assigned to its channel (no
+    // demosaic needed): the preview read.
+    template <class T, int N, class Color, int K>
+    void ReadReducedImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ChannelSet channels,
+                          Tavno::DataStorage::ProgressData* progress);
     // The read the file's layout needs, with its channel set; the share of the load it takes.
     void ReadLayoutImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
     double ReadShare() const;
@@ -90,7 +95,9 @@ public:
     std::list<Opcode> CreateOpcodeList(QByteArray bytes);
     void ApplyOpcodeList(Tavno::DataStorage::PixelPlane& plane, const std::list<Opcode>& list);
 
-    // Image information and previews.
+    // Image information and previews: the raw development's reduced size first, then the
+    // embedded reduced images; a preview is the smallest embedded one that reaches size, else
+    // the raw data developed at reduced size.
     bool GetImageInfo(ImageInfoStruct& info);
     std::list<Tavno::Detail::SizeT<int>> GetSizesOfImages(PContainerNode root);
     bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,

@@ -261,30 +261,4 @@ double DngFileStruct::ReadShare() const
     return full ? 0.91 : 0.41;
 }
 
-bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
-{
-    PContainerNode root;
-    if (!ReadMetaData(root))
-        return false;
-    const unsigned int w = unsigned(float(m_Width) * DefaultScaleH + 0.5f);
-    const unsigned int h = unsigned(float(m_Height) * DefaultScaleV + 0.5f);
-    const bool turned = Orientation >= 5;
-    info.width = turned ? h : w;
-    info.height = turned ? w : h;
-    info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = m_SamplesPerPixel;
-    info.colorSpace = m_NoColorMatrix ? 1 : 2;
-    return true;
-}
-
-std::list<Tavno::Detail::SizeT<int>> DngFileStruct::GetSizesOfImages(PContainerNode root)
-{
-    return TagsFileStruct::GetSizesOfImages(root, 1);
-}
-
-bool DngFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned int size, ProgressData* progress)
-{
-    return TiffFileStruct::LoadThumbnail(root, plane, 1, size, progress);
-}
-
 } // namespace Tavno::Document::FileFormat

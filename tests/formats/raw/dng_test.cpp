@@ -552,9 +552,11 @@ TEST_F(DngTest, embedded_preview_serves_the_thumbnail_and_the_registry_builds_th
     {
         Device d(file);
         const auto sizes = format.GetThumbnailSizes(&d.buffer);
-        ASSERT_EQ(sizes.size(), 1u);
-        EXPECT_EQ(sizes.front().width, 16);
-        EXPECT_EQ(sizes.front().height, 12);
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_EQ(sizes.front().width, 32); // the raw data at half size comes first
+        EXPECT_EQ(sizes.front().height, 20);
+        EXPECT_EQ(sizes.back().width, 16);
+        EXPECT_EQ(sizes.back().height, 12);
     }
     {
         Device d(file);
@@ -883,6 +885,112 @@ TEST_F(DngTest, map_in_force_is_interpolated_by_inverse_temperature)
     f.Temperature2 = 6504;
     f.InterpolateHueSatMap(4000);
     EXPECT_NEAR(f.m_HueSatMap[0].hueShift, 10.0f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- previews
+
+TEST_F(DngTest, reduced_read_takes_one_pixel_per_block_with_the_later_green)
+{
+    for (unsigned tile : {0u, 16u}) {
+        SCOPED_TRACE(tile);
+        DngLayout l = BayerLayout(32, 16, 16, 1);
+        l.tileWidth = l.tileLength = tile;
+        Samples image(32 * 16);
+        const unsigned short block[4] = {100, 200, 300, 400};
+        for (unsigned y = 0; y < 16; ++y)
+            for (unsigned x = 0; x < 32; ++x)
+                image[y * 32 + x] = (unsigned short)(block[(y & 1) * 2 + (x & 1)] + x / 2 + 50 * (y / 2));
+        Opened o(WriteFile(l, image));
+        ASSERT_TRUE(o.ok);
+        o.file->SetCodec();
+        DS::PixelPlane plane;
+        o.file->ReadReducedImage<unsigned short, 3, FF::SensorColor, 2>(
+            plane, DS::ChannelSet::standardChannels(DS::CS_RGB, true), nullptr);
+        ASSERT_EQ(plane.width(), 16);
+        ASSERT_EQ(plane.height(), 8);
+        const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
+        for (unsigned Y = 0; Y < 8; ++Y)
+            for (unsigned X = 0; X < 16; ++X) {
+                const unsigned short* p = &rgb[(Y * 16 + X) * 3];
+                const unsigned offset = X + 50 * Y;
+                EXPECT_EQ(p[0], 100 + offset);
+                EXPECT_EQ(p[1], 300 + offset); // the lower left green replaces the upper right one
+                EXPECT_EQ(p[2], 400 + offset);
+            }
+    }
+}
+
+TEST_F(DngTest, preview_sizes_and_reduced_developments_follow_the_layout)
+{
+    struct Case {
+        const char* name;
+        unsigned width, height;
+        unsigned short layout, orientation;
+        int sizeW, sizeH;
+    };
+    const Case cases[] = {
+        {"rectangular", 4000, 3000, 1, 1, 2000, 1500},
+        {"staggered", 4000, 3000, 2, 1, 707, 2121},
+        {"rectangular, turned", 4000, 3000, 1, 6, 1500, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(c.width, c.height, 16, 1);
+        l.cfaLayout = c.layout;
+        l.orientation = c.orientation;
+        QTemporaryDir dir;
+        // Only the tags are read: one short strip stands for the data.
+        const QByteArray file =
+            RawTest::toQt(RawTest::WriteDng(dir.filePath(QStringLiteral("s.dng")).toStdString(), l, {Bytes(64, 0)}));
+        FF::FileFormatDng format;
+        Device d(file);
+        const auto sizes = format.GetThumbnailSizes(&d.buffer);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes.front().width, c.sizeW);
+        EXPECT_EQ(sizes.front().height, c.sizeH);
+    }
+    // Developed without the default scale: the area divided by 4 and 2 in the staggered layout.
+    DngLayout l = BayerLayout(400, 300, 16, 1);
+    l.cfaLayout = 2;
+    l.cfaRows = l.cfaColumns = 4;
+    l.cfaPattern = {0, 1, 2, 1, 2, 1, 0, 1, 0, 1, 2, 1, 2, 1, 0, 1};
+    Device d(WriteFile(l, Samples(400 * 300, 20000)));
+    QImage image;
+    FF::FileFormatDng format;
+    ASSERT_TRUE(format.LoadThumbnail(&d.buffer, image, 2000, nullptr)) << format.lastError.toStdString();
+    EXPECT_EQ(image.width(), 100);
+    EXPECT_EQ(image.height(), 150);
+}
+
+TEST_F(DngTest, preview_larger_than_the_embedded_one_develops_the_raw_data_grey_when_flat)
+{
+    FF::FileFormatDng format;
+    Device d(flatGrey(64, 48));
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&d.buffer, image, 500, nullptr)) << format.lastError.toStdString();
+    ASSERT_EQ(image.width(), 32);
+    ASSERT_EQ(image.height(), 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb p = image.pixel(x, y);
+            EXPECT_NEAR(qRed(p), qGreen(p), 2);
+            EXPECT_NEAR(qBlue(p), qGreen(p), 2);
+        }
+    Device mono([] {
+        DngLayout l = BayerLayout(32, 16, 16, 1);
+        l.colorMatrix1.clear();
+        l.asShotNeutral.clear();
+        l.cfaPattern.clear();
+        l.photometric = 34892;
+        return WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 4));
+    }());
+    ASSERT_TRUE(format.LoadThumbnail(&mono.buffer, image, 500, nullptr)) << format.lastError.toStdString();
+    EXPECT_EQ(image.width(), 16);
+    EXPECT_EQ(image.height(), 8);
 }
 
 } // namespace

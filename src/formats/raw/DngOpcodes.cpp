@@ -5,6 +5,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 
 #include <algorithm>
@@ -61,32 +62,42 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
         return;
     const PixelFormat format(ChannelSet(1, id), std::is_same_v<T, float> ? CT_Float : CT_UInt16);
     const int w = right - left;
-    std::vector<T> row(static_cast<std::size_t>(w));
-    for (int y = top; y < bottom; ++y) {
-        if (unsigned(y) % m.m_RowPitch != 0)
-            continue;
-        const Tavno::Detail::RectT<int> rect(left, y, right, y + 1);
-        getData(plane, rect, row.data(), unsigned(w * format.pixelSize()), format);
-        for (int i = 0; i < w; ++i) {
-            if (unsigned(left + i) % m.m_ColPitch != 0)
-                continue;
-            const double x = double(row[std::size_t(i)]) / scale;
-            double y2 = 0.0, power = 1.0;
-            for (std::size_t k = 0; k < m.m_Coefficients.size(); ++k) {
-                y2 += m.m_Coefficients[k] * power;
-                if (k + 1 < m.m_Coefficients.size())
-                    power *= x;
-            }
-            const double r = y2 * scale;
-            if constexpr (std::is_same_v<T, float>) {
-                const float f = float(r);
-                row[std::size_t(i)] = f > 1.0f ? 1.0f : f;
-            } else {
-                row[std::size_t(i)] = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
-            }
+    auto mapOne = [&](T& v) {
+        const double x = double(v) / scale;
+        double y = 0.0, power = 1.0;
+        for (std::size_t k = 0; k < m.m_Coefficients.size(); ++k) {
+            y += m.m_Coefficients[k] * power;
+            if (k + 1 < m.m_Coefficients.size())
+                power *= x;
         }
-        setData(plane, rect, row.data(), unsigned(w * format.pixelSize()), format);
-    }
+        const double r = y * scale;
+        if constexpr (std::is_same_v<T, float>) {
+            const float f = float(r);
+            v = f > 1.0f ? 1.0f : f;
+        } else {
+            v = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
+        }
+    };
+    // Bands of 64 image rows: blocks never share a tile; each element is mapped alone, so the
+    // result is the same on any thread count.
+    const int firstBand = top / 64, lastBand = (bottom - 1) / 64;
+    Tavno::Tasks::parallelFor(firstBand, lastBand + 1, 1, [&](std::int64_t b0, std::int64_t b1) {
+        for (std::int64_t band = b0; band < b1; ++band) {
+            const int y0 = std::max(top, int(band) * 64), y1 = std::min(bottom, int(band) * 64 + 64);
+            std::vector<T> rows(static_cast<std::size_t>(w) * std::size_t(y1 - y0));
+            const Tavno::Detail::RectT<int> rect(left, y0, right, y1);
+            getData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
+            for (int y = y0; y < y1; ++y) {
+                if (unsigned(y) % m.m_RowPitch != 0)
+                    continue;
+                T* row = &rows[std::size_t(y - y0) * std::size_t(w)];
+                for (int i = 0; i < w; ++i)
+                    if (unsigned(left + i) % m.m_ColPitch == 0)
+                        mapOne(row[i]);
+            }
+            setData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
+        }
+    });
 }
 
 } // namespace

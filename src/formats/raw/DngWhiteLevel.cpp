@@ -6,6 +6,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "formats/raw/SensorColor.h"
 
 #include <algorithm>
@@ -23,21 +24,42 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
     const PixelFormat format(plane.channelSet(CF_Color), CT_Float);
     const unsigned int width = std::min<unsigned int>(m_Width, unsigned(std::max(0, plane.width())));
     const unsigned int height = std::min<unsigned int>(m_Height, unsigned(std::max(0, plane.height())));
-    if (format.count() == N && width > 0) {
-        std::vector<float> row(std::size_t(width) * N);
+    if (format.count() == N && width > 0 && height > 0) {
         const float white = float(WhiteLevel);
-        for (unsigned int y = 0; y < height; ++y) {
-            getData(plane, Tavno::Detail::RectT<int>(0, int(y), int(width), int(y) + 1), row.data(),
-                    unsigned(width * format.pixelSize()), format);
-            for (unsigned int x = 0; x < width; ++x)
-                for (int k = 0; k < K; ++k) {
-                    const unsigned int c = std::min<unsigned int>(color(x, y, static_cast<unsigned char>(k)), N - 1);
-                    const float level = row[std::size_t(x) * N + c] * white + 0.5f;
-                    // Levels outside 0 .. 65535 (and NaN) land in the end bins.
-                    const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
-                    ++Histograms[c][bin];
+        // Counts per band of rows, added together afterwards: integer sums, the same on any
+        // thread count.
+        const unsigned int bandRows = 256;
+        const unsigned int bands = (height + bandRows - 1) / bandRows;
+        std::vector<std::vector<unsigned int>> partial(std::size_t(bands) * N);
+        Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t b0, std::int64_t b1) {
+            std::vector<float> row(std::size_t(width) * N);
+            for (std::int64_t band = b0; band < b1; ++band) {
+                std::vector<unsigned int>* h = &partial[std::size_t(band) * N];
+                for (int c = 0; c < N; ++c)
+                    h[c].assign(65536, 0u);
+                const unsigned int y0 = unsigned(band) * bandRows, y1 = std::min(height, y0 + bandRows);
+                for (unsigned int y = y0; y < y1; ++y) {
+                    getData(plane, Tavno::Detail::RectT<int>(0, int(y), int(width), int(y) + 1), row.data(),
+                            unsigned(width * format.pixelSize()), format);
+                    for (unsigned int x = 0; x < width; ++x)
+                        for (int k = 0; k < K; ++k) {
+                            const unsigned int c =
+                                std::min<unsigned int>(color(x, y, static_cast<unsigned char>(k)), N - 1);
+                            const float level = row[std::size_t(x) * N + c] * white + 0.5f;
+                            // Levels outside 0 .. 65535 (and NaN) land in the end bins.
+                            const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
+                            ++h[c][bin];
+                        }
                 }
-        }
+            }
+        });
+        for (unsigned int band = 0; band < bands; ++band)
+            for (int c = 0; c < N; ++c) {
+                const std::vector<unsigned int>& h = partial[std::size_t(band) * N + std::size_t(c)];
+                std::vector<unsigned int>& total = Histograms[std::size_t(c)];
+                for (std::size_t i = 0; i < 65536; ++i)
+                    total[i] += h[i];
+            }
     }
     std::vector<double> levels(N, 0.0);
     double top = 0.0;

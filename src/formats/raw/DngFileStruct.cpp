@@ -141,10 +141,13 @@ std::vector<DngFileStruct::HSBModify> readGrid(const PDataNode& node, const unsi
     std::vector<DngFileStruct::HSBModify> out;
     const unsigned long long h = dims[0], s = dims[1], v = dims[2];
     const unsigned long long n = (unsigned long long)countOf(node);
-    // A grid is never larger than the values the tag holds (plus the left-out zero column).
-    if (h == 0 || s == 0 || v == 0 || h * s * v > n / 3 + h * v)
+    if (h == 0 || s == 0 || v == 0)
         return out;
-    const bool noZeroColumn = n == (3 * s - 3) * v * h;
+    const unsigned __int128 entries = (unsigned __int128)h * s * v;
+    const bool noZeroColumn = (unsigned __int128)n == (unsigned __int128)(3 * s - 3) * v * h;
+    // A grid is never larger than the values the tag holds (plus the left-out zero column).
+    if (entries > (unsigned __int128)(n / 3) + (noZeroColumn ? (unsigned __int128)h * v : 0))
+        return out;
     out.reserve(std::size_t(h * s * v));
     int index = 0;
     for (unsigned long long vi = 0; vi < v; ++vi)

@@ -30,6 +30,7 @@ struct DngLayout {
     std::vector<uint32_t> activeArea;          // top, left, bottom, right
     std::vector<unsigned short> linearization; // LinearizationTable
     std::vector<float> blackLevel, deltaH, deltaV;
+    unsigned short blackRepeat[2] = {0, 0}; // BlackLevelRepeatDim rows, columns
     std::vector<uint32_t> whiteLevel;
     float defaultScale[2] = {0.0f, 0.0f};
     unsigned short orientation = 0;
@@ -137,6 +138,8 @@ inline Bytes WriteDng(const std::string& path, const DngLayout& l, const std::ve
         TIFFSetField(tif, TIFFTAG_LINEARIZATIONTABLE, uint16_t(l.linearization.size()), l.linearization.data());
     if (!l.blackLevel.empty())
         TIFFSetField(tif, TIFFTAG_BLACKLEVEL, uint16_t(l.blackLevel.size()), l.blackLevel.data());
+    if (l.blackRepeat[0])
+        TIFFSetField(tif, TIFFTAG_BLACKLEVELREPEATDIM, l.blackRepeat);
     if (!l.deltaH.empty())
         TIFFSetField(tif, TIFFTAG_BLACKLEVELDELTAH, uint16_t(l.deltaH.size()), l.deltaH.data());
     if (!l.deltaV.empty())

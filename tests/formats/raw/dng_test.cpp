@@ -994,3 +994,90 @@ TEST_F(DngTest, preview_larger_than_the_embedded_one_develops_the_raw_data_grey_
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- paired samples, kept data
+
+TEST_F(DngTest, two_sample_pixels_read_at_double_width_with_pairs_exchanged)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    l.samplesPerPixel = 2;
+    l.blackRepeat[0] = l.blackRepeat[1] = 1;
+    const Samples image = randomImage(l, 16, 31); // 32 samples per row
+    const QByteArray file = WriteFile(l, image);
+    Opened o(file);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.file->RawWidth, 32u);
+    EXPECT_EQ(o.file->m_Width, 32u);
+    EXPECT_EQ(o.file->m_SamplesPerPixel, 1u);
+    EXPECT_TRUE(o.file->m_PairedSamples);
+    EXPECT_EQ(o.file->MosaicType, 3);
+    EXPECT_EQ(o.file->DefaultScaleH, 0.70710677f);
+    EXPECT_EQ(o.file->DefaultScaleV, 1.4142135f);
+    const DS::PixelPlane plane = ReadPlane(file);
+    ASSERT_EQ(plane.width(), 32);
+    const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
+    // Output column x holds the sample of column x ^ 1, in the channel of that sample's column.
+    const FF::SensorColorEXR colour(o.file->CFAPattern);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 32; ++x) {
+            const unsigned source = x ^ 1u;
+            const unsigned c = std::min(2u, unsigned(colour(source, y, 0)));
+            EXPECT_EQ(rgb[(y * 32 + x) * 3 + c], image[y * 32 + source]) << x << "," << y;
+        }
+}
+
+class CountSteps : public DS::ProgressData {
+public:
+    void incStep() override
+    {
+        DS::ProgressData::incStep();
+        ++steps;
+    }
+    void addStep(int n) override
+    {
+        DS::ProgressData::addStep(n);
+        steps += n;
+    }
+    int steps = 0;
+};
+
+TEST_F(DngTest, kept_raw_data_and_cancellation_at_the_read_and_at_the_end)
+{
+    FF::FileFormatDng format;
+    format.loadCapabilities = FF::LoadCapabilityFlags(FF::KeepRawData);
+    const QByteArray file = flatGrey(64, 48);
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        const QVariant raw = RawLoadTest::metaValue(meta, "/TMP/FILTER_Raw", "rawData");
+        ASSERT_TRUE(raw.canConvert<DS::PixelPlane>());
+        EXPECT_EQ(raw.value<DS::PixelPlane>().colorChannelType(), DS::CT_Float);
+        EXPECT_TRUE(RawLoadTest::metaValue(meta, "/TMP/FILTER_Raw", "ToneCurve").isValid());
+    }
+    CountSteps counting;
+    {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &counting));
+    }
+    ASSERT_GT(counting.steps, 48);
+    for (int steps : {3, counting.steps}) {
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        RawTest::CancelAfter cancel(steps);
+        EXPECT_FALSE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, &cancel)) << steps;
+        EXPECT_EQ(format.lastError, QStringLiteral("Canceled by user")) << steps;
+        EXPECT_EQ(cancel.isolationDepth(), 0);
+    }
+}
+
+} // namespace

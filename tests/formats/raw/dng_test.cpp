@@ -1081,3 +1081,34 @@ TEST_F(DngTest, kept_raw_data_and_cancellation_at_the_read_and_at_the_end)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DngTest, sixteen_bit_differences_carry_extra_bits_only_before_version_1_1)
+{
+    struct Case {
+        unsigned char version[4];
+        bool extraBits;
+    };
+    const Case cases[] = {{{1, 0, 0, 0}, true}, {{1, 1, 0, 0}, false}, {{0, 0, 0, 0}, false}, {{1, 4, 0, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.version[1]));
+        DngLayout l = BayerLayout(32, 8, 16, 7);
+        std::copy(c.version, c.version + 4, l.version);
+        // Steps of exactly 32768 between neighbours: differences of category 16.
+        Samples image(32 * 8);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = (unsigned short)((i & 1) ? 32768 + (i % 7) : (i % 7));
+        RawTest::LosslessOptions o;
+        o.width = 32;
+        o.height = 8;
+        o.precision = 16;
+        o.category16Bits = c.extraBits;
+        QTemporaryDir dir;
+        const QByteArray file = RawTest::toQt(RawTest::WriteDng(dir.filePath(QStringLiteral("v.dng")).toStdString(), l,
+                                                                {RawTest::EncodeLosslessJpeg(image, o)}));
+        EXPECT_EQ(ourMosaic(file), std::vector<unsigned>(image.begin(), image.end()));
+    }
+}
+
+} // namespace

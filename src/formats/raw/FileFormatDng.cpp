@@ -189,7 +189,8 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                 // The image is developed: a preview that fails leaves the thumbnail untouched.
                 try {
                     PixelPlane preview;
-                    if (file.LoadThumbnail(root, preview, RawThumbnailSize, nullptr))
+                    // Embedded reduced images only: the full load never develops a second time.
+                    if (file.TiffFileStruct::LoadThumbnail(root, preview, 1, RawThumbnailSize, nullptr))
                         ThumbnailToQImage(*thumbnail, preview, int(RawThumbnailSize));
                 } catch (...) {
                 }

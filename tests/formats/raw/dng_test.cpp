@@ -1053,7 +1053,12 @@ TEST_F(DngTest, kept_raw_data_and_cancellation_at_the_read_and_at_the_end)
         DS::PixelPlane plane;
         FF::ProfileRef profile;
         FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+        // Without embedded previews the caller's thumbnail stays as it was.
+        QImage thumb(5, 5, QImage::Format_RGB32);
+        thumb.fill(Qt::red);
+        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, &thumb, nullptr));
+        EXPECT_EQ(thumb.size(), QSize(5, 5));
+        EXPECT_EQ(thumb.pixel(2, 2), QColor(Qt::red).rgb());
         const QVariant raw = RawLoadTest::metaValue(meta, "/TMP/FILTER_Raw", "rawData");
         ASSERT_TRUE(raw.canConvert<DS::PixelPlane>());
         EXPECT_EQ(raw.value<DS::PixelPlane>().colorChannelType(), DS::CT_Float);

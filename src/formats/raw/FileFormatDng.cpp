@@ -85,6 +85,18 @@ auto damagedOnStandard(F&& body)
     }
 }
 
+// The tags and the row codec before an image read; a file the probe took whose tags give no
+// image is a damaged file.
+bool readTagsForImage(DngFileStruct& file, PContainerNode& root, QString& lastError)
+{
+    if (!file.ReadMetaData(root)) {
+        lastError = FormatText("Damaged file!");
+        return false;
+    }
+    file.SetCodec();
+    return true;
+}
+
 // The DNG steps from the read to the colour preparation, shared by both loads.
 void readAndLinearize(DngFileStruct& file, PixelPlane& plane, ProgressData* progress, const ProgressStage* stage)
 {
@@ -117,11 +129,8 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             DngReader reader(dev);
             DngFileStruct& file = reader.file;
             PContainerNode root;
-            if (!file.ReadMetaData(root)) {
-                lastError = FormatText("Damaged file!");
+            if (!readTagsForImage(file, root, lastError))
                 return false;
-            }
-            file.SetCodec();
             ProgressStage stage(progress);
             readAndLinearize(file, plane, progress, &stage);
             if (!file.m_NoColorMatrix) {
@@ -233,11 +242,8 @@ bool FileFormatDng::LoadRawData(QIODevice* dev, PixelPlane& plane, ProfileRef&, 
         DngReader reader(dev);
         DngFileStruct& file = reader.file;
         PContainerNode root;
-        if (!file.ReadMetaData(root)) {
-            lastError = FormatText("Damaged file!");
+        if (!readTagsForImage(file, root, lastError))
             return false;
-        }
-        file.SetCodec();
         readAndLinearize(file, plane, progress, nullptr);
         AddHints(root, reader, file.m_Width, file.m_Height);
         file.SetRawMetaData(root, true);

@@ -41,6 +41,9 @@ struct DngLayout {
     bool rawInSubIfd = false;
     // OpcodeList1 to 3 (bytes as stored); empty ones are not written.
     std::vector<unsigned char> opcodeLists[3];
+    // ProfileHueSatMapDims and ProfileHueSatMapData1; empty ones are not written.
+    std::vector<uint32_t> hueSatDims;
+    std::vector<float> hueSatData1;
 };
 
 // A Bayer DNG with a unit colour matrix and a neutral as-shot white, the usual test subject.
@@ -95,6 +98,15 @@ inline Bytes WriteDng(const std::string& path, const DngLayout& l, const std::ve
         {51022, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1, const_cast<char*>("OpcodeList3")},
     };
     TIFFMergeFieldInfo(tif, opcodeTags, 3);
+    static const TIFFFieldInfo profileTags[] = {
+        {50937, 3, 3, TIFF_LONG, FIELD_CUSTOM, 1, 0, const_cast<char*>("ProfileHueSatMapDims")},
+        {50938, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_FLOAT, FIELD_CUSTOM, 1, 1, const_cast<char*>("ProfileHueSatMapData1")},
+    };
+    if (!l.hueSatDims.empty()) {
+        TIFFMergeFieldInfo(tif, profileTags, 2);
+        TIFFSetField(tif, 50937, l.hueSatDims.data());
+        TIFFSetField(tif, 50938, uint32_t(l.hueSatData1.size()), l.hueSatData1.data());
+    }
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
     for (int k = 0; k < 3; ++k)

@@ -1117,3 +1117,43 @@ TEST_F(DngTest, sixteen_bit_differences_carry_extra_bits_only_before_version_1_1
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DngTest, hue_saturation_grid_reads_with_and_without_the_zero_saturation_column)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> dims;
+        std::vector<float> values;
+        std::vector<std::array<float, 3>> expected;
+    };
+    const Case cases[] = {
+        // Full grid: every entry read; at saturation 0 the value scale is 1.
+        {"full", {2, 2, 1}, {5, 1.1f, 0.9f, 6, 1.2f, 0.8f, 7, 1.3f, 0.7f, 8, 1.4f, 0.6f},
+         {{5, 1.1f, 1}, {6, 1.2f, 0.8f}, {7, 1.3f, 1}, {8, 1.4f, 0.6f}}},
+        // (3S - 3) V H values: the zero-saturation column is left out and takes the next
+        // entry's hue shift and saturation scale with a value scale of 1.
+        {"without zero column", {2, 3, 1}, {1, 1.5f, 0.5f, 2, 1.6f, 0.6f, 3, 1.7f, 0.7f, 4, 1.8f, 0.8f},
+         {{1, 1.5f, 1}, {1, 1.5f, 0.5f}, {2, 1.6f, 0.6f}, {3, 1.7f, 1}, {3, 1.7f, 0.7f}, {4, 1.8f, 0.8f}}},
+        // Divisions beyond what the values can fill are not read at all.
+        {"oversized", {1000, 1000, 1000}, {1, 1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(16, 8, 16, 1);
+        l.hueSatDims = c.dims;
+        l.hueSatData1 = c.values;
+        Opened o(WriteFile(l, randomImage(l, 16, 3)));
+        ASSERT_TRUE(o.ok);
+        const auto& map = o.file->m_HueSatMap1;
+        ASSERT_EQ(map.size(), c.expected.size());
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            EXPECT_FLOAT_EQ(map[i].hueShift, c.expected[i][0]) << i;
+            EXPECT_FLOAT_EQ(map[i].satScale, c.expected[i][1]) << i;
+            EXPECT_FLOAT_EQ(map[i].valScale, c.expected[i][2]) << i;
+        }
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "formats/raw/FileFormatSrw.h"
 #include "formats/raw/FileFormatOrf.h"
 #include "formats/raw/FileFormatNef.h"
+#include "formats/raw/FileFormatDng.h"
 #include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>
@@ -92,6 +93,7 @@ void RegisterRawFormats()
     SetFormatCreator(eFileSRW, []() -> FileFormatBase* { return new FileFormatSRW; });
     SetFormatCreator(eFileOrf, []() -> FileFormatBase* { return new FileFormatOrf; });
     SetFormatCreator(eFileNef, []() -> FileFormatBase* { return new FileFormatNef; });
+    SetFormatCreator(eFileDng, []() -> FileFormatBase* { return new FileFormatDng; });
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -102,8 +102,10 @@ public:
                                                  LostFeaturesFlags lost) const override;
     bool Save(const FileSaveOptionsBase::ptr_t& options, Tavno::DataStorage::ProgressData* progress) const override;
 
-private:
+protected:
     void AddHints(PContainerNode& root, RawReader& reader, unsigned int width, unsigned int height) const;
+
+private:
 
     const RawFormatRow& row_;
 };

@@ -1,0 +1,264 @@
+// The DNG reader's rows: the codec choice, the strip and tile cursor and the raw image reads.
+#include "formats/raw/DngFileStruct.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "formats/FileFormatError.h"
+#include "formats/ProgressHelper.h"
+#include "formats/raw/DNGPackBitsCodec.h"
+#include "formats/raw/JpegCodec.h"
+#include "formats/raw/LossyJpegCodecs.h"
+#include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/SensorColor.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+void DngFileStruct::SetCodec()
+{
+    using namespace Codecs;
+    boost::shared_ptr<BaseCodec> codec;
+    const bool tiled = m_TileWidth != 0 && m_TileLength != 0;
+    // Lossless JPEG of files older than 1.1 carries 16 more bits for a difference of category 16.
+    const bool oldVersion = m_DngVersion >= 1 && m_DngVersion <= 0x0100FFFFu;
+    auto firstStrip = [this] {
+        if (m_StripIndex < m_Offsets.size())
+            Seek(m_Offsets[m_StripIndex]);
+        ++m_StripIndex;
+        m_RowInStrip = 0;
+    };
+    switch (m_Compression) {
+    case 32773:
+        codec.reset(new DNGPackBitsCodec(this));
+        break;
+    case 34892:
+        if (tiled) {
+            codec.reset(new TileLossyJpegCodec(this));
+        } else {
+            firstStrip();
+            codec.reset(new StripLossyJpegCodec(this));
+        }
+        break;
+    case 7:
+        if (tiled) {
+            codec.reset(new TileJpegCodec(this, oldVersion));
+        } else {
+            firstStrip();
+            codec.reset(new StripJpegCodec(this, oldVersion));
+        }
+        break;
+    default:
+        if (BitsPerSample == 8)
+            codec.reset(new Dng8Bit(this));
+        else if (BitsPerSample == 10)
+            codec.reset(new Dng10Bit(this));
+        else if (BitsPerSample == 12)
+            codec.reset(new Raw12Bit(this));
+        break;
+    }
+    if (codec)
+        BaseReadWrite::SetCodec(codec);
+}
+
+template <class T>
+bool DngFileStruct::readRow(T* row, unsigned int count)
+{
+    if (m_RowInStrip == m_RowsPerStrip) {
+        m_RowInStrip = 0;
+        // Never past the last offset.
+        if (m_StripIndex >= m_Offsets.size() || !Seek(m_Offsets[m_StripIndex++]))
+            return false;
+        GetCodec()->Reset();
+    }
+    const int got = ReadDecoded(row, count);
+    ++m_RowInStrip;
+    return got >= 0 && unsigned(got) == count;
+}
+
+bool DngFileStruct::ReadScanline(unsigned char* row, unsigned int count)
+{
+    return readRow(row, count);
+}
+
+bool DngFileStruct::ReadScanline(unsigned short* row, unsigned int count)
+{
+    return readRow(row, count);
+}
+
+namespace {
+
+// Sample less the deltas of its column and row, at least 0 and at most 65535 (a negative delta
+// must not wrap a bright sample dark).
+inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
+{
+    return static_cast<unsigned short>(std::clamp(sample - (deltaH + deltaV), 0, 65535));
+}
+
+} // namespace
+
+template <class T, int N, class Color>
+void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressData* progress)
+{
+    const Color color(CFAPattern);
+    const unsigned int s = std::max(1u, m_SamplesPerPixel);
+    if (m_Width == 0 || m_Height == 0 || m_Width > unsigned(INT_MAX) || m_Height > unsigned(INT_MAX) || s > 4)
+        ThrowFormatError("Damaged file!");
+    // The plane may not exceed what the stored data could describe at the densest coding.
+    const unsigned long long size = Size();
+    if ((unsigned long long)m_Width * m_Height > size * 64ull + 65536ull)
+        ThrowFormatError("Damaged file!");
+    const bool tiled = m_TileWidth != 0 && m_TileLength != 0;
+    if (tiled && (unsigned long long)m_TileWidth * m_TileLength * s > size * 64ull + 65536ull)
+        ThrowFormatError("Damaged file!");
+    if ((unsigned long long)RawWidth * s > size * 64ull + 65536ull)
+        ThrowFormatError("Damaged file!");
+
+    PixelPlane fresh(channels, CT_UInt16, Tavno::Detail::SizeT<int>{int(m_Width), int(m_Height)});
+    plane.swap(fresh);
+    const PixelFormat format(channels.filter(1), CT_UInt16);
+    const unsigned int pixelSize = unsigned(format.pixelSize());
+    const unsigned int top = TopBorder, left = LeftBorder;
+    auto channelOf = [&](unsigned int x, unsigned int y, unsigned int c) {
+        return std::min<unsigned int>(color(x, y, static_cast<unsigned char>(c)), unsigned(N - 1));
+    };
+    const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
+
+    if (!tiled) {
+        ProgressHelper steps(progress, int(m_Height));
+        std::vector<T> buffer(std::size_t(RawWidth) * s, T(0));
+        std::vector<unsigned short> pixels(std::size_t(m_Width) * N);
+        for (unsigned int y = 0; y < top; ++y)
+            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+                return;
+        for (unsigned int y = 0; y < m_Height; ++y) {
+            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+                return;
+            const int dv = m_BlackLevelDeltaV[y];
+            for (unsigned int x = 0; x < m_Width; ++x) {
+                const unsigned int target = std::min(x ^ pairFlip, m_Width - 1);
+                unsigned short* p = &pixels[std::size_t(target) * N];
+                std::fill(p, p + N, 0);
+                const int dh = m_BlackLevelDeltaH[x];
+                for (unsigned int c = 0; c < s; ++c)
+                    p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+            }
+            setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(m_Width), int(y) + 1), pixels.data(),
+                    m_Width * pixelSize, format);
+            steps.NextStep();
+        }
+        return;
+    }
+
+    const unsigned int tw = m_TileWidth, tl = m_TileLength;
+    ProgressHelper steps(progress, int(std::min<unsigned long long>(
+                                       (unsigned long long)(RawHeight / tl + 1) * (RawWidth / tw + 1), INT_MAX)));
+    std::vector<T> buffer(std::size_t(tw) * tl * s, T(0));
+    std::vector<unsigned short> pixels(std::size_t(tw) * tl * N);
+    for (unsigned long long ty = 0; ty < RawHeight; ty += tl)
+        for (unsigned long long tx = 0; tx < RawWidth; tx += tw) {
+            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+                ThrowFormatError("Read error!");
+            if (ty + tl > top && tx + tw > left) {
+                const unsigned long long x0 = tx > left ? tx - left : 0, y0 = ty > top ? ty - top : 0;
+                const unsigned long long x1 = std::min<unsigned long long>(m_Width, tx + tw - left);
+                const unsigned long long y1 = std::min<unsigned long long>(m_Height, ty + tl - top);
+                const unsigned long long sr = top > ty ? top - ty : 0, sc = left > tx ? left - tx : 0;
+                if (x1 > x0 && y1 > y0) {
+                    const unsigned int w = unsigned(x1 - x0), h = unsigned(y1 - y0);
+                    for (unsigned int j = 0; j < h; ++j) {
+                        const unsigned int y = unsigned(y0 + j);
+                        const int dv = m_BlackLevelDeltaV[y];
+                        for (unsigned int i = 0; i < w; ++i) {
+                            const unsigned int x = unsigned(x0 + i);
+                            const unsigned int index = std::min((w * j + i) ^ pairFlip, w * h - 1);
+                            unsigned short* p = &pixels[std::size_t(index) * N];
+                            std::fill(p, p + N, 0);
+                            const int dh = m_BlackLevelDeltaH[x];
+                            const std::size_t base = ((sr + j) * tw + sc + i) * s;
+                            for (unsigned int c = 0; c < s; ++c)
+                                p[channelOf(x, y, c)] += sampleValue(buffer[base + c], dh, dv);
+                        }
+                    }
+                    setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y1)), pixels.data(),
+                            w * pixelSize, format);
+                }
+            }
+            steps.NextStep();
+        }
+}
+
+template void DngFileStruct::ReadImage<unsigned char, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned char, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor6x6>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 1, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor2>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColorEXR>(PixelPlane&, ChannelSet, ProgressData*);
+
+namespace {
+
+ChannelSet rgbAlpha()
+{
+    return ChannelSet::standardChannels(CS_RGB, true);
+}
+
+ChannelSet gcmyAlpha()
+{
+    return ChannelSet(5, Green, Cyan, Magenta, Yellow, Alpha);
+}
+
+} // namespace
+
+void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress)
+{
+    // A mosaic needs a pattern of the cells its functor indexes.
+    const bool mosaic = m_SamplesPerPixel < 3 && !m_NoColorMatrix;
+    if (mosaic && CFAPattern.size() < (Pattern6x6 && !FourColors && !PatternEXR ? 36 : 16))
+        ThrowFormatError("Damaged file!");
+    if (m_SamplesPerPixel == 2) {
+        if (CFALayout == 2)
+            ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+        else
+            ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+    } else if (m_SamplesPerPixel == 3) {
+        if (BitsPerSample == 16)
+            ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress);
+        else
+            ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress);
+    } else if (m_SamplesPerPixel == 4) {
+        if (BitsPerSample == 16)
+            ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+        else
+            ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+    } else if (FourColors) {
+        ReadImage<unsigned short, 4, SensorColor>(plane, gcmyAlpha(), progress);
+    } else if (Pattern6x6) {
+        ReadImage<unsigned short, 3, SensorColor6x6>(plane, rgbAlpha(), progress);
+    } else if (PatternEXR) {
+        ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress);
+    } else if (m_NoColorMatrix) {
+        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress);
+    } else if (CFALayout == 2) {
+        ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+    } else {
+        ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+    }
+}
+
+double DngFileStruct::ReadShare() const
+{
+    const bool full = m_SamplesPerPixel == 3 || m_SamplesPerPixel == 4 ||
+                      (m_SamplesPerPixel != 2 && !FourColors && !Pattern6x6 && !PatternEXR && m_NoColorMatrix);
+    return full ? 0.91 : 0.41;
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,112 @@
+// The DNG reader's white level estimate: per colour the level that the brightest 1/256 of the
+// samples reach, as the neutral of the picture's highlights.
+#include "formats/raw/DngFileStruct.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/raw/SensorColor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+template <int N, class Color, int K>
+void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
+{
+    const Color color(CFAPattern);
+    Histograms.assign(N, std::vector<unsigned int>(65536, 0u));
+    const PixelFormat format(plane.channelSet(CF_Color), CT_Float);
+    const unsigned int width = std::min<unsigned int>(m_Width, unsigned(std::max(0, plane.width())));
+    const unsigned int height = std::min<unsigned int>(m_Height, unsigned(std::max(0, plane.height())));
+    if (format.count() == N && width > 0 && height > 0) {
+        const float white = float(WhiteLevel);
+        // Counts per band of rows, added together afterwards: integer sums, the same on any
+        // thread count.
+        const unsigned int bandRows = 256;
+        const unsigned int bands = (height + bandRows - 1) / bandRows;
+        std::vector<std::vector<unsigned int>> partial(std::size_t(bands) * N);
+        Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t b0, std::int64_t b1) {
+            std::vector<float> row(std::size_t(width) * N);
+            for (std::int64_t band = b0; band < b1; ++band) {
+                std::vector<unsigned int>* h = &partial[std::size_t(band) * N];
+                for (int c = 0; c < N; ++c)
+                    h[c].assign(65536, 0u);
+                const unsigned int y0 = unsigned(band) * bandRows, y1 = std::min(height, y0 + bandRows);
+                for (unsigned int y = y0; y < y1; ++y) {
+                    getData(plane, Tavno::Detail::RectT<int>(0, int(y), int(width), int(y) + 1), row.data(),
+                            unsigned(width * format.pixelSize()), format);
+                    for (unsigned int x = 0; x < width; ++x)
+                        for (int k = 0; k < K; ++k) {
+                            const unsigned int c =
+                                std::min<unsigned int>(color(x, y, static_cast<unsigned char>(k)), N - 1);
+                            const float level = row[std::size_t(x) * N + c] * white + 0.5f;
+                            // Levels outside 0 .. 65535 (and NaN) land in the end bins.
+                            const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
+                            ++h[c][bin];
+                        }
+                }
+            }
+        });
+        for (unsigned int band = 0; band < bands; ++band)
+            for (int c = 0; c < N; ++c) {
+                const std::vector<unsigned int>& h = partial[std::size_t(band) * N + std::size_t(c)];
+                std::vector<unsigned int>& total = Histograms[std::size_t(c)];
+                for (std::size_t i = 0; i < 65536; ++i)
+                    total[i] += h[i];
+            }
+    }
+    std::vector<double> levels(N, 0.0);
+    double top = 0.0;
+    for (int c = 0; c < N; ++c) {
+        unsigned int total = 0;
+        for (unsigned int count : Histograms[std::size_t(c)])
+            total += count;
+        levels[std::size_t(c)] = double(GetMaximum(Histograms[std::size_t(c)], total));
+        top = std::max(top, levels[std::size_t(c)]);
+    }
+    AutoNeutral.resize(N, 1.0);
+    if (top > 0.0)
+        for (int c = 0; c < N; ++c)
+            AutoNeutral[std::size_t(c)] = levels[std::size_t(c)] / top;
+    if (m_AutoNeutral)
+        AsShotNeutral = AutoNeutral;
+}
+
+template void DngFileStruct::FindWhiteLevel<1, SensorColor3, 1>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColor3, 3>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<4, SensorColor3, 4>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColor, 1>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<4, SensorColor, 1>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<4, SensorColor, 4>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColor2, 1>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColor6x6, 1>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColor6x6, 3>(const PixelPlane&);
+template void DngFileStruct::FindWhiteLevel<3, SensorColorEXR, 1>(const PixelPlane&);
+
+void DngFileStruct::FindLayoutWhiteLevel(const PixelPlane& plane)
+{
+    if (m_SamplesPerPixel == 3)
+        FindWhiteLevel<3, SensorColor3, 3>(plane);
+    else if (m_SamplesPerPixel == 4)
+        FindWhiteLevel<4, SensorColor3, 4>(plane);
+    else if (PatternEXR)
+        FindWhiteLevel<3, SensorColorEXR, 1>(plane);
+    else if (FourColors)
+        FindWhiteLevel<4, SensorColor, 1>(plane);
+    else if (Pattern6x6)
+        FindWhiteLevel<3, SensorColor6x6, 1>(plane);
+    else if (m_NoColorMatrix)
+        FindWhiteLevel<1, SensorColor3, 1>(plane);
+    else if (CFALayout == 2)
+        FindWhiteLevel<3, SensorColor2, 1>(plane);
+    else
+        FindWhiteLevel<3, SensorColor, 1>(plane);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,98 @@
+// Damaged DNG files: every entry point on cut and corrupted copies of files of each layout,
+// under the watch of the largest heap request, and forged sizes refused before they allocate.
+
+#include "DngTestSupport.h"
+#include "RawHostile.h"
+
+#include "formats/raw/FileFormatDng.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace DngTest;
+
+struct Sample {
+    const char* name;
+    QByteArray bytes;
+};
+
+std::vector<Sample> samples()
+{
+    std::vector<Sample> out;
+    {
+        DngLayout l = BayerLayout(48, 32, 16, 1);
+        l.rowsPerStrip = 8;
+        l.activeArea = {2, 2, 30, 46};
+        l.deltaH = {10, -20, 30};
+        l.deltaV = {5, 5};
+        l.linearization = {0, 1000, 5000, 20000, 65535};
+        OpcodeListBytes::Polynomial p;
+        p.planes = 3;
+        p.coefficients = {0.0, 1.1};
+        l.opcodeLists[0] = OpcodeListBytes().map(p).bytes();
+        l.opcodeLists[1] = OpcodeListBytes().map(p).bytes();
+        l.opcodeLists[2] = OpcodeListBytes().map(p).bytes();
+        out.push_back({"16-bit strips", WriteFile(l, RawTest::RandomSamples(48 * 32, 16, 1))});
+    }
+    {
+        DngLayout l = BayerLayout(64, 64, 16, 7);
+        l.tileWidth = l.tileLength = 32;
+        l.rawInSubIfd = true;
+        out.push_back({"lossless tiles behind a preview", WriteFile(l, RawTest::RandomSamples(64 * 64, 14, 2))});
+    }
+    {
+        DngLayout l = BayerLayout(32, 16, 12, 1);
+        l.rowsPerStrip = 4;
+        out.push_back({"12-bit strips", WriteFile(l, RawTest::RandomSamples(32 * 16, 12, 3))});
+    }
+    {
+        DngLayout l = BayerLayout(32, 16, 16, 32773);
+        l.colorMatrix1.clear();
+        l.asShotNeutral.clear();
+        l.cfaPattern.clear();
+        l.photometric = 34892;
+        out.push_back({"monochrome PackBits", WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 4))});
+    }
+    return out;
+}
+
+TEST(DngHostile, whole_files_load_and_every_cut_is_answered)
+{
+    for (const Sample& s : samples()) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<Tavno::Document::FileFormat::FileFormatDng>(s.bytes));
+        for (int n = 0; n < s.bytes.size(); n += 7)
+            RawHostile::exercise<Tavno::Document::FileFormat::FileFormatDng>(s.bytes.left(n));
+    }
+}
+
+TEST(DngHostile, seeded_corruption_stays_within_what_the_file_justifies)
+{
+    unsigned seed = 7;
+    for (const Sample& s : samples()) {
+        // Room for the fixed tables of any 16-bit load: histograms and the tone curve.
+        std::mt19937 rng(seed++);
+        RawHostile::expectCorruptionBounded<Tavno::Document::FileFormat::FileFormatDng>(s.bytes, rng, 200, 1u << 23,
+                                                                                         s.name);
+    }
+}
+
+TEST(DngHostile, forged_sizes_are_refused_as_damaged)
+{
+    struct Forged {
+        unsigned w, h, tile;
+    };
+    for (const Forged& f : {Forged{60000, 60000, 0}, Forged{4000000, 3, 0}, Forged{64, 64, 65536}}) {
+        DngLayout l = BayerLayout(f.w, f.h, 16, 1);
+        l.tileWidth = l.tileLength = f.tile;
+        QTemporaryDir dir;
+        const QByteArray file = RawTest::toQt(
+            RawTest::WriteDng(dir.filePath(QStringLiteral("f.dng")).toStdString(), l, {Bytes(2048, 0x11)}));
+        ASSERT_FALSE(file.isEmpty());
+        RawHostile::expectRefusedAsDamaged<Tavno::Document::FileFormat::FileFormatDng>(
+            file, std::to_string(f.w) + "x" + std::to_string(f.h));
+    }
+}
+
+} // namespace

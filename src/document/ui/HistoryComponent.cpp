@@ -155,6 +155,18 @@ void HistoryComponent::ConnectToWS(WorkSpace* pWS)
     connect(pWS, &WorkSpace::WorkSpaceBusyChanged, this, &HistoryComponent::OnWorkSpaceBusyChanged);
     connect(pWS, &WorkSpace::WorkSpaceChanges, this, &HistoryComponent::OnWorkSpaceChanges);
     connect(pWS, &WorkSpace::ThumbnailReady, this, &HistoryComponent::OnThumbnailReady);
+    // A work space that goes first leaves the panel as if disconnected, not showing states
+    // whose documents went with it.
+    connect(pWS, &QObject::destroyed, this, [this] {
+        m_WS = nullptr;
+        m_Ui->lInfo->clear();
+        m_Ui->imgThumbnail->clear();
+        m_LastThumbnailTag = QStringLiteral("-");
+        clearTree();
+        m_Root.children.clear();
+        Rebuild();
+        setEnabled(false);
+    });
     if (isVisible())
         Rebuild();
 }

@@ -97,6 +97,9 @@ private slots:
     void on_treeHistory_currentItemChanged(QTreeWidgetItem* item, QTreeWidgetItem* previous);
     void on_treeHistory_customContextMenuRequested(const QPoint& pos);
     void CollapseOthers();
+    // Makes the item of the history's position current again when the click that moved into
+    // another group lost it with the rebuilt items.
+    void SyncCurrentItem();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -326,6 +326,23 @@ void HistoryComponent::on_treeHistory_currentItemChanged(QTreeWidgetItem* item, 
     // Not rebuilt (hidden, or nothing announced): no item may keep pointing at the old states.
     if (m_Root.children.empty())
         clearTree();
+    QTimer::singleShot(0, this, &HistoryComponent::SyncCurrentItem);
+}
+
+void HistoryComponent::SyncCurrentItem()
+{
+    const UndoRedo* active = activeGroup();
+    QTreeWidget* tree = m_Ui->treeHistory;
+    if (!active || !isVisible())
+        return;
+    QTreeWidgetItem* item = FindActiveTreeItem(*active, tree->invisibleRootItem());
+    if (!item || tree->currentItem() == item)
+        return;
+    ++m_Updating;
+    tree->setCurrentItem(item);
+    --m_Updating;
+    tree->scrollToItem(item);
+    UpdateActiveFlatIndex(item);
 }
 
 void HistoryComponent::CollapseOthers()

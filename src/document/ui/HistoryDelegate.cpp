@@ -144,8 +144,14 @@ void HistoryDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem&
         m_TextLayout.draw(painter, layoutRect.topLeft());
     }
 
-    if (!count.isEmpty())
+    if (!count.isEmpty()) {
+        // Measured in the option's font above, so drawn in it too (a view's painter has it
+        // already; another painter need not).
+        const QFont font = painter->font();
+        painter->setFont(option.font);
         painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
+        painter->setFont(font);
+    }
 }
 
 void HistoryDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -1,5 +1,6 @@
 #include "../workspace/workspace_support.h"
 
+#include "app/base/ShellServices.h"
 #include "colour/Profile.h"
 #include "document/MetaDataSection.h"
 #include "document/history/UndoRedo.h"
@@ -8,12 +9,15 @@
 #include "document/ui/Ui_HistoryComponent.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QSettings>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -504,4 +508,62 @@ TEST(HistoryPanel, a_work_space_that_goes_is_forgotten)
     panel.hide();
     panel.show();
     EXPECT_EQ(panel.form()->treeHistory->topLevelItemCount(), 0);
+}
+
+// A notification of a new document alone refreshes the label, not the tree; a history
+// notification fills the tree again.
+TEST(HistoryPanel, a_document_notification_alone_leaves_the_tree)
+{
+    PanelFixture f;
+    f.edit("A");
+    f.edit("B");
+    f.ws.ClearChangedStatus(QStringLiteral("Renamed"));
+    // An item taken out by hand shows whether the tree was filled again.
+    std::unique_ptr<QTreeWidgetItem> taken(f.tree()->takeTopLevelItem(2));
+    emit f.ws.WorkSpaceChanges(int(wscDocument));
+    EXPECT_TRUE(f.panel.form()->lInfo->text().startsWith(QStringLiteral("Renamed\n")));
+    EXPECT_EQ(f.topTexts(), (std::vector<std::string>{"Open", "A"}));
+    emit f.ws.WorkSpaceChanges(int(wscHistory));
+    EXPECT_EQ(f.topTexts(), (std::vector<std::string>{"Open", "A", "B"}));
+}
+
+// An interactive edit (busy bit 2) disables the panel until it ends; ordinary edits do not.
+TEST(HistoryPanel, the_panel_is_disabled_while_an_interactive_edit_is_open)
+{
+    PanelFixture f;
+    struct Case {
+        unsigned mode;
+        bool enabledDuring;
+    };
+    for (const Case& c : {Case{bmEdit, true}, Case{bmToolEdit, false}, Case{18u, false}, Case{bmLongOperation, true}}) {
+        SCOPED_TRACE(c.mode);
+        f.ws.BeginTransaction(QStringLiteral("Edit"), QString(), c.mode);
+        EXPECT_EQ(f.panel.isEnabled(), c.enabledDuring);
+        f.ws.Rollback();
+        EXPECT_TRUE(f.panel.isEnabled());
+    }
+}
+
+// A change of language retranslates every item but checkpoints, whose names are the user's,
+// and the texts of the form.
+TEST(HistoryPanel, a_change_of_language_retranslates_all_but_checkpoints)
+{
+    JobsTest::application();
+    QSettings store(QDir::temp().filePath(QStringLiteral("history_panel_test.ini")), QSettings::IniFormat);
+    Tavno::ShellServices shell(&store);
+    Tavno::ShellServices::setInstance(&shell);
+    {
+        PanelFixture f;
+        f.edit("Brush");
+        f.ws.CreateSnapshot(QStringLiteral("Brush"), false);
+        JobsTest::DictionaryTranslator dictionary;
+        dictionary.add("UndoRedo", "Brush", "", QStringLiteral("Pinsel"));
+        dictionary.add("UndoRedo", "Open", "", QStringLiteral("Offen"));
+        dictionary.add("HistoryComponent", "Delete states", "", QStringLiteral("Zustände löschen"));
+        JobsTest::ScopedTranslator installed(&dictionary);
+        shell.announceLanguage(QStringLiteral("de"));
+        EXPECT_EQ(f.topTexts(), (std::vector<std::string>{"Offen", "Pinsel", "Brush"}));
+        EXPECT_EQ(f.button(HistoryComponent::bnDelete)->toolTip(), QStringLiteral("Zustände löschen"));
+    }
+    Tavno::ShellServices::setInstance(nullptr);
 }

@@ -567,3 +567,37 @@ TEST(HistoryPanel, a_change_of_language_retranslates_all_but_checkpoints)
     }
     Tavno::ShellServices::setInstance(nullptr);
 }
+
+// The document thumbnail is shown through the centred checker; a thumbnail whose tag did not
+// change is not drawn again, a new tag is.
+TEST(HistoryPanel, the_thumbnail_is_redrawn_only_for_a_new_tag)
+{
+    PanelFixture f;
+    auto shownPixel = [&f](int x, int y) {
+        return f.panel.form()->imgThumbnail->pixmap()->toImage().pixelColor(x, y);
+    };
+    QImage red(64, 48, QImage::Format_ARGB32);
+    red.fill(QColor(200, 0, 0));
+    f.ws.UpdateThumbnail(0, 0, red, QStringLiteral("one"));
+    emit f.ws.ThumbnailReady(0, 0);
+    // 64 × 48 at (0, 8): frame on the border, the image inside (sRGB passes through unchanged
+    // on a display without a profile).
+    EXPECT_EQ(shownPixel(0, 8), QColor(Qt::darkGray));
+    EXPECT_EQ(shownPixel(32, 30), QColor(200, 0, 0));
+    const qint64 key = f.panel.form()->imgThumbnail->pixmap()->cacheKey();
+
+    QImage blue = red;
+    blue.fill(QColor(0, 0, 200));
+    f.ws.UpdateThumbnail(0, 0, blue, QStringLiteral("one"));
+    emit f.ws.ThumbnailReady(0, 0);
+    EXPECT_EQ(f.panel.form()->imgThumbnail->pixmap()->cacheKey(), key);
+    EXPECT_EQ(shownPixel(32, 30), QColor(200, 0, 0));
+
+    f.ws.UpdateThumbnail(0, 0, blue, QStringLiteral("two"));
+    emit f.ws.ThumbnailReady(0, 0);
+    EXPECT_EQ(shownPixel(32, 30), QColor(0, 0, 200));
+    // Other thumbnails (a layer's) are not the panel's business.
+    f.ws.UpdateThumbnail(0, 0, red, QStringLiteral("three"));
+    emit f.ws.ThumbnailReady(0, 1);
+    EXPECT_EQ(shownPixel(32, 30), QColor(0, 0, 200));
+}

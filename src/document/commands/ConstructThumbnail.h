@@ -1,0 +1,13 @@
+#pragma once
+
+class QImage;
+class QPixmap;
+
+namespace Tavno::Document::UserCommands {
+
+// A size × size pixmap, transparent elsewhere, with the image centred on a 4 × 4 grey/white
+// checker (so its transparent pixels show as such) and a one-pixel dark grey frame on the
+// image's outermost pixels.
+QPixmap ConstructThumbnail(const QImage& image, int size);
+
+} // namespace Tavno::Document::UserCommands

@@ -1,5 +1,7 @@
 #include "app/FileLoadThread.h"
 
+#include "core/base/Locking.h"
+
 #include "app/EnumerateLayers.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
@@ -72,9 +74,19 @@ struct Isolation {
 
 } // namespace
 
-FileLoadThread::FileLoadThread(QObject* parent) : QThread(parent) { }
+FileLoadThread::FileLoadThread(QObject* parent) : QThread(parent)
+{
+    // Qt's end of a thread is invisible to the thread sanitizer: the run announces its end, and
+    // this receiver, connected before any other, takes it on the owner's thread before the
+    // owner's own queued receivers of finished() read the results.
+    connect(
+        this, &QThread::finished, this, [this] { Tavno::tsanAcquire(this); }, Qt::QueuedConnection);
+}
 
-FileLoadThread::~FileLoadThread() = default;
+FileLoadThread::~FileLoadThread()
+{
+    Tavno::tsanAcquire(this);
+}
 
 void FileLoadThread::run()
 {
@@ -97,6 +109,7 @@ void FileLoadThread::run()
     }
     if (cancelled(progress))
         errorText.clear();
+    Tavno::tsanRelease(this);
 }
 
 void FileLoadThread::load()

@@ -31,4 +31,7 @@ public:
 
 protected:
     void run() override;
+
+private:
+    void save();
 };

@@ -39,7 +39,7 @@ TEST_PACKAGES=(
   libraw-dev libraw-bin
   libopencv-imgcodecs-dev
   libtiff-tools python3-tifffile
-  python3-psd-tools
+  python3-psd-tools locales
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -160,6 +160,43 @@ int syntheticFlags(const QFont& font)
 
 } // namespace
 
+void PsdTextTransform(const PsdTextPlacement& placement, double w, double h, double baseline, int alignment,
+                      bool boxText, double out[6])
+{
+    // The angle in radians as the product first, then the quotient; cos 90 degrees stays 6.1e-17.
+    const double radians = placement.rotation * 3.141592653589793 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    MatrixDynamic<double> r(Detail::SizeT<int>(2, 2)), sh(Detail::SizeT<int>(2, 2)), k(Detail::SizeT<int>(2, 2));
+    r.row(0)[0] = c;
+    r.row(0)[1] = -s;
+    r.row(1)[0] = s;
+    r.row(1)[1] = c;
+    sh.row(0)[0] = 1.0;
+    sh.row(0)[1] = placement.shear.x;
+    sh.row(1)[0] = placement.shear.y;
+    sh.row(1)[1] = 1.0;
+    k.row(0)[0] = placement.scale.x;
+    k.row(1)[1] = placement.scale.y;
+    const MatrixDynamic<double> m = (r * sh) * k;
+    double anchor = 0.0;
+    if (!boxText)
+        anchor = alignment == Qt::AlignHCenter ? w * 0.5 : alignment == Qt::AlignRight ? w : 0.0;
+    const PointT<double> corners[] = {m * PointT<double>(-anchor, h - baseline), m * PointT<double>(-anchor, -baseline),
+                                      m * PointT<double>(w - anchor, -baseline),
+                                      m * PointT<double>(w - anchor, h - baseline)};
+    double minX = corners[0].x, minY = corners[0].y;
+    for (const PointT<double>& p : corners) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+    }
+    out[0] = m.row(0)[0];
+    out[1] = m.row(1)[0];
+    out[2] = m.row(0)[1];
+    out[3] = m.row(1)[1];
+    out[4] = placement.offset.x - minX;
+    out[5] = placement.offset.y - minY;
+}
+
 void BuildTextEngineData(PSDLayerStruct& record, const TextLayer::HolderPtr& holderPtr)
 {
     const TextLayer::sDataHolder& holder = *holderPtr;
@@ -229,39 +266,18 @@ void BuildTextEngineData(PSDLayerStruct& record, const TextLayer::HolderPtr& hol
 
     PContainerNode root = record.textContainer;
 
-    // Transform: rotation x shear x scale, placed so the mapped box starts at the layer offset.
-    const double radians = double(holder.rotation) * 3.141592653589793 / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
-    MatrixDynamic<double> r(Detail::SizeT<int>(2, 2)), sh(Detail::SizeT<int>(2, 2)), k(Detail::SizeT<int>(2, 2));
-    r.row(0)[0] = c;
-    r.row(0)[1] = -s;
-    r.row(1)[0] = s;
-    r.row(1)[1] = c;
-    sh.row(0)[0] = 1.0;
-    sh.row(0)[1] = holder.shear.x;
-    sh.row(1)[0] = holder.shear.y;
-    sh.row(1)[1] = 1.0;
-    k.row(0)[0] = holder.scale.x;
-    k.row(1)[1] = holder.scale.y;
-    const MatrixDynamic<double> m = (r * sh) * k;
+    PsdTextPlacement placement;
+    placement.rotation = double(holder.rotation);
+    placement.scale = holder.scale;
+    placement.shear = holder.shear;
+    placement.offset = record.offset;
     const Detail::SizeT<int> size = holder.BoundsSize();
-    const double w = size.width, h = size.height;
-    double anchor = 0.0;
-    if (!boxText && !blocks.empty()) {
-        const int alignment = blocks.front().intProperty(QTextFormat::BlockAlignment);
-        anchor = alignment == Qt::AlignHCenter ? w * 0.5 : alignment == Qt::AlignRight ? w : 0.0;
-    }
-    const PointT<double> corners[] = {m * PointT<double>(-anchor, h - baseline), m * PointT<double>(-anchor, -baseline),
-                                      m * PointT<double>(w - anchor, -baseline),
-                                      m * PointT<double>(w - anchor, h - baseline)};
-    double minX = corners[0].x, minY = corners[0].y;
-    for (const PointT<double>& p : corners) {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-    }
+    double t[6];
+    PsdTextTransform(placement, size.width, size.height, baseline,
+                     blocks.empty() ? 0 : blocks.front().intProperty(QTextFormat::BlockAlignment), boxText, t);
     PDataNode transform;
     transform->name = "Transform";
-    for (double v : {m.row(0)[0], m.row(1)[0], m.row(0)[1], m.row(1)[1], record.offset.x - minX, record.offset.y - minY})
+    for (double v : t)
         transform.AddValue(v);
     PDataNode rectangle;
     rectangle->name = "Rectangle";

@@ -262,6 +262,57 @@ bool PsdReadTextRuns(const PContainerNode& tree, const QList<QFont>& fonts, doub
     return !runs.chars.empty();
 }
 
+bool PsdTextFromTransform(const double t[6], double w, double hh, double firstLine, int firstJustification,
+                          bool boxText, PsdTextPlacement& placement)
+{
+    const double xx = t[0], xy = t[1], yx = t[2], yy = t[3], tx = t[4], ty = t[5];
+    MatrixDynamic<double> m(Detail::SizeT<int>(2, 2));
+    m.row(0)[0] = xx;
+    m.row(0)[1] = yx;
+    m.row(1)[0] = xy;
+    m.row(1)[1] = yy;
+    const double sx = xx < 0 ? -1.0 : 1.0;
+    const double sy = yy < 0 ? -1.0 : 1.0;
+    double anchor = 0.0;
+    if (!boxText)
+        anchor = firstJustification == 2 ? w * 0.5 : firstJustification == 1 ? w : 0.0;
+    const PointT<double> corners[] = {m * PointT<double>(-anchor, hh - firstLine), m * PointT<double>(-anchor, -firstLine),
+                                      m * PointT<double>(w - anchor, -firstLine),
+                                      m * PointT<double>(w - anchor, hh - firstLine)};
+    double minX = corners[0].x, minY = corners[0].y;
+    for (const PointT<double>& c : corners) {
+        minX = std::min(minX, c.x);
+        minY = std::min(minY, c.y);
+    }
+    const double ox = std::round(tx + minX), oy = std::round(ty + minY);
+    const PointT<double> q0 = m * PointT<double>(0, 0), q1 = m * PointT<double>(0, 1);
+    const PointT<double> q2 = m * PointT<double>(1, 1), q3 = m * PointT<double>(1, 0);
+    auto dist = [](const PointT<double>& a, const PointT<double>& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    double scaleX, scaleY, shearX = 0.0;
+    if (std::fabs(dist(q0, q2) - dist(q1, q3)) < 0.00001) {
+        scaleX = sx * std::sqrt(xx * xx + yx * yx);
+        scaleY = sy * std::sqrt(xy * xy + yy * yy);
+    } else {
+        const double a1 = dist(q0, q3), b1 = dist(q0, q1), c1 = dist(q1, q3);
+        const double cosT = (b1 * b1 + a1 * a1 - c1 * c1) / (2.0 * b1 * a1);
+        const double sinT = std::sqrt(1.0 - cosT * cosT);
+        shearX = cosT / sinT;
+        scaleX = sx * a1;
+        scaleY = sy * b1 * sinT;
+    }
+    const double rotation = std::atan((xy * sy / scaleY) / (xx * sx / scaleX)) * 180.0 / 3.141592653589793;
+    // A transform without a finite rotation, scale or shear cannot be drawn.
+    if (!std::isfinite(rotation) || !std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(shearX) ||
+        scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 ||
+        std::fabs(oy) > 2e9)
+        return false;
+    placement.rotation = rotation;
+    placement.scale = PointT<double>(scaleX, scaleY);
+    placement.shear = PointT<double>(shearX, 0.0);
+    placement.offset = PointT<int>(int(ox), int(oy));
+    return true;
+}
+
 TextLayer::HolderPtr PsdTextHolder(const PContainerNode& tree, const PointT<double>& dpi, PointT<int>& offset)
 {
     if (missing(tree))
@@ -361,56 +412,17 @@ TextLayer::HolderPtr PsdTextHolder(const PContainerNode& tree, const PointT<doub
 
     const PDataNode transform = tree.GetDataNode(QByteArray("Transform"));
     if (!missing(transform)) {
-        const double xx = transform.GetDoubleValue(0), xy = transform.GetDoubleValue(1);
-        const double yx = transform.GetDoubleValue(2), yy = transform.GetDoubleValue(3);
-        const double tx = transform.GetDoubleValue(4), ty = transform.GetDoubleValue(5);
-        MatrixDynamic<double> m(Detail::SizeT<int>(2, 2));
-        m.row(0)[0] = xx;
-        m.row(0)[1] = yx;
-        m.row(1)[0] = xy;
-        m.row(1)[1] = yy;
-        const double sx = xx < 0 ? -1.0 : 1.0;
-        const double sy = yy < 0 ? -1.0 : 1.0;
+        double t[6];
+        for (int i = 0; i < 6; ++i)
+            t[i] = transform.GetDoubleValue(i);
         const Detail::SizeT<int> size = h.BoundsSize();
-        const double w = size.width, hh = size.height;
-        double anchor = 0.0;
-        if (!boxText)
-            anchor = runs.firstJustification == 2 ? w * 0.5 : runs.firstJustification == 1 ? w : 0.0;
-        const PointT<double> corners[] = {m * PointT<double>(-anchor, hh - firstLine),
-                                          m * PointT<double>(-anchor, -firstLine),
-                                          m * PointT<double>(w - anchor, -firstLine),
-                                          m * PointT<double>(w - anchor, hh - firstLine)};
-        double minX = corners[0].x, minY = corners[0].y;
-        for (const PointT<double>& c : corners) {
-            minX = std::min(minX, c.x);
-            minY = std::min(minY, c.y);
-        }
-        const double ox = std::round(tx + minX), oy = std::round(ty + minY);
-        const PointT<double> q0 = m * PointT<double>(0, 0), q1 = m * PointT<double>(0, 1);
-        const PointT<double> q2 = m * PointT<double>(1, 1), q3 = m * PointT<double>(1, 0);
-        auto dist = [](const PointT<double>& a, const PointT<double>& b) { return std::hypot(b.x - a.x, b.y - a.y); };
-        double scaleX, scaleY, shearX = 0.0;
-        if (std::fabs(dist(q0, q2) - dist(q1, q3)) < 0.00001) {
-            scaleX = sx * std::sqrt(xx * xx + yx * yx);
-            scaleY = sy * std::sqrt(xy * xy + yy * yy);
-        } else {
-            const double a1 = dist(q0, q3), b1 = dist(q0, q1), c1 = dist(q1, q3);
-            const double cosT = (b1 * b1 + a1 * a1 - c1 * c1) / (2.0 * b1 * a1);
-            const double sinT = std::sqrt(1.0 - cosT * cosT);
-            shearX = cosT / sinT;
-            scaleX = sx * a1;
-            scaleY = sy * b1 * sinT;
-        }
-        const double rotation = std::atan((xy * sy / scaleY) / (xx * sx / scaleX)) * 180.0 / 3.141592653589793;
-        // A transform without a finite rotation, scale or shear cannot be drawn: not text.
-        if (!std::isfinite(rotation) || !std::isfinite(scaleX) || !std::isfinite(scaleY) ||
-            !std::isfinite(shearX) || scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(ox) || !std::isfinite(oy) ||
-            std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9)
+        PsdTextPlacement placement;
+        if (!PsdTextFromTransform(t, size.width, size.height, firstLine, runs.firstJustification, boxText, placement))
             return TextLayer::HolderPtr();
-        at = PointT<int>(int(ox), int(oy));
-        h.rotation = float(rotation);
-        h.scale = PointT<double>(scaleX, scaleY);
-        h.shear = PointT<double>(shearX, 0.0);
+        at = placement.offset;
+        h.rotation = float(placement.rotation);
+        h.scale = placement.scale;
+        h.shear = placement.shear;
     }
     offset = at;
     doc.setUndoRedoEnabled(true);

@@ -52,6 +52,22 @@ bool PsdReadTextRuns(const PContainerNode& tree, const QList<QFont>& fonts, doub
 TextLayer::HolderPtr PsdTextHolder(const PContainerNode& tree, const Detail::PointT<double>& dpi,
                                    Detail::PointT<int>& offset);
 
+// The type transform of a text layer (xx, xy, yx, yy, tx, ty): rotation x shear x scale, moved so
+// the mapped text box (size, first baseline at baseline, anchored by alignment for point text)
+// starts at offset.
+struct PsdTextPlacement {
+    double rotation = 0.0; // degrees
+    Detail::PointT<double> scale{1, 1};
+    Detail::PointT<double> shear{0, 0};
+    Detail::PointT<int> offset{0, 0};
+};
+void PsdTextTransform(const PsdTextPlacement& placement, double width, double height, double baseline,
+                      int alignment, bool boxText, double out[6]);
+// The inverse: rotation, scales, horizontal shear and offset of a stored transform; false when
+// they are not finite. firstJustification: the file's code of the first paragraph.
+bool PsdTextFromTransform(const double t[6], double width, double height, double firstLine, int firstJustification,
+                          bool boxText, PsdTextPlacement& placement);
+
 struct PSDLayerStruct;
 
 // Fills the record's text container with the type-tool tree of a text layer: transform,

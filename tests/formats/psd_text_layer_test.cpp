@@ -4,10 +4,16 @@
 #include "FormatsTestSupport.h"
 #include "PsdTestSupport.h"
 
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
 #include "formats/psd/EngineDataText.h"
 #include "formats/psd/PsdTextLayer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -525,6 +531,68 @@ print(json.dumps({
             EXPECT_EQ(v.toString(), fcPostScript(QStringLiteral("DejaVu Sans")));
         if (box)
             EXPECT_EQ(o[QStringLiteral("box")].toArray(), QJsonArray({0.0, 0.0, 400.0, 300.0}));
+    }
+}
+
+// A document of two text layers (a layered save needs two), rendered as the text tool renders.
+Doc::snapshots_t textDocument(const QString& text)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    const SizeT<int> size(160, 60);
+    d->SetChannelSet(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+    d->SetChannelType(DS::CT_UInt8);
+    d->SetSize(size);
+    Doc::ActiveLayers active;
+    for (const QString& name : {QStringLiteral("words"), QStringLiteral("more")}) {
+        TextLayer::HolderPtr holder = holderWith(text, 72.0);
+        holder->plane = DS::PixelPlane(d->GetChannelSet(), DS::CT_UInt8, size);
+        holder->UpdateRasterPlane(Tavno::Detail::tRegion<int>(), size, QAbstractTextDocumentLayout::PaintContext());
+        Doc::shared_ptr<Doc::Layer> made(new TextLayer);
+        static_cast<TextLayer*>(made.get())->SetDataHolder(holder);
+        made->SetName(name);
+        made->SetOffset({12, 9});
+        active.SetSingleActiveLayer(d->internalAddLayer(made, 0, 0, Doc::IM_Above));
+    }
+    Doc::snapshots_t states;
+    Doc::SnapshotInfo info(d, QString());
+    info.SetActiveLayers(active);
+    states.snapshots.push_back(info);
+    return states;
+}
+
+TEST_F(PsdTextLayer, SavedTextLayersOpenAsTextOnlyWhenTextIsKept)
+{
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8("Two words\nЩ ぜ");
+    for (bool keep : {true, false}) {
+        FF::FileFormatManager registry(false, true, false, false, false);
+        registry.SetLoadingCapabilities(keep ? FF::LoadCapabilityFlags(FF::KeepTextLayers) : FF::LoadCapabilityFlags());
+        const QString path = dir.filePath(QStringLiteral("text%1.psd").arg(keep));
+        Doc::snapshots_t states = textDocument(text);
+        DS::PixelPlane merged(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(160, 60));
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("8BIMTySh"), keep);
+        Doc::snapshots_t back;
+        ASSERT_TRUE(registry.LoadData(path, back, nullptr)) << registry.LastError().toStdString();
+        ASSERT_EQ(back.snapshots.size(), 1u);
+        const auto& children = back.snapshots[0].document->GetRootGroup()->Children();
+        ASSERT_EQ(children.size(), 2u);
+        for (const auto& child : children) {
+            const Doc::Layer& layer = *child;
+            ASSERT_EQ(layer.LayerType(), keep ? Doc::LT_Text : Doc::LT_Raster);
+            EXPECT_TRUE(layer.Name() == QStringLiteral("words") || layer.Name() == QStringLiteral("more"));
+            if (!keep)
+                continue;
+            const auto& holder = static_cast<const TextLayer&>(layer).DataHolder();
+            ASSERT_TRUE(holder);
+            EXPECT_EQ(holder->document->toPlainText(), text);
+            EXPECT_LE(std::abs(layer.Offset().x - 12), 1);
+            EXPECT_LE(std::abs(layer.Offset().y - 9), 1);
+        }
     }
 }
 

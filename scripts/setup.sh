@@ -16,13 +16,13 @@ PROGRAM_PACKAGES=(
   qtchooser qt5-qmake
   libtbb-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libminizip-dev libboost-dev
   libgl-dev libglu1-mesa-dev
-  libxcb1-dev
+  libxcb1-dev libfontconfig-dev
 )
 
 # Running without a display: virtual X server, Mesa software OpenGL, fonts.
 RUNTIME_PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
-  fonts-dejavu-core fontconfig
+  fonts-dejavu-core fonts-liberation2 fontconfig
 )
 
 # Test-only references: never linked by the program.
@@ -39,7 +39,7 @@ TEST_PACKAGES=(
   libraw-dev libraw-bin
   libopencv-imgcodecs-dev libopencv-contrib-dev
   libtiff-tools python3-tifffile
-  python3-psd-tools
+  python3-psd-tools locales
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -209,3 +209,20 @@ TEST(MatrixOperations, inverse_with_a_hint_uses_it_only_for_a_fitting_shape)
     const Matrix sq = randomMatrix(rng, 3, 3, true);
     expectNear(Tavno::Invert(sq, hint), toEigen(sq).inverse(), 1e-13);
 }
+
+TEST(MatrixOperations, matrix_times_point_matches_eigen_and_checks_its_shape)
+{
+    using Point = Tavno::Detail::PointT<double>;
+    std::mt19937 rng(7);
+    for (int rows : {2, 3}) {
+        const Matrix m = randomMatrix(rng, rows, 2);
+        const Point p(0.75, -1.5);
+        const Eigen::Vector2d want = toEigen(m).topRows(2) * Eigen::Vector2d(p.x, p.y);
+        const Point got = m * p;
+        // Rows past the second take no part.
+        EXPECT_NEAR(got.x, want(0), 1e-15) << rows;
+        EXPECT_NEAR(got.y, want(1), 1e-15) << rows;
+    }
+    EXPECT_EQ(messageOf([&] { (void)(fromRows(2, 3, {1, 2, 3, 4, 5, 6}) * Point(1, 1)); }), "Matrix operator* error");
+    EXPECT_EQ(messageOf([&] { (void)(fromRows(1, 2, {1, 2}) * Point(1, 1)); }), "Matrix operator* error");
+}

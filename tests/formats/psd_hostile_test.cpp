@@ -10,6 +10,11 @@
 
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
+#include "document/TextLayer.h"
+#include "formats/FileFormatError.h"
+#include "formats/psd/PsdTextLayer.h"
+
+#include <QBuffer>
 
 #include <QImage>
 #include <QSet>
@@ -536,5 +541,87 @@ TEST_F(PsdHostile, our_layered_saves_changed_or_cut_in_their_layer_section_never
             readEverything(original.left(cut));
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+    }
+}
+
+// The type-tool block of a text layer (descriptors with EngineData inside), mutated and cut:
+// it reads or fails with the format's messages, never allocates past its own size, and what
+// it reads becomes text or nothing.
+TEST_F(PsdHostile, type_tool_blocks_mutated_read_within_their_length)
+{
+    Tavno::Document::TextLayer::HolderPtr holder(new Tavno::Document::TextLayer::sDataHolder);
+    holder->document->setPlainText(QString::fromUtf8("Some text\nЩ ぜ (x)"));
+    FF::PSDLayerStruct record;
+    FF::BuildTextEngineData(record, holder);
+    QByteArray body;
+    {
+        QBuffer buffer(&body);
+        buffer.open(QIODevice::ReadWrite);
+        FF::PsdFileStruct psd(&buffer, 1);
+        psd.WriteLayerTextData(record);
+    }
+    ASSERT_GT(body.size(), 1000);
+    auto readBody = [](const QByteArray& bytes, std::uint32_t length) {
+        QByteArray data = bytes;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PSDLayerStruct read;
+        try {
+            psd.ReadLayerTextData(read, length);
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_TRUE(e.message == QStringLiteral("Damaged file!") || e.message == QStringLiteral("Read error!"))
+                << e.message.toStdString();
+            return false;
+        }
+        EXPECT_LE(psd.Position(), std::uint64_t(length));
+        Tavno::Detail::PointT<int> offset(0, 0);
+        FF::PsdTextHolder(read.textContainer, {72.0, 72.0}, offset);
+        return true;
+    };
+    ASSERT_TRUE(readBody(body, std::uint32_t(body.size())));
+
+    std::mt19937 random(66u);
+    int refused = 0;
+    LargestAllocation::reset();
+    for (int k = 0; k < kMutantsPerFile; ++k) {
+        QByteArray mutant = body;
+        for (int c = 1 + int(random() % 4); c > 0; --c) {
+            const int at = int(random() % unsigned(mutant.size()));
+            switch (random() % 4) {
+            case 0:
+                mutant[at] = char(random() & 0xFF);
+                break;
+            case 1: // a length or count field pushed high
+                mutant[at] = char(0x7F);
+                break;
+            case 2: // braces and brackets where text was
+                mutant[at] = "<>[]()/"[random() % 7];
+                break;
+            default:
+                mutant.remove(at, int(random() % 32));
+                break;
+            }
+        }
+        refused += readBody(mutant, std::uint32_t(mutant.size())) ? 0 : 1;
+    }
+    for (int cut = 0; cut < body.size(); cut += std::max(1, body.size() / kCutsPerFile))
+        refused += readBody(body.left(cut), std::uint32_t(body.size())) ? 0 : 1;
+    if (LargestAllocation::tracking())
+        EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20);
+    EXPECT_GT(refused, 0);
+
+    // EngineData nested past every bound, inside an otherwise sound block.
+    const int engine = body.indexOf("\n\n<<");
+    ASSERT_GT(engine, 0);
+    for (const QByteArray& unit : {QByteArray("/A << "), QByteArray("/A [ << ")}) {
+        QByteArray deep = body.left(engine - 4);
+        QByteArray text = "\n\n<< ";
+        for (int i = 0; i < 20000; ++i)
+            text += unit;
+        be32(deep, std::uint32_t(text.size()));
+        deep += text;
+        deep += QByteArray(64, '\0');
+        EXPECT_FALSE(readBody(deep, std::uint32_t(deep.size())));
     }
 }

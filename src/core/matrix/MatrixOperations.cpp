@@ -164,7 +164,16 @@ MatrixDynamic<T> Invert(const MatrixDynamic<T>& m, const MatrixDynamic<T>& hint)
     return Invert(m);
 }
 
+template <typename T>
+Detail::PointT<T> operator*(const MatrixDynamic<T>& m, const Detail::PointT<T>& p)
+{
+    if (m.width() != 2 || m.height() < 2)
+        throw MatrixError("Matrix operator* error");
+    return Detail::PointT<T>(m.row(0)[0] * p.x + m.row(0)[1] * p.y, m.row(1)[0] * p.x + m.row(1)[1] * p.y);
+}
+
 template MatrixDynamic<double> operator*(const MatrixDynamic<double>&, const MatrixDynamic<double>&);
+template Detail::PointT<double> operator*(const MatrixDynamic<double>&, const Detail::PointT<double>&);
 template std::vector<double> operator*(const MatrixDynamic<double>&, const std::vector<double>&);
 template MatrixDynamic<double> operator*(const double&, const MatrixDynamic<double>&);
 template MatrixDynamic<double> operator+(const MatrixDynamic<double>&, const MatrixDynamic<double>&);

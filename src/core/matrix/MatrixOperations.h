@@ -4,6 +4,7 @@
 // throws MatrixError with a fixed message; nothing is caught and no partial result is left.
 // Pure functions: any thread may call them. Instantiated for double.
 
+#include "core/geometry/Point.h"
 #include "core/matrix/MatrixDynamic.h"
 #include "core/matrix/MatrixError.h"
 
@@ -19,6 +20,11 @@ MatrixDynamic<T> operator*(const MatrixDynamic<T>& a, const MatrixDynamic<T>& b)
 // m x v: one element per row of m. "Matrix operator* error" when m's width is not v's length.
 template <typename T>
 std::vector<T> operator*(const MatrixDynamic<T>& m, const std::vector<T>& v);
+
+// m x p, p a column: x = m(0,0) p.x + m(0,1) p.y, y = m(1,0) p.x + m(1,1) p.y; rows past the
+// second are ignored. "Matrix operator* error" unless m is two columns wide with two rows or more.
+template <typename T>
+Detail::PointT<T> operator*(const MatrixDynamic<T>& m, const Detail::PointT<T>& p);
 
 // Every element of m times s.
 template <typename T>
@@ -57,6 +63,7 @@ MatrixDynamic<T> Invert(const MatrixDynamic<T>& m, const MatrixDynamic<T>& hint)
 extern template MatrixDynamic<double> operator*(const MatrixDynamic<double>&, const MatrixDynamic<double>&);
 extern template std::vector<double> operator*(const MatrixDynamic<double>&, const std::vector<double>&);
 extern template MatrixDynamic<double> operator*(const double&, const MatrixDynamic<double>&);
+extern template Detail::PointT<double> operator*(const MatrixDynamic<double>&, const Detail::PointT<double>&);
 extern template MatrixDynamic<double> operator+(const MatrixDynamic<double>&, const MatrixDynamic<double>&);
 extern template MatrixDynamic<double> Transpose(const MatrixDynamic<double>&);
 extern template MatrixDynamic<double> Invert3by3(const MatrixDynamic<double>&);

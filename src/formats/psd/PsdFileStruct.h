@@ -178,6 +178,27 @@ public:
     // Every record's channels; each channel's written size becomes its data length.
     std::uint64_t WriteLayerData(ePSDCompression compression);
 
+    // ---- descriptors and the type-tool block of text layers ----
+    // A descriptor at the current position becomes a container named by its class id, appended
+    // to parent; items past the enclosing block or "Objc" nesting deeper than
+    // kMaxDescriptorDepth are a damaged file.
+    void ReadDescriptor(PContainerNode parent);
+    void ReadEnum(PContainerNode container);
+    // EngineData text of the raw-data item key, parsed into container when it is a dictionary;
+    // the position ends behind the raw data whatever the parser consumed.
+    void ReadRawData(const QByteArray& key, PContainerNode container);
+    // Writers take each item's type code from the node's attribute "Type"; each returns the
+    // bytes written.
+    std::uint64_t WriteDescriptor(const PContainerNode& container);
+    std::uint64_t WriteEnum(const PContainerNode& container);
+    std::uint64_t WriteRawData(const PContainerNode& container);
+    // The body of a "TySh" block of length bytes into the record's (shared) text container,
+    // named by its layer id; content past the length is "Damaged file!".
+    void ReadLayerTextData(PSDLayerStruct record, std::uint32_t length);
+    // The body for the record's text container, padded to even length; 0 for an empty one.
+    std::uint64_t WriteLayerTextData(const PSDLayerStruct& record);
+    static constexpr int kMaxDescriptorDepth = 32;
+
     // ---- writing the merged image ----
     // The image data section at the current position: the compression word, for PackBits a
     // count table patched after the rows, then every row of the colour channels (and Alpha
@@ -307,7 +328,18 @@ private:
                             ePSDCompression compression);
     void markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const;
 
+    void readDescriptor(PContainerNode parent, int depth);
+    // A class id, key, type id or enumerator: a length (0 for four bytes) and its bytes.
+    QByteArray readId();
+    // A count and that many UTF-16 units, zero units left out.
+    QString readUnits();
+    std::uint64_t writeKey(const QByteArray& name);
+    // "Damaged file!" when bytes more would pass the block being read (or the device).
+    void needInBlock(std::uint64_t bytes);
+
     std::unique_ptr<BaseProgressEngine> progress_;
+    // While a type-tool block is read: its end (0 when none).
+    std::uint64_t blockEnd_ = 0;
     // While a layer channel decodes: the end of its declared data (0 when none), past which
     // no further rows of raw or PackBits data are read.
     std::uint64_t channelEnd_ = 0;

@@ -343,8 +343,11 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, std::uint64_t end)
                 record.blendRestrictions.insert(ReadLong());
         } else if (contains(kAdjustmentKeys, key)) {
             record.adjustmentKey = key;
+        } else if (key == fourCC("TySh")) {
+            // Content past the declared length throws: the section is damaged.
+            ReadLayerTextData(record, std::uint32_t(length));
         }
-        // Text blocks and every other key are passed over by their length.
+        // Every other key is passed over by its length.
         if (!Seek(start + length))
             ThrowFormatError("Read error!");
     }

@@ -11,6 +11,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/TextLayer.h"
+#include "formats/psd/PsdTextLayer.h"
 
 #include <QCoreApplication>
 
@@ -257,10 +258,20 @@ void PsdLayerVisitor::VisitArtisticLayer(const Tavno::Document::ArtisticLayer* l
 
 void PsdLayerVisitor::VisitTextLayer(const Tavno::Document::TextLayer* layer)
 {
-    // Text travels as its rendered pixels.
-    if (layer) {
-        const PixelPlane plane(layer->RasterPlane());
-        visitPixels(*layer, plane, true);
+    // Text travels as its rendered pixels and, with text data on, as its type-tool tree.
+    if (!layer)
+        return;
+    const std::size_t before = layers.size();
+    const PixelPlane plane(layer->RasterPlane());
+    visitPixels(*layer, plane, true);
+    if (!textFlag || layers.size() == before || !layer->DataHolder())
+        return;
+    try {
+        BuildTextEngineData(layers.back(), layer->DataHolder());
+    } catch (...) {
+        // The unfinished record goes, tree and all.
+        layers.pop_back();
+        throw;
     }
 }
 

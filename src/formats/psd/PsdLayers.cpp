@@ -14,13 +14,17 @@
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
+#include "document/TextLayer.h"
+#include "formats/psd/PsdTextLayer.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
 
 #include <QColor>
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno::Document::FileFormat {
 
@@ -257,10 +261,47 @@ bool PsdFileStruct::GetAdjustmentLayer(Tavno::Document::DocumentData& document, 
     return true;
 }
 
-bool PsdFileStruct::GetTextLayer(Tavno::Document::DocumentData&, const PSDLayerStruct&, Tavno::Document::ActiveLayers&,
-                                 unsigned)
+bool PsdFileStruct::GetTextLayer(Tavno::Document::DocumentData& document, const PSDLayerStruct& record,
+                                 Tavno::Document::ActiveLayers& active, unsigned parentId)
 {
-    return false;
+    if (!record.textContainer || record.textContainer.IsEmpty())
+        return false;
+    // Resolutions in dots per inch: a file in centimetres converts, none means 72.
+    auto perInch = [this](double v) {
+        const double dpi = resolutionUnit == 3 ? v * 2.54 : v;
+        return dpi > 0.0 && std::isfinite(dpi) ? dpi : 72.0;
+    };
+    PointT<int> offset = record.offset;
+    Tavno::Document::TextLayer::HolderPtr holder =
+        PsdTextHolder(record.textContainer, PointT<double>(perInch(xResolution), perInch(yResolution)), offset);
+    // Built completely before the document changes: a refused record leaves no trace.
+    if (!holder)
+        return false;
+    Tavno::Document::shared_ptr<Tavno::Document::Layer> made(new Tavno::Document::TextLayer);
+    auto* text = static_cast<Tavno::Document::TextLayer*>(made.get());
+    text->SetName(record.name);
+    applyState(*text, record);
+    text->SetLayerLocks(Tavno::Document::LayerLocks(int(record.lockFlags)));
+    text->SetBlendChannels(blendChannels(*text, document, record));
+    text->SetCombiner(combinerOf(record));
+    if (!neutral(record.compositeRange)) {
+        LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
+        filter.exclusiveData();
+        std::uint8_t bytes[LayerCombinerFilter::kRangeBytes];
+        std::copy(record.compositeRange.source, record.compositeRange.source + 4, bytes);
+        std::copy(record.compositeRange.destination, record.compositeRange.destination + 4, bytes + 4);
+        filter->SetRanges(bytes);
+        text->SetCombinerFilter(filter);
+    }
+    text->SetOffset(offset);
+    holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), document.GetSize());
+    holder->plane.setProfile(document.GetProfile());
+    holder->UpdateRasterPlane(Tavno::Detail::tRegion<int>(), document.GetSize(),
+                              QAbstractTextDocumentLayout::PaintContext());
+    text->SetDataHolder(holder);
+    const unsigned id = document.internalAddLayer(made, parentId, 0, Tavno::Document::IM_Above);
+    markActive(record, id, active);
+    return true;
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -254,7 +254,19 @@ std::uint64_t PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         for (std::uint32_t n : record.blendRestrictions)
             PSD_WRITE(WriteLong(n), 4);
     }
-    // Text layers travel as pixels: no type-tool block is written.
+    if (record.textContainer && !record.textContainer.IsEmpty()) {
+        PSD_WRITE(WriteLong(k8BIM), 4);
+        PSD_WRITE(WriteLong(0x54795368u), 4); // "TySh"
+        const std::uint64_t at = Position();
+        PSD_WRITE(WriteLong(0), 4);
+        const std::uint64_t body = WriteLayerTextData(record);
+        if (body > 0xFFFFFFFFu || !Seek(at))
+            ThrowFormatError("Write error!");
+        PSD_WRITE(WriteLong(std::uint32_t(body)), 4);
+        if (!Seek(at + 4 + body))
+            ThrowFormatError("Write error!");
+        total += 12 + body;
+    }
     return total;
 }
 

@@ -318,6 +318,15 @@ void LayerCombiner::Apply(DS::PixelPlane& destination, const tRegion<int>& regio
     combine_(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, opacity_);
 }
 
+void LayerCombiner::CombineAt(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
+                              const PointT<int>& offset, const DS::ChannelSet& channels,
+                              const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k) const
+{
+    if (!combine_ || mode_ == PassThrough)
+        return;
+    combine_(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, k);
+}
+
 void LayerCombiner::ApplyNormal(DS::PixelPlane& destination, const tRegion<int>& region, const DS::PixelPlane& source,
                                 const PointT<int>& offset, const DS::ChannelSet& channels,
                                 const DS::DataChannel* topAlpha, bool topAlphaAtSourceOffset, float k)

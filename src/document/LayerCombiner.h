@@ -109,6 +109,13 @@ public:
     using PanelFactory = QWidget* (*)(const Layer* layer);
     static void SetPanelFactory(PanelFactory factory);
 
+protected:
+    // Apply's blending with the opacity k instead of the combiner's; nothing for Pass Through.
+    void CombineAt(Tavno::DataStorage::PixelPlane& destination, const Detail::tRegion<int>& region,
+                   const Tavno::DataStorage::PixelPlane& source, const Detail::PointT<int>& offset,
+                   const Tavno::DataStorage::ChannelSet& channels, const Tavno::DataStorage::DataChannel* topAlpha,
+                   bool topAlphaAtSourceOffset, float k) const;
+
 private:
     float opacity_ = 1.0f;
     eMode mode_ = Normal;

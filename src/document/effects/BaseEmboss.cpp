@@ -5,6 +5,8 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
+#include "document/effects/EmbossRendering.h"
+#include "core/pixel/PixelPlane.h"
 
 #include <QColor>
 
@@ -94,6 +96,31 @@ void BaseEmboss::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::D
     const int size = EffectGeometry::UsableLength(params_.Size, 200);
     const int smooth = EffectGeometry::UsableLength(params_.Smooth, 50);
     EffectGeometry::IncludeGrownColour(bounds, channels, dirty, size + smooth + 2 * std::clamp(smooth, 2, 15) + 1);
+}
+
+void BaseEmboss::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+                       float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds,
+                       const volatile bool& stop, BufferMgr& buffers) const
+{
+    if (dirty.channels().isEmpty())
+        return;
+    EffectParams p(params_);
+    p.Size = EffectGeometry::LengthAtScale(p.Size, scale, 1, 200);
+    p.Smooth = EffectGeometry::LengthAtScale(p.Smooth, scale, 0, 50);
+    const Detail::tRegion<int> e = dirty.TotalDirty();
+    switch (source.channelType(0)) {
+    case Tavno::DataStorage::CT_UInt8:
+        DoBaseEmboss<unsigned char>(e, bounds, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_UInt16:
+        DoBaseEmboss<unsigned short>(e, bounds, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_Float:
+        DoBaseEmboss<float>(e, bounds, source, output, p, stop, buffers);
+        break;
+    default:
+        break;
+    }
 }
 
 Emboss::Emboss() : BaseEmboss(1) {}

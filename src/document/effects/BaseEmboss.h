@@ -42,6 +42,9 @@ public:
     static void RescaleParameters(float k, EffectParams& params);
     void EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
                         Tavno::DataStorage::ChannelsDirty& dirty) const override;
+    void Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source, float scale,
+               Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+               BufferMgr& buffers) const override;
     shared_ptr<LayerCombiner> ResultCombiner() const override { return params_.Combiner; }
     shared_ptr<LayerCombiner>& rwResultCombiner() override { return params_.Combiner; }
 

@@ -5,6 +5,11 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
+#include "document/effects/StrokeRendering.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+
+#include <cmath>
 
 #include <QColor>
 
@@ -14,7 +19,51 @@ namespace Tavno::Document {
 
 ColorStroke::StrokeCombiner::StrokeCombiner() = default;
 ColorStroke::StrokeCombiner::StrokeCombiner(const StrokeCombiner& other) = default;
+ColorStroke::StrokeCombiner::StrokeCombiner(const LayerCombiner& other) : LayerCombiner(other) {}
 ColorStroke::StrokeCombiner::~StrokeCombiner() = default;
+
+void ColorStroke::StrokeCombiner::Apply(Tavno::DataStorage::PixelPlane& destination,
+                                        const Detail::tRegion<int>& region,
+                                        const Tavno::DataStorage::PixelPlane& source,
+                                        const Detail::PointT<int>& offset,
+                                        const Tavno::DataStorage::ChannelSet& channels,
+                                        const Tavno::DataStorage::DataChannel* topAlpha,
+                                        bool topAlphaAtSourceOffset) const
+{
+    namespace DS = Tavno::DataStorage;
+    CombineAt(destination, region, source, offset, channels, topAlpha, topAlphaAtSourceOffset, 1.0f);
+    DS::DataChannel* alpha = destination.channelReadWrite(DS::Alpha);
+    if (!alpha || !topAlpha)
+        return;
+    const Detail::PointT<int> at = topAlphaAtSourceOffset ? offset : Detail::PointT<int>(0, 0);
+    const auto run = [&](auto pp) {
+        pp.alpha = alpha;
+        pp.mask = topAlpha;
+        pp.maskOffset = at;
+        pp.o = OpacityCoeff();
+        for (const Detail::RectT<int>& r : region)
+            pp.processRectImpl(r & destination.rect());
+    };
+    switch (destination.channelType(0)) {
+    case DS::CT_UInt8: {
+        ColorStroke_PP<unsigned char> pp;
+        pp.c = 1.0f / 255.0f;
+        run(pp);
+        break;
+    }
+    case DS::CT_UInt16: {
+        ColorStroke_PP<unsigned short> pp;
+        pp.c = 1.0f / 65535.0f;
+        run(pp);
+        break;
+    }
+    case DS::CT_Float:
+        run(ColorStroke_PP<float>());
+        break;
+    default:
+        break;
+    }
+}
 
 Scriptable* ColorStroke::StrokeCombiner::Clone() const
 {
@@ -23,9 +72,9 @@ Scriptable* ColorStroke::StrokeCombiner::Clone() const
 
 ColorStroke::EffectParams::EffectParams() : Combiner(new StrokeCombiner) {}
 
-// The combiner is copied through Clone, so the copy keeps the source's combiner class.
+// A copy of the record always holds a stroke combiner, whatever class the old one had.
 ColorStroke::EffectParams::EffectParams(const EffectParams& other)
-    : Combiner(static_cast<LayerCombiner*>(other.Combiner->Clone())), Color(other.Color), Size(other.Size), Spare(other.Spare), Smooth(other.Smooth), Border(other.Border), Position(other.Position)
+    : Combiner(new StrokeCombiner(*other.Combiner)), Color(other.Color), Size(other.Size), Spare(other.Spare), Smooth(other.Smooth), Border(other.Border), Position(other.Position)
 {
 }
 
@@ -88,6 +137,35 @@ void ColorStroke::RescaleParameters(float k, EffectParams& params)
 void ColorStroke::RescaleParameters(float k)
 {
     RescaleParameters(k, params_);
+}
+
+void ColorStroke::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+                        float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds,
+                        const volatile bool& stop, BufferMgr& buffers) const
+{
+    EffectParams p(params_);
+    p.Size = EffectGeometry::LengthAtScale(p.Size, scale, 1, 200);
+    p.Smooth = EffectGeometry::LengthAtScale(p.Smooth, scale, 0, 50);
+    // The stroke reaches beyond the layer: the effects after it and the caller see that.
+    const float w = p.Position == 1 ? static_cast<float>(p.Size + 1) * 0.5f : static_cast<float>(p.Size);
+    const int q = static_cast<int>(std::trunc(w)) + p.Smooth;
+    bounds = Detail::RectT<int>(bounds.left - q, bounds.top - q, bounds.right + q, bounds.bottom + q);
+    if (dirty.channels().isEmpty())
+        return;
+    const Detail::tRegion<int> e = dirty.TotalDirty();
+    switch (source.channelType(0)) {
+    case Tavno::DataStorage::CT_UInt8:
+        DoStroke<unsigned char>(e, bounds, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_UInt16:
+        DoStroke<unsigned short>(e, bounds, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_Float:
+        DoStroke<float>(e, bounds, source, output, p, stop, buffers);
+        break;
+    default:
+        break;
+    }
 }
 
 void ColorStroke::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,

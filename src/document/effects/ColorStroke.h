@@ -19,8 +19,16 @@ public:
     public:
         StrokeCombiner();
         StrokeCombiner(const StrokeCombiner& other);
+        explicit StrokeCombiner(const LayerCombiner& other);
         ~StrokeCombiner() override;
+        // Keeps the class, so that a copy still raises the layer's Alpha under the stroke.
         Scriptable* Clone() const override;
+        // Blends the stroke colour at full strength weighted by the mask, then moves the
+        // layer's Alpha toward the opacity by the mask; Pass Through only does the latter.
+        void Apply(Tavno::DataStorage::PixelPlane& destination, const Detail::tRegion<int>& region,
+                   const Tavno::DataStorage::PixelPlane& source, const Detail::PointT<int>& offset,
+                   const Tavno::DataStorage::ChannelSet& channels, const Tavno::DataStorage::DataChannel* topAlpha,
+                   bool topAlphaAtSourceOffset) const override;
     };
 
     struct EffectParams {
@@ -51,6 +59,9 @@ public:
     static void RescaleParameters(float k, EffectParams& params);
     void EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,
                         Tavno::DataStorage::ChannelsDirty& dirty) const override;
+    void Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source, float scale,
+               Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>& bounds, const volatile bool& stop,
+               BufferMgr& buffers) const override;
     shared_ptr<LayerCombiner> ResultCombiner() const override { return params_.Combiner; }
     shared_ptr<LayerCombiner>& rwResultCombiner() override { return params_.Combiner; }
 

@@ -5,6 +5,8 @@
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
+#include "document/effects/PerspectiveRendering.h"
+#include "core/pixel/PixelPlane.h"
 
 #include <QColor>
 
@@ -78,6 +80,30 @@ void PerspectiveShadow::RescaleParameters(float k, EffectParams& params)
 void PerspectiveShadow::RescaleParameters(float k)
 {
     RescaleParameters(k, params_);
+}
+
+// Any change can move the base row and with it the whole shadow: the plane is redone whole,
+// also when dirty names no channel.
+void PerspectiveShadow::Apply(const Tavno::DataStorage::ChannelsDirty& dirty, const Tavno::DataStorage::PixelPlane& source,
+                              float scale, Tavno::DataStorage::PixelPlane& output, Detail::RectT<int>&,
+                              const volatile bool& stop, BufferMgr& buffers) const
+{
+    EffectParams p(params_);
+    p.Smooth = EffectGeometry::LengthAtScale(p.Smooth, scale, 0, 100);
+    const Detail::tRegion<int> e = dirty.TotalDirty();
+    switch (source.channelType(0)) {
+    case Tavno::DataStorage::CT_UInt8:
+        DoPerspectiveShadow<unsigned char>(e, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_UInt16:
+        DoPerspectiveShadow<unsigned short>(e, source, output, p, stop, buffers);
+        break;
+    case Tavno::DataStorage::CT_Float:
+        DoPerspectiveShadow<float>(e, source, output, p, stop, buffers);
+        break;
+    default:
+        break;
+    }
 }
 
 void PerspectiveShadow::EvalLayerDirty(const Detail::RectT<int>& bounds, const Tavno::DataStorage::ChannelSet& channels,

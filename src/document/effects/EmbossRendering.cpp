@@ -192,7 +192,14 @@ void DoBaseEmboss(const Region& changed, Rect& bounds, const DS::PixelPlane& sou
 
     Region r1 = EffectGeometry::Grown(changed, M) & P;
     r1.ClipTo(Rect(bounds.left - M, bounds.top - M, bounds.right + M, bounds.bottom + M));
-    const Region r2 = EffectGeometry::Grown(r1, Sm) & P;
+    // The amounts reach as far as the final blur reads, so that no pixel of r1 sees a value
+    // this call did not compute.
+    const float blurSigma = static_cast<float>(Sm) / 3.0f;
+    const int blurReach = Sm > 0 ? std::max(Sm, EffectGeometry::BlurReach(blurSigma) + 1) : 0;
+    const Region r2 = EffectGeometry::Grown(r1, blurReach) & P;
+    // A box holds everything a block's gradient reads, and the contour around that: a value
+    // then never depends on where the blocks were cut.
+    const int gradReach = 2 * std::max(m, GradKernelSize(m) - 1);
     const Rect B = r2.BoundsBox();
 
     const float A = toRadians(params.Angle), a = toRadians(params.Altitude);
@@ -212,7 +219,7 @@ void DoBaseEmboss(const Region& changed, Rect& bounds, const DS::PixelPlane& sou
         const Region rb = r2 & q;
         if (rb.isEmpty())
             continue;
-        const Rect X = (EffectGeometry::Grown(EffectGeometry::Grown(rb, 2 * m) & P, S) & P).BoundsBox();
+        const Rect X = (EffectGeometry::Grown(EffectGeometry::Grown(rb, gradReach) & P, S + 1) & P).BoundsBox();
         const int w = X.width(), h = X.height();
         const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         T* data = buffers.Get<T>(QStringLiteral("Data_buf"), n);
@@ -282,9 +289,9 @@ void DoBaseEmboss(const Region& changed, Rect& bounds, const DS::PixelPlane& sou
     }
 
     if (Sm > 0 && !B.isEmpty()) {
-        const float sigma = static_cast<float>(Sm) / 3.0f;
+        const float sigma = blurSigma;
         // What the blur reads beyond the computed amounts counts as none, not as an older call's.
-        const Region ring = (EffectGeometry::Grown(r2, EffectGeometry::BlurReach(sigma) + 1) & P) ^ r2;
+        const Region ring = (EffectGeometry::Grown(Region(B), EffectGeometry::BlurReach(sigma) + 1) & P) ^ B;
         const T zero = T(0);
         for (const Rect& r : ring) {
             hlChannel->fillRect(r, &zero);

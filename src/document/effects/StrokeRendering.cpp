@@ -69,7 +69,9 @@ void DoStroke(const Region& changed, Rect& bounds, const DS::PixelPlane& source,
 
     Region r1 = EffectGeometry::Grown(changed, M) & P;
     r1.ClipTo(Rect(bounds.left - M, bounds.top - M, bounds.right + M, bounds.bottom + M));
-    const Region r2 = EffectGeometry::Grown(r1, M) & P;
+    // The coverage reaches as far as the blur reads around r1.
+    const int blurReach = Sm > 0 ? EffectGeometry::BlurReach(static_cast<float>(Sm) / 3.0f) + 1 : 0;
+    const Region r2 = EffectGeometry::Grown(r1, std::max(M, blurReach)) & P;
     const Rect B = r2.BoundsBox();
 
     DS::PixelPlane* tmp = buffers.Get(QStringLiteral("tmp_pp"), source.channelType(0), P.size(),

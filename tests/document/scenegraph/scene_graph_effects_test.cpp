@@ -5,7 +5,10 @@
 #include "scenegraph_support.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/PerspectiveShadow.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"
@@ -20,7 +23,12 @@
 #include <random>
 
 using namespace SGTest;
+using Tavno::Document::Bevel;
 using Tavno::Document::ColorOverlay;
+using Tavno::Document::ColorStroke;
+using Tavno::Document::Emboss;
+using Tavno::Document::PerspectiveShadow;
+using Tavno::Document::Scarf;
 using Tavno::Document::DropShadow;
 using Tavno::Document::InnerGlow;
 using Tavno::Document::InnerShadow;
@@ -245,6 +253,31 @@ const Case kCases[] = {
              sg.InvalidateLayerEffects(2, 0, rgba());
          };
          return s;
+     }},
+    {"emboss_smoothed",
+     [] { return withEffects({effect<Emboss>([](auto& p) { p.Smooth = 7; })}, {150, 100, 175, 140}); }},
+    {"bevel_and_scarf_without_smoothing",
+     [] {
+         return withEffects({effect<Bevel>([](auto& p) {
+                                 p.Smooth = 0;
+                                 p.Size = 6;
+                             }),
+                             effect<Scarf>([](auto& p) { p.Angle = 200; })},
+                            {64, 64, 128, 128});
+     }},
+    {"outer_stroke_blurred_at_half_opacity",
+     [] {
+         return withEffects({effect<ColorStroke>([](auto& p) {
+                                p.Position = 2;
+                                p.Smooth = 4;
+                                p.Combiner->SetOpacityCoeff(0.5f);
+                            })},
+                            {280, 210, 301, 233});
+     }},
+    {"centre_stroke_and_perspective_shadow",
+     [] {
+         return withEffects({effect<ColorStroke>([](auto& p) { p.Size = 7; }), effect<PerspectiveShadow>()},
+                            {150, 100, 175, 140});
      }},
     {"shadowed_layer_in_a_blended_group",
      [] {

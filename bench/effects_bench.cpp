@@ -1,18 +1,24 @@
-// Layer effects on a 6000 x 4000 layer: drop shadow (Size 20), outer glow and satin, drawn over
-// the whole plane and again for a one-tile edit, beside OpenCV's GaussianBlur and dilate of the
-// same alpha (the same sigma and radius) in the same run.
+// Layer effects on a 6000 x 4000 layer: drop shadow (Size 20), outer glow, satin, emboss,
+// colour stroke and perspective shadow, drawn over the whole plane and again for a one-tile
+// edit, beside OpenCV on the same alpha in the same run: GaussianBlur and dilate for the
+// silhouette effects, distanceTransform + Sobel for the relief and the stroke, warpPerspective +
+// GaussianBlur for the perspective shadow.
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/BufferMgr.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
+#include "document/effects/PerspectiveShadow.h"
 #include "document/effects/OuterGlow.h"
 #include "document/effects/Satin.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +105,67 @@ void BM_Satin(benchmark::State& state)
     drawEffect(state, e, state.range(0) ? kTile : kWhole);
 }
 BENCHMARK(BM_Satin)->Arg(0)->Arg(1)->ArgName("tile")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Emboss(benchmark::State& state)
+{
+    Doc::Emboss e; // Size 20, Smooth 5
+    drawEffect(state, e, state.range(0) ? kTile : kWhole);
+}
+BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->ArgName("tile")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ColorStroke(benchmark::State& state)
+{
+    Doc::ColorStroke e; // Size 10, centre
+    drawEffect(state, e, state.range(0) ? kTile : kWhole);
+}
+BENCHMARK(BM_ColorStroke)->Arg(0)->Arg(1)->ArgName("tile")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PerspectiveShadow(benchmark::State& state)
+{
+    Doc::PerspectiveShadow e; // Angle 135, Altitude 45, Smooth 10: redraws the whole plane
+    drawEffect(state, e, state.range(0) ? kTile : kWhole);
+}
+BENCHMARK(BM_PerspectiveShadow)->Arg(0)->Arg(1)->ArgName("tile")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The relief's and stroke's peer: an exact distance to the silhouette's edge on both sides and
+// its gradient.
+void BM_OpenCV_DistanceTransformSobel(benchmark::State& state)
+{
+    cv::Mat a(H, W, CV_8UC1, const_cast<std::uint8_t*>(alphaData().data()));
+    cv::Mat inside, outside, di, dout, gx, gy;
+    for (auto _ : state) {
+        cv::threshold(a, inside, 25, 255, cv::THRESH_BINARY);
+        cv::bitwise_not(inside, outside);
+        cv::distanceTransform(inside, di, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::distanceTransform(outside, dout, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::Mat height = di - dout;
+        cv::Sobel(height, gx, CV_32F, 1, 0, 5);
+        cv::Sobel(height, gy, CV_32F, 0, 1, 5);
+        benchmark::DoNotOptimize(gx.data);
+        benchmark::DoNotOptimize(gy.data);
+    }
+}
+BENCHMARK(BM_OpenCV_DistanceTransformSobel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The perspective shadow's peer: the same projection (shear and squeeze about the base row)
+// and a Gaussian blur of its largest deviation.
+void BM_OpenCV_WarpPerspectiveGaussianBlur(benchmark::State& state)
+{
+    cv::Mat a8(H, W, CV_8UC1, const_cast<std::uint8_t*>(alphaData().data()));
+    cv::Mat a;
+    a8.convertTo(a, CV_32F);
+    const double base = kLayer.bottom - 1, k = std::sqrt(2.0), side = std::sqrt(0.5);
+    // destination -> source: sy = base + (y - base) * k, sx = x + (sy - base) * side
+    const cv::Matx33d inv(1.0, side * k, -side * k * base, 0.0, k, base * (1.0 - k), 0.0, 0.0, 1.0);
+    cv::Mat warped, out;
+    for (auto _ : state) {
+        cv::warpPerspective(a, warped, cv::Mat(inv), a.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                            cv::BORDER_CONSTANT);
+        cv::GaussianBlur(warped, out, cv::Size(0, 0), 25.0, 2.5, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+BENCHMARK(BM_OpenCV_WarpPerspectiveGaussianBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peers: the same alpha blurred with the drop shadow's sigma (Size / 3) in float, and
 // dilated by the glow's radius.

@@ -37,5 +37,7 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/SelectionCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )
 target_link_libraries(mattecore_document PUBLIC mattecore_colour)

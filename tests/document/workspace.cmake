@@ -14,4 +14,5 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_tree_visitors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/masking_document_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/threads_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/thumbnail_size_fit_test.cpp
   LIBS mattecore_document Qt5::Test)

@@ -11,6 +11,7 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceChannels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceLayers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceLayerProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceSelections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceMerge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceNames.cpp
@@ -37,6 +38,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/SelectionCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )

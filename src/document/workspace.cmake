@@ -40,6 +40,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )

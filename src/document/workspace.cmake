@@ -42,6 +42,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStructureCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStructureCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )

@@ -32,6 +32,10 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DataCursor.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DataCursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/DocumentServices.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/DocumentServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClipboardMimeData.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClipboardMimeData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DefaultProfile.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DefaultProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/SelectionCommands.h

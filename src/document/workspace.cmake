@@ -50,6 +50,8 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStructureCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/PasteCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/PasteCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )

@@ -21,4 +21,5 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_structure_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/data_cursor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/clipboard_paste_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/document_creation_test.cpp
   LIBS mattecore_document Qt5::Test)

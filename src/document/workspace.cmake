@@ -52,7 +52,5 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/PasteCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.h
-  ${CMAKE_CURRENT_LIST_DIR}/commands/ThumbnailSizeFit.cpp
 )
 target_link_libraries(mattecore_document PUBLIC mattecore_colour)

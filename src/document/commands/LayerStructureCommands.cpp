@@ -11,7 +11,7 @@
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
 #include "document/commands/LayerMergeCommands.h"
-#include "document/commands/ThumbnailSizeFit.h"
+#include "document/commands/FitDocumentSizeToThumbnailSize.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/ColorStroke.h"

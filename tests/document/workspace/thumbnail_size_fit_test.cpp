@@ -1,4 +1,4 @@
-#include "document/commands/ThumbnailSizeFit.h"
+#include "document/commands/FitDocumentSizeToThumbnailSize.h"
 
 #include <gtest/gtest.h>
 

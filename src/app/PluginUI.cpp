@@ -14,6 +14,8 @@
 #include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
@@ -739,7 +741,10 @@ bool PluginUI::loadImage(const QString& requested, bool)
     raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
     raster->SetBlendChannels(channels);
     raster->SetName(QFileInfo(fileName).completeBaseName());
-    state->rwActiveLayers().SetSingleActiveLayer(state->internalAddLayer(layer, 0, 0, Doc::IM_Above));
+    const unsigned loadedId = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+    state->rwActiveLayers().SetSingleActiveLayer(loadedId);
+    // The blending every loaded layer gets.
+    state->rwRootGroup()->rwGetChild(loadedId)->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
     Tavno::WorkingLayers layers;
     if (!Tavno::MakeWorkingLayers(state, layers)) {
         statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), tr("Unsupported image")));

@@ -2,7 +2,10 @@
 // a picture whose left half is transparent, seen on the master viewport of the image window.
 #include "AppSession.h"
 #include "app/PluginUI.h"
+#include "Watchdog.h"
 #include "colour/ProcessingCMM.h"
+#include "core/progress/ProgressData.h"
+#include "engine/CalcThread.h"
 #include "document/DocumentData.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "view/gpu/Context.h"
@@ -199,6 +202,22 @@ TEST_F(ViewModes, the_split_views_are_set_up_once)
     view->SetSplitTabbedIndex(DV::SplitSlave, true);
     w().switchViewMode(0);
     EXPECT_EQ(view->SplitTabbedIndex(), DV::SplitMaster);
+}
+
+// The run's first edit of the work space is a blocking call that the GUI thread serves from
+// its event loop: a window that waited for the run without cancelling it and without serving
+// events would never finish closing.
+TEST_F(ViewModes, destroying_the_window_during_an_engine_run_cancels_the_run_instead_of_hanging)
+{
+    TestSupport::Watchdog watchdog("main window destroyed during a run");
+    CalcThread* run = w().calcThread;
+    ASSERT_TRUE(run);
+    run->progress.setCancelled(false);
+    run->mode = 1;
+    run->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isRunning(); }, 2000));
+    m_Window.reset();
+    SUCCEED();
 }
 
 } // namespace

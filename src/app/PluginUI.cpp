@@ -573,7 +573,8 @@ void PluginUI::connectToolButtons()
 PluginUI::~PluginUI()
 {
     // 1. No event reaches a window that is going.
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     // 2. The run is cancelled, not awaited uncancelled: its edits and messages need this
     // thread's event loop, which a plain wait would block.
     if (calcThread) {

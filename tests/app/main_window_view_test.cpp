@@ -116,6 +116,9 @@ TEST_F(ViewModes, colour_and_mask_modes_show_what_the_mask_says_without_a_histor
     EXPECT_TRUE(Near(at(shot, leftX, midY), 255, 102, 0, 1)) << at(shot, leftX, midY).name().toStdString();
     EXPECT_TRUE(Near(at(shot, rightX, midY), 30, 60, 200, 1)) << at(shot, rightX, midY).name().toStdString();
     EXPECT_EQ(w().currentViewMode(), 1);
+    // For a person to look at: the window in the colour mode.
+    w().grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_colour_mode.png"));
+    shot.save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_colour_mode_view.png"));
 
     w().switchViewMode(2);
     ASSERT_TRUE(settle());

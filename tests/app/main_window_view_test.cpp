@@ -31,6 +31,16 @@
 
 namespace {
 
+// The application stays until the process ends, as in the view's OpenGL tests: the Mesa
+// driver that the X platform plug-in loads for a shown window leaves allocations behind when it
+// is unloaded with the application, which the leak checker cannot attribute to any library.
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
 namespace DV = Tavno::DataView;
 
 constexpr int kWidth = 120, kHeight = 80;
@@ -61,7 +71,7 @@ protected:
     void TearDown() override
     {
         m_Window.reset();
-        m_Session.reset();
+        KeepUntilExit(std::move(m_Session));
     }
     PluginUI& w() { return *m_Window; }
 

@@ -81,7 +81,8 @@ protected:
         const bool valid = QTest::qWaitFor(
             [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }, 5000);
         DV::ImageWindow* view = w().mainView;
-        QTest::qWaitFor([&] { return view->MasterViewport()->AnimationTimerId() == 0; }, 3000);
+        // A viewport still animating is read anyway: the frames compared are taken the same way.
+        (void)QTest::qWaitFor([&] { return view->MasterViewport()->AnimationTimerId() == 0; }, 3000);
         QTest::qWait(50);
         return valid;
     }

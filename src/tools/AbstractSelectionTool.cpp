@@ -259,7 +259,7 @@ PointT<int> AbstractSelectionTool::PointerPos() const
     const GPU::FastViewport* v = supportViewport();
     if (!v)
         return {0, 0};
-    const QPoint local = v->mapFromGlobal(QCursor::pos());
+    const QPoint local = v->mapFromGlobal(DataView::ImageWindow::GlobalPointer());
     return {local.x(), local.y()};
 }
 

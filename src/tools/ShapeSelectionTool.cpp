@@ -349,7 +349,7 @@ void ShapeSelectionTool::OnImageZoom(double)
 {
     if (!overlayViewport)
         return;
-    const QPoint local = overlayViewport->mapFromGlobal(QCursor::pos());
+    const QPoint local = overlayViewport->mapFromGlobal(DataView::ImageWindow::GlobalPointer());
     UpdateShape({local.x(), local.y()});
 }
 

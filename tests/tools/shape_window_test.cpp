@@ -516,3 +516,52 @@ TEST_F(ShapeWindow, ProgressStripLivesWhileBoundToTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+class SnappingRectangle : public Tavno::RectangleSelectionTool {
+public:
+    bool snaps = true;
+    bool CanSnap() const override { return snaps; }
+};
+
+// With a view that can snap, the wheel during a drag re-runs the move at the wheel's position;
+// without snapping, or without a press, the wheel is left to the view.
+TEST_F(ShapeWindow, WheelDuringADragActsAsAMoveOnlyWhenTheViewSnaps)
+{
+    const QPoint from(100, 100), to(170, 150);
+    // The oracle: the same drag made with a move.
+    RectT<double> moved;
+    {
+        Scene<SnappingRectangle> s;
+        ASSERT_TRUE(s.tool);
+        Press(s.master, from);
+        Mouse(s.master, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(s.tool->ShapeShown());
+        moved = s.tool->ShapeRect();
+    }
+    struct Case {
+        bool snaps, pressed, handled;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        Scene<SnappingRectangle> s;
+        ASSERT_TRUE(s.tool);
+        s.tool->snaps = c.snaps;
+        if (c.pressed)
+            Press(s.master, from);
+        bool handled = false;
+        s.tool->OnMouseWheel({to.x(), to.y()}, c.pressed ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier, 120,
+                             Qt::Vertical, handled, 0);
+        EXPECT_EQ(handled, c.handled) << c.snaps << c.pressed;
+        EXPECT_EQ(s.tool->ShapeShown(), c.handled) << c.snaps << c.pressed;
+        if (c.handled) {
+            EXPECT_EQ(s.tool->ShapeRect().left, moved.left);
+            EXPECT_EQ(s.tool->ShapeRect().right, moved.right);
+            EXPECT_EQ(s.tool->ShapeRect().bottom, moved.bottom);
+        }
+        if (c.pressed)
+            Release(s.master, from);
+    }
+}
+
+} // namespace

@@ -1013,6 +1013,7 @@ void ShapeSelectionTool::CheckEnabled()
     if (doc && doc->GetSize().width >= 1 && doc->GetSize().height >= 1) {
         disabledMessage.clear();
         enabled = true;
+        overSelection = false;
         const unsigned id = ws->ActiveSelection();
         if (const auto& sel = id ? doc->GetSelection(id, true) : doc->GetSelection(0, true)) {
             selectionOffset = sel->Offset();

@@ -94,6 +94,9 @@ public:
         this->dataProvider = &s.du;
         ws = &s.ws;
         this->StartJobThread();
+        // The worker's first look for a job ends before the test goes on, so a tool destroyed
+        // at once does not meet it.
+        this->WaitEndProcessing();
         this->CheckEnabled();
     }
     double zoom = 1.0;

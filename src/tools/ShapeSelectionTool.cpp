@@ -345,6 +345,17 @@ void ShapeSelectionTool::endDrag(const PointT<int>& pos)
     ShowExistSelection();
 }
 
+// The shape in progress is drawn in viewport pixels: a changed view redraws it at the pointer.
+void ShapeSelectionTool::OnViewportMove(const PointT<double>&)
+{
+    OnImageZoom(ViewZoom());
+}
+
+void ShapeSelectionTool::OnViewportSize(const Detail::SizeT<int>&)
+{
+    OnImageZoom(ViewZoom());
+}
+
 void ShapeSelectionTool::OnImageZoom(double)
 {
     if (!overlayViewport)

@@ -61,6 +61,8 @@ public:
     void OnMouseMove(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                      bool& handled, unsigned long timeMs, const TabletInfo* tablet) override;
     void OnImageZoom(double zoom) override;
+    void OnViewportMove(const Detail::PointT<double>& imagePivot) override;
+    void OnViewportSize(const Detail::SizeT<int>& viewportSize) override;
     // Redraws the shape in progress for the pointer at pos (viewport pixels).
     void UpdateShape(const Detail::PointT<int>& pos);
     // A press at pos would drag the selection: new mode, over a selected value of 128 or more.

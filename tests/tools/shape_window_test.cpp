@@ -8,6 +8,7 @@
 
 #include "document/Selection.h"
 #include "tools/ShapeSelectionTool.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "widgets/TavnoParam.h"
 
 #include <QToolButton>
@@ -509,6 +510,13 @@ TEST_F(ShapeWindow, ProgressStripLivesWhileBoundToTheWindow)
     ASSERT_FALSE(bar.isNull());
     EXPECT_EQ(bar->parentWidget(), s.window.get());
     EXPECT_NE(s.window->ProgressWidget(), bar.data()); // not handed to the window
+    // Its cancel button resets the tool: a lasso being drawn is dropped.
+    Press(s.master, QPoint(80, 80));
+    Mouse(s.master, QEvent::MouseMove, QPoint(160, 90), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(s.tool->Pressed());
+    s.tool->ProgressBar()->buttonClick();
+    EXPECT_FALSE(s.tool->Pressed());
+    EXPECT_FALSE(s.tool->ShapeShown());
     s.window->SetTool(nullptr);
     EXPECT_EQ(s.tool->ProgressBar(), nullptr);
     QTest::qWait(20);

@@ -35,6 +35,7 @@ TEST_PACKAGES=(
   zip python3
   libpixman-1-dev imagemagick libimage-exiftool-perl
   libpng-dev pngcheck
+  xclip
   libjpeg-turbo-progs
   libraw-dev libraw-bin
   libopencv-imgcodecs-dev libopencv-contrib-dev

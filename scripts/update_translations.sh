@@ -12,7 +12,7 @@ python3 - resources/Mattecore/Translations/mattecore_en.ts resources/TavnoLib/Tr
 import re, sys
 for path in sys.argv[1:]:
     text = open(path, encoding="utf-8").read()
-    text = re.sub(r'(<source>(.*?)</source>\s*(?:<comment>.*?</comment>\s*)?)<translation type="unfinished"></translation>',
+    text = re.sub(r'(<source>([^<]*)</source>\s*(?:<comment>[^<]*</comment>\s*)?)<translation type="unfinished"></translation>',
                   lambda m: m.group(1) + "<translation>" + m.group(2) + "</translation>", text, flags=re.S)
     open(path, "w", encoding="utf-8").write(text)
 PY

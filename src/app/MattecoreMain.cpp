@@ -3,6 +3,7 @@
 #include "app/PluginUI.h"
 #include "app/base/MouseReleaseCatcher.h"
 #include "app/shell/CrashReporter.h"
+#include "app/shell/ShellDocumentServices.h"
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
@@ -33,6 +34,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         Tavno::DataStorage::initResampling();
         // The work space reaches the image window and navigator through the view.
         Tavno::DataView::initWorkSpaceView();
+        // The document commands reach the clipboard and the user's name through the shell.
+        Tavno::initDocumentServices();
         // The formats' option panels and the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();
         // The property panels of document objects (artistic layers, blending).

@@ -1,26 +1,69 @@
 #include "app/PluginUI.h"
 
+#include "app/SettingsStore.h"
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "app/shell/TavnoApplication.h"
+#include "app/style/SkinHelpers.h"
+#include "app/style/SkinValues.h"
+#include "app/style/StyleIconEngine.h"
+#include "app/style/StyleManager.h"
 #include "core/pixel/PixelPlane.h"
-#include "core/qimage/QImageBridge.h"
+#include "core/progress/ProgressData.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
 #include "document/MetaData.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "document/jobs/EvalProgressBar.h"
+#include "document/workspace/DefaultProfile.h"
+#include "engine/CalcThread.h"
+#include "engine/WorkingLayers.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+#include "filters/ChromaKeyUI.h"
+#include "filters/RefineEdgeUI.h"
 #include "formats/FileFormatManager.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/RollupBar.h"
+#include "widgets/RollupBox.h"
+#include "widgets/TavnoParam.h"
+#include "widgets/WindowHelpers.h"
+#include "widgets/colorButton.h"
+#include "widgets/splitview/SplitPanel.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QScrollArea>
-#include <QSettings>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStatusBar>
-
-#include <memory>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWidgetAction>
 
 namespace {
 
@@ -28,66 +71,718 @@ const char* const kRecentFiles = "recentFiles";
 const char* const kRecentCount = "recentCount";
 constexpr int kDefaultRecentCount = 10;
 
-// The application's store, or the default store of Qt's names without the application object.
-class Store {
-public:
-    Store()
-    {
-        if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance())) {
-            m_Store = &application->settings();
-        } else {
-            m_Own = std::make_unique<QSettings>();
-            m_Store = m_Own.get();
-        }
-    }
-    QSettings* operator->() const { return m_Store; }
-
-private:
-    std::unique_ptr<QSettings> m_Own;
-    QSettings* m_Store = nullptr;
-};
-
 bool IsProject(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
+
+QString trWindow(const char* text, const char* comment = nullptr)
+{
+    return QCoreApplication::translate("PluginUIClass", text, comment);
+}
+
+// A parameter map from a list of key/value pairs.
+using Params = std::map<QString, QVariant>;
 
 } // namespace
 
 PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("TAVNO %1 %2").arg(Tavno::AppVars::applicationName(),
-                                                     Tavno::AppVars::applicationVersion()));
-    m_View = new QLabel;
-    m_View->setAlignment(Qt::AlignCenter);
-    m_View->setText(tr("Open an image to start."));
-    m_Scroll = new QScrollArea(this);
-    m_Scroll->setWidget(m_View);
-    m_Scroll->setWidgetResizable(true);
-    m_Scroll->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_Scroll);
-    statusBar();
-
+    // 2. The application menu and its actions.
     m_Actions = new TActionSet(this);
-    connect(m_Actions->fileLoadAction(), &QAction::triggered, this, &PluginUI::OnOpen);
-    connect(m_Actions->runAction(), &QAction::triggered, this, &PluginUI::OnRun);
-    connect(m_Actions->stopAction(), &QAction::triggered, this, &PluginUI::OnStop);
     addAction(m_Actions->fileLoadAction());
     addAction(m_Actions->runAction());
-    setDocumentActionsEnabled(false);
-    resize(1000, 700);
+
+    // 3. The stored style, unless it is the one in force.
+    {
+        SettingsStore store;
+        const QString style = store->value(QStringLiteral("Style"), QString()).toString();
+        if (!style.isEmpty() && style != QApplication::style()->objectName())
+            Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(style));
+    }
+
+    // 4. The form.
+    setupUi(this);
+    setAcceptDrops(true);
+    Tavno::GUI::fixWindowFlags(this);
+    setWindowTitle(QStringLiteral("TAVNO %1 %2").arg(Tavno::AppVars::applicationName(),
+                                                     Tavno::AppVars::applicationVersion()));
+
+    bool lockPanel = true;
+    bool topExpanded = true;
+    {
+        SettingsStore store;
+        // 5. Geometry, only when stored; undecodable data leave the form's.
+        if (store->contains(QStringLiteral("geometry")))
+            restoreGeometry(store->value(QStringLiteral("geometry")).toByteArray());
+        // 6. Background colour.
+        backgroundColor = store->value(QStringLiteral("BackgroundColor"), QColor(255, 102, 0)).value<QColor>();
+        if (!backgroundColor.isValid())
+            backgroundColor = QColor(255, 102, 0);
+        lockPanel = store->value(QStringLiteral("Topbar/LockPanel"), true).toBool();
+        topExpanded = store->value(QStringLiteral("Topbar/isExpanded"), true).toBool();
+    }
+
+    // 7. Top bar.
+    Tavno::Style::setTavnoShape(serviceTopPanel, Tavno::Style::tavnoShapeTopBar);
+    style()->unpolish(serviceTopPanel);
+    style()->polish(serviceTopPanel);
+    topBar->addWidget(topRollup);
+    topRollup->setArea(Qt::TopToolBarArea);
+    {
+        const QPixmap back(Tavno::Style::StyleManager::realName(QStringLiteral("topbar/rollupbar_background.png")));
+        topRollup->setBackgrounds(back, back);
+    }
+    topRollup->setOuterControl(btnTopbarMini, btnTopbarMaxi);
+    topRollup->setContentsWidget(serviceTopPanel);
+    topRollup->setEnableRollup(!lockPanel);
+    topRollup->setExpanded(lockPanel || topExpanded);
+
+    // 8. Panels.
+    boxNavigator->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
+    boxRunOptions->setText(trWindow("Parameters"));
+    boxHistory->setText(trWindow("History"));
+    boxToolParams->setText(QStringLiteral("Tool params"));
+    mainNavigator->setVisibleCaption(false);
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{
+             treeKeep, treeDrop, scrollArea, PLtextInfo, PLtextInfo2})
+        Tavno::Style::setTavnoShape(area->verticalScrollBar(), Tavno::Style::tavnoShapeScrollMidi);
+    PLtextInfo->setFrameShape(QFrame::NoFrame);
+    PLtextInfo2->setFrameShape(QFrame::NoFrame);
+
+    // 9. History panel (a stand-in frame until the work space's history panel exists).
+    workSpace.SetGenerateThumbnail(true);
+    historyComponent->show();
+    historyAndLabel->setFixedHeight(250);
+
+    buildTopBar();
+
+    // 16. Hot keys: installed by the hot-key work.
+
+    // 17. Registries and the file progress; the load and save threads join here.
+    namespace FF = Tavno::Document::FileFormat;
+    imageFormats = new FF::FileFormatManager(true, false, true, true, false, this);
+    projectFormats = new FF::FileFormatManager(true, false, false, false, false, this);
+    imageFormats->SetSilentMode(true);
+    projectFormats->SetSilentMode(true);
+    imageFormats->SetLoadingCapabilities(FF::LoadCapabilityFlags(FF::eLoadCapability(4)));
+    fileProgress = std::make_unique<Tavno::DataStorage::ProgressData>();
+    fileProgressBar = new Tavno::Document::EvalProgressBar(fileProgress.get(), mainView);
+    fileProgressBar->setCursor(Qt::ArrowCursor);
+    {
+        Tavno::DataStorage::ProgressData* progress = fileProgress.get();
+        // Direct: the flag the worker polls is set the moment the button is pressed.
+        connect(fileProgressBar, &Tavno::Document::EvalProgressBar::Canceled, this, [progress] { progress->cancel(); },
+                Qt::DirectConnection);
+    }
+
+    // 18. Undo, redo and the right panel.
+    connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
+    connect(btnRedo, &QToolButton::clicked, this, &PluginUI::redo);
+    btnUndo->setEnabled(false);
+    btnRedo->setEnabled(false);
+    stackedRight->setCurrentIndex(0);
+    stackedParams->setCurrentIndex(0);
+    stackedRight->setFixedWidth(305);
+    filterTitle->hide();
+
+    // 19. View modes.
+    buildViewModes();
+    bottomIconList->hide();
+    switchHints();
+
+    // 20.–23. Tools and their parameters.
+    buildToolSet();
+    restoreToolParameters();
+    connectToolButtons();
+
+    // 24. Stroke visibility and the background colour button.
+    btnShowStroke->setChecked(true);
+    connect(btnShowStroke, &QToolButton::clicked, this, &PluginUI::ShowStroke1);
+    btnPopupColor->setDialogMode(colorButton::DialogOnClick);
+    btnPopupColor->SetButtonColor(backgroundColor);
+    connect(btnPopupColor, &colorButton::valueChanged, this, &PluginUI::SetBackgrColor);
+    btnPopupColor->setParent(this);
+    btnPopupColor->setFocusPolicy(Qt::NoFocus);
+    btnPopupColor->hide();
+    {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::All, QPalette::Window, QColor(160, 160, 160));
+        btnPopupColor->setPalette(palette);
+        btnPopupColor->setAutoFillBackground(true);
+    }
+    btnPopupColor->setWindowFlags(btnPopupColor->windowFlags() | Qt::ToolTip);
+
+    // 25. Engine thread.
+    calcThread = new CalcThread(&dataUtils);
+    connect(calcThread, &QThread::finished, this, &PluginUI::runFinishEvent, Qt::QueuedConnection);
+    connect(calcThread, &CalcThread::errorMsg, this, &PluginUI::errorMsg, Qt::QueuedConnection);
+    calcProgressBar = new Tavno::Document::EvalProgressBar(&calcThread->progress, mainView);
+    connect(calcProgressBar, &Tavno::Document::EvalProgressBar::Canceled, this, &PluginUI::exitCancel);
+    connect(m_Actions->stopAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered);
+
+    // 26. Engine parameters.
+    ap_EnergyLambda->setRange(0, 100, 0.0, 1.0);
+    ap_AlphaBlur->setIntRange(1, 15);
+    ap_AlphaContrast->setIntRange(0, 30);
+    apGamma->setRange(-50, 50, 1.5, 0.5);
+    MattecoreStep1::Preprocess(&dataUtils);
+    MattecoreStep2::Preprocess(&dataUtils);
+    {
+        SettingsStore store;
+        MattecoreStep1::Options.Restore(*store);
+        MattecoreStep2::Options.Restore(*store);
+    }
+    optionIntoScreen(false);
+
+    // 27. Colour lists.
+    setupTree(treeDrop);
+    setupTree(treeKeep);
+    for (QTreeWidget* tree : {treeKeep, treeDrop}) {
+        connect(tree, &QTreeWidget::itemChanged, this, &PluginUI::my_ListChanged);
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, &PluginUI::my_ListColor);
+    }
+    auto* deleteAction = new QAction(QCoreApplication::translate("PluginUI", "Delete"), this);
+    connect(deleteAction, &QAction::triggered, this, &PluginUI::Step3DelColor);
+    auto* clearAction = new QAction(QCoreApplication::translate("PluginUI", "Clear All"), this);
+    connect(clearAction, &QAction::triggered, this, &PluginUI::Step3ClearColors);
+    for (QTreeWidget* tree : {treeKeep, treeDrop}) {
+        tree->addAction(deleteAction);
+        tree->addAction(clearAction);
+        tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    connect(btnKeepDel, &QToolButton::clicked, this, &PluginUI::my_btnKeepDel_clicked);
+    connect(btnDropDel, &QToolButton::clicked, this, &PluginUI::my_btnDropDel_clicked);
+
+    // 28. Work space, tools and pickers.
+    connect(&workSpace, &Tavno::Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
+    connect(&workSpace, &Tavno::Document::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
+    connect(&strokeTool, &Tavno::ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
+    connect(&brushTool, &Tavno::ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
+    connect(&smartTool, &Tavno::ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
+    connect(btnEyeKeep, &QToolButton::clicked, this, qOverload<>(&PluginUI::pickerClicked));
+    connect(btnEyeDrop, &QToolButton::clicked, this, qOverload<>(&PluginUI::pickerClicked));
+    connect(&eyeDropperTool, &Tavno::EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
+    connect(&brushTool, &Tavno::BrushTool::pickerClicked, this, qOverload<QAbstractButton*>(&PluginUI::pickerClicked));
+    connect(&strokeTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+    connect(&brushTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+    connect(&smartTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+
+    // 29. Views.
+    workSpace.SetImageWindow(mainView);
+    workSpace.SetNavigator(mainNavigator);
+    splitPanel = new Tavno::GUI::SplitPanel(this);
+    splitPanel->MakePanel(toolsPanel, mainView, QString());
+    stackedRight->setCurrentWidget(pageOption);
+
+    // 30. Mode.
+    {
+        SettingsStore store;
+        SetExpressMode(store->value(QStringLiteral("isExpress"), isExpress).toBool());
+    }
+
+    // 31. Learning page, language, look; the application-wide event filter comes last.
+    connect(learningText, &QTextBrowser::anchorClicked, this, &PluginUI::my_learningTextUrl);
+    if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance())) {
+        setLang(application->language());
+        connect(application, &TavnoApplication::languageChanged, this, &PluginUI::setLang);
+    } else {
+        setLang(QString());
+    }
+    OnStyleChanged();
+    qApp->installEventFilter(this);
 }
 
-PluginUI::~PluginUI() = default;
-
-void PluginUI::setDocumentActionsEnabled(bool enabled)
+void PluginUI::buildTopBar()
 {
-    m_Actions->fileSaveAction()->setEnabled(enabled);
-    m_Actions->printAction()->setEnabled(enabled);
-    m_Actions->runAction()->setEnabled(enabled);
+    namespace S = Tavno::Style;
+    // 10. Publishing (a stand-in menu until the publishing services exist).
+    publishMenu = new QMenu(btnShare);
+    btnShare->setMenu(publishMenu);
+    btnShare->setPopupMode(QToolButton::InstantPopup);
+
+    // 11. Top-bar icons.
+    const std::pair<QToolButton*, const char*> icons[] = {
+        {btnLink, ":/png/Resources/click_me"},   {btnFileLoad, "topbar/open"},
+        {btnFileSave, "topbar/save"},            {btnPrint, "topbar/print"},
+        {btnShare, "topbar/share"},              {btnTavnoLoad, "topbar/load_preset"},
+        {btnTavnoSave, "topbar/save_preset"},    {btnShowStroke, "topbar/strokes"},
+        {btnUndo, "topbar/undo"},                {btnRedo, "topbar/redo"},
+        {btnRun, "topbar/run"},                  {btnOK, "topbar/ok"},
+        {btnInfo, "topbar/info"},                {btnHelp, "topbar/help"},
+        {btnOption, "topbar/settings"},          {btnLearning, "topbar/learning"},
+        {btnLearnClose, ":/png/Resources/closew"},
+    };
+    for (const auto& [button, icon] : icons)
+        S::setStyleIcon(button, icon, S::tavnoShapeNone);
+
+    // 12. Top-bar commands.
+    connect(btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
+    m_Actions->fileLoadAction()->connect(btnFileLoad, this, SLOT(my_btnFileLoad_clicked()));
+    m_Actions->fileSaveAction()->connect(btnFileSave, this, SLOT(my_btnFileSave_clicked()));
+    m_Actions->printAction()->connect(btnPrint, this, SLOT(my_btnPrint_clicked()));
+    connect(btnTavnoLoad, &QToolButton::clicked, this, &PluginUI::my_btnTavnoLoad_clicked);
+    connect(btnTavnoSave, &QToolButton::clicked, this, &PluginUI::my_btnTavnoSave_clicked);
+    m_Actions->runAction()->connect(btnRun, this, SLOT(run()));
+    m_Actions->showAboutAction()->becomeDefaultFor(btnInfo);
+    m_Actions->showHelpAction()->becomeDefaultFor(btnHelp);
+    m_Actions->showOptionsAction()->connect(btnOption, this, SLOT(showOption()));
+    connect(btnLearning, &QToolButton::toggled, this, qOverload<bool>(&PluginUI::showLearning));
+    connect(btnLearnClose, &QToolButton::clicked, this, qOverload<>(&PluginUI::showLearning));
+    S::setStyleIcon(btnLoadColors, "components/load", S::tavnoShapeNone);
+    S::setStyleIcon(btnSaveColors, "components/save", S::tavnoShapeNone);
+    connect(btnLoadColors, &QToolButton::clicked, this, &PluginUI::my_btnLoadColors_clicked);
+    connect(btnSaveColors, &QToolButton::clicked, this, &PluginUI::my_btnSaveColors_clicked);
+    btnOK->hide();
+    btnShare->setEnabled(false);
+    m_Actions->fileSaveAction()->setEnabled(false);
+    m_Actions->printAction()->setEnabled(false);
+    m_Actions->runAction()->setEnabled(false);
+
+    // 13. Mode and filter buttons.
+    QFont big = btnAuto->font();
+    big.setPointSize(15);
+    for (QToolButton* button : {btnAuto, btnManual, btnRefine, btnChroma}) {
+        button->setFont(big);
+        S::setTavnoShape(button, S::tavnoShapeNone);
+    }
+    modeGroup = new QButtonGroup(this);
+    modeGroup->setExclusive(true);
+    modeGroup->addButton(btnAuto);
+    modeGroup->addButton(btnManual);
+    auto* flow = new FlowLayout(0, 1, 1);
+    flow->blockAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    flow->addWidget(btnAuto);
+    flow->addWidget(btnManual);
+    eeLayout->insertLayout(0, flow);
+    btnChroma->hide();
+    {
+        QPalette palette = btnRefine->palette();
+        palette.setColor(QPalette::All, QPalette::ButtonText, QColor(205, 205, 205));
+        btnRefine->setPalette(palette);
+        btnChroma->setPalette(palette);
+    }
+    connect(btnAuto, &QToolButton::clicked, this, &PluginUI::my_btnAuto_clicked);
+    connect(btnManual, &QToolButton::clicked, this, &PluginUI::my_btnManual_clicked);
+    connect(btnRefine, &QToolButton::clicked, this, &PluginUI::my_btnRefine_clicked);
+    connect(btnChroma, &QToolButton::clicked, this, &PluginUI::my_btnChroma_clicked);
+
+    // 14. Tool column.
+    toolsPanel->setFrameShape(QFrame::Box);
+    toolsPanel->setFrameShadow(QFrame::Plain);
+    toolsPanel->setLineWidth(1);
+    const std::pair<QToolButton*, const char*> tools[] = {
+        {btnQuickBrush, "tools/smart_brush"},        {btnSelectMenu, "tools/rectangle_selection"},
+        {btnMagicBrush, "tools/magic_brush"},        {btnRestoreBrush, "tools/history_brush"},
+        {btnEraseBrush, "tools/erase"},              {btnBlurBrush, "tools/blur"},
+        {btnBluePen, ":/png/Resources/blue_pen"},    {btnRedPen, ":/png/Resources/red_pen"},
+        {btnGreenPen, ":/png/Resources/pencil_green"}, {btnErasePen, "tools/erase"},
+        {btnHandTool, "tools/hand"},                 {btnZoomTool, "tools/zoom"},
+    };
+    for (const auto& [button, icon] : tools)
+        S::setStyleIcon(button, icon, S::tavnoShapeTool);
+    S::setStyleIcon(btnKeepDel, "components/delete", S::tavnoShapeNone);
+    S::setStyleIcon(btnDropDel, "components/delete", S::tavnoShapeNone);
+    S::setStyleIcon(btnEyeKeep, ":/png/Resources/eyedropper", S::tavnoShapeNone);
+    S::setStyleIcon(btnEyeDrop, ":/png/Resources/eyedropper", S::tavnoShapeNone);
+
+    // 15. Separators.
+    for (QFrame* line : {line_5, line_6}) {
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setFixedWidth(1);
+    }
+    for (QFrame* line : {line_12, line_17}) {
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setFixedHeight(1);
+    }
+    OptionsStep1->setFixedHeight(OptionsStep1->sizeHint().height());
+}
+
+void PluginUI::buildViewModes()
+{
+    namespace S = Tavno::Style;
+    viewModeMenu = new QMenu(toolsPanel);
+    S::setTavnoShape(viewModeMenu, S::tavnoShapeTool);
+    auto* group = new QButtonGroup(viewModeMenu);
+    group->setExclusive(true);
+    connect(group, &QButtonGroup::idClicked, this, &PluginUI::ViewBtnClicked);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    const char* const icons[4] = {"modes/mask_alpha", "modes/mask_color", "modes/mask_gray", "modes/mask_3map"};
+    for (int id = 0; id < 4; ++id) {
+        auto* button = new QToolButton(holder);
+        button->setAutoRaise(true);
+        button->setCheckable(true);
+        row->addWidget(button);
+        group->addButton(button, id);
+        S::setStyleIcon(button, icons[id], S::tavnoShapeNone);
+        viewModeButtons[id] = button;
+    }
+    QToolButton* colourMode = viewModeButtons[1];
+    colourMode->setAutoFillBackground(true);
+    {
+        QPalette palette = colourMode->palette();
+        palette.setColor(QPalette::All, QPalette::Window, backgroundColor);
+        palette.setColor(QPalette::All, QPalette::Button, backgroundColor);
+        colourMode->setPalette(palette);
+    }
+    viewModeButtons[0]->setChecked(true);
+    auto* action = new QWidgetAction(toolsPanel);
+    action->setDefaultWidget(holder);
+    viewModeMenu->addAction(action);
+
+    viewModeButton = new QToolButton(toolsPanel);
+    S::setStyleIcon(viewModeButton, icons[0], S::tavnoShapeNone);
+    viewModeButton->setAutoRaise(true);
+    viewModeButton->setAutoFillBackground(true);
+    connect(viewModeButton, &QToolButton::clicked, this, &PluginUI::viewMenuExec);
+    toolsPanel->layout()->addWidget(viewModeButton);
+}
+
+void PluginUI::buildToolSet()
+{
+    using T = Tavno::DataUtils;
+    // 1.–2. Data provider; the colour-list frame goes to the brush tool's magic-brush panel.
+    strokeTool.setDataProv(&dataUtils);
+    brushTool.setDataProv(&dataUtils);
+    eyeDropperTool.setDataProv(&dataUtils);
+    smartTool.setDataProv(&dataUtils);
+    OptionsStep3->hide();
+    brushTool.setColorListFrame(OptionsStep3);
+
+    auto add = [this](int list, Tavno::MyAbstractTool* tool, Tavno::DataView::AbstractTool* viewTool,
+                      QAbstractButton* button, int type, const char* name, const char* icon, const Params& defaults) {
+        sToolList& l = toolLists[list];
+        sToolPanelEntry& e = l.entries[l.count++];
+        e.viewTool = viewTool;
+        e.tool = tool;
+        e.button = button;
+        e.type = type;
+        if (tool) {
+            for (const auto& [key, value] : defaults)
+                e.params.insert_or_assign(key, value);
+            e.defaultParams = e.params;
+            tool->setName(type, "PluginUIClass", name);
+            tool->setIconName(type, icon);
+        }
+    };
+    const Params pencil{{"maxSize", 100}, {"penSize", 10}};
+    add(0, &strokeTool, &strokeTool, btnBluePen, T::ToolKeepPencil, "Keep Area Pencil", ":/png/Resources/blue_pen",
+        pencil);
+    add(0, &strokeTool, &strokeTool, btnRedPen, T::ToolDropPencil, "Drop Area Pencil", ":/png/Resources/red_pen",
+        pencil);
+    add(0, &strokeTool, &strokeTool, btnGreenPen, T::ToolTransitionPencil, "Transition Area Pencil",
+        ":/png/Resources/pencil_green", pencil);
+    add(0, &strokeTool, &strokeTool, btnErasePen, T::ToolStrokeEraser, "Stroke Eraser", "tools/erase",
+        {{"maxSize", 1000}, {"penSize", 100}});
+    add(0, nullptr, &moveTool, btnHandTool, T::ToolHand, nullptr, nullptr, {});
+    add(0, nullptr, &zoomTool, btnZoomTool, T::ToolZoom, nullptr, nullptr, {});
+
+    add(1, &smartTool, &smartTool, btnQuickBrush, T::ToolQuickSelection, "Quick Selection", "tools/smart_brush",
+        {{"maxSize", 200}, {"penSize", 50}, {"mode", 0}, {"lambda", 25}});
+    add(1, &brushTool, &brushTool, btnMagicBrush, T::ToolMagicBrush, "Magic Brush", "tools/magic_brush",
+        {{"maxSize", 500},
+         {"penSize", 100},
+         {"brushHard", 50},
+         {"mode", 3},
+         {"threshold", 10},
+         {"transition", 90},
+         {"alphaPower", 0},
+         {"decont", false},
+         {"recovery", 50},
+         {"recoveryColor", 0}});
+    add(1, &brushTool, &brushTool, btnRestoreBrush, T::ToolRestoreBrush, "Restore Brush", "tools/history_brush",
+        {{"maxSize", 1000}, {"penSize", 100}, {"brushHard", 50}, {"penOpacity", 100}});
+    add(1, &brushTool, &brushTool, btnEraseBrush, T::ToolEraseOpacityBrush, "Erase opacity Brush", "tools/erase",
+        {{"maxSize", 1000},
+         {"penSize", 100},
+         {"brushHard", 50},
+         {"penOpacity", 100},
+         {"sampling", false},
+         {"tolerance", 20},
+         {"erasedecont", false}});
+    add(1, &brushTool, &brushTool, btnBlurBrush, T::ToolBlurBrush, "Blur Brush", "tools/blur",
+        {{"maxSize", 200}, {"penSize", 50}, {"brushHard", 50}, {"blurRadius", 1.5}});
+    add(1, nullptr, &moveTool, btnHandTool, T::ToolHand, nullptr, nullptr, {});
+    add(1, nullptr, &zoomTool, btnZoomTool, T::ToolZoom, nullptr, nullptr, {});
+    // The shape-selection entries (types 13 to 16) and their menu join here with those tools.
+
+    // 21. A right click opens the selection button's menu.
+    btnSelectMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(btnSelectMenu, &QToolButton::customContextMenuRequested, btnSelectMenu, &QToolButton::showMenu);
+}
+
+void PluginUI::restoreToolParameters()
+{
+    SettingsStore store;
+    for (int i = 0; i < 2; ++i) {
+        sToolList& list = toolLists[i];
+        store->beginGroup(QStringLiteral("Mode%1").arg(i + 1));
+        for (int j = 0; j < std::min(list.count, sToolList::kSlots); ++j) {
+            sToolPanelEntry& e = list.entries[j];
+            if (!e.tool || e.params.empty())
+                continue;
+            store->beginGroup(QStringLiteral("Tool%1").arg(j + 1));
+            for (auto& [key, value] : e.params) {
+                // The size limit is the tool's own, never a stored one.
+                if (key == QLatin1String("maxSize"))
+                    continue;
+                QVariant stored = store->value(key, value);
+                // Stored text comes back as strings: keep each parameter's own type.
+                if (stored.userType() != value.userType() && stored.canConvert(value.userType()))
+                    stored.convert(value.userType());
+                value = stored;
+            }
+            store->endGroup();
+        }
+        store->endGroup();
+        if (list.count > 0) {
+            list.entries[0].active = true;
+            if (list.entries[0].button)
+                list.entries[0].button->setChecked(true);
+        }
+    }
+}
+
+void PluginUI::connectToolButtons()
+{
+    for (sToolList& list : toolLists) {
+        QAbstractButton* menuButton = nullptr;
+        for (int j = 0; j < std::min(list.count, sToolList::kSlots); ++j) {
+            sToolPanelEntry& e = list.entries[j];
+            auto* toolButton = qobject_cast<QToolButton*>(e.button);
+            if (toolButton && toolButton->menu()) {
+                if (toolButton != menuButton) {
+                    connect(toolButton->menu(), &QMenu::triggered, this, qOverload<QAction*>(&PluginUI::ToggleTool));
+                    connect(toolButton, &QToolButton::clicked, this, qOverload<>(&PluginUI::ToggleTool));
+                    menuButton = toolButton;
+                }
+            } else if (e.button) {
+                connect(e.button, &QAbstractButton::clicked, this, qOverload<>(&PluginUI::ToggleTool));
+                menuButton = nullptr;
+            }
+            if (e.active && e.tool && !e.params.empty()) {
+                e.tool->toolId = e.type;
+                e.tool->setToolParameters(e.params);
+            }
+        }
+    }
+}
+
+PluginUI::~PluginUI()
+{
+    // 1. No event reaches a window that is going.
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // 2. The run is cancelled, not awaited uncancelled: its edits and messages need this
+    // thread's event loop, which a plain wait would block.
+    if (calcThread) {
+        if (calcThread->isRunning())
+            calcThread->cancelAndWait();
+        delete calcThread;
+        calcThread = nullptr;
+    }
+    // 3. File threads: cancelled and awaited.
+    for (QThread* thread : {loadThread, saveThread}) {
+        if (thread && thread->isRunning()) {
+            fileProgress->cancel();
+            thread->wait();
+        }
+    }
+    // 4. The print page: disconnected by the printing work when it exists.
+    // 5. Filter panels with an open edit go without applying it.
+    if (refineEdgePanel && refineEdgePanel->isConnected())
+        refineEdgePanel->OnDisconnect(false);
+    if (chromaKeyPanel && chromaKeyPanel->isConnected())
+        chromaKeyPanel->OnDisconnect(false);
+    // 6. The history panel (a stand-in frame) holds no binding.
+    // 7. Tools and views let go of the work space.
+    workSpace.SetTool(nullptr);
+    workSpace.SetNavigator(nullptr);
+    workSpace.SetImageWindow(nullptr);
+    mainView->SetTool(nullptr);
+    if (Tavno::GPU::FastViewport* slave = mainView->SlaveViewport())
+        slave->DisconnectAll();
+    if (Tavno::GPU::FastViewport* master = mainView->MasterViewport())
+        master->DisconnectAll();
+    if (Tavno::GPU::FastViewport* navigator = mainNavigator->Viewport())
+        navigator->DisconnectAll();
+    // 9. The engine releases its working state.
+    MattecoreStep1::Cleanup();
+    MattecoreStep2::Cleanup();
+}
+
+bool PluginUI::closeQuest()
+{
+    if (calcThread && calcThread->isRunning())
+        calcThread->cancelAndWait();
+    if (loadThread && loadThread->isRunning()) {
+        fileProgress->cancel();
+        loadThread->wait();
+    }
+    if (saveThread && saveThread->isRunning())
+        saveThread->wait();
+    return true;
+}
+
+void PluginUI::closeEvent(QCloseEvent* e)
+{
+    if (closeQuest()) {
+        e->accept();
+        QCoreApplication::quit();
+    } else {
+        e->ignore();
+    }
+}
+
+void PluginUI::showEvent(QShowEvent* e)
+{
+    static bool shown = false;
+    if (!shown) {
+        shown = true;
+        QTimer::singleShot(0, this, &PluginUI::zoomInit);
+        treeDrop->setColumnWidth(0, treeDrop->contentsRect().height());
+        treeKeep->setColumnWidth(0, treeKeep->contentsRect().height());
+        SettingsStore store;
+        boxNavigator->setExpanded(store->value(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
+        boxHistory->setExpanded(store->value(QStringLiteral("boxHistExpanded"), true).toBool(), false);
+        boxToolParams->setExpanded(store->value(QStringLiteral("boxToolExpanded"), true).toBool(), false);
+        boxRunOptions->setExpanded(store->value(QStringLiteral("boxRunpExpanded"), true).toBool(), false);
+    }
+    QMainWindow::showEvent(e);
+}
+
+bool PluginUI::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::FileOpen: {
+        const QString name = static_cast<QFileOpenEvent*>(e)->file();
+        if (!name.isEmpty()) {
+            loadImage(name, false);
+            return true;
+        }
+        break;
+    }
+    case QEvent::StatusTip: {
+        QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (!tip.isEmpty()) {
+            tip.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
+            PLtextInfo->setHtml(tip);
+            PLtextInfo2->setHtml(tip);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+bool PluginUI::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == viewModeButton && e->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(e);
+        if (mouse->buttons() == Qt::RightButton) {
+            viewModeButton->click();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (watched == btnHandTool) {
+            QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+            return true;
+        }
+        if (watched == btnZoomTool) {
+            QTimer::singleShot(0, this, &PluginUI::zoomScaleToOne);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- interim file opening -------------------------------------------------------------------
+
+bool PluginUI::loadImage(const QString& requested, bool)
+{
+    QString fileName = requested;
+    if (fileName.isEmpty()) {
+        QStringList patterns;
+        for (const auto& codec : imageFormats->Extensions()) {
+            const QString pattern = QStringLiteral("*.") + codec.extension.toLower();
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+        fileName = QFileDialog::getOpenFileName(this, QString(), Tavno::Locations::userPicturesFolder(),
+                                                tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+        if (fileName.isEmpty())
+            return false;
+    }
+    namespace DS = Tavno::DataStorage;
+    namespace Doc = Tavno::Document;
+    DS::PixelPlane plane;
+    Doc::shared_ptr<Doc::MetaData> metaData;
+    if (!imageFormats->LoadPlane(fileName, plane, metaData, nullptr, nullptr) || plane.width() <= 0
+        || plane.height() <= 0) {
+        const QString why =
+            imageFormats->LastError().isEmpty() ? tr("Unsupported image") : imageFormats->LastError();
+        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), why.trimmed()));
+        return false;
+    }
+    // The plane as the state's single active raster layer, then the three working layers.
+    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
+    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+    state->SetChannelSet(channels);
+    state->SetChannelType(plane.dataType());
+    state->SetSize(plane.size());
+    state->SetProfile(plane.profile() ? plane.profile() : Doc::DefaultDocumentProfile(channels.colorSpace()));
+    state->SetMetaData(metaData ? metaData : Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
+    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
+    raster->SetBlendChannels(channels);
+    raster->SetName(QFileInfo(fileName).completeBaseName());
+    const unsigned loadedId = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+    state->rwActiveLayers().SetSingleActiveLayer(loadedId);
+    // The blending every loaded layer gets.
+    state->rwRootGroup()->rwGetChild(loadedId)->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+    Tavno::WorkingLayers layers;
+    if (!Tavno::MakeWorkingLayers(state, layers)) {
+        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), tr("Unsupported image")));
+        return false;
+    }
+    Doc::snapshots_t list;
+    list.snapshots.emplace_back(state, QString());
+    workSpace.SetDocuments(list, QFileInfo(fileName).fileName(), true);
+    dataUtils.idOriginal = layers.originalId;
+    dataUtils.idForeground = layers.foregroundId;
+    dataUtils.idBackground = layers.backgroundId;
+    dataUtils.srcPyramid = workSpace.GetDocument()->GetLayer(layers.originalId)->RasterPlane();
+    dataUtils.srcPyramid.setProfile(workSpace.GetDocument()->GetProfile());
+    dataUtils.Resize(workSpace.GetDocument()->GetSize());
+    dataUtils.RestoreStrokesFromMeta();
+    backgroundPlane = layers.backgroundPlane;
+    switchViewMode(0);
+    QTimer::singleShot(0, this, &PluginUI::zoomInit);
+
+    m_CurrentFile = QFileInfo(fileName).absoluteFilePath();
+    currentFileName = QFileInfo(fileName).fileName();
+    setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
+                       .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(), currentFileName));
+    rememberRecentFile(m_CurrentFile);
+    recentFilesMenu(false);
+    m_Actions->fileSaveAction()->setEnabled(true);
+    m_Actions->printAction()->setEnabled(true);
+    m_Actions->runAction()->setEnabled(true);
+    statusBar()->showMessage(tr("%1 × %2 pixels").arg(plane.width()).arg(plane.height()));
+    emit fileOpened(m_CurrentFile);
+    return true;
 }
 
 QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
 {
     RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];
-    Store store;
+    SettingsStore store;
     const QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
     const int count = store->value(QLatin1String(kRecentCount), kDefaultRecentCount).toInt();
     if (!recent.menu)
@@ -112,7 +807,7 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
 
 void PluginUI::rememberRecentFile(const QString& fileName)
 {
-    Store store;
+    SettingsStore store;
     QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
     files.removeAll(fileName);
     files.append(fileName);
@@ -122,72 +817,73 @@ void PluginUI::rememberRecentFile(const QString& fileName)
     store->setValue(QLatin1String(kRecentFiles), files);
 }
 
-bool PluginUI::loadImage(const QString& fileName, bool)
-{
-    // Through the program's own readers, so every format it opens can be looked at here.
-    namespace FF = Tavno::Document::FileFormat;
-    FF::FileFormatManager registry;
-    registry.SetSilentMode(true);
-    Tavno::DataStorage::PixelPlane plane;
-    Tavno::Document::shared_ptr<Tavno::Document::MetaData> metaData;
-    QImage image;
-    if (!registry.LoadPlane(fileName, plane, metaData, nullptr, nullptr)
-        || !Tavno::DataStorage::DataStorage2QImage(image, plane, true) || image.isNull()) {
-        const QString why = registry.LastError().isEmpty() ? tr("Unsupported image") : registry.LastError();
-        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), why.trimmed()));
-        return false;
-    }
-    m_View->setPixmap(QPixmap::fromImage(image));
-    m_CurrentFile = QFileInfo(fileName).absoluteFilePath();
-    setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
-                       .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(),
-                            QFileInfo(fileName).fileName()));
-    rememberRecentFile(m_CurrentFile);
-    recentFilesMenu(false);
-    setDocumentActionsEnabled(true);
-    statusBar()->showMessage(tr("%1 × %2 pixels").arg(image.width()).arg(image.height()));
-    emit fileOpened(m_CurrentFile);
-    return true;
-}
-
-bool PluginUI::event(QEvent* e)
-{
-    if (e->type() == QEvent::FileOpen) {
-        const QString name = static_cast<QFileOpenEvent*>(e)->file();
-        if (!name.isEmpty()) {
-            loadImage(name, false);
-            return true;
-        }
-    }
-    return QMainWindow::event(e);
-}
-
-void PluginUI::OnOpen()
-{
-    QStringList patterns;
-    {
-        const Tavno::Document::FileFormat::FileFormatManager registry;
-        for (const auto& codec : registry.Extensions()) {
-            const QString pattern = QStringLiteral("*.") + codec.extension.toLower();
-            if (!patterns.contains(pattern))
-                patterns << pattern;
-        }
-    }
-    const QString name = QFileDialog::getOpenFileName(this, QString(), Tavno::Locations::userPicturesFolder(),
-                                                      tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-    if (!name.isEmpty())
-        loadImage(name, false);
-}
-
-void PluginUI::OnRun()
-{
-    statusBar()->showMessage(tr("The masking workflow is not available in this build."), 5000);
-}
-
-void PluginUI::OnStop() { m_Actions->setMenuState(TActionSet::Normal); }
-
 void PluginUI::OnRecentFileTriggered()
 {
     if (auto* action = qobject_cast<QAction*>(sender()))
         loadImage(action->data().toString(), false);
+}
+
+// ---- the window's other slots: their behaviour comes with the workflow ----------------------
+
+void PluginUI::launchLink() {}
+void PluginUI::my_btnFileLoad_clicked() { loadImage(QString(), false); }
+void PluginUI::my_btnFileSave_clicked() {}
+void PluginUI::my_btnPrint_clicked() {}
+void PluginUI::my_btnTavnoLoad_clicked() {}
+void PluginUI::my_btnTavnoSave_clicked() {}
+void PluginUI::run() {}
+void PluginUI::showOption() {}
+void PluginUI::showLearning(bool) {}
+void PluginUI::showLearning() {}
+void PluginUI::my_btnLoadColors_clicked() {}
+void PluginUI::my_btnSaveColors_clicked() {}
+void PluginUI::my_btnAuto_clicked() {}
+void PluginUI::my_btnManual_clicked() {}
+void PluginUI::my_btnRefine_clicked() {}
+void PluginUI::my_btnChroma_clicked() {}
+void PluginUI::OnPublishClicked() {}
+void PluginUI::loadFinishEvent() {}
+void PluginUI::saveFinishEvent() {}
+void PluginUI::undo() {}
+void PluginUI::redo() {}
+void PluginUI::ToggleTool(QAction*) {}
+void PluginUI::ToggleTool() {}
+void PluginUI::ShowStroke1(bool) {}
+void PluginUI::runFinishEvent() {}
+void PluginUI::errorMsg(CalcThread*, QString, QString, bool, bool) {}
+void PluginUI::exitCancel() {}
+void PluginUI::OnStopActionTriggered() { m_Actions->setMenuState(TActionSet::Normal); }
+void PluginUI::my_ListChanged(QTreeWidgetItem*, int) {}
+void PluginUI::my_ListColor(QTreeWidgetItem*, int) {}
+void PluginUI::Step3DelColor() {}
+void PluginUI::Step3ClearColors() {}
+void PluginUI::my_btnKeepDel_clicked() {}
+void PluginUI::my_btnDropDel_clicked() {}
+void PluginUI::OnWorkSpaceChanges(int) {}
+void PluginUI::my_StrokeTool_drawed() {}
+void PluginUI::pickerClicked() {}
+void PluginUI::pickerClicked(QAbstractButton*) {}
+void PluginUI::pointPicked(QColor) {}
+void PluginUI::my_toolSetDefaults() {}
+void PluginUI::my_learningTextUrl(const QUrl&) {}
+void PluginUI::switchHints() {}
+
+void PluginUI::setupTree(QTreeWidget* tree)
+{
+    tree->setItemDelegate(&colorDelegate);
+}
+
+void PluginUI::SetExpressMode(bool express)
+{
+    isExpress = express;
+    (express ? btnAuto : btnManual)->setChecked(true);
+}
+
+Tavno::DataView::AbstractTool* PluginUI::getCheckedTool() const
+{
+    const sToolList& list = toolLists[isExpress ? 0 : 1];
+    for (int j = 0; j < std::min(list.count, sToolList::kSlots); ++j)
+        if (list.entries[j].active)
+            return list.entries[j].viewTool;
+    return nullptr;
 }

@@ -1,18 +1,74 @@
 #pragma once
 
+#include "app/Ui_PluginUIClass.h"
+#include "document/workspace/WorkSpace.h"
+#include "engine/DataUtils.h"
+#include "tools/BrushTool.h"
+#include "tools/EyeDropperTool.h"
+#include "tools/SmartTool.h"
+#include "tools/StrokeTool.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/MoveTool.h"
+#include "view/window/ZoomTool.h"
+#include "widgets/ColorDelegate.h"
+
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-class QLabel;
-class QMenu;
-class QScrollArea;
-class TActionSet;
+#include <map>
+#include <memory>
 
-// The main window as far as start-up and the application menu need it: it owns the action set
-// (with the menu bar), opens the files that file-open events name, shows the opened image and
-// keeps the recently used files. The masking workflow is not part of it yet.
-class PluginUI : public QMainWindow {
+class CalcThread;
+class ChromaKeyUI;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QMenu;
+class QTreeWidgetItem;
+class QUrl;
+class RefineEdgeUI;
+class TActionSet;
+class TavnoApplication;
+
+namespace Tavno {
+namespace DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace DataStorage
+namespace Document {
+class EvalProgressBar;
+namespace FileFormat {
+class FileFormatManager;
+}
+} // namespace Document
+namespace GUI {
+class SplitPanel;
+}
+} // namespace Tavno
+
+// One slot of a tool list: the tool in the role `type`, its button and its parameters.
+struct sToolPanelEntry {
+    Tavno::DataView::AbstractTool* viewTool = nullptr;
+    Tavno::MyAbstractTool* tool = nullptr; // null for the hand and the zoom
+    QAbstractButton* button = nullptr;
+    QAction* action = nullptr; // the selection-menu action of a selection entry
+    std::map<QString, QVariant> params;
+    std::map<QString, QVariant> defaultParams;
+    int type = 0;
+    bool active = false;
+};
+
+struct sToolList {
+    static constexpr int kSlots = 20;
+    sToolPanelEntry entries[kSlots];
+    int count = 0;
+};
+
+// The application's one main window: the form, the work space with the open document, the
+// engine's data provider, the tools, the threads and the registries. GUI thread only.
+class PluginUI : public QMainWindow, public Ui_PluginUIClass {
     Q_OBJECT
 
 public:
@@ -26,31 +82,153 @@ public:
     // "recentCount" (default 10) are unchanged; refilled otherwise, newest first. Disabled
     // when empty. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
-    // Opens a file and shows it; false, with a note in the status bar, when it cannot be read.
+    // Opens a file into the three working layers and shows it; an empty name asks for one.
+    // False, with a note in the status bar, when it cannot be read. (Synchronous until the
+    // load thread takes this over.)
     bool loadImage(const QString& fileName, bool asProject);
     QString currentFile() const { return m_CurrentFile; }
+
+    // Index 0..3 of the first checked view-mode button, -1 when none is.
+    int currentViewMode() const;
+    // Applies a view mode (0 transparent, 1 colour, 2 grey mask, 3 three-tone mask).
+    void switchViewMode(int mode);
+    // Disables (wait cursor, busy menu) or enables the working parts of the window.
+    void setEnableGui(bool enable, bool unused);
+    // The engine parameter controls into the engine options and back.
+    void optionFromScreen() const;
+    void optionIntoScreen(bool setDefaults);
+    // The active entry's image-window tool in the current list, or null.
+    Tavno::DataView::AbstractTool* getCheckedTool() const;
+    // Stops or waits for running work and asks whether to save; true when the window may close.
+    bool closeQuest();
+
+    // ---- state shared by the window's parts (and read by the tests) ----
+    sToolList toolLists[2];
+    Tavno::StrokeTool strokeTool{nullptr};
+    Tavno::BrushTool brushTool{nullptr};
+    Tavno::EyeDropperTool eyeDropperTool{nullptr};
+    Tavno::SmartTool smartTool{nullptr};
+    Tavno::DataView::MoveTool moveTool;
+    Tavno::DataView::ZoomTool zoomTool;
+    bool isExpress = false;
+    Tavno::Document::WorkSpace workSpace;
+    Tavno::DataUtils dataUtils{&workSpace};
+    Tavno::DataStorage::PixelPlane* backgroundPlane = nullptr;
+    QString currentFileName;
+    QObject* printFilter = nullptr;
+    QWidget* printPanel = nullptr;
+    bool modalMode = false;
+    QAbstractButton* modalButton = nullptr;
+    RefineEdgeUI* refineEdgePanel = nullptr;
+    ChromaKeyUI* chromaKeyPanel = nullptr;
+    // The load and save threads: made by the file-thread step once those classes exist.
+    QThread* loadThread = nullptr;
+    QThread* saveThread = nullptr;
+    Tavno::Document::FileFormat::FileFormatManager* imageFormats = nullptr;
+    Tavno::Document::FileFormat::FileFormatManager* projectFormats = nullptr;
+    // Progress and cancel flag of loads and saves.
+    std::unique_ptr<Tavno::DataStorage::ProgressData> fileProgress;
+    Tavno::Document::EvalProgressBar* fileProgressBar = nullptr;
+    Tavno::GUI::SplitPanel* splitPanel = nullptr;
+    QColor backgroundColor;
+    Tavno::GUI::ColorDelegate colorDelegate;
+    QToolButton* viewModeButton = nullptr;
+    QMenu* viewModeMenu = nullptr;
+    QToolButton* viewModeButtons[4] = {nullptr, nullptr, nullptr, nullptr};
+    CalcThread* calcThread = nullptr;
+    Tavno::Document::EvalProgressBar* calcProgressBar = nullptr;
+    QAbstractButton* pickerButton = nullptr;
+    Tavno::DataView::AbstractTool* toolBeforePicker = nullptr;
+    QMenu* publishMenu = nullptr;
+    QButtonGroup* modeGroup = nullptr;
+    QMenu* selectMenu = nullptr;
 
 signals:
     // A file was opened and is shown.
     void fileOpened(const QString& fileName);
 
+public slots:
+    void setLang(const QString& code);
+
 protected:
-    // A file-open event with a file name opens that file.
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private slots:
-    void OnOpen();
-    void OnRun();
-    void OnStop();
+    // Look.
+    void OnStyleChanged();
+    // View modes, background and zoom.
+    void ViewBtnClicked(int mode);
+    void viewMenuExec();
+    void showBackColor();
+    void SetBackgrColor();
+    void zoomScaleToOne();
+    void zoomFitToView();
+    void zoomIn();
+    void zoomOut();
+    void zoomInit();
+    // Busy state.
+    void OnWorkSpaceBusyChanged();
+
+    // Commands of the workflow; filled by the workflow, hot-key and printing work.
+    void launchLink();
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void my_btnPrint_clicked();
+    void my_btnTavnoLoad_clicked();
+    void my_btnTavnoSave_clicked();
+    void run();
+    void showOption();
+    void showLearning(bool show);
+    void showLearning();
+    void my_btnLoadColors_clicked();
+    void my_btnSaveColors_clicked();
+    void my_btnAuto_clicked();
+    void my_btnManual_clicked();
+    void my_btnRefine_clicked();
+    void my_btnChroma_clicked();
+    void OnPublishClicked();
+    void loadFinishEvent();
+    void saveFinishEvent();
+    void undo();
+    void redo();
+    void ToggleTool(QAction* action);
+    void ToggleTool();
+    void ShowStroke1(bool show);
+    void runFinishEvent();
+    void errorMsg(CalcThread* thread, QString text, QString title, bool waitReply, bool isAsk);
+    void exitCancel();
+    void OnStopActionTriggered();
+    void my_ListChanged(QTreeWidgetItem* item, int column);
+    void my_ListColor(QTreeWidgetItem* item, int column);
+    void Step3DelColor();
+    void Step3ClearColors();
+    void my_btnKeepDel_clicked();
+    void my_btnDropDel_clicked();
+    void OnWorkSpaceChanges(int changes);
+    void my_StrokeTool_drawed();
+    void pickerClicked();
+    void pickerClicked(QAbstractButton* button);
+    void pointPicked(QColor colour);
+    void my_toolSetDefaults();
+    void my_learningTextUrl(const QUrl& url);
     void OnRecentFileTriggered();
 
 private:
+    void buildTopBar();
+    void buildViewModes();
+    void buildToolSet();
+    void restoreToolParameters();
+    void connectToolButtons();
+    void storeWindowState();
+    void switchHints();
+    void SetExpressMode(bool express);
+    void setupTree(QTreeWidget* tree);
     void rememberRecentFile(const QString& fileName);
-    void setDocumentActionsEnabled(bool enabled);
 
     TActionSet* m_Actions = nullptr;
-    QScrollArea* m_Scroll = nullptr;
-    QLabel* m_View = nullptr;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

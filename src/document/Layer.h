@@ -96,6 +96,8 @@ public:
     const EffectList& Effects() const { return effects_; }
     // Inserts before index when 0 <= index < count, else appends; returns the position.
     int AddEffect(const shared_ptr<LayerEffect>& effect, int index);
+    // The list for writing; the caller makes an effect exclusive before changing it.
+    EffectList& rwEffects() { return effects_; }
     // Position of that very object, or -1.
     int IndexOfEffect(const shared_ptr<LayerEffect>& effect) const;
     // Effects of one priority class; PR_All counts all.

@@ -11,6 +11,7 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceChannels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceLayers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceLayerProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceSelections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceMerge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceNames.cpp
@@ -31,11 +32,25 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/LayerNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DataCursor.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DataCursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/DocumentServices.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/DocumentServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClipboardMimeData.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/ClipboardMimeData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DefaultProfile.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/DefaultProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/SelectionCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/SelectionCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/commands/LayerMergeCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStateCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/GuideCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStructureCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/LayerStructureCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/PasteCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/PasteCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.h
+  ${CMAKE_CURRENT_LIST_DIR}/commands/DocumentCreation.cpp
 )
 target_link_libraries(mattecore_document PUBLIC mattecore_colour)

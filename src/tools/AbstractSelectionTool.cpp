@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -241,9 +242,36 @@ void AbstractSelectionTool::Retranslate()
     }
 }
 
-void AbstractSelectionTool::OnKeyPress(unsigned int, Qt::KeyboardModifiers, bool, bool&, unsigned long)
+bool AbstractSelectionTool::CanOpenContextUI(const PointT<int>& viewportPos) const
 {
-    // The context popup opens through the view; nothing of the base reacts to plain keys.
+    const GPU::FastViewport* v = supportViewport();
+    if (!enabled || !v || !dataProvider || !dataProvider->workSpace)
+        return false;
+    const auto doc = dataProvider->workSpace->GetDocument();
+    if (!doc || doc->GetSize().width < 1 || doc->GetSize().height < 1)
+        return false;
+    const PointT<int> p = v->Viewport2Image(viewportPos);
+    return p.x >= 0 && p.y >= 0 && p.x < doc->GetSize().width && p.y < doc->GetSize().height;
+}
+
+PointT<int> AbstractSelectionTool::PointerPos() const
+{
+    const GPU::FastViewport* v = supportViewport();
+    if (!v)
+        return {0, 0};
+    const QPoint local = v->mapFromGlobal(DataView::ImageWindow::GlobalPointer());
+    return {local.x(), local.y()};
+}
+
+void AbstractSelectionTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool, bool& handled,
+                                       unsigned long)
+{
+    const bool menuKey = key == Qt::Key_Menu || (key == Qt::Key_F10 && (modifiers & Qt::ShiftModifier));
+    if (!menuKey || !CanOpenContextUI(PointerPos()))
+        return;
+    handled = true;
+    // Opened from the event loop, after the key event has been answered.
+    QTimer::singleShot(0, this, &AbstractSelectionTool::ExecContextUI);
 }
 
 void AbstractSelectionTool::HideExistSelection()

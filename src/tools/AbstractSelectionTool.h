@@ -86,6 +86,11 @@ protected slots:
     virtual void Retranslate();
 
 protected:
+    // The popup may open for the pointer at viewportPos: an enabled tool, an image of at least
+    // one pixel, the pointer over it.
+    bool CanOpenContextUI(const Detail::PointT<int>& viewportPos) const;
+    // The global pointer in the tool's viewport.
+    Detail::PointT<int> PointerPos() const;
     // The view's zoom, 1 without a viewport.
     virtual double ViewZoom() const;
     // In new mode the existing selection's display is switched off while a shape is drawn.

@@ -54,8 +54,23 @@ RectT<int> ShapeRasterizer::pixelRect(const RectT<double>& r)
     return {t(r.left), t(r.top), t(r.right + 0.5), t(r.bottom + 0.5)};
 }
 
+void ShapeRasterizer::estimate(int n) const
+{
+    if (progress)
+        progress->setEstimate(n);
+}
+
+void ShapeRasterizer::stage(double weight, int n) const
+{
+    if (!progress)
+        return;
+    progress->setComplexity(weight);
+    progress->setEstimate(n);
+}
+
 void ShapeRasterizer::FillRect(const RectT<double>& r)
 {
+    estimate(1);
     const RectT<int> px = pixelRect(r) & mask_->rect();
     if (!px.isEmpty()) {
         const std::uint8_t full = 255;
@@ -69,9 +84,14 @@ void ShapeRasterizer::FillEllipse(const RectT<double>& r)
 {
     const RectT<int> R = pixelRect(r) & mask_->rect();
     if (R.isEmpty()) {
+        estimate(1);
         step();
         return;
     }
+    // One step per tile of the 64 x 64 grid that R touches; a band of tile rows at a time.
+    const int tileColumns = ((R.right - 1) >> 6) - (R.left >> 6) + 1;
+    const int tileRows = ((R.bottom - 1) >> 6) - (R.top >> 6) + 1;
+    estimate(tileColumns * tileRows);
     const float cx = float((r.left + r.right) / 2), cy = float((r.top + r.bottom) / 2);
     const float rx = float((r.right - r.left) / 2), ry = float((r.bottom - r.top) / 2);
     auto q = [&](float x, float y, float ax, float ay) {
@@ -159,7 +179,8 @@ void ShapeRasterizer::FillEllipse(const RectT<double>& r)
             DS::setData(*mask_, piece, band.data(), unsigned(w));
             any = true;
         }
-        step();
+        if (progress)
+            progress->addStep(tileColumns);
         top = bottom;
     }
     if (any && !cancelled())
@@ -185,6 +206,7 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
     const int L = int(minX), T = int(minY), R = int(maxX + 1.0), B = int(maxY + 1.0);
     const RectT<int> K = RectT<int>{L, T, R, B} & mask_->rect();
     if (K.isEmpty()) {
+        estimate(1);
         step();
         return true;
     }
@@ -217,6 +239,21 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
         return {q.x + sign(dx) * k, q.y + sign(dy) * nearestInt(float(std::int64_t(k) * ady) / float(adx))};
     };
 
+    // The outline's parts report inside a stage of their own.
+    struct Stage {
+        DS::ProgressData* p;
+        explicit Stage(DS::ProgressData* progress) : p(progress)
+        {
+            if (p)
+                p->startIsolation();
+        }
+        ~Stage()
+        {
+            if (p)
+                p->endIsolation();
+        }
+    } nested(progress);
+    stage(0.1, int(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
     cell(c[n - 1].x, c[n - 1].y) = 255;
     for (std::size_t i = 0; i < n; ++i) {
         if (cancelled())
@@ -230,6 +267,7 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
         step();
     }
 
+    stage(0.5, 1);
     // Everything the frame reaches without crossing the outline is outside: a 4-connected
     // flood from the corner cell, run span by span (the reached set does not depend on the
     // order of the visits).
@@ -260,12 +298,14 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
     step();
     if (cancelled())
         return true;
+    stage(0.05, 1);
     for (std::size_t i = 0; i < cells; ++i)
         if (buf[i] == 1)
             buf[i] = 255;
     step();
 
     if (antialias) {
+        stage(0.35, int(std::min<std::size_t>(n + 1, std::numeric_limits<int>::max())));
         for (std::size_t i = 0; i < n; ++i) {
             if (cancelled())
                 return true;
@@ -336,12 +376,12 @@ void ShapeRasterizer::Feather()
     filledRect = G;
     const PointT<float> sigma{float(feather), float(feather)};
     if (G.left >= 0 && G.top >= 0 && G.right <= mask_->width() && G.bottom <= mask_->height()) {
-        DS::Bluring_CLT<unsigned char>(mask_, mask_, sigma, G, nullptr, false);
+        DS::Bluring_CLT<unsigned char>(mask_, mask_, sigma, G, progress, false);
         return;
     }
     DS::DataChannel temp({G.width(), G.height()}, mask_->type());
     temp.copy(*mask_, F, {F.left - G.left, F.top - G.top});
-    DS::Bluring_CLT<unsigned char>(&temp, &temp, sigma, temp.rect(), nullptr, false);
+    DS::Bluring_CLT<unsigned char>(&temp, &temp, sigma, temp.rect(), progress, false);
     const RectT<int> back = G & mask_->rect();
     mask_->copy(temp, back.translated(-G.left, -G.top), back.topLeft());
     filledRect = back;

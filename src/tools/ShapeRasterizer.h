@@ -18,7 +18,7 @@
 namespace Tavno {
 
 namespace DataStorage {
-class BaseProgressData;
+class ProgressData;
 }
 
 class ShapeRasterizer {
@@ -28,7 +28,10 @@ public:
 
     int feather = 0;
     bool antialias = false;
-    DataStorage::BaseProgressData* progress = nullptr;
+    // Rectangle: one step. Ellipse: one step per 64 x 64 tile over its pixel rectangle.
+    // Outline: a nested stage of four parts weighted 0.1 (one step per point), 0.5 (the
+    // flood), 0.05 (the interior) and 0.35 (antialiasing, one step per point and a last one).
+    DataStorage::ProgressData* progress = nullptr;
     Detail::RectT<int> filledRect;
 
     // Pixels [trunc(left), trunc(right + 0.5)) x [trunc(top), trunc(bottom + 0.5)).
@@ -52,6 +55,8 @@ public:
                       bool combine, const Detail::RectT<int>& oldBounds);
 
 private:
+    void estimate(int n) const;
+    void stage(double weight, int n) const;
     bool cancelled() const;
     void step() const;
 

@@ -3,8 +3,10 @@
 #include "core/base/ISettings.h"
 #include "core/base/Locking.h"
 #include "core/channels/Channel.h"
+#include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
 #include "document/Selection.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceTypes.h"
 #include "engine/DataUtils.h"
@@ -68,6 +70,33 @@ ShapeSelectionTool::ShapeSelectionTool(eShapeType type, QObject* parent) : Abstr
 
 void ShapeSelectionTool::buildOverlays()
 {
+    using P = PointT<double>;
+    cursorMarker = int(createMode);
+    cursorOverlay.BeginConstruct(DataView::deContrast, 1.0f, false, GPU::Decoration::ePriorityCursor);
+    const P cross[6] = {{-8, 0}, {0, 0}, {1, 0}, {9, 0}, {0, -8}, {0, 9}};
+    cursorOverlay.DrawLines(cross, 6, true, 0);
+    if (shapeType == Rectangle) {
+        cursorOverlay.DrawArea(6, -21, 22, -5, false, true, 0);
+    } else if (shapeType == Ellipse) {
+        cursorOverlay.DrawPie({14, -13}, 9, 1.0, 0.0, 2 * M_PI, false, true, 0);
+    } else if (shapeType == Freelines) {
+        const P lasso[] = {{9, -21},  {8, -20},  {7, -19},  {7, -17},  {8, -16},  {8, -12},  {7, -11},  {7, -8},
+                           {6, -8},   {6, -6},   {8, -4},   {14, -4},  {17, -3},  {18, -4},  {20, -8},  {23, -12},
+                           {23, -14}, {24, -16}, {22, -19}, {20, -19}, {17, -18}, {14, -18}, {13, -20}, {9, -21}};
+        cursorOverlay.DrawPolyline(lasso, sizeof lasso / sizeof lasso[0], true, 0);
+    } else {
+        const P polygon[] = {{6, -21}, {10, -14}, {7, -5}, {15, -8}, {19, -4}, {23, -8}, {19, -19}, {6, -21}};
+        cursorOverlay.DrawPolyline(polygon, sizeof polygon / sizeof polygon[0], true, 0);
+    }
+    const P plus[6] = {{3, 5}, {5, 5}, {6, 5}, {8, 5}, {5, 3}, {5, 8}};
+    cursorOverlay.DrawLines(plus, 6, cursorMarker == 1, 1);
+    const P minus[2] = {{3, 5}, {8, 5}};
+    cursorOverlay.DrawLines(minus, 2, cursorMarker == 2, 2);
+    const P times[6] = {{3, 3}, {5, 5}, {6, 6}, {8, 8}, {3, 7}, {8, 2}};
+    cursorOverlay.DrawLines(times, 6, cursorMarker == 3, 3);
+    cursorOverlay.DrawPie({5, 5}, 2, 1.0, 0.0, 2 * M_PI, false, false, 5);
+    cursorOverlay.EndConstruct();
+
     const bool outline = shapeType == Freelines || shapeType == Polylines;
     shapeOverlay.BeginConstruct(outline ? DataView::deContrast : DataView::deSelection, 1.0f, false,
                                 GPU::Decoration::ePriorityOutline);
@@ -79,9 +108,73 @@ void ShapeSelectionTool::buildOverlays()
     else
         shapeOverlay.DrawPolyline(nullptr, 0, true, shapeType == Freelines ? 3 : 4);
     shapeOverlay.EndConstruct();
+    dragImage.BeginConstruct(DataView::deSelection, 1.0f, false, GPU::Decoration::ePriorityOutline);
+    dragImage.DrawImage(DS::PixelPlane(), RectT<int>(), PointT<double>(0.0, 0.0), true, 1);
+    dragImage.EndConstruct();
     rubberOverlay.BeginConstruct(DataView::deContrast, 1.0f, false, GPU::Decoration::ePriorityOutline);
     rubberOverlay.DrawPolyline(nullptr, 0, true, 1);
     rubberOverlay.EndConstruct();
+}
+
+void ShapeSelectionTool::refreshMarker(int m)
+{
+    const int id = (m == 5 || selectionRaster) ? m : 0;
+    if (id == cursorMarker)
+        return;
+    cursorOverlay.BeginUpdate();
+    if (cursorMarker != 0)
+        cursorOverlay.UpdateVisible(cursorMarker, false);
+    cursorMarker = id;
+    if (id != 0)
+        cursorOverlay.UpdateVisible(id, true);
+    cursorOverlay.EndUpdate();
+}
+
+void ShapeSelectionTool::SetCursorPos(const PointT<int>& pos, bool checkDrag)
+{
+    if (!enabled)
+        return;
+    cursorOverlay.SetTransform(DAffineTransform::translation(pos.x, pos.y));
+    if (!checkDrag)
+        return;
+    CheckDragSelection(pos);
+    if (overSelection == moveCursorShown)
+        return;
+    GPU::FastViewport* v = supportViewport();
+    if (overSelection) {
+        moveCursorShown = true;
+        if (v)
+            v->SetCursor(MoveCursor());
+        cursorOverlay.SetVisible(false);
+    } else {
+        moveCursorShown = false;
+        if (v)
+            v->SetBlankCursor();
+        cursorOverlay.SetVisible(true);
+    }
+}
+
+Document::EvalProgressBar* ShapeSelectionTool::ProgressBar() const
+{
+    return static_cast<Document::EvalProgressBar*>(progressBar.data());
+}
+
+void ShapeSelectionTool::OnEnterEvent(const PointT<int>& pos)
+{
+    cursorInView = true;
+    if (enabled) {
+        ResetSnapShift();
+        SetCursorPos(pos, true);
+        if (shapeType == Polylines)
+            UpdateShape(pos);
+    }
+    UpdateCursor(DataView::CursorRefresh);
+}
+
+void ShapeSelectionTool::OnLeaveEvent(const PointT<int>&)
+{
+    UpdateCursor(DataView::CursorHide);
+    cursorInView = false;
 }
 
 void ShapeSelectionTool::showShape(bool on)
@@ -96,7 +189,12 @@ PointT<double> ShapeSelectionTool::imagePoint(const PointT<int>& pos) const
     if (!v)
         return {double(pos.x), double(pos.y)};
     const PointT<int> p = v->Viewport2Image(pos);
-    return {double(p.x), double(p.y)};
+    PointT<double> out{double(p.x), double(p.y)};
+    if (CanSnap()) {
+        const PointT<double> shift = SnapToGuides(out);
+        out = {out.x + shift.x, out.y + shift.y};
+    }
+    return out;
 }
 
 PointT<double> ShapeSelectionTool::toView(const PointT<double>& p) const
@@ -121,13 +219,29 @@ void ShapeSelectionTool::OnConnectImageWindow(DataView::ImageWindow* window)
 {
     AbstractSelectionTool::OnConnectImageWindow(window);
     if (GPU::FastViewport* viewport = supportViewport()) {
+        viewport->Connect(&cursorOverlay, GPU::eInsertAfter, nullptr);
         viewport->Connect(&shapeOverlay, GPU::eInsertAfter, nullptr);
         viewport->Connect(&rubberOverlay, GPU::eInsertAfter, nullptr);
+        viewport->Connect(&dragImage, GPU::eInsertAfter, nullptr);
         overlayViewport = viewport;
     }
     pressed = false;
     CheckEnabled();
-    UpdateCursor(DataView::CursorShow);
+    cursorInView = false;
+    if (overlayViewport) {
+        const PointT<int> pointer = PointerPos();
+        cursorInView = overlayViewport->rect().contains(QPoint(pointer.x, pointer.y));
+        if (cursorInView && enabled) {
+            ResetSnapShift();
+            SetCursorPos(pointer, true);
+        }
+    }
+    UpdateCursor(DataView::CursorRefresh);
+    if (progressBar)
+        progressBar->deleteLater();
+    auto* bar = new Document::EvalProgressBar(&progress, window);
+    connect(bar, &Document::EvalProgressBar::Canceled, this, &ShapeSelectionTool::ResetTool);
+    progressBar = bar;
     StartJobThread();
 }
 
@@ -153,23 +267,73 @@ void ShapeSelectionTool::CheckDragSelection(const PointT<int>& pos)
     overSelection = v >= 128;
 }
 
-// The drag point in viewport pixels, moved to a whole image pixel when zoomed in.
-PointT<double> ShapeSelectionTool::snapDrag(const PointT<int>& pos) const
+PointT<double> ShapeSelectionTool::snapDrag(const PointT<int>& pos, bool moved) const
 {
     const GPU::FastViewport* v = supportViewport();
     PointT<double> p{double(pos.x), double(pos.y)};
-    if (v && ViewZoom() > 1.0) {
+    if (!v)
+        return p;
+    if (CanSnap()) {
+        const PointT<double> scale = v->ImageScale();
+        const double mx = moved && scale.x > 0 ? (p.x - dragStart.x) / scale.x : 0.0;
+        const double my = moved && scale.y > 0 ? (p.y - dragStart.y) / scale.y : 0.0;
+        const RectT<double> box{selectionBounds.left + selectionOffset.x + mx, selectionBounds.top + selectionOffset.y + my,
+                                selectionBounds.right + selectionOffset.x + mx,
+                                selectionBounds.bottom + selectionOffset.y + my};
+        const PointT<double> shift = SnapToGuides(box);
+        const PointT<double> img = v->Viewport2Image(p);
+        p = v->Image2Viewport(PointT<double>{img.x + shift.x, img.y + shift.y});
+    }
+    if (ViewZoom() > 1.0) {
         const PointT<double> img = v->Viewport2Image(p);
         p = v->Image2Viewport(PointT<double>{std::round(img.x), std::round(img.y)});
     }
     return p;
 }
 
+void ShapeSelectionTool::placeDragImage(const PointT<double>& at)
+{
+    const GPU::FastViewport* v = supportViewport();
+    const PointT<double> scale = v ? v->ImageScale() : PointT<double>{1.0, 1.0};
+    DAffineTransform t;
+    t.m[0] = scale.x;
+    t.m[4] = scale.y;
+    dragImage.SetTransform(t * DAffineTransform::translation(at.x, at.y));
+}
+
+void ShapeSelectionTool::startDrag(const PointT<int>& pos)
+{
+    HideExistSelection();
+    dragging = true;
+    dragStart = snapDrag(pos, false);
+    const GPU::FastViewport* v = supportViewport();
+    if (!v || !selectionRaster || selectionBounds.isEmpty())
+        return;
+    const DS::ChannelSet set(1, DS::Selection);
+    DS::PixelPlane plane(set, selectionRaster->type(), selectionBounds.size());
+    if (DS::DataChannel* c = plane.channelWriteOnly(DS::Selection))
+        c->copy(*selectionRaster, selectionBounds, {0, 0});
+    const PointT<double> hot = v->Viewport2Image(dragStart);
+    const PointT<double> origin{hot.x - (selectionBounds.left + selectionOffset.x),
+                                hot.y - (selectionBounds.top + selectionOffset.y)};
+    dragImage.BeginUpdate();
+    dragImage.UpdateImage(1, plane, RectT<int>(0, 0, selectionBounds.width(), selectionBounds.height()), origin);
+    dragImage.EndUpdate();
+    placeDragImage(dragStart);
+    dragImage.SetVisible(true);
+}
+
+void ShapeSelectionTool::DragSelection(const PointT<int>& pos)
+{
+    if (dragging)
+        placeDragImage(snapDrag(pos, true));
+}
+
 void ShapeSelectionTool::endDrag(const PointT<int>& pos)
 {
-    const PointT<double> p = snapDrag(pos);
+    const PointT<double> p = snapDrag(pos, true);
     const GPU::FastViewport* v = supportViewport();
-    if (!dragging || !v || (p.x == dragStart.x && p.y == dragStart.y))
+    if (!dragging || !v || !dragImage.IsVisible() || (p.x == dragStart.x && p.y == dragStart.y))
         return;
     const PointT<double> scale = v->ImageScale();
     const PointT<int> offset{int(std::round((p.x - dragStart.x) / scale.x)),
@@ -178,13 +342,25 @@ void ShapeSelectionTool::endDrag(const PointT<int>& pos)
         return;
     MoveSelection(offset);
     CheckEnabled();
+    ShowExistSelection();
+}
+
+// The shape in progress is drawn in viewport pixels: a changed view redraws it at the pointer.
+void ShapeSelectionTool::OnViewportMove(const PointT<double>&)
+{
+    OnImageZoom(ViewZoom());
+}
+
+void ShapeSelectionTool::OnViewportSize(const Detail::SizeT<int>&)
+{
+    OnImageZoom(ViewZoom());
 }
 
 void ShapeSelectionTool::OnImageZoom(double)
 {
     if (!overlayViewport)
         return;
-    const QPoint local = overlayViewport->mapFromGlobal(QCursor::pos());
+    const QPoint local = overlayViewport->mapFromGlobal(DataView::ImageWindow::GlobalPointer());
     UpdateShape({local.x(), local.y()});
 }
 
@@ -198,15 +374,10 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
     }
     if (button == Qt::RightButton && buttons == Qt::RightButton &&
         !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        if (enabled && supportViewport()) {
-            const PointT<double> p = imagePoint(pos);
-            const auto doc = dataProvider && dataProvider->workSpace ? dataProvider->workSpace->GetDocument()
-                                                                      : Document::shared_ptr<Document::DocumentData>();
-            if (doc && p.x >= 0 && p.y >= 0 && p.x < doc->GetSize().width && p.y < doc->GetSize().height) {
-                handled = true;
-                QTimer::singleShot(0, this, &ShapeSelectionTool::ExecContextUI);
-                return;
-            }
+        if (CanOpenContextUI(pos)) {
+            handled = true;
+            QTimer::singleShot(0, this, &ShapeSelectionTool::ExecContextUI);
+            return;
         }
     }
     if (!enabled) {
@@ -221,12 +392,12 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
     handled = true;
     if (WithinCloseGuard())
         return;
-    CheckDragSelection(pos);
+    SetCursorPos(pos, true);
+    UpdateCursor(DataView::CursorRefresh);
     pressed = true;
+    BeginSnapping();
     if (overSelection) {
-        HideExistSelection();
-        dragging = true;
-        dragStart = snapDrag(pos);
+        startDrag(pos);
         return;
     }
     if (shapeType == Polylines && !points.empty())
@@ -244,19 +415,27 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
 void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
                                      unsigned long, const TabletInfo*)
 {
+    SetCursorPos(pos, !pressed);
     handled = true;
     if (busy)
         return;
-    if (!pressed) {
-        const bool was = overSelection;
-        CheckDragSelection(pos);
-        if (was != overSelection)
-            UpdateCursor(DataView::CursorShow);
-    }
-    if (pressed && overSelection)
+    if (pressed && overSelection) {
+        DragSelection(pos);
         return;
+    }
     if (pressed || (shapeType == Polylines && !points.empty()))
         UpdateShape(pos);
+}
+
+void ShapeSelectionTool::OnMouseWheel(const PointT<int>& pos, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers, int delta, Qt::Orientation, bool& handled,
+                                      unsigned long timeMs)
+{
+    if (!pressed || !CanSnap())
+        return;
+    CreateSnapShift(delta, modifiers & Qt::ShiftModifier);
+    OnMouseMove(pos, buttons, modifiers, handled, timeMs, nullptr);
+    handled = true;
 }
 
 void ShapeSelectionTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButtons buttons,
@@ -294,6 +473,8 @@ void ShapeSelectionTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons
     }
     const PointT<double> P = imagePoint(pos);
     if (shapeType == Polylines) {
+        EndSnapping();
+        refreshMarker(int(createMode));
         pressed = false;
         if (points.empty()) {
             closeRequested = false;
@@ -342,6 +523,7 @@ void ShapeSelectionTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons
         ResetTool();
         return;
     }
+    EndSnapping();
     pressed = false;
     if (shapeType == Freelines) {
         const std::vector<PointT<double>> outline = points;
@@ -410,6 +592,13 @@ void ShapeSelectionTool::UpdateShape(const PointT<int>& pos)
             updateOutlineOverlay(4);
         else
             showShape(false);
+        int marker = int(createMode);
+        if (points.size() >= 3) {
+            const PointT<double> a = toView(Q), b = toView(points.front());
+            if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) < 25.0)
+                marker = 5;
+        }
+        refreshMarker(marker);
         return;
     }
     // Rectangle and ellipse.
@@ -550,6 +739,7 @@ void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
         mode = std::clamp(mode, 0, 3);
         if (!propertyUI) {
             createMode = chosenCreateMode = eCreateMode(mode);
+            refreshMarker(mode);
         } else {
             SetCreateMode(eCreateMode(mode), false);
         }
@@ -823,6 +1013,7 @@ void ShapeSelectionTool::SetCreateMode(eCreateMode mode, bool temporary)
     if (busy || pressed || !points.empty())
         return;
     AbstractSelectionTool::SetCreateMode(mode, temporary);
+    refreshMarker(int(mode));
 }
 
 void ShapeSelectionTool::CheckEnabled()
@@ -833,12 +1024,16 @@ void ShapeSelectionTool::CheckEnabled()
     if (doc && doc->GetSize().width >= 1 && doc->GetSize().height >= 1) {
         disabledMessage.clear();
         enabled = true;
+        overSelection = false;
         const unsigned id = ws->ActiveSelection();
         if (const auto& sel = id ? doc->GetSelection(id, true) : doc->GetSelection(0, true)) {
             selectionOffset = sel->Offset();
             selectionBounds = sel->OpacityBounds();
             selectionRaster = sel->Raster().get();
+            CheckDragSelection(PointerPos());
         }
+        if (createMode != CreateNew)
+            refreshMarker(int(createMode));
         return;
     }
     disabledMessage = QCoreApplication::translate("Brushes", "Empty layer data inadmissible");
@@ -868,8 +1063,10 @@ void ShapeSelectionTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modi
     if (handled)
         return;
     if (!pressed) {
-        if (key == Qt::Key_Shift || key == Qt::Key_Alt)
+        if (key == Qt::Key_Shift || key == Qt::Key_Alt) {
             SetCreateMode(CreateModeForKeyMod(modifiers), true);
+            SetCursorPos(PointerPos(), true);
+        }
         MoveWithKeys(key, modifiers);
     }
     if (key == Qt::Key_Shift && shapeType != Freelines) {
@@ -893,8 +1090,10 @@ void ShapeSelectionTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers mo
     }
     if (handled)
         return;
-    if (!pressed && (key == Qt::Key_Shift || key == Qt::Key_Alt))
+    if (!pressed && (key == Qt::Key_Shift || key == Qt::Key_Alt)) {
         SetCreateMode(CreateModeForKeyMod(modifiers), true);
+        SetCursorPos(PointerPos(), true);
+    }
     if (key == Qt::Key_Shift && constrain) {
         handled = true;
         constrain = false;
@@ -905,9 +1104,16 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
 {
     ResetTool();
     StopJobContext();
+    if (imageWindow)
+        imageWindow->SetProgressWidget(nullptr, 1000);
+    if (progressBar)
+        progressBar->deleteLater();
+    progressBar = nullptr;
     if (overlayViewport) {
+        overlayViewport->Disconnect(&dragImage);
         overlayViewport->Disconnect(&rubberOverlay);
         overlayViewport->Disconnect(&shapeOverlay);
+        overlayViewport->Disconnect(&cursorOverlay);
         overlayViewport = nullptr;
     }
     AbstractSelectionTool::OnDisconnectImageWindow();
@@ -915,15 +1121,24 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
 
 void ShapeSelectionTool::UpdateCursor(DataView::eCursorUpdateMode mode)
 {
-    GPU::FastViewport* v = supportViewport();
-    if (!v)
+    if (mode == DataView::CursorRefresh && imageWindow && !IsToolCursorVisible())
         return;
-    if (mode == DataView::CursorHide)
+    GPU::FastViewport* v = supportViewport();
+    if (!v || !cursorInView)
+        return;
+    if (mode == DataView::CursorHide) {
         v->SetCursor(QCursor(Qt::ArrowCursor));
-    else if (!enabled)
+        cursorOverlay.SetVisible(false);
+    } else if (enabled && overSelection) {
+        return; // the move cursor stays
+    } else if (enabled) {
+        v->SetBlankCursor();
+        cursorOverlay.SetVisible(true);
+    } else {
         v->SetCursor(DisabledCursor());
-    else
-        v->SetCursor(overSelection ? MoveCursor() : QCursor(Qt::CrossCursor));
+        cursorOverlay.SetVisible(false);
+    }
+    moveCursorShown = false;
 }
 
 void ShapeSelectionTool::StartJobThread()
@@ -999,6 +1214,9 @@ void ShapeSelectionTool::EvalJob()
     if (IsEnabledJobContext())
         report(-1);
     filledRect = RectT<int>();
+    // With a feather the fill is half of the job and the blur the other half.
+    if (evalFeather > 0)
+        progress.setComplexity(0.5);
     ShapeRasterizer fill(&workChannel);
     fill.feather = evalFeather;
     fill.antialias = evalAntialias;
@@ -1018,8 +1236,10 @@ void ShapeSelectionTool::EvalJob()
     }
     evalRect = RectT<double>();
     evalPoints.clear();
-    if (IsEnabledJobContext())
+    if (IsEnabledJobContext() && evalFeather > 0 && !fill.filledRect.isEmpty()) {
+        progress.setComplexity(0.5);
         fill.Feather();
+    }
     filledRect = fill.filledRect;
     report(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3);
 }
@@ -1134,6 +1354,8 @@ void ShapeSelectionTool::TransactionRollback()
 
 void ShapeSelectionTool::ResetTool()
 {
+    EndSnapping();
+    refreshMarker(int(createMode));
     ShowExistSelection();
     if (busy) {
         progress.setCancelled(true);
@@ -1147,6 +1369,7 @@ void ShapeSelectionTool::ResetTool()
     pressed = false;
     dragging = false;
     dragStart = PointT<double>(0.0, 0.0);
+    dragImage.SetVisible(false);
     showShape(false);
     rubberOverlay.SetVisible(false);
     lastPoint = anchor = PointT<double>(0.0, 0.0);

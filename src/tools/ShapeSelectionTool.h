@@ -20,6 +20,9 @@
 #include <vector>
 
 class QCheckBox;
+namespace Tavno::Document {
+class EvalProgressBar;
+}
 class QComboBox;
 class QLabel;
 class TavnoParam;
@@ -58,6 +61,8 @@ public:
     void OnMouseMove(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                      bool& handled, unsigned long timeMs, const TabletInfo* tablet) override;
     void OnImageZoom(double zoom) override;
+    void OnViewportMove(const Detail::PointT<double>& imagePivot) override;
+    void OnViewportSize(const Detail::SizeT<int>& viewportSize) override;
     // Redraws the shape in progress for the pointer at pos (viewport pixels).
     void UpdateShape(const Detail::PointT<int>& pos);
     // A press at pos would drag the selection: new mode, over a selected value of 128 or more.
@@ -66,7 +71,20 @@ public:
     // The shape in progress in viewport pixels (rectangle and ellipse), shown or not.
     const Detail::RectT<double>& ShapeRect() const { return shapeRect; }
     bool ShapeShown() const { return shapeShown; }
+    // The selection's pixels following the pointer while they are dragged.
+    const GPU::Decoration& DragImage() const { return dragImage; }
     void UpdateCursor(DataView::eCursorUpdateMode mode) override;
+    void OnEnterEvent(const Detail::PointT<int>& pos) override;
+    void OnLeaveEvent(const Detail::PointT<int>& pos) override;
+    void OnMouseWheel(const Detail::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                      int delta, Qt::Orientation orientation, bool& handled, unsigned long timeMs) override;
+    // Moves the tool's own cursor to pos; with checkDrag the move cursor replaces it over a
+    // selection that a press would drag.
+    virtual void SetCursorPos(const Detail::PointT<int>& pos, bool checkDrag);
+    // The cursor drawn at the pointer: the shape's symbol, a cross and the create-mode marker.
+    const GPU::Decoration& CursorOverlay() const { return cursorOverlay; }
+    int CursorMarker() const { return cursorMarker; }
+    bool MoveCursorShown() const { return moveCursorShown; }
     bool CanInternalToolInDragging() const override { return true; }
     void CheckEnabled() override;
     void SetCreateMode(eCreateMode mode, bool temporary) override;
@@ -104,6 +122,10 @@ public:
     TavnoParam* WidthControl() const { return widthControl; }
     TavnoParam* HeightControl() const { return heightControl; }
     bool Pressed() const { return pressed; }
+    // The job's progress strip, made while the tool is bound to an image window; its cancel
+    // resets the tool. The tool does not hand it to the window.
+    Document::EvalProgressBar* ProgressBar() const;
+    const DataStorage::ProgressData& JobProgress() const { return progress; }
     bool VerticesPending() const { return !points.empty(); }
 
 protected slots:
@@ -120,14 +142,22 @@ protected:
 
     void applyStyleToControls(int style);
     void buildOverlays();
+    // Shows the marker of mode m (5: the pointer would close the outline); without a selection
+    // the add, subtract and intersect marks are not shown.
+    void refreshMarker(int m);
     void showShape(bool on);
     Detail::PointT<double> imagePoint(const Detail::PointT<int>& pos) const;
     Detail::PointT<double> toView(const Detail::PointT<double>& p) const;
     void updateOutlineOverlay(int id);
     // Job thread: a blocking report whose hand-overs the thread sanitizer is told about.
     void report(int tag);
-    Detail::PointT<double> snapDrag(const Detail::PointT<int>& pos) const;
+    // The drag point in viewport pixels: the selection's box snapped to the guides (moved by
+    // the drag so far), then a whole image pixel when zoomed in.
+    Detail::PointT<double> snapDrag(const Detail::PointT<int>& pos, bool moved) const;
+    void startDrag(const Detail::PointT<int>& pos);
+    void DragSelection(const Detail::PointT<int>& pos);
     void endDrag(const Detail::PointT<int>& pos);
+    void placeDragImage(const Detail::PointT<double>& at);
     int clampMode(const QVariant& v) const;
 
     eShapeType shapeType;
@@ -157,9 +187,16 @@ protected:
     Detail::PointT<double> dragStart{0.0, 0.0};
     Detail::RectT<double> shapeRect;
     bool shapeShown = false;
+    bool cursorInView = false;
+    bool moveCursorShown = false;
+    int cursorMarker = 0;
+    GPU::Decoration cursorOverlay;
     GPU::Decoration shapeOverlay;
     GPU::Decoration rubberOverlay;
+    GPU::Decoration dragImage;
     QPointer<GPU::FastViewport> overlayViewport;
+    // Guarded: the window that parents it may go first.
+    QPointer<QWidget> progressBar;
 
     // Job data, written under the job mutex by the hand-over.
     Detail::RectT<double> jobRect;

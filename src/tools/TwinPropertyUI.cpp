@@ -3,10 +3,14 @@
 #include "widgets/ContextUiEvent.h"
 #include "widgets/PowerParam.h"
 #include "widgets/TavnoParam.h"
+#include "widgets/TavnoParamDouble.h"
 #include "widgets/TavnoSlider.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +24,15 @@ namespace Tavno {
 
 namespace {
 
+QFrame* sunkenLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
+}
+
 QVariant valueOf(QWidget* w)
 {
     if (auto* b = qobject_cast<QToolButton*>(w))
@@ -30,6 +43,8 @@ QVariant valueOf(QWidget* w)
         return c->currentIndex();
     if (auto* p = qobject_cast<TavnoParam*>(w))
         return p->intValue();
+    if (auto* p = qobject_cast<TavnoParamDouble*>(w))
+        return p->doubleValue();
     if (auto* p = qobject_cast<PowerParam*>(w))
         return p->intValue();
     return {};
@@ -49,6 +64,8 @@ void writeValue(QWidget* w, const QVariant& v)
         c->setCurrentIndex(v.toInt());
     else if (auto* p = qobject_cast<TavnoParam*>(w))
         p->setIntValue(v.toInt());
+    else if (auto* p = qobject_cast<TavnoParamDouble*>(w))
+        p->setDoubleValue(v.toDouble());
     else if (auto* p = qobject_cast<PowerParam*>(w))
         p->setValue(v.toInt());
 }
@@ -84,6 +101,10 @@ void TwinPropertyUI::connectCopy(QWidget* copy, QWidget* docked)
     else if (auto* p = qobject_cast<TavnoParam*>(copy)) {
         connect(p, qOverload<int>(&TavnoParam::valueChanged), this, &TwinPropertyUI::ChangeContextUI);
         connect(p, &TavnoParam::sliderChanged, static_cast<TavnoParam*>(docked), &TavnoParam::setIntValue);
+    } else if (auto* p = qobject_cast<TavnoParamDouble*>(copy)) {
+        connect(p, qOverload<double>(&TavnoParamDouble::valueChanged), this, &TwinPropertyUI::ChangeContextUI);
+        connect(p, &TavnoParamDouble::sliderChanged, static_cast<TavnoParamDouble*>(docked),
+                &TavnoParamDouble::setIntValue);
     } else if (auto* p = qobject_cast<PowerParam*>(copy)) {
         connect(p, &PowerParam::valueChanged, this, &TwinPropertyUI::ChangeContextUI);
         connect(p, &PowerParam::sliderChanged, static_cast<PowerParam*>(docked), &PowerParam::setValue);
@@ -109,8 +130,11 @@ QWidget* TwinPropertyUI::MakeContextUI(const std::vector<QWidget*>& widgets, QWi
     savedValues.assign(widgets.size(), QVariant());
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         QWidget* w = widgets[i];
-        if (!w)
+        if (!w) {
+            if (layout)
+                layout->addWidget(sunkenLine(popup));
             continue;
+        }
         savedValues[i] = valueOf(w);
         const auto made = premade.find(w);
         if (made != premade.end()) {
@@ -164,6 +188,18 @@ QWidget* TwinPropertyUI::MakeContextUI(const std::vector<QWidget*>& widgets, QWi
             if (p->spinBox() && c->spinBox())
                 c->spinBox()->setMinimumWidth(p->spinBox()->minimumWidth());
             copy = c;
+        } else if (auto* p = qobject_cast<TavnoParamDouble*>(w)) {
+            auto* c = new TavnoParamDouble(popup);
+            c->setText(p->getText());
+            c->setEnabled(p->isEnabled());
+            if (p->sliderBox())
+                c->setIntRange(p->sliderBox()->minimum(), p->sliderBox()->maximum());
+            if (p->spinBox())
+                c->setDoubleRange(p->spinBox()->minimum(), p->spinBox()->maximum(), p->spinBox()->decimals());
+            c->setDoubleValue(p->doubleValue());
+            if (p->spinBox() && c->spinBox())
+                c->spinBox()->setMinimumWidth(p->spinBox()->minimumWidth());
+            copy = c;
         } else if (auto* p = qobject_cast<PowerParam*>(w)) {
             auto* c = new PowerParam(popup);
             int lo = 0, hi = 0, mid = 0;
@@ -180,6 +216,15 @@ QWidget* TwinPropertyUI::MakeContextUI(const std::vector<QWidget*>& widgets, QWi
         if (layout)
             layout->addWidget(copy);
         connectCopy(copy, w);
+    }
+    if (layout) {
+        layout->addWidget(sunkenLine(popup));
+        layout->addSpacing(5);
+        auto* defaults = new QPushButton(QCoreApplication::translate("Tools", "Set Defaults"), popup);
+        defaults->setObjectName(QStringLiteral("Defaults"));
+        defaults->setStatusTip(QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT"));
+        connect(defaults, &QPushButton::clicked, this, &TwinPropertyUI::ChangeContextUI);
+        layout->addWidget(defaults);
     }
     contextFilter = new GUI::ContextUiEvent(parent);
     popup->installEventFilter(contextFilter);

@@ -8,6 +8,9 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/qimage/QImageBridge.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -132,9 +135,11 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
                                  : nullptr;
         written = options && registry.Save(options, nullptr);
         opened = window.loadImage(native, false);
-        for (QLabel* label : window.findChildren<QLabel*>())
-            if (label->pixmap() && !label->pixmap()->isNull())
-                shown = label->pixmap()->toImage().convertToFormat(QImage::Format_RGB32);
+        // The opened pixels are the hidden copy of the working layers.
+        if (opened && window.workSpace.GetDocument())
+            if (const auto original = window.workSpace.GetDocument()->GetLayer(window.dataUtils.idOriginal))
+                if (DS::DataStorage2QImage(shown, original->RasterPlane(), true))
+                    shown = shown.convertToFormat(QImage::Format_RGB32);
         refused = !window.loadImage(damaged, false);
         refusal = window.statusBar()->currentMessage();
         QTimer::singleShot(0, &window, [&] { window.close(); });

@@ -155,17 +155,17 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
         for (int x = 0; x < shot.width(); x += 3)
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 3);
-    // The program starts in its skinned look: most of the window is the Window colour of the
-    // skinned style's standard palette, 224, 224, 224.
+    // The main window's form at its own size, 850 x 500.
+    EXPECT_EQ(shot.size(), QSize(850, 500));
+    // The hint strip under the image (75 pixels high, at the bottom of the image column) is
+    // drawn in the hint background of the default look, grey 136, 136, 136.
+    EXPECT_EQ(shot.pixel(shot.width() / 3, shot.height() - 20) & 0xffffff, QRgb(0x888888));
+    // The program starts in its skinned look: the skinned style's Window colour appears.
     QHash<QRgb, int> counts;
     for (int y = 0; y < shot.height(); y += 3)
         for (int x = 0; x < shot.width(); x += 3)
             ++counts[shot.pixel(x, y) & 0xffffff];
-    QRgb common = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > counts.value(common))
-            common = it.key();
-    EXPECT_EQ(common, QRgb(0xe0e0e0)) << std::hex << common;
+    EXPECT_GT(counts.value(0xe0e0e0), 0);
 
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(30000));

@@ -14,4 +14,12 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_tree_visitors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/masking_document_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/threads_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/thumbnail_size_fit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_state_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/selection_edit_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/guide_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_structure_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/data_cursor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/clipboard_paste_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/document_creation_test.cpp
   LIBS mattecore_document Qt5::Test)

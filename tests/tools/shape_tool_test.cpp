@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,9 @@ public:
         this->dataProvider = &s.du;
         ws = &s.ws;
         this->StartJobThread();
+        // The worker's first look for a job ends before the test goes on, so a tool destroyed
+        // at once does not meet it.
+        this->WaitEndProcessing();
         this->CheckEnabled();
     }
     double zoom = 1.0;
@@ -587,6 +591,181 @@ TEST(ShapeToolPanel, CommandMenuHoldsTheRegisteredSelectionCommandsInOrder)
     EXPECT_EQ(tool.AntialiasBox()->objectName(), QStringLiteral("ui_chAntialias"));
     EXPECT_EQ(tool.FromCenterBox(), nullptr);
     EXPECT_EQ(tool.BoundsStyleBox(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The marker the cursor shows for each mode, with and without a selection: the add, subtract
+// and intersect marks only when there is a selection to combine with.
+TEST(ShapeToolCursor, MarkerShowsTheModeOnlyWhenASelectionExists)
+{
+    struct Case {
+        AbstractSelectionTool::eCreateMode mode;
+        bool withSelection;
+        int marker;
+    };
+    const Case cases[] = {
+        {AbstractSelectionTool::CreateNew, true, 0},       {AbstractSelectionTool::CreateInclude, true, 1},
+        {AbstractSelectionTool::CreateExclude, true, 2},   {AbstractSelectionTool::CreateIntersect, true, 3},
+        {AbstractSelectionTool::CreateInclude, false, 0},  {AbstractSelectionTool::CreateExclude, false, 0},
+        {AbstractSelectionTool::CreateIntersect, false, 0},
+    };
+    for (const Case& c : cases) {
+        auto s = makeSession();
+        ASSERT_TRUE(s);
+        Probe<Tavno::RectangleSelectionTool> tool(*s);
+        if (c.withSelection)
+            tool.rect({20.0, 20.0, 60.0, 60.0});
+        tool.setMode(c.mode);
+        EXPECT_EQ(tool.CursorMarker(), c.marker) << int(c.mode) << " " << c.withSelection;
+        // Exactly the marker's shape is shown among the four marks.
+        for (int id : {1, 2, 3, 5})
+            EXPECT_EQ(tool.CursorOverlay().IsVisible(id), id == c.marker) << int(c.mode) << " id " << id;
+    }
+}
+
+TEST(ShapeToolCursor, ModeSetBeforeThePanelRefreshesTheMarker)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::EllipseSelectionTool> tool(*s);
+    tool.rect({20.0, 20.0, 60.0, 60.0});
+    tool.setToolParameters({{QStringLiteral("CreateMode"), 3}});
+    EXPECT_EQ(tool.CursorMarker(), 3);
+    EXPECT_TRUE(tool.CursorOverlay().IsVisible(3));
+    tool.setToolParameters({{QStringLiteral("CreateMode"), 0}});
+    EXPECT_EQ(tool.CursorMarker(), 0);
+    EXPECT_FALSE(tool.CursorOverlay().IsVisible(3));
+}
+
+TEST(ShapeToolClasses, JobContextCastNameAnswersTheJobContextBase)
+{
+    ToolTest::application();
+    Tavno::RectangleSelectionTool tool;
+    QObject* object = &tool;
+    void* job = object->qt_metacast("Document::WorkJobContext");
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job, static_cast<void*>(static_cast<Doc::WorkJobContext*>(&tool)));
+    EXPECT_NE(job, static_cast<void*>(object));
+    EXPECT_EQ(object->qt_metacast("Tavno::AbstractSelectionTool"),
+              static_cast<void*>(static_cast<AbstractSelectionTool*>(&tool)));
+    EXPECT_EQ(object->qt_metacast("Tavno::ThreadTool"), nullptr);
+}
+
+// Without a window the pointer lies on no image: the popup keys are left to others.
+TEST(ShapeToolPopup, MenuKeysAreNotTakenWithoutAnImageUnderThePointer)
+{
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tavno::RectangleSelectionTool> tool(*s);
+    tool.MakePropertyUI();
+    for (auto [key, mods] : {std::pair<unsigned, Qt::KeyboardModifiers>{Qt::Key_Menu, Qt::NoModifier},
+                             {Qt::Key_F10, Qt::ShiftModifier}}) {
+        bool handled = false;
+        tool.OnKeyPress(key, mods, false, handled, 0);
+        EXPECT_FALSE(handled) << key;
+    }
+}
+
+} // namespace
+
+#include "core/progress/ProgressData.h"
+#include "tools/ShapeRasterizer.h"
+
+#include <QTranslator>
+
+namespace {
+
+// One step per 64 x 64 tile that the ellipse's pixel rectangle touches, counted here by
+// visiting every pixel of the rectangle.
+TEST(ShapeProgress, EllipseStepsOncePerTileOfItsPixelRectangle)
+{
+    const RectT<double> shapes[] = {{10.0, 10.0, 11.0, 11.0}, {3.5, 60.2, 150.0, 119.0}, {-20.0, -5.0, 200.0, 70.0}};
+    for (bool aa : {false, true})
+        for (const RectT<double>& r : shapes) {
+            DS::DataChannel mask({W, H}, DS::CT_UInt8);
+            const std::uint8_t zero = 0;
+            mask.fillRect(mask.rect(), &zero);
+            DS::ProgressData progress;
+            Tavno::ShapeRasterizer fill(&mask);
+            fill.antialias = aa;
+            fill.progress = &progress;
+            fill.FillEllipse(r);
+            const RectT<int> px = Tavno::ShapeRasterizer::pixelRect(r) & mask.rect();
+            std::set<std::pair<int, int>> tiles;
+            for (int y = px.top; y < px.bottom; ++y)
+                for (int x = px.left; x < px.right; ++x)
+                    tiles.insert({x / 64, y / 64});
+            EXPECT_EQ(progress.step(), int(tiles.size())) << r.left << " aa " << aa;
+            EXPECT_EQ(progress.estimate(), int(tiles.size())) << r.left << " aa " << aa;
+        }
+}
+
+// The outline's four parts make up its own stage: a caller's share is used up exactly, and the
+// nesting is closed again, with or without antialiasing.
+TEST(ShapeProgress, OutlineFillUsesUpItsShareOfTheCallersProgress)
+{
+    for (bool aa : {false, true}) {
+        DS::DataChannel mask({W, H}, DS::CT_UInt8);
+        const std::uint8_t zero = 0;
+        mask.fillRect(mask.rect(), &zero);
+        DS::ProgressData progress;
+        progress.setComplexity(0.5);
+        Tavno::ShapeRasterizer fill(&mask);
+        fill.antialias = aa;
+        fill.progress = &progress;
+        ASSERT_TRUE(fill.FillPolylines({{5.0, 5.0}, {100.0, 12.0}, {60.0, 90.0}, {5.0, 5.0}}));
+        EXPECT_EQ(progress.isolationDepth(), 0);
+        progress.UpdateDone();
+        EXPECT_NEAR(progress.done(), 0.5, 1e-9) << aa;
+        EXPECT_FALSE(fill.filledRect.isEmpty());
+    }
+}
+
+// The texts the catalogue gives, as the tools' own descriptions state them.
+TEST(ShapeToolTexts, EnglishCatalogueGivesTheStatedTexts)
+{
+    ToolTest::application();
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(QStringLiteral(MATTECORE_LIB_CATALOGUE)));
+    QCoreApplication::installTranslator(&catalogue);
+    struct Case {
+        const char* context;
+        const char* source;
+        const char* disambiguation;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"Tools", "Set Defaults", nullptr, "Reset to Defaults "},
+        {"UndoRedo", "Rectangle Selection", nullptr, "Rectangular Selection"},
+        {"UndoRedo", "Ellipse Selection", nullptr, "Elliptical Selection"},
+        {"UndoRedo", "Freelines Selection", nullptr, "Lasso"},
+        {"UndoRedo", "Polylines Selection", nullptr, "Polygonal Lasso"},
+        {"Brushes", "Antialias", "SelectionTool", "Anti-aliasing"},
+        {"Brushes", "From center", "SelectionTool", "From Center"},
+        {"Brushes", "Fixed ratio", "SelectionTool", "Fixed Ratio"},
+        {"Brushes", "Fixed size", "SelectionTool", "Fixed Size"},
+        {"Brushes", "Include to selection", "SelectionTool", "Add"},
+        {"Brushes", "Intersect with selection", "SelectionTool", "Intersect"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source, c.disambiguation), QString::fromUtf8(c.english))
+            << c.source;
+    const QString hint = QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT");
+    EXPECT_TRUE(hint.contains(QStringLiteral("<b>Defaults</b>"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("#18115A")));
+    EXPECT_TRUE(hint.endsWith(QStringLiteral("Click on the button to restore the default settings.</html>")));
+
+    // The panel and the combo read them, the style items found by their data.
+    Tavno::RectangleSelectionTool tool;
+    tool.MakePropertyUI();
+    EXPECT_EQ(tool.DefaultsButton()->text(), QStringLiteral("Reset to Defaults "));
+    QComboBox* box = tool.BoundsStyleBox();
+    EXPECT_EQ(box->itemText(box->findData(1, Qt::UserRole)), QStringLiteral("Fixed Ratio"));
+    EXPECT_EQ(box->itemText(box->findData(2, Qt::UserRole)), QStringLiteral("Fixed Size"));
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 } // namespace

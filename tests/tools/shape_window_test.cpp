@@ -8,6 +8,7 @@
 
 #include "document/Selection.h"
 #include "tools/ShapeSelectionTool.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "widgets/TavnoParam.h"
 
 #include <QToolButton>
@@ -412,6 +413,163 @@ TEST_F(ShapeWindow, NewModeHidesTheSelectionDisplayWhileDrawingAndShowsItAfter)
     Release(s.master, QPoint(60, 300));
     ASSERT_TRUE(s.waitSteps(before + 2));
     s.master->Disconnect(&s.session->ws.SG_SelectionPyramid());
+}
+
+} // namespace
+
+namespace {
+
+// The Menu key and Shift+F10 open the popup with the pointer over the image; other keys, or the
+// pointer off the image, leave the event to others.
+TEST_F(ShapeWindow, MenuKeyAndShiftF10OpenThePopupOnlyOverTheImage)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool overImage;
+        bool opens;
+    };
+    const Case cases[] = {
+        {Qt::Key_Menu, Qt::NoModifier, true, true},   {Qt::Key_F10, Qt::ShiftModifier, true, true},
+        {Qt::Key_F10, Qt::NoModifier, true, false},   {Qt::Key_Menu, Qt::NoModifier, false, false},
+        {Qt::Key_F10, Qt::ShiftModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        Scene<Tavno::EllipseSelectionTool> s(0.5);
+        ASSERT_TRUE(s.tool);
+        s.tool->MakePropertyUI();
+        // At zoom 0.5 the 400 x 300 image covers the middle of the view, not its corner.
+        const QPoint inside(210, 170), outside(3, 3);
+        ASSERT_LT(s.at(outside).x, 0.0);
+        PointerAt(s.master, c.overImage ? inside : outside);
+        bool handled = false;
+        s.tool->OnKeyPress(unsigned(c.key), c.modifiers, false, handled, 0);
+        EXPECT_EQ(handled, c.opens) << c.key << " over " << c.overImage;
+        QTest::qWait(30);
+        QWidget* popup = s.tool->Twin().ContextUI();
+        EXPECT_EQ(popup && popup->isVisible(), c.opens) << c.key << " over " << c.overImage;
+        if (popup)
+            Key(popup, QEvent::KeyPress, Qt::Key_Escape);
+        PointerAway();
+    }
+}
+
+// While a selection is dragged its pixels follow the pointer; the release moves the selection
+// by the same whole pixels in one step and hides the preview.
+TEST_F(ShapeWindow, DraggedSelectionIsPreviewedUnderThePointerUntilRelease)
+{
+    Scene<Tavno::RectangleSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    const Flat original = seedSelection(s);
+    const PointT<double> v = s.window->Image2Viewport(PointT<double>(110.5, 100.5));
+    const QPoint from(int(std::lround(v.x)), int(std::lround(v.y)));
+    const QPoint to = from + QPoint(24, 16);
+    const auto before = s.steps();
+    Press(s.master, from);
+    ASSERT_TRUE(s.tool->DragImage().IsVisible());
+    EXPECT_DOUBLE_EQ(s.tool->DragImage().Transform().m[6], double(from.x()));
+    Mouse(s.master, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(s.tool->DragImage().IsVisible());
+    const auto& t = s.tool->DragImage().Transform();
+    const double scale = s.master->ImageScale().x;
+    // Scaled to the view and placed at the pointer (no guides in this window, zoom 1).
+    EXPECT_DOUBLE_EQ(t.m[0], scale);
+    EXPECT_DOUBLE_EQ(t.m[6], double(to.x()));
+    EXPECT_DOUBLE_EQ(t.m[7], double(to.y()));
+    Release(s.master, to);
+    ASSERT_TRUE(s.waitSteps(before + 1));
+    EXPECT_FALSE(s.tool->DragImage().IsVisible());
+    EXPECT_EQ(selectionOf(*s.session), shifted(original, int(std::lround(24 / scale)), int(std::lround(16 / scale))));
+}
+
+// Near the first of three vertices the cursor shows the closing circle; away from it, the mode.
+TEST_F(ShapeWindow, PolygonCursorShowsTheClosingMarkNearTheFirstVertex)
+{
+    Scene<Tavno::PolylinesSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    auto click = [&](QPoint p) {
+        Press(s.master, p);
+        Release(s.master, p);
+    };
+    for (QPoint p : {QPoint(80, 80), QPoint(200, 80), QPoint(200, 200)})
+        click(p);
+    Move(s.master, QPoint(82, 83)); // squared distance 13 < 25
+    EXPECT_EQ(s.tool->CursorMarker(), 5);
+    EXPECT_TRUE(s.tool->CursorOverlay().IsVisible(5));
+    Move(s.master, QPoint(86, 80)); // squared distance 36
+    EXPECT_EQ(s.tool->CursorMarker(), 0);
+    EXPECT_FALSE(s.tool->CursorOverlay().IsVisible(5));
+}
+
+// The job's progress strip lives while the tool is bound to a window, parented by it.
+TEST_F(ShapeWindow, ProgressStripLivesWhileBoundToTheWindow)
+{
+    Scene<Tavno::FreelinesSelectionTool> s;
+    ASSERT_TRUE(s.tool);
+    QPointer<QWidget> bar = reinterpret_cast<QWidget*>(s.tool->ProgressBar());
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->parentWidget(), s.window.get());
+    EXPECT_NE(s.window->ProgressWidget(), bar.data()); // not handed to the window
+    // Its cancel button resets the tool: a lasso being drawn is dropped.
+    Press(s.master, QPoint(80, 80));
+    Mouse(s.master, QEvent::MouseMove, QPoint(160, 90), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(s.tool->Pressed());
+    s.tool->ProgressBar()->buttonClick();
+    EXPECT_FALSE(s.tool->Pressed());
+    EXPECT_FALSE(s.tool->ShapeShown());
+    s.window->SetTool(nullptr);
+    EXPECT_EQ(s.tool->ProgressBar(), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(bar.isNull());
+}
+
+} // namespace
+
+namespace {
+
+class SnappingRectangle : public Tavno::RectangleSelectionTool {
+public:
+    bool snaps = true;
+    bool CanSnap() const override { return snaps; }
+};
+
+// With a view that can snap, the wheel during a drag re-runs the move at the wheel's position;
+// without snapping, or without a press, the wheel is left to the view.
+TEST_F(ShapeWindow, WheelDuringADragActsAsAMoveOnlyWhenTheViewSnaps)
+{
+    const QPoint from(100, 100), to(170, 150);
+    // The oracle: the same drag made with a move.
+    RectT<double> moved;
+    {
+        Scene<SnappingRectangle> s;
+        ASSERT_TRUE(s.tool);
+        Press(s.master, from);
+        Mouse(s.master, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(s.tool->ShapeShown());
+        moved = s.tool->ShapeRect();
+    }
+    struct Case {
+        bool snaps, pressed, handled;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        Scene<SnappingRectangle> s;
+        ASSERT_TRUE(s.tool);
+        s.tool->snaps = c.snaps;
+        if (c.pressed)
+            Press(s.master, from);
+        bool handled = false;
+        s.tool->OnMouseWheel({to.x(), to.y()}, c.pressed ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier, 120,
+                             Qt::Vertical, handled, 0);
+        EXPECT_EQ(handled, c.handled) << c.snaps << c.pressed;
+        EXPECT_EQ(s.tool->ShapeShown(), c.handled) << c.snaps << c.pressed;
+        if (c.handled) {
+            EXPECT_EQ(s.tool->ShapeRect().left, moved.left);
+            EXPECT_EQ(s.tool->ShapeRect().right, moved.right);
+            EXPECT_EQ(s.tool->ShapeRect().bottom, moved.bottom);
+        }
+        if (c.pressed)
+            Release(s.master, from);
+    }
 }
 
 } // namespace

@@ -163,3 +163,76 @@ TEST(TwinPanel, PopupNearTheBottomRightEndsTwoPixelsInside)
 }
 
 } // namespace
+
+#include "widgets/TavnoParamDouble.h"
+#include "widgets/TavnoSlider.h"
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+
+namespace {
+
+// A real-valued control is copied with both ranges and its value, follows in both directions
+// and is put back by Escape.
+TEST(TwinPanel, RealValuedControlIsCopiedFollowedAndRestored)
+{
+    ToolTest::application();
+    QWidget window;
+    auto* real = new TavnoParamDouble(&window);
+    real->setText(QStringLiteral("Radius"));
+    real->setIntRange(0, 200);
+    real->setDoubleRange(0.0, 20.0, 1);
+    real->setDoubleValue(4.5);
+    const double before = real->doubleValue();
+    TwinPropertyUI twin;
+    QWidget* popup = twin.MakeContextUI({real}, &window, nullptr, {});
+    ASSERT_NE(popup, nullptr);
+    auto* copy = qobject_cast<TavnoParamDouble*>(twin.CopyOf(real));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getText(), real->getText());
+    EXPECT_EQ(copy->sliderBox()->minimum(), real->sliderBox()->minimum());
+    EXPECT_EQ(copy->sliderBox()->maximum(), real->sliderBox()->maximum());
+    EXPECT_DOUBLE_EQ(copy->spinBox()->maximum(), real->spinBox()->maximum());
+    EXPECT_EQ(copy->spinBox()->decimals(), real->spinBox()->decimals());
+    EXPECT_DOUBLE_EQ(copy->doubleValue(), before);
+
+    QSignalSpy updates(&twin, &TwinPropertyUI::PropertyUpdated);
+    copy->setDoubleValue(12.0);
+    emit copy->valueChanged(copy->doubleValue());
+    EXPECT_DOUBLE_EQ(real->doubleValue(), copy->doubleValue());
+    EXPECT_NE(real->doubleValue(), before);
+    EXPECT_EQ(updates.count(), 1);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(real->doubleValue(), before);
+    EXPECT_EQ(updates.count(), 2);
+}
+
+// The popup ends with a line and its own defaults button; a null entry is a line in its place.
+TEST(TwinPanel, PopupEndsWithItsOwnDefaultsButtonAndNullEntriesAreLines)
+{
+    ToolTest::application();
+    Docked d;
+    TwinPropertyUI twin;
+    QWidget* popup = twin.MakeContextUI(d.list(), d.window.get(), nullptr, {});
+    ASSERT_NE(popup, nullptr);
+    const auto buttons = popup->findChildren<QPushButton*>(QStringLiteral("Defaults"));
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), QCoreApplication::translate("Tools", "Set Defaults"));
+    int lines = 0;
+    for (QFrame* f : popup->findChildren<QFrame*>())
+        if (f->frameShape() == QFrame::HLine)
+            ++lines;
+    EXPECT_EQ(lines, 2); // the null entry and the one above the button
+    bool reset = false;
+    QObject::connect(&twin, &TwinPropertyUI::SetDefaults, [&] {
+        reset = true;
+        d.param->setIntValue(0);
+    });
+    QSignalSpy updates(&twin, &TwinPropertyUI::PropertyUpdated);
+    buttons[0]->click();
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(qobject_cast<TavnoParam*>(twin.CopyOf(d.param))->intValue(), 0);
+}
+
+} // namespace

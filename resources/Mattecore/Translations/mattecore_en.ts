@@ -97,10 +97,6 @@
 <context>
     <name>PluginUI</name>
     <message>
-        <source>Open an image to start.</source>
-        <translation>Open an image to start.</translation>
-    </message>
-    <message>
         <source>Cannot open %1: %2</source>
         <translation>Cannot open %1: %2</translation>
     </message>
@@ -109,12 +105,329 @@
         <translation>%1 × %2 pixels</translation>
     </message>
     <message>
-        <source>Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)</translation>
+        <source>Delete</source>
+        <translation>Delete</translation>
     </message>
     <message>
-        <source>The masking workflow is not available in this build.</source>
-        <translation>The masking workflow is not available in this build.</translation>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Images (%1)</source>
+        <translation>Images (%1)</translation>
+    </message>
+    <message>
+        <source>Unsupported image</source>
+        <translation>Unsupported image</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Show Transparent Background</translation>
+    </message>
+    <message>
+        <source>VIEWMODE_ALPHA_HINT</source>
+        <translation>VIEWMODE_ALPHA_HINT</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Show Color Background</translation>
+    </message>
+    <message>
+        <source>VIEWMODE_COLOR_HINT</source>
+        <translation>VIEWMODE_COLOR_HINT</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Show halftone mask map</translation>
+    </message>
+    <message>
+        <source>VIEWMODE_MASK_HINT</source>
+        <translation>VIEWMODE_MASK_HINT</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Show tricolor mask map</translation>
+    </message>
+    <message>
+        <source>VIEWMODE_TRIMAP_HINT</source>
+        <translation>VIEWMODE_TRIMAP_HINT</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Load Project</translation>
+    </message>
+    <message>
+        <source>BTN_LOADPROJECT_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Load Project&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Loads a saved project file (&lt;b&gt;.tavno&lt;/b&gt;): the source image, the current state, the tools' parameters, the colour groups and the snapshots.</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>BTN_SAVEPROJECT_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Project&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Saves the project into a file with the extension &lt;b&gt;.tavno&lt;/b&gt;: the source image, the current state, the tools' parameters, the colour groups and the snapshots.</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Show/Hide Strokes</translation>
+    </message>
+    <message>
+        <source>BTN_SHOWSTROKES_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Show/Hide Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Turns the drawn red, blue and green strokes on and off.</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Refine Edges</translation>
+    </message>
+    <message>
+        <source>HINT_btnRefine</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Refine Edges&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quick editing of the edges of selections or cut-out objects.</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <comment>Auto/Manual mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HINT_btnChroma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>HINT_btnAuto</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Auto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tools that make the selection automatically. Best for contrasty images and sharp-edged objects, and a first stage for complex ones.</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>HINT_btnManual</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Manual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Smart brushes and post-processing tools, for simple uniform objects and complex ones (glass, trees), and to improve an automatic result.&lt;br&gt;Switching back to automatic mode and processing again loses the brush work: &lt;b&gt;automatic first, manual second&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>How To...</translation>
+    </message>
+    <message>
+        <source>BTN_LEARNING_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;How To...&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Links to instructions, videos, articles and hints.</translation>
+    </message>
+    <message>
+        <source>Keep Area Pencil</source>
+        <translation>Keep Area Pencil</translation>
+    </message>
+    <message>
+        <source>BTN_HARD_BLUEPEN_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Area Pencil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Draw an outline inside the areas to keep, for example along the inside of a person's silhouette.</translation>
+    </message>
+    <message>
+        <source>Drop Area Pencil</source>
+        <translation>Drop Area Pencil</translation>
+    </message>
+    <message>
+        <source>BTN_HARD_REDPEN_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Area Pencil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Outline the unwanted parts that are to be deleted, for example around the person's silhouette.</translation>
+    </message>
+    <message>
+        <source>Transition Area Pencil</source>
+        <translation>Transition Area Pencil</translation>
+    </message>
+    <message>
+        <source>BTN_SOFT_GREENPEN_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transition Area Pencill&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mark transition areas (hair, fluff, fur, branches): their points get transparencies between 0 and 100 %.</translation>
+    </message>
+    <message>
+        <source>Stroke Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>BTN_HARD_ERASER_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases drawn strokes.</translation>
+    </message>
+    <message>
+        <source>Quick Selection</source>
+        <translation>Quick Selection</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Quick Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Selects by analysing the colours of neighbouring pixels; the selection grows along the edges while you draw.</translation>
+    </message>
+    <message>
+        <source>Magic Brush</source>
+        <translation>Magic Brush</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_MAGICBRUSH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Magic Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Keeps points of the &lt;b&gt;keep&lt;/b&gt; list's colours, deletes points of the &lt;b&gt;drop&lt;/b&gt; list's colours and decides other colours by their closeness to either set.</translation>
+    </message>
+    <message>
+        <source>Blur Brush</source>
+        <translation>Blur Brush</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_BLURBRUSH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs by lowering the contrast of adjacent pixels; a higher &lt;b&gt;Strength&lt;/b&gt; blurs more.</translation>
+    </message>
+    <message>
+        <source>Erase opacity Brush</source>
+        <translation>Background Eraser</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_ERASERBRUSH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Background Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases where applied while keeping the object's edges.</translation>
+    </message>
+    <message>
+        <source>Restore Brush</source>
+        <translation>History Brush</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_RESTOREBRUSH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;History Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Restores the area to its unedited state.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint keep and drop strokes and let the program cut the object out.&lt;br&gt;Start in the &lt;b&gt;automatic&lt;/b&gt; mode, then refine in the &lt;b&gt;manual&lt;/b&gt; mode.</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The red frame shows the visible part of the image; drag it to scroll the image window.</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Edge Priority</translation>
+    </message>
+    <message>
+        <source>SHARP_EDGEPRIORITY_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Edge Priority&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How the undefined points between the red and blue outlines are treated: higher values put the edge at the border between the marked objects, lower values give priority to the colour range; 50 weighs both equally.</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Find Similar Areas</translation>
+    </message>
+    <message>
+        <source>SHARP_SIMILIARAREAS_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Find Similar Areas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Unchecked: points take the class of strokes drawn nearby.&lt;br&gt;Checked: undefined points are compared with the colour ranges of the red and blue zones over the whole image (useful for lettering or lattices).</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Mask Smoothing</translation>
+    </message>
+    <message>
+        <source>SHARP_MASKSMOOTHING_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mask Smoothing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Higher values give smoother mask edges.</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Sharpen Edges</translation>
+    </message>
+    <message>
+        <source>SHARP_SHARPENEDGES_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sharpen Edges&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Higher values give sharper object edges.</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>SOFT_SENSITIVITY_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Higher values reveal more semi-transparent detail in difficult areas.</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>COMPLEX_KEEPCOLORS_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Listed colours are included in the selection. Pick them with the eyedropper.</translation>
+    </message>
+    <message>
+        <source>Keep Eye Dropper</source>
+        <translation>Keep Color Picker</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_BLUEEYEDROP_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Color Picker&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pick the colours to keep; they go to the keep list.</translation>
+    </message>
+    <message>
+        <source>Delete Color</source>
+        <translation>Delete Color</translation>
+    </message>
+    <message>
+        <source>COMPLEX_BTN_KEEPDELETE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deletes the chosen colours; choose several with &lt;b&gt;Ctrl&lt;/b&gt;. The list's right-click menu clears it.</translation>
+    </message>
+    <message>
+        <source>COMPLEX_DROPCOLORS_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Listed colours are excluded from the selection.</translation>
+    </message>
+    <message>
+        <source>Drop Eye Dropper</source>
+        <translation>Drop Color Picker</translation>
+    </message>
+    <message>
+        <source>BTN_COMPLEX_REDEYEDROP_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Color Picker&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pick the colours to delete; they go to the drop list.</translation>
+    </message>
+    <message>
+        <source>COMPLEX_BTN_DROPDELETE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deletes the chosen colours of the drop list; choose several with &lt;b&gt;Ctrl&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Load Color List</translation>
+    </message>
+    <message>
+        <source>COMPLEX_BTN_LOADCOLORS_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Load Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Loads colours from a file.</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Save Color List</translation>
+    </message>
+    <message>
+        <source>COMPLEX_BTN_SAVECOLORS_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Saves the colour lists (an XML file).</translation>
+    </message>
+    <message>
+        <source>Keep colors</source>
+        <comment>List header</comment>
+        <translation>Keep Colors</translation>
+    </message>
+    <message>
+        <source>Drop colors</source>
+        <comment>List header</comment>
+        <translation>Drop Colors</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>How-To Articles &amp; Videos</translation>
+    </message>
+    <message>
+        <source>topBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tavno::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
     </message>
 </context>
 </TS>

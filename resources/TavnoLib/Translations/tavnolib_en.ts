@@ -164,6 +164,22 @@
         <source>End Group</source>
         <translation>End Group</translation>
     </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Rectangular Selection</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Elliptical Selection</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Polygonal Lasso</translation>
+    </message>
 </context>
 <context>
     <name>CommonText</name>
@@ -214,6 +230,135 @@
     <message>
         <source>BTN_SHARE_HINT</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Upload the result to a photo or social service.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Reset to Defaults </translation>
+    </message>
+    <message>
+        <source>SET_DEFAULTS_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Defaults&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the button to restore the default settings.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>SMART_COMMAND_MENU_HINT</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Edit&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Choose a command - what to do with the selection.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>New selection</source>
+        <comment>SelectionTool</comment>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Include to selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Exclude from selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>Intersect with selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Intersect</translation>
+    </message>
+    <message>
+        <source>HINT_Selection_MODE_New</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;New&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;When creating a new selection, the previous selection disappears.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Selection_MODE_Include</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Add&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The selection area will be increased by adding new fragments.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Selection_MODE_Exclude</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;This mode lets removing the part of the selection.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>HINT_Selection_MODE_Intersect</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Intersect&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;This mode lets keeping only the intersection area of the selections.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-aliasing</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>From Center</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Ratio</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Size</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>All_HINT_Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The parameter lets blurring edges of the selection.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Antialias_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Anti-aliasing&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The check-box lets smoothing the jagged edges of the selection. Enable this option &lt;i&gt;before&lt;/i&gt; creating a selection!&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>From center_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;From Center&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The check-box lets creating a selection (a rectangle or an ellipse) using a start point, where the cursor is, as a center. Otherwise, selections are created from a corner.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>StyleBounds_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Style&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;You can specify a size of the selection (for &lt;strong&gt;Fixed Size&lt;/strong&gt; and &lt;strong&gt;Fixed Ratio&lt;/strong&gt;). &lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Width_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Width&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Enter the width of the selection.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Height_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Height&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Enter the height of the selection.&lt;/html&gt;</translation>
     </message>
 </context>
 </TS>

@@ -4,8 +4,9 @@
 
 namespace Tavno::Document::UserCommands {
 
-// The size scaled so that its longer side is `side` (smaller sizes grow too), each side
-// rounded half away from zero; unchanged when the longer side already is `side`.
+// The size of a thumbnail: size scaled so that its longer side equals side (smaller sizes
+// are enlarged too), each side rounded half away from zero. A size whose longer side already
+// equals side, or that has no positive side, comes back unchanged.
 Tavno::Detail::SizeT<int> FitDocumentSizeToThumbnailSize(const Tavno::Detail::SizeT<int>& size, int side);
 
 } // namespace Tavno::Document::UserCommands

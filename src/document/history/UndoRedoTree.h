@@ -56,6 +56,8 @@ public:
     // The document receives the state at the start of the transaction.
     void Rollback(shared_ptr<DocumentData>& document);
     bool InTransaction() const { return inTransaction_; }
+    // The document as it was when the open transaction began (null outside one).
+    const shared_ptr<DocumentData>& TransactionStart() const { return pending_.document; }
 
     const sState& CurrentState() const { return states_[current_]; }
     const sState& AlternateState() const { return states_[1 - current_]; }

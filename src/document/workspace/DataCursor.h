@@ -5,6 +5,10 @@
 #include "document/DocumentData.h"
 #include "document/ScriptablePtr.h"
 
+namespace Tavno::DataStorage {
+class PixelPlane;
+}
+
 namespace Tavno::Document {
 
 class WorkSpace;
@@ -19,6 +23,11 @@ struct DataCursor {
     DataCursor(const DataCursor& other);
     DataCursor& operator=(const DataCursor& other);
     ~DataCursor();
+
+    // The named data as one plane (cut to the selection's bounds when there is one), as of
+    // the state held. False, the plane untouched, when there is nothing to compute: effects
+    // named, none of colour, Selection, Mask or Alpha wanted, or Mask without a masked layer.
+    bool Calculate(Tavno::DataStorage::PixelPlane& plane) const;
 
     const WorkSpace* workspace = nullptr;
     shared_ptr<DocumentData> document;

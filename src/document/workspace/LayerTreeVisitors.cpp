@@ -162,6 +162,14 @@ void ExistHiddenAndVisible::UnhandledVisit(const Layer* layer)
     stop = both();
 }
 
+// ---- ExistLockedChildren ----------------------------------------------------------------------
+
+void ExistLockedChildren::UnhandledVisit(const Layer* layer)
+{
+    if (layer->Locks() & LL_All)
+        stop = true;
+}
+
 } // namespace Helpers
 
 } // namespace Tavno::Document

@@ -97,6 +97,14 @@ public:
     int hidden = 0;
 };
 
+// Whether a visited layer or group has the all-data lock among its own locks; stops at the
+// first one.
+class ExistLockedChildren : public LayerVisitor {
+public:
+    ExistLockedChildren() : LayerVisitor(true, true) {}
+    void UnhandledVisit(const Layer* layer) override;
+};
+
 } // namespace Helpers
 
 } // namespace Tavno::Document

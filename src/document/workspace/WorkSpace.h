@@ -35,6 +35,8 @@ class Navigator;
 namespace Tavno::Document {
 
 class Layer;
+class LayerCombiner;
+class LayerEffect;
 class LayerGroup;
 class MetaData;
 class MetaDataSection;
@@ -288,6 +290,34 @@ public:
     void SetSingleActiveLayer(unsigned layerId);
     void SetMaskActivated(int on);
 
+    // ---- layer properties (inside a transaction) ---------------------------------------------
+    // Each changes one property of one existing layer; a missing layer (or effect) changes
+    // nothing. Effect edits leave adjustment layers alone.
+    // The effect at index made exclusive with its layer; null when either is missing.
+    LayerEffect* rwLayerEffect(unsigned layerId, int index);
+    void RemoveLayerEffects(const ActiveLayers& layers);
+    // A target beyond the list is clamped so that the moved block still fits.
+    void MoveLayerEffects(const ActiveLayers& layers, unsigned unused, int target);
+    // The effect's index, or -1 for an adjustment layer or a missing layer.
+    int AddLayerEffect(unsigned layerId, const shared_ptr<LayerEffect>& effect, int index);
+    // A null effect removes; an equal effect (parameters and disabled flag) is not written.
+    void ChangeLayerEffect(unsigned layerId, int index, const shared_ptr<LayerEffect>& effect);
+    void SetLayerEffectDisabled(unsigned layerId, int index, bool disabled);
+    void SetLayerAllEffectsDisabled(unsigned layerId, bool disabled);
+    void SetLayerCombinerFilter(unsigned layerId, const LayerCombinerFilter::ptr_t& filter);
+    void SetLayerBlendChannels(unsigned layerId, const Tavno::DataStorage::ChannelSet& channels);
+    void SetLayerCombiner(unsigned layerId, const shared_ptr<LayerCombiner>& combiner);
+    // Null removes the mask; Mask joins or leaves the blend channels with it.
+    void SetLayerMask(unsigned layerId, const Tavno::DataStorage::DataChannel::shared_ptr_t& mask,
+                      const Detail::PointT<int>& offset, bool makeTarget);
+    void ApplyLayerMask(const ActiveLayers& layers);
+    void SetLayerMaskLinked(unsigned layerId, bool linked);
+    void SetLayerLocks(unsigned layerId, LayerLocks locks);
+    void SetLayerCommonVisible(unsigned layerId, bool visible);
+    // With several working active layers, every listed one; else the single active one.
+    void SetLayerCommonVisible(const ActiveLayers& layers, bool visible);
+    void SetLayerName(unsigned layerId, const QString& name);
+
     // ---- selections (inside a transaction, but SetActiveSelection) --------------------------
     unsigned AddSelection(shared_ptr<Selection>& selection, bool makeActive, unsigned refId, eInsertMode mode);
     void RemoveSelection(unsigned selectionId);
@@ -378,6 +408,9 @@ private:
     unsigned firstUnlockedSelection() const;
     bool usableSelection(unsigned selectionId) const;
     void makeSelectionActive(unsigned selectionId, unsigned extraFlags);
+    // Rule of the property edits: the flags for a change of layerId.
+    unsigned appearanceFlags(unsigned layerId, bool withActive) const;
+    void removeEffects(unsigned layerId, const std::vector<int>& indices);
     void mergeWholeDocument(bool keepHidden, const shared_ptr<RasterLayer>& result, std::vector<unsigned>& removal,
                             unsigned& parentId, unsigned& refId, eInsertMode& mode);
     void mergeChosen(const ActiveLayers& list, const shared_ptr<RasterLayer>& result,

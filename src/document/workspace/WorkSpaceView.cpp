@@ -24,4 +24,18 @@ void WorkSpaceView::setInstance(WorkSpaceView* view)
     registered.store(view);
 }
 
+bool WorkSpaceView::ViewportImageRect(QObject* /*viewport*/, Tavno::Detail::RectT<double>& /*out*/) const
+{
+    return false;
+}
+
+bool WorkSpaceView::HasGuidelines(DataView::ImageWindow* /*window*/) const
+{
+    return false;
+}
+
+void WorkSpaceView::ClearGuidelines(DataView::ImageWindow* /*window*/) const {}
+
+void WorkSpaceView::SetAssistantFlag(DataView::ImageWindow* /*window*/, eAssistantFlag /*which*/, int /*value*/) const {}
+
 } // namespace Tavno::Document

@@ -101,6 +101,22 @@ public:
     virtual void SetSnapLayers(DataView::ImageWindow* window,
                                const std::vector<Tavno::Detail::RectT<double>>& rectangles) const = 0;
 
+    // ---- paste placement and drawing aids (the defaults: no view) ----
+    // The viewport's widget rectangle mapped to image coordinates; false when there is none.
+    virtual bool ViewportImageRect(QObject* viewport, Tavno::Detail::RectT<double>& out) const;
+    // Whether the window's assistant holds guide lines; clearing redraws both orientations.
+    virtual bool HasGuidelines(DataView::ImageWindow* window) const;
+    virtual void ClearGuidelines(DataView::ImageWindow* window) const;
+    enum eAssistantFlag : int {
+        afGuidelinesLocked = 0,
+        afSnapMode = 1, // the value holds the snap-mode bits
+        afSnapEnabled = 2,
+        afGuidelinesEnabled = 3,
+        afGridEnabled = 4,
+        afRulersEnabled = 5,
+    };
+    virtual void SetAssistantFlag(DataView::ImageWindow* window, eAssistantFlag which, int value) const;
+
     // ---- tool and filter adapters ----
     virtual Detail::ToolAdapter* MakeToolAdapter(WorkSpaceTool* tool) const = 0;
     virtual Detail::FilterAdapter* MakeFilterAdapter(WorkSpaceFilter* filter) const = 0;

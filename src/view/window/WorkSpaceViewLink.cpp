@@ -134,6 +134,49 @@ public:
         if (window && window->GetAssistantRW())
             window->GetAssistantRW()->SetRulersDPI(dpi);
     }
+    bool ViewportImageRect(QObject* viewport, RectT<double>& out) const override
+    {
+        const FastViewport* v = viewportOf(viewport);
+        if (!v)
+            return false;
+        out = v->Viewport2Image(RectT<double>(0, 0, v->width(), v->height()));
+        return true;
+    }
+    bool HasGuidelines(ImageWindow* window) const override
+    {
+        return window && window->GetAssistant() && !window->GetAssistant()->GetGuidelines().empty();
+    }
+    void ClearGuidelines(ImageWindow* window) const override
+    {
+        if (window && window->GetAssistantRW())
+            window->GetAssistantRW()->SetGuidelines({});
+    }
+    void SetAssistantFlag(ImageWindow* window, eAssistantFlag which, int value) const override
+    {
+        Assistant* a = window ? window->GetAssistantRW() : nullptr;
+        if (!a)
+            return;
+        switch (which) {
+        case afGuidelinesLocked:
+            a->SetGuidelinesLocked(value != 0);
+            break;
+        case afSnapMode:
+            a->SetSnapMode(SnapModeFlags(value));
+            break;
+        case afSnapEnabled:
+            a->SetSnapEnabled(value != 0);
+            break;
+        case afGuidelinesEnabled:
+            a->SetGuidelinesEnabled(value != 0);
+            break;
+        case afGridEnabled:
+            a->SetGridEnabled(value != 0);
+            break;
+        case afRulersEnabled:
+            a->SetRulersEnabled(value != 0);
+            break;
+        }
+    }
     bool SnapLayersEmpty(ImageWindow* window) const override
     {
         return !window || !window->GetAssistant() || window->GetAssistant()->SnapLayers().empty();

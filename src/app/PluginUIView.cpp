@@ -1,0 +1,328 @@
+// View modes, background colour, zoom, the look that the style does not reach, the busy
+// switch and the engine parameter controls of the main window.
+#include "app/PluginUI.h"
+
+#include "app/SettingsStore.h"
+#include "app/base/ImageScale.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "app/style/Skin.h"
+#include "colour/ColorExchange.h"
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/jobs/EvalProgressBar.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "engine/fill/FillOperations.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
+#include "widgets/TavnoParam.h"
+#include "widgets/colorButton.h"
+#include "widgets/splitview/SplitPanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+
+namespace {
+
+struct ViewModeTexts {
+    const char* toolTip;
+    const char* hint;
+};
+const ViewModeTexts kViewModeTexts[4] = {
+    {QT_TRANSLATE_NOOP("PluginUIClass", "Show Transparent Background"),
+     QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_ALPHA_HINT")},
+    {QT_TRANSLATE_NOOP("PluginUIClass", "Show Color Background"),
+     QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_COLOR_HINT")},
+    {QT_TRANSLATE_NOOP("PluginUIClass", "Show halftone mask map"),
+     QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_MASK_HINT")},
+    {QT_TRANSLATE_NOOP("PluginUIClass", "Show tricolor mask map"),
+     QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_TRIMAP_HINT")},
+};
+
+QString trWindow(const char* text) { return QCoreApplication::translate("PluginUIClass", text); }
+
+void setWindowAndButton(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::All, QPalette::Window, colour);
+    palette.setColor(QPalette::All, QPalette::Button, colour);
+    widget->setPalette(palette);
+}
+
+// Holds the compositor's job off while the GUI thread writes a layer's pixels in place.
+class CompositorPause {
+public:
+    explicit CompositorPause(Doc::WorkSpace& workSpace)
+        : m_Graph(workSpace.SceneGraph()), m_WasEnabled(m_Graph.IsEnabledJobContext())
+    {
+        if (m_WasEnabled)
+            m_Graph.SetEnableJobContext(false);
+    }
+    ~CompositorPause()
+    {
+        if (m_WasEnabled)
+            m_Graph.SetEnableJobContext(true);
+    }
+    CompositorPause(const CompositorPause&) = delete;
+    CompositorPause& operator=(const CompositorPause&) = delete;
+
+private:
+    Doc::Detail::cSceneGraph& m_Graph;
+    bool m_WasEnabled;
+};
+
+} // namespace
+
+// ---- view modes -------------------------------------------------------------------------------
+
+int PluginUI::currentViewMode() const
+{
+    for (int mode = 0; mode < 4; ++mode)
+        if (viewModeButtons[mode] && viewModeButtons[mode]->isChecked())
+            return mode;
+    return -1;
+}
+
+void PluginUI::switchViewMode(int mode)
+{
+    if (mode < 0 || mode > 3)
+        return;
+    if (workSpace.GetDocument()) {
+        if (mode <= 1) {
+            if (backgroundPlane) {
+                // Written in place, outside any transaction: a view change is no history step.
+                CompositorPause pause(workSpace);
+                const Tavno::Detail::RectT<int> all(0, 0, backgroundPlane->width(), backgroundPlane->height());
+                if (mode == 0)
+                    Tavno::fillAlphaByValue(*backgroundPlane, all, 0.0f);
+                else
+                    Tavno::fillByColor(*backgroundPlane, all, DS::ColorExchange(backgroundColor));
+            }
+            workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(1));
+            workSpace.SetWorkingChannels(workSpace.GetDocument()->GetChannelSet());
+            workSpace.InvalidateLayer(dataUtils.idBackground, true);
+        } else {
+            workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(mode == 2 ? 4 : 5));
+            workSpace.SetWorkingChannels(DS::ChannelSet(1, DS::Mask));
+        }
+        if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
+            mainView->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, true);
+    }
+    QToolButton* button = viewModeButtons[mode];
+    button->setChecked(true);
+    viewModeButton->setIcon(button->icon());
+    viewModeButton->setPalette(button->palette());
+}
+
+void PluginUI::ViewBtnClicked(int mode) { switchViewMode(mode); }
+
+void PluginUI::viewMenuExec()
+{
+    if (sender() != viewModeButton)
+        return;
+    const QPoint corner = viewModeButton->mapToGlobal(QPoint(viewModeButton->width() - 1, 0));
+    viewModeMenu->exec(corner + QPoint(2, 0));
+}
+
+void PluginUI::showBackColor()
+{
+    QWidget* w = viewModeButtons[1];
+    const QPoint g = w->mapToGlobal(QPoint(0, 0));
+    btnPopupColor->move(g.x() - (btnPopupColor->width() - w->width()) / 2, g.y() - btnPopupColor->height() - 4);
+    btnPopupColor->show();
+    btnPopupColor->raise();
+}
+
+void PluginUI::SetBackgrColor()
+{
+    backgroundColor = btnPopupColor->GetButtonColor();
+    setWindowAndButton(viewModeButtons[1], backgroundColor);
+    switchViewMode(1);
+}
+
+// ---- zoom -------------------------------------------------------------------------------------
+
+void PluginUI::zoomScaleToOne() { mainView->Reset(); }
+
+void PluginUI::zoomFitToView()
+{
+    // A small image is shown at 100 %, never enlarged.
+    if (mainView->BaseImageSize().width > 0 && mainView->ImageLargerViewport())
+        mainView->Fit2Viewport(false);
+    else
+        mainView->Reset();
+}
+
+void PluginUI::zoomIn() { mainView->SetImageZoom(Tavno::ImageScale(mainView->ImageZoom()).ZoomIn().value(), true); }
+
+void PluginUI::zoomOut() { mainView->SetImageZoom(Tavno::ImageScale(mainView->ImageZoom()).ZoomOut().value(), true); }
+
+void PluginUI::zoomInit()
+{
+    static bool splitsMade = false;
+    if (!splitsMade) {
+        splitsMade = true;
+        namespace DV = Tavno::DataView;
+        mainView->SetSplitMode(DV::SplitTabbed, mainView->SplitDirection());
+        mainView->SetSplitTabbedIndex(DV::SplitMaster, true);
+        mainView->SetSplitTitles(DV::SplitSlave, QStringLiteral("Original"));
+        mainView->SetSplitTitles(DV::SplitMaster, QStringLiteral("Masking"));
+        const Tavno::Detail::PointT<double> origin(0, 0);
+        if (Tavno::GPU::FastViewport* slave = mainView->SlaveViewport())
+            slave->Connect(&dataUtils.srcPyramid, origin, DV::deMainPlane, 1.0f, Tavno::GPU::eInsertAfter);
+        if (Tavno::GPU::FastViewport* master = mainView->MasterViewport())
+            master->Connect(&dataUtils.strokesPyramid, origin, DV::deOverlay, 0.6f, Tavno::GPU::eInsertAfter);
+        if (Tavno::GPU::FastViewport* navigator = mainNavigator->Viewport())
+            navigator->Connect(&dataUtils.strokesPyramid, origin, DV::deOverlay, 0.6f, Tavno::GPU::eInsertAfter);
+        splitPanel->loadSettings();
+    }
+    SettingsStore store;
+    if (store->value(QStringLiteral("InitZoom"), false).toBool())
+        mainView->Reset();
+    else
+        zoomFitToView();
+}
+
+// ---- look -------------------------------------------------------------------------------------
+
+void PluginUI::OnStyleChanged()
+{
+    namespace Skin = Tavno::Style::Skin;
+    const QPalette base = QApplication::style()->standardPalette();
+
+    const QColor top = Skin::getColor(Skin::RollupHeaderColor0, QColor(224, 224, 224));
+    const QColor middle = Skin::getColor(Skin::RollupHeaderColor1, QColor(215, 215, 215));
+    const QColor bottom = Skin::getColor(Skin::RollupHeaderColor2, QColor(200, 200, 200));
+    learningTitle->setStyleSheet(QStringLiteral("QFrame#learningTitle{ background: qlineargradient( x1 : 0, y1 : 0, "
+                                                "x2 : 0, y2 : 1, stop : 0 %1, stop: 1 %2 ); }")
+                                     .arg(top.name(), bottom.name()));
+
+    QPalette browser = base;
+    browser.setColor(QPalette::All, QPalette::Base, QColor(136, 136, 136));
+    browser.setColor(QPalette::All, QPalette::Text, Qt::white);
+    learningText->setPalette(browser);
+    learningText->setOpenLinks(false);
+
+    QPalette hints = base;
+    hints.setColor(QPalette::All, QPalette::Base, Skin::getColor(Skin::ColorId(39), QColor(136, 136, 136)));
+    hints.setColor(QPalette::All, QPalette::Text, Skin::getColor(Skin::HintText, QColor(255, 255, 255)));
+    PLtextInfo->setPalette(hints);
+    PLtextInfo2->setPalette(hints);
+
+    QPalette lines = base;
+    lines.setColor(QPalette::All, QPalette::WindowText, QColor(112, 112, 112));
+    for (QFrame* line : {line_5, line_6, line_12, line_17, line_4, line_7})
+        line->setPalette(lines);
+
+    QPalette column = base;
+    column.setColor(QPalette::All, QPalette::WindowText, column.color(QPalette::Light));
+    toolsPanel->setPalette(column);
+
+    if (fileProgressBar)
+        fileProgressBar->setPalette(base);
+    if (calcProgressBar)
+        calcProgressBar->setPalette(base);
+
+    if (QLayout* layout = topBar->layout())
+        layout->setContentsMargins(0, 0, 0, 0);
+
+    auto stop = [](const char* at, const QColor& c) {
+        return QStringLiteral("stop: %1 rgb(%2,%3,%4)").arg(QLatin1String(at)).arg(c.red()).arg(c.green()).arg(c.blue());
+    };
+    filterTitle->setStyleSheet(QStringLiteral("QWidget#filterTitle ") +
+                               QStringLiteral("{ background: qlineargradient(x1:0, y1:0, x2:0, y2:1,") +
+                               stop("0.00", top) + QStringLiteral(", ") + stop("0.50", middle) +
+                               QStringLiteral(", ") + stop("1.00", bottom) + QStringLiteral(")}"));
+}
+
+void PluginUI::setLang(const QString&)
+{
+    retranslateUi(this);
+    for (int mode = 0; mode < 4; ++mode) {
+        viewModeButtons[mode]->setToolTip(trWindow(kViewModeTexts[mode].toolTip));
+        viewModeButtons[mode]->setStatusTip(trWindow(kViewModeTexts[mode].hint));
+    }
+    viewModeButton->setToolTip(trWindow("Change view mode..."));
+    viewModeButton->setStatusTip(trWindow("VIEWMODE_MENU_HINT"));
+}
+
+// ---- busy state -------------------------------------------------------------------------------
+
+void PluginUI::setEnableGui(bool enable, bool)
+{
+    if (enable)
+        unsetCursor();
+    else
+        setCursor(Qt::WaitCursor);
+    serviceTopPanel->setEnabled(enable);
+    toolsPanel->setEnabled(enable);
+    stackedParams->setEnabled(enable);
+    if (enable) {
+        mainView->unsetCursor();
+        mainNavigator->unsetCursor();
+    } else {
+        mainView->setCursor(Qt::ArrowCursor);
+        mainNavigator->setCursor(Qt::ArrowCursor);
+    }
+    m_Actions->setMenuState(enable ? TActionSet::Normal : TActionSet::Busy);
+}
+
+void PluginUI::OnWorkSpaceBusyChanged()
+{
+    static bool workSpaceBlocked = false;
+    const unsigned mode = workSpace.BusyMode();
+    const bool blocked = (mode & 8) != 0;
+    if (blocked != workSpaceBlocked) {
+        workSpaceBlocked = blocked;
+        setEnableGui(!blocked, true);
+    }
+    if ((mode & (4 | 8)) == 0 && m_Actions->runAction()->isChecked()) {
+        m_Actions->runAction()->setChecked(false);
+        activateWindow();
+    }
+}
+
+// ---- engine parameters ------------------------------------------------------------------------
+
+void PluginUI::optionFromScreen() const
+{
+    MattecoreStep1::Options.energyLambda = float(ap_EnergyLambda->doubleValue());
+    MattecoreStep1::Options.eliminateHoles = !v_EliminateHoles->isChecked();
+    MattecoreStep1::Options.alphaBlur = ap_AlphaBlur->intValue();
+    MattecoreStep1::Options.alphaContrast = ap_AlphaContrast->intValue();
+    MattecoreStep2::Options.gamma = float(apGamma->doubleValue());
+    MattecoreStep2::Options.resultBlur = 2;
+    MattecoreStep2::Options.resultContrast = 0;
+}
+
+void PluginUI::optionIntoScreen(bool setDefaults)
+{
+    if (setDefaults) {
+        MattecoreStep1::Options.SetDefaults();
+        MattecoreStep2::Options.SetDefaults();
+    }
+    ap_EnergyLambda->setDoubleValue(MattecoreStep1::Options.energyLambda);
+    v_EliminateHoles->setChecked(!MattecoreStep1::Options.eliminateHoles);
+    ap_AlphaBlur->setIntValue(MattecoreStep1::Options.alphaBlur);
+    ap_AlphaContrast->setIntValue(MattecoreStep1::Options.alphaContrast);
+    apGamma->setDoubleValue(MattecoreStep2::Options.gamma);
+}

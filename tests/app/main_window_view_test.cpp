@@ -1,0 +1,237 @@
+// The main window's view modes, background colour and zoom over a masking document opened from
+// a picture whose left half is transparent, seen on the master viewport of the image window.
+#include "AppSession.h"
+#include "app/PluginUI.h"
+#include "Watchdog.h"
+#include "colour/ProcessingCMM.h"
+#include "core/progress/ProgressData.h"
+#include "engine/CalcThread.h"
+#include "document/DocumentData.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "view/gpu/Context.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/ImageWindowLayout.h"
+#include "view/window/Navigator.h"
+#include "view/window/WorkSpaceViewLink.h"
+#include "widgets/colorButton.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The application stays until the process ends, as in the view's OpenGL tests: the Mesa
+// driver that the X platform plug-in loads for a shown window leaves allocations behind when it
+// is unloaded with the application, which the leak checker cannot attribute to any library.
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+namespace DV = Tavno::DataView;
+
+constexpr int kWidth = 120, kHeight = 80;
+
+class ViewModes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        DV::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        // Left half fully transparent, right half an opaque blue.
+        QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                picture.setPixel(x, y, x < kWidth / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
+        const QString file = m_Dir.filePath(QStringLiteral("half.png"));
+        ASSERT_TRUE(picture.save(file));
+        ASSERT_TRUE(m_Window->loadImage(file, false));
+        ASSERT_TRUE(settle());
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+
+    // Until the compositor is valid and the viewports rest.
+    bool settle()
+    {
+        const bool valid = QTest::qWaitFor(
+            [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }, 5000);
+        DV::ImageWindow* view = w().mainView;
+        // A viewport still animating is read anyway: the frames compared are taken the same way.
+        (void)QTest::qWaitFor([&] { return view->MasterViewport()->AnimationTimerId() == 0; }, 3000);
+        QTest::qWait(50);
+        return valid;
+    }
+    QImage frame()
+    {
+        Tavno::GPU::FastViewport* v = w().mainView->MasterViewport();
+        QOpenGLWidget* surface = v->Context() ? v->Context()->Surface() : nullptr;
+        if (!surface)
+            return {};
+        surface->grabFramebuffer();
+        settle();
+        return surface->grabFramebuffer();
+    }
+    // The frame's colour over an image point.
+    QColor at(const QImage& shot, int x, int y)
+    {
+        const auto p = w().mainView->Image2Viewport(Tavno::Detail::PointT<int>(x, y));
+        return QColor(shot.pixel(p.x, p.y));
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+bool Near(const QColor& c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
+           std::abs(c.blue() - b) <= tolerance;
+}
+
+TEST_F(ViewModes, colour_and_mask_modes_show_what_the_mask_says_without_a_history_step)
+{
+    const Tavno::Document::DocumentData* state = w().workSpace.GetDocument().get();
+    ASSERT_TRUE(state);
+    const int leftX = kWidth / 4, rightX = 3 * kWidth / 4, midY = kHeight / 2;
+
+    w().switchViewMode(1);
+    ASSERT_TRUE(settle());
+    QImage shot = frame();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(Near(at(shot, leftX, midY), 255, 102, 0, 1)) << at(shot, leftX, midY).name().toStdString();
+    EXPECT_TRUE(Near(at(shot, rightX, midY), 30, 60, 200, 1)) << at(shot, rightX, midY).name().toStdString();
+    EXPECT_EQ(w().currentViewMode(), 1);
+    // For a person to look at: the window in the colour mode.
+    w().grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_colour_mode.png"));
+    shot.save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_colour_mode_view.png"));
+
+    w().switchViewMode(2);
+    ASSERT_TRUE(settle());
+    shot = frame();
+    EXPECT_TRUE(Near(at(shot, leftX, midY), 0, 0, 0, 1)) << at(shot, leftX, midY).name().toStdString();
+    EXPECT_TRUE(Near(at(shot, rightX, midY), 255, 255, 255, 1)) << at(shot, rightX, midY).name().toStdString();
+    EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(4));
+
+    // A mode outside 0..3 changes nothing.
+    w().switchViewMode(7);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(frame(), shot);
+    EXPECT_EQ(w().currentViewMode(), 2);
+    EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(4));
+
+    // Back to the colour background after the mask: opaque orange again.
+    w().switchViewMode(3);
+    w().switchViewMode(0);
+    w().switchViewMode(1);
+    ASSERT_TRUE(settle());
+    shot = frame();
+    EXPECT_TRUE(Near(at(shot, leftX, midY), 255, 102, 0, 1)) << at(shot, leftX, midY).name().toStdString();
+
+    // No mode change is a history step.
+    EXPECT_EQ(w().workSpace.GetDocument().get(), state);
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
+    EXPECT_FALSE(w().workSpace.InTransaction());
+}
+
+TEST_F(ViewModes, a_new_background_colour_switches_to_the_colour_mode)
+{
+    w().switchViewMode(2);
+    w().btnPopupColor->SetButtonColor(QColor(20, 200, 40));
+    emit w().btnPopupColor->valueChanged(QColor(20, 200, 40).rgba());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w().currentViewMode(), 1);
+    EXPECT_EQ(w().backgroundColor, QColor(20, 200, 40));
+    EXPECT_EQ(w().viewModeButtons[1]->palette().color(QPalette::Button), QColor(20, 200, 40));
+    EXPECT_EQ(w().viewModeButton->palette().color(QPalette::Window), QColor(20, 200, 40));
+    const QImage shot = frame();
+    EXPECT_TRUE(Near(at(shot, kWidth / 4, kHeight / 2), 20, 200, 40, 1));
+}
+
+TEST_F(ViewModes, zoom_steps_follow_the_ladder)
+{
+    struct Case {
+        double from;
+        bool in;
+        double to;
+    };
+    const Case cases[] = {
+        {0.5, true, 0.66}, {0.45, true, 0.5}, {16, true, 16},   {1, true, 1.25},
+        {0.5, false, 0.33}, {0.6, false, 0.5}, {0.05, false, 0.05}, {2, false, 1.75},
+    };
+    for (const Case& c : cases) {
+        w().mainView->SetImageZoom(c.from, true);
+        ASSERT_NEAR(w().mainView->ImageZoom(), c.from, 1e-9);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&w(), c.in ? "zoomIn" : "zoomOut"));
+        EXPECT_NEAR(w().mainView->ImageZoom(), c.to, 1e-9) << c.from << (c.in ? " in" : " out");
+    }
+}
+
+TEST_F(ViewModes, the_split_views_are_set_up_once)
+{
+    DV::ImageWindow* view = w().mainView;
+    EXPECT_EQ(view->SplitMode(), DV::SplitTabbed);
+    EXPECT_EQ(view->SplitTabbedIndex(), DV::SplitMaster);
+    ASSERT_TRUE(view->MasterViewport() && view->SlaveViewport());
+    EXPECT_EQ(view->WindowLayout()->TabButton(DV::SplitMaster)->text(), QStringLiteral("Masking"));
+    EXPECT_EQ(view->WindowLayout()->TabButton(DV::SplitSlave)->text(), QStringLiteral("Original"));
+    const auto* strokes = &w().dataUtils.strokesPyramid;
+    for (Tavno::GPU::FastViewport* v : {view->MasterViewport(), w().mainNavigator->Viewport()}) {
+        ASSERT_TRUE(v->IsConnected(strokes));
+        EXPECT_FLOAT_EQ(v->Opacity(strokes), 0.6f);
+        EXPECT_EQ(v->DrawEffect(strokes), DV::deOverlay);
+    }
+    ASSERT_TRUE(view->SlaveViewport()->IsConnected(&w().dataUtils.srcPyramid));
+    EXPECT_EQ(view->SlaveViewport()->DrawEffect(&w().dataUtils.srcPyramid), DV::deMainPlane);
+    // A later call only zooms: what the user changed stays.
+    view->SetSplitTitles(DV::SplitSlave, QStringLiteral("Mine"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&w(), "zoomInit"));
+    EXPECT_EQ(view->WindowLayout()->TabButton(DV::SplitSlave)->text(), QStringLiteral("Mine"));
+    // Any mode brings the masking view to the front of the tabs.
+    view->SetSplitTabbedIndex(DV::SplitSlave, true);
+    w().switchViewMode(0);
+    EXPECT_EQ(view->SplitTabbedIndex(), DV::SplitMaster);
+}
+
+// The run's first edit of the work space is a blocking call that the GUI thread serves from
+// its event loop: a window that waited for the run without cancelling it and without serving
+// events would never finish closing.
+TEST_F(ViewModes, destroying_the_window_during_an_engine_run_cancels_the_run_instead_of_hanging)
+{
+    TestSupport::Watchdog watchdog("main window destroyed during a run");
+    CalcThread* run = w().calcThread;
+    ASSERT_TRUE(run);
+    run->progress.setCancelled(false);
+    run->mode = 1;
+    run->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isRunning(); }, 2000));
+    m_Window.reset();
+    SUCCEED();
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "document/LayerEffect.h"
 
+#include <atomic>
+
 #include "core/channels/ChannelSet.h"
 #include "core/geometry/Rect.h"
 #include "core/pyramid/ChannelsDirty.h"
@@ -117,6 +119,21 @@ void LayerEffect::Retranslate(QMenu* menu)
         if (ok && static_cast<unsigned>(t) < static_cast<unsigned>(ET_Count))
             action->setText(EffectTypeName(t));
     }
+}
+
+namespace {
+std::atomic<LayerEffect::PanelFactory> g_effectPanelFactory{nullptr};
+} // namespace
+
+QWidget* LayerEffect::MakePropertyUI(const void* context) const
+{
+    const PanelFactory factory = g_effectPanelFactory.load();
+    return factory && context ? factory(*static_cast<const DataPointers*>(context)) : nullptr;
+}
+
+void LayerEffect::SetPanelFactory(PanelFactory factory)
+{
+    g_effectPanelFactory.store(factory);
 }
 
 } // namespace Tavno::Document

@@ -59,7 +59,7 @@ public:
 
     // What an effect panel is built from.
     struct DataPointers {
-        Layer* layer = nullptr;
+        const Layer* layer = nullptr;
         int index = 0;
     };
 
@@ -101,6 +101,12 @@ public:
     static void Retranslate(QMenu* menu);
     // The translated name of a kind; null outside 0..10.
     static QString EffectTypeName(int type);
+
+    // The panel of the effect entry a DataPointers record (the context) names, made by the
+    // factory the panels' library registers; null until then.
+    QWidget* MakePropertyUI(const void* context) const override;
+    using PanelFactory = QWidget* (*)(const DataPointers& pointers);
+    static void SetPanelFactory(PanelFactory factory);
 
 private:
     bool disabled_ = false;

@@ -6,6 +6,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/effects/ContourDistance.h"
 #include "document/effects/EffectGeometry.h"
 #include "resample/TiledBoxBlur.h"
@@ -147,8 +148,10 @@ void MakeGradXY(int m, Rect box, const float* D, float* Gx, float* Gy, Region re
     const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
     const auto cx = [w](int x) { return std::clamp(x, 0, w - 1); };
     const auto cy = [h](int y) { return std::clamp(y, 0, h - 1); };
+    // Every pixel is computed alone: rows run on the scheduler with the same values.
     for (const Rect& r : a)
-        for (int y = r.top; y < r.bottom; ++y)
+        Tavno::Tasks::parallelFor(r.top, r.bottom, 16, [&](std::int64_t y0, std::int64_t y1) {
+        for (int y = int(y0); y < int(y1); ++y)
             for (int x = r.left; x < r.right; ++x) {
                 float vx = k.g[0] * D[at(x, y)];
                 float vy = k.g[0] * D[at(x, y)];
@@ -159,8 +162,10 @@ void MakeGradXY(int m, Rect box, const float* D, float* Gx, float* Gy, Region re
                 sx[at(x, y)] = vx / norm;
                 sy[at(x, y)] = vy / norm;
             }
+        });
     for (const Rect& r : region)
-        for (int y = r.top; y < r.bottom; ++y)
+        Tavno::Tasks::parallelFor(r.top, r.bottom, 16, [&](std::int64_t y0, std::int64_t y1) {
+        for (int y = int(y0); y < int(y1); ++y)
             for (int x = r.left; x < r.right; ++x) {
                 float gx = 0.0f, gy = 0.0f;
                 for (int i = 1; i < n; ++i) {
@@ -170,6 +175,7 @@ void MakeGradXY(int m, Rect box, const float* D, float* Gx, float* Gy, Region re
                 Gx[at(x, y)] = gx;
                 Gy[at(x, y)] = gy;
             }
+        });
 }
 
 template <typename T>

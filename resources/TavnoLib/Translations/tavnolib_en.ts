@@ -361,4 +361,87 @@
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Height&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Enter the height of the selection.&lt;/html&gt;</translation>
     </message>
 </context>
+<context>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Select a color from the dialog with a left-click on the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PerspectiveShadowUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+</context>
 </TS>

@@ -17,14 +17,21 @@
 #include "widgets/ColorWidget.h"
 #include "widgets/Param.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace WSTest;
 using namespace Tavno::Document;
@@ -259,4 +266,120 @@ TEST(EffectPanels, stroke_positions_are_inner_center_outer)
     EXPECT_EQ(static_cast<const ColorStroke&>(h.effect()).Params().Position, 2);
     QMetaObject::invokeMethod(h.panel.get(), "accept", Q_ARG(bool, false));
     EXPECT_EQ(static_cast<const ColorStroke&>(h.effect()).Params().Position, 1);
+}
+
+namespace {
+
+// The hint as the user reads it: the bold title's words and colour, then the sentence after a blank line.
+struct RichHint {
+    QString title;
+    QColor titleColour;
+    bool titleBold = false;
+    QString plain;
+};
+
+RichHint readHint(const QString& html)
+{
+    RichHint h;
+    QTextDocument doc;
+    doc.setHtml(html);
+    h.plain = doc.toPlainText();
+    const QTextBlock first = doc.firstBlock();
+    if (first.isValid() && first.begin() != first.end()) {
+        const QTextFragment f = first.begin().fragment();
+        h.title = f.text();
+        h.titleColour = f.charFormat().foreground().color();
+        h.titleBold = f.charFormat().fontWeight() >= QFont::Bold;
+    }
+    return h;
+}
+
+struct InstalledCatalogue {
+    QTranslator translator;
+    bool loaded = false;
+    InstalledCatalogue()
+    {
+        JobsTest::application();
+        loaded = translator.load(QStringLiteral(MATTECORE_LIB_CATALOGUE));
+        if (loaded)
+            QCoreApplication::installTranslator(&translator);
+    }
+    ~InstalledCatalogue()
+    {
+        if (loaded)
+            QCoreApplication::removeTranslator(&translator);
+    }
+};
+
+} // namespace
+
+TEST(EffectPanels, english_catalogue_renames_angle_and_gives_rich_colour_hints)
+{
+    const QString colourSentence = QStringLiteral("Click on the color square to open the Select Color dialog box.");
+    const QString overlaySentence = QStringLiteral(
+        "Select a color from the dialog with a left-click on the square, or from the color palette, or use the "
+        "Eyedropper tool to choose a color from the image.");
+    struct Case {
+        const char* kind;
+        std::function<shared_ptr<LayerEffect>()> make;
+        const char* angleCaption; // null: the panel has no angle slider
+        std::vector<const char*> colourWidgets;
+        QString hintTitle;
+        QString hintSentence;
+    };
+    const Case cases[] = {
+        {"emboss", [] { return shared_ptr<LayerEffect>(new Emboss); }, "Rotation", {"shadowColor", "highlightColor"},
+         "Color", colourSentence},
+        {"bevel", [] { return shared_ptr<LayerEffect>(new Bevel); }, "Rotation", {"shadowColor", "highlightColor"},
+         "Color", colourSentence},
+        {"colour_overlay", [] { return shared_ptr<LayerEffect>(new ColorOverlay); }, nullptr, {"overlayColor"},
+         "Current Color", overlaySentence},
+        {"drop_shadow", [] { return shared_ptr<LayerEffect>(new DropShadow); }, "Rotation", {"shadowColor"}, "Color",
+         colourSentence},
+        {"inner_shadow", [] { return shared_ptr<LayerEffect>(new InnerShadow); }, "Rotation", {"shadowColor"}, "Color",
+         colourSentence},
+        {"satin", [] { return shared_ptr<LayerEffect>(new Satin); }, "Rotation", {"satinColor"}, "Color",
+         colourSentence},
+        {"outer_glow", [] { return shared_ptr<LayerEffect>(new OuterGlow); }, nullptr, {"glowColor"}, "Color",
+         colourSentence},
+        {"inner_glow", [] { return shared_ptr<LayerEffect>(new InnerGlow); }, nullptr, {"glowColor"}, "Color",
+         colourSentence},
+        {"colour_stroke", [] { return shared_ptr<LayerEffect>(new ColorStroke); }, nullptr, {"satinColor"}, "Color",
+         colourSentence},
+        {"perspective_shadow", [] { return shared_ptr<LayerEffect>(new PerspectiveShadow); }, "Rotation",
+         {"shadowColor"}, "Color", colourSentence},
+    };
+    InstalledCatalogue catalogue;
+    ASSERT_TRUE(catalogue.loaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Host h(c.make());
+        ASSERT_TRUE(h.panel);
+        if (c.angleCaption) {
+            Param* angle = h.find<Param>("slAngle");
+            ASSERT_TRUE(angle);
+            QLabel* caption = angle->findChild<QLabel*>(QStringLiteral("label"));
+            ASSERT_TRUE(caption);
+            EXPECT_EQ(caption->text().toStdString(), c.angleCaption);
+        }
+        // Texts the catalogue leaves as they are.
+        EXPECT_EQ(h.find<QLabel>("label")->text(), QStringLiteral("Blend Mode"));
+        for (const char* name : c.colourWidgets) {
+            SCOPED_TRACE(name);
+            auto* w = h.find<ColorWidget>(name);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(Qt::mightBeRichText(w->statusTip())) << w->statusTip().toStdString();
+            const RichHint hint = readHint(w->statusTip());
+            EXPECT_EQ(hint.title.toStdString(), c.hintTitle.toStdString());
+            EXPECT_TRUE(hint.titleBold);
+            EXPECT_EQ(hint.titleColour.name().toStdString(), "#18115a");
+            EXPECT_EQ(hint.plain.toStdString(), (c.hintTitle + QStringLiteral("\n\n") + c.hintSentence).toStdString());
+        }
+        if (QComboBox* position = std::string(c.kind) == "colour_stroke" ? h.find<QComboBox>("cbPosition") : nullptr) {
+            ASSERT_EQ(position->count(), 3);
+            EXPECT_EQ(position->itemText(0), QStringLiteral("Inner"));
+            EXPECT_EQ(position->itemText(1), QStringLiteral("Center"));
+            EXPECT_EQ(position->itemText(2), QStringLiteral("Outer"));
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "engine/DataUtils.h"
 #include "tools/BrushTool.h"
 #include "tools/EyeDropperTool.h"
+#include "tools/ShapeSelectionTool.h"
 #include "tools/SmartTool.h"
 #include "tools/StrokeTool.h"
 #include "view/gpu/FastViewport.h"
@@ -22,6 +23,9 @@
 
 class CalcThread;
 class ChromaKeyUI;
+class FileLoadThread;
+class FileSaveThread;
+class progressObject;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -83,8 +87,8 @@ public:
     // when empty. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
     // Opens a file into the three working layers and shows it; an empty name asks for one.
-    // False, with a note in the status bar, when it cannot be read. (Synchronous until the
-    // load thread takes this over.)
+    // False, with a note in the status bar, when it cannot be read. (Reads on the GUI thread
+    // for now; the open workflow moves the read onto loadThread.)
     bool loadImage(const QString& fileName, bool asProject);
     QString currentFile() const { return m_CurrentFile; }
 
@@ -108,6 +112,10 @@ public:
     Tavno::BrushTool brushTool{nullptr};
     Tavno::EyeDropperTool eyeDropperTool{nullptr};
     Tavno::SmartTool smartTool{nullptr};
+    Tavno::RectangleSelectionTool rectangleSelectionTool{nullptr};
+    Tavno::EllipseSelectionTool ellipseSelectionTool{nullptr};
+    Tavno::FreelinesSelectionTool freelinesSelectionTool{nullptr};
+    Tavno::PolylinesSelectionTool polylinesSelectionTool{nullptr};
     Tavno::DataView::MoveTool moveTool;
     Tavno::DataView::ZoomTool zoomTool;
     bool isExpress = false;
@@ -121,13 +129,13 @@ public:
     QAbstractButton* modalButton = nullptr;
     RefineEdgeUI* refineEdgePanel = nullptr;
     ChromaKeyUI* chromaKeyPanel = nullptr;
-    // The load and save threads: made by the file-thread step once those classes exist.
-    QThread* loadThread = nullptr;
-    QThread* saveThread = nullptr;
+    // The load and save threads, owned by the window, made but not started.
+    FileLoadThread* loadThread = nullptr;
+    FileSaveThread* saveThread = nullptr;
     Tavno::Document::FileFormat::FileFormatManager* imageFormats = nullptr;
     Tavno::Document::FileFormat::FileFormatManager* projectFormats = nullptr;
     // Progress and cancel flag of loads and saves.
-    std::unique_ptr<Tavno::DataStorage::ProgressData> fileProgress;
+    progressObject* fileProgress = nullptr;
     Tavno::Document::EvalProgressBar* fileProgressBar = nullptr;
     Tavno::GUI::SplitPanel* splitPanel = nullptr;
     QColor backgroundColor;

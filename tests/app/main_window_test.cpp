@@ -635,3 +635,60 @@ TEST_F(MainWindow, file_threads_and_progress_are_made_once_idle_and_owned_by_the
     EXPECT_TRUE(w().fileProgress->isCancelled());
     w().fileProgress->setCancelled(false);
 }
+
+// Opaque pixels of an icon drawn at the button's icon size in the given state.
+int inkOf(const QIcon& icon, const QSize& size, QIcon::Mode mode = QIcon::Normal)
+{
+    const QImage image = icon.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+    return ink;
+}
+
+TEST_F(MainWindow, every_command_tool_and_view_mode_button_shows_a_drawn_picture)
+{
+    start();
+    std::vector<QToolButton*> buttons;
+    for (const char* name :
+         {"btnLink", "btnFileLoad", "btnFileSave", "btnPrint", "btnShare", "btnTavnoLoad", "btnTavnoSave",
+          "btnShowStroke", "btnUndo", "btnRedo", "btnRun", "btnOK", "btnInfo", "btnHelp", "btnOption", "btnLearning",
+          "btnLearnClose", "btnLoadColors", "btnSaveColors", "btnQuickBrush", "btnSelectMenu", "btnMagicBrush",
+          "btnRestoreBrush", "btnEraseBrush", "btnBlurBrush", "btnBluePen", "btnRedPen", "btnGreenPen", "btnErasePen",
+          "btnHandTool", "btnZoomTool", "btnKeepDel", "btnDropDel", "btnEyeKeep", "btnEyeDrop"}) {
+        auto* button = w().findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        buttons.push_back(button);
+    }
+    for (QToolButton* button : w().viewModeButtons)
+        buttons.push_back(button);
+    buttons.push_back(w().viewModeButton);
+    for (QToolButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString() + " " + button->toolTip().toStdString());
+        const QSize size = button->iconSize();
+        const int area = size.width() * size.height();
+        // A picture covers part of its square (a dashed frame only a little), never all of it.
+        const int ink = inkOf(button->icon(), size);
+        EXPECT_GT(ink, area / 50);
+        EXPECT_LT(ink, area);
+        EXPECT_GT(inkOf(button->icon(), size, QIcon::Disabled), area / 50);
+    }
+    // The pencils are told apart by colour: their dominant hues differ.
+    auto hueOf = [](QToolButton* button) {
+        const QImage image = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                const double weight = qAlpha(px) / 255.0;
+                r += qRed(px) * weight;
+                g += qGreen(px) * weight;
+                b += qBlue(px) * weight;
+            }
+        return r > g && r > b ? 0 : (g > b ? 1 : 2);
+    };
+    EXPECT_EQ(hueOf(w().btnRedPen), 0);
+    EXPECT_EQ(hueOf(w().btnGreenPen), 1);
+    EXPECT_EQ(hueOf(w().btnBluePen), 2);
+}

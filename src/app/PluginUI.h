@@ -112,15 +112,17 @@ public:
     Tavno::BrushTool brushTool{nullptr};
     Tavno::EyeDropperTool eyeDropperTool{nullptr};
     Tavno::SmartTool smartTool{nullptr};
-    Tavno::RectangleSelectionTool rectangleSelectionTool{nullptr};
-    Tavno::EllipseSelectionTool ellipseSelectionTool{nullptr};
-    Tavno::FreelinesSelectionTool freelinesSelectionTool{nullptr};
-    Tavno::PolylinesSelectionTool polylinesSelectionTool{nullptr};
     Tavno::DataView::MoveTool moveTool;
     Tavno::DataView::ZoomTool zoomTool;
     bool isExpress = false;
     Tavno::Document::WorkSpace workSpace;
     Tavno::DataUtils dataUtils{&workSpace};
+    // Declared after the work space and the data provider: their destructors stop their jobs
+    // and restore the selection's visibility through both.
+    Tavno::RectangleSelectionTool rectangleSelectionTool{nullptr};
+    Tavno::EllipseSelectionTool ellipseSelectionTool{nullptr};
+    Tavno::FreelinesSelectionTool freelinesSelectionTool{nullptr};
+    Tavno::PolylinesSelectionTool polylinesSelectionTool{nullptr};
     Tavno::DataStorage::PixelPlane* backgroundPlane = nullptr;
     QString currentFileName;
     QObject* printFilter = nullptr;
@@ -237,6 +239,7 @@ private:
     void rememberRecentFile(const QString& fileName);
 
     TActionSet* m_Actions = nullptr;
+    bool m_SplitsMade = false;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

@@ -179,9 +179,9 @@ void PluginUI::zoomOut() { mainView->SetImageZoom(Tavno::ImageScale(mainView->Im
 
 void PluginUI::zoomInit()
 {
-    static bool splitsMade = false;
-    if (!splitsMade) {
-        splitsMade = true;
+    // Once per window, not per process: a second window needs its own views.
+    if (!m_SplitsMade) {
+        m_SplitsMade = true;
         namespace DV = Tavno::DataView;
         mainView->SetSplitMode(DV::SplitTabbed, mainView->SplitDirection());
         mainView->SetSplitTabbedIndex(DV::SplitMaster, true);

@@ -1,6 +1,9 @@
 #include "app/PluginUI.h"
 
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
 #include "app/SettingsStore.h"
+#include "app/progressObject.h"
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
 #include "app/shell/TActionSet.h"
@@ -42,6 +45,7 @@
 #include "widgets/splitview/SplitPanel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -156,22 +160,23 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 
     // 16. Hot keys: installed by the hot-key work.
 
-    // 17. Registries and the file progress; the load and save threads join here.
+    // 17. File threads, registries and the file progress.
     namespace FF = Tavno::Document::FileFormat;
     imageFormats = new FF::FileFormatManager(true, false, true, true, false, this);
     projectFormats = new FF::FileFormatManager(true, false, false, false, false, this);
     imageFormats->SetSilentMode(true);
     projectFormats->SetSilentMode(true);
     imageFormats->SetLoadingCapabilities(FF::LoadCapabilityFlags(FF::eLoadCapability(4)));
-    fileProgress = std::make_unique<Tavno::DataStorage::ProgressData>();
-    fileProgressBar = new Tavno::Document::EvalProgressBar(fileProgress.get(), mainView);
+    loadThread = new FileLoadThread(this);
+    saveThread = new FileSaveThread(this);
+    connect(loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
+    connect(saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
+    fileProgress = new progressObject(this);
+    fileProgressBar = new Tavno::Document::EvalProgressBar(fileProgress, mainView);
     fileProgressBar->setCursor(Qt::ArrowCursor);
-    {
-        Tavno::DataStorage::ProgressData* progress = fileProgress.get();
-        // Direct: the flag the worker polls is set the moment the button is pressed.
-        connect(fileProgressBar, &Tavno::Document::EvalProgressBar::Canceled, this, [progress] { progress->cancel(); },
-                Qt::DirectConnection);
-    }
+    // Direct: the flag the worker polls is set the moment the button is pressed.
+    connect(fileProgressBar, &Tavno::Document::EvalProgressBar::Canceled, fileProgress, &progressObject::setCanceled,
+            Qt::DirectConnection);
 
     // 18. Undo, redo and the right panel.
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
@@ -452,7 +457,8 @@ void PluginUI::buildToolSet()
     brushTool.setColorListFrame(OptionsStep3);
 
     auto add = [this](int list, Tavno::MyAbstractTool* tool, Tavno::DataView::AbstractTool* viewTool,
-                      QAbstractButton* button, int type, const char* name, const char* icon, const Params& defaults) {
+                      QAbstractButton* button, int type, const char* name, const char* icon, const Params& defaults,
+                      const char* context = "PluginUIClass") {
         sToolList& l = toolLists[list];
         sToolPanelEntry& e = l.entries[l.count++];
         e.viewTool = viewTool;
@@ -463,7 +469,7 @@ void PluginUI::buildToolSet()
             for (const auto& [key, value] : defaults)
                 e.params.insert_or_assign(key, value);
             e.defaultParams = e.params;
-            tool->setName(type, "PluginUIClass", name);
+            tool->setName(type, context, name);
             tool->setIconName(type, icon);
         }
     };
@@ -506,7 +512,57 @@ void PluginUI::buildToolSet()
         {{"maxSize", 200}, {"penSize", 50}, {"brushHard", 50}, {"blurRadius", 1.5}});
     add(1, nullptr, &moveTool, btnHandTool, T::ToolHand, nullptr, nullptr, {});
     add(1, nullptr, &zoomTool, btnZoomTool, T::ToolZoom, nullptr, nullptr, {});
-    // The shape-selection entries (types 13 to 16) and their menu join here with those tools.
+
+    // The shape selections share one menu button; each has its own entry and menu action.
+    selectMenu = new QMenu(this);
+    auto* selectGroup = new QActionGroup(this);
+    selectGroup->setExclusive(true);
+    struct Selection {
+        Tavno::ShapeSelectionTool* tool;
+        int type;
+        const char* name;
+        const char* icon;
+        const char* hint;
+    };
+    const Selection selections[] = {
+        {&rectangleSelectionTool, T::ToolRectangleSelection, "Rectangle Selection", "tools/rectangle_selection",
+         "HINT_RectangleSelectionTool"},
+        {&ellipseSelectionTool, T::ToolEllipseSelection, "Ellipse Selection", "tools/ellipse_selection",
+         "HINT_EllipseSelectionTool"},
+        {&freelinesSelectionTool, T::ToolFreelinesSelection, "Freelines Selection", "tools/freelines_selection",
+         "HINT_FreelinesSelectionTool"},
+        {&polylinesSelectionTool, T::ToolPolylinesSelection, "Polylines Selection", "tools/polylines_selection",
+         "HINT_PolylinesSelectionTool"},
+    };
+    const Params boxed{{"CreateMode", 0}, {"Feather", 0},     {"FromCenter", false}, {"BoundsStyle", 0},
+                       {"FixedRatioX", 1}, {"FixedRatioY", 1}, {"FixedSizeX", 64},    {"FixedSizeY", 64}};
+    Params ellipse = boxed;
+    ellipse.insert_or_assign(QStringLiteral("Antialias"), true);
+    const Params lines{{"CreateMode", 0}, {"Feather", 0}, {"Antialias", true}};
+    const Params* selectionDefaults[] = {&boxed, &ellipse, &lines, &lines};
+    for (int k = 0; k < 4; ++k) {
+        const Selection& s = selections[k];
+        s.tool->dataProvider = &dataUtils;
+        s.tool->enabled = true;
+        s.tool->toolId = s.type;
+        auto* action = new QAction(this);
+        add(1, s.tool, s.tool, btnSelectMenu, s.type, s.name, s.icon, *selectionDefaults[k], "UndoRedo");
+        s.tool->setDescText(s.type, s.hint);
+        toolLists[1].entries[toolLists[1].count - 1].action = action;
+        action->setData(s.type);
+        action->setCheckable(true);
+        action->setChecked(k == 0);
+        action->setIcon(Tavno::Style::iconByPrefix(QString::fromLatin1(s.icon)));
+        selectGroup->addAction(action);
+        selectMenu->addAction(action);
+        if (k == 0)
+            selectMenu->setDefaultAction(action);
+    }
+    btnSelectMenu->setMenu(selectMenu);
+    btnSelectMenu->setIcon(selectMenu->defaultAction()->icon());
+    btnSelectMenu->setToolTip(selectMenu->defaultAction()->text());
+    Tavno::Style::setTavnoShape(selectMenu, Tavno::Style::tavnoShapeTool);
+    btnSelectMenu->setPopupMode(QToolButton::DelayedPopup);
 
     // 21. A right click opens the selection button's menu.
     btnSelectMenu->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -584,7 +640,7 @@ PluginUI::~PluginUI()
         calcThread = nullptr;
     }
     // 3. File threads: cancelled and awaited.
-    for (QThread* thread : {loadThread, saveThread}) {
+    for (QThread* thread : std::initializer_list<QThread*>{loadThread, saveThread}) {
         if (thread && thread->isRunning()) {
             fileProgress->cancel();
             thread->wait();

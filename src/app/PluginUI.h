@@ -5,6 +5,7 @@
 #include "engine/DataUtils.h"
 #include "tools/BrushTool.h"
 #include "tools/EyeDropperTool.h"
+#include "tools/ShapeSelectionTool.h"
 #include "tools/SmartTool.h"
 #include "tools/StrokeTool.h"
 #include "view/gpu/FastViewport.h"
@@ -22,6 +23,9 @@
 
 class CalcThread;
 class ChromaKeyUI;
+class FileLoadThread;
+class FileSaveThread;
+class progressObject;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -83,8 +87,8 @@ public:
     // when empty. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
     // Opens a file into the three working layers and shows it; an empty name asks for one.
-    // False, with a note in the status bar, when it cannot be read. (Synchronous until the
-    // load thread takes this over.)
+    // False, with a note in the status bar, when it cannot be read. (Reads on the GUI thread
+    // for now; the open workflow moves the read onto loadThread.)
     bool loadImage(const QString& fileName, bool asProject);
     QString currentFile() const { return m_CurrentFile; }
 
@@ -113,6 +117,12 @@ public:
     bool isExpress = false;
     Tavno::Document::WorkSpace workSpace;
     Tavno::DataUtils dataUtils{&workSpace};
+    // Declared after the work space and the data provider: their destructors stop their jobs
+    // and restore the selection's visibility through both.
+    Tavno::RectangleSelectionTool rectangleSelectionTool{nullptr};
+    Tavno::EllipseSelectionTool ellipseSelectionTool{nullptr};
+    Tavno::FreelinesSelectionTool freelinesSelectionTool{nullptr};
+    Tavno::PolylinesSelectionTool polylinesSelectionTool{nullptr};
     Tavno::DataStorage::PixelPlane* backgroundPlane = nullptr;
     QString currentFileName;
     QObject* printFilter = nullptr;
@@ -121,13 +131,13 @@ public:
     QAbstractButton* modalButton = nullptr;
     RefineEdgeUI* refineEdgePanel = nullptr;
     ChromaKeyUI* chromaKeyPanel = nullptr;
-    // The load and save threads: made by the file-thread step once those classes exist.
-    QThread* loadThread = nullptr;
-    QThread* saveThread = nullptr;
+    // The load and save threads, owned by the window, made but not started.
+    FileLoadThread* loadThread = nullptr;
+    FileSaveThread* saveThread = nullptr;
     Tavno::Document::FileFormat::FileFormatManager* imageFormats = nullptr;
     Tavno::Document::FileFormat::FileFormatManager* projectFormats = nullptr;
     // Progress and cancel flag of loads and saves.
-    std::unique_ptr<Tavno::DataStorage::ProgressData> fileProgress;
+    progressObject* fileProgress = nullptr;
     Tavno::Document::EvalProgressBar* fileProgressBar = nullptr;
     Tavno::GUI::SplitPanel* splitPanel = nullptr;
     QColor backgroundColor;
@@ -229,6 +239,7 @@ private:
     void rememberRecentFile(const QString& fileName);
 
     TActionSet* m_Actions = nullptr;
+    bool m_SplitsMade = false;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

@@ -26,6 +26,7 @@
 #include "widgets/splitview/SplitPanel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -178,9 +179,9 @@ void PluginUI::zoomOut() { mainView->SetImageZoom(Tavno::ImageScale(mainView->Im
 
 void PluginUI::zoomInit()
 {
-    static bool splitsMade = false;
-    if (!splitsMade) {
-        splitsMade = true;
+    // Once per window, not per process: a second window needs its own views.
+    if (!m_SplitsMade) {
+        m_SplitsMade = true;
         namespace DV = Tavno::DataView;
         mainView->SetSplitMode(DV::SplitTabbed, mainView->SplitDirection());
         mainView->SetSplitTabbedIndex(DV::SplitMaster, true);
@@ -263,6 +264,22 @@ void PluginUI::setLang(const QString&)
     }
     viewModeButton->setToolTip(trWindow("Change view mode..."));
     viewModeButton->setStatusTip(trWindow("VIEWMODE_MENU_HINT"));
+    // The selection actions carry their tool's texts; the menu button shows the default one's.
+    const sToolList& manual = toolLists[1];
+    for (int j = 0; j < std::min(manual.count, sToolList::kSlots); ++j) {
+        const sToolPanelEntry& e = manual.entries[j];
+        if (!e.action || !e.tool)
+            continue;
+        const int id = e.tool->toolId;
+        e.tool->toolId = e.type;
+        e.action->setText(QCoreApplication::translate(e.tool->NameContext().latin1(), e.tool->NameText().latin1()));
+        e.action->setStatusTip(QCoreApplication::translate("DocumentTools", e.tool->DescText().latin1()));
+        e.tool->toolId = id;
+    }
+    if (selectMenu && selectMenu->defaultAction()) {
+        btnSelectMenu->setToolTip(selectMenu->defaultAction()->text());
+        btnSelectMenu->setStatusTip(selectMenu->defaultAction()->statusTip());
+    }
 }
 
 // ---- busy state -------------------------------------------------------------------------------

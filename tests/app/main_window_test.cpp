@@ -2,11 +2,15 @@
 // settings store, the look it gives the widgets the style does not reach, its English texts,
 // the view modes and zoom over a masking document, the busy switch and the tool lists.
 #include "AppSession.h"
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
+#include "app/progressObject.h"
 #include "app/Ui_PluginUIClass.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "engine/step1/MattecoreStep1.h"
@@ -21,7 +25,9 @@
 #include "widgets/RollupBar.h"
 #include "widgets/TavnoParam.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -306,10 +312,36 @@ TEST_F(MainWindow, tool_lists_hold_the_documented_roles_buttons_and_defaults)
         {1, 4, 9, "btnBlurBrush", {{"maxSize", 200}, {"penSize", 50}, {"brushHard", 50}, {"blurRadius", 1.5}}},
         {1, 5, 17, "btnHandTool", {}},
         {1, 6, 18, "btnZoomTool", {}},
+        {1,
+         7,
+         13,
+         "btnSelectMenu",
+         {{"CreateMode", 0},
+          {"Feather", 0},
+          {"FromCenter", false},
+          {"BoundsStyle", 0},
+          {"FixedRatioX", 1},
+          {"FixedRatioY", 1},
+          {"FixedSizeX", 64},
+          {"FixedSizeY", 64}}},
+        {1,
+         8,
+         14,
+         "btnSelectMenu",
+         {{"CreateMode", 0},
+          {"Feather", 0},
+          {"Antialias", true},
+          {"FromCenter", false},
+          {"BoundsStyle", 0},
+          {"FixedRatioX", 1},
+          {"FixedRatioY", 1},
+          {"FixedSizeX", 64},
+          {"FixedSizeY", 64}}},
+        {1, 9, 15, "btnSelectMenu", {{"CreateMode", 0}, {"Feather", 0}, {"Antialias", true}}},
+        {1, 10, 16, "btnSelectMenu", {{"CreateMode", 0}, {"Feather", 0}, {"Antialias", true}}},
     };
     EXPECT_EQ(w().toolLists[0].count, 6);
-    // The shape-selection entries join the manual list with their tools.
-    EXPECT_EQ(w().toolLists[1].count, 7);
+    EXPECT_EQ(w().toolLists[1].count, 11);
     for (const ToolCase& c : cases) {
         const sToolPanelEntry& e = w().toolLists[c.list].entries[c.index];
         SCOPED_TRACE(testing::Message() << "list " << c.list << " entry " << c.index);
@@ -335,6 +367,72 @@ TEST_F(MainWindow, tool_lists_hold_the_documented_roles_buttons_and_defaults)
     w().strokeTool.toolId = 3;
     EXPECT_EQ(QString(w().strokeTool.NameText()), QStringLiteral("Keep Area Pencil"));
     EXPECT_EQ(QString(w().strokeTool.NameContext()), QStringLiteral("PluginUIClass"));
+}
+
+// Reads a sender's receiver count; the pointer to member is named through a subclass, which
+// is allowed to reach the protected QObject::receivers.
+struct ReceiverCount : QObject {
+    using QObject::receivers;
+};
+int receiverCount(const QObject* sender, const char* signal)
+{
+    return (sender->*(&ReceiverCount::receivers))(signal);
+}
+
+TEST_F(MainWindow, shape_selections_share_one_menu_button_wired_once)
+{
+    start();
+    struct SelectionCase {
+        int index, type;
+        Tavno::ShapeSelectionTool* tool;
+        const char* name;
+        const char* hint;
+    };
+    const SelectionCase cases[] = {
+        {7, 13, &w().rectangleSelectionTool, "Rectangle Selection", "HINT_RectangleSelectionTool"},
+        {8, 14, &w().ellipseSelectionTool, "Ellipse Selection", "HINT_EllipseSelectionTool"},
+        {9, 15, &w().freelinesSelectionTool, "Freelines Selection", "HINT_FreelinesSelectionTool"},
+        {10, 16, &w().polylinesSelectionTool, "Polylines Selection", "HINT_PolylinesSelectionTool"},
+    };
+    QMenu* menu = w().btnSelectMenu->menu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        const SelectionCase& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const sToolPanelEntry& e = w().toolLists[1].entries[c.index];
+        EXPECT_EQ(e.tool, static_cast<Tavno::MyAbstractTool*>(c.tool));
+        EXPECT_EQ(e.viewTool, static_cast<Tavno::DataView::AbstractTool*>(c.tool));
+        EXPECT_EQ(c.tool->ShapeType(), Tavno::ShapeSelectionTool::eShapeType(k));
+        EXPECT_EQ(c.tool->dataProvider, &w().dataUtils);
+        EXPECT_TRUE(c.tool->Enabled());
+        // The menu lists the entries' actions in entry order.
+        ASSERT_TRUE(e.action);
+        EXPECT_EQ(menu->actions().at(k), e.action);
+        EXPECT_EQ(e.action->data(), QVariant(c.type));
+        EXPECT_TRUE(e.action->isCheckable());
+        EXPECT_EQ(e.action->isChecked(), k == 0);
+        EXPECT_TRUE(e.action->actionGroup() && e.action->actionGroup()->isExclusive());
+        EXPECT_FALSE(e.action->icon().isNull());
+        // Without a translator the texts are the registered source texts.
+        EXPECT_EQ(e.action->text(), QLatin1String(c.name));
+        EXPECT_EQ(e.action->statusTip(), QLatin1String(c.hint));
+        c.tool->toolId = c.type;
+        EXPECT_EQ(QString(c.tool->NameContext()), QStringLiteral("UndoRedo"));
+        EXPECT_EQ(QString(c.tool->DescText()), QLatin1String(c.hint));
+    }
+    // The other entries have no action.
+    for (int list = 0; list < 2; ++list)
+        for (int j = 0; j < 7 && j < w().toolLists[list].count; ++j)
+            EXPECT_FALSE(w().toolLists[list].entries[j].action) << list << "/" << j;
+    EXPECT_EQ(menu->defaultAction(), w().toolLists[1].entries[7].action);
+    EXPECT_EQ(w().btnSelectMenu->toolTip(), QStringLiteral("Rectangle Selection"));
+    EXPECT_EQ(w().btnSelectMenu->popupMode(), QToolButton::DelayedPopup);
+    EXPECT_EQ(w().btnSelectMenu->contextMenuPolicy(), Qt::CustomContextMenu);
+    // Four entries share the button, yet each of its signals reaches the window once.
+    EXPECT_EQ(receiverCount(w().btnSelectMenu, SIGNAL(customContextMenuRequested(QPoint))), 1);
+    EXPECT_EQ(receiverCount(w().btnSelectMenu, SIGNAL(clicked(bool))), 1);
+    EXPECT_EQ(receiverCount(menu, SIGNAL(triggered(QAction*))), 1);
 }
 
 // ---- look and texts ----------------------------------------------------------------------------
@@ -501,3 +599,96 @@ TEST_F(MainWindow, engine_controls_and_options_go_both_ways)
 }
 
 } // namespace
+
+TEST_F(MainWindow, file_threads_and_progress_are_made_once_idle_and_owned_by_the_window)
+{
+    start();
+    ASSERT_TRUE(w().loadThread && w().saveThread && w().fileProgress && w().fileProgressBar);
+    // The thread classes have no meta-object of their own: count by dynamic type.
+    int loads = 0, saves = 0;
+    for (QThread* thread : w().findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly)) {
+        loads += dynamic_cast<FileLoadThread*>(thread) != nullptr;
+        saves += dynamic_cast<FileSaveThread*>(thread) != nullptr;
+    }
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(w().findChildren<progressObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(w().loadThread->parent(), &w());
+    EXPECT_EQ(w().saveThread->parent(), &w());
+    EXPECT_EQ(w().fileProgress->parent(), &w());
+    EXPECT_EQ(w().fileProgressBar->parent(), w().mainView);
+    // Made, not started, with nothing to read or write yet.
+    EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_FALSE(w().saveThread->isRunning());
+    EXPECT_TRUE(w().loadThread->fileName.isEmpty());
+    EXPECT_TRUE(w().loadThread->snapshots.snapshots.empty());
+    EXPECT_TRUE(w().loadThread->errorText.isEmpty());
+    EXPECT_FALSE(w().saveThread->options);
+    // Each thread's end reaches the window once more than a bare thread's reaches anyone.
+    FileLoadThread bareLoad;
+    FileSaveThread bareSave;
+    EXPECT_EQ(receiverCount(w().loadThread, SIGNAL(finished())), receiverCount(&bareLoad, SIGNAL(finished())) + 1);
+    EXPECT_EQ(receiverCount(w().saveThread, SIGNAL(finished())), receiverCount(&bareSave, SIGNAL(finished())) + 1);
+    // The bar's cancel sets the shared flag at once, without an event loop turn.
+    ASSERT_FALSE(w().fileProgress->isCancelled());
+    emit w().fileProgressBar->Canceled();
+    EXPECT_TRUE(w().fileProgress->isCancelled());
+    w().fileProgress->setCancelled(false);
+}
+
+// Opaque pixels of an icon drawn at the button's icon size in the given state.
+int inkOf(const QIcon& icon, const QSize& size, QIcon::Mode mode = QIcon::Normal)
+{
+    const QImage image = icon.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+    return ink;
+}
+
+TEST_F(MainWindow, every_command_tool_and_view_mode_button_shows_a_drawn_picture)
+{
+    start();
+    std::vector<QToolButton*> buttons;
+    for (const char* name :
+         {"btnLink", "btnFileLoad", "btnFileSave", "btnPrint", "btnShare", "btnTavnoLoad", "btnTavnoSave",
+          "btnShowStroke", "btnUndo", "btnRedo", "btnRun", "btnOK", "btnInfo", "btnHelp", "btnOption", "btnLearning",
+          "btnLearnClose", "btnLoadColors", "btnSaveColors", "btnQuickBrush", "btnSelectMenu", "btnMagicBrush",
+          "btnRestoreBrush", "btnEraseBrush", "btnBlurBrush", "btnBluePen", "btnRedPen", "btnGreenPen", "btnErasePen",
+          "btnHandTool", "btnZoomTool", "btnKeepDel", "btnDropDel", "btnEyeKeep", "btnEyeDrop"}) {
+        auto* button = w().findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        buttons.push_back(button);
+    }
+    for (QToolButton* button : w().viewModeButtons)
+        buttons.push_back(button);
+    buttons.push_back(w().viewModeButton);
+    for (QToolButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString() + " " + button->toolTip().toStdString());
+        const QSize size = button->iconSize();
+        const int area = size.width() * size.height();
+        // A picture covers part of its square (a dashed frame only a little), never all of it.
+        const int ink = inkOf(button->icon(), size);
+        EXPECT_GT(ink, area / 50);
+        EXPECT_LT(ink, area);
+        EXPECT_GT(inkOf(button->icon(), size, QIcon::Disabled), area / 50);
+    }
+    // The pencils are told apart by colour: their dominant hues differ.
+    auto hueOf = [](QToolButton* button) {
+        const QImage image = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                const double weight = qAlpha(px) / 255.0;
+                r += qRed(px) * weight;
+                g += qGreen(px) * weight;
+                b += qBlue(px) * weight;
+            }
+        return r > g && r > b ? 0 : (g > b ? 1 : 2);
+    };
+    EXPECT_EQ(hueOf(w().btnRedPen), 0);
+    EXPECT_EQ(hueOf(w().btnGreenPen), 1);
+    EXPECT_EQ(hueOf(w().btnBluePen), 2);
+}

@@ -115,13 +115,16 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());
-    for (const char* folder : {"home", "data", "config"})
+    for (const char* folder : {"home", "data", "config", "cache"})
         QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
+    // A new user's session: empty home and XDG folders, and no platform choice, so that Qt
+    // picks the X display as it does when scripts/run.sh starts the program.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // Under a sanitizer the program gets the test programs' suppressions of Qt.
     environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
                                                            environment.value(QStringLiteral("TSAN_OPTIONS")));

@@ -17,7 +17,7 @@
 // keys: tone= face|field|groove|track|thumb|bar|plate|status|highlight, glyph=<name>,
 //   inset=<pixels> (the body stands off the closed edges), on=<tone> (ground behind the body),
 //   round=1 (fully rounded body), radius=<pixels>, dir=left|right|up|down (of an arrow glyph,
-//   which otherwise takes the direction its file name spells).
+//   which otherwise takes the direction its file name spells), color=<RRGGBB> (of an icon's glyph).
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -244,6 +244,256 @@ void drawFolder(QPainter& p, const QRectF& r, const QColor& c, bool open)
     }
 }
 
+// The window's own command, tool and view-mode pictures. False for a name it does not know.
+bool drawWindowGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c, const State& s, qreal stroke)
+{
+    const QColor soft(c.red(), c.green(), c.blue(), 70);
+    const qreal thin = std::max<qreal>(1.0, stroke * 0.6);
+    // Fixed colours fade to the glyph colour when disabled.
+    auto own = [&](const QColor& colour) { return s.disabled ? c : colour; };
+    auto outline = [&](qreal width, const QBrush& brush) {
+        p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(brush);
+    };
+    auto circle = [&](qreal x, qreal y, qreal radius) {
+        p.drawEllipse(at(r, x, y), radius * r.width(), radius * r.height());
+    };
+    if (glyph == QLatin1String("disk")) {
+        outline(thin, soft);
+        p.drawRoundedRect(QRectF(at(r, 0.08, 0.08), at(r, 0.92, 0.92)), 1.5, 1.5);
+        p.setBrush(c);
+        p.drawRect(QRectF(at(r, 0.28, 0.08), at(r, 0.72, 0.36)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(at(r, 0.22, 0.56), at(r, 0.78, 0.92)));
+    } else if (glyph == QLatin1String("printer")) {
+        outline(thin, Qt::NoBrush);
+        p.drawRect(QRectF(at(r, 0.25, 0.05), at(r, 0.75, 0.35)));
+        p.setBrush(soft);
+        p.drawRoundedRect(QRectF(at(r, 0.03, 0.35), at(r, 0.97, 0.75)), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(at(r, 0.25, 0.6), at(r, 0.75, 0.95)));
+    } else if (glyph == QLatin1String("share")) {
+        strokeLines(p, r, c, thin, {{0.75, 0.2, 0.25, 0.5}, {0.25, 0.5, 0.75, 0.8}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (const QPointF& dot : {QPointF(0.75, 0.2), QPointF(0.25, 0.5), QPointF(0.75, 0.8)})
+            circle(dot.x(), dot.y(), 0.14);
+    } else if (glyph == QLatin1String("doc-in") || glyph == QLatin1String("doc-out")) {
+        // A page with an arrow going into it (load) or leaving it (save).
+        const bool in = glyph.endsWith(QLatin1String("in"));
+        const qreal left = in ? 0.4 : 0.05;
+        outline(thin, soft);
+        QPolygonF page;
+        page << at(r, left, 0.05) << at(r, left + 0.38, 0.05) << at(r, left + 0.55, 0.22) << at(r, left + 0.55, 0.95)
+             << at(r, left, 0.95);
+        p.drawPolygon(page);
+        const qreal from = in ? 0.02 : 0.42, to = in ? 0.62 : 0.98;
+        strokeLines(p, r, c, stroke * 0.8, {{from, 0.55, to - 0.08, 0.55}});
+        fillPolygon(p, r, c, {{to, 0.55}, {to - 0.2, 0.38}, {to - 0.2, 0.72}});
+    } else if (glyph == QLatin1String("strokes")) {
+        QPainterPath wave(at(r, 0.05, 0.75));
+        wave.cubicTo(at(r, 0.3, 0.05), at(r, 0.55, 1.0), at(r, 0.95, 0.25));
+        p.setPen(QPen(own(QColor(40, 90, 220)), stroke, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wave);
+        QPainterPath second(at(r, 0.1, 0.95));
+        second.cubicTo(at(r, 0.4, 0.55), at(r, 0.6, 0.95), at(r, 0.92, 0.7));
+        p.setPen(QPen(own(QColor(220, 50, 40)), stroke * 0.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(second);
+    } else if (glyph == QLatin1String("undo") || glyph == QLatin1String("redo")) {
+        // A curved arrow; redo is its mirror image.
+        const bool mirror = glyph == QLatin1String("redo");
+        auto m = [&](qreal x, qreal y) { return at(r, mirror ? 1.0 - x : x, y); };
+        QPainterPath curve(m(0.85, 0.85));
+        curve.cubicTo(m(0.95, 0.4), m(0.6, 0.32), m(0.28, 0.32));
+        p.setPen(QPen(c, stroke * 0.9, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        QPolygonF head;
+        head << m(0.04, 0.32) << m(0.34, 0.08) << m(0.34, 0.56);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(head);
+    } else if (glyph == QLatin1String("play")) {
+        fillPolygon(p, r, own(QColor(60, 170, 70)), {{0.2, 0.08}, {0.92, 0.5}, {0.2, 0.92}});
+    } else if (glyph == QLatin1String("tick")) {
+        strokeLines(p, r, c, stroke, {{0.1, 0.52, 0.4, 0.8}, {0.4, 0.8, 0.9, 0.18}});
+    } else if (glyph == QLatin1String("info") || glyph == QLatin1String("question")) {
+        outline(thin, Qt::NoBrush);
+        circle(0.5, 0.5, 0.45);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        if (glyph == QLatin1String("info")) {
+            circle(0.5, 0.27, 0.07);
+            strokeLines(p, r, c, stroke * 0.8, {{0.5, 0.45, 0.5, 0.76}});
+        } else {
+            circle(0.5, 0.77, 0.065);
+            QPainterPath hook(at(r, 0.34, 0.38));
+            hook.cubicTo(at(r, 0.34, 0.15), at(r, 0.68, 0.15), at(r, 0.66, 0.38));
+            hook.cubicTo(at(r, 0.65, 0.5), at(r, 0.5, 0.5), at(r, 0.5, 0.63));
+            p.setPen(QPen(c, stroke * 0.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(hook);
+        }
+    } else if (glyph == QLatin1String("gear")) {
+        p.setPen(QPen(c, stroke * 0.9, Qt::SolidLine, Qt::FlatCap));
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            const qreal a = tooth * M_PI / 4.0;
+            p.drawLine(at(r, 0.5 + 0.28 * std::cos(a), 0.5 + 0.28 * std::sin(a)),
+                       at(r, 0.5 + 0.48 * std::cos(a), 0.5 + 0.48 * std::sin(a)));
+        }
+        outline(stroke * 0.7, soft);
+        circle(0.5, 0.5, 0.3);
+        circle(0.5, 0.5, 0.1);
+    } else if (glyph == QLatin1String("book")) {
+        outline(thin, soft);
+        QPolygonF left, right;
+        left << at(r, 0.5, 0.25) << at(r, 0.04, 0.12) << at(r, 0.04, 0.8) << at(r, 0.5, 0.93);
+        right << at(r, 0.5, 0.25) << at(r, 0.96, 0.12) << at(r, 0.96, 0.8) << at(r, 0.5, 0.93);
+        p.drawPolygon(left);
+        p.drawPolygon(right);
+    } else if (glyph.startsWith(QLatin1String("brush-"))) {
+        // A round brush on a handle; the kind adds its sign at the upper left.
+        const QString kind = glyph.mid(6);
+        strokeLines(p, r, c, stroke * 0.8, {{0.95, 0.05, 0.55, 0.45}});
+        outline(thin, c);
+        QPolygonF ferrule;
+        ferrule << at(r, 0.5, 0.38) << at(r, 0.62, 0.5) << at(r, 0.42, 0.7) << at(r, 0.3, 0.58);
+        p.drawPolygon(ferrule);
+        QPainterPath tip(at(r, 0.3, 0.58));
+        tip.cubicTo(at(r, 0.1, 0.62), at(r, 0.12, 0.85), at(r, 0.02, 0.98));
+        tip.cubicTo(at(r, 0.2, 0.92), at(r, 0.4, 0.9), at(r, 0.42, 0.7));
+        tip.closeSubpath();
+        p.setBrush(kind == QLatin1String("history") ? own(QColor(90, 150, 220)) : soft);
+        p.drawPath(tip);
+        if (kind == QLatin1String("smart")) {
+            QPen dashed(c, 1.0, Qt::DashLine);
+            dashed.setDashPattern({2.0, 2.0});
+            p.setPen(dashed);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(at(r, 0.0, 0.0), at(r, 0.45, 0.4)));
+        } else if (kind == QLatin1String("magic")) {
+            strokeLines(p, r, own(QColor(230, 170, 20)), thin,
+                        {{0.2, 0.0, 0.2, 0.4}, {0.0, 0.2, 0.4, 0.2}, {0.07, 0.07, 0.33, 0.33}, {0.33, 0.07, 0.07, 0.33}});
+        } else if (kind == QLatin1String("history")) {
+            QPainterPath turn;
+            turn.arcMoveTo(QRectF(at(r, 0.0, 0.0), at(r, 0.42, 0.42)), 120);
+            turn.arcTo(QRectF(at(r, 0.0, 0.0), at(r, 0.42, 0.42)), 120, 270);
+            p.setPen(QPen(c, thin, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(turn);
+            fillPolygon(p, r, c, {{0.0, 0.05}, {0.2, 0.02}, {0.06, 0.22}});
+        } else if (kind != QLatin1String("plain")) {
+            throw std::runtime_error("unknown glyph " + glyph.toStdString());
+        }
+    } else if (glyph == QLatin1String("eraser")) {
+        outline(thin, soft);
+        QPolygonF body;
+        body << at(r, 0.05, 0.62) << at(r, 0.5, 0.17) << at(r, 0.92, 0.59) << at(r, 0.47, 1.0 - 0.04);
+        p.drawPolygon(body);
+        QPolygonF front;
+        front << at(r, 0.05, 0.62) << at(r, 0.28, 0.39) << at(r, 0.7, 0.81) << at(r, 0.47, 0.96);
+        p.setBrush(own(QColor(235, 120, 130)));
+        p.drawPolygon(front);
+    } else if (glyph == QLatin1String("drop")) {
+        // The blur brush: a drop.
+        QPainterPath drop(at(r, 0.5, 0.04));
+        drop.cubicTo(at(r, 0.7, 0.35), at(r, 0.88, 0.5), at(r, 0.88, 0.66));
+        drop.cubicTo(at(r, 0.88, 0.9), at(r, 0.12, 0.9), at(r, 0.12, 0.66));
+        drop.cubicTo(at(r, 0.12, 0.5), at(r, 0.3, 0.35), at(r, 0.5, 0.04));
+        outline(thin, soft);
+        p.drawPath(drop);
+    } else if (glyph == QLatin1String("hand")) {
+        outline(thin, soft);
+        p.drawRoundedRect(QRectF(at(r, 0.22, 0.42), at(r, 0.84, 0.96)), 3, 3);
+        for (qreal x : {0.3, 0.46, 0.62, 0.78})
+            strokeLines(p, r, c, stroke * 0.75, {{x, 0.5, x, x == 0.3 || x == 0.78 ? 0.2 : 0.06}});
+        strokeLines(p, r, c, stroke * 0.75, {{0.26, 0.75, 0.06, 0.5}});
+    } else if (glyph == QLatin1String("magnifier")) {
+        outline(stroke * 0.7, soft);
+        circle(0.4, 0.4, 0.32);
+        strokeLines(p, r, c, stroke * 1.1, {{0.64, 0.64, 0.94, 0.94}});
+    } else if (glyph.startsWith(QLatin1String("view-"))) {
+        // The view modes: a square ground with a round object, as each mode shows the mask.
+        const QString kind = glyph.mid(5);
+        const QRectF box(at(r, 0.02, 0.02), at(r, 0.98, 0.98));
+        const QRectF object(at(r, 0.22, 0.22), at(r, 0.78, 0.78));
+        p.setPen(Qt::NoPen);
+        QColor ground, fill = own(QColor(70, 110, 180));
+        if (kind == QLatin1String("alpha")) {
+            const int cells = 4;
+            for (int y = 0; y < cells; ++y)
+                for (int x = 0; x < cells; ++x) {
+                    p.setBrush((x + y) % 2 ? QColor(204, 204, 204) : QColor(Qt::white));
+                    p.drawRect(QRectF(at(r, 0.02 + 0.24 * x, 0.02 + 0.24 * y), at(r, 0.26 + 0.24 * x, 0.26 + 0.24 * y)));
+                }
+        } else if (kind == QLatin1String("color")) {
+            ground = own(QColor(255, 102, 0));
+        } else if (kind == QLatin1String("gray") || kind == QLatin1String("3map")) {
+            ground = QColor(Qt::black);
+            fill = QColor(Qt::white);
+        } else {
+            throw std::runtime_error("unknown glyph " + glyph.toStdString());
+        }
+        if (ground.isValid()) {
+            p.setBrush(ground);
+            p.drawRect(box);
+        }
+        if (kind == QLatin1String("3map")) {
+            // Sure object, uncertain edge, sure background.
+            p.setBrush(QColor(128, 128, 128));
+            p.drawEllipse(object.adjusted(-0.08 * r.width(), -0.08 * r.height(), 0.08 * r.width(), 0.08 * r.height()));
+            p.setBrush(fill);
+            p.drawEllipse(object.adjusted(0.12 * r.width(), 0.12 * r.height(), -0.12 * r.width(), -0.12 * r.height()));
+        } else {
+            p.setBrush(fill);
+            p.drawEllipse(object);
+        }
+        p.setPen(QPen(c, 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+    } else if (glyph == QLatin1String("tray-in") || glyph == QLatin1String("tray-out")) {
+        strokeLines(p, r, c, thin, {{0.08, 0.6, 0.08, 0.92}, {0.08, 0.92, 0.92, 0.92}, {0.92, 0.92, 0.92, 0.6}});
+        const bool in = glyph.endsWith(QLatin1String("in"));
+        strokeLines(p, r, c, stroke * 0.8, {{0.5, in ? 0.04 : 0.74, 0.5, in ? 0.5 : 0.28}});
+        if (in)
+            fillPolygon(p, r, c, {{0.5, 0.76}, {0.26, 0.46}, {0.74, 0.46}});
+        else
+            fillPolygon(p, r, c, {{0.5, 0.02}, {0.26, 0.32}, {0.74, 0.32}});
+    } else if (glyph == QLatin1String("bin")) {
+        strokeLines(p, r, c, thin, {{0.1, 0.2, 0.9, 0.2}, {0.38, 0.2, 0.38, 0.06}, {0.38, 0.06, 0.62, 0.06},
+                                    {0.62, 0.06, 0.62, 0.2}});
+        outline(thin, soft);
+        QPolygonF can;
+        can << at(r, 0.18, 0.28) << at(r, 0.82, 0.28) << at(r, 0.74, 0.96) << at(r, 0.26, 0.96);
+        p.drawPolygon(can);
+    } else if (glyph == QLatin1String("pencil")) {
+        // A pencil in the colour its key gives (the stroke colour of the tool).
+        outline(thin, c);
+        QPolygonF body;
+        body << at(r, 0.7, 0.04) << at(r, 0.96, 0.3) << at(r, 0.36, 0.9) << at(r, 0.1, 0.64);
+        p.drawPolygon(body);
+        p.setBrush(own(QColor(240, 210, 160)));
+        QPolygonF wood;
+        wood << at(r, 0.1, 0.64) << at(r, 0.36, 0.9) << at(r, 0.03, 0.97);
+        p.drawPolygon(wood);
+        fillPolygon(p, r, c, {{0.03, 0.97}, {0.08, 0.82}, {0.18, 0.92}});
+    } else if (glyph == QLatin1String("pipette")) {
+        strokeLines(p, r, c, stroke * 0.7, {{0.1, 0.9, 0.62, 0.38}, {0.48, 0.3, 0.7, 0.52}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        circle(0.76, 0.24, 0.18);
+    } else if (glyph == QLatin1String("go")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(own(QColor(255, 102, 0)));
+        circle(0.5, 0.5, 0.48);
+        strokeLines(p, r, Qt::white, stroke * 0.9, {{0.28, 0.5, 0.66, 0.5}, {0.5, 0.3, 0.7, 0.5}, {0.5, 0.7, 0.7, 0.5}});
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c, const State& s)
 {
     const qreal stroke = std::max<qreal>(1.3, r.width() / 7.0);
@@ -466,6 +716,7 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
         } else {
             throw std::runtime_error("unknown glyph " + glyph.toStdString());
         }
+    } else if (drawWindowGlyph(p, r, glyph, c, s, stroke)) {
     } else if (!glyph.isEmpty()) {
         throw std::runtime_error("unknown glyph " + glyph.toStdString());
     }
@@ -525,8 +776,11 @@ QImage renderIcon(const Item& item, const Theme& t, const State& s)
     }
     const QString tone = s.checked ? QStringLiteral("bar") : QStringLiteral("face");
     const qreal margin = std::max<qreal>(1.0, item.size.width() / 8.0);
-    drawGlyph(p, area.adjusted(margin, margin, -margin, -margin), item.keys.value(QStringLiteral("glyph")),
-              glyphOf(t, tone, s), s);
+    // color= fixes the glyph's colour (a pencil's stroke colour) in every state but disabled.
+    QColor ink = glyphOf(t, tone, s);
+    if (item.keys.contains(QStringLiteral("color")) && !s.disabled)
+        ink = QColor(QLatin1Char('#') + item.keys.value(QStringLiteral("color")));
+    drawGlyph(p, area.adjusted(margin, margin, -margin, -margin), item.keys.value(QStringLiteral("glyph")), ink, s);
     p.end();
     if (s.bw) {
         image = image.convertToFormat(QImage::Format_ARGB32);

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 #include <memory>
 
 class CalcThread;
@@ -42,6 +43,7 @@ class EvalProgressBar;
 namespace FileFormat {
 class FileFormatManager;
 }
+class MetaData;
 } // namespace Document
 namespace GUI {
 class SplitPanel;
@@ -82,10 +84,15 @@ public:
     // "recentCount" (default 10) are unchanged; refilled otherwise, newest first. Disabled
     // when empty. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
-    // Opens a file into the three working layers and shows it; an empty name asks for one.
-    // False, with a note in the status bar, when it cannot be read. (Synchronous until the
-    // load thread takes this over.)
+    // Starts opening a file (an empty name asks for one) on the load thread; loadFinishEvent
+    // builds the working layers when it ends. asProject offers only the native format in the
+    // dialog. True when a load was started; false when nothing was (cancelled, busy, unsaved
+    // work kept).
     bool loadImage(const QString& fileName, bool asProject);
+    // Saves the result image and waits for the save; true only after a successful save.
+    bool saveImageAndWait();
+    // The resolution stored in the metadata (dots per inch, x and y), else the screen's.
+    std::pair<double, double> getImageDpi(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     QString currentFile() const { return m_CurrentFile; }
 
     // Index 0..3 of the first checked view-mode button, -1 when none is.

@@ -751,7 +751,6 @@ void PluginUI::launchLink() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
 void PluginUI::my_btnTavnoSave_clicked() {}
-void PluginUI::run() {}
 void PluginUI::showOption() {}
 void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
@@ -763,22 +762,15 @@ void PluginUI::my_btnRefine_clicked() {}
 void PluginUI::my_btnChroma_clicked() {}
 void PluginUI::OnPublishClicked() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::undo() {}
-void PluginUI::redo() {}
 void PluginUI::ToggleTool(QAction*) {}
 void PluginUI::ToggleTool() {}
 void PluginUI::ShowStroke1(bool) {}
-void PluginUI::runFinishEvent() {}
-void PluginUI::errorMsg(CalcThread*, QString, QString, bool, bool) {}
-void PluginUI::exitCancel() {}
-void PluginUI::OnStopActionTriggered() { m_Actions->setMenuState(TActionSet::Normal); }
 void PluginUI::my_ListChanged(QTreeWidgetItem*, int) {}
 void PluginUI::my_ListColor(QTreeWidgetItem*, int) {}
 void PluginUI::Step3DelColor() {}
 void PluginUI::Step3ClearColors() {}
 void PluginUI::my_btnKeepDel_clicked() {}
 void PluginUI::my_btnDropDel_clicked() {}
-void PluginUI::OnWorkSpaceChanges(int) {}
 void PluginUI::my_StrokeTool_drawed() {}
 void PluginUI::pickerClicked() {}
 void PluginUI::pickerClicked(QAbstractButton*) {}

@@ -106,6 +106,8 @@ public:
     void optionIntoScreen(bool setDefaults);
     // The active entry's image-window tool in the current list, or null.
     Tavno::DataView::AbstractTool* getCheckedTool() const;
+    // Enables undo and redo from the history state.
+    void checkUndoRedo();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
 

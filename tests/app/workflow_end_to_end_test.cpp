@@ -1,0 +1,128 @@
+// The program used end to end: the main function opens a picture of a soft disc whose alpha is
+// known, keep and drop strokes are painted, the process command makes the mask, undo and redo
+// move through it. The window is left as a screenshot in the build folder.
+#include "AppSession.h"
+#include "DiscScene.h"
+#include "app/MattecoreMain.h"
+#include "app/PluginUI.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/history/UndoRedoTree.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "engine/CalcThread.h"
+#include "view/window/ImageWindow.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+
+std::vector<std::uint8_t> bytesOf(const DS::DataChannel& channel)
+{
+    std::vector<std::uint8_t> v(std::size_t(channel.width()) * channel.height() * channel.elementSize());
+    DS::getData(channel, channel.rect(), v.data(), unsigned(channel.width()) * channel.elementSize());
+    return v;
+}
+
+std::vector<std::string> historyTexts(const Doc::WorkSpace& ws)
+{
+    std::vector<std::string> texts;
+    if (const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState()))
+        for (const Doc::UndoRedo::DataHolder& e : g->Entries())
+            texts.push_back(e.undoText.toStdString());
+    return texts;
+}
+
+// The keep and drop strokes as the pencils leave them: one history step.
+void paintStrokes(PluginUI& window, const std::vector<std::uint8_t>& codes, int width, int height)
+{
+    const Tavno::Detail::RectT<int> rect(0, 0, width, height);
+    DS::setData(*window.dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, codes.data(), unsigned(width));
+    window.workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
+    window.dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+    window.workSpace.Commit();
+}
+
+TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_command_and_undone)
+{
+    ShellTest::ShellSandbox sandbox;
+    QTemporaryDir dir;
+    const RunTest::DiscScene scene(240, 160);
+    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x)
+            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QString file = dir.filePath(QStringLiteral("disc.png"));
+    ASSERT_TRUE(picture.save(file));
+    const std::size_t n = scene.alpha.size();
+
+    bool opened = false, finished = false, undoOn = false, masterShown = false;
+    int runs = 0;
+    std::vector<std::string> history;
+    std::vector<std::uint8_t> result, undone, redone;
+    ShellTest::Arguments arguments({file});
+    const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        QTimer::singleShot(0, &window, [&] {
+            opened = QTest::qWaitFor([&] { return window.currentFileName == QStringLiteral("disc.png"); }, 30000);
+            if (!opened) {
+                window.close();
+                return;
+            }
+            window.btnAuto->click();
+            paintStrokes(window, scene.strokes, scene.width, scene.height);
+            QObject::connect(window.calcThread, &QThread::started, [&] { ++runs; });
+            window.btnRun->click();
+            // A second request while the first runs is ignored.
+            QMetaObject::invokeMethod(&window, "run");
+            finished = QTest::qWaitFor([&] { return !window.calcThread->isRunning() && window.btnUndo->isEnabled(); },
+                                       120000);
+            QTest::qWait(100);
+            history = historyTexts(window.workSpace);
+            undoOn = window.btnUndo->isEnabled();
+            masterShown = window.mainView->SplitTabbedIndex() == Tavno::DataView::SplitMaster;
+            const auto foreground = [&] { return window.workSpace.GetDocument()->GetLayer(window.dataUtils.idForeground); };
+            result = bytesOf(*foreground()->Mask());
+#ifdef MATTECORE_WINDOW_SCREENSHOTS
+            (void)QTest::qWaitFor([&] {
+                return window.workSpace.SceneGraph().State() == 4 && window.workSpace.DeferredViewWork() == 0;
+            }, 5000);
+            QTest::qWait(300);
+            window.grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/workflow_disc.png"));
+#endif
+            QMetaObject::invokeMethod(&window, "undo");
+            QTest::qWait(50);
+            undone = bytesOf(*foreground()->Mask());
+            QMetaObject::invokeMethod(&window, "redo");
+            QTest::qWait(50);
+            redone = bytesOf(*foreground()->Mask());
+            window.close();
+        });
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(runs, 1);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back(), "Process Mattecore");
+    EXPECT_EQ(std::count(history.begin(), history.end(), std::string("Process Mattecore")), 1);
+    EXPECT_TRUE(undoOn);
+    EXPECT_TRUE(masterShown);
+    ASSERT_EQ(result.size(), n);
+    EXPECT_GE(scene.hardIoU(result), 0.98);
+    // Undo brings back the opened picture's mask (an opaque picture: all white), redo the cut.
+    EXPECT_EQ(undone, std::vector<std::uint8_t>(n, 255));
+    EXPECT_EQ(redone, result);
+}
+
+} // namespace

@@ -748,9 +748,7 @@ void PluginUI::OnRecentFileTriggered()
 // ---- the window's other slots: their behaviour comes with the workflow ----------------------
 
 void PluginUI::launchLink() {}
-void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
-void PluginUI::my_btnTavnoSave_clicked() {}
 void PluginUI::showOption() {}
 void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
@@ -761,7 +759,6 @@ void PluginUI::my_btnManual_clicked() {}
 void PluginUI::my_btnRefine_clicked() {}
 void PluginUI::my_btnChroma_clicked() {}
 void PluginUI::OnPublishClicked() {}
-void PluginUI::saveFinishEvent() {}
 void PluginUI::ToggleTool(QAction*) {}
 void PluginUI::ToggleTool() {}
 void PluginUI::ShowStroke1(bool) {}

@@ -89,6 +89,8 @@ public:
     // dialog. True when a load was started; false when nothing was (cancelled, busy, unsaved
     // work kept).
     bool loadImage(const QString& fileName, bool asProject);
+    // Asks for a target and starts saving the result image (or the project) on the save thread.
+    void saveImage(bool isProject);
     // Saves the result image and waits for the save; true only after a successful save.
     bool saveImageAndWait();
     // The resolution stored in the metadata (dots per inch, x and y), else the screen's.
@@ -151,6 +153,8 @@ public:
     QMenu* publishMenu = nullptr;
     QButtonGroup* modeGroup = nullptr;
     QMenu* selectMenu = nullptr;
+    // The last save ran to its end and wrote its target.
+    bool lastSaveSucceeded = false;
 
 signals:
     // A file was opened and is shown.

@@ -3,6 +3,7 @@
 // move through it. The window is left as a screenshot in the build folder.
 #include "AppSession.h"
 #include "DiscScene.h"
+#include "ScriptedSaveDialog.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
 #include "core/datachannel/DataChannel.h"
@@ -10,11 +11,14 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
+#include "document/LayerGroup.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "engine/CalcThread.h"
 #include "view/window/ImageWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,7 +74,12 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     bool opened = false, finished = false, undoOn = false, masterShown = false;
     int runs = 0;
     std::vector<std::string> history;
-    std::vector<std::uint8_t> result, undone, redone;
+    std::vector<std::uint8_t> result, undone, redone, reopenedMask;
+    QString imageProposed, projectProposed, nameAfterSave;
+    bool imageSaved = false, projectSaved = false, unchangedAfterSave = false, reopened = false, sameStrokes = false;
+    QStringList leftovers{QStringLiteral("not read")};
+    QImage savedCopy;
+    int reopenedLayers = 0;
     ShellTest::Arguments arguments({file});
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         QTimer::singleShot(0, &window, [&] {
@@ -106,6 +115,38 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             QMetaObject::invokeMethod(&window, "redo");
             QTest::qWait(50);
             redone = bytesOf(*foreground()->Mask());
+
+            // The image save proposes the opened PNG; the copy is written where the dialog says.
+            const auto saveEnded = [&] {
+                return QTest::qWaitFor(
+                    [&] { return window.saveThread && !window.saveThread->isRunning() && window.serviceTopPanel->isEnabled(); },
+                    60000);
+            };
+            ShellTest::ScriptedSaveDialog::install();
+            ShellTest::ScriptedSaveDialog::target = dir.filePath(QStringLiteral("copy.png"));
+            window.btnFileSave->click();
+            imageProposed = ShellTest::ScriptedSaveDialog::proposed;
+            imageSaved = saveEnded() && window.lastSaveSucceeded;
+            savedCopy = QImage(dir.filePath(QStringLiteral("copy.png")));
+
+            // The project: proposed beside the picture, written without leftovers, reopened as it was.
+            ShellTest::ScriptedSaveDialog::target = dir.filePath(QStringLiteral("disc.tavno"));
+            window.btnTavnoSave->click();
+            projectProposed = ShellTest::ScriptedSaveDialog::proposed;
+            projectSaved = saveEnded() && window.lastSaveSucceeded;
+            nameAfterSave = window.currentFileName;
+            unchangedAfterSave = !window.workSpace.IsChangedStatus();
+            leftovers = QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+            const std::vector<std::uint8_t> strokesBefore =
+                bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed));
+            window.loadImage(dir.filePath(QStringLiteral("disc.tavno")), false);
+            reopened = QTest::qWaitFor([&] { return window.currentFileName == QStringLiteral("disc.tavno"); }, 30000);
+            if (reopened) {
+                reopenedLayers = int(window.workSpace.GetDocument()->GetRootGroup()->Children().size());
+                reopenedMask = bytesOf(*foreground()->Mask());
+                sameStrokes = bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed)) == strokesBefore;
+            }
+            ShellTest::ScriptedSaveDialog::uninstall();
             window.close();
         });
     });
@@ -123,6 +164,27 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     // Undo brings back the opened picture's mask (an opaque picture: all white), redo the cut.
     EXPECT_EQ(undone, std::vector<std::uint8_t>(n, 255));
     EXPECT_EQ(redone, result);
+
+    // Transparent view: the saved copy's alpha is the cut-out.
+    EXPECT_EQ(imageProposed.toStdString(), file.toStdString());
+    ASSERT_TRUE(imageSaved);
+    ASSERT_EQ(savedCopy.size(), picture.size());
+    std::vector<std::uint8_t> savedAlpha;
+    for (int y = 0; y < savedCopy.height(); ++y)
+        for (int x = 0; x < savedCopy.width(); ++x)
+            savedAlpha.push_back(std::uint8_t(qAlpha(savedCopy.pixel(x, y))));
+    EXPECT_GE(scene.hardIoU(savedAlpha), 0.98);
+
+    // The last chosen target (the copy) is where the project is proposed.
+    EXPECT_EQ(projectProposed.toStdString(), dir.filePath(QStringLiteral("copy.tavno")).toStdString());
+    EXPECT_TRUE(projectSaved);
+    EXPECT_EQ(nameAfterSave, QStringLiteral("disc.png"));
+    EXPECT_TRUE(unchangedAfterSave);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopenedLayers, 3);
+    EXPECT_EQ(reopenedMask, result);
+    EXPECT_TRUE(sameStrokes);
 }
 
 } // namespace

@@ -762,24 +762,11 @@ void PluginUI::OnPublishClicked() {}
 void PluginUI::ToggleTool(QAction*) {}
 void PluginUI::ToggleTool() {}
 void PluginUI::ShowStroke1(bool) {}
-void PluginUI::my_ListChanged(QTreeWidgetItem*, int) {}
-void PluginUI::my_ListColor(QTreeWidgetItem*, int) {}
-void PluginUI::Step3DelColor() {}
-void PluginUI::Step3ClearColors() {}
-void PluginUI::my_btnKeepDel_clicked() {}
-void PluginUI::my_btnDropDel_clicked() {}
 void PluginUI::my_StrokeTool_drawed() {}
 void PluginUI::pickerClicked() {}
 void PluginUI::pickerClicked(QAbstractButton*) {}
-void PluginUI::pointPicked(QColor) {}
-void PluginUI::my_toolSetDefaults() {}
 void PluginUI::my_learningTextUrl(const QUrl&) {}
 void PluginUI::switchHints() {}
-
-void PluginUI::setupTree(QTreeWidget* tree)
-{
-    tree->setItemDelegate(&colorDelegate);
-}
 
 void PluginUI::SetExpressMode(bool express)
 {

@@ -110,6 +110,22 @@ public:
     Tavno::DataView::AbstractTool* getCheckedTool() const;
     // Enables undo and redo from the history state.
     void checkUndoRedo();
+    // The keep (true) or drop (false) colour list as names "(value)", "(stats)" and their values.
+    void getColorTree(QStringList& names, QList<QVariant>& values, bool keep) const;
+    void setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep);
+    // The list in, and out of, its settings group.
+    void saveColorTree(TavnoApplication* application, bool keep);
+    void loadColorTree(TavnoApplication* application, bool keep);
+    // Adds a picked colour (at most five entries); deletes the selected or current entries.
+    void ListAdd(bool keep, const QColor& colour);
+    void ListDel(bool keep);
+    // A packed colour from sRGB to the display's profile (false) or back (true).
+    unsigned int getProfileColor(unsigned int rgb, bool toSrgb) const;
+    // The window's working state into (and out of) the "Mattecore" section of a file's metadata.
+    void saveHostEnv(Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
+    void loadHostEnv(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData);
+    // Ends a colour picking.
+    void pickerReset();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
 
@@ -225,6 +241,7 @@ private slots:
     void pickerClicked();
     void pickerClicked(QAbstractButton* button);
     void pointPicked(QColor colour);
+    void EyeColorSelected(QColor colour);
     void my_toolSetDefaults();
     void my_learningTextUrl(const QUrl& url);
     void OnRecentFileTriggered();

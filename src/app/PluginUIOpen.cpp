@@ -169,6 +169,8 @@ void PluginUI::loadFinishEvent()
             dataUtils.Resize(workSpace.GetDocument()->GetSize());
             dataUtils.RestoreStrokesFromMeta();
             switchViewMode(0);
+            if (thread->isProject)
+                loadHostEnv(states.fileMetaData);
             setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
                                .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(),
                                     currentFileName));

@@ -64,6 +64,7 @@ void PluginUI::saveImage(bool isProject)
     const Tavno::DataStorage::PixelPlane composite(workSpace.SG_DataPyramid());
     Tavno::Document::snapshots_t states;
     workSpace.GetSnapshots(states, true);
+    saveHostEnv(states.fileMetaData);
     const Tavno::SmartPtr<FF::FileSaveOptionsBase> options = formats->GetSaveOptions(this, target, states, composite);
     activateWindow();
     if (!options) {

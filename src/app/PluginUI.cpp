@@ -754,25 +754,11 @@ void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
 void PluginUI::my_btnLoadColors_clicked() {}
 void PluginUI::my_btnSaveColors_clicked() {}
-void PluginUI::my_btnAuto_clicked() {}
-void PluginUI::my_btnManual_clicked() {}
 void PluginUI::my_btnRefine_clicked() {}
 void PluginUI::my_btnChroma_clicked() {}
 void PluginUI::OnPublishClicked() {}
-void PluginUI::ToggleTool(QAction*) {}
-void PluginUI::ToggleTool() {}
-void PluginUI::ShowStroke1(bool) {}
-void PluginUI::my_StrokeTool_drawed() {}
-void PluginUI::pickerClicked() {}
-void PluginUI::pickerClicked(QAbstractButton*) {}
 void PluginUI::my_learningTextUrl(const QUrl&) {}
 void PluginUI::switchHints() {}
-
-void PluginUI::SetExpressMode(bool express)
-{
-    isExpress = express;
-    (express ? btnAuto : btnManual)->setChecked(true);
-}
 
 Tavno::DataView::AbstractTool* PluginUI::getCheckedTool() const
 {

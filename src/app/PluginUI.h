@@ -124,6 +124,25 @@ public:
     // The window's working state into (and out of) the "Mattecore" section of a file's metadata.
     void saveHostEnv(Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     void loadHostEnv(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData);
+    // Makes entry `entry` of tool list `list` active or inactive by its flag (-1: none), binds
+    // its tool and shows its panel.
+    void ToggleTool(int list, int entry);
+    // Makes the entry of that tool type in the current list active.
+    void ToggleToolForce(Tavno::DataUtils::eToolType type);
+    // Next pencil, next selection tool, the other eyedropper.
+    void RotatePens1();
+    void RotateSelectTool();
+    void RotateDrops();
+    // The active tool's pen size by a step, landing on a multiple of the step.
+    void updateBrushSize(int step);
+    void hotBrushInc();
+    void hotBrushDec();
+    // The selection commands.
+    void InverseSelect();
+    void AllSelect();
+    void DeSelect();
+    void delInnerSelect();
+    void delOuterSelect();
     // Ends a colour picking.
     void pickerReset();
     // Stops or waits for running work and asks whether to save; true when the window may close.

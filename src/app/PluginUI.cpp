@@ -613,19 +613,6 @@ PluginUI::~PluginUI()
     MattecoreStep2::Cleanup();
 }
 
-bool PluginUI::closeQuest()
-{
-    if (calcThread && calcThread->isRunning())
-        calcThread->cancelAndWait();
-    if (loadThread && loadThread->isRunning()) {
-        fileProgress->cancel();
-        loadThread->wait();
-    }
-    if (saveThread && saveThread->isRunning())
-        saveThread->wait();
-    return true;
-}
-
 void PluginUI::closeEvent(QCloseEvent* e)
 {
     if (closeQuest()) {

@@ -2,6 +2,7 @@
 // known, keep and drop strokes are painted, the process command makes the mask, undo and redo
 // move through it. The window is left as a screenshot in the build folder.
 #include "AppSession.h"
+#include "DialogAnswer.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 #include "app/MattecoreMain.h"
@@ -79,7 +80,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     bool imageSaved = false, projectSaved = false, unchangedAfterSave = false, reopened = false, sameStrokes = false;
     QStringList leftovers{QStringLiteral("not read")};
     QImage savedCopy;
-    int reopenedLayers = 0;
+    int reopenedLayers = 0, askedOnClose = 0;
     ShellTest::Arguments arguments({file});
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         QTimer::singleShot(0, &window, [&] {
@@ -147,7 +148,10 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
                 sameStrokes = bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed)) == strokesBefore;
             }
             ShellTest::ScriptedSaveDialog::uninstall();
+            // An open project is always offered for saving on closing.
+            ShellTest::DialogAnswer dontSave(QStringLiteral("&Don't save"));
             window.close();
+            askedOnClose = dontSave.titles.size();
         });
     });
     EXPECT_EQ(code, 0);
@@ -185,6 +189,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     EXPECT_EQ(reopenedLayers, 3);
     EXPECT_EQ(reopenedMask, result);
     EXPECT_TRUE(sameStrokes);
+    EXPECT_EQ(askedOnClose, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The program's main function in this process: start-up, the shown main window, file
 // arguments, the mouse-release request made before the loop, and closing.
 #include "AppSession.h"
+#include "DialogAnswer.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
 #include "app/base/AppVars.h"
@@ -159,7 +160,11 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
         refused = window.loadImage(damaged, false) && QTest::qWaitFor([&] { return !refusal.isEmpty(); }, 20000);
         watcher.stop();
         keptOpen = window.currentFile() == native && window.workSpace.GetDocument();
-        QTimer::singleShot(0, &window, [&] { window.close(); });
+        QTimer::singleShot(0, &window, [&] {
+            // The open native file is offered for saving on closing.
+            ShellTest::DialogAnswer dontSave(QStringLiteral("&Don't save"));
+            window.close();
+        });
     });
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(written);

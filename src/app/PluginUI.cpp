@@ -669,19 +669,6 @@ PluginUI::~PluginUI()
     MattecoreStep2::Cleanup();
 }
 
-bool PluginUI::closeQuest()
-{
-    if (calcThread && calcThread->isRunning())
-        calcThread->cancelAndWait();
-    if (loadThread && loadThread->isRunning()) {
-        fileProgress->cancel();
-        loadThread->wait();
-    }
-    if (saveThread && saveThread->isRunning())
-        saveThread->wait();
-    return true;
-}
-
 void PluginUI::closeEvent(QCloseEvent* e)
 {
     if (closeQuest()) {
@@ -757,84 +744,6 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
-// ---- interim file opening -------------------------------------------------------------------
-
-bool PluginUI::loadImage(const QString& requested, bool)
-{
-    QString fileName = requested;
-    if (fileName.isEmpty()) {
-        QStringList patterns;
-        for (const auto& codec : imageFormats->Extensions()) {
-            const QString pattern = QStringLiteral("*.") + codec.extension.toLower();
-            if (!patterns.contains(pattern))
-                patterns << pattern;
-        }
-        fileName = QFileDialog::getOpenFileName(this, QString(), Tavno::Locations::userPicturesFolder(),
-                                                tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-        if (fileName.isEmpty())
-            return false;
-    }
-    namespace DS = Tavno::DataStorage;
-    namespace Doc = Tavno::Document;
-    DS::PixelPlane plane;
-    Doc::shared_ptr<Doc::MetaData> metaData;
-    if (!imageFormats->LoadPlane(fileName, plane, metaData, nullptr, nullptr) || plane.width() <= 0
-        || plane.height() <= 0) {
-        const QString why =
-            imageFormats->LastError().isEmpty() ? tr("Unsupported image") : imageFormats->LastError();
-        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), why.trimmed()));
-        return false;
-    }
-    // The plane as the state's single active raster layer, then the three working layers.
-    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
-    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
-    state->SetChannelSet(channels);
-    state->SetChannelType(plane.dataType());
-    state->SetSize(plane.size());
-    state->SetProfile(plane.profile() ? plane.profile() : Doc::DefaultDocumentProfile(channels.colorSpace()));
-    state->SetMetaData(metaData ? metaData : Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
-    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
-    auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
-    raster->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(plane)));
-    raster->SetBlendChannels(channels);
-    raster->SetName(QFileInfo(fileName).completeBaseName());
-    const unsigned loadedId = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
-    state->rwActiveLayers().SetSingleActiveLayer(loadedId);
-    // The blending every loaded layer gets.
-    state->rwRootGroup()->rwGetChild(loadedId)->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
-    Tavno::WorkingLayers layers;
-    if (!Tavno::MakeWorkingLayers(state, layers)) {
-        statusBar()->showMessage(tr("Cannot open %1: %2").arg(QFileInfo(fileName).fileName(), tr("Unsupported image")));
-        return false;
-    }
-    Doc::snapshots_t list;
-    list.snapshots.emplace_back(state, QString());
-    workSpace.SetDocuments(list, QFileInfo(fileName).fileName(), true);
-    dataUtils.idOriginal = layers.originalId;
-    dataUtils.idForeground = layers.foregroundId;
-    dataUtils.idBackground = layers.backgroundId;
-    dataUtils.srcPyramid = workSpace.GetDocument()->GetLayer(layers.originalId)->RasterPlane();
-    dataUtils.srcPyramid.setProfile(workSpace.GetDocument()->GetProfile());
-    dataUtils.Resize(workSpace.GetDocument()->GetSize());
-    dataUtils.RestoreStrokesFromMeta();
-    backgroundPlane = layers.backgroundPlane;
-    switchViewMode(0);
-    QTimer::singleShot(0, this, &PluginUI::zoomInit);
-
-    m_CurrentFile = QFileInfo(fileName).absoluteFilePath();
-    currentFileName = QFileInfo(fileName).fileName();
-    setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
-                       .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(), currentFileName));
-    rememberRecentFile(m_CurrentFile);
-    recentFilesMenu(false);
-    m_Actions->fileSaveAction()->setEnabled(true);
-    m_Actions->printAction()->setEnabled(true);
-    m_Actions->runAction()->setEnabled(true);
-    statusBar()->showMessage(tr("%1 × %2 pixels").arg(plane.width()).arg(plane.height()));
-    emit fileOpened(m_CurrentFile);
-    return true;
-}
-
 QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
 {
     RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];
@@ -882,58 +791,17 @@ void PluginUI::OnRecentFileTriggered()
 // ---- the window's other slots: their behaviour comes with the workflow ----------------------
 
 void PluginUI::launchLink() {}
-void PluginUI::my_btnFileLoad_clicked() { loadImage(QString(), false); }
-void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
-void PluginUI::my_btnTavnoLoad_clicked() {}
-void PluginUI::my_btnTavnoSave_clicked() {}
-void PluginUI::run() {}
 void PluginUI::showOption() {}
 void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
 void PluginUI::my_btnLoadColors_clicked() {}
 void PluginUI::my_btnSaveColors_clicked() {}
-void PluginUI::my_btnAuto_clicked() {}
-void PluginUI::my_btnManual_clicked() {}
 void PluginUI::my_btnRefine_clicked() {}
 void PluginUI::my_btnChroma_clicked() {}
 void PluginUI::OnPublishClicked() {}
-void PluginUI::loadFinishEvent() {}
-void PluginUI::saveFinishEvent() {}
-void PluginUI::undo() {}
-void PluginUI::redo() {}
-void PluginUI::ToggleTool(QAction*) {}
-void PluginUI::ToggleTool() {}
-void PluginUI::ShowStroke1(bool) {}
-void PluginUI::runFinishEvent() {}
-void PluginUI::errorMsg(CalcThread*, QString, QString, bool, bool) {}
-void PluginUI::exitCancel() {}
-void PluginUI::OnStopActionTriggered() { m_Actions->setMenuState(TActionSet::Normal); }
-void PluginUI::my_ListChanged(QTreeWidgetItem*, int) {}
-void PluginUI::my_ListColor(QTreeWidgetItem*, int) {}
-void PluginUI::Step3DelColor() {}
-void PluginUI::Step3ClearColors() {}
-void PluginUI::my_btnKeepDel_clicked() {}
-void PluginUI::my_btnDropDel_clicked() {}
-void PluginUI::OnWorkSpaceChanges(int) {}
-void PluginUI::my_StrokeTool_drawed() {}
-void PluginUI::pickerClicked() {}
-void PluginUI::pickerClicked(QAbstractButton*) {}
-void PluginUI::pointPicked(QColor) {}
-void PluginUI::my_toolSetDefaults() {}
 void PluginUI::my_learningTextUrl(const QUrl&) {}
 void PluginUI::switchHints() {}
-
-void PluginUI::setupTree(QTreeWidget* tree)
-{
-    tree->setItemDelegate(&colorDelegate);
-}
-
-void PluginUI::SetExpressMode(bool express)
-{
-    isExpress = express;
-    (express ? btnAuto : btnManual)->setChecked(true);
-}
 
 Tavno::DataView::AbstractTool* PluginUI::getCheckedTool() const
 {

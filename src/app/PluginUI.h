@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 #include <memory>
 
 class CalcThread;
@@ -46,6 +47,7 @@ class EvalProgressBar;
 namespace FileFormat {
 class FileFormatManager;
 }
+class MetaData;
 } // namespace Document
 namespace GUI {
 class SplitPanel;
@@ -86,10 +88,17 @@ public:
     // "recentCount" (default 10) are unchanged; refilled otherwise, newest first. Disabled
     // when empty. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
-    // Opens a file into the three working layers and shows it; an empty name asks for one.
-    // False, with a note in the status bar, when it cannot be read. (Reads on the GUI thread
-    // for now; the open workflow moves the read onto loadThread.)
+    // Starts opening a file (an empty name asks for one) on the load thread; loadFinishEvent
+    // builds the working layers when it ends. asProject offers only the native format in the
+    // dialog. True when a load was started; false when nothing was (cancelled, busy, unsaved
+    // work kept).
     bool loadImage(const QString& fileName, bool asProject);
+    // Asks for a target and starts saving the result image (or the project) on the save thread.
+    void saveImage(bool isProject);
+    // Saves the result image and waits for the save; true only after a successful save.
+    bool saveImageAndWait();
+    // The resolution stored in the metadata (dots per inch, x and y), else the screen's.
+    std::pair<double, double> getImageDpi(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     QString currentFile() const { return m_CurrentFile; }
 
     // Index 0..3 of the first checked view-mode button, -1 when none is.
@@ -103,6 +112,43 @@ public:
     void optionIntoScreen(bool setDefaults);
     // The active entry's image-window tool in the current list, or null.
     Tavno::DataView::AbstractTool* getCheckedTool() const;
+    // Enables undo and redo from the history state.
+    void checkUndoRedo();
+    // The keep (true) or drop (false) colour list as names "(value)", "(stats)" and their values.
+    void getColorTree(QStringList& names, QList<QVariant>& values, bool keep) const;
+    void setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep);
+    // The list in, and out of, its settings group.
+    void saveColorTree(TavnoApplication* application, bool keep);
+    void loadColorTree(TavnoApplication* application, bool keep);
+    // Adds a picked colour (at most five entries); deletes the selected or current entries.
+    void ListAdd(bool keep, const QColor& colour);
+    void ListDel(bool keep);
+    // A packed colour from sRGB to the display's profile (false) or back (true).
+    unsigned int getProfileColor(unsigned int rgb, bool toSrgb) const;
+    // The window's working state into (and out of) the "Mattecore" section of a file's metadata.
+    void saveHostEnv(Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
+    void loadHostEnv(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData);
+    // Makes entry `entry` of tool list `list` active or inactive by its flag (-1: none), binds
+    // its tool and shows its panel.
+    void ToggleTool(int list, int entry);
+    // Makes the entry of that tool type in the current list active.
+    void ToggleToolForce(Tavno::DataUtils::eToolType type);
+    // Next pencil, next selection tool, the other eyedropper.
+    void RotatePens1();
+    void RotateSelectTool();
+    void RotateDrops();
+    // The active tool's pen size by a step, landing on a multiple of the step.
+    void updateBrushSize(int step);
+    void hotBrushInc();
+    void hotBrushDec();
+    // The selection commands.
+    void InverseSelect();
+    void AllSelect();
+    void DeSelect();
+    void delInnerSelect();
+    void delOuterSelect();
+    // Ends a colour picking.
+    void pickerReset();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
 
@@ -152,6 +198,8 @@ public:
     QMenu* publishMenu = nullptr;
     QButtonGroup* modeGroup = nullptr;
     QMenu* selectMenu = nullptr;
+    // The last save ran to its end and wrote its target.
+    bool lastSaveSucceeded = false;
 
 signals:
     // A file was opened and is shown.
@@ -222,6 +270,7 @@ private slots:
     void pickerClicked();
     void pickerClicked(QAbstractButton* button);
     void pointPicked(QColor colour);
+    void EyeColorSelected(QColor colour);
     void my_toolSetDefaults();
     void my_learningTextUrl(const QUrl& url);
     void OnRecentFileTriggered();

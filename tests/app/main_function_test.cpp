@@ -1,8 +1,10 @@
 // The program's main function in this process: start-up, the shown main window, file
 // arguments, the mouse-release request made before the loop, and closing.
 #include "AppSession.h"
+#include "DialogAnswer.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
+#include "app/base/AppVars.h"
 #include "app/base/MouseReleaseCatcher.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelFormat.h"
@@ -16,9 +18,11 @@
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QStatusBar>
 
@@ -27,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -120,8 +125,8 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("this is not a TIFF file");
     }
-    bool written = false, opened = false, refused = true;
-    QString refusal;
+    bool written = false, opened = false, refused = false, keptOpen = false;
+    QString refusal, refusalTitle;
     QImage shown;
     ShellTest::Arguments arguments;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
@@ -134,15 +139,32 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
                                  ? registry.GetNativeSaveOptions(native, plane, metaData)
                                  : nullptr;
         written = options && registry.Save(options, nullptr);
-        opened = window.loadImage(native, false);
+        QSignalSpy openedSpy(&window, &PluginUI::fileOpened);
+        opened = window.loadImage(native, false) && openedSpy.wait(20000);
         // The opened pixels are the hidden copy of the working layers.
         if (opened && window.workSpace.GetDocument())
             if (const auto original = window.workSpace.GetDocument()->GetLayer(window.dataUtils.idOriginal))
                 if (DS::DataStorage2QImage(shown, original->RasterPlane(), true))
                     shown = shown.convertToFormat(QImage::Format_RGB32);
-        refused = !window.loadImage(damaged, false);
-        refusal = window.statusBar()->currentMessage();
-        QTimer::singleShot(0, &window, [&] { window.close(); });
+        // The refusal comes as a message box once the load thread has ended; it is read and
+        // closed from the modal loop it runs.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusalTitle = box->windowTitle();
+                refusal = box->text();
+                box->accept();
+            }
+        });
+        watcher.start(20);
+        refused = window.loadImage(damaged, false) && QTest::qWaitFor([&] { return !refusal.isEmpty(); }, 20000);
+        watcher.stop();
+        keptOpen = window.currentFile() == native && window.workSpace.GetDocument();
+        QTimer::singleShot(0, &window, [&] {
+            // The open native file is offered for saving on closing.
+            ShellTest::DialogAnswer dontSave(QStringLiteral("&Don't save"));
+            window.close();
+        });
     });
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(written);
@@ -152,7 +174,12 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(shown.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
     EXPECT_TRUE(refused);
-    EXPECT_EQ(refusal, QStringLiteral("Cannot open damaged.tif: Bad File Format"));
+    EXPECT_EQ(refusal, QStringLiteral("Bad File Format"));
+    EXPECT_EQ(refusalTitle, QStringLiteral("%1 %2 v.%3")
+                                .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                     Tavno::AppVars::applicationVersion()));
+    // The damaged file leaves the document that was open.
+    EXPECT_TRUE(keptOpen);
 }
 
 struct Released {

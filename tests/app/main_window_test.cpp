@@ -414,9 +414,10 @@ TEST_F(MainWindow, shape_selections_share_one_menu_button_wired_once)
         EXPECT_EQ(e.action->isChecked(), k == 0);
         EXPECT_TRUE(e.action->actionGroup() && e.action->actionGroup()->isExclusive());
         EXPECT_FALSE(e.action->icon().isNull());
-        // Without a translator the texts are the registered source texts.
-        EXPECT_EQ(e.action->text(), QLatin1String(c.name));
-        EXPECT_EQ(e.action->statusTip(), QLatin1String(c.hint));
+        // The texts are the tool's registered source texts as the session's catalogue renders
+        // them in the tool's own context.
+        EXPECT_EQ(QString(c.tool->NameText()), QLatin1String(c.name));
+        EXPECT_EQ(e.action->text(), QCoreApplication::translate(c.tool->NameContext().latin1(), c.name));
         c.tool->toolId = c.type;
         EXPECT_EQ(QString(c.tool->NameContext()), QStringLiteral("UndoRedo"));
         EXPECT_EQ(QString(c.tool->DescText()), QLatin1String(c.hint));
@@ -426,7 +427,8 @@ TEST_F(MainWindow, shape_selections_share_one_menu_button_wired_once)
         for (int j = 0; j < 7 && j < w().toolLists[list].count; ++j)
             EXPECT_FALSE(w().toolLists[list].entries[j].action) << list << "/" << j;
     EXPECT_EQ(menu->defaultAction(), w().toolLists[1].entries[7].action);
-    EXPECT_EQ(w().btnSelectMenu->toolTip(), QStringLiteral("Rectangle Selection"));
+    // The button shows the default entry's text.
+    EXPECT_EQ(w().btnSelectMenu->toolTip(), w().toolLists[1].entries[7].action->text());
     EXPECT_EQ(w().btnSelectMenu->popupMode(), QToolButton::DelayedPopup);
     EXPECT_EQ(w().btnSelectMenu->contextMenuPolicy(), Qt::CustomContextMenu);
     // Four entries share the button, yet each of its signals reaches the window once.

@@ -21,6 +21,7 @@
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,7 +66,9 @@ protected:
                 picture.setPixel(x, y, x < kWidth / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
         const QString file = m_Dir.filePath(QStringLiteral("half.png"));
         ASSERT_TRUE(picture.save(file));
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
         ASSERT_TRUE(m_Window->loadImage(file, false));
+        ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
         ASSERT_TRUE(settle());
     }
     void TearDown() override

@@ -1,0 +1,51 @@
+// Closing the window: running work is stopped or finished first, then unsaved work is offered
+// for saving.
+
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
+#include "app/progressObject.h"
+#include "app/PluginUI.h"
+#include "core/progress/ProgressData.h"
+#include "engine/CalcThread.h"
+#include "widgets/AskSaveChanges.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+// Waits for a file thread while serving this thread's events other than the user's: a worker
+// may be waiting for the GUI thread, which a plain wait would never let finish.
+void waitServing(QThread* thread)
+{
+    while (thread && !thread->wait(50))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+bool PluginUI::closeQuest()
+{
+    if (calcThread && calcThread->isRunning())
+        calcThread->cancelAndWait();
+    if (loadThread && loadThread->isRunning()) {
+        fileProgress->cancel();
+        waitServing(loadThread);
+    }
+    // A save in progress is allowed to complete.
+    if (saveThread && saveThread->isRunning())
+        waitServing(saveThread);
+    // The threads' queued ends settle before the question.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!workSpace.GetDocument())
+        return true;
+    if (workSpace.IsChangedStatus() || currentFileName.endsWith(QLatin1String(".tavno"), Qt::CaseInsensitive)) {
+        const int answer = Tavno::GUI::askSaveChanges(this, currentFileName);
+        if (answer == QMessageBox::Save)
+            // Only a written file lets the window go: a cancelled or failed save keeps it open.
+            return saveImageAndWait();
+        return answer != QMessageBox::Cancel;
+    }
+    return true;
+}

@@ -1,0 +1,226 @@
+// Opening images and projects: loadImage settles unsaved work and starts the load thread;
+// loadFinishEvent turns what it read into the three working layers on the GUI thread.
+
+#include "app/FileLoadThread.h"
+#include "app/PluginUI.h"
+#include "app/progressObject.h"
+#include "app/FileSaveThread.h"
+#include "app/SettingsStore.h"
+#include "app/base/AppVars.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "document/RasterLayer.h"
+#include "document/Snapshots.h"
+#include "document/jobs/EvalProgressBar.h"
+#include "engine/CalcThread.h"
+#include "engine/WorkingLayers.h"
+#include "formats/FileFormatManager.h"
+#include "view/window/ImageWindow.h"
+#include "widgets/AskSaveChanges.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace Doc = Tavno::Document;
+namespace DS = Tavno::DataStorage;
+
+namespace {
+
+const char* const kCurrentLoadPath = "currentLoadPath";
+
+QString noSourceLayerText()
+{
+    return QCoreApplication::translate("FileFormat", "The file holds no single image layer to open.");
+}
+
+} // namespace
+
+bool PluginUI::loadImage(const QString& requested, bool isProject)
+{
+    // A request while a file thread or a run is busy is dropped: the thread's inputs and the
+    // shared progress object belong to that work until it ends.
+    if ((loadThread && loadThread->isRunning()) || (saveThread && saveThread->isRunning()) ||
+        (calcThread && calcThread->isRunning()))
+        return false;
+    FileLoadThread* thread = loadThread;
+
+    // 1. Unsaved work.
+    if (workSpace.GetDocument() && workSpace.IsChangedStatus()) {
+        const int answer = Tavno::GUI::askSaveChanges(this, currentFileName);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Save && !saveImageAndWait())
+            return false;
+    }
+    // 2. The registry.
+    Tavno::Document::FileFormat::FileFormatManager* formats = isProject ? projectFormats : imageFormats;
+
+    QString path = requested;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        // 4. Where the dialog starts.
+        const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+        QString start;
+        if (isProject) {
+            const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();
+            start = QStringLiteral("%1/%2.tavno").arg(QFileInfo(stored).absolutePath(), base);
+        } else if (stored.isEmpty()) {
+            start = path;
+        } else if (path.isEmpty()) {
+            start = stored;
+        } else {
+            start = QFileInfo(stored).absolutePath() + QLatin1Char('/') + QFileInfo(path).fileName();
+        }
+        // 5. The dialog; more than one name opens nothing.
+        const QStringList names = formats->GetOpenFileNames(this, start, true);
+        path = names.size() == 1 ? names.front() : QString();
+        activateWindow();
+    }
+    // 6. The load.
+    if (path.isEmpty())
+        return false;
+    rememberRecentFile(path);
+    recentFilesMenu(false);
+    SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), path);
+    if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
+        mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
+    setEnableGui(false, true);
+    mainView->SetTool(nullptr);
+    fileProgress->reset();
+    mainView->SetProgressWidget(fileProgressBar, 1000);
+
+    thread->fileName = path;
+    thread->manager = formats;
+    thread->dataUtils = &dataUtils;
+    thread->progress = fileProgress;
+    thread->labReady = false;
+    thread->start(QThread::InheritPriority);
+    return true;
+}
+
+void PluginUI::loadFinishEvent()
+{
+    FileLoadThread* thread = loadThread;
+    if (!thread)
+        return;
+    mainView->SetProgressWidget(nullptr, 1000);
+
+    QString message;
+    bool opened = false;
+    if (fileProgress->isCancelled() || !thread->labReady) {
+        if (!fileProgress->isCancelled())
+            message = thread->errorText;
+    } else {
+        const QString loadedPath = thread->manager ? thread->manager->LastPath() : thread->fileName;
+        Doc::snapshots_t& states = thread->snapshots;
+        const int count = int(states.snapshots.size());
+        const int index = (states.current < 0 || states.current >= count) ? count - 1 : states.current;
+        Doc::shared_ptr<Doc::DocumentData>* state =
+            index >= 0 && states.snapshots[std::size_t(index)].document ? &states.snapshots[std::size_t(index)].document
+                                                                         : nullptr;
+        unsigned originalId = 0, foregroundId = 0, backgroundId = 0;
+        DS::PixelPlane* background = nullptr;
+        if (state && thread->isProject) {
+            // A project already holds its working layers; nothing in it changes.
+            originalId = thread->classifier.originalId;
+            foregroundId = thread->classifier.foregroundId;
+            backgroundId = thread->classifier.backgroundId;
+            const auto* raster = dynamic_cast<const Doc::RasterLayer*>((*state)->GetLayer(backgroundId).get());
+            background = raster ? raster->Plane().get() : nullptr;
+            if (!background)
+                state = nullptr;
+        } else if (state) {
+            Tavno::WorkingLayers layers;
+            if (Tavno::MakeWorkingLayers(*state, layers)) {
+                originalId = layers.originalId;
+                foregroundId = layers.foregroundId;
+                backgroundId = layers.backgroundId;
+                background = layers.backgroundPlane;
+            } else {
+                state = nullptr;
+            }
+        }
+        if (!state) {
+            // No single source layer: refused like a failed read, the open document stays.
+            message = noSourceLayerText();
+        } else {
+            currentFileName = QFileInfo(loadedPath).fileName();
+            m_CurrentFile = QFileInfo(loadedPath).absoluteFilePath();
+            dataUtils.idOriginal = originalId;
+            dataUtils.idForeground = foregroundId;
+            dataUtils.idBackground = backgroundId;
+            backgroundPlane = background;
+            dataUtils.srcPyramid = (*state)->GetLayer(originalId)->RasterPlane();
+            dataUtils.srcPyramid.setProfile((*state)->GetProfile());
+            workSpace.SetDocuments(states, currentFileName, true);
+            dataUtils.Resize(workSpace.GetDocument()->GetSize());
+            dataUtils.RestoreStrokesFromMeta();
+            switchViewMode(0);
+            if (thread->isProject)
+                loadHostEnv(states.fileMetaData);
+            setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
+                               .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(),
+                                    currentFileName));
+            QTimer::singleShot(0, this, &PluginUI::zoomInit);
+            btnShare->setEnabled(true);
+            m_Actions->fileSaveAction()->setEnabled(true);
+            m_Actions->printAction()->setEnabled(true);
+            m_Actions->runAction()->setEnabled(true);
+            opened = true;
+        }
+    }
+    // 4. Always: the thread lets go of what it read, the window is usable again.
+    thread->snapshots.snapshots.clear();
+    thread->snapshots.current = -1;
+    thread->progress = nullptr;
+    thread->manager = nullptr;
+    setEnableGui(true, true);
+    mainView->SetTool(getCheckedTool());
+    if (opened)
+        emit fileOpened(m_CurrentFile);
+    // 5. The reason of a failure.
+    if (!message.isEmpty())
+        QMessageBox::information(this,
+                                 QStringLiteral("%1 %2 v.%3")
+                                     .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                          Tavno::AppVars::applicationVersion()),
+                                 message, QMessageBox::Ok);
+}
+
+void PluginUI::my_btnFileLoad_clicked()
+{
+    loadImage(QString(), false);
+}
+
+void PluginUI::my_btnTavnoLoad_clicked()
+{
+    loadImage(QString(), true);
+}
+
+std::pair<double, double> PluginUI::getImageDpi(const Doc::shared_ptr<Doc::MetaData>& metaData) const
+{
+    if (metaData) {
+        const Doc::shared_ptr<Doc::MetaDataSection>& section = metaData->GetSection("/STD");
+        if (section && section->IsExistValue("ResolutionUnit") && section->IsExistValue("XResolution") &&
+            section->IsExistValue("YResolution")) {
+            const int unit = section->GetValue("ResolutionUnit").toInt();
+            const int x = section->GetValue("XResolution").toInt();
+            const int y = section->GetValue("YResolution").toInt();
+            if (unit == 2 && x >= 72 && y >= 72)
+                return {double(x), double(y)};
+            if (unit == 3 && x >= 28 && y >= 28)
+                return {x * 2.54, y * 2.54};
+        }
+    }
+    return {double(physicalDpiX()), double(physicalDpiY())};
+}

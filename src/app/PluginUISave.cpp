@@ -1,0 +1,133 @@
+// Saving the result image or the project: saveImage asks for the target on the GUI thread and
+// starts the save thread; saveFinishEvent takes its outcome.
+
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
+#include "app/progressObject.h"
+#include "app/FileSaveThread.h"
+#include "app/PluginUI.h"
+#include "app/SettingsStore.h"
+#include "app/base/AppVars.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "document/Snapshots.h"
+#include "document/jobs/EvalProgressBar.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "view/window/ImageWindow.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace FF = Tavno::Document::FileFormat;
+
+namespace {
+
+const char* const kCurrentLoadPath = "currentLoadPath";
+
+// The stored path with an extension the registry can save: kept when it can, else replaced
+// (or appended) by the fallback. Only the file name is looked at, so a '.' in a folder name
+// stays.
+QString proposedTarget(const QString& stored, const FF::FileFormatManager& formats, const QString& fallback)
+{
+    const int slash = stored.lastIndexOf(QLatin1Char('/'));
+    const int dot = stored.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash) {
+        if (formats.IsSupportedExtension(stored.mid(dot + 1), FF::FileFormatManager::eSave))
+            return stored;
+        return stored.left(dot) + fallback;
+    }
+    return stored + fallback;
+}
+
+} // namespace
+
+void PluginUI::saveImage(bool isProject)
+{
+    if (QThread::currentThread() != thread() || !workSpace.GetDocument() ||
+        workSpace.GetActiveLayers().SingleLayer() == 0)
+        return;
+    // The thread's inputs and the progress object belong to a running file job.
+    if ((saveThread && saveThread->isRunning()) || (loadThread && loadThread->isRunning()))
+        return;
+    FileSaveThread* thread = saveThread;
+    lastSaveSucceeded = false;
+
+    FF::FileFormatManager* formats = isProject ? projectFormats : imageFormats;
+    const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+    const QString target =
+        proposedTarget(stored, *formats, isProject ? QStringLiteral(".tavno") : QStringLiteral(".tiff"));
+    const Tavno::DataStorage::PixelPlane composite(workSpace.SG_DataPyramid());
+    Tavno::Document::snapshots_t states;
+    workSpace.GetSnapshots(states, true);
+    saveHostEnv(states.fileMetaData);
+    const Tavno::SmartPtr<FF::FileSaveOptionsBase> options = formats->GetSaveOptions(this, target, states, composite);
+    activateWindow();
+    if (!options) {
+        fileProgress->cancel();
+        return;
+    }
+    SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), options->fileName);
+    setEnableGui(false, true);
+    fileProgress->reset();
+    mainView->SetProgressWidget(fileProgressBar, 1000);
+    thread->manager = formats;
+    thread->options = options;
+    thread->progress = fileProgress;
+    thread->saved = false;
+    thread->start(QThread::InheritPriority);
+}
+
+void PluginUI::saveFinishEvent()
+{
+    FileSaveThread* thread = saveThread;
+    if (!thread)
+        return;
+    mainView->SetProgressWidget(nullptr, 1000);
+    const bool cancelled = fileProgress->isCancelled();
+    lastSaveSucceeded = thread->saved && !cancelled;
+    QString message;
+    if (lastSaveSucceeded)
+        workSpace.ClearChangedStatus(currentFileName);
+    else if (!cancelled)
+        message = thread->manager ? thread->manager->LastError() : QString();
+    thread->options = Tavno::SmartPtr<FF::FileSaveOptionsBase>();
+    thread->progress = nullptr;
+    thread->manager = nullptr;
+    setEnableGui(true, true);
+    if (!lastSaveSucceeded && !cancelled)
+        QMessageBox::information(this,
+                                 QStringLiteral("%1 %2 v.%3")
+                                     .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                          Tavno::AppVars::applicationVersion()),
+                                 message, QMessageBox::Ok);
+}
+
+bool PluginUI::saveImageAndWait()
+{
+    lastSaveSucceeded = false;
+    saveImage(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (saveThread && saveThread->isRunning()) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The queued end of the thread settles the outcome.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Only a save that wrote its target lets the caller go on: a failed or skipped save would
+    // otherwise lose the work.
+    return lastSaveSucceeded;
+}
+
+void PluginUI::my_btnFileSave_clicked()
+{
+    saveImage(false);
+}
+
+void PluginUI::my_btnTavnoSave_clicked()
+{
+    saveImage(true);
+}

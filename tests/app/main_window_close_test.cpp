@@ -1,0 +1,155 @@
+// Closing the main window: when it asks about unsaved work, what each answer does, and running
+// work stopped first.
+#include "AppSession.h"
+#include "DialogAnswer.h"
+#include "DiscScene.h"
+#include "ScriptedSaveDialog.h"
+#include "app/PluginUI.h"
+#include "colour/ProcessingCMM.h"
+#include "document/DocumentData.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "engine/CalcThread.h"
+#include "view/window/WorkSpaceViewLink.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+class WindowClose : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ShellTest::ScriptedSaveDialog::install();
+    }
+    void TearDown() override
+    {
+        ShellTest::ScriptedSaveDialog::uninstall();
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+    // Opens a picture saved under `name` (the PNG writer takes any extension when told).
+    bool open(const QString& name)
+    {
+        QImage picture(32, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(50, 60, 70));
+        const QString file = m_Dir.filePath(name);
+        if (!picture.save(file, "PNG"))
+            return false;
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, false) && opened.wait(20000);
+    }
+    void change()
+    {
+        w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(Tavno::Detail::RectT<int>(0, 0, 4, 4)));
+        w().workSpace.Commit();
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+TEST_F(WindowClose, the_question_comes_for_changed_work_and_projects_and_its_answer_decides)
+{
+    struct Case {
+        const char* what;
+        bool changed;
+        QString answer;        // empty: no question expected
+        QString saveTarget;    // what the save dialog answers (empty: cancel)
+        bool mayClose;
+    };
+    const QString failing = m_Dir.filePath(QStringLiteral("full.png"));
+    const Case cases[] = {
+        {"unchanged image", false, QString(), QString(), true},
+        {"changed, don't save", true, QStringLiteral("&Don't save"), QString(), true},
+        {"changed, cancel", true, QStringLiteral("Cancel"), QString(), false},
+        {"changed, save cancelled", true, QStringLiteral("&Save"), QString(), false},
+        {"changed, save failed", true, QStringLiteral("&Save"), failing, false},
+        {"changed, saved", true, QStringLiteral("&Save"), m_Dir.filePath(QStringLiteral("kept.png")), true},
+    };
+    // A target whose temporary cannot take the bytes.
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(failing + QStringLiteral(".tmp")).constData()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What the previous case left unsaved is not asked about again.
+        if (w().workSpace.GetDocument())
+            w().workSpace.ClearChangedStatus(w().currentFileName);
+        ASSERT_TRUE(open(QStringLiteral("picture.png")));
+        if (c.changed)
+            change();
+        ShellTest::ScriptedSaveDialog::target = c.saveTarget;
+        // The failed save's message is acknowledged as well.
+        ShellTest::DialogAnswer answer(c.answer.isEmpty() ? QStringLiteral("&Don't save") : c.answer);
+        const bool mayClose = w().closeQuest();
+        EXPECT_EQ(mayClose, c.mayClose);
+        EXPECT_EQ(answer.titles.isEmpty(), c.answer.isEmpty()) << answer.titles.join(QLatin1Char('|')).toStdString();
+        // Keeping the window open keeps the document.
+        EXPECT_TRUE(w().workSpace.GetDocument());
+        answer.answerWith(QStringLiteral("&Don't save"));
+    }
+}
+
+TEST_F(WindowClose, an_unchanged_project_is_still_asked_about_and_cancel_keeps_it_open)
+{
+    ASSERT_TRUE(open(QStringLiteral("x.TAVNO")));
+    ASSERT_FALSE(w().workSpace.IsChangedStatus());
+    ShellTest::DialogAnswer answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(w().closeQuest());
+    EXPECT_EQ(answer.titles.size(), 1);
+}
+
+TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
+{
+    const RunTest::DiscScene scene(1200, 900);
+    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x)
+            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
+    ASSERT_TRUE(picture.save(file));
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(file, false) && opened.wait(20000));
+    const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
+    {
+        namespace DS = Tavno::DataStorage;
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                    unsigned(scene.width));
+    }
+    w().btnRun->click();
+    ASSERT_TRUE(w().calcThread->isRunning() || w().calcThread->isFinished());
+    EXPECT_TRUE(w().closeQuest());
+    EXPECT_FALSE(w().calcThread->isRunning());
+    EXPECT_TRUE(w().calcThread->isCancel());
+}
+
+} // namespace

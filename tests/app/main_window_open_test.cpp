@@ -1,0 +1,303 @@
+// Opening files in the main window: images become the three working layers, saved projects
+// open as they are, the open dialog's start and choice, and the resolution read from metadata.
+#include "AppSession.h"
+#include "app/PluginUI.h"
+#include "app/FileSaveThread.h"
+#include "app/FileLoadThread.h"
+#include "app/SettingsStore.h"
+#include "colour/ProcessingCMM.h"
+#include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/LayerGroup.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "document/Snapshots.h"
+#include "engine/fill/FillOperations.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/FormatUiHooks.h"
+#include "view/window/WorkSpaceViewLink.h"
+
+#include <QApplication>
+#include <QFileOpenEvent>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+namespace FF = Tavno::Document::FileFormat;
+
+const QString kOriginal = QStringLiteral("[_TAVNO_Mattecore_Original_]");
+const QString kForeground = QStringLiteral("[_TAVNO_Mattecore_Foreground_]");
+const QString kBackground = QStringLiteral("[_TAVNO_Mattecore_Background_]");
+
+// The application stays until the process ends (the Mesa driver of a shown window leaves
+// allocations behind when unloaded with it).
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+std::vector<std::uint8_t> bytesOf(const DS::DataChannel& channel)
+{
+    std::vector<std::uint8_t> v(std::size_t(channel.width()) * channel.height() * channel.elementSize());
+    DS::getData(channel, channel.rect(), v.data(), unsigned(channel.width()) * channel.elementSize());
+    return v;
+}
+
+std::vector<std::uint8_t> alphaOf(const QImage& image)
+{
+    std::vector<std::uint8_t> v;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            v.push_back(std::uint8_t(qAlpha(image.pixel(x, y))));
+    return v;
+}
+
+// The open dialog as a script: the start it was given is recorded, the names are returned.
+struct ScriptedOpenDialog {
+    static inline QString start;
+    static inline QStringList names;
+    static inline int shown = 0;
+    class Dialog : public FF::ILoadFileDialog {
+    public:
+        bool exec() override
+        {
+            ++shown;
+            return !names.isEmpty();
+        }
+        QStringList fileNames() const override { return names; }
+    };
+    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString& folder, bool)
+    {
+        start = folder;
+        return new Dialog;
+    }
+};
+
+class WindowOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ScriptedOpenDialog::start.clear();
+        ScriptedOpenDialog::names.clear();
+        ScriptedOpenDialog::shown = 0;
+        FF::SetFileDialogFactories(&ScriptedOpenDialog::make, nullptr);
+    }
+    void TearDown() override
+    {
+        FF::SetFileDialogFactories(nullptr, nullptr);
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+
+    // Opens and waits for the document to be shown.
+    bool open(const QString& file, bool asProject = false)
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, asProject) && opened.wait(20000);
+    }
+    const Doc::Layer* layer(unsigned id) const
+    {
+        const auto& document = m_Window->workSpace.GetDocument();
+        return document ? document->GetLayer(id).get() : nullptr;
+    }
+    std::vector<QString> rootNames() const
+    {
+        std::vector<QString> names;
+        for (const auto& child : m_Window->workSpace.GetDocument()->GetRootGroup()->Children())
+            names.push_back(child->Name());
+        return names;
+    }
+    QString storedLoadPath() const { return SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(); }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+TEST_F(WindowOpen, an_image_becomes_the_three_working_layers_with_its_alpha_in_the_mask)
+{
+    struct Case {
+        const char* file;
+        bool transparent;
+    };
+    const Case cases[] = {{"cut.png", true}, {"opaque.png", false}, {"photo.jpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QImage picture(48, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 5, y * 8, 90, c.transparent ? (x * 7 + y * 3) % 256 : 255));
+        const QString file = path(QString::fromLatin1(c.file));
+        ASSERT_TRUE(picture.save(file));
+        ASSERT_TRUE(open(file));
+
+        EXPECT_EQ(w().currentFileName, QString::fromLatin1(c.file));
+        EXPECT_EQ(storedLoadPath(), file);
+        EXPECT_EQ(rootNames(), (std::vector<QString>{kOriginal, kForeground, kBackground}));
+        const Doc::Layer* foreground = layer(w().dataUtils.idForeground);
+        const Doc::Layer* original = layer(w().dataUtils.idOriginal);
+        const Doc::Layer* background = layer(w().dataUtils.idBackground);
+        ASSERT_TRUE(foreground && original && background);
+        EXPECT_EQ(foreground->Name(), kForeground);
+        EXPECT_EQ(original->Name(), kOriginal);
+        EXPECT_EQ(background->Name(), kBackground);
+        EXPECT_EQ(w().backgroundPlane, &background->RasterPlane());
+        ASSERT_TRUE(foreground->Mask());
+        const std::vector<std::uint8_t> opaque(std::size_t(picture.width() * picture.height()), 255);
+        EXPECT_EQ(bytesOf(*foreground->Mask()), c.transparent ? alphaOf(picture) : opaque);
+        // The foreground is opaque, the hidden original keeps what the file had.
+        EXPECT_FALSE(Tavno::hasActualAlpha(foreground->RasterPlane()));
+        if (c.transparent)
+            EXPECT_EQ(bytesOf(*original->RasterPlane().channelReadOnly(DS::Alpha)), alphaOf(picture));
+        // A fresh document: nothing to save, nothing to undo.
+        EXPECT_FALSE(w().workSpace.IsChangedStatus());
+        EXPECT_TRUE(w().btnShare->isEnabled());
+    }
+}
+
+TEST_F(WindowOpen, a_saved_project_opened_as_an_image_or_by_a_file_open_event_stays_a_project)
+{
+    QImage picture(40, 26, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 40, 10, 128));
+    ASSERT_TRUE(picture.save(path("job.png")));
+    ASSERT_TRUE(open(path("job.png")));
+    {
+        // The window's working layers written as a native file.
+        Doc::snapshots_t states;
+        states.snapshots.emplace_back(w().workSpace.GetDocument(), QStringLiteral("job"));
+        const DS::PixelPlane& composite = layer(w().dataUtils.idOriginal)->RasterPlane();
+        const auto options = w().projectFormats->GetNativeSaveOptions(path("job.tavno"), states, composite);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(w().projectFormats->Save(options, nullptr)) << w().projectFormats->LastError().toStdString();
+    }
+    for (const bool byEvent : {false, true}) {
+        SCOPED_TRACE(byEvent ? "file-open event" : "image registry");
+        ASSERT_TRUE(open(path("job.png"))); // something else first
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        if (byEvent)
+            QCoreApplication::postEvent(m_Window.get(), new QFileOpenEvent(path("job.tavno")));
+        else
+            ASSERT_TRUE(w().loadImage(path("job.tavno"), false));
+        ASSERT_TRUE(opened.wait(20000));
+        EXPECT_EQ(w().currentFileName, QStringLiteral("job.tavno"));
+        // No layer added; the ids are those of the layers by name.
+        ASSERT_EQ(rootNames().size(), 3u);
+        std::map<QString, unsigned> ids;
+        for (const auto& child : w().workSpace.GetDocument()->GetRootGroup()->Children())
+            ids[child->Name()] = child->Id();
+        EXPECT_EQ(w().dataUtils.idOriginal, ids[kOriginal]);
+        EXPECT_EQ(w().dataUtils.idForeground, ids[kForeground]);
+        EXPECT_EQ(w().dataUtils.idBackground, ids[kBackground]);
+        EXPECT_EQ(w().backgroundPlane, &layer(ids[kBackground])->RasterPlane());
+        // The saved mask is the picture's alpha, not a new opaque one.
+        const std::vector<std::uint8_t> half(std::size_t(picture.width() * picture.height()), 128);
+        ASSERT_TRUE(layer(ids[kForeground])->Mask());
+        EXPECT_EQ(bytesOf(*layer(ids[kForeground])->Mask()), half);
+    }
+}
+
+TEST_F(WindowOpen, the_open_dialog_starts_at_the_stored_path_and_opens_only_a_single_choice)
+{
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path("first.png")));
+    ASSERT_TRUE(picture.save(path("second.png")));
+    ASSERT_TRUE(open(path("first.png")));
+    const auto* document = w().workSpace.GetDocument().get();
+
+    struct Case {
+        const char* what;
+        bool asProject;
+        QStringList chosen;
+        QString expectedStart;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cancelled", false, {}, path("first.png"), false},
+        {"two files", false, {path("first.png"), path("second.png")}, path("first.png"), false},
+        // The project dialog proposes the stored folder and the open document's base name.
+        {"project cancelled", true, {}, m_Dir.path() + QStringLiteral("/first.tavno"), false},
+        {"one file", false, {path("second.png")}, path("first.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOpenDialog::names = c.chosen;
+        const int shownBefore = ScriptedOpenDialog::shown;
+        const QString storedBefore = storedLoadPath();
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        EXPECT_EQ(w().loadImage(QString(), c.asProject), c.opens);
+        EXPECT_EQ(ScriptedOpenDialog::shown, shownBefore + 1);
+        EXPECT_EQ(ScriptedOpenDialog::start, c.expectedStart);
+        if (c.opens) {
+            ASSERT_TRUE(opened.wait(20000));
+            EXPECT_EQ(w().currentFileName, QStringLiteral("second.png"));
+            EXPECT_EQ(storedLoadPath(), path("second.png"));
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(opened.count(), 0);
+            EXPECT_EQ(w().workSpace.GetDocument().get(), document);
+            EXPECT_EQ(storedLoadPath(), storedBefore);
+        }
+    }
+}
+
+TEST_F(WindowOpen, the_resolution_comes_from_the_metadata_only_within_its_units_limits)
+{
+    const std::pair<double, double> screen(w().physicalDpiX(), w().physicalDpiY());
+    struct Case {
+        int unit, x, y;
+        std::pair<double, double> expected;
+    };
+    const Case cases[] = {
+        {2, 300, 150, {300, 150}},
+        {2, 72, 72, {72, 72}},
+        {2, 70, 70, screen},
+        {3, 118, 118, {118 * 2.54, 118 * 2.54}},
+        {3, 27, 100, screen},
+        {1, 300, 300, screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " " << c.x << "x" << c.y);
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        auto& section = meta->rwGetSection("/STD");
+        section->SetValue("ResolutionUnit", c.unit);
+        section->SetValue("XResolution", c.x);
+        section->SetValue("YResolution", c.y);
+        const auto dpi = w().getImageDpi(meta);
+        EXPECT_DOUBLE_EQ(dpi.first, c.expected.first);
+        EXPECT_DOUBLE_EQ(dpi.second, c.expected.second);
+    }
+    EXPECT_EQ(w().getImageDpi(Doc::shared_ptr<Doc::MetaData>()), screen);
+}
+
+} // namespace

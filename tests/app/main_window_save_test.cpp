@@ -1,0 +1,185 @@
+// Saving from the main window: the proposed target, refusals, a save that fails part way and
+// what the blocking save reports to the commands that wait for it.
+#include "AppSession.h"
+#include "ScriptedSaveDialog.h"
+#include "app/PluginUI.h"
+#include "app/FileSaveThread.h"
+#include "app/FileLoadThread.h"
+#include "app/SettingsStore.h"
+#include "app/base/AppVars.h"
+#include "colour/ProcessingCMM.h"
+#include "view/window/WorkSpaceViewLink.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+class WindowSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ShellTest::ScriptedSaveDialog::install();
+    }
+    void TearDown() override
+    {
+        ShellTest::ScriptedSaveDialog::uninstall();
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+
+    bool openPicture(const QString& file)
+    {
+        QImage picture(36, 24, QImage::Format_ARGB32);
+        picture.fill(qRgba(10, 200, 90, 255));
+        if (!picture.save(file, "PNG"))
+            return false;
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, false) && opened.wait(20000);
+    }
+    // A change to the document, as a stroke would make.
+    void change()
+    {
+        w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(Tavno::Detail::RectT<int>(0, 0, 4, 4)));
+        w().workSpace.Commit();
+    }
+    bool saveEnded()
+    {
+        return QTest::qWaitFor(
+            [&] { return !w().saveThread || (!w().saveThread->isRunning() && w().serviceTopPanel->isEnabled()); },
+            30000);
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+TEST_F(WindowSave, without_a_document_nothing_is_offered)
+{
+    w().btnFileSave->click();
+    w().btnTavnoSave->click();
+    EXPECT_EQ(ShellTest::ScriptedSaveDialog::shown, 0);
+    EXPECT_FALSE(w().saveImageAndWait());
+}
+
+TEST_F(WindowSave, the_proposed_target_keeps_a_savable_extension_and_replaces_any_other)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    const QString dotted = m_Dir.path() + QStringLiteral("/v1.2/shot");
+    struct Case {
+        const char* what;
+        QString stored;
+        bool project;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"image after a PNG", path(QStringLiteral("a.png")), false, path(QStringLiteral("a.png"))},
+        {"project after a PNG", path(QStringLiteral("a.png")), true, path(QStringLiteral("a.tavno"))},
+        {"image after a RAW", path(QStringLiteral("a.cr2")), false, path(QStringLiteral("a.tiff"))},
+        {"no extension, dotted folder", dotted, false, dotted + QStringLiteral(".tiff")},
+        {"nothing stored", QString(), false, QStringLiteral(".tiff")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore()->setValue(QStringLiteral("currentLoadPath"), c.stored);
+        ShellTest::ScriptedSaveDialog::target.clear();
+        (c.project ? w().btnTavnoSave : w().btnFileSave)->click();
+        // The dialog gets folder and name apart; a bare name comes without a folder.
+        QString proposed = ShellTest::ScriptedSaveDialog::proposed;
+        if (c.stored.isEmpty())
+            proposed = proposed.mid(proposed.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_EQ(proposed.toStdString(), c.expected.toStdString());
+        // A cancelled dialog leaves the stored path alone.
+        EXPECT_EQ(SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(), c.stored);
+    }
+}
+
+TEST_F(WindowSave, a_failing_temporary_keeps_the_old_target_shows_the_error_and_the_document_changed)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    const QString target = path(QStringLiteral("out.png"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old target");
+    }
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(target + QStringLiteral(".tmp")).constData()), 0);
+    ShellTest::ScriptedSaveDialog::target = target;
+    QString title, text;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    // The blocking form, as opening and closing use it: a failure is no success.
+    EXPECT_FALSE(w().saveImageAndWait());
+    ASSERT_TRUE(saveEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
+    EXPECT_EQ(title, QStringLiteral("%1 %2 v.%3")
+                         .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                              Tavno::AppVars::applicationVersion()));
+    EXPECT_FALSE(text.isEmpty());
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old target"));
+    EXPECT_TRUE(w().workSpace.IsChangedStatus());
+}
+
+TEST_F(WindowSave, the_blocking_save_is_true_only_when_the_target_was_written)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    // Cancelled dialog.
+    ShellTest::ScriptedSaveDialog::target.clear();
+    EXPECT_FALSE(w().saveImageAndWait());
+    EXPECT_TRUE(w().workSpace.IsChangedStatus());
+    // Written.
+    ShellTest::ScriptedSaveDialog::target = path(QStringLiteral("done.png"));
+    EXPECT_TRUE(w().saveImageAndWait());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("done.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("done.png.tmp"))));
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
+    EXPECT_EQ(w().currentFileName, QStringLiteral("open.png"));
+    EXPECT_EQ(SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(), path(QStringLiteral("done.png")));
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The keep and drop colour lists and the working state a project carries: text and settings
+// forms of a list, the limit of picking, and a project that reopens with its lists,
+// parameters, background and view mode.
+#include "AppSession.h"
+#include "ScriptedSaveDialog.h"
+#include "app/PluginUI.h"
+#include "app/FileSaveThread.h"
+#include "app/FileLoadThread.h"
+#include "app/SettingsStore.h"
+#include "colour/ProcessingCMM.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "view/window/WorkSpaceViewLink.h"
+#include "widgets/TavnoParam.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+struct Entry {
+    int r, g, b;
+    bool checked;
+    bool operator==(const Entry& o) const { return r == o.r && g == o.g && b == o.b && checked == o.checked; }
+};
+std::ostream& operator<<(std::ostream& os, const Entry& e)
+{
+    return os << e.r << "/" << e.g << "/" << e.b << (e.checked ? "+" : "-");
+}
+
+class WindowState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ShellTest::ScriptedSaveDialog::install();
+    }
+    void TearDown() override
+    {
+        ShellTest::ScriptedSaveDialog::uninstall();
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+    QTreeWidget* tree(bool keep) { return keep ? w().treeKeep : w().treeDrop; }
+    std::vector<Entry> entries(bool keep)
+    {
+        std::vector<Entry> v;
+        for (int i = 0; i < tree(keep)->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree(keep)->topLevelItem(i);
+            const QColor c = item->data(0, Qt::UserRole).value<QColor>();
+            v.push_back({c.red(), c.green(), c.blue(), item->checkState(0) == Qt::Checked});
+        }
+        return v;
+    }
+    std::vector<QColor> active(bool keep)
+    {
+        const QList<QColor>& list = keep ? w().dataUtils.keepColors : w().dataUtils.dropColors;
+        return std::vector<QColor>(list.begin(), list.end());
+    }
+    void setText(bool keep, const QString& value, const QByteArray& stats)
+    {
+        w().setColorTree({QStringLiteral("(value)"), QStringLiteral("(stats)")}, {QVariant(value), QVariant(stats)}, keep);
+    }
+    bool open(const QString& file)
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, false) && opened.wait(20000);
+    }
+    bool saveProject(const QString& target)
+    {
+        ShellTest::ScriptedSaveDialog::target = target;
+        w().btnTavnoSave->click();
+        return QTest::qWaitFor(
+                   [&] { return w().saveThread && !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); },
+                   30000) &&
+               w().lastSaveSucceeded;
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+TEST_F(WindowState, the_text_form_is_read_as_entries_with_their_check_states)
+{
+    const QByteArray none;
+    struct Case {
+        const char* what;
+        QString value;
+        QByteArray stats;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {"empty parts dropped", QStringLiteral(";;1/2/3;"), none, {{1, 2, 3, true}}},
+        {"stats per entry", QStringLiteral("1/2/3;4/5/6"), QByteArray(1, 0), {{1, 2, 3, false}, {4, 5, 6, true}}},
+        {"extra stats ignored", QStringLiteral("1/2/3;4/5/6"), QByteArray(3, 1), {{1, 2, 3, true}, {4, 5, 6, true}}},
+        {"seven colours, no limit",
+         QStringLiteral("1/0/0;2/0/0;3/0/0;4/0/0;5/0/0;6/0/0;7/0/0"),
+         QByteArray(7, 1),
+         {{1, 0, 0, true}, {2, 0, 0, true}, {3, 0, 0, true}, {4, 0, 0, true}, {5, 0, 0, true}, {6, 0, 0, true}, {7, 0, 0, true}}},
+        {"short entries skipped, values clamped", QStringLiteral("1/2;300/-5/7"), QByteArray(2, 1), {{255, 0, 7, true}}},
+        {"empty text empties the side", QString(), none, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(true, c.value, c.stats);
+        EXPECT_EQ(entries(true), c.expected);
+        std::vector<QColor> checked;
+        for (const Entry& e : c.expected)
+            if (e.checked)
+                checked.push_back(QColor(e.r, e.g, e.b));
+        EXPECT_EQ(active(true), checked);
+    }
+}
+
+TEST_F(WindowState, picking_adds_up_to_five_colours_and_the_text_form_lists_every_entry)
+{
+    w().ListAdd(true, QColor(255, 0, 0));
+    w().ListAdd(true, QColor(0, 0, 255));
+    // The user clears blue's check box.
+    tree(true)->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(active(true), (std::vector<QColor>{QColor(255, 0, 0)}));
+    QStringList names;
+    QList<QVariant> values;
+    w().getColorTree(names, values, true);
+    ASSERT_EQ(names, (QStringList{QStringLiteral("(value)"), QStringLiteral("(stats)")}));
+    EXPECT_EQ(values.at(0).toString(), QStringLiteral("255/0/0;0/0/255"));
+    EXPECT_EQ(values.at(1).toByteArray(), QByteArray("\x01\x00", 2));
+    // Picking blue again checks its entry instead of adding one.
+    w().ListAdd(true, QColor(0, 0, 255));
+    EXPECT_EQ(entries(true), (std::vector<Entry>{{255, 0, 0, true}, {0, 0, 255, true}}));
+
+    for (int i = 3; i <= 5; ++i)
+        w().ListAdd(true, QColor(i, i, i));
+    ASSERT_EQ(tree(true)->topLevelItemCount(), 5);
+    QString text;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    const std::vector<Entry> before = entries(true);
+    w().ListAdd(true, QColor(9, 9, 9));
+    EXPECT_EQ(text, QStringLiteral("The number of colors is limited by 5"));
+    EXPECT_EQ(entries(true), before);
+    EXPECT_EQ(active(true).size(), 5u);
+}
+
+TEST_F(WindowState, the_settings_form_keeps_colours_and_a_missing_check_byte_means_unchecked)
+{
+    setText(false, QStringLiteral("10/20/30;40/50/60"), QByteArray("\x00\x01", 2));
+    w().saveColorTree(nullptr, false);
+    setText(false, QString(), QByteArray());
+    w().loadColorTree(nullptr, false);
+    EXPECT_EQ(entries(false), (std::vector<Entry>{{10, 20, 30, false}, {40, 50, 60, true}}));
+    EXPECT_EQ(active(false), (std::vector<QColor>{QColor(40, 50, 60)}));
+    // Colours stored without their check bytes.
+    {
+        SettingsStore store;
+        store->remove(QStringLiteral("Step3/Drop/(stats)"));
+    }
+    w().loadColorTree(nullptr, false);
+    EXPECT_EQ(entries(false), (std::vector<Entry>{{10, 20, 30, false}, {40, 50, 60, false}}));
+    EXPECT_TRUE(active(false).empty());
+}
+
+TEST_F(WindowState, a_project_reopens_with_its_lists_parameters_background_and_view_mode)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(120, 130, 140));
+    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(open(png));
+
+    struct Case {
+        const char* what;
+        int savedMode, reopenedMode;
+    };
+    const Case cases[] = {{"colour view", 1, 1}, {"three-tone view", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(true, QStringLiteral("255/0/0;0/0/255;0/255/0"), QByteArray("\x01\x00\x01", 3));
+        setText(false, QString(), QByteArray());
+        w().ap_AlphaBlur->setIntValue(7);
+        w().backgroundColor = QColor(12, 34, 56);
+        w().switchViewMode(c.savedMode);
+        const QString project = m_Dir.filePath(QStringLiteral("job.tavno"));
+        ASSERT_TRUE(saveProject(project));
+
+        // Everything changed before reopening.
+        setText(true, QStringLiteral("9/9/9"), QByteArray());
+        setText(false, QStringLiteral("8/8/8"), QByteArray());
+        w().ap_AlphaBlur->setIntValue(3);
+        w().backgroundColor = QColor(200, 200, 200);
+        w().switchViewMode(2);
+        ASSERT_TRUE(open(project));
+        EXPECT_EQ(entries(true), (std::vector<Entry>{{255, 0, 0, true}, {0, 0, 255, false}, {0, 255, 0, true}}));
+        EXPECT_TRUE(entries(false).empty());
+        EXPECT_EQ(w().ap_AlphaBlur->intValue(), 7);
+        EXPECT_EQ(w().backgroundColor, QColor(12, 34, 56));
+        EXPECT_EQ(w().currentViewMode(), c.reopenedMode);
+        ASSERT_TRUE(open(png));
+    }
+}
+
+} // namespace

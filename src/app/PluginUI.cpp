@@ -658,10 +658,10 @@ PluginUI::~PluginUI()
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
     mainView->SetTool(nullptr);
-    if (Tavno::GPU::FastViewport* slave = mainView->SlaveViewport())
-        slave->DisconnectAll();
-    if (Tavno::GPU::FastViewport* master = mainView->MasterViewport())
-        master->DisconnectAll();
+    // Every viewport, the split views included: one left connected would meet its sources'
+    // destruction while the window's children go.
+    for (Tavno::GPU::FastViewport* viewport : mainView->findChildren<Tavno::GPU::FastViewport*>())
+        viewport->DisconnectAll();
     if (Tavno::GPU::FastViewport* navigator = mainNavigator->Viewport())
         navigator->DisconnectAll();
     // 9. The engine releases its working state.

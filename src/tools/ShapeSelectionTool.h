@@ -225,6 +225,8 @@ class RectangleSelectionTool : public ShapeSelectionTool {
     Q_CLASSINFO("ToolDescription", "HINT_RectangleSelectionTool")
 public:
     explicit RectangleSelectionTool(QObject* parent = nullptr) : ShapeSelectionTool(Rectangle, parent) {}
+    // The job thread calls into the tool: it stops before any part of the object goes.
+    ~RectangleSelectionTool() override { StopJobContext(); }
 };
 
 class EllipseSelectionTool : public ShapeSelectionTool {
@@ -234,6 +236,8 @@ class EllipseSelectionTool : public ShapeSelectionTool {
     Q_CLASSINFO("ToolDescription", "HINT_EllipseSelectionTool")
 public:
     explicit EllipseSelectionTool(QObject* parent = nullptr) : ShapeSelectionTool(Ellipse, parent) {}
+    // The job thread calls into the tool: it stops before any part of the object goes.
+    ~EllipseSelectionTool() override { StopJobContext(); }
 };
 
 class FreelinesSelectionTool : public ShapeSelectionTool {
@@ -243,6 +247,8 @@ class FreelinesSelectionTool : public ShapeSelectionTool {
     Q_CLASSINFO("ToolDescription", "HINT_FreelinesSelectionTool")
 public:
     explicit FreelinesSelectionTool(QObject* parent = nullptr) : ShapeSelectionTool(Freelines, parent) {}
+    // The job thread calls into the tool: it stops before any part of the object goes.
+    ~FreelinesSelectionTool() override { StopJobContext(); }
 };
 
 class PolylinesSelectionTool : public ShapeSelectionTool {
@@ -252,6 +258,8 @@ class PolylinesSelectionTool : public ShapeSelectionTool {
     Q_CLASSINFO("ToolDescription", "HINT_PolylinesSelectionTool")
 public:
     explicit PolylinesSelectionTool(QObject* parent = nullptr) : ShapeSelectionTool(Polylines, parent) {}
+    // The job thread calls into the tool: it stops before any part of the object goes.
+    ~PolylinesSelectionTool() override { StopJobContext(); }
 };
 
 } // namespace Tavno

@@ -11,7 +11,7 @@
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 #include "document/effects/OuterGlow.h"
 #include "document/effects/Satin.h"
 

@@ -11,7 +11,7 @@
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/OuterGlow.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 #include "document/effects/Satin.h"
 #include "formats/native/TagId.h"
 

@@ -7,7 +7,7 @@
 #include "document/BufferMgr.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorStroke.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 
 #include <gtest/gtest.h>
 

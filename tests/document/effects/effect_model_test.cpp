@@ -9,7 +9,7 @@
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/OuterGlow.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 #include "document/effects/Satin.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/ColorStroke.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/InnerGlow.h"
 #include "document/effects/InnerShadow.h"

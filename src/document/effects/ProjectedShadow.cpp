@@ -1,11 +1,11 @@
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/geometry/Rect.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/EffectGeometry.h"
-#include "document/effects/PerspectiveRendering.h"
+#include "document/effects/ProjectedShadowRendering.h"
 #include "core/pixel/PixelPlane.h"
 
 #include <QColor>

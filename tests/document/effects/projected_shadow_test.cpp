@@ -5,8 +5,8 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "document/BufferMgr.h"
-#include "document/effects/PerspectiveRendering.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadowRendering.h"
+#include "document/effects/ProjectedShadow.h"
 
 #include <QColor>
 

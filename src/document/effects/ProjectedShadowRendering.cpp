@@ -1,4 +1,4 @@
-#include "document/effects/PerspectiveRendering.h"
+#include "document/effects/ProjectedShadowRendering.h"
 
 #include "colour/Profile.h"
 #include "core/channels/ChannelSet.h"

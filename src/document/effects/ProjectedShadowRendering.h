@@ -2,7 +2,7 @@
 
 #include "core/geometry/Region.h"
 #include "document/LayerEffect.h"
-#include "document/effects/PerspectiveShadow.h"
+#include "document/effects/ProjectedShadow.h"
 
 namespace Tavno::DataStorage {
 class PixelPlane;

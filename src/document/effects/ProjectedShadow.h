@@ -1,5 +1,7 @@
 #pragma once
 
+// The perspective shadow effect (class PerspectiveShadow): a silhouette projected onto the ground.
+
 #include "document/LayerEffect.h"
 #include "colour/ColorExchange.h"
 

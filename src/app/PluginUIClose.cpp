@@ -1,10 +1,10 @@
 // Closing the window: running work is stopped or finished first, then unsaved work is offered
 // for saving.
 
+#include "app/PluginUI.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/progressObject.h"
-#include "app/PluginUI.h"
 #include "core/progress/ProgressData.h"
 #include "engine/CalcThread.h"
 #include "widgets/AskSaveChanges.h"

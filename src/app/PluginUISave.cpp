@@ -1,17 +1,16 @@
 // Saving the result image or the project: saveImage asks for the target on the GUI thread and
 // starts the save thread; saveFinishEvent takes its outcome.
 
+#include "app/PluginUI.h"
+#include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/progressObject.h"
-#include "app/FileSaveThread.h"
-#include "app/PluginUI.h"
 #include "app/SettingsStore.h"
-#include "app/base/AppVars.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
-#include "document/Snapshots.h"
 #include "document/jobs/EvalProgressBar.h"
+#include "document/Snapshots.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/ImageWindow.h"

@@ -795,8 +795,6 @@ void PluginUI::my_btnPrint_clicked() {}
 void PluginUI::showOption() {}
 void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
-void PluginUI::my_btnLoadColors_clicked() {}
-void PluginUI::my_btnSaveColors_clicked() {}
 void PluginUI::my_btnRefine_clicked() {}
 void PluginUI::my_btnChroma_clicked() {}
 void PluginUI::OnPublishClicked() {}

@@ -1,0 +1,181 @@
+#include "app/presets/XPresetReader.h"
+
+#include "app/presets/LzwPacking.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QRegularExpression>
+#include <QSize>
+#include <QSizeF>
+
+#include <limits>
+
+namespace {
+
+// Embedded images are decoded only up to this size (a preset holds small swatches at most).
+constexpr qint64 kMaxImageSide = 16384;
+constexpr qint64 kMaxImagePixels = qint64(1) << 26;
+// A packed array is never unpacked into more than a byte array can hold.
+constexpr quint64 kMaxUnpacked = quint64(1) << 30;
+
+QStringList splitParts(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[;/]"));
+    return text.split(separators, Qt::SkipEmptyParts);
+}
+
+// The most bytes a stream of `packed` bytes can unpack to: each 9-bit code at most 4096 bytes.
+quint64 mostUnpacked(quint64 packed)
+{
+    return packed * 8 / 9 * 4096;
+}
+
+QByteArray byteArrayValue(const QXmlStreamAttributes& attributes)
+{
+    const QByteArray decoded = QByteArray::fromBase64(attributes.value(QLatin1String("base64")).toLatin1());
+    if (attributes.value(QLatin1String("packed")) != QLatin1String("LZW") || !attributes.hasAttribute(QLatin1String("size")))
+        return decoded;
+    bool ok = false;
+    const quint64 size = attributes.value(QLatin1String("size")).toULongLong(&ok);
+    if (!ok || size <= quint64(decoded.size()))
+        return decoded;
+    // The announced size sets the allocation: one the data cannot reach is taken as a failed
+    // unpack, without allocating it.
+    if (size > mostUnpacked(quint64(decoded.size())) || size > kMaxUnpacked)
+        return decoded;
+    QByteArray unpacked(int(size), '\0');
+    xf_cFile file(decoded);
+    const unsigned long produced =
+        xf_UnpackLZW(file, reinterpret_cast<unsigned char*>(unpacked.data()), static_cast<unsigned long>(size));
+    file.device()->close();
+    return produced == size ? unpacked : decoded;
+}
+
+QImage imageValue(const QXmlStreamAttributes& attributes)
+{
+    const QByteArray format = attributes.value(QLatin1String("format")).toLatin1();
+    QByteArray data = QByteArray::fromBase64(attributes.value(QLatin1String("base64")).toLatin1());
+    if (data.isEmpty())
+        return QImage();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+        qint64(size.width()) * size.height() > kMaxImagePixels)
+        return QImage();
+    return reader.read();
+}
+
+} // namespace
+
+QVariant XPresetReader::decodeValue(const QXmlStreamAttributes& attributes)
+{
+    int type = 0;
+    if (attributes.hasAttribute(QLatin1String("type")))
+        type = attributes.value(QLatin1String("type")).toInt();
+    else
+        type = QMetaType::type(attributes.value(QLatin1String("typeName")).toLatin1().constData());
+    const QString text = attributes.value(QLatin1String("value")).toString();
+    switch (type) {
+    case QMetaType::Bool:
+        return QVariant(text == QLatin1String("true"));
+    case QMetaType::Int:
+        return QVariant(text.toInt());
+    case QMetaType::Double:
+        return QVariant(text.toDouble());
+    case QMetaType::QString:
+        return QVariant(text);
+    case QMetaType::QByteArray:
+        return QVariant(byteArrayValue(attributes));
+    case QMetaType::QSize: {
+        const QStringList parts = splitParts(text);
+        return parts.size() == 2 ? QVariant(QSize(parts.at(0).toInt(), parts.at(1).toInt())) : QVariant();
+    }
+    case QMetaType::QSizeF: {
+        const QStringList parts = splitParts(text);
+        return parts.size() == 2 ? QVariant(QSizeF(parts.at(0).toDouble(), parts.at(1).toDouble())) : QVariant();
+    }
+    case QMetaType::QPoint: {
+        const QStringList parts = splitParts(text);
+        return parts.size() == 2 ? QVariant(QPoint(parts.at(0).toInt(), parts.at(1).toInt())) : QVariant();
+    }
+    case QMetaType::QPointF: {
+        const QStringList parts = splitParts(text);
+        return parts.size() == 2 ? QVariant(QPointF(parts.at(0).toDouble(), parts.at(1).toDouble())) : QVariant();
+    }
+    case QMetaType::QColor: {
+        const QStringList parts = splitParts(text);
+        if (parts.size() != 3 && parts.size() != 4)
+            return QVariant(QColor(Qt::transparent));
+        // Components beyond 0..255 are held to it: QColor makes an invalid colour of them.
+        const auto component = [&](int k) { return qBound(0, parts.at(k).toInt(), 255); };
+        return QVariant(QColor(component(0), component(1), component(2), parts.size() == 4 ? component(3) : 255));
+    }
+    case QMetaType::QImage:
+    case QMetaType::QPixmap: {
+        const QImage image = imageValue(attributes);
+        if (image.isNull())
+            return QVariant();
+        return type == QMetaType::QImage ? QVariant(image) : QVariant(QPixmap::fromImage(image));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStringList>& names,
+                             QList<QList<QVariant>>& values)
+{
+    setDevice(device);
+    while (!atEnd() && !isStartElement())
+        readNext();
+    if (!isStartElement() || name() != QLatin1String("Mattecore_Preset") ||
+        attributes().value(QLatin1String("version")) != QLatin1String("1.0")) {
+        raiseError(QStringLiteral("The file is not an 'Mattecore preset' file."));
+        return false;
+    }
+    groups.clear();
+    names.clear();
+    values.clear();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement() && name() == QLatin1String("Mattecore_Preset"))
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("group_def")) {
+            groups.append(attributes().value(QLatin1String("name")).toString());
+            names.append(QStringList());
+            values.append(QList<QVariant>());
+        } else if (name() == QLatin1String("param_def")) {
+            // A parameter before any group has no group to join: it is skipped.
+            if (groups.isEmpty())
+                continue;
+            const QXmlStreamAttributes found = attributes();
+            names.last().append(found.value(QLatin1String("name")).toString());
+            values.last().append(decodeValue(found));
+        }
+        // Elements of other names are passed over token by token: groups and parameters inside
+        // them are still read.
+    }
+    return !hasError();
+}
+
+void XPresetReader::readUnknownElement()
+{
+    // Counted, not recursive: nesting depth in a file costs no stack.
+    qint64 depth = 1;
+    while (depth > 0 && !atEnd()) {
+        readNext();
+        if (isStartElement())
+            ++depth;
+        else if (isEndElement())
+            --depth;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <QXmlStreamReader>
+
+class QIODevice;
+
+// Reads a preset document back into the parallel lists that XPresetWriter writes from. The
+// file is untrusted: packed byte arrays and embedded images are size-checked before anything is
+// allocated for them.
+class XPresetReader : public QXmlStreamReader {
+public:
+    // Reads a document from `device`. A root other than "Mattecore_Preset" version "1.0" is
+    // refused with the lists unchanged; otherwise the lists are cleared and filled in file
+    // order. True when the whole document was read without an XML error.
+    bool readFile(QIODevice* device, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values);
+    // Skips the element the reader stands on, with everything inside it.
+    void readUnknownElement();
+
+    // The value of a "param_def" element's attributes (exposed for the codec's tests).
+    static QVariant decodeValue(const QXmlStreamAttributes& attributes);
+};

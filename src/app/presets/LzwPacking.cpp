@@ -154,6 +154,9 @@ unsigned short XF_LZW_ReadCode(unsigned short width, xf_cFile& file, unsigned ch
         position = 0;
         valid = fillWindow(file, window, rest);
     }
+    // A code cut off by the end of the input: the input has run out.
+    if (valid < kWindow && std::uint64_t(position) * 8 + bitOffset + width > std::uint64_t(valid) * 8)
+        return kEnd;
     const std::uint32_t bits = std::uint32_t(window[position]) | std::uint32_t(window[position + 1]) << 8 |
                                std::uint32_t(window[position + 2]) << 16;
     const unsigned short code = static_cast<unsigned short>((bits >> bitOffset) & ((1u << width) - 1));

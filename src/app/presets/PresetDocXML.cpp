@@ -34,8 +34,10 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
     }
     XPresetWriter writer(&file);
     writer.setAutoFormatting(true);
-    if (!writer.writeFile(&file, groups, names, values)) {
+    // The buffered rest is flushed here and checked: commit does not report a failed flush.
+    if (!writer.writeFile(&file, groups, names, values) || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
+        file.commit();
         return false;
     }
     return file.commit();

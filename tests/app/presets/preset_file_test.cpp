@@ -242,14 +242,16 @@ TEST_F(PresetFiles, packed_byte_array_unpacks_to_the_announced_size)
 TEST_F(PresetFiles, announced_sizes_beyond_the_data_are_taken_unpacked_without_allocating_them)
 {
     const QByteArray ten("0123456789");
-    for (const QByteArray size : {QByteArray("2147483648"), QByteArray("18446744073709551615"),
+    // Ten bytes hold at most 8 codes of 4096 bytes each: 32768.
+    for (const QByteArray size : {QByteArray("2147483648"), QByteArray("1000000"), QByteArray("32769"),
+                                  QByteArray("18446744073709551615"),
                                   QByteArray("99999999999999999999999"), QByteArray("-5")}) {
         LargestAllocation::reset();
         const QVariant value =
             readParameter("type=\"12\" name=\"b\" packed=\"LZW\" size=\"" + size + "\" base64=\"" + ten.toBase64() + "\"");
         EXPECT_EQ(value, QVariant(ten)) << size.constData();
         if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20) << size.constData();
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(32769)) << size.constData();
     }
 }
 

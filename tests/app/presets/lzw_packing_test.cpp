@@ -234,3 +234,25 @@ TEST(ByteCopies, forward_and_reverse_copies)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LzwUnpacking, damaged_streams_never_write_past_the_capacity)
+{
+    // Packed streams with bytes flipped, cut short or replaced by noise: whatever the unpacker
+    // returns stays within the buffer (the sanitizer builds check every write).
+    std::mt19937 random(11);
+    const Bytes good = pack(fewLetters(20000, 12), 0);
+    for (int round = 0; round < 400; ++round) {
+        Bytes stream = round % 4 == 0 ? noise(std::size_t(random() % 3000), unsigned(round)) : good;
+        if (round % 4 == 1)
+            stream.resize(std::size_t(random() % stream.size()));
+        for (int flips = int(random() % 8); flips > 0 && !stream.empty(); --flips)
+            stream[random() % stream.size()] ^= std::uint8_t(1u << (random() % 8));
+        const unsigned long capacity = 1 + random() % 30000;
+        const auto [produced, output] = unpack(stream, capacity);
+        EXPECT_LE(produced, capacity) << "round " << round;
+    }
+}
+
+} // namespace

@@ -19,6 +19,6 @@ public:
     // Skips the element the reader stands on, with everything inside it.
     void readUnknownElement();
 
-    // The value of a "param_def" element's attributes (exposed for the codec's tests).
+    // The value that a "param_def" element's attributes describe (invalid when undecodable).
     static QVariant decodeValue(const QXmlStreamAttributes& attributes);
 };

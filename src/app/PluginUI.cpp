@@ -71,12 +71,6 @@
 
 namespace {
 
-const char* const kRecentFiles = "recentFiles";
-const char* const kRecentCount = "recentCount";
-constexpr int kDefaultRecentCount = 10;
-
-bool IsProject(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
-
 QString trWindow(const char* text, const char* comment = nullptr)
 {
     return QCoreApplication::translate("PluginUIClass", text, comment);
@@ -106,8 +100,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     setupUi(this);
     setAcceptDrops(true);
     Tavno::GUI::fixWindowFlags(this);
-    setWindowTitle(QStringLiteral("TAVNO %1 %2").arg(Tavno::AppVars::applicationName(),
-                                                     Tavno::AppVars::applicationVersion()));
+    makeWindowTitle();
 
     bool lockPanel = true;
     bool topExpanded = true;
@@ -742,50 +735,6 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return false;
-}
-
-QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
-{
-    RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];
-    SettingsStore store;
-    const QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
-    const int count = store->value(QLatin1String(kRecentCount), kDefaultRecentCount).toInt();
-    if (!recent.menu)
-        recent.menu = new QMenu(this);
-    else if (recent.builtFrom == files && recent.builtCount == count)
-        return recent.menu;
-    recent.builtFrom = files;
-    recent.builtCount = count;
-    recent.menu->clear();
-    int shown = 0;
-    for (int i = files.size() - 1; i >= 0 && shown < count; --i) {
-        if (projectsOnly && !IsProject(files.at(i)))
-            continue;
-        QAction* action = recent.menu->addAction(files.at(i));
-        action->setData(files.at(i));
-        connect(action, &QAction::triggered, this, &PluginUI::OnRecentFileTriggered);
-        ++shown;
-    }
-    recent.menu->setEnabled(shown > 0);
-    return recent.menu;
-}
-
-void PluginUI::rememberRecentFile(const QString& fileName)
-{
-    SettingsStore store;
-    QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
-    files.removeAll(fileName);
-    files.append(fileName);
-    const int count = store->value(QLatin1String(kRecentCount), kDefaultRecentCount).toInt();
-    while (files.size() > qMax(count, 1))
-        files.removeFirst();
-    store->setValue(QLatin1String(kRecentFiles), files);
-}
-
-void PluginUI::OnRecentFileTriggered()
-{
-    if (auto* action = qobject_cast<QAction*>(sender()))
-        loadImage(action->data().toString(), false);
 }
 
 // ---- the window's other slots: their behaviour comes with the workflow ----------------------

@@ -31,6 +31,7 @@ class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QMenu;
+class QMimeData;
 class QTreeWidgetItem;
 class QUrl;
 class RefineEdgeUI;
@@ -86,7 +87,7 @@ public:
     // The menu of recently used files (projectsOnly: only the native documents among them),
     // owned by the window. The same object while the settings "recentFiles" (newest last) and
     // "recentCount" (default 10) are unchanged; refilled otherwise, newest first. Disabled
-    // when empty. Never null.
+    // while no file is recorded. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
     // Starts opening a file (an empty name asks for one) on the load thread; loadFinishEvent
     // builds the working layers when it ends. asProject offers only the native format in the
@@ -100,6 +101,21 @@ public:
     // The resolution stored in the metadata (dots per inch, x and y), else the screen's.
     std::pair<double, double> getImageDpi(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     QString currentFile() const { return m_CurrentFile; }
+    // Recent and dropped files, window title. The title names the open document with its
+    // colour space, depth and size, or the program alone when none is open.
+    void makeWindowTitle();
+    // Exactly one local file whose extension the image registry opens.
+    bool shouldAcceptDrop(const QMimeData* data) const;
+    // Opens the first dropped file as an image (a project is recognised by its content).
+    void processURLS(const QMimeData* data);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+public:
 
     // Index 0..3 of the first checked view-mode button, -1 when none is.
     int currentViewMode() const;

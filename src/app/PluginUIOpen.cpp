@@ -90,7 +90,6 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     if (path.isEmpty())
         return false;
     rememberRecentFile(path);
-    recentFilesMenu(false);
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), path);
     if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
@@ -168,9 +167,7 @@ void PluginUI::loadFinishEvent()
             switchViewMode(0);
             if (thread->isProject)
                 loadHostEnv(states.fileMetaData);
-            setWindowTitle(QStringLiteral("TAVNO %1 %2 - %3")
-                               .arg(Tavno::AppVars::applicationName(), Tavno::AppVars::applicationVersion(),
-                                    currentFileName));
+            makeWindowTitle();
             QTimer::singleShot(0, this, &PluginUI::zoomInit);
             btnShare->setEnabled(true);
             m_Actions->fileSaveAction()->setEnabled(true);

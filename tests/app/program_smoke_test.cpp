@@ -144,7 +144,7 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
     }
     ASSERT_NE(window, XCB_WINDOW_NONE) << "no window; stderr: " << program.readAllStandardError().toStdString();
     EXPECT_EQ(display.property(window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING")),
-              QByteArray("TAVNO Mattecore 7.0"));
+              QByteArray("TAVNO Mattecore v.7.0"));
 
     // Still there after ten seconds.
     EXPECT_FALSE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();

@@ -1,0 +1,175 @@
+// Around opening files: the list of recently opened files with its two menus, files dropped on
+// the window, and the window title naming the open document. GUI thread only.
+
+#include "app/PluginUI.h"
+#include "app/base/AppVars.h"
+#include "app/SettingsStore.h"
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "document/DocumentData.h"
+#include "formats/FileFormatManager.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kRecentFiles = "recentFiles";
+const char* const kRecentCount = "recentCount";
+constexpr int kDefaultRecentCount = 10;
+// The stored list keeps at most this many of the newest paths.
+constexpr int kRecentLimit = 30;
+
+bool isProjectPath(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
+
+QString colourSpaceText(int colourSpace)
+{
+    namespace DS = Tavno::DataStorage;
+    switch (colourSpace) {
+    case DS::CS_Gray: return QStringLiteral("Gray");
+    case DS::CS_RGB: return QStringLiteral("RGB");
+    case DS::CS_CMYK: return QStringLiteral("CMYK");
+    case DS::CS_Lab: return QStringLiteral("Lab");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString depthText(int elementType)
+{
+    namespace DS = Tavno::DataStorage;
+    switch (elementType) {
+    case DS::CT_UInt8: return QStringLiteral("8");
+    case DS::CT_UInt16: return QStringLiteral("16");
+    case DS::CT_Float: return QStringLiteral("32");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+void PluginUI::rememberRecentFile(const QString& fileName)
+{
+    SettingsStore store;
+    QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
+    // Newest last; the path moves to the end, and paths whose file has gone are dropped.
+    for (int i = files.size() - 1; i >= 0; --i) {
+        const QString& entry = files.at(i);
+        if (entry == fileName || !QFileInfo(entry).isFile())
+            files.removeAt(i);
+    }
+    files.append(fileName);
+    if (files.size() > kRecentLimit)
+        files.erase(files.begin(), files.end() - kRecentLimit);
+    store->setValue(QLatin1String(kRecentFiles), files);
+}
+
+QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
+{
+    RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];
+    SettingsStore store;
+    const QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
+    const int count = store->value(QLatin1String(kRecentCount), kDefaultRecentCount).toInt();
+    // The menu is reused while the list and the count it was built for stand.
+    if (recent.menu && recent.builtFrom == files && recent.builtCount == count)
+        return recent.menu;
+    if (!recent.menu)
+        recent.menu = new QMenu(this);
+    else
+        recent.menu->clear();
+    recent.builtFrom = files;
+    recent.builtCount = count;
+    // The newest `count` entries, newest first; in the projects menu the other entries still
+    // take their place in the count.
+    const int oldest = std::max(0, int(files.size()) - std::max(count, 0));
+    for (int i = files.size() - 1; i >= oldest; --i) {
+        const QString& path = files.at(i);
+        if (projectsOnly && !isProjectPath(path))
+            continue;
+        QAction* action = recent.menu->addAction(path);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, &PluginUI::OnRecentFileTriggered);
+    }
+    recent.menu->setEnabled(!files.isEmpty());
+    return recent.menu;
+}
+
+void PluginUI::OnRecentFileTriggered()
+{
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        loadImage(action->data().toString(), false);
+}
+
+bool PluginUI::shouldAcceptDrop(const QMimeData* data) const
+{
+    if (!data || !imageFormats)
+        return false;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || urls.front().scheme() != QLatin1String("file"))
+        return false;
+    const QString extension = QFileInfo(urls.front().toLocalFile()).suffix();
+    return imageFormats->IsSupportedExtension(extension, Tavno::Document::FileFormat::FileFormatManager::eLoad);
+}
+
+void PluginUI::processURLS(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls())
+        paths.append(url.toLocalFile());
+    if (!paths.isEmpty())
+        loadImage(paths.front(), false);
+}
+
+void PluginUI::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void PluginUI::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (e->mimeData()->hasUrls() && shouldAcceptDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void PluginUI::dragLeaveEvent(QDragLeaveEvent* e) { e->accept(); }
+
+void PluginUI::dropEvent(QDropEvent* e)
+{
+    if (e->mimeData()->hasUrls() && shouldAcceptDrop(e->mimeData())) {
+        processURLS(e->mimeData());
+        e->acceptProposedAction();
+    } else {
+        e->ignore();
+    }
+}
+
+void PluginUI::makeWindowTitle()
+{
+    const QString identity = QStringLiteral("%1 %2 v.%3")
+                                 .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                      Tavno::AppVars::applicationVersion());
+    const Tavno::Document::shared_ptr<Tavno::Document::DocumentData>& document = workSpace.GetDocument();
+    if (!document) {
+        setWindowTitle(identity);
+        return;
+    }
+    // One pass over the pattern: a "%5" inside the document name stays text.
+    setWindowTitle(QStringLiteral("%1 - %2 (%5/%6, %3x%4)")
+                       .arg(identity, workSpace.DocumentName(), QString::number(document->GetSize().width),
+                            QString::number(document->GetSize().height),
+                            colourSpaceText(document->GetChannelSet().colorSpace()),
+                            depthText(document->GetChannelType())));
+}

@@ -1,0 +1,462 @@
+// Around opening files in the main window: the stored list of recent files and its two menus,
+// files dragged onto the window, and the window title that names the open document.
+#include "AppSession.h"
+#include "app/PluginUI.h"
+#include "app/FileLoadThread.h"
+#include "app/SettingsStore.h"
+#include "app/base/AppVars.h"
+#include "colour/ProcessingCMM.h"
+#include "core/channels/Channel.h"
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/Snapshots.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/FormatUiHooks.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/WorkSpaceViewLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+namespace FF = Tavno::Document::FileFormat;
+
+// The application stays until the process ends (the Mesa driver of a shown window leaves
+// allocations behind when unloaded with it).
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+// Any open dialog is a failure here: every open names its file.
+struct NoOpenDialog {
+    static inline int shown = 0;
+    class Dialog : public FF::ILoadFileDialog {
+    public:
+        bool exec() override
+        {
+            ++shown;
+            return false;
+        }
+        QStringList fileNames() const override { return {}; }
+    };
+    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString&, bool)
+    {
+        return new Dialog;
+    }
+};
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* action : menu->actions())
+        out.append(action->text());
+    return out;
+}
+
+// The window is made on first use, so a test can write the store before the window reads it.
+class WindowRecent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+        NoOpenDialog::shown = 0;
+        FF::SetFileDialogFactories(&NoOpenDialog::make, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(NoOpenDialog::shown, 0);
+        FF::SetFileDialogFactories(nullptr, nullptr);
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w()
+    {
+        if (!m_Window) {
+            m_Window = std::make_unique<PluginUI>(nullptr);
+            m_Window->resize(1000, 700);
+            m_Window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        }
+        return *m_Window;
+    }
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+    // A small picture that the window opens.
+    QString picture(const QString& name) const
+    {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(qRgb(30, 140, 200));
+        const QString file = path(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    }
+    // Opens and waits for the document to be shown.
+    bool open(const QString& file)
+    {
+        QSignalSpy opened(&w(), &PluginUI::fileOpened);
+        return w().loadImage(file, false) && opened.wait(30000);
+    }
+    static QStringList storedRecent() { return SettingsStore()->value(QStringLiteral("recentFiles")).toStringList(); }
+    static void storeRecent(const QStringList& files) { SettingsStore()->setValue(QStringLiteral("recentFiles"), files); }
+    static QString identity()
+    {
+        return QStringLiteral("TAVNO Mattecore v.") + Tavno::AppVars::applicationVersion();
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newest_thirty_that_exist)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString b = picture(QStringLiteral("b.png"));
+    const QString gone = path(QStringLiteral("gone.png"));
+    QStringList thirty, thirtyFive;
+    for (int i = 0; i < 35; ++i) {
+        const QString file = path(QStringLiteral("old%1.png").arg(i));
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+        (i < 30 ? thirty : thirtyFive).append(file);
+    }
+    thirtyFive = thirty + thirtyFive;
+
+    struct Case {
+        const char* what;
+        QStringList before;
+        QString opened;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"first file", {}, a, {a}},
+        {"the same file again", {a, b}, a, {b, a}},
+        {"already the newest", {b, a}, a, {b, a}},
+        {"a vanished file is dropped", {gone, b}, a, {b, a}},
+        {"the thirty-first file", thirty, a, thirty.mid(1) + QStringList{a}},
+        {"a longer stored list", thirtyFive, b, thirtyFive.mid(6) + QStringList{b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeRecent(c.before);
+        ASSERT_TRUE(open(c.opened));
+        EXPECT_EQ(storedRecent(), c.after);
+    }
+    // The all-files menu follows, newest first, as far as "recentCount" (10) reaches.
+    storeRecent({a});
+    ASSERT_TRUE(open(b));
+    EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{b, a}));
+}
+
+TEST_F(WindowRecent, the_menus_show_the_newest_entries_up_to_the_count_projects_only_in_their_own)
+{
+    struct Case {
+        const char* what;
+        QVariant count; // invalid: not stored
+        QStringList stored;
+        QStringList all;
+        QStringList projects;
+        bool enabled;
+    };
+    const QString img1 = QStringLiteral("/photos/one.png"), img2 = QStringLiteral("/photos/two.jpg");
+    const QString proj = QStringLiteral("/jobs/cut.tavno"), loud = QStringLiteral("/jobs/LOUD.TAVNO");
+    const QString old = QStringLiteral("/jobs/old.tavno");
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(QStringLiteral("/photos/p%1.png").arg(i));
+    QStringList newestTen;
+    for (int i = 11; i >= 2; --i)
+        newestTen.append(twelve.at(i));
+    const Case cases[] = {
+        {"three over image, project, image", 3, {old, img1, proj, img2}, {img2, proj, img1}, {proj}, true},
+        {"a project in capitals", 3, {img1, loud, img2}, {img2, loud, img1}, {loud}, true},
+        {"no count stored: ten", QVariant(), twelve, newestTen, {}, true},
+        {"count zero", 0, {img1, proj}, {}, {}, true},
+        {"no files", 3, {}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeRecent(c.stored);
+        if (c.count.isValid())
+            SettingsStore()->setValue(QStringLiteral("recentCount"), c.count);
+        else
+            SettingsStore()->remove(QStringLiteral("recentCount"));
+        QMenu* all = w().recentFilesMenu(false);
+        QMenu* projects = w().recentFilesMenu(true);
+        ASSERT_TRUE(all && projects);
+        EXPECT_NE(all, projects);
+        EXPECT_EQ(texts(all), c.all);
+        EXPECT_EQ(texts(projects), c.projects);
+        EXPECT_EQ(all->isEnabled(), c.enabled);
+        EXPECT_EQ(projects->isEnabled(), c.enabled);
+        for (const QAction* action : all->actions() + projects->actions()) {
+            EXPECT_EQ(action->data().toString(), action->text());
+            EXPECT_TRUE(action->shortcut().isEmpty());
+        }
+    }
+}
+
+TEST_F(WindowRecent, a_menu_is_kept_until_the_list_or_the_count_changes)
+{
+    storeRecent({QStringLiteral("/x/1.png"), QStringLiteral("/x/2.png"), QStringLiteral("/x/3.png")});
+    SettingsStore()->setValue(QStringLiteral("recentCount"), 3);
+    QMenu* menu = w().recentFilesMenu(false);
+    const QList<QAction*> built = menu->actions();
+    ASSERT_EQ(built.size(), 3);
+    EXPECT_EQ(w().recentFilesMenu(false), menu);
+    EXPECT_EQ(menu->actions(), built); // the same actions: not rebuilt
+
+    // A new count alone rebuilds the same menu object.
+    SettingsStore()->setValue(QStringLiteral("recentCount"), 2);
+    EXPECT_EQ(w().recentFilesMenu(false), menu);
+    EXPECT_EQ(texts(menu), (QStringList{QStringLiteral("/x/3.png"), QStringLiteral("/x/2.png")}));
+
+    // A project made by the window, then opened: it tops both menus, whichever is asked first.
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString job = path(QStringLiteral("job.tavno"));
+    ASSERT_TRUE(open(a));
+    {
+        Doc::snapshots_t states;
+        states.snapshots.emplace_back(w().workSpace.GetDocument(), QStringLiteral("job"));
+        const DS::PixelPlane& composite =
+            w().workSpace.GetDocument()->GetLayer(w().dataUtils.idOriginal)->RasterPlane();
+        const auto options = w().projectFormats->GetNativeSaveOptions(job, states, composite);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(w().projectFormats->Save(options, nullptr));
+    }
+    QMenu* projects = w().recentFilesMenu(true);
+    EXPECT_TRUE(texts(projects).isEmpty());
+    EXPECT_TRUE(projects->isEnabled()); // the list is not empty
+    EXPECT_EQ(texts(w().recentFilesMenu(false)).front(), a);
+    ASSERT_TRUE(open(job));
+    EXPECT_EQ(w().recentFilesMenu(true), projects);
+    EXPECT_EQ(texts(projects), QStringList{job});
+    EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{job, a}));
+}
+
+TEST_F(WindowRecent, choosing_a_recent_entry_opens_that_file)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString b = picture(QStringLiteral("b.png"));
+    storeRecent({a, b});
+    QMenu* menu = w().recentFilesMenu(false);
+    ASSERT_EQ(texts(menu), (QStringList{b, a}));
+    QSignalSpy opened(&w(), &PluginUI::fileOpened);
+    menu->actions().at(1)->trigger();
+    ASSERT_TRUE(opened.wait(30000));
+    EXPECT_EQ(opened.front().front().toString(), a);
+    EXPECT_EQ(w().currentFileName, QStringLiteral("a.png"));
+    EXPECT_EQ(storedRecent(), (QStringList{b, a}));
+}
+
+// A drag as the window system delivers it: over the image window, which passes it to the
+// first parent that takes drops.
+struct DragResult {
+    bool entered = false;
+    bool moved = false;
+    bool dropped = false;
+};
+
+DragResult dragOver(QWidget* target, const QMimeData& data, bool drop)
+{
+    DragResult r;
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    r.entered = enter.isAccepted();
+    if (!r.entered)
+        return r;
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    r.moved = move.isAccepted();
+    if (drop) {
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        r.dropped = dropped.isAccepted();
+    } else {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+    }
+    return r;
+}
+
+TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_drag)
+{
+    const QString jpeg = path(QStringLiteral("photo.jpg"));
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(qRgb(200, 90, 20));
+        ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    }
+    const QString second = picture(QStringLiteral("second.png"));
+    const QUrl jpegUrl = QUrl::fromLocalFile(jpeg);
+    struct Case {
+        const char* what;
+        QList<QUrl> urls; // empty: text only
+        bool entered, moved;
+    };
+    const Case cases[] = {
+        {"text without URLs", {}, false, false},
+        {"two files", {jpegUrl, QUrl::fromLocalFile(second)}, true, false},
+        {"a web address", {QUrl(QStringLiteral("https://example.com/photo.jpg"))}, true, false},
+        {"an unreadable extension", {QUrl::fromLocalFile(path(QStringLiteral("notes.txt")))}, true, false},
+        {"no extension", {QUrl::fromLocalFile(path(QStringLiteral("photo")))}, true, false},
+        {"a project", {QUrl::fromLocalFile(path(QStringLiteral("job.tavno")))}, true, true},
+        {"one JPEG", {jpegUrl}, true, true},
+    };
+    w();
+    storeRecent({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData data;
+        data.setText(QStringLiteral("photo.jpg"));
+        if (!c.urls.isEmpty())
+            data.setUrls(c.urls);
+        const DragResult r = dragOver(w().mainView, data, false);
+        EXPECT_EQ(r.entered, c.entered);
+        EXPECT_EQ(r.moved, c.moved);
+        EXPECT_EQ(w().shouldAcceptDrop(&data), c.moved);
+    }
+
+    // Dropping refused data opens nothing.
+    {
+        QSignalSpy opened(&w(), &PluginUI::fileOpened);
+        QMimeData two;
+        two.setUrls({jpegUrl, QUrl::fromLocalFile(second)});
+        const DragResult r = dragOver(w().mainView, two, true);
+        EXPECT_FALSE(r.dropped);
+        QTest::qWait(100);
+        EXPECT_EQ(opened.count(), 0);
+        EXPECT_FALSE(w().loadThread->isRunning());
+        EXPECT_TRUE(storedRecent().isEmpty());
+        EXPECT_FALSE(w().workSpace.GetDocument());
+    }
+    // Dropping one JPEG opens it as an image and records it.
+    {
+        QSignalSpy opened(&w(), &PluginUI::fileOpened);
+        QMimeData one;
+        one.setUrls({jpegUrl});
+        const DragResult r = dragOver(w().mainView, one, true);
+        EXPECT_TRUE(r.dropped);
+        ASSERT_TRUE(opened.wait(30000));
+        EXPECT_EQ(w().currentFileName, QStringLiteral("photo.jpg"));
+        EXPECT_EQ(storedRecent(), QStringList{jpeg});
+        ASSERT_TRUE(w().workSpace.GetDocument());
+        EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 24);
+    }
+}
+
+// A 16-bit RGB TIFF written by libtiff.
+bool writeRgb16Tiff(const QString& file, int width, int height)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
+    std::vector<uint16_t> row(std::size_t(width) * 3);
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[std::size_t(x) * 3 + 0] = uint16_t(x * 21);
+            row[std::size_t(x) * 3 + 1] = uint16_t(y * 32);
+            row[std::size_t(x) * 3 + 2] = uint16_t(40000);
+        }
+        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+TEST_F(WindowRecent, the_title_names_the_opened_file_with_colour_space_depth_and_size)
+{
+    EXPECT_EQ(w().windowTitle(), identity());
+    const QString cat = path(QStringLiteral("cat.tif"));
+    ASSERT_TRUE(writeRgb16Tiff(cat, 3000, 2000));
+    ASSERT_TRUE(open(cat));
+    EXPECT_TRUE(w().windowTitle().endsWith(QStringLiteral("- cat.tif (RGB/16, 3000x2000)")))
+        << w().windowTitle().toStdString();
+    EXPECT_EQ(w().windowTitle(), identity() + QStringLiteral(" - cat.tif (RGB/16, 3000x2000)"));
+}
+
+TEST_F(WindowRecent, the_title_spells_each_colour_space_and_depth_and_unknown_for_the_rest)
+{
+    // The views are let go: these documents are only named, never shown.
+    w().workSpace.SetNavigator(nullptr);
+    w().workSpace.SetImageWindow(nullptr);
+    struct Case {
+        const char* what;
+        DS::ChannelSet channels;
+        int type;
+        int width, height;
+        QString name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"RGB 16", DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt16, 3000, 2000,
+         QStringLiteral("cat.tif"), QStringLiteral(" - cat.tif (RGB/16, 3000x2000)")},
+        {"Gray 8", DS::ChannelSet(1, DS::Gray), DS::CT_UInt8, 7, 5, QStringLiteral("g.png"),
+         QStringLiteral(" - g.png (Gray/8, 7x5)")},
+        {"CMYK 32", DS::ChannelSet(4, DS::Cyan, DS::Magenta, DS::Yellow, DS::Black), DS::CT_Float, 1, 640,
+         QStringLiteral("print.tif"), QStringLiteral(" - print.tif (CMYK/32, 1x640)")},
+        {"Lab 8", DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, 12, 34, QStringLiteral("lab.tif"),
+         QStringLiteral(" - lab.tif (Lab/8, 12x34)")},
+        {"64-bit float", DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_Double, 8, 8,
+         QStringLiteral("deep.tif"), QStringLiteral(" - deep.tif (RGB/Unknown, 8x8)")},
+        {"indexed", DS::ChannelSet(1, DS::Indexed), DS::CT_UInt8, 9, 3, QStringLiteral("pal.bmp"),
+         QStringLiteral(" - pal.bmp (Unknown/8, 9x3)")},
+        // Placeholders inside the name stay text.
+        {"percent signs in the name", DS::ChannelSet(1, DS::Gray), DS::CT_UInt16, 4, 2,
+         QStringLiteral("50%5 off %7.png"), QStringLiteral(" - 50%5 off %7.png (Gray/16, 4x2)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
+        document->SetChannelSet(c.channels);
+        document->SetChannelType(c.type);
+        document->SetSize({c.width, c.height});
+        Doc::snapshots_t states;
+        states.snapshots.emplace_back(document, c.name);
+        w().workSpace.SetDocuments(states, c.name, true);
+        w().makeWindowTitle();
+        EXPECT_EQ(w().windowTitle(), identity() + c.expected);
+    }
+}
+
+} // namespace

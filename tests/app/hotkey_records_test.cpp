@@ -236,6 +236,11 @@ TEST_F(HotkeyRecords, the_tooltip_text_drops_an_earlier_key_suffix_and_appends_t
         {"Select (all pixels)", {}, "Select (all pixels)"},
         {"Select (all pixels)", {QKeySequence(Qt::Key_A)}, "Select (all pixels) (A)"},
         {"Brush (soft)", {}, "Brush"},
+        // The ")" fewer than 7 characters after " (" is cut, 7 or more is kept.
+        {"Pen (abcd)", {}, "Pen"},
+        {"Pen (abcde)", {}, "Pen (abcde)"},
+        {"Pen (ab+cde)", {}, "Pen"},
+        {"Pen (abcde) x", {}, "Pen (abcde) x"},
         {"Zoom In (+)", {}, "Zoom In"},
         {"Open (Ctrl+Shift+O)", {}, "Open"},
         {" (Ctrl+Z)", {}, " (Ctrl+Z)"},

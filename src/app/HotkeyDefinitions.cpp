@@ -16,16 +16,6 @@ int g_context = -1;
 QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
 QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
 
-// A menu action given by the definition is also enabled by other parts of the window (the run
-// action only while a document is open), so the mode takes its keys away instead of disabling
-// it: a mode switch must neither enable it without a document nor leave its key live in the
-// other mode.
-bool keysSuspendedByMode(const s_actionDef& d)
-{
-    return d.action && d.object != d.action && d.context != -1 && g_context >= 0 && d.context != g_context &&
-           d.action->property("hotkeyGivenAction").toBool();
-}
-
 } // namespace
 
 s_actionDef::s_actionDef(int group_, QObject* object_, const char* name_, QAction* action_, int context_)
@@ -88,7 +78,6 @@ void initApplicationHotkeys(QWidget* window)
     for (s_actionDef& d : hotKeyList) {
         if (d.action) {
             // A menu action carries the keys: the button (or action) it stands for keeps none.
-            d.action->setProperty("hotkeyGivenAction", true);
             if (QToolButton* button = asToolButton(d.object))
                 button->setShortcut(QKeySequence());
             else if (QAction* own = asAction(d.object); own && own != d.action)
@@ -122,7 +111,7 @@ void initApplicationHotkeys(QWidget* window)
 void applyHotkeyShortcuts(s_actionDef& d)
 {
     if (d.action) {
-        d.action->setShortcuts(keysSuspendedByMode(d) ? QList<QKeySequence>() : d.shortcuts);
+        d.action->setShortcuts(d.shortcuts);
     } else if (QToolButton* button = asToolButton(d.object)) {
         button->setShortcut(d.shortcuts.isEmpty() ? QKeySequence() : d.shortcuts.first());
     } else if (QAction* own = asAction(d.object)) {
@@ -134,11 +123,7 @@ void switchHotkeysContext(int context)
 {
     g_context = context;
     for (s_actionDef& d : hotKeyList) {
-        if (!d.action || d.context == -1)
-            continue;
-        if (d.action->property("hotkeyGivenAction").toBool())
-            d.action->setShortcuts(keysSuspendedByMode(d) ? QList<QKeySequence>() : d.shortcuts);
-        else
+        if (d.action && d.context != -1)
             d.action->setEnabled(d.context == context);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
 #include "tools/ThreadTool.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
@@ -203,6 +205,9 @@ void PluginUI::SetExpressMode(bool express)
         if (widget)
             widget->setVisible(!express);
     switchHotkeysContext(express ? 0 : 1);
+    // The mode enables its own actions; there is still nothing to process without a document.
+    if (!workSpace.GetDocument())
+        m_Actions->runAction()->setEnabled(false);
     sToolList& oldList = toolLists[old ? 0 : 1];
     const int oldActive = activeIndex(oldList);
     if (oldActive >= 0)

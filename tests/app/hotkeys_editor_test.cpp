@@ -62,12 +62,14 @@ protected:
         return d().table(group)->item(row, 2 + slot)->data(Qt::EditRole).value<QKeySequence>();
     }
     // A user's double click: press and release, then the double click and its release.
+    // The editor opens at once; no events are processed before the keys, so a focus change
+    // by another program on the display cannot close it first.
     static void doubleClick(QTableWidget* table, QPoint at)
     {
+        QApplication::setActiveWindow(table->window());
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCoreApplication::processEvents();
     }
     // Double-clicks the key cell, types the key and commits it with Return.
     bool type(int group, const char* name, int slot, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

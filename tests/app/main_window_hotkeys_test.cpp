@@ -181,20 +181,22 @@ TEST_F(WindowHotkeys, in_the_modal_mode_only_help_about_and_zoom_act)
     EXPECT_NE(activeType(), before);
 }
 
-TEST_F(WindowHotkeys, the_run_command_follows_the_document_and_its_key_only_the_auto_mode)
+TEST_F(WindowHotkeys, the_run_command_is_a_mode_command_that_needs_a_document)
 {
     start();
     QAction* run = findHotkey("Run");
     ASSERT_EQ(run, static_cast<QAction*>(w().actionSet()->runAction()));
-    // No document: the auto mode does not make it usable.
-    w().btnAuto->click();
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(run->shortcuts(), Keys({"Ctrl+R"}));
-    w().btnManual->click();
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_TRUE(run->shortcuts().isEmpty());
-    w().btnAuto->click();
-    EXPECT_EQ(run->shortcuts(), Keys({"Ctrl+R"}));
+    // No document: the auto mode does not make it usable; the manual mode disables it.
+    for (QToolButton* mode : {w().btnAuto, w().btnManual, w().btnAuto}) {
+        mode->click();
+        EXPECT_FALSE(run->isEnabled());
+        EXPECT_FALSE(w().btnRun->isEnabled());
+        EXPECT_EQ(run->shortcuts(), Keys({"Ctrl+R"}));
+    }
+    // A mode command of the other mode is disabled, of its own mode enabled.
+    EXPECT_TRUE(findHotkey("Next Pen")->isEnabled());
+    EXPECT_FALSE(findHotkey("Switch Eyedropper")->isEnabled());
+    EXPECT_TRUE(findHotkey("Undo")->isEnabled());
 }
 
 // ---- stored keys ----------------------------------------------------------------------------

@@ -62,16 +62,16 @@ protected:
     PluginUI& w() { return *m_Window; }
     QSettings& store() { return m_Session->app().settings(); }
 
-    // Key presses go to the active window: make it the main window.
+    // Shortcuts act in the active window. Other programs on the same display may take the
+    // focus at any time, so the window is made Qt's active one right before every key.
     bool activate()
     {
-        w().raise();
-        w().activateWindow();
         QApplication::setActiveWindow(&w());
-        return QTest::qWaitForWindowActive(&w());
+        return QApplication::activeWindow() == &w();
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        activate();
         QTest::keyClick(&w(), Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }

@@ -45,8 +45,9 @@ void PluginUI::buildHotkeys()
     add({1, btnOption, "Preferences", menu->showOptionsAction(), -1});
     add({2, btnHandTool, "Hand Tool", K(Qt::Key_H), -1});
     add({2, btnZoomTool, "Zoom Tool", K(Qt::Key_Z), -1});
-    add({3, nullptr, "Zoom In", QList<K>{K(Qt::Key_Plus), K(ctrl | Qt::Key_Plus), K(Qt::Key_Equal), K(ctrl | Qt::Key_Equal)},
-         this, SLOT(zoomIn()), -1});
+    add({3, nullptr, "Zoom In",
+         QList<K>{K(Qt::Key_Plus), K(ctrl | Qt::Key_Plus), K(Qt::Key_Equal), K(ctrl | Qt::Key_Equal)}, this,
+         SLOT(zoomIn()), -1});
     add({3, nullptr, "Zoom Out",
          QList<K>{K(Qt::Key_Minus), K(ctrl | Qt::Key_Minus), K(Qt::Key_Underscore), K(ctrl | Qt::Key_Underscore)}, this,
          SLOT(zoomOut()), -1});

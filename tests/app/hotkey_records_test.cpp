@@ -200,10 +200,11 @@ TEST_F(HotkeyRecords, tooltips_carry_the_first_key_and_slot_commands_their_names
     button.setToolTip(QStringLiteral("Hand"));
     QAction item(QStringLiteral("Fit"), nullptr);
     QAction receiver(nullptr);
-    hotKeyList.push_back(s_actionDef(2, &button, "Hand Tool", QList<QKeySequence>{QKeySequence(Qt::Key_H), QKeySequence(Qt::Key_J)},
-                                     nullptr, nullptr, -1));
+    const QList<QKeySequence> handKeys{QKeySequence(Qt::Key_H), QKeySequence(Qt::Key_J)};
+    hotKeyList.push_back(s_actionDef(2, &button, "Hand Tool", handKeys, nullptr, nullptr, -1));
     hotKeyList.push_back(s_actionDef(2, &item, "Fit", QKeySequence(Qt::Key_F), -1));
-    hotKeyList.push_back(s_actionDef(3, nullptr, "Zoom In", QKeySequence(Qt::Key_Plus), &receiver, SLOT(trigger()), -1));
+    hotKeyList.push_back(
+        s_actionDef(3, nullptr, "Zoom In", QKeySequence(Qt::Key_Plus), &receiver, SLOT(trigger()), -1));
     initApplicationHotkeys(&window);
     for (int round = 0; round < 2; ++round) {
         initTooltipHotkeys();

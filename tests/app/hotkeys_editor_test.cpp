@@ -130,7 +130,8 @@ TEST_F(HotkeysEditor, ctrl_o_on_open_project_takes_it_from_open_image_and_its_me
     EXPECT_EQ(findHotkey("Open Project")->shortcuts(), QList<QKeySequence>{kCtrlO});
     EXPECT_TRUE(w().btnTavnoLoad->toolTip().endsWith(QStringLiteral(" (Ctrl+O)")));
     EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Image/keys")).toString(), QStringLiteral("no"));
-    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Project/key0")).toString(), QStringLiteral("Ctrl+O"));
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Project/key0")).toString(),
+              QStringLiteral("Ctrl+O"));
 }
 
 struct CollisionCase {

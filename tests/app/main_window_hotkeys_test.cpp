@@ -97,7 +97,8 @@ TEST_F(WindowHotkeys, an_empty_store_gives_the_37_definitions_with_the_tables_ke
         EXPECT_EQ(Tavno::findHotkey(name), findHotkey(name)) << name;
     // Slot commands show their names; buttons their first key.
     EXPECT_EQ(findHotkey("Zoom In")->text(), QStringLiteral("Zoom In"));
-    EXPECT_TRUE(w().btnHandTool->toolTip().endsWith(QStringLiteral(" (H)"))) << w().btnHandTool->toolTip().toStdString();
+    EXPECT_TRUE(w().btnHandTool->toolTip().endsWith(QStringLiteral(" (H)")))
+        << w().btnHandTool->toolTip().toStdString();
 }
 
 TEST_F(WindowHotkeys, b_is_the_next_pen_in_the_auto_mode_and_the_blur_brush_in_the_manual_mode)

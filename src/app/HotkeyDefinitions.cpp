@@ -1,19 +1,195 @@
 #include "app/HotkeyDefinitions.h"
 
-// Placeholders until the definition list is built: no command has keys yet.
+#include <QAction>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QWidget>
 
-void switchHotkeysContext(int) {}
+#include <cstring>
 
-void setEnableHotkeys(bool, QStringList) {}
+std::list<s_actionDef> hotKeyList;
 
-QString makeHotkeyText(const QString& text, const QList<QKeySequence>&)
+namespace {
+
+int g_context = -1;
+
+QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
+QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
+
+} // namespace
+
+s_actionDef::s_actionDef(int group_, QObject* object_, const char* name_, QAction* action_, int context_)
+    : object(object_), action(action_), name(name_), receiver(nullptr), member(nullptr), context(context_),
+      group(group_)
 {
-    return text;
+    if (action) {
+        shortcuts = action->shortcuts();
+        defaultShortcuts = shortcuts;
+    }
 }
 
-void initTooltipHotkeys() {}
-
-bool initTooltipHotkey(QAction*)
+s_actionDef::s_actionDef(int group_, QObject* object_, const char* name_, const QKeySequence& key, int context_)
+    : s_actionDef(group_, object_, name_, QList<QKeySequence>{key}, nullptr, nullptr, context_)
 {
+}
+
+s_actionDef::s_actionDef(int group_, QObject* object_, const char* name_, const QKeySequence& key,
+                         const QObject* receiver_, const char* member_, int context_)
+    : s_actionDef(group_, object_, name_, QList<QKeySequence>{key}, receiver_, member_, context_)
+{
+}
+
+s_actionDef::s_actionDef(int group_, QObject* object_, const char* name_, const QList<QKeySequence>& keys,
+                         const QObject* receiver_, const char* member_, int context_)
+    : object(object_), name(name_), shortcuts(keys), defaultShortcuts(keys), receiver(receiver_), member(member_),
+      context(context_), group(group_)
+{
+    // Copies must not share a list that one of them changes later.
+    shortcuts.detach();
+    defaultShortcuts.detach();
+}
+
+s_actionDef* findHotkeyDef(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (s_actionDef& d : hotKeyList)
+        if (d.name && std::strcmp(d.name, name) == 0)
+            return &d;
+    return nullptr;
+}
+
+QAction* findHotkey(const char* name)
+{
+    s_actionDef* d = findHotkeyDef(name);
+    return d ? d->action : nullptr;
+}
+
+int currentHotkeyContext() { return g_context; }
+
+void resetHotkeys()
+{
+    hotKeyList.clear();
+    g_context = -1;
+}
+
+void initApplicationHotkeys(QWidget* window)
+{
+    for (s_actionDef& d : hotKeyList) {
+        if (d.action) {
+            // A menu action carries the keys: the button (or action) it stands for keeps none.
+            if (QToolButton* button = asToolButton(d.object))
+                button->setShortcut(QKeySequence());
+            else if (QAction* own = asAction(d.object); own && own != d.action)
+                own->setShortcuts(QList<QKeySequence>());
+        } else {
+            if (QAction* own = asAction(d.object)) {
+                own->setShortcuts(QList<QKeySequence>());
+                if (!d.receiver || !d.member) {
+                    own->setShortcuts(d.shortcuts);
+                    if (window)
+                        window->addAction(own);
+                    continue;
+                }
+            } else if (QToolButton* button = asToolButton(d.object)) {
+                button->setShortcut(QKeySequence());
+                if (!d.receiver && !d.member) {
+                    d.receiver = button;
+                    d.member = SLOT(click());
+                }
+            }
+            d.action = new QAction(window);
+            if (d.receiver && d.member)
+                QObject::connect(d.action, SIGNAL(triggered()), d.receiver, d.member);
+        }
+        d.action->setShortcuts(d.shortcuts);
+        if (window)
+            window->addAction(d.action);
+    }
+}
+
+void applyHotkeyShortcuts(s_actionDef& d)
+{
+    if (d.action) {
+        d.action->setShortcuts(d.shortcuts);
+    } else if (QToolButton* button = asToolButton(d.object)) {
+        button->setShortcut(d.shortcuts.isEmpty() ? QKeySequence() : d.shortcuts.first());
+    } else if (QAction* own = asAction(d.object)) {
+        own->setShortcuts(d.shortcuts);
+    }
+}
+
+void switchHotkeysContext(int context)
+{
+    g_context = context;
+    for (s_actionDef& d : hotKeyList) {
+        if (d.action && d.context != -1)
+            d.action->setEnabled(d.context == context);
+    }
+}
+
+void setEnableHotkeys(bool enable, QStringList except)
+{
+    if (g_context < 0)
+        return;
+    for (s_actionDef& d : hotKeyList) {
+        if (d.context != -1 && d.context != g_context)
+            continue;
+        if (except.contains(QString::fromLatin1(d.name), Qt::CaseSensitive))
+            continue;
+        QAction* target = d.action ? d.action : asAction(d.object);
+        if (!target)
+            continue;
+        target->setShortcuts(enable ? d.shortcuts : QList<QKeySequence>());
+    }
+}
+
+QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys)
+{
+    QString result = text;
+    const int open = result.lastIndexOf(QLatin1String(" ("));
+    if (open > 0) {
+        const int close = result.lastIndexOf(QLatin1Char(')'));
+        const int plus = result.lastIndexOf(QLatin1Char('+'));
+        // An earlier key suffix: short, or holding a modifier's "+".
+        if (close > open && (close - open < 7 || (plus > open && plus < close)))
+            result.truncate(open);
+    }
+    if (keys.isEmpty())
+        return result;
+    return result + QStringLiteral(" (%1").arg(keys.first().toString(QKeySequence::NativeText)) +
+           QLatin1Char(')');
+}
+
+void initTooltipHotkeys()
+{
+    for (s_actionDef& d : hotKeyList) {
+        if (!d.object) {
+            if (d.action)
+                d.action->setText(QCoreApplication::translate("HotkeysUI", d.name));
+        } else if (QToolButton* button = asToolButton(d.object)) {
+            const QString tip = makeHotkeyText(button->toolTip(), d.shortcuts);
+            button->setToolTip(tip);
+            if (d.action) {
+                const QString status = button->statusTip();
+                d.action->setToolTip(tip);
+                d.action->setStatusTip(status);
+            }
+        } else if (QAction* own = asAction(d.object)) {
+            own->setToolTip(makeHotkeyText(own->text(), d.shortcuts));
+        }
+    }
+}
+
+bool initTooltipHotkey(QAction* action)
+{
+    if (!action)
+        return false;
+    for (s_actionDef& d : hotKeyList) {
+        if (d.object != action)
+            continue;
+        action->setToolTip(makeHotkeyText(action->text(), d.shortcuts));
+        return true;
+    }
     return false;
 }

@@ -151,7 +151,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 
     buildTopBar();
 
-    // 16. Hot keys: installed by the hot-key work.
+    // 16. Hot keys.
+    buildHotkeys();
 
     // 17. File threads, registries and the file progress.
     namespace FF = Tavno::Document::FileFormat;

@@ -149,6 +149,7 @@ public:
     void ToggleTool(int list, int entry);
     // Makes the entry of that tool type in the current list active.
     void ToggleToolForce(Tavno::DataUtils::eToolType type);
+public slots: // the hot keys reach the commands below by their slot names
     // Next pencil, next selection tool, the other eyedropper.
     void RotatePens1();
     void RotateSelectTool();
@@ -163,6 +164,7 @@ public:
     void DeSelect();
     void delInnerSelect();
     void delOuterSelect();
+public:
     // Ends a colour picking.
     void pickerReset();
     // Stops or waits for running work and asks whether to save; true when the window may close.
@@ -302,6 +304,8 @@ private:
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);
     void rememberRecentFile(const QString& fileName);
+    // Hot keys: group names, the definition table, stored keys, installation on the window.
+    void buildHotkeys();
 
     TActionSet* m_Actions = nullptr;
     bool m_SplitsMade = false;

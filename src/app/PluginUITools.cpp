@@ -2,7 +2,10 @@
 // window with its panel, the two working modes, pencils, eyedroppers and colour picking, pen
 // sizes, the stroke overlay and the selection commands.
 
+#include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
 #include "tools/ThreadTool.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
@@ -64,12 +67,8 @@ void PluginUI::ToggleTool(int m, int k)
     }
     if (k >= 0 && list.entries[k].active) {
         sToolPanelEntry& e = list.entries[k];
-        QString title = e.button ? e.button->toolTip() : QString();
         // The hot key shown after the name in a tool tip is not part of the title.
-        const int hint = title.lastIndexOf(QLatin1String(" ("));
-        if (hint > 0 && title.endsWith(QLatin1Char(')')))
-            title = title.left(hint);
-        boxToolParams->setText(title);
+        boxToolParams->setText(makeHotkeyText(e.button ? e.button->toolTip() : QString(), {}));
         mainView->SetTool(workSpace.GetDocument() ? e.viewTool : nullptr);
         QWidget* panel = nullptr;
         if (e.tool) {
@@ -205,6 +204,10 @@ void PluginUI::SetExpressMode(bool express)
                                                            btnEraseBrush, btnBlurBrush, line, line_14})
         if (widget)
             widget->setVisible(!express);
+    switchHotkeysContext(express ? 0 : 1);
+    // The mode enables its own actions; there is still nothing to process without a document.
+    if (!workSpace.GetDocument())
+        m_Actions->runAction()->setEnabled(false);
     sToolList& oldList = toolLists[old ? 0 : 1];
     const int oldActive = activeIndex(oldList);
     if (oldActive >= 0)

@@ -2,6 +2,7 @@
 // switch and the engine parameter controls of the main window.
 #include "app/PluginUI.h"
 
+#include "app/HotkeyDefinitions.h"
 #include "app/SettingsStore.h"
 #include "app/base/ImageScale.h"
 #include "app/shell/TActionSet.h"
@@ -280,6 +281,8 @@ void PluginUI::setLang(const QString&)
         btnSelectMenu->setToolTip(selectMenu->defaultAction()->text());
         btnSelectMenu->setStatusTip(selectMenu->defaultAction()->statusTip());
     }
+    // The retranslated tips get their first keys back.
+    initTooltipHotkeys();
 }
 
 // ---- busy state -------------------------------------------------------------------------------

@@ -493,11 +493,12 @@ TEST_F(MainWindow, english_texts_follow_the_translation_and_an_untranslated_key_
 {
     start();
     const TextCase cases[] = {
-        {"btnErasePen", ToolTipOf, "Eraser"},
-        {"btnEraseBrush", ToolTipOf, "Background Eraser"},
-        {"btnRestoreBrush", ToolTipOf, "History Brush"},
+        // A tool tip ends with the command's first hot key, when it has one.
+        {"btnErasePen", ToolTipOf, "Eraser (E)"},
+        {"btnEraseBrush", ToolTipOf, "Background Eraser (E)"},
+        {"btnRestoreBrush", ToolTipOf, "History Brush (R)"},
         {"btnShowStroke", ToolTipOf, "Show/Hide Strokes"},
-        {"btnBluePen", ToolTipOf, "Keep Area Pencil"},
+        {"btnBluePen", ToolTipOf, "Keep Area Pencil (I)"},
         {"btnChroma", ButtonText, "Chroma Key"},
         {"btnChroma", StatusTipOf, "HINT_btnChroma"},
         {"btnRefine", ButtonText, "Refine Edges"},

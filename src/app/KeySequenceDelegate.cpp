@@ -1,0 +1,111 @@
+#include "app/KeySequenceDelegate.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt || key == Qt::Key_AltGr ||
+           key == Qt::Key_Shift;
+}
+
+int modifierBits(Qt::KeyboardModifiers modifiers) { return int(modifiers & ~Qt::KeypadModifier); }
+
+QSize keyCellSize(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return QSize(metrics.averageCharWidth() * 10, metrics.height());
+}
+
+} // namespace
+
+KeySequenceEditor::KeySequenceEditor(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+}
+
+KeySequenceEditor::~KeySequenceEditor() = default;
+
+QSize KeySequenceEditor::sizeHint() const { return keyCellSize(font()); }
+
+void KeySequenceEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    const int key = event->key();
+    if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock || key == Qt::Key_unknown)
+        return;
+    const int modifiers = modifierBits(event->modifiers());
+    if (modifiers == 0 && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Not captured, and not passed on either: the dialog's default button must not fire.
+        event->accept();
+        return;
+    }
+    keySequence_ = isModifierKey(key) ? QKeySequence(modifiers) : QKeySequence(modifiers | key);
+    changed_ = true;
+    update();
+}
+
+void KeySequenceEditor::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() || !isModifierKey(event->key()))
+        return;
+    // A real key captured stays; a modifier-only capture follows what is still held.
+    if (!keySequence_.isEmpty() && (keySequence_[0] & ~int(Qt::KeyboardModifierMask)) != 0)
+        return;
+    keySequence_ = QKeySequence(modifierBits(event->modifiers()));
+    update();
+}
+
+void KeySequenceEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    style()->drawItemText(&painter, rect(), int(alignment_), palette(), isEnabled(),
+                          keySequence_.toString(QKeySequence::NativeText), foregroundRole());
+}
+
+KeySequenceDelegate::~KeySequenceDelegate() = default;
+
+bool KeySequenceDelegate::isKeyCell(const QModelIndex& index)
+{
+    return index.isValid() && index.data(Qt::EditRole).userType() == qMetaTypeId<QKeySequence>();
+}
+
+QSize KeySequenceDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (isKeyCell(index))
+        return keyCellSize(option.font);
+    return QItemDelegate::sizeHint(option, index);
+}
+
+QWidget* KeySequenceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return isKeyCell(index) ? new KeySequenceEditor(parent) : nullptr;
+}
+
+void KeySequenceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* keys = qobject_cast<KeySequenceEditor*>(editor);
+    if (!keys || !isKeyCell(index))
+        return;
+    keys->keySequence_ = index.data(Qt::EditRole).value<QKeySequence>();
+    keys->changed_ = false;
+    keys->group_ = index.data(Qt::UserRole).toInt();
+    keys->cell_ = QPoint(index.column(), index.row());
+    keys->update();
+}
+
+void KeySequenceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* keys = qobject_cast<KeySequenceEditor*>(editor);
+    if (!keys || !isKeyCell(index))
+        return;
+    model->setData(index, QVariant::fromValue(keys->keySequence_), Qt::EditRole);
+}

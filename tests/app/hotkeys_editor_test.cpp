@@ -1,0 +1,265 @@
+// The hot-key editor over the main window's definitions: keys typed into cells (double-click,
+// keys, Return), collisions taken away, OK applying and storing, Default and Cancel.
+#include "HotkeyWindow.h"
+#include "app/HotkeysUI.h"
+#include "app/KeySequenceDelegate.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "widgets/RollupBox.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+using namespace HotkeyTest;
+
+class HotkeysEditor : public HotkeyWindow {
+protected:
+    void open()
+    {
+        start();
+        openDialog();
+    }
+    void openDialog()
+    {
+        m_Dialog = std::make_unique<HotkeysUI>(&w());
+        m_Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dialog.get()));
+        // The stored boxes open after the first show.
+        QTest::qWait(20);
+        // Every box open, so every row can be double-clicked.
+        for (Tavno::GUI::RollupBox* box : {d().boxCommonTopPanel, d().boxCommonToolPanel, d().boxCommonOther,
+                                           d().boxAutoMode, d().boxManualMode})
+            if (!box->isExpanded())
+                box->expandButton()->click();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        m_Dialog.reset();
+        HotkeyWindow::TearDown();
+    }
+    HotkeysUI& d() { return *m_Dialog; }
+
+    // The row of a command in its group's table, -1 when missing.
+    int rowOf(int group, const char* name)
+    {
+        QTableWidget* table = d().table(group);
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            if (table->item(row, 1)->data(Qt::UserRole).toString() == QLatin1String(name))
+                return row;
+        return -1;
+    }
+    QKeySequence cell(int group, const char* name, int slot)
+    {
+        const int row = rowOf(group, name);
+        if (row < 0)
+            return QKeySequence(QStringLiteral("F35"));
+        return d().table(group)->item(row, 2 + slot)->data(Qt::EditRole).value<QKeySequence>();
+    }
+    // A user's double click: press and release, then the double click and its release.
+    // The editor opens at once; no events are processed before the keys, so a focus change
+    // by another program on the display cannot close it first.
+    static void doubleClick(QTableWidget* table, QPoint at)
+    {
+        QApplication::setActiveWindow(table->window());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Double-clicks the key cell, types the key and commits it with Return.
+    bool type(int group, const char* name, int slot, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTableWidget* table = d().table(group);
+        const int row = rowOf(group, name);
+        if (!table || row < 0)
+            return false;
+        m_Dialog->scrollArea->ensureWidgetVisible(table);
+        const QRect rect = table->visualItemRect(table->item(row, 2 + slot));
+        doubleClick(table, rect.center());
+        auto* editor = table->findChild<KeySequenceEditor*>();
+        if (!editor)
+            return false;
+        QTest::keyClick(editor, Qt::Key(key), modifiers);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return QTest::qWaitFor([table] { return !table->findChild<KeySequenceEditor*>() ||
+                                                !table->findChild<KeySequenceEditor*>()->isVisible(); },
+                               2000);
+    }
+    void ok() { d().btnOk->click(); }
+
+    std::unique_ptr<HotkeysUI> m_Dialog;
+};
+
+const QKeySequence kCtrlO(Qt::CTRL | Qt::Key_O);
+
+TEST_F(HotkeysEditor, rows_show_each_groups_commands_with_their_keys)
+{
+    open();
+    std::map<int, int> perGroup;
+    for (const s_actionDef& def : hotKeyList)
+        ++perGroup[def.group];
+    for (const auto& [group, count] : perGroup)
+        EXPECT_EQ(d().table(group)->rowCount(), count) << group;
+    EXPECT_EQ(cell(3, "Zoom Out", 3), QKeySequence(Qt::CTRL | Qt::Key_Underscore));
+    EXPECT_TRUE(cell(1, "Open Project", 0).isEmpty());
+    EXPECT_EQ(d().boxCommonOther->text(), QStringLiteral("Commands"));
+    // A slot command shows its translated name; a button its tip without the key.
+    EXPECT_EQ(d().table(3)->item(rowOf(3, "Zoom In"), 1)->text(), QStringLiteral("Zoom In"));
+    EXPECT_EQ(d().table(2)->item(rowOf(2, "Hand Tool"), 1)->text(),
+              makeHotkeyText(w().btnHandTool->toolTip(), {}));
+}
+
+TEST_F(HotkeysEditor, ctrl_o_on_open_project_takes_it_from_open_image_and_its_menu_action)
+{
+    open();
+    ASSERT_TRUE(type(1, "Open Project", 0, Qt::Key_O, Qt::ControlModifier));
+    EXPECT_EQ(cell(1, "Open Project", 0), kCtrlO);
+    EXPECT_TRUE(cell(1, "Open Image", 0).isEmpty());
+    // Nothing applies before OK.
+    EXPECT_EQ(keysOf("Open Image"), QList<QKeySequence>{kCtrlO});
+    ok();
+    EXPECT_EQ(d().result(), int(QDialog::Accepted));
+    EXPECT_TRUE(keysOf("Open Image").isEmpty());
+    EXPECT_TRUE(w().actionSet()->fileLoadAction()->shortcuts().isEmpty());
+    EXPECT_EQ(keysOf("Open Project"), QList<QKeySequence>{kCtrlO});
+    EXPECT_EQ(findHotkey("Open Project")->shortcuts(), QList<QKeySequence>{kCtrlO});
+    EXPECT_TRUE(w().btnTavnoLoad->toolTip().endsWith(QStringLiteral(" (Ctrl+O)")));
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Image/keys")).toString(), QStringLiteral("no"));
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Project/key0")).toString(),
+              QStringLiteral("Ctrl+O"));
+}
+
+struct CollisionCase {
+    const char* what;
+    int group;
+    const char* target;
+    int key;
+    QList<QKeySequence> targetAfter;
+    std::vector<std::pair<const char*, QList<QKeySequence>>> othersAfter;
+};
+
+TEST_F(HotkeysEditor, a_typed_key_leaves_the_other_mode_and_is_taken_from_everything_in_its_scope)
+{
+    const QKeySequence I(Qt::Key_I), B(Qt::Key_B);
+    const CollisionCase cases[] = {
+        // Manual mode: the auto mode's I stays, the manual mode's I goes.
+        {"I on Blur Brush", 5, "Blur Brush", Qt::Key_I, {I}, {{"BluePen", {I}}, {"Switch Eyedropper", {}}}},
+        // A key of both modes collides in all five tables.
+        {"B on Hand Tool", 2, "Hand Tool", Qt::Key_B, {B}, {{"Next Pen", {}}, {"Blur Brush", {}}}},
+    };
+    start();
+    for (const CollisionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the defaults.
+        for (s_actionDef& def : hotKeyList) {
+            def.shortcuts = def.defaultShortcuts;
+            applyHotkeyShortcuts(def);
+        }
+        openDialog();
+        ASSERT_TRUE(type(c.group, c.target, 0, c.key));
+        ok();
+        EXPECT_EQ(keysOf(c.target), c.targetAfter);
+        EXPECT_EQ(findHotkey(c.target)->shortcuts(), c.targetAfter);
+        for (const auto& [name, keys] : c.othersAfter) {
+            EXPECT_EQ(keysOf(name), keys) << name;
+            EXPECT_EQ(findHotkey(name)->shortcuts(), keys) << name;
+        }
+        m_Dialog.reset();
+    }
+}
+
+TEST_F(HotkeysEditor, default_restores_the_defaults_and_drops_colliding_user_keys)
+{
+    open();
+    ASSERT_TRUE(type(1, "Open Project", 0, Qt::Key_O, Qt::ControlModifier));
+    ASSERT_TRUE(type(1, "Save Project", 1, Qt::Key_F7));
+    ASSERT_TRUE(type(3, "Deselect", 0, Qt::Key_F8));
+    d().btnReset->click();
+    EXPECT_EQ(cell(1, "Open Image", 0), kCtrlO);
+    EXPECT_TRUE(cell(1, "Open Project", 0).isEmpty());
+    EXPECT_EQ(cell(1, "Save Project", 1), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(cell(3, "Deselect", 0), QKeySequence(Qt::CTRL | Qt::Key_D));
+    ok();
+    EXPECT_EQ(keysOf("Open Image"), QList<QKeySequence>{kCtrlO});
+    EXPECT_EQ(w().actionSet()->fileLoadAction()->shortcuts(), QList<QKeySequence>{kCtrlO});
+    EXPECT_TRUE(keysOf("Open Project").isEmpty());
+    // The key closes up into the first place.
+    EXPECT_EQ(keysOf("Save Project"), QList<QKeySequence>{QKeySequence(Qt::Key_F7)});
+}
+
+TEST_F(HotkeysEditor, cancel_changes_neither_the_commands_nor_the_store)
+{
+    open();
+    ASSERT_TRUE(type(1, "Open Project", 0, Qt::Key_O, Qt::ControlModifier));
+    ASSERT_TRUE(type(2, "Hand Tool", 0, Qt::Key_B));
+    d().btnCancel->click();
+    EXPECT_EQ(d().result(), int(QDialog::Rejected));
+    EXPECT_EQ(keysOf("Open Image"), QList<QKeySequence>{kCtrlO});
+    EXPECT_EQ(w().actionSet()->fileLoadAction()->shortcuts(), QList<QKeySequence>{kCtrlO});
+    EXPECT_TRUE(keysOf("Open Project").isEmpty());
+    EXPECT_EQ(findHotkey("Next Pen")->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_B)});
+    store().beginGroup(QStringLiteral("Hotkeys"));
+    EXPECT_TRUE(store().childGroups().isEmpty());
+    store().endGroup();
+}
+
+TEST_F(HotkeysEditor, a_modifier_alone_released_commits_an_empty_cell_and_nothing_else_changes)
+{
+    open();
+    QTableWidget* table = d().table(1);
+    const int row = rowOf(1, "Undo");
+    const QRect rect = table->visualItemRect(table->item(row, 2));
+    doubleClick(table, rect.center());
+    auto* editor = table->findChild<KeySequenceEditor*>();
+    ASSERT_NE(editor, nullptr);
+    // Control pressed (the event reports it held), then released with nothing held any more.
+    // A modifier key's event reports its own modifier flipped from the state it was made with.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_EQ(press.modifiers(), Qt::ControlModifier);
+    QApplication::sendEvent(editor, &press);
+    EXPECT_EQ(editor->keySequence_, QKeySequence(int(Qt::CTRL)));
+    EXPECT_TRUE(editor->changed_);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(release.modifiers(), Qt::NoModifier);
+    QApplication::sendEvent(editor, &release);
+    EXPECT_TRUE(editor->keySequence_.isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(cell(1, "Undo", 0).isEmpty());
+    EXPECT_EQ(cell(1, "Redo", 0), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(cell(1, "Open Image", 0), kCtrlO);
+}
+
+TEST_F(HotkeysEditor, the_first_opening_shows_only_the_control_panel_and_box_states_are_remembered)
+{
+    start();
+    {
+        HotkeysUI dialog(&w());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(20);
+        EXPECT_TRUE(dialog.boxCommonTopPanel->isExpanded());
+        for (Tavno::GUI::RollupBox* box :
+             {dialog.boxCommonToolPanel, dialog.boxCommonOther, dialog.boxAutoMode, dialog.boxManualMode})
+            EXPECT_FALSE(box->isExpanded()) << box->objectName().toStdString();
+        // An opened box's table shows every row without scrolling.
+        dialog.boxManualMode->expandButton()->click();
+        QTableWidget* manual = dialog.table(5);
+        EXPECT_GE(manual->height(), manual->rowCount() * manual->rowHeight(0));
+        dialog.btnCancel->click();
+    }
+    EXPECT_TRUE(store().value(QStringLiteral("Hotkeys/boxManuExpanded")).toBool());
+    EXPECT_TRUE(store().contains(QStringLiteral("Hotkeys/Ui-geometry")));
+    HotkeysUI again(&w());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QTest::qWait(20);
+    EXPECT_TRUE(again.boxManualMode->isExpanded());
+}
+
+} // namespace

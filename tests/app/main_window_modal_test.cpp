@@ -2,6 +2,7 @@
 // the window over and give back view mode, split, boxes, tool and view when they close;
 // publishing hands a copy of the composite to one service's dialog.
 #include "AppSession.h"
+#include "Watchdog.h"
 #include "app/PluginUI.h"
 #include "app/PrintFilterCore.h"
 #include "app/PublishServices.h"
@@ -513,6 +514,21 @@ TEST_F(ModalWindow, the_share_menu_offers_six_services_with_facebook_and_tumblr_
         ASSERT_EQ(chosen.count(), i + 1);
         EXPECT_EQ(chosen.last().at(0).toString(), QString::fromLatin1(names[i]));
     }
+}
+
+TEST_F(ModalWindow, a_window_destroyed_with_a_panel_working_ends_the_edit_and_keeps_the_panels_settings)
+{
+    open();
+    w().btnChroma->click();
+    ASSERT_NE(w().chromaKeyPanel, nullptr);
+    // A pass starts and may still run when the window goes.
+    w().chromaKeyPanel->keyButtons[0]->SetButtonColor(QColor(30, 60, 200));
+    {
+        TestSupport::Watchdog watchdog("main window destroyed with the chroma-key panel open");
+        m_Window.reset();
+    }
+    QSettings& settings = m_Session->app().settings();
+    EXPECT_EQ(settings.value(QStringLiteral("ChromaKey/ChromaKey0")).value<QColor>(), QColor(30, 60, 200));
 }
 
 } // namespace

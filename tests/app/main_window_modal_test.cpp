@@ -356,6 +356,7 @@ QString WithoutKey(QString text)
 TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_close_connection_and_restores_the_view)
 {
     open();
+    ASSERT_NE(QApplication::style()->metaObject()->className(), QByteArray("Tavno::Style::TavnoStyle"));
     DV::ImageWindow* view = w().mainView;
     Tavno::DataView::Assistant* assistant = view->GetAssistantRW();
     ASSERT_NE(assistant, nullptr);
@@ -381,6 +382,11 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(w().stackedParams->currentWidget(), w().printPanel);
         EXPECT_EQ(w().filterTitle->text(), WithoutKey(w().btnPrint->toolTip()));
         EXPECT_TRUE(assistant->RulersEnabled());
+        // Outside the program's style no ruler colour is given: white, black marks, grey mouse mark.
+        const Tavno::DataView::RulersScheme scheme = assistant->GetSchemeRulers();
+        EXPECT_EQ(scheme.background, QColor(255, 255, 255));
+        EXPECT_EQ(scheme.foreground, QColor(0, 0, 0));
+        EXPECT_EQ(scheme.marker, QColor(136, 136, 136, 255));
         EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, dpi.first);
         EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().y, dpi.second);
         EXPECT_EQ(w().workSpace.ImageWindow(), nullptr);

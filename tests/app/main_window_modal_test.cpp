@@ -9,6 +9,8 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
@@ -43,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -129,6 +133,23 @@ protected:
     std::unique_ptr<ShellTest::AppSession> m_Session;
     std::unique_ptr<PluginUI> m_Window;
 };
+
+// The bytes of the background plane's alpha (the fixture's picture makes it 8-bit).
+std::vector<std::uint8_t> BackgroundAlpha(const PluginUI& w)
+{
+    namespace DS = Tavno::DataStorage;
+    if (!w.backgroundPlane || !w.backgroundPlane->channelReadOnly(DS::Alpha))
+        return {};
+    const DS::DataChannel& alpha = *w.backgroundPlane->channelReadOnly(DS::Alpha);
+    std::vector<std::uint8_t> v(std::size_t(alpha.width()) * alpha.height() * alpha.elementSize());
+    DS::getData(alpha, alpha.rect(), v.data(), unsigned(alpha.width()) * alpha.elementSize());
+    return v;
+}
+
+bool AllBytes(const std::vector<std::uint8_t>& v, std::uint8_t value)
+{
+    return !v.empty() && std::all_of(v.begin(), v.end(), [value](std::uint8_t b) { return b == value; });
+}
 
 // What entering the modal mode must lock, seen from outside.
 void ExpectLocked(PluginUI& w, const char* when)
@@ -218,6 +239,7 @@ TEST_F(ModalWindow, a_filter_panel_gives_back_view_mode_split_boxes_and_tool_and
         EXPECT_FALSE(strokesShown());
         // The result over a transparent background, the view-mode buttons left alone.
         EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(1));
+        EXPECT_TRUE(AllBytes(BackgroundAlpha(w()), 0));
         EXPECT_EQ(w().currentViewMode(), c.viewMode);
         if (c.chroma) {
             EXPECT_EQ(w().mainView->SplitMode(), DV::SplitTabbed);
@@ -253,6 +275,9 @@ TEST_F(ModalWindow, a_filter_panel_gives_back_view_mode_split_boxes_and_tool_and
         EXPECT_EQ(w().currentViewMode(), c.viewMode);
         const int drawMode = c.viewMode == 2 ? 4 : c.viewMode == 3 ? 5 : 1;
         EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(drawMode));
+        // The colour background is painted opaque again.
+        if (c.viewMode == 1)
+            EXPECT_TRUE(AllBytes(BackgroundAlpha(w()), 255));
         EXPECT_EQ(strokesShown(), strokesBefore);
         EXPECT_FALSE(w().workSpace.InTransaction());
         if (c.ok) {

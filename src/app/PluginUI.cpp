@@ -2,6 +2,8 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/PrintFilterCore.h"
+#include "app/PublishServices.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
 #include "app/base/AppVars.h"
@@ -247,6 +249,9 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         tree->addAction(clearAction);
         tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
+    // The lists the previous run stored: drop, then keep.
+    loadColorTree(qobject_cast<TavnoApplication*>(QCoreApplication::instance()), false);
+    loadColorTree(qobject_cast<TavnoApplication*>(QCoreApplication::instance()), true);
     connect(btnKeepDel, &QToolButton::clicked, this, &PluginUI::my_btnKeepDel_clicked);
     connect(btnDropDel, &QToolButton::clicked, this, &PluginUI::my_btnDropDel_clicked);
 
@@ -292,10 +297,10 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 void PluginUI::buildTopBar()
 {
     namespace S = Tavno::Style;
-    // 10. Publishing (a stand-in menu until the publishing services exist).
-    publishMenu = new QMenu(btnShare);
-    btnShare->setMenu(publishMenu);
-    btnShare->setPopupMode(QToolButton::InstantPopup);
+    // 10. Publishing.
+    auto* services = new Tavno::GUI::PublishMenu(btnShare);
+    publishMenu = services->MakeMenu(btnShare);
+    connect(services, &Tavno::GUI::PublishMenu::ServiceClicked, this, &PluginUI::OnPublishClicked);
 
     // 11. Top-bar icons.
     const std::pair<QToolButton*, const char*> icons[] = {
@@ -640,7 +645,9 @@ PluginUI::~PluginUI()
             thread->wait();
         }
     }
-    // 4. The print page: disconnected by the printing work when it exists.
+    // 4. The print page, when it is shown.
+    if (printPanel && printFilter && stackedParams->currentWidget() == printPanel)
+        printFilter->OnDisconnect();
     // 5. Filter panels with an open edit go without applying it.
     if (refineEdgePanel && refineEdgePanel->isConnected())
         refineEdgePanel->OnDisconnect(false);
@@ -658,6 +665,11 @@ PluginUI::~PluginUI()
         viewport->DisconnectAll();
     if (Tavno::GPU::FastViewport* navigator = mainNavigator->Viewport())
         navigator->DisconnectAll();
+    // 8. (part) The colour lists: drop, then keep.
+    if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance())) {
+        saveColorTree(application, false);
+        saveColorTree(application, true);
+    }
     // 9. The engine releases its working state.
     MattecoreStep1::Cleanup();
     MattecoreStep2::Cleanup();
@@ -741,13 +753,9 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 // ---- the window's other slots: their behaviour comes with the workflow ----------------------
 
 void PluginUI::launchLink() {}
-void PluginUI::my_btnPrint_clicked() {}
 void PluginUI::showOption() {}
 void PluginUI::showLearning(bool) {}
 void PluginUI::showLearning() {}
-void PluginUI::my_btnRefine_clicked() {}
-void PluginUI::my_btnChroma_clicked() {}
-void PluginUI::OnPublishClicked() {}
 void PluginUI::my_learningTextUrl(const QUrl&) {}
 void PluginUI::switchHints() {}
 

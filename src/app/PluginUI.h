@@ -55,6 +55,11 @@ class SplitPanel;
 }
 } // namespace Tavno
 
+// The print page controller (modal mode, print and publish).
+namespace Tavno {
+class PrintFilterCommon;
+}
+
 // One slot of a tool list: the tool in the role `type`, its button and its parameters.
 struct sToolPanelEntry {
     Tavno::DataView::AbstractTool* viewTool = nullptr;
@@ -189,7 +194,7 @@ public:
     Tavno::PolylinesSelectionTool polylinesSelectionTool{nullptr};
     Tavno::DataStorage::PixelPlane* backgroundPlane = nullptr;
     QString currentFileName;
-    QObject* printFilter = nullptr;
+    Tavno::PrintFilterCommon* printFilter = nullptr;
     QWidget* printPanel = nullptr;
     bool modalMode = false;
     QAbstractButton* modalButton = nullptr;
@@ -218,6 +223,22 @@ public:
     QMenu* selectMenu = nullptr;
     // The last save ran to its end and wrote its target.
     bool lastSaveSucceeded = false;
+
+    // ---- the modal mode, the filter panels, print and publish ----
+    // Enters (on) or leaves the modal mode that the filter panels and the print page hold the
+    // window in; keepView remembers the view's pivot and zoom; the button is marked white.
+    void turnModalMode(bool on, bool keepView, QAbstractButton* button);
+    // The composite image into `image` when a document with one active layer (id not 0) is
+    // open; false otherwise, `image` untouched.
+    bool PublishPrepareDP(Tavno::DataStorage::DataPyramid& image);
+    // What entering the modal mode saved, given back when it ends.
+    int savedToolIndex = -1;
+    int savedSplitMode = 0;
+    int savedSplitTabbedIndex = 0;
+    Tavno::Detail::PointT<double> savedPivot{0.0, 0.0};
+    double savedZoom = 0.0;
+    bool savedHistoryExpanded = false;
+    bool savedToolParamsExpanded = false;
 
 signals:
     // A file was opened and is shown.
@@ -265,7 +286,6 @@ private slots:
     void my_btnManual_clicked();
     void my_btnRefine_clicked();
     void my_btnChroma_clicked();
-    void OnPublishClicked();
     void loadFinishEvent();
     void saveFinishEvent();
     void undo();
@@ -292,6 +312,11 @@ private slots:
     void my_toolSetDefaults();
     void my_learningTextUrl(const QUrl& url);
     void OnRecentFileTriggered();
+    // The filter panels and the print page closing; a publishing service chosen.
+    void my_ChromaDlg_closed(bool ok);
+    void my_RefineDlg_closed(bool ok);
+    void my_PrintDlg_closed();
+    void OnPublishClicked(const QString& service);
 
 private:
     void buildTopBar();
@@ -306,6 +331,9 @@ private:
     void rememberRecentFile(const QString& fileName);
     // Hot keys: group names, the definition table, stored keys, installation on the window.
     void buildHotkeys();
+    // The document side of a view mode (background plane, mask drawing, working channels),
+    // leaving the view-mode buttons alone.
+    void drawViewMode(int mode);
 
     TActionSet* m_Actions = nullptr;
     bool m_SplitsMade = false;

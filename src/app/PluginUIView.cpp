@@ -109,23 +109,7 @@ void PluginUI::switchViewMode(int mode)
     if (mode < 0 || mode > 3)
         return;
     if (workSpace.GetDocument()) {
-        if (mode <= 1) {
-            if (backgroundPlane) {
-                // Written in place, outside any transaction: a view change is no history step.
-                CompositorPause pause(workSpace);
-                const Tavno::Detail::RectT<int> all(0, 0, backgroundPlane->width(), backgroundPlane->height());
-                if (mode == 0)
-                    Tavno::fillAlphaByValue(*backgroundPlane, all, 0.0f);
-                else
-                    Tavno::fillByColor(*backgroundPlane, all, DS::ColorExchange(backgroundColor));
-            }
-            workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(1));
-            workSpace.SetWorkingChannels(workSpace.GetDocument()->GetChannelSet());
-            workSpace.InvalidateLayer(dataUtils.idBackground, true);
-        } else {
-            workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(mode == 2 ? 4 : 5));
-            workSpace.SetWorkingChannels(DS::ChannelSet(1, DS::Mask));
-        }
+        drawViewMode(mode);
         if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
             mainView->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, true);
     }
@@ -133,6 +117,29 @@ void PluginUI::switchViewMode(int mode)
     button->setChecked(true);
     viewModeButton->setIcon(button->icon());
     viewModeButton->setPalette(button->palette());
+}
+
+void PluginUI::drawViewMode(int mode)
+{
+    if (!workSpace.GetDocument())
+        return;
+    if (mode <= 1) {
+        if (backgroundPlane) {
+            // Written in place, outside any transaction: a view change is no history step.
+            CompositorPause pause(workSpace);
+            const Tavno::Detail::RectT<int> all(0, 0, backgroundPlane->width(), backgroundPlane->height());
+            if (mode == 0)
+                Tavno::fillAlphaByValue(*backgroundPlane, all, 0.0f);
+            else
+                Tavno::fillByColor(*backgroundPlane, all, DS::ColorExchange(backgroundColor));
+        }
+        workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(1));
+        workSpace.SetWorkingChannels(workSpace.GetDocument()->GetChannelSet());
+        workSpace.InvalidateLayer(dataUtils.idBackground, true);
+    } else {
+        workSpace.SetDrawExtraMode_Mask(Doc::eDrawExtraMode(mode == 2 ? 4 : 5));
+        workSpace.SetWorkingChannels(DS::ChannelSet(1, DS::Mask));
+    }
 }
 
 void PluginUI::ViewBtnClicked(int mode) { switchViewMode(mode); }

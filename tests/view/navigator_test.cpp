@@ -316,3 +316,36 @@ TEST_F(NavigatorTest, after_a_language_change_the_fit_item_is_translated_and_a_p
     const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
     EXPECT_NEAR(b.Zoom(), expected, 1e-5);
 }
+
+TEST_F(NavigatorTest, a_window_whose_only_image_is_in_its_hidden_second_view_gives_no_frame)
+{
+    // With one view shown, the second view's image makes the window count as showing an image
+    // although the shown view has none: the frame has no size to be scaled from.
+    auto image = Solid(600, 400, {40, 90, 140, 255});
+    auto window = ShowWindow(420, 340);
+    window->SetSplitMode(DV::SplitDivided, DV::SplitHorizontal);
+    FastViewport* slave = window->SlaveViewport();
+    ASSERT_NE(slave, nullptr);
+    slave->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
+    window->SetSplitMode(DV::SplitNone, DV::SplitHorizontal);
+    ASSERT_EQ(window->MasterViewport()->BaseImageSize().width, 0);
+
+    DV::Navigator navigator;
+    navigator.resize(220, 260);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    navigator.Viewport()->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
+    window->SetNavigator(&navigator);
+    navigator.UpdateDecoration();
+    Rest(60);
+    EXPECT_TRUE(std::isfinite(navigator.SyncScale().x) && navigator.SyncScale().x > 0);
+    EXPECT_TRUE(std::isfinite(navigator.SyncScale().y) && navigator.SyncScale().y > 0);
+    EXPECT_FALSE(navigator.FrameDecoration().IsVisible());
+    const RectT<double> frame = navigator.FrameDecoration().ScreenBounds();
+    EXPECT_TRUE(std::isfinite(frame.left) && std::isfinite(frame.top) && std::isfinite(frame.right) &&
+                std::isfinite(frame.bottom));
+
+    window->SetNavigator(nullptr);
+    navigator.Viewport()->DisconnectAll();
+    slave->DisconnectAll();
+}

@@ -383,7 +383,9 @@ void Navigator::CalcSyncViewportScale()
     const Detail::SizeT<int> n = m_Viewport->BaseImageSize();
     if (s == n)
         return;
-    if (n.width >= 1 && n.height >= 1)
+    // The window may count as showing an image that its shown view lacks (one in a hidden
+    // second view): no scale from an empty size.
+    if (n.width >= 1 && n.height >= 1 && s.width >= 1 && s.height >= 1)
         m_SyncScale = {double(s.width) / n.width, double(s.height) / n.height};
 }
 
@@ -423,6 +425,12 @@ void Navigator::UpdateDecoration()
 {
     if (!m_SyncViewport)
         return;
+    // Nothing shown in the window's shown view: no part of it to frame.
+    const Detail::SizeT<int> shown = m_SyncViewport->BaseImageSize();
+    if (shown.width < 1 || shown.height < 1) {
+        HideDecorations();
+        return;
+    }
     const RectT<double> f = FrameRect();
 
     m_Frame.BeginUpdate();

@@ -1,0 +1,565 @@
+// The main window's modal mode: the chroma-key and refine-edge panels and the print page take
+// the window over and give back view mode, split, boxes, tool and view when they close;
+// publishing hands a copy of the composite to one service's dialog.
+#include "AppSession.h"
+#include "Watchdog.h"
+#include "app/PluginUI.h"
+#include "app/PrintFilterCore.h"
+#include "app/PublishServices.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "colour/ProcessingCMM.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/pyramid/DataPyramid.h"
+#include "document/DocumentData.h"
+#include "document/MetaData.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "filters/ChromaKeyUI.h"
+#include "filters/RefineEdgeUI.h"
+#include "filters/Ui_ChromaKeyUIClass.h"
+#include "filters/Ui_RefineEdgeUIClass.h"
+#include "view/gpu/FastViewport.h"
+#include "view/window/Assistant.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
+#include "view/window/WorkSpaceViewLink.h"
+#include "widgets/RollupBox.h"
+#include "widgets/colorButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+namespace DV = Tavno::DataView;
+using T = Tavno::DataUtils;
+
+// The Mesa driver that a shown window loads leaves allocations behind when it is unloaded with
+// the application: the application stays until the process ends, as in the other window tests.
+void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
+{
+    static ShellTest::AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+constexpr int kWidth = 120, kHeight = 80;
+
+// How many connections a signal has (QObject::receivers is protected).
+struct ReceiverCount : QObject {
+    using QObject::receivers;
+};
+int closeReceivers(const QObject* sender)
+{
+    return (sender->*(&ReceiverCount::receivers))(SIGNAL(CloseClicked()));
+}
+
+class ModalWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<ShellTest::AppSession>();
+        Tavno::CMM::initPixelColourManagement();
+        DV::initWorkSpaceView();
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+
+    // Opens a picture whose left half is transparent and the right half an opaque blue.
+    void open()
+    {
+        QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                picture.setPixel(x, y, x < kWidth / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
+        const QString file = m_Dir.filePath(QStringLiteral("half.png"));
+        ASSERT_TRUE(picture.save(file));
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        ASSERT_TRUE(w().loadImage(file, false));
+        ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
+        settle();
+    }
+    // Until the compositor is valid and the queued view work (the first zoom) has run.
+    void settle()
+    {
+        (void)QTest::qWaitFor(
+            [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }, 5000);
+        QTest::qWait(50);
+    }
+    bool strokesShown()
+    {
+        DV::ImageWindow* view = w().mainView;
+        Tavno::GPU::FastViewport* master = view->MasterViewport();
+        return master && master->IsVisible(&w().dataUtils.strokesPyramid);
+    }
+    bool strokesConnected()
+    {
+        Tavno::GPU::FastViewport* master = w().mainView->MasterViewport();
+        return master && master->IsConnected(&w().dataUtils.strokesPyramid);
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ShellTest::AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+// The bytes of the background plane's alpha (the fixture's picture makes it 8-bit).
+std::vector<std::uint8_t> BackgroundAlpha(const PluginUI& w)
+{
+    namespace DS = Tavno::DataStorage;
+    if (!w.backgroundPlane || !w.backgroundPlane->channelReadOnly(DS::Alpha))
+        return {};
+    const DS::DataChannel& alpha = *w.backgroundPlane->channelReadOnly(DS::Alpha);
+    std::vector<std::uint8_t> v(std::size_t(alpha.width()) * alpha.height() * alpha.elementSize());
+    DS::getData(alpha, alpha.rect(), v.data(), unsigned(alpha.width()) * alpha.elementSize());
+    return v;
+}
+
+bool AllBytes(const std::vector<std::uint8_t>& v, std::uint8_t value)
+{
+    return !v.empty() && std::all_of(v.begin(), v.end(), [value](std::uint8_t b) { return b == value; });
+}
+
+// What entering the modal mode must lock, seen from outside.
+void ExpectLocked(PluginUI& w, const char* when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(w.modalMode);
+    EXPECT_FALSE(w.toolsPanel->isVisibleTo(&w));
+    EXPECT_FALSE(w.serviceTopPanel->isEnabled());
+    EXPECT_FALSE(w.acceptDrops());
+    EXPECT_EQ(w.mainView->Tool(), nullptr);
+    EXPECT_FALSE(w.boxHistory->isExpanded());
+    EXPECT_FALSE(w.boxToolParams->isExpanded());
+    EXPECT_TRUE(w.filterTitle->isVisibleTo(&w));
+}
+
+void ExpectUnlocked(PluginUI& w, const char* when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_FALSE(w.modalMode);
+    EXPECT_TRUE(w.toolsPanel->isVisibleTo(&w));
+    EXPECT_TRUE(w.serviceTopPanel->isEnabled());
+    EXPECT_TRUE(w.acceptDrops());
+    EXPECT_FALSE(w.filterTitle->isVisibleTo(&w));
+    EXPECT_EQ(w.stackedParams->currentWidget(), w.pageParams);
+}
+
+QPushButton* BoxButton(QDialogButtonBox* box, bool ok)
+{
+    return box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+}
+
+TEST_F(ModalWindow, a_filter_panel_gives_back_view_mode_split_boxes_and_tool_and_only_accept_touches_undo)
+{
+    open();
+    struct Case {
+        const char* what;
+        bool chroma;
+        bool autoMode;
+        int tool;             // made active before the panel opens
+        DV::eSplitMode split; // shown before the panel opens
+        bool historyOpen, toolParamsOpen;
+        int viewMode;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"chroma over the grey mask, cancelled", true, false, T::ToolMagicBrush, DV::SplitDivided, true, false, 2, false},
+        {"refine over the grey mask, cancelled", false, true, T::ToolDropPencil, DV::SplitTabbed, false, true, 2, false},
+        {"chroma over the three-tone map, cancelled", true, true, T::ToolTransitionPencil, DV::SplitSideBySide, true,
+         true, 3, false},
+        {"refine over the colour background, accepted", false, false, T::ToolBlurBrush, DV::SplitNone, true, true, 1,
+         true},
+        {"chroma over the grey mask, accepted", true, false, T::ToolMagicBrush, DV::SplitTabbed, false, false, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (c.autoMode ? w().btnAuto : w().btnManual)->click();
+        w().ToggleToolForce(T::eToolType(c.tool));
+        DV::AbstractTool* const tool = w().mainView->Tool();
+        ASSERT_NE(tool, nullptr);
+        w().mainView->SetSplitMode(c.split, w().mainView->SplitDirection());
+        w().switchViewMode(c.viewMode);
+        w().boxHistory->setExpanded(c.historyOpen, false);
+        w().boxToolParams->setExpanded(c.toolParamsOpen, false);
+        // Two steps made and undone: the history has something to redo, and an accepted edit
+        // must take that away.
+        w().AllSelect();
+        w().DeSelect();
+        w().workSpace.Undo();
+        w().workSpace.Undo();
+        ASSERT_TRUE(w().workSpace.CanRedo());
+        w().checkUndoRedo();
+        const bool undoBefore = w().btnUndo->isEnabled();
+        const bool strokesBefore = strokesShown();
+        EXPECT_EQ(strokesBefore, c.autoMode && strokesConnected());
+        const auto* state = w().workSpace.GetDocument().get();
+        settle();
+
+        QAbstractButton* opener = c.chroma ? static_cast<QAbstractButton*>(w().btnChroma) : w().btnRefine;
+        opener->click();
+        QWidget* panel = c.chroma ? static_cast<QWidget*>(w().chromaKeyPanel) : w().refineEdgePanel;
+        ASSERT_NE(panel, nullptr);
+        ExpectLocked(w(), "panel open");
+        EXPECT_EQ(w().stackedParams->currentWidget(), panel);
+        EXPECT_EQ(w().filterTitle->text(), opener->text());
+        EXPECT_EQ(w().modalButton, opener);
+        EXPECT_EQ(opener->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::white));
+        EXPECT_FALSE(strokesShown());
+        // The result over a transparent background, the view-mode buttons left alone.
+        EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(1));
+        EXPECT_TRUE(AllBytes(BackgroundAlpha(w()), 0));
+        EXPECT_EQ(w().currentViewMode(), c.viewMode);
+        if (c.chroma) {
+            EXPECT_EQ(w().mainView->SplitMode(), DV::SplitTabbed);
+            EXPECT_EQ(w().mainView->SplitTabbedIndex(), DV::SplitMaster);
+            EXPECT_TRUE(w().chromaKeyPanel->isConnected());
+        } else {
+            EXPECT_EQ(w().mainView->SplitMode(), DV::SplitNone);
+            EXPECT_TRUE(w().refineEdgePanel->isConnected());
+        }
+        if (c.ok && c.chroma) {
+            // A key colour that takes the blue half away, so the accepted edit changes the mask.
+            w().chromaKeyPanel->keyButtons[0]->SetButtonColor(QColor(30, 60, 200));
+        }
+        if (c.chroma)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w().chromaKeyPanel->idle(); }, 20000));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w().refineEdgePanel->idle(); }, 20000));
+
+        QDialogButtonBox* box = c.chroma ? w().chromaKeyPanel->form()->btnBox : w().refineEdgePanel->form()->btnBox;
+        BoxButton(box, c.ok)->click();
+        settle();
+
+        ExpectUnlocked(w(), "panel closed");
+        EXPECT_EQ(w().stackedParams->indexOf(panel), -1);
+        EXPECT_EQ(w().modalButton, nullptr);
+        EXPECT_EQ(opener->palette().color(QPalette::Active, QPalette::ButtonText), QColor(205, 205, 205));
+        EXPECT_EQ(w().mainView->SplitMode(), c.split);
+        if (c.split == DV::SplitTabbed)
+            EXPECT_EQ(w().mainView->SplitTabbedIndex(), DV::SplitMaster);
+        EXPECT_EQ(w().boxHistory->isExpanded(), c.historyOpen);
+        EXPECT_EQ(w().boxToolParams->isExpanded(), c.toolParamsOpen);
+        EXPECT_EQ(w().mainView->Tool(), tool);
+        EXPECT_EQ(w().currentViewMode(), c.viewMode);
+        const int drawMode = c.viewMode == 2 ? 4 : c.viewMode == 3 ? 5 : 1;
+        EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(drawMode));
+        // The colour background is painted opaque again.
+        if (c.viewMode == 1)
+            EXPECT_TRUE(AllBytes(BackgroundAlpha(w()), 255));
+        EXPECT_EQ(strokesShown(), strokesBefore);
+        EXPECT_FALSE(w().workSpace.InTransaction());
+        if (c.ok) {
+            EXPECT_NE(w().workSpace.GetDocument().get(), state);
+            EXPECT_TRUE(w().btnUndo->isEnabled());
+            EXPECT_FALSE(w().btnRedo->isEnabled());
+        } else {
+            EXPECT_EQ(w().workSpace.GetDocument().get(), state);
+            EXPECT_EQ(w().btnUndo->isEnabled(), undoBefore);
+            EXPECT_TRUE(w().btnRedo->isEnabled());
+        }
+    }
+}
+
+TEST_F(ModalWindow, the_panels_are_made_once_and_a_second_opening_is_refused_while_one_is_open)
+{
+    open();
+    const int pages = w().stackedParams->count();
+    w().btnChroma->click();
+    ChromaKeyUI* const chroma = w().chromaKeyPanel;
+    ASSERT_NE(chroma, nullptr);
+    // The top bar is disabled, and the menu's print command does not stack a second page.
+    w().actionSet()->printAction()->trigger();
+    EXPECT_EQ(w().printFilter, nullptr);
+    EXPECT_EQ(w().stackedParams->currentWidget(), chroma);
+    BoxButton(chroma->form()->btnBox, false)->click();
+    ExpectUnlocked(w(), "first close");
+
+    w().btnChroma->click();
+    EXPECT_EQ(w().chromaKeyPanel, chroma);
+    EXPECT_TRUE(chroma->isConnected());
+    EXPECT_EQ(w().stackedParams->count(), pages + 1);
+    BoxButton(chroma->form()->btnBox, false)->click();
+    EXPECT_FALSE(chroma->isConnected());
+    ExpectUnlocked(w(), "second close");
+    EXPECT_EQ(w().stackedParams->count(), pages);
+}
+
+TEST_F(ModalWindow, a_key_colour_button_picks_from_the_image_and_hands_the_tool_back)
+{
+    open();
+    w().btnChroma->click();
+    ChromaKeyUI* chroma = w().chromaKeyPanel;
+    ASSERT_NE(chroma, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        colorButton* key = chroma->keyButtons[k];
+        key->click();
+        EXPECT_EQ(w().pickerButton, key);
+        EXPECT_EQ(w().mainView->Tool(), &w().eyeDropperTool);
+        EXPECT_EQ(w().eyeDropperTool.toolId, T::ToolColorButtonPicker);
+        EXPECT_TRUE(key->isSelected());
+        const QColor picked(10 + k, 20 + k, 30 + k);
+        emit w().eyeDropperTool.colorSelected(picked);
+        EXPECT_EQ(key->GetButtonColor(), picked);
+        EXPECT_EQ(w().pickerButton, nullptr);
+        EXPECT_FALSE(key->isSelected());
+        // No tool was bound under the panel, and none is after the picking.
+        EXPECT_EQ(w().mainView->Tool(), nullptr);
+    }
+    // A picking still under way when the panel closes ends with it.
+    chroma->keyButtons[1]->click();
+    ASSERT_EQ(w().pickerButton, chroma->keyButtons[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chroma->idle(); }, 20000));
+    BoxButton(chroma->form()->btnBox, false)->click();
+    EXPECT_EQ(w().pickerButton, nullptr);
+    EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+    EXPECT_NE(w().mainView->Tool(), &w().eyeDropperTool);
+}
+
+TEST_F(ModalWindow, without_a_document_print_does_nothing_and_the_panels_open_and_close_without_binding_a_tool)
+{
+    w().actionSet()->printAction()->setEnabled(true);
+    w().actionSet()->printAction()->trigger();
+    EXPECT_FALSE(w().modalMode);
+    EXPECT_EQ(w().printFilter, nullptr);
+    EXPECT_EQ(w().stackedParams->currentWidget(), w().pageParams);
+
+    const bool historyOpen = w().boxHistory->isExpanded();
+    for (const bool chroma : {true, false}) {
+        SCOPED_TRACE(chroma ? "chroma" : "refine");
+        (chroma ? w().btnChroma : w().btnRefine)->click();
+        ExpectLocked(w(), "open");
+        QDialogButtonBox* box =
+            chroma ? w().chromaKeyPanel->form()->btnBox : w().refineEdgePanel->form()->btnBox;
+        // Nothing to key or refine: only Cancel makes sense.
+        EXPECT_FALSE(BoxButton(box, true)->isEnabled());
+        BoxButton(box, false)->click();
+        ExpectUnlocked(w(), "closed");
+        EXPECT_EQ(w().boxHistory->isExpanded(), historyOpen);
+        EXPECT_EQ(w().mainView->Tool(), nullptr);
+    }
+}
+
+// The print page's title: the print button's tool tip without a trailing hot-key part.
+QString WithoutKey(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral(" \\([^()]*\\)$")));
+}
+
+TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_close_connection_and_restores_the_view)
+{
+    open();
+    ASSERT_NE(QApplication::style()->metaObject()->className(), QByteArray("Tavno::Style::TavnoStyle"));
+    DV::ImageWindow* view = w().mainView;
+    Tavno::DataView::Assistant* assistant = view->GetAssistantRW();
+    ASSERT_NE(assistant, nullptr);
+    w().btnManual->click();
+    w().ToggleToolForce(T::ToolMagicBrush);
+    DV::AbstractTool* const tool = view->Tool();
+    ASSERT_NE(tool, nullptr);
+    const std::pair<double, double> dpi = w().getImageDpi(w().workSpace.GetDocument()->GetMetaData());
+
+    int shownBefore = 0;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // A view the fit-to-view of the print page must not keep.
+        view->SetImagePivotZoom(Tavno::Detail::PointT<double>(30.0, 20.0), 3.0, false);
+        settle();
+        const auto pivot = view->ImagePivot();
+        const double zoom = view->ImageZoom();
+
+        w().btnPrint->click();
+        ASSERT_NE(w().printFilter, nullptr);
+        ExpectLocked(w(), "print page open");
+        EXPECT_EQ(w().modalButton, nullptr);
+        EXPECT_EQ(w().stackedParams->currentWidget(), w().printPanel);
+        EXPECT_EQ(w().filterTitle->text(), WithoutKey(w().btnPrint->toolTip()));
+        EXPECT_TRUE(assistant->RulersEnabled());
+        // Outside the program's style no ruler colour is given: white, black marks, grey mouse mark.
+        const Tavno::DataView::RulersScheme scheme = assistant->GetSchemeRulers();
+        EXPECT_EQ(scheme.background, QColor(255, 255, 255));
+        EXPECT_EQ(scheme.foreground, QColor(0, 0, 0));
+        EXPECT_EQ(scheme.marker, QColor(136, 136, 136, 255));
+        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, dpi.first);
+        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().y, dpi.second);
+        EXPECT_EQ(w().workSpace.ImageWindow(), nullptr);
+        EXPECT_EQ(view->Navigator(), w().mainNavigator);
+        EXPECT_TRUE(w().printFilter->isConnected());
+        EXPECT_EQ(w().printFilter->image(), &w().workSpace.SG_DataPyramid());
+        EXPECT_EQ(closeReceivers(w().printFilter), 1);
+        if (round == 2)
+            EXPECT_EQ(w().printFilter->paramsShown(), shownBefore + 1);
+        shownBefore = w().printFilter->paramsShown();
+        settle();
+
+        QPushButton* cancel = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isVisibleTo(w().printPanel));
+        cancel->click();
+        settle();
+
+        ExpectUnlocked(w(), "print page closed");
+        EXPECT_EQ(w().stackedParams->indexOf(w().printPanel), -1);
+        EXPECT_FALSE(assistant->RulersEnabled());
+        EXPECT_FALSE(w().printFilter->isConnected());
+        EXPECT_EQ(w().workSpace.ImageWindow(), view);
+        EXPECT_EQ(view->Navigator(), w().mainNavigator);
+        EXPECT_DOUBLE_EQ(view->ImageZoom(), zoom);
+        EXPECT_NEAR(view->ImagePivot().x, pivot.x, 1e-9);
+        EXPECT_NEAR(view->ImagePivot().y, pivot.y, 1e-9);
+        EXPECT_EQ(view->Tool(), tool);
+        EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
+    }
+    EXPECT_EQ(closeReceivers(w().printFilter), 1);
+}
+
+TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_of_the_six_services)
+{
+    open();
+    auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
+    ASSERT_NE(services, nullptr);
+    Tavno::Document::WorkSpace& ws = w().workSpace;
+    const unsigned fg = w().dataUtils.idForeground, bg = w().dataUtils.idBackground;
+    ASSERT_NE(fg, 0u);
+    ASSERT_NE(bg, 0u);
+    const Tavno::Detail::SizeT<int> size = ws.GetDocument()->GetSize();
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned> layers;
+        QString service;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"two active layers", {fg, bg}, QStringLiteral("Dropbox"), false},
+        {"no active layer", {}, QStringLiteral("Dropbox"), false},
+        {"the root id", {0u}, QStringLiteral("Dropbox"), false},
+        {"an unknown service", {fg}, QStringLiteral("MySpace"), false},
+        {"a name in the wrong case", {fg}, QStringLiteral("dropbox"), false},
+        {"Dropbox", {fg}, QStringLiteral("Dropbox"), true},
+        {"a hidden entry's service", {bg}, QStringLiteral("Tumblr"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tavno::Document::ActiveLayers active;
+        active.layers = c.layers;
+        ws.SetActiveLayers(active);
+        ASSERT_EQ(ws.GetActiveLayers().layers, c.layers);
+
+        Tavno::DataStorage::DataPyramid prepared;
+        EXPECT_EQ(w().PublishPrepareDP(prepared), c.layers.size() == 1 && c.layers.front() != 0);
+
+        QPointer<Tavno::Publish::PublishDialog> seen;
+        QString service;
+        Tavno::Detail::SizeT<int> imageSize;
+        const Tavno::DataStorage::DataPyramid* image = nullptr;
+        bool sameMetaData = false, overWindow = false;
+        QTimer watcher;
+        watcher.setInterval(20);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Tavno::Publish::PublishDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = dialog;
+            service = dialog->service();
+            image = dialog->image();
+            if (image)
+                imageSize = image->size();
+            sameMetaData = dialog->metaData().get() == ws.GetDocument()->GetMetaData().get();
+            overWindow = dialog->parentWidget() == &w();
+            dialog->reject();
+        });
+        watcher.start();
+        emit services->ServiceClicked(c.service);
+        watcher.stop();
+
+        EXPECT_EQ(!seen.isNull(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(service, c.service);
+            EXPECT_TRUE(overWindow);
+            EXPECT_TRUE(sameMetaData);
+            // A copy of the composite, not the work space's own pyramid.
+            EXPECT_NE(image, &ws.SG_DataPyramid());
+            EXPECT_EQ(imageSize.width, size.width);
+            EXPECT_EQ(imageSize.height, size.height);
+            EXPECT_EQ(prepared.size().width, size.width);
+            // Deleted once control is back in the event loop.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(seen.isNull());
+        } else {
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        if (!(c.layers.size() == 1 && c.layers.front() != 0))
+            EXPECT_EQ(prepared.levelCount(), 0);
+    }
+}
+
+TEST_F(ModalWindow, the_share_menu_offers_six_services_with_facebook_and_tumblr_hidden)
+{
+    QMenu* menu = w().btnShare->menu();
+    ASSERT_NE(menu, nullptr);
+    const char* const names[] = {"Facebook", "Twitter", "Flickr", "Tumblr", "Google+", "Dropbox"};
+    ASSERT_EQ(menu->actions().size(), 6);
+    auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
+    ASSERT_NE(services, nullptr);
+    QSignalSpy chosen(services, &Tavno::GUI::PublishMenu::ServiceClicked);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(names[i]);
+        QAction* action = menu->actions().at(i);
+        EXPECT_EQ(action->text(), QString::fromLatin1(names[i]));
+        const bool hidden = i == 0 || i == 3;
+        EXPECT_EQ(action->isVisible(), !hidden);
+        action->trigger();
+        ASSERT_EQ(chosen.count(), i + 1);
+        EXPECT_EQ(chosen.last().at(0).toString(), QString::fromLatin1(names[i]));
+    }
+}
+
+TEST_F(ModalWindow, a_window_destroyed_with_a_panel_working_ends_the_edit_and_keeps_the_panels_settings)
+{
+    open();
+    w().btnChroma->click();
+    ASSERT_NE(w().chromaKeyPanel, nullptr);
+    // A pass starts and may still run when the window goes.
+    w().chromaKeyPanel->keyButtons[0]->SetButtonColor(QColor(30, 60, 200));
+    {
+        TestSupport::Watchdog watchdog("main window destroyed with the chroma-key panel open");
+        m_Window.reset();
+    }
+    QSettings& settings = m_Session->app().settings();
+    EXPECT_EQ(settings.value(QStringLiteral("ChromaKey/ChromaKey0")).value<QColor>(), QColor(30, 60, 200));
+}
+
+} // namespace

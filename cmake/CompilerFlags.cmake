@@ -23,7 +23,7 @@ endif()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -37,5 +37,11 @@ function(mattecore_add_test)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
   # Parameter values printed as raw bytes would make unstable test names.
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # SERIAL: tests that look at the shared X display run alone, so no other test's window
+  # covers theirs and no load delays their first paint.
+  if(T_SERIAL)
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  endif()
 endfunction()

@@ -311,7 +311,7 @@ private slots:
     void EyeColorSelected(QColor colour);
     void my_toolSetDefaults();
     void my_learningTextUrl(const QUrl& url);
-    void OnRecentFileTriggered();
+    void OnOpenRecentTriggered();
     // The filter panels and the print page closing; a publishing service chosen.
     void my_ChromaDlg_closed(bool ok);
     void my_RefineDlg_closed(bool ok);
@@ -328,7 +328,7 @@ private:
     void switchHints();
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);
-    void rememberRecentFile(const QString& fileName);
+    void addRecentFile(const QString& fileName);
     // Hot keys: group names, the definition table, stored keys, installation on the window.
     void buildHotkeys();
     // The document side of a view mode (background plane, mask drawing, working channels),

@@ -89,7 +89,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     // 6. The load.
     if (path.isEmpty())
         return false;
-    rememberRecentFile(path);
+    addRecentFile(path);
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), path);
     if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);

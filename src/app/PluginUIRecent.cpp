@@ -56,7 +56,7 @@ QString depthText(int elementType)
 
 } // namespace
 
-void PluginUI::rememberRecentFile(const QString& fileName)
+void PluginUI::addRecentFile(const QString& fileName)
 {
     SettingsStore store;
     QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
@@ -96,13 +96,13 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
             continue;
         QAction* action = recent.menu->addAction(path);
         action->setData(path);
-        connect(action, &QAction::triggered, this, &PluginUI::OnRecentFileTriggered);
+        connect(action, &QAction::triggered, this, &PluginUI::OnOpenRecentTriggered);
     }
     recent.menu->setEnabled(!files.isEmpty());
     return recent.menu;
 }
 
-void PluginUI::OnRecentFileTriggered()
+void PluginUI::OnOpenRecentTriggered()
 {
     if (auto* action = qobject_cast<QAction*>(sender()))
         loadImage(action->data().toString(), false);

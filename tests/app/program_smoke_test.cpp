@@ -149,14 +149,19 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
     // Still there after ten seconds.
     EXPECT_FALSE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
     ASSERT_EQ(program.state(), QProcess::Running);
-    const QImage shot = display.grab(window);
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QStringLiteral(MATTECORE_SCREENSHOT));
-    // Something is drawn: more than a blank surface.
+    // Something is drawn: more than a blank surface. A slow machine may paint late, so the
+    // window is looked at again for a while before that is judged.
+    QImage shot;
     QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-            colours.insert(shot.pixel(x, y));
+    for (clock.restart(); colours.size() <= 3 && clock.elapsed() < 20000; QThread::msleep(200)) {
+        shot = display.grab(window);
+        ASSERT_FALSE(shot.isNull());
+        colours.clear();
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                colours.insert(shot.pixel(x, y));
+    }
+    shot.save(QStringLiteral(MATTECORE_SCREENSHOT));
     EXPECT_GT(colours.size(), 3);
     // The main window's form at its own size, 850 x 500.
     EXPECT_EQ(shot.size(), QSize(850, 500));

@@ -422,10 +422,13 @@ TEST_F(Lifecycle, the_open_buttons_offer_the_recent_files_on_a_right_click)
     const QString image = picture(QStringLiteral("recent.png"), 8, 8);
     const QString project = path(QStringLiteral("recent.tavno"));
     start();
-    auto menuOver = [&](QWidget* button) -> QMenu* {
+    // The request as the button passes it on to the window, or as the window gets it over a
+    // button that does not take events.
+    auto menuOver = [&](QWidget* button, bool toWindow = false) -> QMenu* {
         const QPoint at(button->width() / 2, button->height() / 2);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
-        QApplication::sendEvent(button, &menuEvent);
+        QWidget* receiver = toWindow ? static_cast<QWidget*>(&w()) : button;
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, button->mapTo(receiver, at), button->mapToGlobal(at));
+        QApplication::sendEvent(receiver, &menuEvent);
         QCoreApplication::processEvents();
         auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (shown)
@@ -452,9 +455,14 @@ TEST_F(Lifecycle, the_open_buttons_offer_the_recent_files_on_a_right_click)
     EXPECT_EQ(texts(projects), QStringList{project});
     // Elsewhere on the top bar, or over a disabled open button: nothing.
     EXPECT_EQ(menuOver(w().btnTavnoSave), nullptr);
-    w().btnFileLoad->setEnabled(false);
-    EXPECT_EQ(menuOver(w().btnFileLoad), nullptr);
-    w().btnFileLoad->setEnabled(true);
+    for (QToolButton* button : {w().btnFileLoad, w().btnTavnoLoad}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_NE(menuOver(button, true), nullptr);
+        button->setEnabled(false);
+        EXPECT_EQ(menuOver(button), nullptr);
+        EXPECT_EQ(menuOver(button, true), nullptr);
+        button->setEnabled(true);
+    }
     // Only images recorded: the projects menu is empty and not shown.
     store().setValue(QStringLiteral("recentFiles"), QStringList{image});
     EXPECT_EQ(menuOver(w().btnTavnoLoad), nullptr);

@@ -55,7 +55,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileOpenEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -63,7 +62,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextEdit>

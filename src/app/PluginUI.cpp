@@ -25,6 +25,7 @@
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
 #include "document/jobs/EvalProgressBar.h"
+#include "document/ui/HistoryComponent.h"
 #include "document/workspace/DefaultProfile.h"
 #include "engine/CalcThread.h"
 #include "engine/WorkingLayers.h"
@@ -54,7 +55,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileOpenEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -62,7 +62,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -146,7 +145,11 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     PLtextInfo->setFrameShape(QFrame::NoFrame);
     PLtextInfo2->setFrameShape(QFrame::NoFrame);
 
-    // 9. History panel (a stand-in frame until the work space's history panel exists).
+    // 9. History panel: no new documents and no leaving of groups from this window.
+    namespace G = Tavno::GUI;
+    historyComponent->GetUiButton(G::HistoryComponent::bnNewDocument)->setVisible(false);
+    historyComponent->GetUiButton(G::HistoryComponent::bnEndGroup)->setVisible(false);
+    historyComponent->ConnectToWS(&workSpace);
     workSpace.SetGenerateThumbnail(true);
     historyComponent->show();
     historyAndLabel->setFixedHeight(250);
@@ -635,6 +638,14 @@ PluginUI::~PluginUI()
     if (calcThread) {
         if (calcThread->isRunning())
             calcThread->cancelAndWait();
+        // The run's progress bar polls the thread's progress data on a timer, and events are
+        // still served while the members go: it must not outlive the thread.
+        if (calcProgressBar) {
+            if (mainView->ProgressWidget() == calcProgressBar)
+                mainView->SetProgressWidget(nullptr, 0);
+            delete calcProgressBar;
+            calcProgressBar = nullptr;
+        }
         delete calcThread;
         calcThread = nullptr;
     }
@@ -653,7 +664,8 @@ PluginUI::~PluginUI()
         refineEdgePanel->OnDisconnect(false);
     if (chromaKeyPanel && chromaKeyPanel->isConnected())
         chromaKeyPanel->OnDisconnect(false);
-    // 6. The history panel (a stand-in frame) holds no binding.
+    // 6. The history panel lets go of the work space.
+    historyComponent->ConnectToWS(nullptr);
     // 7. Tools and views let go of the work space.
     workSpace.SetTool(nullptr);
     workSpace.SetNavigator(nullptr);
@@ -665,11 +677,8 @@ PluginUI::~PluginUI()
         viewport->DisconnectAll();
     if (Tavno::GPU::FastViewport* navigator = mainNavigator->Viewport())
         navigator->DisconnectAll();
-    // 8. (part) The colour lists: drop, then keep.
-    if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance())) {
-        saveColorTree(application, false);
-        saveColorTree(application, true);
-    }
+    // 8. The window's settings for the next start.
+    storeWindowState();
     // 9. The engine releases its working state.
     MattecoreStep1::Cleanup();
     MattecoreStep2::Cleanup();
@@ -700,54 +709,6 @@ void PluginUI::showEvent(QShowEvent* e)
         boxRunOptions->setExpanded(store->value(QStringLiteral("boxRunpExpanded"), true).toBool(), false);
     }
     QMainWindow::showEvent(e);
-}
-
-bool PluginUI::event(QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::FileOpen: {
-        const QString name = static_cast<QFileOpenEvent*>(e)->file();
-        if (!name.isEmpty()) {
-            loadImage(name, false);
-            return true;
-        }
-        break;
-    }
-    case QEvent::StatusTip: {
-        QString tip = static_cast<QStatusTipEvent*>(e)->tip();
-        if (!tip.isEmpty()) {
-            tip.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
-            PLtextInfo->setHtml(tip);
-            PLtextInfo2->setHtml(tip);
-        }
-        return true;
-    }
-    default:
-        break;
-    }
-    return QMainWindow::event(e);
-}
-
-bool PluginUI::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == viewModeButton && e->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(e);
-        if (mouse->buttons() == Qt::RightButton) {
-            viewModeButton->click();
-            return true;
-        }
-    }
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        if (watched == btnHandTool) {
-            QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
-            return true;
-        }
-        if (watched == btnZoomTool) {
-            QTimer::singleShot(0, this, &PluginUI::zoomScaleToOne);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- the window's other slots: their behaviour comes with the workflow ----------------------

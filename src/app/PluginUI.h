@@ -251,6 +251,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private slots:
@@ -324,7 +325,11 @@ private:
     void buildToolSet();
     void restoreToolParameters();
     void connectToolButtons();
+    // Destruction: the window's state, tool parameters and lists into the settings store.
     void storeWindowState();
+    // The event filter while a colour is being picked; true swallows the event.
+    bool pickingFilter(QObject* watched, QEvent* e);
+    void hideBackColorPopup();
     void switchHints();
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);

@@ -1,4 +1,5 @@
 #include "app/Ui_PluginUIClass.h"
+#include "document/ui/HistoryComponent.h"
 
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
@@ -496,7 +497,7 @@ void Ui_PluginUIClass::setupUi(QMainWindow* window)
     verticalLayout_3 = named(new QVBoxLayout(historyAndLabel), "verticalLayout_3");
     verticalLayout_3->setSpacing(2);
     setMargins(verticalLayout_3, 0, 0, 0, 0);
-    historyComponent = named(new QFrame(historyAndLabel), "historyComponent");
+    historyComponent = named(new Tavno::GUI::HistoryComponent(historyAndLabel), "historyComponent");
     verticalLayout_3->addWidget(historyComponent);
     verticalLayout_7->addWidget(boxHistory);
     stackedParams->addWidget(pageParams);

@@ -25,6 +25,7 @@ class colorButton;
 
 namespace Tavno {
 namespace GUI {
+class HistoryComponent;
 class RollupBar;
 class RollupBox;
 } // namespace GUI
@@ -179,8 +180,7 @@ public:
     Tavno::GUI::RollupBox* boxHistory = nullptr;
     QFrame* historyAndLabel = nullptr;
     QVBoxLayout* verticalLayout_3 = nullptr;
-    // The history panel; a plain frame until the work space's history panel exists.
-    QFrame* historyComponent = nullptr;
+    Tavno::GUI::HistoryComponent* historyComponent = nullptr;
 
     // Region 7: the learning page.
     QWidget* pageLearning = nullptr;

@@ -90,6 +90,16 @@ public:
             .copy();
     }
 
+    // The pointer to the screen's far corner: left over a control by an earlier program, it
+    // would raise a tool tip over the window being looked at.
+    void parkPointer() const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_Connection)).data;
+        xcb_warp_pointer(m_Connection, XCB_WINDOW_NONE, screen->root, 0, 0, 0, 0, int16_t(screen->width_in_pixels - 1),
+                         int16_t(screen->height_in_pixels - 1));
+        xcb_flush(m_Connection);
+    }
+
     // What a window manager sends when the user closes the window.
     void requestClose(xcb_window_t window) const
     {
@@ -112,6 +122,8 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 {
     Display display;
     ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
+
+    display.parkPointer();
 
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());

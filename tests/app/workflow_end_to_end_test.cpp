@@ -241,7 +241,10 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     int reopenedLayers = 0, askedOnClose = 0;
     // The view over the centre of the disc and a corner of the background, in each mode.
     const std::vector<PointT<int>> probes = {{int(cx), int(cy)}, {6, 6}};
-    std::vector<QColor> colourMode, maskMode, maskUndone, maskRedone;
+    std::vector<QColor> colourMode, maskMode, maskUndone, maskRedone, softShown;
+    // Two pixels of the soft edge, one more transparent and one more opaque, as the run left them.
+    std::vector<PointT<int>> soft;
+    std::vector<int> softValues;
     ShellTest::Arguments arguments({file});
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         QTimer::singleShot(0, &window, [&] {
@@ -318,6 +321,14 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             colourMode = shownAt(window, probes);
             window.viewModeButtons[2]->click();
             maskMode = shownAt(window, probes);
+            for (const auto& [lo, hi] : {std::pair<int, int>{30, 100}, std::pair<int, int>{155, 225}})
+                for (std::size_t i = 0; i < result.size(); ++i)
+                    if (result[i] >= lo && result[i] <= hi) {
+                        soft.emplace_back(int(i % std::size_t(w)), int(i / std::size_t(w)));
+                        softValues.push_back(result[i]);
+                        break;
+                    }
+            softShown = shownAt(window, soft);
             // A history move brings the working channels of its state back (the strokes were
             // drawn in the transparent mode), so the mask mode is chosen again after each.
             window.btnUndo->click();
@@ -403,6 +414,11 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     ASSERT_EQ(maskMode.size(), 2u);
     EXPECT_EQ(near(maskMode[0], 255, 255, 255, 2), "");
     EXPECT_EQ(near(maskMode[1], 0, 0, 0, 2), "");
+    // The grey map shows the mask's own levels on the soft edge (within what the view's
+    // filtering mixes in from the neighbours).
+    ASSERT_EQ(softShown.size(), 2u) << "the edge has no soft pixels";
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(near(softShown[k], softValues[k], softValues[k], softValues[k], 24), "") << k;
     ASSERT_EQ(maskUndone.size(), 2u);
     EXPECT_EQ(near(maskUndone[0], 255, 255, 255, 2), "");
     EXPECT_EQ(near(maskUndone[1], 255, 255, 255, 2), "");

@@ -247,6 +247,9 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     std::vector<int> softValues;
     ShellTest::Arguments arguments({file});
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        // Out of the top-left corner, where the programs that other tests start appear on the
+        // shared display.
+        window.move(750, 500);
         QTimer::singleShot(0, &window, [&] {
             opened = QTest::qWaitFor([&] { return window.currentFileName == QStringLiteral("disc.png"); }, 30000);
             if (!opened) {

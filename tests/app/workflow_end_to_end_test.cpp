@@ -160,6 +160,7 @@ std::vector<QColor> shownAt(PluginUI& window, const std::vector<PointT<int>>& pi
     return colours;
 }
 
+// Empty when the colour lies within the tolerance of the expected one, else what was shown.
 std::string near(const QColor& c, int r, int g, int b, int tolerance)
 {
     if (c.isValid() && std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&

@@ -3,7 +3,7 @@
 // requests, a double click on the empty image area, the recent-files menus), open requests
 // while work runs, the application-wide filter (colour picking, the background-colour popup),
 // and the history panel inside the window.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 #include "app/FileLoadThread.h"
@@ -57,15 +57,6 @@ namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
 namespace FF = Tavno::Document::FileFormat;
 using Tavno::GUI::HistoryComponent;
-
-// The application stays until the process ends (the Mesa driver of a shown window leaves
-// allocations behind when unloaded with it).
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
 
 // The open dialog as a script: counts its showings and returns the scripted names.
 struct ScriptedOpenDialog {
@@ -138,15 +129,11 @@ protected:
     }
 };
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
+        startSession();
         ScriptedOpenDialog::names.clear();
         ScriptedOpenDialog::shown = 0;
         ShellTest::ScriptedSaveDialog::target.clear();
@@ -155,8 +142,7 @@ protected:
     void TearDown() override
     {
         FF::SetFileDialogFactories(nullptr, nullptr);
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
     PluginUI& start(bool show = true, bool resize = true)
     {
@@ -170,7 +156,6 @@ protected:
         return *m_Window;
     }
     void end() { m_Window.reset(); }
-    PluginUI& w() { return *m_Window; }
     QSettings& store() { return m_Session->app().settings(); }
     QVariant stored(const QString& key) { return store().value(key); }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
@@ -200,8 +185,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 // ---- stored state -------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The main window's view modes, background colour and zoom over a masking document opened from
 // a picture whose left half is transparent, seen on the master viewport of the image window.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "Watchdog.h"
 #include "colour/ManagerCMM_Profile.h"
@@ -35,33 +35,16 @@
 
 namespace {
 
-// The application stays until the process ends, as in the view's OpenGL tests: the Mesa
-// driver that the X platform plug-in loads for a shown window leaves allocations behind when it
-// is unloaded with the application, which the leak checker cannot attribute to any library.
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 namespace DV = Tavno::DataView;
 
 constexpr int kWidth = 120, kHeight = 80;
 
-class ViewModes : public ::testing::Test {
+class ViewModes : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        DV::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         // Left half fully transparent, right half an opaque blue.
         QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
         for (int y = 0; y < kHeight; ++y)
@@ -74,12 +57,6 @@ protected:
         ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
         ASSERT_TRUE(settle());
     }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
 
     // Until the compositor is valid and the viewports rest.
     bool settle()
@@ -110,8 +87,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 bool Near(const QColor& c, int r, int g, int b, int tolerance)

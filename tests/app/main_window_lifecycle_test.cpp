@@ -4,6 +4,7 @@
 // while work runs, the application-wide filter (colour picking, the background-colour popup),
 // and the history panel inside the window.
 #include "WindowFixture.h"
+#include "ScriptedOpenDialog.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 #include "app/FileLoadThread.h"
@@ -58,24 +59,7 @@ namespace Doc = Tavno::Document;
 namespace FF = Tavno::Document::FileFormat;
 using Tavno::GUI::HistoryComponent;
 
-// The open dialog as a script: counts its showings and returns the scripted names.
-struct ScriptedOpenDialog {
-    static inline QStringList names;
-    static inline int shown = 0;
-    class Dialog : public FF::ILoadFileDialog {
-    public:
-        bool exec() override
-        {
-            ++shown;
-            return !names.isEmpty();
-        }
-        QStringList fileNames() const override { return names; }
-    };
-    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString&, bool)
-    {
-        return new Dialog;
-    }
-};
+using ShellTest::ScriptedOpenDialog;
 
 FF::ISaveFileDialog* makeSaveDialog(const FF::SaveDialogRequest& request)
 {
@@ -134,8 +118,7 @@ protected:
     void SetUp() override
     {
         startSession();
-        ScriptedOpenDialog::names.clear();
-        ScriptedOpenDialog::shown = 0;
+        ScriptedOpenDialog::reset();
         ShellTest::ScriptedSaveDialog::target.clear();
         FF::SetFileDialogFactories(&ScriptedOpenDialog::make, &makeSaveDialog);
     }

@@ -1,6 +1,7 @@
 // Opening files in the main window: images become the three working layers, saved projects
 // open as they are, the open dialog's start and choice, and the resolution read from metadata.
 #include "WindowFixture.h"
+#include "ScriptedOpenDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
 #include "app/FileLoadThread.h"
@@ -62,26 +63,7 @@ std::vector<std::uint8_t> alphaOf(const QImage& image)
     return v;
 }
 
-// The open dialog as a script: the start it was given is recorded, the names are returned.
-struct ScriptedOpenDialog {
-    static inline QString start;
-    static inline QStringList names;
-    static inline int shown = 0;
-    class Dialog : public FF::ILoadFileDialog {
-    public:
-        bool exec() override
-        {
-            ++shown;
-            return !names.isEmpty();
-        }
-        QStringList fileNames() const override { return names; }
-    };
-    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString& folder, bool)
-    {
-        start = folder;
-        return new Dialog;
-    }
-};
+using ShellTest::ScriptedOpenDialog;
 
 class WindowOpen : public ShellTest::WindowFixture {
 protected:
@@ -89,9 +71,7 @@ protected:
     {
         startSession();
         ASSERT_TRUE(showWindow());
-        ScriptedOpenDialog::start.clear();
-        ScriptedOpenDialog::names.clear();
-        ScriptedOpenDialog::shown = 0;
+        ScriptedOpenDialog::reset();
         FF::SetFileDialogFactories(&ScriptedOpenDialog::make, nullptr);
     }
     void TearDown() override

@@ -750,15 +750,6 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
-// ---- the window's other slots: their behaviour comes with the workflow ----------------------
-
-void PluginUI::launchLink() {}
-void PluginUI::showOption() {}
-void PluginUI::showLearning(bool) {}
-void PluginUI::showLearning() {}
-void PluginUI::my_learningTextUrl(const QUrl&) {}
-void PluginUI::switchHints() {}
-
 Tavno::DataView::AbstractTool* PluginUI::getCheckedTool() const
 {
     const sToolList& list = toolLists[isExpress ? 0 : 1];

@@ -101,7 +101,7 @@ TEST_F(Preferences, the_lists_offer_the_languages_and_styles_and_select_the_ones
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(dialog.btnOk->isDefault());
     EXPECT_EQ(dialog.langCombo->currentData().toString(), app().language());
-    EXPECT_EQ(dialog.langCombo->findData(QStringLiteral("ru")) >= 0, true);
+    EXPECT_GE(dialog.langCombo->findData(QStringLiteral("ru")), 0);
     EXPECT_EQ(dialog.themeCombo->currentData().toString(), QStringLiteral("DarkStyle"));
     // The item data are the style names, in the style list's order.
     ASSERT_GE(dialog.themeCombo->count(), 2);

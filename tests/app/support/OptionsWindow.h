@@ -4,7 +4,7 @@
 // stored settings (the application's and the organisation's) are written before the
 // application starts, and the preferences dialog can be driven while it runs modally.
 
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/OptionsUI.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
@@ -31,13 +31,6 @@
 #include <ostream>
 
 namespace OptionsTest {
-
-inline void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
 
 using Stored = std::map<QString, QVariant>;
 
@@ -70,14 +63,13 @@ public:
     }
 };
 
-class OptionsWindow : public ::testing::Test {
+class OptionsWindow : public ShellTest::WindowFixture {
 protected:
     // `stored` goes into the application's store, `organisation` into the organisation's.
+    void SetUp() override {}
     void start(const Stored& stored = {}, const Stored& organisation = {})
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>([&](const ShellTest::ShellSandbox& sandbox) {
+        startSession([&](const ShellTest::ShellSandbox& sandbox) {
             QSettings file(sandbox.settingsFile(), QSettings::IniFormat);
             for (const auto& [key, value] : stored)
                 file.setValue(key, value);
@@ -85,28 +77,20 @@ protected:
             for (const auto& [key, value] : organisation)
                 shared.setValue(key, value);
         });
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
         qApp->installEventFilter(&m_Probe);
         makeWindow();
     }
     void makeWindow()
     {
         m_Window.reset();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ASSERT_TRUE(showWindow());
     }
     void TearDown() override
     {
-        m_Window.reset();
-        if (m_Session) {
+        if (m_Session)
             qApp->removeEventFilter(&m_Probe);
-            KeepUntilExit(std::move(m_Session));
-        }
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     TavnoApplication& app() { return m_Session->app(); }
     QSettings& store() { return app().settings(); }
 
@@ -167,8 +151,6 @@ protected:
     }
 
     HandDoubleClicks m_Probe;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 } // namespace OptionsTest

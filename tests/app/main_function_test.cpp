@@ -94,7 +94,11 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     QString shown;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
-        QTimer::singleShot(300, &window, [&] {
+        // Closed once the existing file has opened (a loaded machine may take its time), after
+        // a short while more in which a second, wrong opening would show.
+        QTimer::singleShot(0, &window, [&] {
+            (void)QTest::qWaitFor([&] { return !opened.isEmpty(); }, 30000);
+            QTest::qWait(300);
             shown = window.currentFile();
             window.close();
         });

@@ -492,6 +492,10 @@ TEST_F(MainWindow, english_texts_follow_the_translation_and_an_untranslated_key_
         EXPECT_EQ(c.read(o), QString::fromUtf8(c.expected)) << c.object;
     }
     EXPECT_EQ(w().treeKeep->headerItem()->text(0), QStringLiteral("1"));
+    // The view-mode buttons explain their modes instead of showing their keys.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(w().viewModeButtons[k]->statusTip().startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>")))
+            << k << ": " << w().viewModeButtons[k]->statusTip().toStdString();
     // A hint is rich text whose title stands in the hint colour.
     EXPECT_TRUE(w().btnBluePen->statusTip().startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>Keep Area Pencil</b>")))
         << w().btnBluePen->statusTip().toStdString();

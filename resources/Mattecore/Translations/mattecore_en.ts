@@ -215,7 +215,7 @@
     </message>
     <message>
         <source>VIEWMODE_ALPHA_HINT</source>
-        <translation>VIEWMODE_ALPHA_HINT</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transparent Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the cut-out object over the transparency pattern.</translation>
     </message>
     <message>
         <source>Show Color Background</source>
@@ -223,7 +223,7 @@
     </message>
     <message>
         <source>VIEWMODE_COLOR_HINT</source>
-        <translation>VIEWMODE_COLOR_HINT</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the cut-out object over the background colour. Point at the button to choose another colour.</translation>
     </message>
     <message>
         <source>Show halftone mask map</source>
@@ -231,7 +231,7 @@
     </message>
     <message>
         <source>VIEWMODE_MASK_HINT</source>
-        <translation>VIEWMODE_MASK_HINT</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Halftone Mask Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the mask in shades of grey: white is kept, black is removed, the darker the grey the more transparent.</translation>
     </message>
     <message>
         <source>Show tricolor mask map</source>
@@ -239,7 +239,7 @@
     </message>
     <message>
         <source>VIEWMODE_TRIMAP_HINT</source>
-        <translation>VIEWMODE_TRIMAP_HINT</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tricolor Mask Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the mask in three tones: white is kept, black is removed, grey marks every partly transparent pixel, also where the image only looks removed.</translation>
     </message>
     <message>
         <source>Load Project</source>

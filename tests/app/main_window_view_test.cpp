@@ -1,5 +1,6 @@
 // The main window's view modes, background colour and zoom over a masking document opened from
 // a picture whose left half is transparent, seen on the master viewport of the image window.
+#include "FixedScreenProfile.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "Watchdog.h"
@@ -202,14 +203,7 @@ TEST_F(ViewModes, the_split_views_are_set_up_once)
 // A display that states a profile of its own: the shown colours are the picture's converted
 // into it (LittleCMS as the reference); the system display of the test (no profile) shows them
 // as they are.
-class FixedScreen : public Tavno::DataStorage::cScreenProfileProvider {
-public:
-    explicit FixedScreen(QString path) : m_Path(std::move(path)) {}
-    Tavno::DataStorage::sScreenProfileSource Locate() const override { return {m_Path, {}}; }
-
-private:
-    QString m_Path;
-};
+using FixedScreen = TestSupport::FixedScreenProfile;
 
 TEST_F(ViewModes, the_view_shows_colours_in_the_display_profile)
 {

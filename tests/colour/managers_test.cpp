@@ -2,6 +2,7 @@
 // purge, the screen profile, cached transforms, their defaults and how they follow profile
 // changes. The managers are process-wide: each test leaves the names it touches as it found
 // them.
+#include "FixedScreenProfile.h"
 #include "colour/GammaTable.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ManagerCMM_XForm.h"
@@ -77,14 +78,7 @@ int DropAllTransforms()
     return int(spy.changes.size());
 }
 
-class FixedScreen : public cScreenProfileProvider {
-public:
-    explicit FixedScreen(sScreenProfileSource s) : m_Source(std::move(s)) {}
-    sScreenProfileSource Locate() const override { return m_Source; }
-
-private:
-    sScreenProfileSource m_Source;
-};
+using FixedScreen = TestSupport::FixedScreenProfile;
 
 class Managers : public ::testing::Test {
 protected:

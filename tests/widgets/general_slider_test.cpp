@@ -1,6 +1,7 @@
 // The gradient slider: positions per pixel, the handle jumping to the pointer, orientation from
 // the shape, the gradient's stops and colours converted to the screen's profile (LittleCMS is
 // the reference for the conversion).
+#include "FixedScreenProfile.h"
 #include "WidgetsTestSupport.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ScreenProfileProvider.h"
@@ -151,14 +152,7 @@ TEST(GeneralSlider, colours_become_gradient_stops_across_the_working_width)
     EXPECT_TRUE(s.slider.Colors().empty());
 }
 
-class FixedScreen : public Tavno::DataStorage::cScreenProfileProvider {
-public:
-    explicit FixedScreen(QString path) : m_Path(std::move(path)) {}
-    Tavno::DataStorage::sScreenProfileSource Locate() const override { return {m_Path, {}}; }
-
-private:
-    QString m_Path;
-};
+using FixedScreen = TestSupport::FixedScreenProfile;
 
 TEST(GeneralSlider, colours_are_stored_in_the_screen_profile_and_opaque)
 {

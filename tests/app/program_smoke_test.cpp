@@ -189,10 +189,11 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-
     const QByteArray err = program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    // A sanitizer's report at the end is the usual reason for another code.
+    EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+
     const QByteArray log = QFile::encodeName(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
     EXPECT_TRUE(err.contains("\n* * *\n" + log + "\n* * *\n")) << err.toStdString();
     EXPECT_TRUE(err.contains("Loading breakpad: FAILED\n")) << err.toStdString();

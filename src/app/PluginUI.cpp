@@ -711,15 +711,6 @@ void PluginUI::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
 }
 
-// ---- the window's other slots: their behaviour comes with the workflow ----------------------
-
-void PluginUI::launchLink() {}
-void PluginUI::showOption() {}
-void PluginUI::showLearning(bool) {}
-void PluginUI::showLearning() {}
-void PluginUI::my_learningTextUrl(const QUrl&) {}
-void PluginUI::switchHints() {}
-
 Tavno::DataView::AbstractTool* PluginUI::getCheckedTool() const
 {
     const sToolList& list = toolLists[isExpress ? 0 : 1];

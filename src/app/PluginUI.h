@@ -245,7 +245,16 @@ signals:
     void fileOpened(const QString& fileName);
 
 public slots:
+    // Retranslates what the form's own translation does not reach; an empty code does nothing.
     void setLang(const QString& code);
+    // Opens the product's web page in the system's browser.
+    void launchLink();
+    // Runs the preferences dialog and applies at once what must change at once.
+    void showOption();
+    // Shows the learning page in the right column, or the page it covered; without an argument
+    // it closes the page.
+    void showLearning(bool isShow);
+    void showLearning();
 
 protected:
     bool event(QEvent* e) override;
@@ -271,16 +280,12 @@ private slots:
     void OnWorkSpaceBusyChanged();
 
     // Commands of the workflow; filled by the workflow, hot-key and printing work.
-    void launchLink();
     void my_btnFileLoad_clicked();
     void my_btnFileSave_clicked();
     void my_btnPrint_clicked();
     void my_btnTavnoLoad_clicked();
     void my_btnTavnoSave_clicked();
     void run();
-    void showOption();
-    void showLearning(bool show);
-    void showLearning();
     void my_btnLoadColors_clicked();
     void my_btnSaveColors_clicked();
     void my_btnAuto_clicked();

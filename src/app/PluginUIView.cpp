@@ -22,6 +22,8 @@
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
+#include "widgets/CommonText.h"
+#include "widgets/RollupBox.h"
 #include "widgets/TavnoParam.h"
 #include "widgets/colorButton.h"
 #include "widgets/splitview/SplitPanel.h"
@@ -39,6 +41,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
+
+#include <utility>
 
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
@@ -263,31 +268,86 @@ void PluginUI::OnStyleChanged()
                                QStringLiteral(", ") + stop("1.00", bottom) + QStringLiteral(")}"));
 }
 
-void PluginUI::setLang(const QString&)
+void PluginUI::setLang(const QString& code)
 {
+    if (code.isEmpty())
+        return;
     retranslateUi(this);
+    makeWindowTitle();
+
+    // The top bar's standard buttons, in the order their texts are handed out.
+    namespace G = Tavno::GUI;
+    const std::pair<QToolButton*, G::CommonButton> commonTexts[] = {
+        {btnLink, G::WebPage},     {btnFileLoad, G::Open}, {btnFileSave, G::SaveResult},
+        {btnPrint, G::Print},      {btnShare, G::Share},   {btnUndo, G::Undo},
+        {btnRedo, G::Redo},        {btnRun, G::Run},       {btnOK, G::ApplyResult},
+        {btnInfo, G::About},       {btnHelp, G::Help},     {btnOption, G::Preferences},
+    };
+    for (const auto& [button, text] : commonTexts)
+        G::setCommonText(button, text);
+
+    // What the hint places show until the pointer rests on something with a hint.
+    QString start = QCoreApplication::translate("PluginUI", "startTEXT");
+    start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
+    PLtextInfo->setHtml(start);
+    PLtextInfo2->setHtml(start);
+
+    boxNavigator->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
+    boxNavigator->setStatusTip(QCoreApplication::translate("Tavno::DataView::Navigator", "NAVIGATOR_HINT"));
+    boxRunOptions->setText(trWindow("Parameters"));
+    boxHistory->setText(trWindow("History"));
+    boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
+
     for (int mode = 0; mode < 4; ++mode) {
         viewModeButtons[mode]->setToolTip(trWindow(kViewModeTexts[mode].toolTip));
         viewModeButtons[mode]->setStatusTip(trWindow(kViewModeTexts[mode].hint));
     }
     viewModeButton->setToolTip(trWindow("Change view mode..."));
     viewModeButton->setStatusTip(trWindow("VIEWMODE_MENU_HINT"));
+
+    btnHandTool->setToolTip(QCoreApplication::translate("UndoRedo", "Hand Tool"));
+    btnHandTool->setStatusTip(QCoreApplication::translate("DocumentTools", "HINT_HandTool"));
+    btnZoomTool->setToolTip(QCoreApplication::translate("UndoRedo", "Zoom Tool"));
+    btnZoomTool->setStatusTip(QCoreApplication::translate("DocumentTools", "HINT_ZoomTool"));
+
     // The selection actions carry their tool's texts; the menu button shows the default one's.
-    const sToolList& manual = toolLists[1];
-    for (int j = 0; j < std::min(manual.count, sToolList::kSlots); ++j) {
-        const sToolPanelEntry& e = manual.entries[j];
-        if (!e.action || !e.tool)
-            continue;
-        const int id = e.tool->toolId;
-        e.tool->toolId = e.type;
-        e.action->setText(QCoreApplication::translate(e.tool->NameContext().latin1(), e.tool->NameText().latin1()));
-        e.action->setStatusTip(QCoreApplication::translate("DocumentTools", e.tool->DescText().latin1()));
-        e.tool->toolId = id;
+    for (const sToolList& list : toolLists) {
+        for (int j = 0; j < std::min(list.count, sToolList::kSlots); ++j) {
+            const sToolPanelEntry& e = list.entries[j];
+            if (!e.action || !e.tool)
+                continue;
+            // One tool object plays several roles: its texts are looked up under this entry's.
+            const int id = e.tool->toolId;
+            e.tool->toolId = e.type;
+            e.action->setText(QCoreApplication::translate(e.tool->NameContext().latin1(), e.tool->NameText().latin1()));
+            e.action->setStatusTip(QCoreApplication::translate("DocumentTools", e.tool->DescText().latin1()));
+            e.tool->toolId = id;
+        }
     }
     if (selectMenu && selectMenu->defaultAction()) {
         btnSelectMenu->setToolTip(selectMenu->defaultAction()->text());
         btnSelectMenu->setStatusTip(selectMenu->defaultAction()->statusTip());
     }
+
+    // The tool panel's title follows the active tool, without its key.
+    const sToolList& current = toolLists[isExpress ? 0 : 1];
+    for (int j = 0; j < std::min(current.count, sToolList::kSlots); ++j) {
+        const sToolPanelEntry& e = current.entries[j];
+        if (!e.active)
+            continue;
+        if (e.button)
+            boxToolParams->setText(makeHotkeyText(e.button->toolTip(), {}));
+        break;
+    }
+
+    if (calcProgressBar)
+        calcProgressBar->retranslateUi();
+    if (fileProgressBar)
+        fileProgressBar->retranslateUi();
+
+    learningText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    learningText->setSource(QUrl(QStringLiteral("qrc:/translate/Translations/howto_%1.html").arg(code)));
+
     // The retranslated tips get their first keys back.
     initTooltipHotkeys();
 }

@@ -7,11 +7,13 @@
 #include "app/shell/TActionWrapper.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -308,6 +310,18 @@ TEST_F(Menu, quit_entry_closes_the_main_window)
 TEST_F(Menu, preferences_entry_triggers_the_preferences_action_only_when_enabled)
 {
     QSignalSpy preferences(m_Set->showOptionsAction(), &QAction::triggered);
+    // The window answers with its modal preferences dialog: each one is counted and closed.
+    int dialogs = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QDialog* dialog = m_Window->findChild<QDialog*>();
+        if (dialog && dialog->isVisible()) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    closer.start();
     QAction* entry = helpMenu()->actions().at(5);
     m_Set->showOptionsAction()->setEnabled(false);
     entry->trigger();
@@ -315,6 +329,7 @@ TEST_F(Menu, preferences_entry_triggers_the_preferences_action_only_when_enabled
     m_Set->showOptionsAction()->setEnabled(true);
     entry->trigger();
     EXPECT_EQ(preferences.count(), 1);
+    EXPECT_EQ(dialogs, 1);
 }
 
 class TranslatedMenu : public Menu {

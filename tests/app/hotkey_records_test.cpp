@@ -1,7 +1,7 @@
 // Hot-key records and the helpers over the process-wide list, on a small stand-in window:
 // record copies, look-ups, installation on actions and buttons, the mode switch, the modal
 // suspension and the tool-tip suffix.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/HotkeyDefinitions.h"
 
 #include <QAction>
@@ -16,12 +16,7 @@
 
 namespace {
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
+using ShellTest::KeepUntilExit;
 
 class HotkeyRecords : public ::testing::Test {
 protected:

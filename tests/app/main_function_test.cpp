@@ -92,23 +92,16 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     ShellTest::Arguments arguments({dir.filePath(QStringLiteral("missing.png")), image});
     QStringList opened;
     QString shown;
-    bool closing = false;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
-        PluginUI* const w = &window;
-        const auto closeWindow = [&shown, &closing, w] {
-            if (closing)
-                return;
-            closing = true;
-            shown = w->currentFile();
-            w->close();
-        };
-        // A while after the first open (time for a wrong further one to show), or, when nothing
-        // opens, after a wait that also suits the slow sanitizer builds.
-        QObject::connect(w, &PluginUI::fileOpened, [&opened, w, closeWindow](const QString& name) {
-            opened.append(name);
-            QTimer::singleShot(300, w, closeWindow);
+        QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
+        // Closed once the existing file has opened (a loaded machine may take its time), after
+        // a short while more in which a second, wrong opening would show.
+        QTimer::singleShot(0, &window, [&] {
+            (void)QTest::qWaitFor([&] { return !opened.isEmpty(); }, 30000);
+            QTest::qWait(300);
+            shown = window.currentFile();
+            window.close();
         });
-        QTimer::singleShot(60000, w, closeWindow);
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(opened, QStringList{image});

@@ -1,6 +1,6 @@
 // Closing the main window: when it asks about unsaved work, what each answer does, and running
 // work stopped first.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "DialogAnswer.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
@@ -27,35 +27,19 @@
 
 namespace {
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
-class WindowClose : public ::testing::Test {
+class WindowClose : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         ShellTest::ScriptedSaveDialog::install();
     }
     void TearDown() override
     {
         ShellTest::ScriptedSaveDialog::uninstall();
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     // Opens a picture saved under `name` (the PNG writer takes any extension when told).
     bool open(const QString& name)
     {
@@ -75,8 +59,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowClose, the_question_comes_for_changed_work_and_projects_and_its_answer_decides)

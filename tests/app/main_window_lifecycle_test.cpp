@@ -3,7 +3,8 @@
 // requests, a double click on the empty image area, the recent-files menus), open requests
 // while work runs, the application-wide filter (colour picking, the background-colour popup),
 // and the history panel inside the window.
-#include "AppSession.h"
+#include "WindowFixture.h"
+#include "ScriptedOpenDialog.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 #include "app/FileLoadThread.h"
@@ -58,33 +59,7 @@ namespace Doc = Tavno::Document;
 namespace FF = Tavno::Document::FileFormat;
 using Tavno::GUI::HistoryComponent;
 
-// The application stays until the process ends (the Mesa driver of a shown window leaves
-// allocations behind when unloaded with it).
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
-// The open dialog as a script: counts its showings and returns the scripted names.
-struct ScriptedOpenDialog {
-    static inline QStringList names;
-    static inline int shown = 0;
-    class Dialog : public FF::ILoadFileDialog {
-    public:
-        bool exec() override
-        {
-            ++shown;
-            return !names.isEmpty();
-        }
-        QStringList fileNames() const override { return names; }
-    };
-    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString&, bool)
-    {
-        return new Dialog;
-    }
-};
+using ShellTest::ScriptedOpenDialog;
 
 FF::ISaveFileDialog* makeSaveDialog(const FF::SaveDialogRequest& request)
 {
@@ -138,25 +113,19 @@ protected:
     }
 };
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        ScriptedOpenDialog::names.clear();
-        ScriptedOpenDialog::shown = 0;
+        startSession();
+        ScriptedOpenDialog::reset();
         ShellTest::ScriptedSaveDialog::target.clear();
         FF::SetFileDialogFactories(&ScriptedOpenDialog::make, &makeSaveDialog);
     }
     void TearDown() override
     {
         FF::SetFileDialogFactories(nullptr, nullptr);
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
     PluginUI& start(bool show = true, bool resize = true)
     {
@@ -170,7 +139,6 @@ protected:
         return *m_Window;
     }
     void end() { m_Window.reset(); }
-    PluginUI& w() { return *m_Window; }
     QSettings& store() { return m_Session->app().settings(); }
     QVariant stored(const QString& key) { return store().value(key); }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
@@ -206,8 +174,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 // ---- stored state -------------------------------------------------------------------------

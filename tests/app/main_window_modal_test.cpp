@@ -1,7 +1,7 @@
 // The main window's modal mode: the chroma-key and refine-edge panels and the print page take
 // the window over and give back view mode, split, boxes, tool and view when they close;
 // publishing hands a copy of the composite to one service's dialog.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "Watchdog.h"
 #include "app/PluginUI.h"
 #include "app/PrintFilterCore.h"
@@ -55,15 +55,6 @@ namespace {
 namespace DV = Tavno::DataView;
 using T = Tavno::DataUtils;
 
-// The Mesa driver that a shown window loads leaves allocations behind when it is unloaded with
-// the application: the application stays until the process ends, as in the other window tests.
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 constexpr int kWidth = 120, kHeight = 80;
 
 // How many connections a signal has (QObject::receivers is protected).
@@ -75,26 +66,8 @@ int closeReceivers(const QObject* sender)
     return (sender->*(&ReceiverCount::receivers))(SIGNAL(CloseClicked()));
 }
 
-class ModalWindow : public ::testing::Test {
+class ModalWindow : public ShellTest::WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        DV::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
 
     // Opens a picture whose left half is transparent and the right half an opaque blue.
     void open()
@@ -130,8 +103,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 // The bytes of the background plane's alpha (the fixture's picture makes it 8-bit).

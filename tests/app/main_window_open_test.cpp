@@ -1,6 +1,7 @@
 // Opening files in the main window: images become the three working layers, saved projects
 // open as they are, the open dialog's start and choice, and the resolution read from metadata.
-#include "AppSession.h"
+#include "WindowFixture.h"
+#include "ScriptedOpenDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
 #include "app/FileLoadThread.h"
@@ -46,15 +47,6 @@ const QString kOriginal = QStringLiteral("[_TAVNO_Mattecore_Original_]");
 const QString kForeground = QStringLiteral("[_TAVNO_Mattecore_Foreground_]");
 const QString kBackground = QStringLiteral("[_TAVNO_Mattecore_Background_]");
 
-// The application stays until the process ends (the Mesa driver of a shown window leaves
-// allocations behind when unloaded with it).
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 std::vector<std::uint8_t> bytesOf(const DS::DataChannel& channel)
 {
     std::vector<std::uint8_t> v(std::size_t(channel.width()) * channel.height() * channel.elementSize());
@@ -71,52 +63,22 @@ std::vector<std::uint8_t> alphaOf(const QImage& image)
     return v;
 }
 
-// The open dialog as a script: the start it was given is recorded, the names are returned.
-struct ScriptedOpenDialog {
-    static inline QString start;
-    static inline QStringList names;
-    static inline int shown = 0;
-    class Dialog : public FF::ILoadFileDialog {
-    public:
-        bool exec() override
-        {
-            ++shown;
-            return !names.isEmpty();
-        }
-        QStringList fileNames() const override { return names; }
-    };
-    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString& folder, bool)
-    {
-        start = folder;
-        return new Dialog;
-    }
-};
+using ShellTest::ScriptedOpenDialog;
 
-class WindowOpen : public ::testing::Test {
+class WindowOpen : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-        ScriptedOpenDialog::start.clear();
-        ScriptedOpenDialog::names.clear();
-        ScriptedOpenDialog::shown = 0;
+        startSession();
+        ASSERT_TRUE(showWindow());
+        ScriptedOpenDialog::reset();
         FF::SetFileDialogFactories(&ScriptedOpenDialog::make, nullptr);
     }
     void TearDown() override
     {
         FF::SetFileDialogFactories(nullptr, nullptr);
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     // Opens and waits for the document to be shown.
@@ -140,8 +102,6 @@ protected:
     QString storedLoadPath() const { return SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(); }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowOpen, an_image_becomes_the_three_working_layers_with_its_alpha_in_the_mask)

@@ -1,6 +1,6 @@
 // Colour-list presets from the main window: where the dialogs start, the file the save command
 // writes, what loading replaces, and the warnings of failed loads and saves.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "app/PluginUIPresets.h"
 #include "app/SettingsStore.h"
@@ -26,13 +26,6 @@
 #include <memory>
 
 namespace {
-
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
 
 // The preset dialogs as a script: what each was offered, and the answer it gives.
 struct ScriptedPresetDialogs {
@@ -85,29 +78,20 @@ struct ListState {
     bool operator==(const ListState& o) const { return names == o.names && values == o.values; }
 };
 
-class WindowPresets : public ::testing::Test {
+class WindowPresets : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         ScriptedPresetDialogs::reset();
         setPresetFileDialogs(&ScriptedPresetDialogs::dialog, &ScriptedPresetDialogs::dialog);
     }
     void TearDown() override
     {
         setPresetFileDialogs(nullptr, nullptr);
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
     const ShellTest::ShellSandbox& sandbox() const { return m_Session->sandbox(); }
 
@@ -152,8 +136,6 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
     QTemporaryDir m_Dir;
 };
 

@@ -1,6 +1,6 @@
 // The process command of the main window: refusals, cancelling, the engine's messages and the
 // replies the waiting thread gets.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "DiscScene.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
@@ -36,13 +36,6 @@ namespace {
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 int historyLength(const Doc::WorkSpace& ws)
 {
     const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState());
@@ -69,26 +62,8 @@ struct ModalAnswer {
     }
 };
 
-class WindowProcess : public ::testing::Test {
+class WindowProcess : public ShellTest::WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
 
     // Opens the disc scene, with its strokes painted when asked.
     bool openDisc(const RunTest::DiscScene& scene, bool withStrokes)
@@ -122,8 +97,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowProcess, without_a_document_the_process_command_does_nothing)

@@ -1,6 +1,6 @@
 // Around opening files in the main window: the stored list of recent files and its two menus,
 // files dragged onto the window, and the window title that names the open document.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "app/FileLoadThread.h"
 #include "app/SettingsStore.h"
@@ -45,15 +45,6 @@ namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
 namespace FF = Tavno::Document::FileFormat;
 
-// The application stays until the process ends (the Mesa driver of a shown window leaves
-// allocations behind when unloaded with it).
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 // Any open dialog is a failure here: every open names its file.
 struct NoOpenDialog {
     static inline int shown = 0;
@@ -81,15 +72,11 @@ QStringList texts(const QMenu* menu)
 }
 
 // The window is made on first use, so a test can write the store before the window reads it.
-class WindowRecent : public ::testing::Test {
+class WindowRecent : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
+        startSession();
         NoOpenDialog::shown = 0;
         FF::SetFileDialogFactories(&NoOpenDialog::make, nullptr);
     }
@@ -97,8 +84,7 @@ protected:
     {
         EXPECT_EQ(NoOpenDialog::shown, 0);
         FF::SetFileDialogFactories(nullptr, nullptr);
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
     PluginUI& w()
     {
@@ -134,8 +120,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newest_thirty_that_exist)

@@ -1,6 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -29,35 +29,19 @@
 
 namespace {
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
-class WindowSave : public ::testing::Test {
+class WindowSave : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         ShellTest::ScriptedSaveDialog::install();
     }
     void TearDown() override
     {
         ShellTest::ScriptedSaveDialog::uninstall();
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     bool openPicture(const QString& file)
@@ -84,8 +68,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowSave, without_a_document_nothing_is_offered)

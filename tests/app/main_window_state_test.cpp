@@ -1,7 +1,7 @@
 // The keep and drop colour lists and the working state a project carries: text and settings
 // forms of a list, the limit of picking, and a project that reopens with its lists,
 // parameters, background and view mode.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -30,13 +30,6 @@
 
 namespace {
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 struct Entry {
     int r, g, b;
     bool checked;
@@ -47,28 +40,19 @@ std::ostream& operator<<(std::ostream& os, const Entry& e)
     return os << e.r << "/" << e.g << "/" << e.b << (e.checked ? "+" : "-");
 }
 
-class WindowState : public ::testing::Test {
+class WindowState : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         ShellTest::ScriptedSaveDialog::install();
     }
     void TearDown() override
     {
         ShellTest::ScriptedSaveDialog::uninstall();
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        WindowFixture::TearDown();
     }
-    PluginUI& w() { return *m_Window; }
     QTreeWidget* tree(bool keep) { return keep ? w().treeKeep : w().treeDrop; }
     std::vector<Entry> entries(bool keep)
     {
@@ -105,8 +89,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowState, the_text_form_is_read_as_entries_with_their_check_states)

@@ -1,6 +1,6 @@
 // The keep and drop colour lists across runs: a new window shows what the store holds, and
 // a window that goes writes both lists back, each to its own side.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -16,13 +16,6 @@
 
 namespace {
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 struct Entry {
     QColor colour;
     bool checked;
@@ -33,20 +26,11 @@ std::ostream& operator<<(std::ostream& os, const Entry& e)
     return os << e.colour.name().toStdString() << (e.checked ? "+" : "-");
 }
 
-class StoredLists : public ::testing::Test {
+class StoredLists : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
+        startSession();
     }
     QSettings& store() { return m_Session->app().settings(); }
     PluginUI& start()
@@ -97,8 +81,6 @@ protected:
     }
     static std::vector<QColor> list(const QList<QColor>& colours) { return {colours.begin(), colours.end()}; }
 
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 const std::vector<Entry> kKeep = {{QColor(255, 0, 0), true}, {QColor(0, 0, 255), false}, {QColor(0, 255, 0), true}};

@@ -1,7 +1,7 @@
 // The main window on the X display: its form, its construction from an empty and a filled
 // settings store, the look it gives the widgets the style does not reach, its English texts,
 // the view modes and zoom over a masking document, the busy switch and the tool lists.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
@@ -52,16 +52,6 @@
 
 namespace {
 
-// The application stays until the process ends, as in the view's OpenGL tests: the Mesa
-// driver that the X platform plug-in loads for a shown window leaves allocations behind when it
-// is unloaded with the application, which the leak checker cannot attribute to any library.
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 using ShellTest::AppSession;
 using ShellTest::ShellSandbox;
 
@@ -72,31 +62,21 @@ void PrepareDisplay()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ShellTest::WindowFixture {
 protected:
+    void SetUp() override {}
     void start(const std::function<void(QSettings&)>& stored = nullptr)
     {
-        PrepareDisplay();
-        m_Session = std::make_unique<AppSession>([&](const ShellSandbox& sandbox) {
+        startSession([&](const ShellSandbox& sandbox) {
             if (stored) {
                 QSettings store(sandbox.settingsFile(), QSettings::IniFormat);
                 stored(store);
             }
         });
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
         m_StyleBefore = QApplication::style();
         m_Window = std::make_unique<PluginUI>(nullptr);
     }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
 
-    std::unique_ptr<AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
     QStyle* m_StyleBefore = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // Tool switching in the main window: the modes and the tool each brings back, the pencil
 // rotation, pen-size steps and clicking the active tool off.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -19,33 +19,8 @@ namespace {
 
 using T = Tavno::DataUtils;
 
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
-class WindowTools : public ::testing::Test {
+class WindowTools : public ShellTest::WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
     // The type of the current list's active entry, 0 when none; at most one is active.
     int activeType()
     {
@@ -59,8 +34,6 @@ protected:
         return count == 1 ? type : count == 0 ? 0 : -1;
     }
 
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 TEST_F(WindowTools, without_stored_settings_the_manual_mode_starts_with_the_quick_selection)

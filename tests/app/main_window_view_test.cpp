@@ -1,9 +1,11 @@
 // The main window's view modes, background colour and zoom over a masking document opened from
 // a picture whose left half is transparent, seen on the master viewport of the image window.
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "Watchdog.h"
+#include "colour/ManagerCMM_Profile.h"
 #include "colour/ProcessingCMM.h"
+#include "colour/ScreenProfileProvider.h"
 #include "core/progress/ProgressData.h"
 #include "engine/CalcThread.h"
 #include "document/DocumentData.h"
@@ -26,39 +28,23 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-// The application stays until the process ends, as in the view's OpenGL tests: the Mesa
-// driver that the X platform plug-in loads for a shown window leaves allocations behind when it
-// is unloaded with the application, which the leak checker cannot attribute to any library.
-void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 namespace DV = Tavno::DataView;
 
 constexpr int kWidth = 120, kHeight = 80;
 
-class ViewModes : public ::testing::Test {
+class ViewModes : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>();
-        Tavno::CMM::initPixelColourManagement();
-        DV::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        startSession();
+        ASSERT_TRUE(showWindow());
         // Left half fully transparent, right half an opaque blue.
         QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
         for (int y = 0; y < kHeight; ++y)
@@ -71,12 +57,6 @@ protected:
         ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
         ASSERT_TRUE(settle());
     }
-    void TearDown() override
-    {
-        m_Window.reset();
-        KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
 
     // Until the compositor is valid and the viewports rest.
     bool settle()
@@ -107,8 +87,6 @@ protected:
     }
 
     QTemporaryDir m_Dir;
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 bool Near(const QColor& c, int r, int g, int b, int tolerance)
@@ -219,6 +197,51 @@ TEST_F(ViewModes, the_split_views_are_set_up_once)
     view->SetSplitTabbedIndex(DV::SplitSlave, true);
     w().switchViewMode(0);
     EXPECT_EQ(view->SplitTabbedIndex(), DV::SplitMaster);
+}
+
+// A display that states a profile of its own: the shown colours are the picture's converted
+// into it (LittleCMS as the reference); the system display of the test (no profile) shows them
+// as they are.
+class FixedScreen : public Tavno::DataStorage::cScreenProfileProvider {
+public:
+    explicit FixedScreen(QString path) : m_Path(std::move(path)) {}
+    Tavno::DataStorage::sScreenProfileSource Locate() const override { return {m_Path, {}}; }
+
+private:
+    QString m_Path;
+};
+
+TEST_F(ViewModes, the_view_shows_colours_in_the_display_profile)
+{
+    namespace DS = Tavno::DataStorage;
+    const char adobePath[] = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+    const int rightX = 3 * kWidth / 4, midY = kHeight / 2;
+    w().switchViewMode(1);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Near(at(frame(), rightX, midY), 30, 60, 200, 1)) << "the test display has no profile: colours pass";
+
+    auto previous = DS::SetScreenProfileProvider(std::make_unique<FixedScreen>(QString::fromLatin1(adobePath)));
+    DS::ManagerCMM_Profile()->NotifyDisplayChanged();
+    w().mainView->MasterViewport()->update();
+    ASSERT_TRUE(settle());
+    const QColor shown = at(frame(), rightX, midY);
+
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE adobe = cmsOpenProfileFromFile(adobePath, "r");
+    ASSERT_NE(adobe, nullptr);
+    cmsHTRANSFORM reference = cmsCreateTransform(srgb, TYPE_RGB_8, adobe, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    const unsigned char in[3] = {30, 60, 200};
+    unsigned char out[3] = {};
+    cmsDoTransform(reference, in, out, 1);
+    cmsDeleteTransform(reference);
+    cmsCloseProfile(adobe);
+    cmsCloseProfile(srgb);
+    DS::SetScreenProfileProvider(std::move(previous));
+    DS::ManagerCMM_Profile()->NotifyDisplayChanged();
+
+    ASSERT_FALSE(Near(QColor(out[0], out[1], out[2]), 30, 60, 200, 3)) << "the reference must differ to tell";
+    EXPECT_TRUE(Near(shown, out[0], out[1], out[2], 2))
+        << shown.name().toStdString() << " against " << QColor(out[0], out[1], out[2]).name().toStdString();
 }
 
 // The run's first edit of the work space is a blocking call that the GUI thread serves from

@@ -177,8 +177,8 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
     EXPECT_GT(colours.size(), 3);
     // The main window's form at its own size, 850 x 500.
     EXPECT_EQ(shot.size(), QSize(850, 500));
-    // The hint strip under the image (75 pixels high, at the bottom of the image column) is
-    // drawn in the hint background of the default look, grey 136, 136, 136.
+    // A new user's hints sit under the settings panel, so the empty image window reaches the
+    // bottom of the image column, drawn in the default look's grey 136, 136, 136.
     EXPECT_EQ(shot.pixel(shot.width() / 3, shot.height() - 20) & 0xffffff, QRgb(0x888888));
     // The program starts in its skinned look: the skinned style's Window colour appears.
     QHash<QRgb, int> counts;

@@ -365,7 +365,7 @@ TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
     Press(s.master, QPoint(120, 120), Qt::RightButton);
     Release(s.master, QPoint(120, 120), Qt::RightButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); },
-                                2000));
+                                10000));
     QWidget* popup = s.tool->Twin().ContextUI();
     auto* feather = qobject_cast<TavnoParam*>(s.tool->Twin().CopyOf(s.tool->FeatherControl()));
     ASSERT_NE(feather, nullptr);

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to see another part of it. A double click on the button fits the image into the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to zoom in, Alt+click to zoom out. A double click on the button shows the image at 100 %.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryComponent</name>
+    <message>
+        <source>HINT_HistoryComponent_Tree</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;History&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Every step of your work. Click a step to go back to it; the next edit starts a new branch from there.</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>&amp;Open...</source>
@@ -90,8 +108,72 @@
 <context>
     <name>OptionsUIClass</name>
     <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Interface Theme</translation>
+    </message>
+    <message>
+        <source>Initial Scale</source>
+        <translation>Initial Scale</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Fit to view</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Hints Panel</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Under Image Window</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Under Settings Panel</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
         <source>Recent Files</source>
         <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Use OS File Dialog</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Lock the Control Panel</translation>
+    </message>
+    <message>
+        <source>Hot Keys</source>
+        <translation>Hot Keys</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
     </message>
 </context>
 <context>
@@ -119,6 +201,10 @@
     <message>
         <source>Unsupported image</source>
         <translation>Unsupported image</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Open an image, mark what to keep with the blue pencil and what to drop with the red one, then press &lt;b&gt;Run&lt;/b&gt;.&lt;br&gt;Rest the pointer on any control to read its hint here.</translation>
     </message>
 </context>
 <context>
@@ -424,10 +510,25 @@
     </message>
 </context>
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>TavnoStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
         <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The red frame shows the visible part of the image; drag it to scroll the image window.</translation>
     </message>
 </context>
 </TS>

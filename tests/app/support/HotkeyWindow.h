@@ -3,7 +3,7 @@
 // A main window on the X display in a fresh sandbox, for the hot-key tests: stored settings
 // can be written before the application starts, and key presses reach the window's actions.
 
-#include "AppSession.h"
+#include "WindowFixture.h"
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
@@ -22,23 +22,15 @@
 
 namespace HotkeyTest {
 
-inline void KeepUntilExit(std::unique_ptr<ShellTest::AppSession> session)
-{
-    static ShellTest::AppSession* kept = nullptr;
-    kept = session.release();
-    (void)kept;
-}
-
 // Stored values ("Hotkeys/..." keys) written into the settings file before the start.
 using Stored = std::map<QString, QString>;
 
-class HotkeyWindow : public ::testing::Test {
+class HotkeyWindow : public ShellTest::WindowFixture {
 protected:
+    void SetUp() override {}
     void start(const Stored& stored = {})
     {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        m_Session = std::make_unique<ShellTest::AppSession>([&stored](const ShellTest::ShellSandbox& sandbox) {
+        startSession([&stored](const ShellTest::ShellSandbox& sandbox) {
             if (stored.empty())
                 return;
             QSettings file(sandbox.settingsFile(), QSettings::IniFormat);
@@ -46,20 +38,8 @@ protected:
                 file.setValue(key, value);
             file.sync();
         });
-        Tavno::CMM::initPixelColourManagement();
-        Tavno::DataView::initWorkSpaceView();
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        m_Window->resize(1000, 700);
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ASSERT_TRUE(showWindow());
     }
-    void TearDown() override
-    {
-        m_Window.reset();
-        if (m_Session)
-            KeepUntilExit(std::move(m_Session));
-    }
-    PluginUI& w() { return *m_Window; }
     QSettings& store() { return m_Session->app().settings(); }
 
     // Shortcuts act in the active window. Other programs on the same display may take the
@@ -90,8 +70,6 @@ protected:
         return d ? d->shortcuts : QList<QKeySequence>{QKeySequence(QStringLiteral("F35"))};
     }
 
-    std::unique_ptr<ShellTest::AppSession> m_Session;
-    std::unique_ptr<PluginUI> m_Window;
 };
 
 inline QList<QKeySequence> Keys(std::initializer_list<const char*> portable)

@@ -1,0 +1,43 @@
+#pragma once
+
+// The open dialog as a script for window tests: each exec is counted and records the folder it
+// was started in; it answers with the scripted names, or cancels when there are none.
+
+#include "formats/FileFormatManager.h"
+#include "formats/FormatUiHooks.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ShellTest {
+
+struct ScriptedOpenDialog {
+    static inline QString start;
+    static inline QStringList names;
+    static inline int shown = 0;
+
+    class Dialog : public Tavno::Document::FileFormat::ILoadFileDialog {
+    public:
+        bool exec() override
+        {
+            ++shown;
+            return !names.isEmpty();
+        }
+        QStringList fileNames() const override { return names; }
+    };
+    static Tavno::Document::FileFormat::ILoadFileDialog* make(QWidget*,
+                                                              const Tavno::Document::FileFormat::FileFormatManager*,
+                                                              const QString& folder, bool)
+    {
+        start = folder;
+        return new Dialog;
+    }
+    static void reset()
+    {
+        start.clear();
+        names.clear();
+        shown = 0;
+    }
+};
+
+} // namespace ShellTest

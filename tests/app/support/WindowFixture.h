@@ -1,0 +1,69 @@
+#pragma once
+
+// The base of the main-window tests: an application in a fresh sandbox on the X display (xcb,
+// Mesa) and, when asked, the main window shown at 1000 x 700.
+
+#include "AppSession.h"
+#include "app/PluginUI.h"
+#include "colour/ProcessingCMM.h"
+#include "view/window/WorkSpaceViewLink.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace ShellTest {
+
+// The application stays until the process ends, as in the view's OpenGL tests: the Mesa driver
+// that the X platform plug-in loads for a shown window leaves allocations behind when it is
+// unloaded with the application, which the leak checker cannot attribute to any library.
+inline void KeepUntilExit(std::unique_ptr<AppSession> session)
+{
+    static AppSession* kept = nullptr;
+    kept = session.release();
+    (void)kept;
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+    // The application with colour management and the work space's view link; `prepare` writes
+    // the sandbox (stored settings) before the application starts.
+    void startSession(const std::function<void(const ShellSandbox&)>& prepare = nullptr)
+    {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_Session = std::make_unique<AppSession>(prepare);
+        Tavno::CMM::initPixelColourManagement();
+        Tavno::DataView::initWorkSpaceView();
+    }
+    // A new main window, shown and exposed.
+    bool showWindow()
+    {
+        m_Window = std::make_unique<PluginUI>(nullptr);
+        m_Window->resize(1000, 700);
+        m_Window->show();
+        return QTest::qWaitForWindowExposed(m_Window.get());
+    }
+    void SetUp() override
+    {
+        startSession();
+        ASSERT_TRUE(showWindow());
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        if (m_Session)
+            KeepUntilExit(std::move(m_Session));
+    }
+    PluginUI& w() { return *m_Window; }
+
+    std::unique_ptr<AppSession> m_Session;
+    std::unique_ptr<PluginUI> m_Window;
+};
+
+} // namespace ShellTest

@@ -142,6 +142,16 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
                                                            environment.value(QStringLiteral("TSAN_OPTIONS")));
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
                                                            environment.value(QStringLiteral("LSAN_OPTIONS")));
+#if defined(__SANITIZE_ADDRESS__)
+    // As in the test programs: Mesa's software rasteriser stays loaded until the leak check, so
+    // that the suppressions can name what LLVM under it keeps. Preloaded ahead of the sanitizer's
+    // runtime, which then must not insist on coming first.
+    if (*MATTECORE_MESA_SOFTWARE_DRIVER) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATTECORE_MESA_SOFTWARE_DRIVER));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0 ") +
+                                                               environment.value(QStringLiteral("ASAN_OPTIONS")));
+    }
+#endif
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());

@@ -154,13 +154,7 @@ protected:
     bool open(const QString& file)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-#ifdef TAVNO_SLOW_SANITIZER
-        // The large pictures take well over half a minute under the thread sanitizer.
-        const int waitMs = 180000;
-#else
-        const int waitMs = 30000;
-#endif
-        return w().loadImage(file, false) && opened.wait(waitMs);
+        return w().loadImage(file, false) && opened.wait(ShellTest::kLargeOpenMs);
     }
     // Waits until no file thread runs and the window took the outcome.
     bool settle()

@@ -469,7 +469,7 @@ TEST_F(Lifecycle, open_requests_while_a_load_save_or_run_goes_on_are_ignored)
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
         ASSERT_TRUE(w().loadImage(big, false));
         requestsAreIgnored(w().loadThread, big);
-        ASSERT_TRUE(opened.wait(60000));
+        ASSERT_TRUE(opened.wait(2 * ShellTest::kLargeOpenMs));
         ASSERT_TRUE(settle());
         EXPECT_EQ(w().currentFileName, QStringLiteral("big.png"));
         EXPECT_EQ(opened.count(), 1);

@@ -19,6 +19,16 @@ elseif(NOT MATTECORE_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MATTECORE_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# MESA_SOFTWARE_DRIVER: Mesa's software rasteriser (llvmpipe), which leak-checking test programs
+# keep loaded (see tests/support/TestEnvironment.cpp.in); empty when not found.
+macro(mattecore_find_mesa_software_driver)
+  find_file(MESA_SOFTWARE_DRIVER swrast_dri.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+  if(NOT MESA_SOFTWARE_DRIVER)
+    set(MESA_SOFTWARE_DRIVER "")
+  endif()
+endmacro()
+
 # Adds a GoogleTest executable of an area and registers its tests with CTest.
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
@@ -27,6 +37,10 @@ function(mattecore_add_test)
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
+    # Rebuild the environment when a suppression file changes.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/tests/tsan.supp ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+    mattecore_find_mesa_software_driver()
     configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp.in
                    ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp @ONLY)
     add_library(mattecore_test_environment OBJECT ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp)

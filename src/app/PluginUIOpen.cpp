@@ -9,6 +9,7 @@
 #include "app/SettingsStore.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
+#include "core/base/Locking.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
@@ -112,6 +113,8 @@ void PluginUI::loadFinishEvent()
     FileLoadThread* thread = loadThread;
     if (!thread)
         return;
+    // Whatever order the posted calls are delivered in, the run's end comes before its results.
+    Tavno::tsanAcquire(thread);
     mainView->SetProgressWidget(nullptr, 1000);
 
     QString message;

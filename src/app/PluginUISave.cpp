@@ -7,6 +7,7 @@
 #include "app/FileSaveThread.h"
 #include "app/progressObject.h"
 #include "app/SettingsStore.h"
+#include "core/base/Locking.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "document/jobs/EvalProgressBar.h"
@@ -84,6 +85,9 @@ void PluginUI::saveFinishEvent()
     FileSaveThread* thread = saveThread;
     if (!thread)
         return;
+    // The thread's own receiver of finished() need not have run yet (saveImageAndWait delivers
+    // only this window's posted calls): take the run's end here before reading its results.
+    Tavno::tsanAcquire(thread);
     mainView->SetProgressWidget(nullptr, 1000);
     const bool cancelled = fileProgress->isCancelled();
     lastSaveSucceeded = thread->saved && !cancelled;

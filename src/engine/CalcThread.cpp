@@ -3,31 +3,38 @@
 #include "core/base/Locking.h"
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QMutex>
 
-namespace {
+#include <deque>
 
-// A message on its way from the worker to the thread object on the GUI thread.
-class MessageEvent : public QEvent {
+// The messages on their way from the worker to the GUI thread. The worker queues a message
+// under the lock and signals; the queued receiver takes it under the lock on the GUI thread.
+// Nothing the worker made travels inside the event Qt posts, so the first reader of the
+// message's data is the receiver, after the lock: an application event filter that looks at
+// every event before its receiver (the main window has one) never reads worker-made memory,
+// which Qt's uninstrumented event queue would hand over unseen by the thread sanitizer.
+class CalcThread::Postbox : public QObject {
+    Q_OBJECT
+
 public:
-    MessageEvent(const QString& t, const QString& ti, bool w, bool a)
-        : QEvent(eventType()), text(t), title(ti), waitReply(w), isAsk(a)
-    {
-    }
-    static QEvent::Type eventType()
-    {
-        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-    QString text;
-    QString title;
-    bool waitReply;
-    bool isAsk;
+    struct Message {
+        QString text;
+        QString title;
+        bool waitReply;
+        bool isAsk;
+    };
+    QMutex mutex;
+    std::deque<Message> messages;
+
+signals:
+    void posted();
 };
 
-} // namespace
-
-CalcThread::CalcThread(Tavno::DataUtils* utils) : QThread(nullptr), dataUtils(utils) {}
+CalcThread::CalcThread(Tavno::DataUtils* utils)
+    : QThread(nullptr), dataUtils(utils), postbox_(std::make_unique<Postbox>())
+{
+    connect(postbox_.get(), &Postbox::posted, this, &CalcThread::deliverMessages, Qt::QueuedConnection);
+}
 
 void CalcThread::announceEnd()
 {
@@ -54,12 +61,11 @@ int CalcThread::handshake(const QString& text, const QString& title, bool waitRe
     // The code the worker gets when the wait ends without an answer.
     replyCode.store(unanswered, std::memory_order_relaxed);
     waitingReply.store(true, std::memory_order_release);
-    // errorMsg is emitted by this object on the GUI thread (event()): Qt's event queue, which
-    // carries the message there, is invisible to the thread sanitizer, and signal arguments
-    // made on this thread would be read there without a visible hand-over.
-    auto* message = new MessageEvent(text, title, waitReply, isAsk);
-    Tavno::tsanRelease(this);
-    QCoreApplication::postEvent(this, message);
+    {
+        Tavno::MutexLocker lock(&postbox_->mutex);
+        postbox_->messages.push_back({text, title, waitReply, isAsk});
+    }
+    emit postbox_->posted();
     while (waitingReply.load(std::memory_order_acquire) && !isCancel())
         QThread::msleep(50);
     return replyCode.load(std::memory_order_acquire);
@@ -80,15 +86,19 @@ int CalcThread::MsgBoxAsk(const QString& errorStr, const QString& title)
     return handshake(errorStr, title, true, true, 0x400000);
 }
 
-bool CalcThread::event(QEvent* e)
+void CalcThread::deliverMessages()
 {
-    // Before anything of the event is read: it may have been made by the worker.
-    Tavno::tsanAcquire(this);
-    if (e->type() != MessageEvent::eventType())
-        return QThread::event(e);
-    const auto* m = static_cast<const MessageEvent*>(e);
-    emit errorMsg(this, m->text, m->title, m->waitReply, m->isAsk);
-    return true;
+    for (;;) {
+        Postbox::Message m;
+        {
+            Tavno::MutexLocker lock(&postbox_->mutex);
+            if (postbox_->messages.empty())
+                return;
+            m = std::move(postbox_->messages.front());
+            postbox_->messages.pop_front();
+        }
+        emit errorMsg(this, m.text, m.title, m.waitReply, m.isAsk);
+    }
 }
 
 void CalcThread::errorReply(int code)
@@ -105,3 +115,5 @@ void CalcThread::cancelAndWait()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Tavno::tsanAcquire(this);
 }
+
+#include "CalcThread.moc"

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 namespace Tavno {
 class DataUtils;
@@ -63,13 +64,16 @@ public slots:
 protected:
     // The masking run or the Lab working plane (MaskingRun.cpp).
     void run() override;
-    // Emits errorMsg for a message handed over by the worker.
-    bool event(QEvent* e) override;
 
 private:
+    class Postbox;
+
     void announceEnd();
     int handshake(const QString& text, const QString& title, bool waitReply, bool isAsk, int unanswered);
+    // Emits errorMsg for each message the worker has handed over (GUI thread).
+    void deliverMessages();
     bool maskingRun();
 
     QMetaObject::Connection endConnection_;
+    const std::unique_ptr<Postbox> postbox_;
 };

@@ -126,6 +126,13 @@ void DataUtils::RestoreStrokesFromMeta()
     strokesPyramid.NotifyChanges();
 }
 
+const DS::DataChannel* DataUtils::StrokesForRun() const
+{
+    if (strokesPyramid.levelCount() == 0)
+        return nullptr;
+    return strokesPyramid.level(strokesPyramid.baseLevel()).slot(DS::Indexed);
+}
+
 void DataUtils::Resize(const Detail::SizeT<int>& size)
 {
     strokesPyramid.resize(size, true);

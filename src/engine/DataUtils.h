@@ -32,7 +32,9 @@ enum eSelectAction {
 //
 // Threads: the GUI thread owns it. While the calculation or the load thread runs, the GUI
 // touches neither the provider nor the document; those threads then use it alone (the engine
-// reads workSpace, the ids and strokesPyramid, the load thread rebuilds srcLab). No lock.
+// reads workSpace, the ids and the strokes through StrokesForRun, the load thread rebuilds
+// srcLab). The one exception: the views keep drawing strokesPyramid's levels on the GUI
+// thread, which is why the engine never goes through the pyramid's accessors. No lock.
 class DataUtils {
 public:
     // Roles a tool object plays, selected by its current id (the main window's tool table).
@@ -76,6 +78,10 @@ public:
     void Resize(const Detail::SizeT<int>& size);
 
     // ---- engine helpers ----
+    // The stroke channel for the calculation thread: the base level's own channel, which holds
+    // the strokes as written, taken without the validation bookkeeping of channelReadOnly
+    // (the GUI thread's views do theirs on the same pyramid meanwhile). Null without levels.
+    const DataStorage::DataChannel* StrokesForRun() const;
     // Blurs every channel of an 8-bit plane in place (deviation 1 in x and y, clamped); false
     // when the progress object is cancelled.
     bool makeDenoise(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);

@@ -154,7 +154,7 @@ protected:
     bool open(const QString& file)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, false) && opened.wait(30000);
+        return w().loadImage(file, false) && opened.wait(ShellTest::kLargeOpenMs);
     }
     // Waits until no file thread runs and the window took the outcome.
     bool settle()
@@ -469,7 +469,7 @@ TEST_F(Lifecycle, open_requests_while_a_load_save_or_run_goes_on_are_ignored)
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
         ASSERT_TRUE(w().loadImage(big, false));
         requestsAreIgnored(w().loadThread, big);
-        ASSERT_TRUE(opened.wait(60000));
+        ASSERT_TRUE(opened.wait(2 * ShellTest::kLargeOpenMs));
         ASSERT_TRUE(settle());
         EXPECT_EQ(w().currentFileName, QStringLiteral("big.png"));
         EXPECT_EQ(opened.count(), 1);

@@ -110,7 +110,7 @@ protected:
     bool open(const QString& file)
     {
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
-        return w().loadImage(file, false) && opened.wait(30000);
+        return w().loadImage(file, false) && opened.wait(ShellTest::kLargeOpenMs);
     }
     static QStringList storedRecent() { return SettingsStore()->value(QStringLiteral("recentFiles")).toStringList(); }
     static void storeRecent(const QStringList& files) { SettingsStore()->setValue(QStringLiteral("recentFiles"), files); }

@@ -142,6 +142,16 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
                                                            environment.value(QStringLiteral("TSAN_OPTIONS")));
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
                                                            environment.value(QStringLiteral("LSAN_OPTIONS")));
+#if defined(__SANITIZE_ADDRESS__)
+    // As in the test programs: Mesa's software rasteriser stays loaded until the leak check, so
+    // that the suppressions can name what LLVM under it keeps. Preloaded ahead of the sanitizer's
+    // runtime, which then must not insist on coming first.
+    if (*MATTECORE_MESA_SOFTWARE_DRIVER) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATTECORE_MESA_SOFTWARE_DRIVER));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0 ") +
+                                                               environment.value(QStringLiteral("ASAN_OPTIONS")));
+    }
+#endif
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());
@@ -189,10 +199,11 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-
     const QByteArray err = program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    // A sanitizer's report at the end is the usual reason for another code.
+    EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+
     const QByteArray log = QFile::encodeName(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
     EXPECT_TRUE(err.contains("\n* * *\n" + log + "\n* * *\n")) << err.toStdString();
     EXPECT_TRUE(err.contains("Loading breakpad: FAILED\n")) << err.toStdString();

@@ -171,7 +171,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
 
 void MattecoreStep1::cImplSolveStep1::run()
 {
-    const DS::DataChannel* strokes = dataUtils->strokesPyramid.channelReadOnly(DS::Indexed);
+    const DS::DataChannel* strokes = dataUtils->StrokesForRun();
     if (!strokes)
         return;
     if (!(flags & Solved)) {

@@ -123,7 +123,7 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     if (const shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
         if (const shared_ptr<Tavno::Document::Layer> foreground = document->GetLayer(dataUtils->idForeground))
             mask = foreground->Mask();
-    const DS::DataChannel* strokes = dataUtils->strokesPyramid.channelReadOnly(DS::Indexed);
+    const DS::DataChannel* strokes = dataUtils->StrokesForRun();
     if (!mask || !strokes || mask->type() != DS::CT_UInt8)
         return false;
     std::int32_t foregroundCount = 0;

@@ -19,6 +19,14 @@
 
 namespace ShellTest {
 
+// How long a test waits for a picture of millions of pixels to open: the thread sanitizer's
+// build takes well over half a minute for one on a loaded machine.
+#ifdef TAVNO_SLOW_SANITIZER
+inline constexpr int kLargeOpenMs = 180000;
+#else
+inline constexpr int kLargeOpenMs = 30000;
+#endif
+
 // The application stays until the process ends, as in the view's OpenGL tests: the Mesa driver
 // that the X platform plug-in loads for a shown window leaves allocations behind when it is
 // unloaded with the application, which the leak checker cannot attribute to any library.

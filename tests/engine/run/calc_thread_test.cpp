@@ -116,6 +116,42 @@ INSTANTIATE_TEST_SUITE_P(Forms, Unanswered,
                          ::testing::Values(UnansweredCase{Form::Critical, 0x4000}, UnansweredCase{Form::Box, 0x10000},
                                            UnansweredCase{Form::Ask, 0x400000}));
 
+// Looks at every event of the application before its receiver does, as the main window's
+// filter does.
+class EveryEventFilter : public QObject {
+public:
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::None)
+            ++seen;
+        return false;
+    }
+};
+
+TEST(CalcThread, a_message_reaches_the_receiver_intact_past_an_application_event_filter)
+{
+    application();
+    Watchdog watchdog("event filter");
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    CalcThread thread(&du);
+    Receiver receiver(thread, 0x400);
+    EveryEventFilter filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    const int answer = askFromWorker(thread, Form::Box, QStringLiteral("Filtered text"), QStringLiteral("Filtered"));
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    EXPECT_EQ(answer, 0x400);
+    EXPECT_GT(filter.seen, 0);
+    ASSERT_EQ(receiver.messages.size(), 1u);
+    EXPECT_EQ(receiver.messages[0].text, QStringLiteral("Filtered text"));
+    EXPECT_EQ(receiver.messages[0].title, QStringLiteral("Filtered"));
+    EXPECT_TRUE(receiver.messages[0].waitReply);
+    EXPECT_FALSE(receiver.messages[0].isAsk);
+}
+
 TEST(CalcThread, is_built_idle_over_its_data_provider)
 {
     Doc::WorkSpace ws;

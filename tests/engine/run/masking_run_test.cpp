@@ -137,6 +137,42 @@ TEST(MaskingRun, cuts_the_disc_out_in_one_history_step)
     EXPECT_EQ(maskOf(f.session), maskBefore);
 }
 
+// The views keep drawing the strokes on the GUI thread while a run goes on: their reads of the
+// stroke pyramid's coarser levels and the run's reads of the strokes must not meet.
+TEST(MaskingRun, the_views_drawing_the_strokes_meanwhile_leave_the_cut_as_it_is)
+{
+    Watchdog watchdog("strokes drawn meanwhile");
+    const DiscScene scene(W, H);
+    std::vector<std::uint8_t> alone;
+    {
+        Fixture f(discPlane(scene), scene);
+        prepareSteps(f.session);
+        ASSERT_TRUE(runAndWait(f.thread));
+        alone = maskOf(f.session);
+    }
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    const DS::DataPyramid& strokes = f.session.du.strokesPyramid;
+    ASSERT_GT(strokes.levelCount(), strokes.baseLevel() + 1);
+    f.thread.mode = 1;
+    f.thread.progress.reset();
+    f.thread.start();
+    int draws = 0;
+    while (!f.thread.isFinished()) {
+        for (int i = strokes.baseLevel() + 1; i < strokes.levelCount(); ++i) {
+            const DS::PyramidLevel& level = strokes.level(i);
+            if (level.channelReadOnly(level.rect(), DS::Indexed))
+                ++draws;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    f.thread.wait();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.thread.result.load(std::memory_order_acquire));
+    EXPECT_GT(draws, 0);
+    EXPECT_EQ(maskOf(f.session), alone);
+}
+
 struct SourceCase {
     const char* what;
     std::function<DS::PixelPlane(const DiscScene&)> make;

@@ -390,15 +390,23 @@ TEST_F(Lifecycle, the_open_buttons_offer_the_recent_files_on_a_right_click)
     start();
     // The request as the button passes it on to the window, or as the window gets it over a
     // button that does not take events.
+    // Which menu was asked to show is taken from its aboutToShow: whether the popup then gets
+    // the pointer grab depends on what else runs on the shared display.
     auto menuOver = [&](QWidget* button, bool toWindow = false) -> QMenu* {
         const QPoint at(button->width() / 2, button->height() / 2);
         QWidget* receiver = toWindow ? static_cast<QWidget*>(&w()) : button;
+        QMenu* shown = nullptr;
+        QMenu* const menus[] = {w().recentFilesMenu(false), w().recentFilesMenu(true)};
+        QList<QMetaObject::Connection> watches;
+        for (QMenu* menu : menus)
+            watches << QObject::connect(menu, &QMenu::aboutToShow, [&shown, menu] { shown = menu; });
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, button->mapTo(receiver, at), button->mapToGlobal(at));
         QApplication::sendEvent(receiver, &menuEvent);
+        for (const QMetaObject::Connection& watch : watches)
+            QObject::disconnect(watch);
+        for (QMenu* menu : menus)
+            menu->hide();
         QCoreApplication::processEvents();
-        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (shown)
-            shown->hide();
         return shown;
     };
     auto texts = [](QMenu* menu) {

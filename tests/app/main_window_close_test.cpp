@@ -1,6 +1,6 @@
 // Closing the main window: when it asks about unsaved work, what each answer does, and running
 // work stopped first.
-#include "WindowFixture.h"
+#include "SaveDialogWindow.h"
 #include "DialogAnswer.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
@@ -27,19 +27,8 @@
 
 namespace {
 
-class WindowClose : public ShellTest::WindowFixture {
+class WindowClose : public ShellTest::SaveDialogWindow {
 protected:
-    void SetUp() override
-    {
-        startSession();
-        ASSERT_TRUE(showWindow());
-        ShellTest::ScriptedSaveDialog::install();
-    }
-    void TearDown() override
-    {
-        ShellTest::ScriptedSaveDialog::uninstall();
-        WindowFixture::TearDown();
-    }
     // Opens a picture saved under `name` (the PNG writer takes any extension when told).
     bool open(const QString& name)
     {

@@ -68,19 +68,9 @@ int closeReceivers(const QObject* sender)
 
 class ModalWindow : public ShellTest::WindowFixture {
 protected:
-
-    // Opens a picture whose left half is transparent and the right half an opaque blue.
     void open()
     {
-        QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                picture.setPixel(x, y, x < kWidth / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
-        const QString file = m_Dir.filePath(QStringLiteral("half.png"));
-        ASSERT_TRUE(picture.save(file));
-        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        ASSERT_TRUE(w().loadImage(file, false));
-        ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
+        ASSERT_TRUE(openHalfPicture(m_Dir.path(), kWidth, kHeight));
         settle();
     }
     // Until the compositor is valid and the queued view work (the first zoom) has run.

@@ -1,6 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
-#include "WindowFixture.h"
+#include "SaveDialogWindow.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -29,19 +29,8 @@
 
 namespace {
 
-class WindowSave : public ShellTest::WindowFixture {
+class WindowSave : public ShellTest::SaveDialogWindow {
 protected:
-    void SetUp() override
-    {
-        startSession();
-        ASSERT_TRUE(showWindow());
-        ShellTest::ScriptedSaveDialog::install();
-    }
-    void TearDown() override
-    {
-        ShellTest::ScriptedSaveDialog::uninstall();
-        WindowFixture::TearDown();
-    }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     bool openPicture(const QString& file)

@@ -1,7 +1,7 @@
 // The keep and drop colour lists and the working state a project carries: text and settings
 // forms of a list, the limit of picking, and a project that reopens with its lists,
 // parameters, background and view mode.
-#include "WindowFixture.h"
+#include "SaveDialogWindow.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -40,19 +40,8 @@ std::ostream& operator<<(std::ostream& os, const Entry& e)
     return os << e.r << "/" << e.g << "/" << e.b << (e.checked ? "+" : "-");
 }
 
-class WindowState : public ShellTest::WindowFixture {
+class WindowState : public ShellTest::SaveDialogWindow {
 protected:
-    void SetUp() override
-    {
-        startSession();
-        ASSERT_TRUE(showWindow());
-        ShellTest::ScriptedSaveDialog::install();
-    }
-    void TearDown() override
-    {
-        ShellTest::ScriptedSaveDialog::uninstall();
-        WindowFixture::TearDown();
-    }
     QTreeWidget* tree(bool keep) { return keep ? w().treeKeep : w().treeDrop; }
     std::vector<Entry> entries(bool keep)
     {

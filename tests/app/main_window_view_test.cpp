@@ -46,16 +46,7 @@ protected:
     {
         startSession();
         ASSERT_TRUE(showWindow());
-        // Left half fully transparent, right half an opaque blue.
-        QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                picture.setPixel(x, y, x < kWidth / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
-        const QString file = m_Dir.filePath(QStringLiteral("half.png"));
-        ASSERT_TRUE(picture.save(file));
-        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        ASSERT_TRUE(m_Window->loadImage(file, false));
-        ASSERT_TRUE(opened.count() > 0 || opened.wait(20000));
+        ASSERT_TRUE(openHalfPicture(m_Dir.path(), kWidth, kHeight));
         ASSERT_TRUE(settle());
     }
 

@@ -9,6 +9,9 @@
 #include "view/window/WorkSpaceViewLink.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,20 @@ protected:
         m_Window->resize(1000, 700);
         m_Window->show();
         return QTest::qWaitForWindowExposed(m_Window.get());
+    }
+    // Opens a picture whose left half is transparent and the right half an opaque blue
+    // (30, 60, 200), written as "half.png" into `folder`; true once the window has opened it.
+    bool openHalfPicture(const QString& folder, int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.setPixel(x, y, x < width / 2 ? qRgba(0, 0, 0, 0) : qRgba(30, 60, 200, 255));
+        const QString file = QDir(folder).filePath(QStringLiteral("half.png"));
+        if (!picture.save(file))
+            return false;
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return m_Window->loadImage(file, false) && (opened.count() > 0 || opened.wait(20000));
     }
     void SetUp() override
     {

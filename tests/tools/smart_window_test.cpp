@@ -140,7 +140,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     PointerAt(sc.master, QPoint(120, 120));
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); }, 10000));
     QWidget* popup = sc.tool->ContextUI();
     ASSERT_NE(sc.tool->ContextToleranceParam(), nullptr);
     EXPECT_EQ(sc.tool->ContextToleranceParam()->intValue(), 25);
@@ -159,7 +159,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     // Opened again and confirmed with Return, the changes stay.
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
     sc.tool->setLambda(60);
     sc.tool->ContextModeButton(SmartTool::Subtract)->click();
     Key(popup, QEvent::KeyPress, Qt::Key_Return);

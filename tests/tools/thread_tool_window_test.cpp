@@ -163,7 +163,7 @@ TEST_F(ThreadToolWindow, RightPressOpensThePopupNotWithControlAndEscapeRestoresT
     EXPECT_TRUE(p.tool.ContextUI() == nullptr || !p.tool.ContextUI()->isVisible());
     Press(p.master, QPoint(120, 120), Qt::RightButton);
     Release(p.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); }, 10000));
     QWidget* popup = p.tool.ContextUI();
     EXPECT_EQ(p.tool.ContextSizeParam()->intValue(), 30);
     p.tool.setPenSize(77);

@@ -33,7 +33,7 @@ endmacro()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;POINTER" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -52,9 +52,17 @@ function(mattecore_add_test)
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
   # Parameter values printed as raw bytes would make unstable test names.
   # SERIAL: tests that look at the shared X display run alone, so no other test's window
-  # covers theirs and no load delays their first paint.
+  # covers theirs and no load delays their first paint. POINTER: tests that move the display's
+  # one pointer or act on where it is take turns with each other.
+  set(properties "")
   if(T_SERIAL)
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(T_POINTER)
+    list(APPEND properties RESOURCE_LOCK x_pointer)
+  endif()
+  if(properties)
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
   else()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()

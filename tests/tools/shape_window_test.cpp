@@ -445,9 +445,14 @@ TEST_F(ShapeWindow, MenuKeyAndShiftF10OpenThePopupOnlyOverTheImage)
         bool handled = false;
         s.tool->OnKeyPress(unsigned(c.key), c.modifiers, false, handled, 0);
         EXPECT_EQ(handled, c.opens) << c.key << " over " << c.overImage;
-        QTest::qWait(30);
+        // A popup that opens may take a while on a loaded machine; one that must not gets a moment.
+        const auto shown = [&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); };
+        if (c.opens)
+            (void)QTest::qWaitFor(shown, 10000);
+        else
+            QTest::qWait(30);
         QWidget* popup = s.tool->Twin().ContextUI();
-        EXPECT_EQ(popup && popup->isVisible(), c.opens) << c.key << " over " << c.overImage;
+        EXPECT_EQ(shown(), c.opens) << c.key << " over " << c.overImage;
         if (popup)
             Key(popup, QEvent::KeyPress, Qt::Key_Escape);
         PointerAway();

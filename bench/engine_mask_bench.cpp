@@ -2,6 +2,13 @@
 // megapixels:
 //
 //   mattecore_bench_mask [--sizes=1,12,24] [--threads=N] [--no-gegl] [--keep=DIR]
+//                        [--scene=composite|upscaled]
+//
+// --scene=upscaled takes a smooth photograph enlarged from one megapixel instead (python3-
+// skimage's coffee cup, strokes at the same relative places at every size; no known alpha):
+// each tool's hard mask is then compared with its own mask of the 1-MP scene, enlarged, outside
+// a band of 3 pixels (at 1 MP, scaled) around that mask's outline, and the share of differing
+// pixels is printed instead of the SAD.
 //
 // For each size the program makes the composite (a python3-skimage photograph over another
 // through a known alpha with a soft, fringed edge), the sparse keep and drop scribbles and
@@ -13,7 +20,9 @@
 // the known alpha (SAD, in thousands, alpha 0 to 1). The machine may be shared: the figures are
 // indicative, compare the rows of one run.
 #include "ChildProcess.h"
+#include "MaskComparison.h"
 #include "PhotoComposite.h"
+#include "UpscaledScene.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,6 +70,36 @@ double sad(const QString& path, const TestSupport::PhotoComposite& c)
         }
     }
     return sum / 1000.0;
+}
+
+// The hard mask of a result image (its alpha, or its grey value when it has none); empty when
+// the image is unreadable.
+TestSupport::HardMask hardMaskOfImage(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return {};
+    const bool hasAlpha = image.hasAlphaChannel();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    TestSupport::HardMask m(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            m.kept[m.at(x, y)] = (hasAlpha ? qAlpha(line[x]) : qGray(line[x])) >= 128 ? 1 : 0;
+    }
+    return m;
+}
+
+// Per cent of the pixels outside the 1-MP outline band where the mask differs from the 1-MP
+// mask enlarged; -1 when either is missing.
+double errorAgainstOne(const TestSupport::HardMask& large, const TestSupport::HardMask& one)
+{
+    if (large.kept.empty() || one.kept.empty())
+        return -1.0;
+    const TestSupport::HardMask enlarged = TestSupport::enlargedMask(one, large.width, large.height);
+    const TestSupport::HardMask band =
+        TestSupport::enlargedMask(TestSupport::outlineBand(one, 3), large.width, large.height);
+    return 100.0 * (1.0 - TestSupport::agreementOutside(large, enlarged, band));
 }
 
 QString findProgram(const QString& name)
@@ -111,7 +150,9 @@ int main(int argc, char** argv)
     const QCommandLineOption noGegl(QStringLiteral("no-gegl"), QStringLiteral("Leave GEGL out."));
     const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("Keep the images and results in this folder."),
                                   QStringLiteral("dir"));
-    parser.addOptions({sizesOption, threadsOption, noGegl, keep});
+    const QCommandLineOption sceneOption(QStringLiteral("scene"), QStringLiteral("composite or upscaled."),
+                                         QStringLiteral("name"), QStringLiteral("composite"));
+    parser.addOptions({sizesOption, threadsOption, noGegl, keep, sceneOption});
     parser.process(app);
 
     const int many = parser.isSet(threadsOption) ? parser.value(threadsOption).toInt()
@@ -126,16 +167,36 @@ int main(int argc, char** argv)
     const QString folder = parser.isSet(keep) ? parser.value(keep) : temporary.path();
     QDir().mkpath(folder);
 
-    std::printf("columns: process wall ms, masking run ms (engine), peak MiB, SAD/1000, speed-up of the run\n");
+    const bool upscaled = parser.value(sceneOption) == QStringLiteral("upscaled");
+    std::printf("columns: process wall ms, masking run ms (engine), peak MiB, %s, speed-up of the run\n",
+                upscaled ? "% of the pixels off the 1-MP mask (outside its outline band)" : "SAD/1000");
+    std::map<QString, TestSupport::HardMask> oneMegapixel; // per tool, for the upscaled scene
     for (const QString& item : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int mp = item.toInt();
-        const QSize size = sizeFor(mp);
-        const TestSupport::PhotoComposite c = TestSupport::makePhotoComposite(size.width(), size.height());
+        TestSupport::PhotoComposite c;
+        QString name = QStringLiteral("composite");
+        if (upscaled) {
+            // The same outputs as the composite, without a known alpha.
+            const TestSupport::UpscaledScene u = TestSupport::makeUpscaledScene(mp);
+            c.width = u.width;
+            c.height = u.height;
+            c.image = u.image;
+            c.strokes = u.strokes;
+            c.trimap = u.trimap;
+            long long stroked = 0;
+            for (std::uint8_t code : u.codes)
+                stroked += code != 0;
+            c.strokeShare = u.codes.empty() ? 0.0 : double(stroked) / double(u.codes.size());
+            name = QStringLiteral("upscaled");
+        } else {
+            const QSize size = sizeFor(mp);
+            c = TestSupport::makePhotoComposite(size.width(), size.height());
+        }
         if (!c.valid()) {
             std::fprintf(stderr, "the sample photographs of python3-skimage are missing\n");
             return 1;
         }
-        const QString base = folder + QStringLiteral("/composite%1").arg(mp);
+        const QString base = folder + QStringLiteral("/%1%2").arg(name).arg(mp);
         const QString image = base + QStringLiteral("-image.png");
         const QString strokes = base + QStringLiteral("-strokes.png");
         const QString trimap = base + QStringLiteral("-trimap.png");
@@ -145,7 +206,19 @@ int main(int argc, char** argv)
         }
         std::printf("\n%dx%d (%.1f MP), strokes %.1f %% of the pixels\n", c.width, c.height,
                     c.width * double(c.height) / 1e6, 100.0 * c.strokeShare);
-        std::printf("  %-24s %7s %10s %10s %9s %8s %9s\n", "", "threads", "wall", "run", "peak", "SAD", "speed-up");
+        std::printf("  %-24s %7s %10s %10s %9s %8s %9s\n", "", "threads", "wall", "run", "peak",
+                    upscaled ? "off 1MP" : "SAD", "speed-up");
+        // SAD against the known alpha, or the share off the tool's own 1-MP mask.
+        auto score = [&](const QString& who, const QString& out) {
+            if (!upscaled)
+                return sad(out, c);
+            const TestSupport::HardMask m = hardMaskOfImage(out);
+            if (mp == 1) {
+                oneMegapixel[who] = m;
+                return 0.0;
+            }
+            return errorAgainstOne(m, oneMegapixel[who]);
+        };
 
         std::map<int, double> run;
         for (const int threads : {1, many}) {
@@ -154,7 +227,7 @@ int main(int argc, char** argv)
                                        {QStringLiteral("--threads=%1").arg(threads), image, strokes, out},
                                        base + QStringLiteral("-ours%1.log").arg(threads));
             run[threads] = stageMs(o.output, QStringLiteral("masking run"));
-            printRow("mattecore", threads, o, run[threads], o.ok ? sad(out, c) : -1.0,
+            printRow("mattecore", threads, o, run[threads], o.ok ? score(QStringLiteral("ours"), out) : -1.0,
                      threads != 1 && run[1] > 0 && run[threads] > 0 ? run[1] / run[threads] : 0.0);
             if (threads == many) {
                 for (const char* stage : {"Lab plane (load)", "step1.energy", "step1.segmentation", "step1.solve",
@@ -176,7 +249,7 @@ int main(int argc, char** argv)
                                         QStringLiteral("gegl:load"), QStringLiteral("path=%1").arg(trimap),
                                         QStringLiteral("]")},
                                        base + QStringLiteral("-gegl.log"));
-            printRow("gegl:matting-levin", many, o, -1.0, o.ok ? sad(out, c) : -1.0, 0.0);
+            printRow("gegl:matting-levin", many, o, -1.0, o.ok ? score(QStringLiteral("gegl"), out) : -1.0, 0.0);
         }
     }
     return 0;

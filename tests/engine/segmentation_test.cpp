@@ -3,10 +3,15 @@
 // gradient and the walks.
 #include "Step1TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/step1/SegmentGraph.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -43,27 +48,29 @@ struct Segmented {
     }
 };
 
-// Flat-array reference: the squared gradient (differences over two pixels, one-sided at the
-// image's edges), flattened at 10, and the walks with their tie rules; labels in order of
-// creation.
-std::vector<int> referenceLabels(const Rgb& img)
+// Flat-array reference: the squared gradient (differences between the pixels `step` away on
+// either side, held inside the image), flattened at 10, and the walks with their tie rules
+// (neighbours of equal flattened level: the lower gradient, then the later direction); labels
+// in order of creation.
+std::vector<int> referenceLabels(const Rgb& img, int step = 1)
 {
     const int W = img.width, H = img.height;
     auto value = [&](int c, int x, int y) {
         const std::size_t i = img.at(x, y);
         return int(c == 0 ? img.r[i] : c == 1 ? img.g[i] : img.b[i]);
     };
-    std::vector<int> G(std::size_t(W) * H);
+    std::vector<int> G(std::size_t(W) * H), raw(G.size());
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             int g = 0;
             for (int c = 0; c < 3; ++c) {
-                const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, W - 1);
-                const int y0 = std::max(y - 1, 0), y1 = std::min(y + 1, H - 1);
+                const int x0 = std::max(x - step, 0), x1 = std::min(x + step, W - 1);
+                const int y0 = std::max(y - step, 0), y1 = std::min(y + step, H - 1);
                 const int dx = value(c, x1, y) - value(c, x0, y);
                 const int dy = value(c, x, y1) - value(c, x, y0);
                 g += dx * dx + dy * dy;
             }
+            raw[img.at(x, y)] = g;
             G[img.at(x, y)] = g <= 10 ? 0 : g;
         }
     std::vector<int> label(G.size(), -1);
@@ -79,7 +86,7 @@ std::vector<int> referenceLabels(const Rgb& img)
             for (;;) {
                 label[img.at(x, y)] = R;
                 path.push_back(img.at(x, y));
-                int best = G[img.at(x, y)], cx = x, cy = y;
+                int best = G[img.at(x, y)], bestRaw = -1, cx = x, cy = y;
                 const int dxs[4] = {0, -1, 0, 1}, dys[4] = {-1, 0, 1, 0};
                 for (int d = 0; d < 4; ++d) {
                     const int nx = x + dxs[d], ny = y + dys[d];
@@ -87,8 +94,10 @@ std::vector<int> referenceLabels(const Rgb& img)
                         continue;
                     const int gn = G[img.at(nx, ny)];
                     const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && label[img.at(nx, ny)] >= 0));
-                    if (take) {
+                    const int rn = raw[img.at(nx, ny)];
+                    if (take && !(gn == best && bestRaw >= 0 && rn > bestRaw)) {
                         best = gn;
+                        bestRaw = rn;
                         cx = nx;
                         cy = ny;
                     }
@@ -301,6 +310,116 @@ TEST(Segmentation, photographs_match_the_flat_reference_and_their_adjacency)
         EXPECT_EQ(pairsOf(s), adjacent) << name;
         expectConsistentEdges(s);
     }
+}
+
+TEST(Segmentation, the_gradient_step_grows_with_the_picture_from_thirteen_and_a_half_megapixels)
+{
+    struct Case {
+        int width, height, step;
+    };
+    const Case cases[] = {
+        {1, 1, 1},          {0, 5, 1},        {-3, 4, 1},
+        {4243, 2828, 1},    // 12 MP
+        {4000, 3374, 1},    // just under 13.5 MP: sqrt(2.249) rounds to 1
+        {4000, 3375, 2},    // 13.5 MP: sqrt(2.25) = 1.5 rounds up
+        {6000, 4000, 2},    // 24 MP
+        {7500, 5000, 3},    // 37.5 MP: 2.5 rounds up
+        {100000, 100000, 32}, // capped
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MattecoreStep1::GradientStep(c.width, c.height), c.step) << c.width << "x" << c.height;
+}
+
+TEST(Segmentation, a_gentle_ramp_parts_its_sides_only_where_the_step_is_wide_enough)
+{
+    // Two flat halves joined by a ramp of one level every two columns: over one-pixel steps its
+    // gradient is 3 (flat), over two-pixel steps 12. At 12 MP the whole picture is one flat
+    // region; at 14.4 MP the ramp parts the halves.
+    struct Case {
+        int width, height;
+        bool parted;
+    };
+    for (const Case c : {Case{4000, 3000, false}, Case{4800, 3000, true}}) {
+        Rgb img(c.width, c.height);
+        const int x0 = c.width / 2 - 30;
+        for (int x = 0; x < c.width; ++x) {
+            const int v = 100 + std::clamp((x - x0) / 2, 0, 30);
+            const std::uint32_t rgb = std::uint32_t(v) * 0x010101u;
+            for (int y = 0; y < c.height; ++y)
+                img.set(x, y, rgb);
+        }
+        Segmented s(img);
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.map(0, c.height / 2) != s.map(c.width - 1, c.height / 2), c.parted) << c.width << "x" << c.height;
+        if (!c.parted)
+            EXPECT_EQ(s.regions.size(), 1u);
+    }
+}
+
+TEST(Segmentation, a_large_picture_matches_the_reference_with_the_wider_step_on_any_thread_count)
+{
+    // The coffee cup enlarged to 14.4 MP (step 2): the far pixels of the gradient reach into the
+    // neighbouring tiles.
+    QImage photo(QString::fromStdString(photoFolder() + "coffee.png"));
+    ASSERT_FALSE(photo.isNull());
+    photo = photo.convertToFormat(QImage::Format_RGB32).scaled(4500, 3200, Qt::IgnoreAspectRatio,
+                                                                Qt::SmoothTransformation);
+    Rgb img(photo.width(), photo.height());
+    for (int y = 0; y < img.height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(photo.constScanLine(y));
+        for (int x = 0; x < img.width; ++x)
+            img.set(x, y, line[x] & 0xFFFFFFu);
+    }
+    ASSERT_EQ(MattecoreStep1::GradientStep(img.width, img.height), 2);
+    const std::vector<int> expected = referenceLabels(img, 2);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Segmented s(img);
+        ASSERT_TRUE(s.ok);
+        EXPECT_TRUE(s.labels() == expected) << threads << " threads";
+    }
+}
+
+TEST(Segmentation, a_smooth_plateau_is_not_cut_into_rows)
+{
+    // A smooth field whose gradient stays under the flattening threshold, bordered on the left
+    // by texture that reaches one column further out on every row down. Every row of the
+    // plateau starts a walk that cannot move; resolved by scan order alone, each such walk took
+    // its whole row as a region one pixel high.
+    const int w = 400, h = 300;
+    Rgb img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int border = 250 - y / 2;
+            if (x < border) {
+                img.set(x, y, ((x + y) & 1) ? 0xE0E0E0u : 0x202020u);
+                continue;
+            }
+            const double v = 128.0 + 24.0 * std::sin(x / 23.0) * std::cos(y / 31.0);
+            const std::uint32_t r = std::uint32_t(std::lround(v));
+            img.set(x, y, (r << 16) | (0x40u << 8) | 0x30u);
+        }
+    Segmented s(img);
+    ASSERT_TRUE(s.ok);
+    EXPECT_TRUE(s.labels() == referenceLabels(img));
+    std::map<const Node*, std::pair<int, int>> rows;    // first and last row
+    std::map<const Node*, std::pair<int, int>> columns; // first and last column
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Node* n = s.map(x, y);
+            auto r = rows.emplace(n, std::make_pair(y, y)).first;
+            r->second.second = y;
+            auto c = columns.emplace(n, std::make_pair(x, x)).first;
+            c->second.first = std::min(c->second.first, x);
+            c->second.second = std::max(c->second.second, x);
+        }
+    int bands = 0;
+    for (const auto& [n, r] : rows) {
+        const auto& c = columns.at(n);
+        if (r.second - r.first + 1 < 9 && c.second - c.first + 1 >= 50)
+            ++bands;
+    }
+    EXPECT_EQ(bands, 0) << "regions under nine rows high and at least 50 columns wide";
 }
 
 TEST(Segmentation, a_cancel_stops_segmentation_and_edge_gathering)

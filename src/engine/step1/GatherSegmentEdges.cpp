@@ -5,17 +5,29 @@
 
 #include <QString>
 
+#include <cstdint>
+
 using Tavno::DataStorage::ProgressData;
 
 namespace {
 
-// Joins A and B unless A's chain already reaches B. Each new edge goes to the front of its
-// owner's chain: the chains list neighbours in reverse order of discovery, the solver's scan
-// order.
+// The length of a region's chain while the edges are gathered, kept in its holeMark (hole
+// removal sets that field afresh before it reads it).
+std::int32_t& chainLength(MattecoreStep1::SegmentNode* n)
+{
+    return n->holeMark;
+}
+
+// Joins A and B unless they are joined already. Every edge has its twin, so the shorter of the
+// two chains tells: a region of a large flat area borders thousands of others. Each new edge
+// goes to the front of its owner's chain: the chains list neighbours in reverse order of
+// discovery, the solver's scan order.
 void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
 {
-    for (const MattecoreStep1::SegmentEdge* e = a->edges; e; e = e->nextEdge)
-        if (e->node == b)
+    const bool fromA = chainLength(a) <= chainLength(b);
+    const MattecoreStep1::SegmentNode* other = fromA ? b : a;
+    for (const MattecoreStep1::SegmentEdge* e = fromA ? a->edges : b->edges; e; e = e->nextEdge)
+        if (e->node == other)
             return;
     MattecoreStep1::SegmentEdge* e1 = &edges.emplace_back();
     MattecoreStep1::SegmentEdge* e2;
@@ -35,6 +47,8 @@ void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, Matte
     e2->twin = e1;
     e2->nextEdge = b->edges;
     b->edges = e2;
+    ++chainLength(a);
+    ++chainLength(b);
 }
 
 } // namespace
@@ -47,8 +61,20 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
     SegmentNode* const* map = regionMap.data();
     // The chains are rebuilt from nothing (they pointed into the list just emptied).
     for (std::size_t i = 0, n = regionMap.count(); i < n; ++i)
-        if (map[i])
+        if (map[i]) {
             map[i]->edges = nullptr;
+            chainLength(map[i]) = 0;
+        }
+    // The chain lengths go when the gathering ends, however it ends.
+    struct ClearLengths {
+        const RegionMap& map;
+        ~ClearLengths()
+        {
+            for (std::size_t i = 0, n = map.count(); i < n; ++i)
+                if (map.data()[i])
+                    chainLength(map.data()[i]) = 0;
+        }
+    } clearLengths{regionMap};
     if (progress)
         progress->setEstimate(H);
     // A pair once joined stays joined: the pairs met last above and on the left are not

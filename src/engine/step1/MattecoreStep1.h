@@ -72,6 +72,11 @@ public:
                              Tavno::DataStorage::ProgressData* progress);
     static bool GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap,
                                    Tavno::DataStorage::ProgressData* progress);
+    // The distance in pixels over which the segmentation's gradient takes its differences for a
+    // plane of that size: 1 up to about 13.5 megapixels, then the nearest whole number to
+    // sqrt(pixels / 6 000 000), at most 32. The flattening threshold of the gradient holds for
+    // pixels of that size; finer sampling of the same scene spreads an edge over more pixels.
+    static int GradientStep(int width, int height);
 
     // ---- colour models and energy (CalculateEnergy.cpp) ----
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,

@@ -11,6 +11,7 @@
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,20 +29,22 @@ using Tavno::Detail::RectT;
 
 namespace {
 
-// Squared colour gradient per pixel: central differences over two pixels (not halved) in
-// each of Red, Green and Blue; forward or backward differences at the image's edges only.
-// Tiles run in parallel: each writes the gradient of its own pixels.
+// Squared colour gradient per pixel: differences over two steps of d pixels (not halved) in
+// each of Red, Green and Blue, the far pixels held inside the image at its edges (for d = 1:
+// central differences, forward or backward at the image's edges only). d is at most 32, so the
+// far pixels lie in the tile or in one of its four neighbours. Tiles run in parallel: each
+// writes the gradient of its own pixels.
 class cPP_Gradient : public PointProcessingWithNeighborsT<cPP_Gradient, ProgressIsolation> {
 public:
-    cPP_Gradient(const PixelPlane& plane, Tavno::MatrixDynamic<int>& gradient)
-        : width_(plane.width()), height_(plane.height()), gradient_(gradient)
+    cPP_Gradient(const PixelPlane& plane, Tavno::MatrixDynamic<int>& gradient, int step)
+        : width_(plane.width()), height_(plane.height()), step_(step), gradient_(gradient)
     {
         cursors_[0].setChannel(plane.channelReadOnly(Tavno::DataStorage::Red));
         cursors_[1].setChannel(plane.channelReadOnly(Tavno::DataStorage::Green));
         cursors_[2].setChannel(plane.channelReadOnly(Tavno::DataStorage::Blue));
     }
     cPP_Gradient(const cPP_Gradient& p, Tavno::DataStorage::BlockWorker)
-        : width_(p.width_), height_(p.height_), gradient_(p.gradient_)
+        : width_(p.width_), height_(p.height_), step_(p.step_), gradient_(p.gradient_)
     {
         for (int c = 0; c < 3; ++c)
             cursors_[c].setChannel(p.cursors_[c].channel());
@@ -65,59 +68,51 @@ public:
         const int ly = int(i >> 6);
         const int x = originX_ + lx;
         const int y = originY_ + ly;
+        const int d = step_;
         int g = 0;
-        if constexpr (!Edge) {
+        if (!Edge && lx >= d && lx + d <= 63 && ly >= d && ly + d <= 63 && x + d < width_ && y + d < height_) {
+            const unsigned dy = unsigned(d) * 64u;
             for (int c = 0; c < 3; ++c) {
                 const std::uint8_t* p = center_[c];
-                const int dx = int(p[i + 1]) - int(p[i - 1]);
-                const int dy = int(p[i + 64]) - int(p[i - 64]);
-                g += dx * dx + dy * dy;
+                const int dx = int(p[i + unsigned(d)]) - int(p[i - unsigned(d)]);
+                const int dv = int(p[i + dy]) - int(p[i - dy]);
+                g += dx * dx + dv * dv;
             }
         } else {
+            // The far pixels, held inside the image; with W = 1 (H = 1) both are the pixel itself.
+            const int left = std::max(x - d, 0) - originX_;
+            const int right = std::min(x + d, width_ - 1) - originX_;
+            const int top = std::max(y - d, 0) - originY_;
+            const int bottom = std::min(y + d, height_ - 1) - originY_;
             for (int c = 0; c < 3; ++c) {
-                int dx = 0;
-                if (width_ > 1) {
-                    if (x == 0)
-                        dx = at(c, lx + 1, ly) - at(c, lx, ly);
-                    else if (x == width_ - 1)
-                        dx = at(c, lx, ly) - at(c, lx - 1, ly);
-                    else
-                        dx = at(c, lx + 1, ly) - at(c, lx - 1, ly);
-                }
-                int dy = 0;
-                if (height_ > 1) {
-                    if (y == 0)
-                        dy = at(c, lx, ly + 1) - at(c, lx, ly);
-                    else if (y == height_ - 1)
-                        dy = at(c, lx, ly) - at(c, lx, ly - 1);
-                    else
-                        dy = at(c, lx, ly + 1) - at(c, lx, ly - 1);
-                }
-                g += dx * dx + dy * dy;
+                const int dx = at(c, right, ly) - at(c, left, ly);
+                const int dv = at(c, lx, bottom) - at(c, lx, top);
+                g += dx * dx + dv * dv;
             }
         }
         gradient_.row(y)[x] = g;
     }
 
 private:
-    // Element (lx, ly) relative to the current tile, at most one step outside it (never
+    // Element (lx, ly) relative to the current tile, at most one tile outside it (never
     // diagonally), read from the neighbour tile.
     int at(int c, int lx, int ly) const
     {
         const RODataChannelPosHolderWithNeighbors& h = cursors_[c];
         if (lx < 0)
-            return static_cast<const std::uint8_t*>(h.west().data())[ly * 64 + 63];
+            return static_cast<const std::uint8_t*>(h.west().data())[ly * 64 + lx + 64];
         if (lx > 63)
-            return static_cast<const std::uint8_t*>(h.east().data())[ly * 64];
+            return static_cast<const std::uint8_t*>(h.east().data())[ly * 64 + lx - 64];
         if (ly < 0)
-            return static_cast<const std::uint8_t*>(h.north().data())[63 * 64 + lx];
+            return static_cast<const std::uint8_t*>(h.north().data())[(ly + 64) * 64 + lx];
         if (ly > 63)
-            return static_cast<const std::uint8_t*>(h.south().data())[lx];
+            return static_cast<const std::uint8_t*>(h.south().data())[(ly - 64) * 64 + lx];
         return center_[c][ly * 64 + lx];
     }
 
     int width_;
     int height_;
+    int step_;
     Tavno::MatrixDynamic<int>& gradient_;
     RODataChannelPosHolderWithNeighbors cursors_[3];
     const std::uint8_t* center_[3] = {};
@@ -198,6 +193,12 @@ private:
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
+// The flattened gradient: values up to 10 count as 0.
+inline int level(int g)
+{
+    return g <= 10 ? 0 : g;
+}
+
 bool cancelled(const ProgressData* progress)
 {
     return progress && progress->isCancelled();
@@ -239,6 +240,14 @@ void step(ProgressData* p)
 
 } // namespace
 
+int MattecoreStep1::GradientStep(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 1;
+    const double steps = std::sqrt(double(width) * double(height) / 6.0e6);
+    return std::clamp(int(std::lround(steps)), 1, 32);
+}
+
 bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, const PixelPlane& plane,
                                   ProgressData* progress)
 {
@@ -257,29 +266,19 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         progress->setComplexity(0.3);
     Tavno::MatrixDynamic<int> gradient(Tavno::Detail::SizeT<int>{W, H});
     {
-        cPP_Gradient gp(plane, gradient);
+        cPP_Gradient gp(plane, gradient, GradientStep(W, H));
         gp.processRectImpl(whole, progress);
     }
     if (cancelled(progress))
         return false;
 
-    // 2. Flattening: small gradients become plateaus (rows in parallel).
-    stage(progress, 0.1, H);
-    {
-        Tavno::Tasks::ParallelProgress pp(progress);
-        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t y = b; y < e && !pp.cancelled(); ++y) {
-                int* g = gradient.row(int(y));
-                for (int x = 0; x < W; ++x)
-                    if (g[x] <= 10)
-                        g[x] = 0;
-                pp.step();
-            }
-        });
-        pp.finish();
-        if (cancelled(progress))
-            return false;
-    }
+    // 2. Flattening: gradients up to 10 count as 0, so that near-uniform areas become plateaus.
+    // The map keeps the gradient itself: the walks compare flattened values (level below) and
+    // use the gradient only to choose between neighbours of equal level.
+    stage(progress, 0.1, 1);
+    step(progress);
+    if (cancelled(progress))
+        return false;
 
     // 3. Reset. A map of the right size is cleared in parallel; a new one starts cleared.
     regions.clear();
@@ -327,42 +326,47 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
                     const std::size_t here = std::size_t(y) * std::size_t(W) + std::size_t(x);
                     map[here] = R;
                     path.push_back(here);
-                    int best = G[here];
+                    int best = level(G[here]);
+                    int bestGradient = 0;
+                    bool moved = false;
                     int cx = x;
                     int cy = y;
-                    // Up and left move on equal values; down and right only into a pixel that
-                    // already belongs to a region. A later direction wins when it qualifies.
+                    // Up and left move on equal levels; down and right only into a pixel that
+                    // already belongs to a region. Of neighbours of the same level, the one of
+                    // lower gradient wins, else the later direction: on a plateau the walk
+                    // follows the gradient that the flattening hid instead of the scan order,
+                    // which would make each row of a large plateau a region of its own.
+                    auto consider = [&](std::size_t o, int nx, int ny) {
+                        const int l = level(G[o]);
+                        if (moved && l == best && G[o] > bestGradient)
+                            return;
+                        best = l;
+                        bestGradient = G[o];
+                        moved = true;
+                        cx = nx;
+                        cy = ny;
+                    };
                     if (y > 0) {
                         const std::size_t o = here - std::size_t(W);
-                        if (map[o] != R && G[o] <= best) {
-                            best = G[o];
-                            cx = x;
-                            cy = y - 1;
-                        }
+                        if (map[o] != R && level(G[o]) <= best)
+                            consider(o, x, y - 1);
                     }
                     if (x > 0) {
                         const std::size_t o = here - 1;
-                        if (map[o] != R && G[o] <= best) {
-                            best = G[o];
-                            cx = x - 1;
-                            cy = y;
-                        }
+                        if (map[o] != R && level(G[o]) <= best)
+                            consider(o, x - 1, y);
                     }
                     if (y < H - 1) {
                         const std::size_t o = here + std::size_t(W);
-                        if (map[o] != R && (G[o] < best || (G[o] == best && map[o]))) {
-                            best = G[o];
-                            cx = x;
-                            cy = y + 1;
-                        }
+                        const int l = level(G[o]);
+                        if (map[o] != R && (l < best || (l == best && map[o])))
+                            consider(o, x, y + 1);
                     }
                     if (x < W - 1) {
                         const std::size_t o = here + 1;
-                        if (map[o] != R && (G[o] < best || (G[o] == best && map[o]))) {
-                            best = G[o];
-                            cx = x + 1;
-                            cy = y;
-                        }
+                        const int l = level(G[o]);
+                        if (map[o] != R && (l < best || (l == best && map[o])))
+                            consider(o, x + 1, y);
                     }
                     if (cx == x && cy == y) {
                         // A local minimum: the walk keeps its pixels as a new region.

@@ -239,13 +239,15 @@ TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_in_little_time_and
         QByteArray bytes = withFrameSize(real, 32768, 65000);
         QBuffer buffer(&bytes);
         DS::PixelPlane plane;
+        QImage preview;
         bool loaded = false;
         const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
             FF::ProfileRef profile;
             FF::MetaDataRef meta(new Doc::MetaData);
-            loaded = format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr);
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr);
         });
         ASSERT_TRUE(loaded) << format.lastError.toStdString();
+        EXPECT_FALSE(preview.isNull());
         EXPECT_EQ(plane.width(), 32768);
         EXPECT_EQ(plane.height(), 65000);
         EXPECT_LT(cost.seconds, kLoadSeconds);

@@ -15,6 +15,14 @@ std::size_t largest();
 // Requests above this many bytes fail as when memory runs out (0: none fail), until changed.
 void refuseAbove(std::size_t bytes);
 
+// What one hostile file may cost at most, refused or loaded.
+#ifdef TAVNO_SLOW_SANITIZER
+constexpr double kLoadSeconds = 10;
+#else
+constexpr double kLoadSeconds = 2;
+#endif
+constexpr long kLoadKilobytes = 200 * 1024;
+
 // The peak resident size of this process so far.
 inline long peakKilobytes()
 {

@@ -176,17 +176,6 @@ TEST_F(JpegHostile, forged_frame_sizes_fail_without_large_requests)
     }
 }
 
-namespace {
-
-#ifdef TAVNO_SLOW_SANITIZER
-constexpr double kLoadSeconds = 10;
-#else
-constexpr double kLoadSeconds = 2;
-#endif
-constexpr long kLoadKilobytes = 200 * 1024;
-
-} // namespace
-
 TEST_F(JpegHostile, a_small_file_declaring_a_huge_frame_is_refused_at_once)
 {
     // The program's own save of a small gray image, its frame header then declaring
@@ -219,8 +208,8 @@ TEST_F(JpegHostile, a_small_file_declaring_a_huge_frame_is_refused_at_once)
         });
         EXPECT_FALSE(loaded);
         EXPECT_FALSE(thumbnail);
-        EXPECT_LT(cost.seconds, kLoadSeconds);
-        EXPECT_LT(cost.peakGrowthKilobytes, kLoadKilobytes);
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         EXPECT_LT(cost.largestRequest, kLargestRequest);
         // Its size is still reported.
         FF::ImageInfoStruct info;
@@ -250,8 +239,8 @@ TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_in_little_time_and
         EXPECT_FALSE(preview.isNull());
         EXPECT_EQ(plane.width(), 32768);
         EXPECT_EQ(plane.height(), 65000);
-        EXPECT_LT(cost.seconds, kLoadSeconds);
-        EXPECT_LT(cost.peakGrowthKilobytes, kLoadKilobytes);
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         EXPECT_LT(cost.largestRequest, kLargestRequest);
         // The rows of data are the library's own decode of them.
         const Image reference = djpeg(real);

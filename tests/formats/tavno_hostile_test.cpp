@@ -129,6 +129,23 @@ QByteArray nested(const QByteArray& header, std::uint32_t tag, const QByteArray&
     return out;
 }
 
+// A text layer in a box and one laid out by its text, unturned, at 72 dots per inch.
+void addTextLayers(Doc::DocumentData& state)
+{
+    for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
+        Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
+        text->box = box;
+        text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(9);
+        text->document->setDefaultFont(font);
+        text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
+        Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
+        static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
+        state.internalAddLayer(words, 0, 0, Doc::IM_Above);
+    }
+}
+
 class TavnoHostile : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -173,19 +190,7 @@ protected:
             Doc::shared_ptr<Doc::Layer> plain(new Doc::ArtisticLayer);
             static_cast<Doc::ArtisticLayer*>(plain.get())->SetDataHolder(bare);
             state->internalAddLayer(plain, 0, 0, Doc::IM_Above);
-            // A text layer in a box and one laid out by its text.
-            for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
-                Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
-                text->box = box;
-                text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
-                QFont font(QStringLiteral("DejaVu Sans"));
-                font.setPointSize(9);
-                text->document->setDefaultFont(font);
-                text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
-                Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
-                static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
-                state->internalAddLayer(words, 0, 0, Doc::IM_Above);
-            }
+            addTextLayers(*state);
         }
         auto& s = state->GetMetaData()->rwGetSection("/Mattecore");
         s->SetValue("Strokes", QVariant::fromValue(DS::DataChannel::shared_ptr_t(
@@ -217,18 +222,7 @@ protected:
     QByteArray twoTextLayers()
     {
         Doc::shared_ptr<Doc::DocumentData> state = stateOf(SizeT<int>(90, 70), {});
-        for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
-            Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
-            text->box = box;
-            text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSize(9);
-            text->document->setDefaultFont(font);
-            text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
-            Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
-            static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
-            state->internalAddLayer(words, 0, 0, Doc::IM_Above);
-        }
+        addTextLayers(*state);
         Doc::snapshots_t states = listOf({state}, 0);
         EXPECT_TRUE(saveThroughRegistry(path("text.tavno"), states, photoPlane(90, 70, 3)));
         return readFile(path("text.tavno"));
@@ -438,13 +432,6 @@ std::vector<int> textSettingsAt(const QByteArray& file)
     return at;
 }
 
-#ifdef TAVNO_SLOW_SANITIZER
-constexpr double kLoadSeconds = 10;
-#else
-constexpr double kLoadSeconds = 2;
-#endif
-constexpr long kLoadKilobytes = 200 * 1024;
-
 // Sets requests above a size to fail for its lifetime.
 struct RefusedAbove {
     explicit RefusedAbove(std::size_t bytes) { LargestAllocation::refuseAbove(bytes); }
@@ -494,9 +481,9 @@ TEST_F(TavnoHostile, text_layer_transforms_that_would_render_for_minutes_are_ref
             LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); });
         EXPECT_FALSE(loaded);
         EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
-        EXPECT_LT(cost.seconds, kLoadSeconds);
-        EXPECT_LT(cost.peakGrowthKilobytes, kLoadKilobytes);
-        EXPECT_LT(cost.largestRequest, std::size_t(kLoadKilobytes) * 1024);
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
     }
 
     // A layer enlarged twice, as an edit may leave it, loads with its raster twice as wide as

@@ -249,7 +249,7 @@ void BM_Uncompress_zlib_tiles(benchmark::State& state)
     Setup();
     uLongf total = 0;
     static const std::vector<std::vector<Bytef>> records = CompressTiles(&total);
-    std::vector<Bytef> tile(std::size_t(TileDescriptor::kElements));
+    std::vector<Bytef> tile(static_cast<std::size_t>(TileDescriptor::kElements));
     for (auto _ : state) {
         for (const std::vector<Bytef>& r : records) {
             uLongf length = uLongf(tile.size());

@@ -258,7 +258,8 @@ void BuildOurs(benchmark::State& state, const sCase& c)
     const cProfile::ptr_t in = Ours(c.in), out = Ours(c.out);
     for (auto _ : state) {
         const cXForm xf(in.get(), c.ourIn, out.get(), c.ourOut, icPerceptual, XFormFlags(), nullptr, icPerceptual);
-        benchmark::DoNotOptimize(xf.MainRoutine());
+        // The transform itself: a pointer to a member function in inline assembly crashes clang 14.
+        benchmark::DoNotOptimize(xf);
     }
 }
 

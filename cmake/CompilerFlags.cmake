@@ -18,6 +18,12 @@ elseif(MATTECORE_SANITIZE STREQUAL "thread")
 elseif(NOT MATTECORE_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MATTECORE_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+# GCC names the sanitizer in a macro that the code tests; clang does not, so it is given here.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND MATTECORE_SANITIZE STREQUAL "address")
+  add_compile_definitions(__SANITIZE_ADDRESS__=1)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND MATTECORE_SANITIZE STREQUAL "thread")
+  add_compile_definitions(__SANITIZE_THREAD__=1)
+endif()
 
 # MESA_SOFTWARE_DRIVER: Mesa's software rasteriser (llvmpipe), which leak-checking test programs
 # keep loaded (see tests/support/TestEnvironment.cpp.in); empty when not found.
@@ -66,4 +72,25 @@ function(mattecore_add_test)
   else()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
+endfunction()
+
+# Adds a libFuzzer program (clang with MATTECORE_FUZZ only) and a short smoke run of it as the
+# test NAME.smoke: the entry starts and takes MATTECORE_FUZZ_SECONDS of inputs grown from the
+# seeds in <build>/fuzz-seeds/NAME (scripts/fuzz_smoke.sh fills them; empty is allowed).
+#   mattecore_add_fuzzer(NAME png_fuzzer SOURCES png_fuzzer.cpp LIBS mattecore_formats Qt5::Gui)
+set(MATTECORE_FUZZ_SECONDS 15 CACHE STRING "Seconds of the smoke run of each fuzzer")
+function(mattecore_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  set(seeds ${PROJECT_BINARY_DIR}/fuzz-seeds/${F_NAME})
+  set(corpus ${PROJECT_BINARY_DIR}/fuzz-corpus/${F_NAME})
+  file(MAKE_DIRECTORY ${seeds} ${corpus})
+  add_test(NAME ${F_NAME}.smoke
+           COMMAND ${F_NAME} -max_total_time=${MATTECORE_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=30
+                   -max_len=262144 ${corpus} ${seeds})
+  set_tests_properties(${F_NAME}.smoke PROPERTIES ENVIRONMENT
+                       "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0")
 endfunction()

@@ -7,6 +7,7 @@ set -euo pipefail
 BUILD_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config make git ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 # Libraries the program links.

@@ -5,6 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+# The tree compiles with clang as well (libraries, tests and benchmarks, in a folder of its own),
+# and each reader's libFuzzer entry, built with clang under the sanitizers, takes a short run.
+cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-clang --parallel "$(nproc)"
+bash scripts/fuzz_smoke.sh 10
 if [ -z "${DISPLAY:-}" ]; then
   # Searching for a free display from a random number keeps two runs on one machine from
   # settling on the same server (xvfb-run's own search races). Without -noreset the server

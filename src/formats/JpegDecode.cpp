@@ -34,6 +34,28 @@ namespace {
 constexpr unsigned kBand = 64;
 // Tile columns per block when a band is stored.
 constexpr std::int64_t kColumnsPerBlock = 4;
+// Frames of up to this many pixels are decoded whatever data they have (a small image cut
+// short costs little).
+constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
+// Bands still decoded once the data has ended: the library runs at most one MCU row (32 rows
+// at full scale) and a context row ahead of its output, so the second band lies wholly in
+// what it completes the image with.
+constexpr unsigned kBandsAfterEnd = 2;
+
+// Huffman-coded data spends at least one bit on every MCU of a scan that covers the frame, so
+// data after the header below a quarter of that cannot describe the frame. Arithmetic coding
+// may spend almost nothing on a flat image: such frames are not judged.
+void checkFrameAgainstData(const jpeg_decompress_struct* d, long long data)
+{
+    const std::uint64_t w = d->image_width, h = d->image_height;
+    if (d->arith_code || w * h <= kFreePixels)
+        return;
+    const std::uint64_t mcuWidth = 8u * std::uint64_t(std::max(d->max_h_samp_factor, 1));
+    const std::uint64_t mcuHeight = 8u * std::uint64_t(std::max(d->max_v_samp_factor, 1));
+    const std::uint64_t mcus = ((w + mcuWidth - 1) / mcuWidth) * ((h + mcuHeight - 1) / mcuHeight);
+    if (std::uint64_t(std::max(data, 0LL)) * 8u * 4u < mcus)
+        ThrowFormatError("Read error!");
+}
 
 } // namespace
 
@@ -44,6 +66,9 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
     jpeg_decompress_struct* d = decompressInfo.get();
     d->scale_num = 1;
     d->scale_denom = denominator ? denominator : 1;
+    checkFrameAgainstData(d, sourceManager->Length() - dataStart);
+    // A multi-scan image is read whole by the start; its rows come from the coefficients.
+    const bool singleScan = !HasMultipleScans();
     StartDecompress();
     const unsigned w = d->output_width;
     const unsigned h = d->output_height;
@@ -85,8 +110,15 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
                                            std::vector<unsigned char>(rowSize * bandHeight)};
     std::vector<unsigned char*> rows(bandHeight);
 
+    // Bands begun after the scan's data had ended: the library met a marker other than a
+    // restart marker (the end of the image, or the one it supplies past the end of the file)
+    // and completes every later MCU with fill data.
+    unsigned afterEnd = 0;
     // The library decodes in order, one band after the other.
     auto decodeBand = [&](std::vector<unsigned char>& band) -> unsigned {
+        const int marker = d->unread_marker;
+        if (singleScan && marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7))
+            ++afterEnd;
         const unsigned want = std::min(bandHeight, h - d->output_scanline);
         for (unsigned i = 0; i < want; ++i)
             rows[i] = band.data() + i * rowSize;
@@ -122,9 +154,11 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
     int current = 0;
     unsigned top = 0;
     unsigned ready = h > 0 ? decodeBand(bands[current]) : 0;
+    // The last pixel stored: past the end of the data, the value of every later row.
+    unsigned char last[4] = {};
     while (ready > 0) {
         unsigned next = 0;
-        const bool more = top + ready < h;
+        const bool more = top + ready < h && afterEnd < kBandsAfterEnd;
         Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t k = b; k < e; ++k) {
                 if (k == 0) {
@@ -137,16 +171,29 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
         });
         for (unsigned i = 0; i < ready; ++i)
             steps.NextStep();
+        if (w > 0)
+            std::copy_n(bands[current].data() + std::size_t(ready - 1) * rowSize + std::size_t(w - 1) * components,
+                        components, last);
         top += ready;
         ready = next;
         current = 1 - current;
+    }
+    // The rest of a frame whose data ended: one value, by whole tiles (top is a band edge).
+    if (top < h) {
+        const RectT<int> rest(0, int(top), int(w), int(h));
+        int k = 0;
+        for (int id : ChannelSet::standardChannels(space, false))
+            target.channelWriteOnly(id)->fillRect(rest, &last[k++]);
     }
 
     if (withAlpha) {
         const unsigned char opaque = 255;
         target.channelWriteOnly(Alpha)->fillRect(target.rect(), &opaque);
     }
-    FinishDecompress();
+    if (d->output_scanline < d->output_height)
+        AbortDecompress();
+    else
+        FinishDecompress();
     // Codes outside 2 to 8 leave the content as it is.
     if (orientation >= 2 && orientation <= 8)
         CameraSensor::Rotate(target, static_cast<unsigned short>(orientation));

@@ -239,6 +239,9 @@ int JpegFileStruct::ReadHeader(bool requireImage, bool processors)
     int result = 0;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_read_header(d, requireImage ? TRUE : FALSE); });
+    // Where the scan's data starts: the header's bytes were consumed from the buffer.
+    MyJpegSourceMgr* m = sourceManager.get();
+    dataStart = m->exhausted ? m->Length() : m->Position() - static_cast<long long>(d->src->bytes_in_buffer);
     return result;
 }
 
@@ -280,6 +283,22 @@ bool JpegFileStruct::FinishDecompress()
     boolean result = FALSE;
     jpeg_decompress_struct* d = decompressInfo.get();
     guarded([&] { result = jpeg_finish_decompress(d); });
+    return result != FALSE;
+}
+
+void JpegFileStruct::AbortDecompress()
+{
+    requireReader();
+    jpeg_decompress_struct* d = decompressInfo.get();
+    guarded([&] { jpeg_abort_decompress(d); });
+}
+
+bool JpegFileStruct::HasMultipleScans()
+{
+    requireReader();
+    boolean result = FALSE;
+    jpeg_decompress_struct* d = decompressInfo.get();
+    guarded([&] { result = jpeg_has_multiple_scans(d); });
     return result != FALSE;
 }
 

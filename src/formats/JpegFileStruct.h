@@ -78,6 +78,11 @@ public:
     bool StartDecompress();
     unsigned int ReadScanlines(unsigned char** rows, unsigned int count);
     bool FinishDecompress();
+    // Ends a decompression before all rows were read (jpeg_abort_decompress); the header may
+    // be read again afterwards.
+    void AbortDecompress();
+    // jpeg_has_multiple_scans, after ReadHeader.
+    bool HasMultipleScans();
     int ConsumeInput();
 
     // Frame size after ReadHeader; output size and the bytes of one decoded row after
@@ -92,7 +97,10 @@ public:
     // The whole image at the scale 1/denominator into target (8-bit Gray, RGB or CMYK, with an
     // opaque Alpha when asked), turned by orientation. Throws "Unsupported color space!" for
     // other output colour spaces and "Canceled by user" from the progress; end of data is no
-    // error (the library completes the image).
+    // error: the rows from where the library completes a single-scan image with its fill data
+    // take one value, set by whole tiles. A frame that the data after the header could not
+    // describe (at least one bit per MCU of Huffman-coded data, a quarter of it present) is
+    // refused with "Read error!" before anything is made.
     void ReadScaledImage(Tavno::DataStorage::PixelPlane& target, unsigned int denominator, bool withAlpha,
                          unsigned int orientation, Tavno::DataStorage::ProgressData* progress);
     void ReadImage(Tavno::DataStorage::PixelPlane& target, unsigned int orientation,
@@ -211,6 +219,8 @@ private:
     // The library's longest message is 200 characters.
     char errorMessage[200] = {};
     bool broken = false;
+    // The datastream position after the last header read.
+    long long dataStart = 0;
 };
 
 // The most memory the decompressor may take (libjpeg's max_memory_to_use): a quarter of the

@@ -56,6 +56,11 @@ bool FileJpegSourceMgr::getChar(unsigned char& c)
     return true;
 }
 
+long long FileJpegSourceMgr::Length()
+{
+    return device->size();
+}
+
 ExternalJpegSourceMgr::ExternalJpegSourceMgr(BaseReadWrite* stream, unsigned int offset)
     : stream(stream), offset(offset)
 {
@@ -80,6 +85,12 @@ long long ExternalJpegSourceMgr::read(char* data, long long maximum)
 bool ExternalJpegSourceMgr::getChar(unsigned char& c)
 {
     return stream->ReadBuffer(&c, 1) == 1;
+}
+
+long long ExternalJpegSourceMgr::Length()
+{
+    const unsigned long long size = stream->Size();
+    return size > offset ? static_cast<long long>(size - offset) : 0;
 }
 
 void jpeg_source_init_source(j_decompress_ptr cinfo)

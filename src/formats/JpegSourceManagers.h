@@ -39,6 +39,9 @@ public:
     // The number of bytes read; 0 or less at the end of the data or on an error.
     virtual long long read(char* data, long long maximum) = 0;
     virtual bool getChar(unsigned char& c) = 0;
+    // The bytes from the start of the datastream to the end of the device or stream (an
+    // embedded datastream may end before).
+    virtual long long Length() = 0;
 
     // The manager of a decompression object's source.
     static MyJpegSourceMgr* of(j_decompress_ptr cinfo);
@@ -67,6 +70,7 @@ public:
     long long Position() override;
     long long read(char* data, long long maximum) override;
     bool getChar(unsigned char& c) override;
+    long long Length() override;
 
 private:
     QIODevice* device;
@@ -80,6 +84,7 @@ public:
     long long Position() override;
     long long read(char* data, long long maximum) override;
     bool getChar(unsigned char& c) override;
+    long long Length() override;
 
 private:
     BaseReadWrite* stream;

@@ -465,13 +465,14 @@ private:
         std::vector<T> thumbOut;
 
         for (std::uint32_t ty = 0; ty < down; ++ty) {
-            const auto [ya, yb] = sampledRows(ty);
+            // Plain variables, not structured bindings: the lambdas below capture them.
+            const std::uint32_t ya = sampledRows(ty).first, yb = sampledRows(ty).second;
             if (ya >= yb)
                 continue;
             const std::uint32_t y0 = ty * tl_;
             for (std::uint32_t t0 = 0; t0 < across; t0 += chunk) {
                 const std::uint32_t t1 = std::min(across, t0 + chunk);
-                const auto [xa, xb] = sampledColumns(t0, t1);
+                const std::uint32_t xa = sampledColumns(t0, t1).first, xb = sampledColumns(t0, t1).second;
                 if (xa >= xb)
                     continue;
                 std::uint32_t read = 0;

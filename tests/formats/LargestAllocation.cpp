@@ -1,6 +1,7 @@
 #include "LargestAllocation.h"
 
 #include <atomic>
+#include <cerrno>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
@@ -15,6 +16,8 @@ std::size_t largest()
 {
     return 0;
 }
+void refuseAbove(std::size_t)
+{ }
 } // namespace LargestAllocation
 
 #else
@@ -27,6 +30,16 @@ void* __libc_realloc(void*, std::size_t);
 
 namespace {
 std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_refused{0};
+
+bool refused(std::size_t n)
+{
+    const std::size_t limit = g_refused.load(std::memory_order_relaxed);
+    if (limit == 0 || n <= limit)
+        return false;
+    errno = ENOMEM;
+    return true;
+}
 
 void note(std::size_t n)
 {
@@ -38,19 +51,20 @@ void note(std::size_t n)
 extern "C" void* malloc(std::size_t n)
 {
     note(n);
-    return __libc_malloc(n);
+    return refused(n) ? nullptr : __libc_malloc(n);
 }
 
 extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-    note(size != 0 && count > ~std::size_t(0) / size ? ~std::size_t(0) : count * size);
-    return __libc_calloc(count, size);
+    const std::size_t n = size != 0 && count > ~std::size_t(0) / size ? ~std::size_t(0) : count * size;
+    note(n);
+    return refused(n) ? nullptr : __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* p, std::size_t n)
 {
     note(n);
-    return __libc_realloc(p, n);
+    return refused(n) ? nullptr : __libc_realloc(p, n);
 }
 
 namespace LargestAllocation {
@@ -65,6 +79,10 @@ void reset()
 std::size_t largest()
 {
     return g_largest.load();
+}
+void refuseAbove(std::size_t bytes)
+{
+    g_refused.store(bytes);
 }
 } // namespace LargestAllocation
 

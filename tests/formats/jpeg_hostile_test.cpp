@@ -5,11 +5,15 @@
 #include "JpegTestSupport.h"
 #include "LargestAllocation.h"
 
+#include "core/pixel/DataExchange.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/ImageInfoStruct.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <random>
 
 using namespace JpegTest;
@@ -146,8 +150,13 @@ TEST_F(JpegHostile, forged_frame_sizes_fail_without_large_requests)
         QString error;
     };
     const Case cases[] = {
-        {"progressive_of_65500_squared", withFrameSize(progressive, 65500, 65500),
+        // Bytes enough after it that the data could describe the frame: the library's memory
+        // limit refuses its coefficients.
+        {"progressive_of_65500_squared", withFrameSize(progressive, 65500, 65500) + QByteArray(1 << 20, '\0'),
          QStringLiteral("Backing store not supported")},
+        // A few hundred bytes cannot describe such a frame.
+        {"progressive_of_65500_squared_in_its_own_bytes", withFrameSize(progressive, 65500, 65500),
+         QStringLiteral("Read error!")},
         {"beyond_the_library_limit", withFrameSize(progressive, 65535, 16),
          QStringLiteral("Maximum supported image dimension is 65500 pixels")},
         {"an_empty_frame", withFrameSize(progressive, 0, 16), QStringLiteral("Empty JPEG image (DNL not supported)")},
@@ -164,5 +173,83 @@ TEST_F(JpegHostile, forged_frame_sizes_fail_without_large_requests)
         EXPECT_EQ(format.lastError, c.error);
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), kLargestRequest);
+    }
+}
+
+TEST_F(JpegHostile, a_small_file_declaring_a_huge_frame_is_refused_at_once)
+{
+    // The program's own save of a small gray image, its frame header then declaring
+    // 59650 x 26896 (1.6 gigapixels) over a few hundred bytes of data.
+    const DS::PixelPlane gray = planeOf(photo(16, 16, 1, 4));
+    FF::FileSaveOptionsBase::ptr_t options =
+        format.CreateNativeSaveOptions(DS::CS_Gray, DS::CT_UInt8, gray.size(), FF::BaseCapsFlags(), FF::LostFeaturesFlags());
+    options->plane = gray;
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    options->device = &saved;
+    ASSERT_TRUE(format.Save(options, nullptr)) << format.lastError.toStdString();
+    const QByteArray small = saved.data();
+    ASSERT_LT(small.size(), 1024);
+    for (const QByteArray& forged : {withFrameSize(small, 59650, 26896),
+                                     withFrameSize(cjpeg(photo(16, 16, 3, 5)), 59650, 26896)}) {
+        QByteArray bytes = forged;
+        QBuffer buffer(&bytes);
+        bool loaded = true, thumbnail = true;
+        const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Doc::MetaData);
+            QImage preview;
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr);
+            EXPECT_EQ(format.lastError, QStringLiteral("Read error!"));
+            QImage small;
+            thumbnail = format.LoadThumbnail(&buffer, small, 64, nullptr);
+            EXPECT_EQ(format.lastError, QStringLiteral("Read error!"));
+        });
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(thumbnail);
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        EXPECT_LT(cost.largestRequest, kLargestRequest);
+        // Its size is still reported.
+        FF::ImageInfoStruct info;
+        ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+        EXPECT_EQ(info.width, 59650u);
+        EXPECT_EQ(info.height, 26896u);
+    }
+}
+
+TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_in_little_time_and_memory)
+{
+    // 32768 x 160 of data under a frame of 32768 x 65000 (2.1 gigapixels): the rows after the
+    // data are one value, set by whole tiles, with and without restart intervals.
+    const Image top = photo(32768, 160, 3, 6);
+    for (const QByteArray& real : {cjpeg(top), cjpeg(top, {"-restart", "1"})}) {
+        QByteArray bytes = withFrameSize(real, 32768, 65000);
+        QBuffer buffer(&bytes);
+        DS::PixelPlane plane;
+        QImage preview;
+        bool loaded = false;
+        const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Doc::MetaData);
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr);
+        });
+        ASSERT_TRUE(loaded) << format.lastError.toStdString();
+        EXPECT_FALSE(preview.isNull());
+        EXPECT_EQ(plane.width(), 32768);
+        EXPECT_EQ(plane.height(), 65000);
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        EXPECT_LT(cost.largestRequest, kLargestRequest);
+        // The rows of data are the library's own decode of them.
+        const Image reference = djpeg(real);
+        DS::PixelPlane head(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(32768, 128));
+        DS::copy(head, plane, Tavno::Detail::RectT<int>(0, 0, 32768, 128), Tavno::Detail::PointT<int>(0, 0));
+        const Image ours = imageOf(head, DS::CS_RGB);
+        EXPECT_TRUE(std::equal(ours.samples.begin(), ours.samples.end(), reference.samples.begin()));
+        // Everything from row 320 on holds one value.
+        for (int id : DS::ChannelSet::standardChannels(DS::CS_RGB, false))
+            EXPECT_TRUE(plane.channelReadOnly(id)->isMonotone(Tavno::Detail::RectT<int>(0, 320, 32768, 65000), nullptr));
     }
 }

@@ -151,6 +151,49 @@ TEST_F(JpegReader, a_datastream_cut_inside_its_scan_completes_like_the_library_d
     EXPECT_TRUE(imageOf(plane, DS::CS_RGB).samples == fromPnm(ref.out).samples);
 }
 
+TEST_F(JpegReader, rows_past_the_end_of_the_data_are_what_the_library_completes_them_with)
+{
+    // Cut files and a frame declared taller than its data; the library completes the rest
+    // with flat blocks, which the reader sets by whole tiles instead of decoding them.
+    const QByteArray colour = cjpeg(photo(256, 1024, 3, 7));
+    const QByteArray unsampled = cjpeg(photo(200, 900, 3, 8), {"-sample", "1x1"});
+    const QByteArray gray = cjpeg(photo(300, 700, 1, 9));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        unsigned denominator;
+        DS::ColorSpace space;
+    };
+    const Case cases[] = {
+        {"cut_at_a_quarter", colour.left(colour.size() / 4), 1, DS::CS_RGB},
+        {"cut_at_a_quarter_read_at_a_quarter", colour.left(colour.size() / 4), 4, DS::CS_RGB},
+        {"cut_unsampled", unsampled.left(unsampled.size() * 2 / 5), 1, DS::CS_RGB},
+        {"cut_gray", gray.left(gray.size() / 3), 1, DS::CS_Gray},
+        {"declared_20000_rows", withFrameSize(cjpeg(photo(256, 256, 3, 10)), 256, 20000), 1, DS::CS_RGB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BytesReader r(c.bytes);
+        ASSERT_EQ(r.reader->ReadHeader(true, true), 1);
+        DS::PixelPlane plane;
+        ASSERT_NO_THROW(r.reader->ReadScaledImage(plane, c.denominator, false, 1, nullptr));
+        const Image ours = imageOf(plane, c.space);
+        // djpeg warns of the premature end (exit code 2) and completes the image.
+        QStringList args = {QStringLiteral("-pnm")};
+        if (c.denominator != 1)
+            args << QStringLiteral("-scale") << QStringLiteral("1/%1").arg(c.denominator);
+        const ToolRun djpeg = run(QStringLiteral("djpeg"), args, c.bytes);
+        EXPECT_EQ(djpeg.code, 2) << djpeg.err.toStdString();
+        const Image reference = fromPnm(djpeg.out);
+        ASSERT_EQ(ours.width, reference.width);
+        ASSERT_EQ(ours.height, reference.height);
+        EXPECT_TRUE(ours.samples == reference.samples);
+        // The last tile row is one value held once, not decoded tiles.
+        const DS::DataChannel* first = plane.channelReadOnly(c.space == DS::CS_Gray ? DS::Gray : DS::Red);
+        EXPECT_TRUE(first->isTileMonotone(first->tileCount() - 1));
+    }
+}
+
 TEST_F(JpegReader, a_datastream_cut_inside_its_header_has_no_image)
 {
     const QByteArray whole = cjpeg(photo(40, 30, 3));
@@ -467,7 +510,9 @@ TEST_F(JpegReader, segments_shorter_than_their_headers_are_skipped_whole)
 TEST_F(JpegReader, a_forged_progressive_header_is_refused_before_its_arrays_are_allocated)
 {
     const QByteArray small = cjpeg(photo(16, 16, 3), {"-progressive"});
-    const QByteArray forged = withFrameSize(small, 65500, 65500);
+    // With more bytes than a frame of that size needs at least, so that the data could
+    // describe it.
+    const QByteArray forged = withFrameSize(small, 65500, 65500) + QByteArray(1 << 20, '\0');
     BytesReader r(forged);
     ASSERT_EQ(r.reader->ReadHeader(true, true), 1);
     EXPECT_EQ(r.reader->Width(), 65500u);

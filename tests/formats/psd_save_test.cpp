@@ -172,7 +172,7 @@ TEST_F(PsdSave, merged_image_and_header_read_in_psd_tools_for_every_space_depth_
                     // the plane, selected.
                     EXPECT_EQ(got.contains(QStringLiteral("alpha_ids")), alpha);
                     if (alpha) {
-                        EXPECT_EQ(got[QStringLiteral("alpha_ids")].toArray(), QJsonArray({0}));
+                        EXPECT_EQ(got[QStringLiteral("alpha_ids")].toArray(), QJsonArray{0});
                         EXPECT_EQ(got[QStringLiteral("layer_count")].toInt(), -1);
                         EXPECT_EQ(got[QStringLiteral("selected")].toArray(), QJsonArray({1}));
                     } else {

@@ -195,6 +195,15 @@ TEST_F(TavnoChannels, damaged_channels_and_planes_fail_with_the_formats_messages
          tileStore(3, {pythonDeflate(QByteArray(100, '\0'))}), "Read error!"},
         {"store_of_a_codec_byte", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), QByteArray(1, '\2'),
          "Read beyond of file!"},
+        // Records of no bytes, read through each codec (an empty record has no address).
+        {"an_empty_raw_record", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), tileStore(0, {QByteArray()}),
+         "Read error!"},
+        {"an_empty_deflate_record", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), tileStore(1, {QByteArray()}),
+         "Read error!"},
+        {"an_empty_predicting_deflate_record", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}),
+         tileStore(2, {QByteArray()}), "Read error!"},
+        {"an_empty_lossy_record", planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), tileStore(3, {QByteArray()}),
+         "Read error!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

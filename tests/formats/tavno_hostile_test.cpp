@@ -21,7 +21,9 @@
 #include <QImage>
 #include <QThread>
 
+#include <cmath>
 #include <future>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -127,6 +129,23 @@ QByteArray nested(const QByteArray& header, std::uint32_t tag, const QByteArray&
     return out;
 }
 
+// A text layer in a box and one laid out by its text, unturned, at 72 dots per inch.
+void addTextLayers(Doc::DocumentData& state)
+{
+    for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
+        Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
+        text->box = box;
+        text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(9);
+        text->document->setDefaultFont(font);
+        text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
+        Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
+        static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
+        state.internalAddLayer(words, 0, 0, Doc::IM_Above);
+    }
+}
+
 class TavnoHostile : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -171,19 +190,7 @@ protected:
             Doc::shared_ptr<Doc::Layer> plain(new Doc::ArtisticLayer);
             static_cast<Doc::ArtisticLayer*>(plain.get())->SetDataHolder(bare);
             state->internalAddLayer(plain, 0, 0, Doc::IM_Above);
-            // A text layer in a box and one laid out by its text.
-            for (const Tavno::Detail::SizeT<int> box : {SizeT<int>(60, 30), SizeT<int>(0, 0)}) {
-                Doc::TextLayer::HolderPtr text(new Doc::TextLayer::sDataHolder);
-                text->box = box;
-                text->SetDPI(Tavno::Detail::PointT<double>(72, 72));
-                QFont font(QStringLiteral("DejaVu Sans"));
-                font.setPointSize(9);
-                text->document->setDefaultFont(font);
-                text->document->setHtml(QStringLiteral("<p>Hostile <i>text</i></p>"));
-                Doc::shared_ptr<Doc::Layer> words(new Doc::TextLayer);
-                static_cast<Doc::TextLayer*>(words.get())->SetDataHolder(text);
-                state->internalAddLayer(words, 0, 0, Doc::IM_Above);
-            }
+            addTextLayers(*state);
         }
         auto& s = state->GetMetaData()->rwGetSection("/Mattecore");
         s->SetValue("Strokes", QVariant::fromValue(DS::DataChannel::shared_ptr_t(
@@ -209,6 +216,16 @@ protected:
         EXPECT_TRUE(saveThroughRegistry(path("small.tavno"), small, photoPlane(20, 20, 4)));
         out.emplace_back("small", readFile(path("small.tavno")));
         return out;
+    }
+
+    // The program's own save of two text layers, one in a box and one laid out by its text.
+    QByteArray twoTextLayers()
+    {
+        Doc::shared_ptr<Doc::DocumentData> state = stateOf(SizeT<int>(90, 70), {});
+        addTextLayers(*state);
+        Doc::snapshots_t states = listOf({state}, 0);
+        EXPECT_TRUE(saveThroughRegistry(path("text.tavno"), states, photoPlane(90, 70, 3)));
+        return readFile(path("text.tavno"));
     }
 
     // Every entry point over the bytes; a failed load leaves a message.
@@ -398,5 +415,114 @@ TEST_F(TavnoHostile, many_values_layers_and_selections_load_in_time_proportional
     QBuffer b2(&tooMany);
     Doc::snapshots_t s2;
     EXPECT_FALSE(format.LoadData(&b2, s2, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+}
+
+namespace {
+
+// Where the settings of the text layer headers start in a native file whose text layers are
+// unturned, unscaled and laid out at 72 dots per inch: rotation (f32), scale x and y, shear x
+// and y, resolution x and y (f64 each).
+std::vector<int> textSettingsAt(const QByteArray& file)
+{
+    const QByteArray settings = f32(0) + f64(1) + f64(1) + f64(0) + f64(0) + f64(72) + f64(72);
+    std::vector<int> at;
+    for (int k = file.indexOf(settings); k >= 0; k = file.indexOf(settings, k + 1))
+        at.push_back(k);
+    return at;
+}
+
+// Sets requests above a size to fail for its lifetime.
+struct RefusedAbove {
+    explicit RefusedAbove(std::size_t bytes) { LargestAllocation::refuseAbove(bytes); }
+    ~RefusedAbove() { LargestAllocation::refuseAbove(0); }
+};
+
+} // namespace
+
+TEST_F(TavnoHostile, text_layer_transforms_that_would_render_for_minutes_are_refused)
+{
+    const QByteArray original = twoTextLayers();
+    const std::vector<int> at = textSettingsAt(original);
+    ASSERT_EQ(at.size(), 2u) << "the settings of both text layers";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        int layer; // 0: the one in a box
+        int offset;
+        QByteArray value;
+    };
+    const Case cases[] = {
+        {"scale_x_65536", 1, 4, f64(65536)},
+        {"scale_x_65536_in_a_box", 0, 4, f64(65536)},
+        {"scale_y_65536", 1, 12, f64(65536)},
+        {"scale_x_minus_65536", 1, 4, f64(-65536)},
+        {"scale_x_0", 1, 4, f64(0)},
+        {"scale_y_denormal", 1, 12, f64(4.9e-324)},
+        {"scale_x_nan", 1, 4, f64(nan)},
+        {"scale_y_infinite", 1, 12, f64(infinity)},
+        {"shear_x_1e6", 1, 20, f64(1e6)},
+        {"shear_y_1e6", 0, 28, f64(1e6)},
+        {"shear_y_nan", 1, 28, f64(nan)},
+        {"rotation_nan", 1, 0, f32(std::numeric_limits<float>::quiet_NaN())},
+        {"resolution_x_1e12", 1, 36, f64(1e12)},
+        {"resolution_y_negative", 1, 44, f64(-72)},
+        {"resolution_y_infinite", 0, 44, f64(infinity)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = original;
+        bytes.replace(at[std::size_t(c.layer)] + c.offset, c.value.size(), c.value);
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t states;
+        bool loaded = true;
+        const LargestAllocation::Cost cost =
+            LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); });
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
+    }
+
+    // A layer enlarged twice, as an edit may leave it, loads with its raster twice as wide as
+    // its text.
+    QByteArray doubled = original;
+    doubled.replace(at[1] + 4, 8, f64(2));
+    QBuffer buffer(&doubled);
+    Doc::snapshots_t states;
+    ASSERT_TRUE(format.LoadData(&buffer, states, nullptr)) << format.lastError.toStdString();
+    const Doc::TextLayer* laidOut = nullptr;
+    for (const auto& child : states.snapshots[0].document->GetRootGroup()->Children())
+        if (const auto* text = dynamic_cast<const Doc::TextLayer*>(child.get()))
+            if (text->DataHolder()->box.width == 0)
+                laidOut = text;
+    ASSERT_NE(laidOut, nullptr);
+    const Doc::TextLayer::sDataHolder& holder = *laidOut->DataHolder();
+    EXPECT_EQ(holder.scale.x, 2.0);
+    ASSERT_GT(holder.BoundsSize().width, 0);
+    EXPECT_GE(holder.plane.width(), 2 * holder.BoundsSize().width);
+}
+
+TEST_F(TavnoHostile, memory_running_out_during_a_load_is_a_damaged_file)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+    // Three uniform channels of 2^18 tiles: a tile list of 2 MiB each, within the load's budget.
+    std::vector<Sub> channels(3, Sub{25, uniformChannel(32768, 32768, -1, "v")});
+    QByteArray bytes = nativeFile(0, {{FF::TAG_Composite, planeBlock(0x1C, channels)}, {FF::TAG_Snapshot, minimalSnapshot(8, 8)}});
+    QBuffer buffer(&bytes);
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta;
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    bool loaded = true;
+    {
+        const RefusedAbove refused(1u << 20);
+        DS::PixelPlane again;
+        loaded = format.LoadPlane(&buffer, again, profile, meta, nullptr, nullptr);
+    }
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
 }

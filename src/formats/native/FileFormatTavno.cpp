@@ -16,6 +16,9 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <new>
+#include <stdexcept>
+
 namespace Tavno::Document::FileFormat {
 
 using namespace Tavno::DataStorage;
@@ -48,6 +51,22 @@ void setStandardValues(MetaDataRef& meta, int width, int height)
 std::unique_ptr<BlockFileStruct> openRoot(TavnoFileStruct& file)
 {
     return std::make_unique<BlockFileStruct>(&file, kSignatureSize, file.Size() - std::min<std::uint64_t>(file.Size(), kSignatureSize));
+}
+
+// A read whose running out of memory means a damaged file: a sound one never makes a load ask
+// for more than the machine has ("Damaged file!", not "Unknown exception").
+template <class F>
+auto reading(F&& body)
+{
+    return [&body] {
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            ThrowFormatError("Damaged file!");
+        } catch (const std::length_error&) {
+            ThrowFormatError("Damaged file!");
+        }
+    };
 }
 
 } // namespace
@@ -97,7 +116,7 @@ bool FileFormatTavno::LoadData(QIODevice* dev, Doc::snapshots_t& states, Progres
 {
     if (!CanLoadFile(dev))
         return false;
-    return Guarded("FileFormatTavno", "LoadData", [&] {
+    return Guarded("FileFormatTavno", "LoadData", reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         openRoot(file)->ReadBlocks(states, progress);
@@ -113,7 +132,7 @@ bool FileFormatTavno::LoadData(QIODevice* dev, Doc::snapshots_t& states, Progres
             current.document->SetMetaData(meta);
         }
         return true;
-    });
+    }));
 }
 
 bool FileFormatTavno::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,
@@ -121,7 +140,7 @@ bool FileFormatTavno::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& p
 {
     if (!CanLoadFile(dev))
         return false;
-    return Guarded("FileFormatTavno", "LoadPlane", [&] {
+    return Guarded("FileFormatTavno", "LoadPlane", reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         PixelPlane read;
@@ -137,14 +156,14 @@ bool FileFormatTavno::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& p
         CheckMonotone(read);
         plane.swap(read);
         return true;
-    });
+    }));
 }
 
 bool FileFormatTavno::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
 {
     if (!CanLoadFile(dev) || !metaData)
         return false;
-    return Quiet([&] {
+    return Quiet(reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         std::unique_ptr<BlockFileStruct> root = openRoot(file);
@@ -175,18 +194,18 @@ bool FileFormatTavno::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
         }
         setStandardValues(metaData, width, height);
         return true;
-    });
+    }));
 }
 
 bool FileFormatTavno::GetImageInfo(QIODevice* dev, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(dev))
         return false;
-    return Quiet([&] {
+    return Quiet(reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         return openRoot(file)->GetImageInfo(info);
-    });
+    }));
 }
 
 std::list<Tavno::Detail::SizeT<int>> FileFormatTavno::GetThumbnailSizes(QIODevice* dev) const
@@ -194,7 +213,7 @@ std::list<Tavno::Detail::SizeT<int>> FileFormatTavno::GetThumbnailSizes(QIODevic
     std::list<Tavno::Detail::SizeT<int>> sizes;
     if (!CanLoadFile(dev))
         return sizes;
-    Quiet([&] {
+    Quiet(reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         // From the root block's data start: after the current-snapshot word.
@@ -202,7 +221,7 @@ std::list<Tavno::Detail::SizeT<int>> FileFormatTavno::GetThumbnailSizes(QIODevic
         BlockFileStruct data(&file, start, file.Size() - std::min<std::uint64_t>(file.Size(), start));
         sizes = data.GetSizesOfImages();
         return true;
-    });
+    }));
     return sizes;
 }
 
@@ -210,11 +229,11 @@ bool FileFormatTavno::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int 
 {
     if (!CanLoadFile(dev))
         return false;
-    return Quiet([&] {
+    return Quiet(reading([&] {
         TavnoFileStruct file(dev);
         file.ReadSignature();
         return openRoot(file)->LoadThumbnail(&image, int(std::min(size, 0x7FFFFFFFu)));
-    });
+    }));
 }
 
 FileSaveOptionsBase::ptr_t FileFormatTavno::CreateNativeSaveOptions(ColorSpace space, int type,

@@ -56,6 +56,9 @@ long long RecordSource::readElements(void* data, long long n, int size)
         return 0;
     const std::size_t available = (size_ - pos_) / std::size_t(size);
     const std::size_t count = std::min<std::size_t>(available, std::size_t(n));
+    // An empty record has no bytes at all (and may have no address).
+    if (count == 0)
+        return 0;
     std::memcpy(data, data_ + pos_, count * std::size_t(size));
     pos_ += count * std::size_t(size);
     return (long long)count;

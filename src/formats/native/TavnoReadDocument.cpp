@@ -95,6 +95,24 @@ TilesDump openTiles(BlockFileStruct& root, const std::vector<TableElement>& tabl
     return TilesDump();
 }
 
+// A text layer's transform and resolution as a file may hold them: finite, a scale other than 0
+// and a resolution from 0 (not set) to this many dots per inch.
+constexpr double kMaxTextDpi = 100000.0;
+
+bool finite(const Doc::sDocXForm& x)
+{
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(x.forward.m[i]) || !std::isfinite(x.inverse.m[i]))
+            return false;
+    return true;
+}
+
+// The raster a text layer renders into is its transformed bounds: each side at most twice the
+// larger of the text box cap and the document's side (room for a full box turned and somewhat
+// enlarged), its tile slots taken from the load's budget. A file asking for more would render
+// for minutes; it is damaged.
+void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentData& document, TilesDump& tiles);
+
 std::uint64_t tilesOf(std::uint64_t width, std::uint64_t height)
 {
     return ((width + 63) / 64) * ((height + 63) / 64);
@@ -419,6 +437,28 @@ PTavnoLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
     return r;
 }
 
+namespace {
+
+void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentData& document, TilesDump& tiles)
+{
+    const SizeT<int> bounds = holder.BoundsSize();
+    if (bounds.width <= 0 || bounds.height <= 0)
+        return;
+    const Doc::sDocXForm x = holder.GetXForm(PointT<int>(0, 0));
+    if (!finite(x))
+        ThrowFormatError("Damaged file!");
+    const RectT<double> raster = x.ContentsToImage(RectT<double>(0, 0, bounds.width, bounds.height));
+    const double cap = Doc::TextLayer::sDataHolder::kMaxSide;
+    const SizeT<int> size = document.GetSize();
+    if (!(raster.right <= 2.0 * std::max(cap, double(size.width)) &&
+          raster.bottom <= 2.0 * std::max(cap, double(size.height)) && raster.left >= -1.0 && raster.top >= -1.0))
+        ThrowFormatError("Damaged file!");
+    tiles.TakeUniformSlots(tilesOf(std::uint64_t(std::ceil(raster.right)) + 1, std::uint64_t(std::ceil(raster.bottom)) + 1) *
+                           std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
+}
+
+} // namespace
+
 PTavnoLayerStruct BlockFileStruct::ReadTextLayerHeader()
 {
     PTavnoLayerStruct r = ReadLayerHeader();
@@ -436,6 +476,13 @@ PTavnoLayerStruct BlockFileStruct::ReadTextLayerHeader()
     holder->shear.y = ReadDouble();
     const double dpiX = ReadDouble();
     const double dpiY = ReadDouble();
+    // The text is laid out and rendered with these: nothing the program makes is infinite,
+    // flat or laid out for billions of dots per inch.
+    const auto resolution = [](double dpi) { return dpi >= 0.0 && dpi <= kMaxTextDpi; };
+    if (!std::isfinite(holder->rotation) || !std::isfinite(holder->scale.x) || !std::isfinite(holder->scale.y) ||
+        holder->scale.x == 0.0 || holder->scale.y == 0.0 || !std::isfinite(holder->shear.x) ||
+        !std::isfinite(holder->shear.y) || !resolution(dpiX) || !resolution(dpiY))
+        ThrowFormatError("Damaged file!");
     holder->SetDPI(PointT<double>(dpiX, dpiY));
     holder->antialias = GetChar() != 0;
     r->text = holder;
@@ -695,6 +742,7 @@ void BlockFileStruct::ReadTextLayer(TilesDump& tiles, DocumentData& document, Do
             holder->UpdateAntialias();
     }
     text->setUndoRedoEnabled(true);
+    checkTextRaster(*holder, document, tiles);
     holder->plane = PixelPlane(document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0),
                                document.GetProfile());
     QAbstractTextDocumentLayout::PaintContext context;

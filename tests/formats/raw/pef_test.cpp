@@ -367,7 +367,7 @@ TEST_F(PefTest, border_shifts_the_pattern_to_the_first_active_pixel)
     r.reader->ReadImage(plane, nullptr);
     const std::vector<unsigned short> rgb = RawTest::readWords(plane, RawTest::rgbIds());
     // Pixel (0, 0) is raw (0, 2), a red sample; its colour the shifted pattern's cell 0.
-    EXPECT_EQ(r.reader->CFAPattern[0], 0);
+    EXPECT_EQ(int(r.reader->CFAPattern.at(0)), 0);
     EXPECT_EQ(rgb[0], s[2 * w]);
     EXPECT_EQ(rgb[1], 0);
     EXPECT_EQ(rgb[2], 0);

@@ -44,8 +44,10 @@ TEST(AdjustToScale, refuses_scales_no_sensor_has)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> in = randomValues(10 * 10 * 3, 3);
-    for (auto [h, v] : {std::pair{0.0f, 1.0f}, {1.0f, -1.0f}, {nan, 1.0f}, {1.0f, inf}, {1000.0f, 1.0f},
-                        {0.01f, 1.0f}, {1.0f, 0.04f}}) {
+    for (const std::pair<float, float>& hv : {std::pair{0.0f, 1.0f}, {1.0f, -1.0f}, {nan, 1.0f}, {1.0f, inf},
+                                              {1000.0f, 1.0f}, {0.01f, 1.0f}, {1.0f, 0.04f}}) {
+        // Plain variables: the lambda below captures them (not allowed for structured bindings).
+        const float h = hv.first, v = hv.second;
         DS::PixelPlane plane = floatPlane(rgbIds(), 10, 10, in);
         EXPECT_EQ(formatErrorOf([&] { CameraSensor::AdjustToScale(plane, h, v); }), "Damaged file!") << h << " " << v;
         EXPECT_EQ(plane.width(), 10);

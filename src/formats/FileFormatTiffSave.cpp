@@ -7,6 +7,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
+#include "formats/FileFormatError.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/TiffFileStruct.h"
 
@@ -75,6 +76,15 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         const PixelPlane& plane = o.plane;
         const ColorSpace space = plane.channelSet(CF_Color | CF_AlphaMask).colorSpace();
 
+        // What libtiff's JPEG codec would refuse halfway is refused before the first byte.
+        const bool alpha = o.Keeps(eCapAlpha) && plane.hasChannel(Alpha);
+        if (tiff.compression == 7)
+            if (const char* refusal = FileSaveOptionsTiff::JpegRefusal(
+                    space, 8 * elementSize(plane.colorChannelType()), alpha, plane.size(), tiff.division,
+                    FileSaveOptionsTiff::JpegRowsPerStrip(tiff.rowsPerStrip),
+                    Tavno::Detail::SizeT<int>(int(tiff.tileWidth), int(tiff.tileHeight))))
+                ThrowFormatError(refusal);
+
         TiffFileStruct writer(o.device, tiff.format);
         const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
         writer.xResolution = writer.yResolution = screen;
@@ -101,7 +111,7 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
                 writer.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
         }
 
-        writer.writeAlpha = o.Keeps(eCapAlpha) && plane.hasChannel(Alpha);
+        writer.writeAlpha = alpha;
         writer.WriteImage(options, plane, progress);
         writer.WriteThumbnail(options, plane);
         writer.Close();

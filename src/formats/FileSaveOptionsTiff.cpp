@@ -3,6 +3,7 @@
 #include "core/channels/ChannelSet.h"
 #include "formats/FormatUiHooks.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr std::uint32_t kMaxStripRows = 320u;
 FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, ColorSpace colorSpace, int channelType,
                                          const Tavno::Detail::SizeT<int>& size, BaseCapsFlags features,
                                          LostFeaturesFlags lost, bool withPanel)
-    : FileSaveOptionsBase(format, features, lost), colorSpace(colorSpace)
+    : FileSaveOptionsBase(format, features, lost), colorSpace(colorSpace), size(size), channelType(channelType)
 {
     const std::int64_t w = std::max(size.width, 0), h = std::max(size.height, 0);
     smallImage = w * h < 5000000;
@@ -34,10 +35,44 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, ColorSpac
     maxRowsPerStrip = std::min(rows, kMaxStripRows);
     stripsPossible = maxRowsPerStrip != 0;
     LoadOptions();
-    allowedCompressions = (channelType == CT_UInt8 && !Keeps(eCapAlpha)) ? 0x1F : 0x0F;
+    allowedCompressions = AllowedCompressions(Keeps(eCapAlpha));
     bitsPerSample = std::uint16_t(8 * bytes);
     if (withPanel)
         SetPanel(CreateSaveOptionsPanel(eOptionsTiff, this));
+}
+
+std::uint8_t FileSaveOptionsTiff::AllowedCompressions(bool alpha) const
+{
+    const int bits = 8 * std::max(elementSize(channelType), 0);
+    const bool jpeg = channelType == CT_UInt8 && !alpha &&
+        !JpegRefusal(colorSpace, bits, false, size, division, JpegRowsPerStrip(rowsPerStrip),
+                     Tavno::Detail::SizeT<int>(int(tileWidth), int(tileHeight)));
+    return jpeg ? 0x1F : 0x0F;
+}
+
+const char* FileSaveOptionsTiff::JpegRefusal(ColorSpace space, int bitsPerSample, bool alpha,
+                                             const Tavno::Detail::SizeT<int>& size, std::int32_t division,
+                                             std::uint32_t rowsPerStrip, const Tavno::Detail::SizeT<int>& tile)
+{
+    // libjpeg's largest side.
+    constexpr std::int64_t kLargestSide = 65500;
+    if (bitsPerSample != 8)
+        return QT_TRANSLATE_NOOP("FileFormat", "JPEG compression takes 8-bit images only.");
+    if (alpha && (space == CS_RGB || space == CS_CMYK))
+        return QT_TRANSLATE_NOOP("FileFormat", "JPEG compression cannot keep the transparency of an RGB or CMYK image.");
+    std::int64_t width = size.width, height = size.height;
+    if (division == 1)
+        height = std::min<std::int64_t>(height, rowsPerStrip);
+    else if (division == 2)
+        width = tile.width, height = tile.height;
+    if (width > kLargestSide || height > kLargestSide)
+        return QT_TRANSLATE_NOOP("FileFormat", "JPEG compression takes strips of at most 65500 pixels a side.");
+    return nullptr;
+}
+
+std::uint32_t FileSaveOptionsTiff::JpegRowsPerStrip(std::uint32_t rows)
+{
+    return std::max<std::uint32_t>(16u, std::min<std::uint32_t>(rows, 0xFFFFFFF0u - 8u) + 8u) / 16u * 16u;
 }
 
 FileSaveOptionsTiff::~FileSaveOptionsTiff()

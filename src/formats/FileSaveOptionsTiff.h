@@ -20,6 +20,20 @@ public:
     void LoadOptions();
     void SaveOptions() const;
 
+    // The compressions offered for the image, with or without its transparency kept: JPEG only
+    // for 8-bit samples without transparency, when libtiff can write them (JpegRefusal).
+    std::uint8_t AllowedCompressions(bool alpha) const;
+
+    // Why libtiff's JPEG codec cannot write such an image, as an untranslated message of the
+    // context "FileFormat"; null when it can. It takes 8-bit samples of at most four
+    // components (YCbCr none beside its three) in strips and tiles of at most 65500 pixels a
+    // side.
+    static const char* JpegRefusal(Tavno::DataStorage::ColorSpace space, int bitsPerSample, bool alpha,
+                                   const Tavno::Detail::SizeT<int>& size, std::int32_t division,
+                                   std::uint32_t rowsPerStrip, const Tavno::Detail::SizeT<int>& tile);
+    // JPEG strips hold whole blocks of 16 rows: the nearest such count, at least 16.
+    static std::uint32_t JpegRowsPerStrip(std::uint32_t rows);
+
     // JPEG quality 0 to 100 (JPEG compression only).
     std::uint32_t quality = 100;
     // The Compression tag: 1 none, 5 LZW, 7 JPEG, 8 Deflate, 32773 PackBits.
@@ -43,6 +57,9 @@ public:
     bool stripsPossible = false;
     std::uint32_t minRowsPerStrip = 1;
     std::uint32_t maxRowsPerStrip = 0;
+    // The document's size and element type, as the record was made for them.
+    Tavno::Detail::SizeT<int> size;
+    int channelType = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -139,7 +139,10 @@ void TiffFileStruct::WriteImage(const FileSaveOptionsBase::ptr_t& options, const
     // JPEG data is interleaved, as the options panel also has it: libtiff would write separate
     // YCbCr planes that no reader decodes.
     const std::uint16_t planar = (o && compression != COMPRESSION_JPEG) ? o->planar : PLANARCONFIG_CONTIG;
-    writePixels(plane, space, writeAlpha, o ? o->division : 0, planar, o ? o->rowsPerStrip : 0, tile, progress);
+    std::uint32_t rows = o ? o->rowsPerStrip : 0;
+    if (compression == COMPRESSION_JPEG)
+        rows = FileSaveOptionsTiff::JpegRowsPerStrip(rows);
+    writePixels(plane, space, writeAlpha, o ? o->division : 0, planar, rows, tile, progress);
 
     // The EXIF block goes behind the pixels, and the directory, which libtiff places at the
     // end, behind it. (No checkpoint: writing a big-endian file, libtiff swaps the directory's

@@ -86,9 +86,13 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
     setField(TIFFTAG_PLANARCONFIG, std::uint16_t(planar));
     const int W = plane.width(), H = plane.height();
     const bool separate = planar != PLANARCONFIG_CONTIG;
-    if (division == 1)
+    // The whole image is one strip with its RowsPerStrip stated: ImageMagick reads a directory
+    // without the tag through libtiff's RGBA interface, which premultiplies unassociated alpha.
+    if (division == 0)
+        setField(TIFFTAG_ROWSPERSTRIP, std::uint32_t(std::max(H, 1)));
+    else if (division == 1)
         setField(TIFFTAG_ROWSPERSTRIP, std::uint32_t(std::max(rowsPerStrip, 1u)));
-    else if (division != 0 && division != 2)
+    else if (division != 2)
         return;
     if (W <= 0 || H <= 0 || n == 0)
         return;

@@ -8,6 +8,7 @@
 
 #include "core/progress/ProgressData.h"
 #include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptionsTiff.h"
 #include "formats/TiffFileStruct.h"
 
 #include <QBuffer>
@@ -141,6 +142,61 @@ inline std::string firstDifference(const QByteArray& got, const QByteArray& want
         }
     }
     return "";
+}
+
+// ---- saves through the format ---------------------------------------------------------------
+
+// The save options a test sets; the rest are a new record's.
+struct Layout {
+    std::uint16_t compression = 1;
+    std::uint16_t planar = 1;
+    int division = 0;
+    std::uint16_t order = 0x4949;
+    std::uint32_t tile = 64;
+    std::uint32_t rows = 20;
+    bool alpha = true;
+};
+
+struct Saved {
+    bool ok = false;
+    QString error;
+};
+
+inline FF::FileSaveOptionsBase::ptr_t saveOptions(const FF::FileFormatTiff& format, const DS::PixelPlane& plane,
+                                                  const Layout& l, const FF::MetaDataRef& meta = {})
+{
+    const DS::ColorSpace space = plane.channelSet(DS::CF_Color).colorSpace();
+    FF::FileSaveOptionsBase::ptr_t o = format.CreateNativeSaveOptions(
+        space, plane.colorChannelType(), plane.size(), FF::BaseCapsFlags(FF::eCapAll), FF::LostFeaturesFlags());
+    auto* tiff = dynamic_cast<FF::FileSaveOptionsTiff*>(o.get());
+    EXPECT_TRUE(tiff);
+    tiff->compression = l.compression;
+    tiff->planar = l.planar;
+    tiff->division = l.division;
+    tiff->format = l.order;
+    tiff->tileWidth = tiff->tileHeight = l.tile;
+    tiff->rowsPerStrip = l.rows;
+    tiff->quality = 100;
+    o->docFeatures = FF::BaseCapsFlags(FF::eCapAlpha | FF::eCapProfile | FF::eCapExif);
+    o->SetUsedAlpha(l.alpha);
+    o->plane = plane;
+    o->metaData = meta;
+    return o;
+}
+
+inline Saved saveTiff(const QString& path, const DS::PixelPlane& plane, const Layout& l,
+                      const FF::MetaDataRef& meta = {}, DS::ProgressData* progress = nullptr)
+{
+    FF::FileFormatTiff format;
+    FF::FileSaveOptionsBase::ptr_t o = saveOptions(format, plane, l, meta);
+    QFile f(path);
+    // As the registry gives it: libtiff reads back what it links.
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    o->device = &f;
+    Saved s;
+    s.ok = format.Save(o, progress);
+    s.error = format.lastError;
+    return s;
 }
 
 // ---- files written with libtiff directly ------------------------------------------------------

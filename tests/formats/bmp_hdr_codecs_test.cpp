@@ -118,12 +118,12 @@ TEST(Rle8Codec, decodes_the_escapes_of_the_format)
         {"a run then end of line", bytes({0x03, 0x07, 0x00, 0x00}), 4, bytes({7, 7, 7, 0}), 4, 4},
         {"an odd absolute run takes its pad byte", bytes({0x00, 0x03, 0x41, 0x42, 0x43, 0x00, 0x01, 0x09}), 4,
          bytes({0x41, 0x42, 0x43, 0x09}), 4, 8},
-        {"end of bitmap after two pixels", bytes({0x02, 0x05, 0x00, 0x01}), 4, QByteArray(), 2, 4},
+        {"end of bitmap after two pixels, the rest 0", bytes({0x02, 0x05, 0x00, 0x01}), 4, bytes({5, 5, 0, 0}), 2, 4},
         {"a run longer than the row is cut", bytes({0x06, 0x09}), 4, bytes({9, 9, 9, 9}), 4, 2},
         {"a full row takes its end of line along", bytes({0x04, 0x01, 0x00, 0x00, 0x02, 0x03}), 4, bytes({1, 1, 1, 1}),
          4, 4},
         {"a full row leaves an end of bitmap", bytes({0x04, 0x01, 0x00, 0x01}), 4, bytes({1, 1, 1, 1}), 4, 2},
-        {"truncated inside a run", bytes({0x02, 0x05, 0x03}), 4, QByteArray(), 2, 3},
+        {"truncated inside a run", bytes({0x02, 0x05, 0x03}), 4, bytes({5, 5, 0, 0}), 2, 3},
         {"nothing at all", QByteArray(), 4, QByteArray(), 0, 0},
     };
     for (const Case& c : cases) {
@@ -222,7 +222,9 @@ TEST(Rle4Codec, decodes_nibble_runs_absolute_runs_and_deltas)
         {"an absolute run of five takes four bytes", bytes({0x00, 0x05, 0x12, 0x34, 0x50, 0x00, 0x01, 0x60}), 3,
          bytes({0x12, 0x34, 0x56}), 3},
         {"end of line fills zeros", bytes({0x01, 0xF0, 0x00, 0x00}), 2, bytes({0xF0, 0x00}), 2},
-        {"end of bitmap after three pixels", bytes({0x03, 0x12, 0x00, 0x01}), 2, QByteArray(), 1},
+        {"end of bitmap after three pixels, the third in its high nibble", bytes({0x03, 0x12, 0x00, 0x01}), 2,
+         bytes({0x12, 0x10}), 1},
+        {"the data running out after one pixel", bytes({0x01, 0x70}), 2, bytes({0x70, 0x00}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 
 #include "document/MetaData.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -261,4 +263,101 @@ TEST_F(PsdPeers, our_resources_over_a_raw_composite_read_cleanly_by_exiftool_and
     FF::MetaDataRef back;
     ASSERT_TRUE(loadPlane(target, loaded, &back));
     EXPECT_EQ(back->GetSection("/TAVNO")->GetValue("GuidelinesVert").toString(), QStringLiteral("10;"));
+}
+
+// Flat RGBA files of psd-tools (no layer section, no alpha identifiers) and of ImageMagick (a
+// negative layer count) at 8 and 16 bits, PSD and PSB: their transparency is read, and the
+// colours as each program reads its own file (taking out the white that Photoshop puts
+// under a transparent merged image).
+TEST_F(PsdPeers, flat_transparent_files_of_psd_tools_and_imagemagick_read_as_they_read_them)
+{
+    const int w = 29, h = 19;
+    QImage source(w, h, QImage::Format_RGBA8888);
+    const std::vector<std::uint8_t> rgb = photo(w, h, 3, 5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
+            source.setPixelColor(x, y, QColor(p[0], p[1], p[2], (x + y * w) * 255 / (w * h - 1)));
+        }
+    const QString png = file(QStringLiteral("rgba.png"));
+    ASSERT_TRUE(source.save(png));
+    const std::vector<int> rgba{DS::Red, DS::Green, DS::Blue, DS::Alpha};
+
+    struct Case {
+        const char* name;
+        bool psdTools;
+        QStringList options;
+        const char* target;
+        int depth;
+    };
+    const Case cases[] = {
+        {"psd-tools, raw", true, {QStringLiteral("0")}, "pt.psd", 8},
+        {"psd-tools, RLE", true, {QStringLiteral("1")}, "pt.psd", 8},
+        {"ImageMagick, 8 bits", false, {QStringLiteral("-depth"), QStringLiteral("8")}, "im.psd", 8},
+        {"ImageMagick, 16 bits", false, {QStringLiteral("-depth"), QStringLiteral("16")}, "im.psd", 16},
+        {"ImageMagick, PSB", false, {QStringLiteral("-depth"), QStringLiteral("8")}, "PSB:im.psb", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = file(QString::fromLatin1(c.target).section(QLatin1Char(':'), -1));
+        QByteArray theirs;
+        if (c.psdTools) {
+            const ToolRun made = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("make"),
+                                                QStringLiteral("RGBA"), c.options[0], png, target});
+            ASSERT_EQ(made.code, 0) << made.err.toStdString();
+            const ToolRun tools = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("merged"), target,
+                                                 QStringLiteral("RGBA")});
+            ASSERT_EQ(tools.code, 0) << tools.err.toStdString();
+            theirs = tools.out;
+        } else {
+            const QString prefix = QString::fromLatin1(c.target).contains(QLatin1Char(':')) ? QStringLiteral("PSB:")
+                                                                                            : QString();
+            ASSERT_EQ(run(QStringLiteral("/usr/bin/convert"), QStringList{png} + c.options + QStringList{prefix + target}).code,
+                      0);
+            const ToolRun magick = run(QStringLiteral("/usr/bin/convert"),
+                                       {target + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                        QString::number(c.depth), QStringLiteral("-endian"), QStringLiteral("MSB"),
+                                        QStringLiteral("rgba:-")});
+            ASSERT_EQ(magick.code, 0) << magick.err.toStdString();
+            theirs = magick.out;
+        }
+        DS::PixelPlane plane;
+        ASSERT_TRUE(loadPlane(target, plane));
+        const QByteArray ours = interleaved(plane, rgba, c.depth);
+        ASSERT_EQ(ours.size(), theirs.size());
+        // The samples as stored, read by psd-tools: a colour darker than white under its alpha
+        // allows (s < max - a) has no straight value; psd-tools reads it 0, ImageMagick 6
+        // wraps it around, we read it 0.
+        const ToolRun stored = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("composite"), target});
+        ASSERT_EQ(stored.code, 0) << stored.err.toStdString();
+        const QJsonArray data = QJsonDocument::fromJson(stored.out).object()[QStringLiteral("data")].toArray();
+        ASSERT_EQ(data.size(), 4);
+        std::vector<QByteArray> planes;
+        for (const QJsonValue& v : data)
+            planes.push_back(QByteArray::fromHex(v.toString().toLatin1()));
+        const int bytes = c.depth / 8;
+        const double max = c.depth == 8 ? 255.0 : 65535.0;
+        auto sample = [&](const QByteArray& b, int i) {
+            return bytes == 1 ? int(std::uint8_t(b[i])) : (int(std::uint8_t(b[i])) << 8) | std::uint8_t(b[i + 1]);
+        };
+        int worst = 0, at = -1, beyond = 0;
+        for (int i = 0; i < ours.size(); i += bytes) {
+            const int pixel = i / bytes / 4, place = i / bytes % 4;
+            const double a = sample(planes[3], pixel * bytes);
+            const double straight =
+                a > 0 && a < max ? max - (max - sample(planes[std::size_t(place < 3 ? place : 3)], pixel * bytes)) * max / a : 0.0;
+            if (place < 3 && straight < -0.5) {
+                ++beyond;
+                EXPECT_EQ(sample(ours, i), 0) << "pixel " << pixel << ", sample " << place;
+                if (!c.psdTools)
+                    continue;
+            }
+            // Within a level: psd-tools truncates where we round.
+            const int d = std::abs(sample(ours, i) - sample(theirs, i));
+            if (d > worst)
+                worst = d, at = i / bytes;
+        }
+        EXPECT_LE(worst, 1) << "pixel " << at / 4 << ", sample " << at % 4 << " (alpha among them)";
+        EXPECT_GT(beyond, 0) << "the picture holds colours darker than their alpha allows";
+    }
 }

@@ -62,6 +62,56 @@ QByteArray expectedChannel(const DS::PixelPlane& plane, int id, int place, bool 
     return out;
 }
 
+// What the merged image holds for a channel: as expectedChannel, but the colours of a
+// transparent RGB plane over white, max - (max - c) a / max rounded (floats clamped to 0..1
+// first, in single precision), as Photoshop stores it and its readers take it.
+QByteArray expectedMerged(const DS::PixelPlane& plane, int id, int place, bool alpha)
+{
+    const DS::ColorSpace space = plane.channelSet(DS::CF_Color).colorSpace();
+    if (!alpha || space != DS::CS_RGB || id == DS::Alpha)
+        return expectedChannel(plane, id, place, space == DS::CS_CMYK);
+    DS::PixelPlane matted(DS::ChannelSet(1, id), plane.channelReadOnly(id)->type(), plane.size());
+    const int type = plane.channelReadOnly(id)->type();
+    auto put = [&](auto values) {
+        DS::setData(*matted.channelWriteOnly(id), RectT<int>(0, 0, plane.width(), plane.height()), values.data(),
+                    unsigned(plane.width() * sizeof(values[0])));
+    };
+    if (type == DS::CT_UInt8 || type == DS::CT_UInt16) {
+        const double max = type == DS::CT_UInt8 ? 255.0 : 65535.0;
+        auto matte = [&](auto c, auto a) { return std::lround(max - (max - double(c)) * double(a) / max); };
+        if (type == DS::CT_UInt8) {
+            std::vector<std::uint8_t> c = channelOf<std::uint8_t>(plane, id), a = channelOf<std::uint8_t>(plane, DS::Alpha);
+            for (std::size_t i = 0; i < c.size(); ++i)
+                c[i] = std::uint8_t(matte(c[i], a[i]));
+            put(c);
+        } else {
+            std::vector<std::uint16_t> c = channelOf<std::uint16_t>(plane, id),
+                                       a = channelOf<std::uint16_t>(plane, DS::Alpha);
+            for (std::size_t i = 0; i < c.size(); ++i)
+                c[i] = std::uint16_t(matte(c[i], a[i]));
+            put(c);
+        }
+    } else {
+        std::vector<float> c, a;
+        if (type == DS::CT_Double) {
+            for (double v : channelOf<double>(plane, id))
+                c.push_back(float(v));
+            for (double v : channelOf<double>(plane, DS::Alpha))
+                a.push_back(float(v));
+            matted = DS::PixelPlane(DS::ChannelSet(1, id), DS::CT_Float, plane.size());
+        } else {
+            c = channelOf<float>(plane, id);
+            a = channelOf<float>(plane, DS::Alpha);
+        }
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const float cc = std::min(std::max(c[i], 0.0f), 1.0f), aa = std::min(std::max(a[i], 0.0f), 1.0f);
+            c[i] = 1.0f - (1.0f - cc) * aa;
+        }
+        put(c);
+    }
+    return expectedChannel(matted, id, place, false);
+}
+
 struct Saved {
     bool ok = false;
     QByteArray bytes;
@@ -164,7 +214,7 @@ TEST_F(PsdSave, merged_image_and_header_read_in_psd_tools_for_every_space_depth_
                         if (!plane.hasChannel(id) || (!alpha && id == DS::Alpha))
                             continue;
                         EXPECT_EQ(data[place].toString().toLatin1(),
-                                  expectedChannel(plane, id, place, space == DS::CS_CMYK).toHex())
+                                  expectedMerged(plane, id, place, alpha).toHex())
                             << "channel " << id;
                         ++place;
                     }
@@ -266,7 +316,7 @@ TEST_F(PsdSave, a_64_bit_document_is_written_as_a_32_bit_file)
         EXPECT_EQ(got[QStringLiteral("depth")].toInt(), 32);
         const QJsonArray data = got[QStringLiteral("data")].toArray();
         ASSERT_EQ(data.size(), 4);
-        EXPECT_EQ(data[0].toString().toLatin1(), expectedChannel(plane, DS::Red, 0, false).toHex());
+        EXPECT_EQ(data[0].toString().toLatin1(), expectedMerged(plane, DS::Red, 0, true).toHex());
         EXPECT_EQ(data[3].toString().toLatin1(), expectedChannel(plane, DS::Alpha, 3, false).toHex());
         const QJsonArray records = recordsOf(bytes);
         ASSERT_EQ(records.size(), 1);
@@ -776,4 +826,110 @@ TEST_F(PsdSave, a_layered_save_gives_the_same_bytes_on_any_thread_count)
                 EXPECT_EQ(QByteArray::fromHex(ch.toArray()[2].toString().toLatin1()).size(), 4 * pixels)
                     << r.toObject()[QStringLiteral("name")].toString().toStdString();
     }
+}
+
+namespace {
+
+// An RGBA plane whose alpha runs over the whole range (0, small, half and full among them)
+// under colours of every level.
+DS::PixelPlane transparentPlane(int type, int w, int h)
+{
+    std::vector<std::uint8_t> s(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &s[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 255 / (w - 1));
+            p[1] = std::uint8_t(y * 255 / (h - 1));
+            p[2] = std::uint8_t((x * 7 + y * 13) % 256);
+            p[3] = std::uint8_t((x + y * w) * 255 / (w * h - 1));
+        }
+    DS::PixelPlane plane = planeFrom(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8, w, h, s);
+    if (type != DS::CT_UInt8)
+        plane.setDataType(type, true);
+    return plane;
+}
+
+// How far a reader's straight colour may lie from the source where alpha (8-bit) is a > 0:
+// one level, plus the error e of the 8-bit colour over white it takes the white out of,
+// which grows by 255 / a: e is half a level in an 8-bit file (rounded when written), a whole
+// one where a reader truncates 16-bit samples to 8 bits first (psd-tools), none otherwise.
+double colourTolerance(int a, double e)
+{
+    return 1.0 + e * 255.0 / a;
+}
+
+// Compares a peer's 8-bit RGBA decode with the source where alpha > 0; alpha within a level.
+void expectSameWhereVisible(const QByteArray& decoded, const DS::PixelPlane& source, double e, const char* peer)
+{
+    DS::PixelPlane eight = source;
+    eight.setDataType(DS::CT_UInt8, true);
+    const std::vector<std::uint8_t> want =
+        samplesOf<std::uint8_t>(eight, DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8);
+    ASSERT_EQ(std::size_t(decoded.size()), want.size()) << peer;
+    int worstPixel = -1;
+    double worst = 0;
+    for (std::size_t p = 0; p < want.size(); p += 4) {
+        const int a = want[p + 3];
+        EXPECT_NEAR(std::uint8_t(decoded[int(p + 3)]), a, 1) << peer << ": alpha of pixel " << p / 4;
+        if (a == 0)
+            continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double d =
+                std::abs(int(std::uint8_t(decoded[int(p + c)])) - int(want[p + c])) / colourTolerance(a, e);
+            if (d > worst)
+                worst = d, worstPixel = int(p / 4);
+        }
+    }
+    EXPECT_LE(worst, 1.0) << peer << ": pixel " << worstPixel << " (alpha " << int(want[std::size_t(worstPixel) * 4 + 3])
+                          << ") beyond its tolerance by the factor " << worst;
+}
+
+// psd-tools' and ImageMagick's decode of a file's image, 8-bit RGBA.
+void expectPeersSeeTheSource(const QString& path, const DS::PixelPlane& source, int type)
+{
+    const ToolRun tools = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("merged"), path,
+                                         QStringLiteral("RGBA")});
+    ASSERT_EQ(tools.code, 0) << tools.err.toStdString();
+    expectSameWhereVisible(tools.out, source, type == DS::CT_UInt8 ? 0.5 : 1.0, "psd-tools");
+    const ToolRun magick = run(QStringLiteral("/usr/bin/convert"), {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                                                   QStringLiteral("8"), QStringLiteral("rgba:-")});
+    ASSERT_EQ(magick.code, 0) << magick.err.toStdString();
+    expectSameWhereVisible(magick.out, source, type == DS::CT_UInt8 ? 0.5 : 0.0, "ImageMagick");
+}
+
+} // namespace
+
+// Transparent RGB documents, one plane or layered, 8 and 16 bits, PSD and PSB: psd-tools and
+// ImageMagick see the document's colours where it is not fully transparent.
+TEST_F(PsdSave, transparent_rgb_saves_read_in_psd_tools_and_imagemagick_as_the_source)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (int type : {DS::CT_UInt8, DS::CT_UInt16})
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " version " << version);
+            FF::FileFormatPSD psd;
+            FF::FileFormatPSB psb;
+            const FF::FileFormatPSD& format = version == 1 ? psd : psb;
+            const DS::PixelPlane flat = transparentPlane(type, 23, 17);
+            const Saved s = saveOf(format, flat, type, FF::BaseCapsFlags(FF::eCapAlpha));
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            const QString flatPath = dir.filePath(QStringLiteral("flat.%1").arg(version == 1 ? "psd" : "psb"));
+            PsdTest::writeFile(flatPath, s.bytes);
+            {
+                SCOPED_TRACE("one plane");
+                expectPeersSeeTheSource(flatPath, flat, type);
+            }
+
+            SCOPED_TRACE("layered");
+            const QString path = dir.filePath(QStringLiteral("layered.%1").arg(version == 1 ? "psd" : "psb"));
+            Doc::snapshots_t states = richDocument(DS::CS_RGB, type);
+            const DS::PixelPlane merged = transparentPlane(type, kW, kH);
+            FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+            ASSERT_TRUE(options);
+            ASSERT_TRUE(options->Keeps(FF::eCapAlpha));
+            ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+            expectPeersSeeTheSource(path, merged, type);
+        }
 }

@@ -399,18 +399,60 @@ TEST_F(PsdStructure, cmyk_inks_are_inverted_and_alpha_is_kept)
     EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Alpha), std::vector<std::uint8_t>({200, 201}));
 }
 
-TEST_F(PsdStructure, extra_channels_without_the_alpha_identifier_are_not_alpha)
+TEST_F(PsdStructure, the_first_extra_channel_is_transparency_as_the_file_says_or_names_no_alpha_channel)
 {
-    PsdBuilder b;
-    b.channels = 4;
-    b.width = 3;
-    b.height = 2;
-    b.rows = rows8(4, 3, 2, [](int c, int x, int y) { return c * 20 + x + y; });
-    OpenedPsd o(b.build());
-    DS::PixelPlane plane;
-    o.psd.ReadImage(plane);
-    EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Alpha), std::vector<std::uint8_t>(6, 255));
-    EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Blue), std::vector<std::uint8_t>({40, 41, 42, 41, 42, 43}));
+    // R, G, B 200 + x + y and a fourth channel 100 + x + y.
+    QByteArray named;
+    be32(named, 1);
+    // A layer section of no records whose count, -0, has its sign bit set, and one of no
+    // layers followed by a merged-transparency block.
+    QByteArray negative;
+    be32(negative, 4);
+    be16(negative, 0x8000);
+    be16(negative, 0);
+    be32(negative, 0);
+    QByteArray block;
+    be32(block, 0);
+    be32(block, 0);
+    block.append("8BIMMtrn");
+    be32(block, 0);
+    struct Case {
+        const char* name;
+        QByteArray resources, layers;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"a named alpha channel (identifier 1)", resourceBlock(1053, named), QByteArray(), false},
+        {"no alpha identifiers at all, as psd-tools writes it", QByteArray(), QByteArray(), true},
+        {"a negative layer count", resourceBlock(1053, named), negative, true},
+        {"a merged-transparency block", resourceBlock(1053, named), block, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PsdBuilder b;
+        b.channels = 4;
+        b.width = 3;
+        b.height = 2;
+        b.resources = c.resources;
+        b.layerSection = c.layers;
+        b.rows = rows8(4, 3, 2, [](int ch, int x, int y) { return (ch == 2 ? 200 : ch == 3 ? 100 : ch * 20) + x + y; });
+        OpenedPsd o(b.build());
+        DS::PixelPlane plane;
+        o.psd.ReadImage(plane);
+        const std::vector<std::uint8_t> blue = {200, 201, 202, 201, 202, 203};
+        if (!c.alpha) {
+            EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Alpha), std::vector<std::uint8_t>(6, 255));
+            EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Blue), blue);
+            continue;
+        }
+        const std::vector<std::uint8_t> alpha = {100, 101, 102, 101, 102, 103};
+        EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Alpha), alpha);
+        // The stored colour is over white: 255 - (255 - s) 255 / a, rounded, at least 0.
+        std::vector<std::uint8_t> straight;
+        for (std::size_t i = 0; i < blue.size(); ++i)
+            straight.push_back(std::uint8_t(std::max(0L, std::lround(255.0 - (255.0 - blue[i]) * 255.0 / alpha[i]))));
+        EXPECT_EQ(channelOf<std::uint8_t>(plane, DS::Blue), straight);
+    }
 }
 
 TEST_F(PsdStructure, indexed_transparency_index_clears_alpha_at_that_index_only)

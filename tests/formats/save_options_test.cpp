@@ -148,6 +148,11 @@ TEST_F(SaveOptions, tiff_offers_jpeg_only_for_8_bit_without_kept_transparency)
     EXPECT_EQ(tiff(DS::CS_RGB, DS::CT_Float, 9, 9)->allowedCompressions, 0x0F);
     store("FileOptions/Tiff/UsedAlpha", false);
     EXPECT_EQ(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9, kAlpha)->allowedCompressions, 0x1F);
+    // libjpeg's largest side is 65500 pixels: a strip of 65501 is not offered JPEG.
+    EXPECT_EQ(tiff(DS::CS_RGB, DS::CT_UInt8, 65500, 9)->allowedCompressions, 0x1F);
+    EXPECT_EQ(tiff(DS::CS_RGB, DS::CT_UInt8, 65501, 9)->allowedCompressions, 0x0F);
+    EXPECT_EQ(tiff(DS::CS_Gray, DS::CT_UInt8, 9, 65501)->allowedCompressions, 0x0F);
+    EXPECT_EQ(tiff(DS::CS_Gray, DS::CT_UInt8, 9, 65500)->allowedCompressions, 0x1F);
 }
 
 TEST_F(SaveOptions, bmp_keeps_compression_only_for_grey_and_writes_the_correction_back)

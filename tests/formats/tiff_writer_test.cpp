@@ -57,21 +57,6 @@ DS::PixelPlane makePlane(DS::ColorSpace space, int type, int w, int h, unsigned 
     return planeFrom(channels, DS::CT_Float, w, h, picture<float>(w, h, n, seed, smooth));
 }
 
-struct Layout {
-    std::uint16_t compression = 1;
-    std::uint16_t planar = 1;
-    int division = 0;
-    std::uint16_t order = 0x4949;
-    std::uint32_t tile = 64;
-    std::uint32_t rows = 20;
-    bool alpha = true;
-};
-
-struct Saved {
-    bool ok = false;
-    QString error;
-};
-
 class TiffWriter : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -84,38 +69,13 @@ protected:
     FF::FileSaveOptionsBase::ptr_t options(const FF::FileFormatTiff& format, const DS::PixelPlane& plane,
                                           const Layout& l, const FF::MetaDataRef& meta = {})
     {
-        const DS::ColorSpace space = plane.channelSet(DS::CF_Color).colorSpace();
-        FF::FileSaveOptionsBase::ptr_t o = format.CreateNativeSaveOptions(
-            space, plane.colorChannelType(), plane.size(), FF::BaseCapsFlags(FF::eCapAll), FF::LostFeaturesFlags());
-        auto* tiff = dynamic_cast<FF::FileSaveOptionsTiff*>(o.get());
-        EXPECT_TRUE(tiff);
-        tiff->compression = l.compression;
-        tiff->planar = l.planar;
-        tiff->division = l.division;
-        tiff->format = l.order;
-        tiff->tileWidth = tiff->tileHeight = l.tile;
-        tiff->rowsPerStrip = l.rows;
-        tiff->quality = 100;
-        o->docFeatures = FF::BaseCapsFlags(FF::eCapAlpha | FF::eCapProfile | FF::eCapExif);
-        o->SetUsedAlpha(l.alpha);
-        o->plane = plane;
-        o->metaData = meta;
-        return o;
+        return saveOptions(format, plane, l, meta);
     }
 
     Saved save(const QString& path, const DS::PixelPlane& plane, const Layout& l, const FF::MetaDataRef& meta = {},
                DS::ProgressData* progress = nullptr)
     {
-        FF::FileFormatTiff format;
-        FF::FileSaveOptionsBase::ptr_t o = options(format, plane, l, meta);
-        QFile f(path);
-        // As the registry gives it: libtiff reads back what it links.
-        EXPECT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        o->device = &f;
-        Saved s;
-        s.ok = format.Save(o, progress);
-        s.error = format.lastError;
-        return s;
+        return saveTiff(path, plane, l, meta, progress);
     }
 
     QTemporaryDir dir;
@@ -464,24 +424,36 @@ TEST_F(TiffWriter, lab_and_float_samples_are_stored_by_their_rules)
     EXPECT_TRUE(std::isnan(f[3]));
 }
 
-TEST_F(TiffWriter, what_libtiff_refuses_fails_the_save_with_its_text_and_the_target_stays)
+TEST_F(TiffWriter, jpeg_options_libtiff_cannot_write_are_refused_before_any_byte_and_the_target_stays)
 {
     struct Case {
         const char* name;
         DS::ColorSpace space;
         int type;
         bool alpha;
+        int width;
+        QString message;
     };
-    for (const Case& c : {Case{"16 bits", DS::CS_RGB, DS::CT_UInt16, false}, Case{"float", DS::CS_Gray, DS::CT_Float, false},
-                          Case{"YCbCr with alpha", DS::CS_RGB, DS::CT_UInt8, true},
-                          Case{"five components", DS::CS_CMYK, DS::CT_UInt8, true}}) {
+    for (const Case& c :
+         {Case{"16 bits", DS::CS_RGB, DS::CT_UInt16, false, 32, QStringLiteral("JPEG compression takes 8-bit images only.")},
+          Case{"float", DS::CS_Gray, DS::CT_Float, false, 32, QStringLiteral("JPEG compression takes 8-bit images only.")},
+          Case{"YCbCr with alpha", DS::CS_RGB, DS::CT_UInt8, true, 32,
+               QStringLiteral("JPEG compression cannot keep the transparency of an RGB or CMYK image.")},
+          Case{"five components", DS::CS_CMYK, DS::CT_UInt8, true, 32,
+               QStringLiteral("JPEG compression cannot keep the transparency of an RGB or CMYK image.")},
+          Case{"wider than libjpeg's side", DS::CS_Gray, DS::CT_UInt8, false, 65501,
+               QStringLiteral("JPEG compression takes strips of at most 65500 pixels a side.")}}) {
         Layout l;
         l.compression = 7;
         l.alpha = c.alpha;
-        const Saved s = save(file(QStringLiteral("refused.tif")), makePlane(c.space, c.type, 32, 32), l);
-        EXPECT_FALSE(s.ok) << c.name;
-        EXPECT_FALSE(s.error.isEmpty()) << c.name;
-        EXPECT_NE(s.error, QStringLiteral("Unknown exception")) << c.name;
+        FF::FileFormatTiff format;
+        FF::FileSaveOptionsBase::ptr_t o = options(format, makePlane(c.space, c.type, c.width, 2), l);
+        QBuffer device;
+        ASSERT_TRUE(device.open(QIODevice::ReadWrite));
+        o->device = &device;
+        EXPECT_FALSE(format.Save(o, nullptr)) << c.name;
+        EXPECT_EQ(format.lastError, c.message) << c.name;
+        EXPECT_EQ(device.size(), 0) << c.name << ": written before the refusal";
     }
     // Through the registry the target keeps its old contents.
     const QString target = file(QStringLiteral("target.tif"));
@@ -491,11 +463,39 @@ TEST_F(TiffWriter, what_libtiff_refuses_fails_the_save_with_its_text_and_the_tar
     FF::FileFormatTiff format;
     Layout l;
     l.compression = 7;
-    FF::FileSaveOptionsBase::ptr_t o = options(format, makePlane(DS::CS_RGB, DS::CT_UInt16, 16, 16), l);
-    o->fileName = target;
-    EXPECT_FALSE(registry.Save(o, nullptr));
-    EXPECT_FALSE(registry.LastError().isEmpty());
-    EXPECT_EQ(readFile(target), QByteArray("old contents"));
+    for (int type : {DS::CT_UInt16, DS::CT_UInt8}) {
+        FF::FileSaveOptionsBase::ptr_t o = options(format, makePlane(DS::CS_RGB, type, 16, 16), l);
+        o->fileName = target;
+        EXPECT_FALSE(registry.Save(o, nullptr)) << type;
+        EXPECT_FALSE(registry.LastError().isEmpty()) << type;
+        EXPECT_EQ(readFile(target), QByteArray("old contents")) << type;
+    }
+}
+
+TEST_F(TiffWriter, jpeg_strips_take_whole_blocks_of_sixteen_rows)
+{
+    // libtiff takes JPEG strips of whole blocks only; a count between becomes the nearest.
+    for (std::uint32_t rows : {1u, 20u, 24u, 40u}) {
+        Layout l;
+        l.compression = 7;
+        l.division = 1;
+        l.rows = rows;
+        l.alpha = false;
+        const QString path = file(QStringLiteral("rows.tif"));
+        const DS::PixelPlane plane = makePlane(DS::CS_RGB, DS::CT_UInt8, 40, 70, 1, true);
+        const Saved s = save(path, plane, l);
+        ASSERT_TRUE(s.ok) << rows << ": " << s.error.toStdString();
+        const std::uint32_t want = std::max(16u, (rows + 8) / 16 * 16);
+        TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+        ASSERT_TRUE(tif);
+        std::uint32_t stored = 0;
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &stored), 1);
+        TIFFClose(tif);
+        EXPECT_EQ(stored, want) << rows;
+        const Loaded r = load(path, false);
+        ASSERT_TRUE(r.ok) << rows;
+        EXPECT_LE(meanDifference(written(r.plane, false), written(plane, false)), 2.0) << rows;
+    }
 }
 
 // A device that takes the first limit bytes and refuses the rest.

@@ -45,10 +45,11 @@ int RLE4::DecodeRow(unsigned char* row, int count)
     const long long n = count;
     const long long pixels = 2 * n;
     long long x = 0;
-    // A short row hands back whole bytes; a started one keeps its pixel in the low nibble.
+    // A row cut short by the end of the bitmap or of the data hands back its whole bytes; its
+    // other pixels are 0, as every other reader has them (a started byte keeps its pixel in
+    // the high nibble, where it belongs).
     auto shortRow = [&]() {
-        if (x & 1)
-            row[x >> 1] = (unsigned char)(row[x >> 1] >> 4);
+        zeroNibbles(row, x, pixels - x);
         return int(x / 2);
     };
     if (pending_ > 0 && n > 0) {

@@ -24,16 +24,22 @@ int RLE8::DecodeRow(unsigned char* row, int count)
     }
     if (x >= n)
         return count;
+    // A row cut short by the end of the bitmap or of the data: its other pixels are 0, as
+    // every other reader has them.
+    auto shortRow = [&]() {
+        std::memset(row + x, 0, std::size_t(n - x));
+        return int(x);
+    };
     // A row of literal runs takes its bytes and one count pair per 255 of them.
     ByteWindow bytes(stream, window_, std::size_t(n - x) + std::size_t(n - x) / 128 + 8);
     unsigned char c, v, e, dx, dy;
     while (x < n) {
         if (!bytes.get(c))
-            return int(x);
+            return shortRow();
         if (c != 0) {
             // An encoded run; what lies beyond the row is dropped.
             if (!bytes.get(v))
-                return int(x);
+                return shortRow();
             const long long k = std::min<long long>(c, n - x);
             std::memset(row + x, v, std::size_t(k));
             x += k;
@@ -42,16 +48,16 @@ int RLE8::DecodeRow(unsigned char* row, int count)
             continue;
         }
         if (!bytes.get(e))
-            return int(x);
+            return shortRow();
         if (e == 0) {
             std::memset(row + x, 0, std::size_t(n - x));
             return count;
         }
         if (e == 1)
-            return int(x);
+            return shortRow();
         if (e == 2) {
             if (!bytes.get(dx) || !bytes.get(dy))
-                return int(x);
+                return shortRow();
             const long long skip = (long long)dy * n + dx;
             const long long k = std::min(skip, n - x);
             std::memset(row + x, 0, std::size_t(k));
@@ -64,10 +70,10 @@ int RLE8::DecodeRow(unsigned char* row, int count)
         const std::size_t got = bytes.read(row + x, std::size_t(k));
         x += (long long)got;
         if ((long long)got < k)
-            return int(x);
+            return shortRow();
         for (long long drop = (e - k) + (e & 1); drop > 0; --drop)
             if (!bytes.get(v))
-                return int(x);
+                return shortRow();
         if (x == n)
             TakeEndOfLine(bytes);
     }

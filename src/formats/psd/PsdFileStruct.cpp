@@ -225,6 +225,7 @@ void PsdFileStruct::EndProgress()
 
 bool PsdFileStruct::SkipLayerAndMaskInfo(unsigned long long offset)
 {
+    ScanMergedTransparency(offset);
     if (!Seek(offset))
         ThrowFormatError("Read error!");
     const std::uint64_t length = version == 2 ? ReadLongLong() : ReadLong();

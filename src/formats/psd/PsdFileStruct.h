@@ -162,6 +162,11 @@ public:
     std::uint64_t ReadLayerData(std::size_t first, std::uint64_t end);
     std::uint32_t ReadGlobalLayerMaskInfo(std::uint64_t end);
     std::uint64_t ReadAdditionalLayerInfo(std::uint64_t size);
+    // Sets mergedTransparency when the section at offset says the first extra channel of the
+    // merged image is its transparency: a negative layer count (of the section or of a 16- or
+    // 32-bit layer block) or a merged-transparency block ("Mtrn", "Mt16", "Mt32"). Reads only
+    // lengths, keys and counts, within the section and the device; never throws.
+    void ScanMergedTransparency(unsigned long long offset);
     // ---- writing the layer and mask information from layers ----
     // The whole section at the current position; the lengths are patched once known. Every
     // write returns the bytes written; a short write throws "Write error!".
@@ -253,7 +258,10 @@ public:
     void Processing(Tavno::DataStorage::DataChannel& channel);
     // The preview factor of a size: 32 down to 1.
     unsigned PreviewFactor(unsigned int size) const;
-    // Alpha comes from the file: a transparency index, or alpha identifier 0.
+    // Alpha comes from the file: a transparency index, alpha identifier 0, a layer section
+    // that says the first extra channel is the merged image's transparency, or an extra
+    // channel of a file that identifies none of its alpha channels (as psd-tools writes them,
+    // and reads them).
     bool CompositeTransparency() const;
 
     // ---- fields ----
@@ -285,6 +293,7 @@ public:
     std::int16_t targetLayerIndex = 0;
     std::vector<std::uint16_t> layerGroups;
     std::set<std::uint32_t> selectedLayerIds;
+    // Written: the layer count is stored negated. Read: ScanMergedTransparency.
     bool mergedTransparency = false;
     bool textLayers = false;
     // A record signature other than "8BIM" ended the record list.

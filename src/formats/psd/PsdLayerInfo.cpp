@@ -117,6 +117,7 @@ std::uint32_t PsdFileStruct::SetBlendMode(std::uint32_t mode)
 
 bool PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
 {
+    ScanMergedTransparency(offset);
     try {
         if (!Seek(offset))
             ThrowFormatError("Read error!");
@@ -439,6 +440,59 @@ std::uint64_t PsdFileStruct::ReadAdditionalLayerInfo(std::uint64_t size)
             ThrowFormatError("Read error!");
     }
     return consumed;
+}
+
+void PsdFileStruct::ScanMergedTransparency(unsigned long long offset)
+{
+    try {
+        const std::uint64_t field = version == 2 ? 8 : 4;
+        const std::uint64_t size = Size();
+        if (offset > size || !Seek(offset))
+            return;
+        const std::uint64_t length = version == 2 ? ReadLongLong() : ReadLong();
+        const std::uint64_t start = offset + field;
+        const std::uint64_t end = std::min<std::uint64_t>(size, start + std::min<std::uint64_t>(length, size));
+        auto countAt = [&](std::uint64_t at, std::uint64_t bytes) {
+            if (bytes >= 2 && at + 2 <= end && Seek(at) && std::int16_t(ReadWord()) < 0)
+                mergedTransparency = true;
+        };
+        // The layer info: its length, then the layer count.
+        if (start + field > end || !Seek(start))
+            return;
+        const std::uint64_t info = version == 2 ? ReadLongLong() : ReadLong();
+        countAt(start + field, info);
+        if (info > end - (start + field))
+            return;
+        // The global layer mask info: a 32-bit length and its data.
+        std::uint64_t at = start + field + info;
+        if (at + 4 > end || !Seek(at))
+            return;
+        const std::uint64_t mask = ReadLong();
+        if (mask > end - (at + 4))
+            return;
+        // The additional layer information blocks.
+        for (at += 4 + mask; at + 12 <= end;) {
+            if (!Seek(at))
+                return;
+            const std::uint32_t signature = ReadLong();
+            if (signature != k8BIM && signature != k8B64)
+                return;
+            const std::uint32_t key = ReadLong();
+            const bool wide = version == 2 && contains(kLongKeys, key);
+            if (wide && at + 16 > end)
+                return;
+            const std::uint64_t data = at + (wide ? 16 : 12);
+            const std::uint64_t n = wide ? ReadLongLong() : ReadLong();
+            if (key == fourCC("Mtrn") || key == fourCC("Mt16") || key == fourCC("Mt32"))
+                mergedTransparency = true;
+            else if (key == fourCC("Lr16") || key == fourCC("Lr32"))
+                countAt(data, n);
+            if (n > end - data)
+                return;
+            at = data + ((n + 3) & ~std::uint64_t(3));
+        }
+    } catch (...) {
+    }
 }
 
 } // namespace Tavno::Document::FileFormat

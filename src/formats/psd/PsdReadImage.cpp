@@ -10,6 +10,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/LoadArray.h"
 #include "formats/codecs/BaseCodec.h"
+#include "formats/psd/PsdWhiteMatte.h"
 
 #include <algorithm>
 #include <limits>
@@ -140,7 +141,7 @@ unsigned PsdFileStruct::PreviewFactor(unsigned int size) const
 
 bool PsdFileStruct::CompositeTransparency() const
 {
-    return transparencyIndex >= 0 || alphaIdentifiers.count(0) != 0;
+    return transparencyIndex >= 0 || alphaIdentifiers.count(0) != 0 || mergedTransparency || alphaIdentifiers.empty();
 }
 
 void PsdFileStruct::prepareImage()
@@ -271,6 +272,10 @@ void PsdFileStruct::readMerged(PixelPlane& plane, PixelPlane* reduced, unsigned 
         if (!scaled)
             fillOpaque(plane);
         fillOpaque(small);
+    } else {
+        if (!scaled)
+            UnmatteWhite(plane);
+        UnmatteWhite(small);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/SaveArrays.h"
 #include "formats/codecs/BaseCodec.h"
+#include "formats/psd/PsdWhiteMatte.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,13 +49,25 @@ void PsdFileStruct::WriteImage(const PixelPlane& plane, bool alpha, ePSDCompress
                 (long long)(countBytes * std::uint64_t(h)))
                 ThrowFormatError("Write error!");
     }
-    std::vector<T> row(std::size_t(w) + 1);
+    // A transparent RGB merged image is stored over white, as every reader expects it.
+    const DataChannel* matte = alpha && plane.channelSet(CF_Color).colorSpace() == CS_RGB
+        ? plane.channelReadOnly(Alpha)
+        : nullptr;
+    const ChannelSet colours = plane.channelSet(CF_Color);
+    std::vector<T> row(std::size_t(w) + 1), alphaRow(matte ? std::size_t(w) + 1 : 0);
     for (std::size_t k = 0; k < ids.size(); ++k) {
         const DataChannel& channel = *plane.channelReadOnly(ids[k]);
+        const bool matted = matte && colours.contains(ids[k]);
         for (int y = 0; y < h; ++y) {
-            getData(channel, Tavno::Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(std::size_t(w) * sizeof(T)));
+            const Tavno::Detail::RectT<int> rect(0, y, w, y + 1);
+            getData(channel, rect, row.data(), unsigned(std::size_t(w) * sizeof(T)));
             for (int x = 0; x < w; ++x)
                 row[std::size_t(x)] = Convert::Convert(row[std::size_t(x)], unsigned(k));
+            if (matted) {
+                getData(*matte, rect, alphaRow.data(), unsigned(std::size_t(w) * sizeof(T)));
+                for (int x = 0; x < w; ++x)
+                    row[std::size_t(x)] = MatteOverWhite(row[std::size_t(x)], Convert::Convert(alphaRow[std::size_t(x)], 3));
+            }
             const long long written = WriteEncoded(row.data(), unsigned(w));
             if (written < 0)
                 ThrowFormatError("Write error!");

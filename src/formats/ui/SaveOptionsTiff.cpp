@@ -106,10 +106,7 @@ void SaveOptionsTiff::on_chAlpha_clicked(bool used)
 {
     options_->SetUsedAlpha(used);
     MarkFeatureLost(ui_->chAlpha, *options_, eLostAlpha, used);
-    if (used)
-        options_->allowedCompressions = 0x0F;
-    else
-        options_->allowedCompressions = options_->bitsPerSample == 8 ? 0x1F : 0x0F;
+    options_->allowedCompressions = options_->AllowedCompressions(used);
     ui_->radioButtonJPEG->setEnabled(options_->allowedCompressions & kAllowJpeg);
     if (used && options_->compression == 7)
         ui_->radioButtonDeflate->setChecked(true);
@@ -186,8 +183,8 @@ void SaveOptionsTiff::OnCompressionJpeg(bool checked)
         options_->minRowsPerStrip = 16;
         if (options_->maxRowsPerStrip >= 16) {
             ui_->radioButtonS->setEnabled(options_->stripsPossible);
-            const unsigned rows = (options_->rowsPerStrip + 8) / 16 * 16;
-            options_->rowsPerStrip = std::min(std::max(rows, 16u), options_->maxRowsPerStrip);
+            options_->rowsPerStrip =
+                std::min(FileSaveOptionsTiff::JpegRowsPerStrip(options_->rowsPerStrip), options_->maxRowsPerStrip);
         } else {
             ui_->radioButtonS->setEnabled(false);
             options_->rowsPerStrip = options_->maxRowsPerStrip;

@@ -239,6 +239,19 @@ TEST_F(SavePanels, tiff_16_bit_never_offers_jpeg_and_falls_back_from_a_stored_jp
     EXPECT_EQ(child<QLabel>(*t, "LabelCS")->text(), QStringLiteral("RGB 16 (Alpha)"));
 }
 
+TEST_F(SavePanels, tiff_never_offers_jpeg_for_strips_wider_than_libjpeg_takes)
+{
+    Tavno::SmartPtr<FF::FileSaveOptionsTiff> t(new FF::FileSaveOptionsTiff(
+        nullptr, DS::CS_RGB, DS::CT_UInt8, SizeT<int>(70000, 100), FF::BaseCapsFlags(FF::eCapAlpha),
+        FF::LostFeaturesFlags(), true));
+    QRadioButton* jpeg = child<QRadioButton>(*t, "radioButtonJPEG");
+    EXPECT_FALSE(jpeg->isEnabled());
+    child<QCheckBox>(*t, "chAlpha")->click();
+    EXPECT_FALSE(t->Keeps(FF::eCapAlpha));
+    EXPECT_FALSE(jpeg->isEnabled());
+    EXPECT_EQ(t->allowedCompressions, 0x0F);
+}
+
 TEST_F(SavePanels, the_hdr_panel_is_empty_and_silent)
 {
     auto hdr = withPanel<FF::FileSaveOptionsHDR>(DS::CS_RGB, DS::CT_Float, kAlphaProfileExif, FF::LostFeaturesFlags());

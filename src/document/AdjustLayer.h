@@ -21,6 +21,8 @@ public:
     const shared_ptr<Adjustment>& GetAdjustment() const { return adjustment_; }
     // May be empty: a layer without adjustment.
     void SetAdjustment(const shared_ptr<Adjustment>& adjustment) { adjustment_ = adjustment; }
+    // The pointer for writing; the caller makes the adjustment exclusive before changing it.
+    shared_ptr<Adjustment>& rwAdjustment() { return adjustment_; }
     // Exchanges the layer parts and the adjustments.
     void swap(AdjustLayer& other);
 

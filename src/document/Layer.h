@@ -91,6 +91,9 @@ public:
     const shared_ptr<LayerCombiner>& Combiner() const { return combiner_; }
     const Tavno::DataStorage::ChannelSet& BlendChannels() const { return blendChannels_; }
     const LayerCombinerFilter::ptr_t& CombinerFilter() const { return filter_; }
+    // The pointers for writing; the caller makes the object exclusive before changing it.
+    shared_ptr<LayerCombiner>& rwCombiner() { return combiner_; }
+    LayerCombinerFilter::ptr_t& rwCombinerFilter() { return filter_; }
 
     // Effects.
     const EffectList& Effects() const { return effects_; }

@@ -110,12 +110,12 @@ QImage& GetTextPaintStorage(const SizeT<int>& size, bool clear)
 
 // ---- holder ------------------------------------------------------------------------------------
 
-TextLayer::sDataHolder::sDataHolder() : device(1, 1, QImage::Format_Mono), document(new QTextDocument)
+TextDataHolder::TextDataHolder() : device(1, 1, QImage::Format_Mono), document(new QTextDocument)
 {
     document->documentLayout()->setPaintDevice(&device);
 }
 
-TextLayer::sDataHolder::sDataHolder(const sDataHolder& o)
+TextDataHolder::TextDataHolder(const TextDataHolder& o)
     : Tavno::RefCounted<Tavno::MultiThreadedLocks>(), flag(o.flag), antialias(o.antialias), box(o.box),
       rotation(o.rotation), scale(o.scale), shear(o.shear), dpi(o.dpi), device(o.device), plane(o.plane)
 {
@@ -128,12 +128,12 @@ TextLayer::sDataHolder::sDataHolder(const sDataHolder& o)
     document->setUndoRedoEnabled(undo);
 }
 
-TextLayer::sDataHolder::~sDataHolder()
+TextDataHolder::~TextDataHolder()
 {
     delete document;
 }
 
-void TextLayer::sDataHolder::swap(sDataHolder& o)
+void TextDataHolder::swap(TextDataHolder& o)
 {
     std::swap(flag, o.flag);
     std::swap(antialias, o.antialias);
@@ -150,7 +150,7 @@ void TextLayer::sDataHolder::swap(sDataHolder& o)
     o.document->documentLayout()->setPaintDevice(&o.device);
 }
 
-SizeT<int> TextLayer::sDataHolder::BoundsSize() const
+SizeT<int> TextDataHolder::BoundsSize() const
 {
     if (box.width > 0 && box.height > 0)
         return box;
@@ -158,7 +158,7 @@ SizeT<int> TextLayer::sDataHolder::BoundsSize() const
     return {std::min(int(s.width()), kMaxSide), std::min(int(s.height()), kMaxSide)};
 }
 
-SizeT<int> TextLayer::sDataHolder::ContentSize() const
+SizeT<int> TextDataHolder::ContentSize() const
 {
     const QSizeF s = laidOut(document);
     SizeT<int> c(std::min(int(s.width()), kMaxSide), std::min(int(s.height()), kMaxSide));
@@ -169,7 +169,7 @@ SizeT<int> TextLayer::sDataHolder::ContentSize() const
     return c;
 }
 
-sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& at) const
+sDocXForm TextDataHolder::GetXForm(const PointT<int>& at) const
 {
     sDocXForm x;
     x.angle = rotation;
@@ -179,19 +179,19 @@ sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& at) const
     return x;
 }
 
-void TextLayer::sDataHolder::Clear(const tRegion<int>& region)
+void TextDataHolder::Clear(const tRegion<int>& region)
 {
     if (plane.width() > 0 && plane.height() > 0 && !region.isEmpty())
         clearAlpha(plane, region);
 }
 
-void TextLayer::sDataHolder::ClearAll()
+void TextDataHolder::ClearAll()
 {
     if (plane.width() > 0 && plane.height() > 0)
         clearAlpha(plane, tRegion<int>(plane.rect()));
 }
 
-void TextLayer::sDataHolder::UpdateAntialias()
+void TextDataHolder::UpdateAntialias()
 {
     const QFont::StyleStrategy wanted =
         QFont::StyleStrategy(antialias ? (QFont::PreferAntialias | QFont::PreferQuality)
@@ -211,7 +211,7 @@ void TextLayer::sDataHolder::UpdateAntialias()
     cursor.endEditBlock();
 }
 
-void TextLayer::sDataHolder::SetDPI(const PointT<double>& value)
+void TextDataHolder::SetDPI(const PointT<double>& value)
 {
     if (value.x == dpi.x && value.y == dpi.y)
         return;
@@ -227,7 +227,7 @@ void TextLayer::sDataHolder::SetDPI(const PointT<double>& value)
     }
 }
 
-void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& update, const SizeT<int>&,
+void TextDataHolder::UpdateRasterPlane(const tRegion<int>& update, const SizeT<int>&,
                                                const QAbstractTextDocumentLayout::PaintContext& context,
                                                tRegion<int>* out)
 {

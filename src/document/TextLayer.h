@@ -12,56 +12,59 @@ class QTextDocument;
 
 namespace Tavno::Document {
 
+// The text, its settings and the rendered plane, shared between states and copied on the
+// first write.
+class TextDataHolder : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
+public:
+    using ptr_t = Tavno::SharedPtr<TextDataHolder, Tavno::CloneViaCopyConstructor<TextDataHolder>>;
+    static constexpr int kMaxSide = 16000;
+
+    TextDataHolder();
+    // Clones the text document (laid out on the copy's own paint device); shares the plane.
+    TextDataHolder(const TextDataHolder& other);
+    TextDataHolder& operator=(const TextDataHolder&) = delete;
+    ~TextDataHolder() override;
+    void swap(TextDataHolder& other);
+
+    // The box when both sides are positive, else the laid-out size (each side at most 16000).
+    Detail::SizeT<int> BoundsSize() const;
+    // The laid-out size, limited by the box where both are set.
+    Detail::SizeT<int> ContentSize() const;
+    // The text box at the point with its rotation, scale and shear, pivot in its middle.
+    sDocXForm GetXForm(const Detail::PointT<int>& at) const;
+    void Clear(const Detail::tRegion<int>& region);
+    void ClearAll();
+    // Font style strategy 192 with antialiasing, 320 without, for the default font and the
+    // whole text.
+    void UpdateAntialias();
+    // Stores the resolution and lays the text out for it.
+    void SetDPI(const Detail::PointT<double>& dpi);
+    // Renders the update region (text image coordinates; empty: everything) into the plane.
+    // out, when given, receives the plane area that changed.
+    void UpdateRasterPlane(const Detail::tRegion<int>& update, const Detail::SizeT<int>& size,
+                           const QAbstractTextDocumentLayout::PaintContext& context,
+                           Detail::tRegion<int>* out = nullptr);
+
+    bool flag = true;
+    bool antialias = true;
+    Detail::SizeT<int> box{0, 0};
+    float rotation = 0.0f;
+    Detail::PointT<double> scale{1, 1};
+    Detail::PointT<double> shear{0, 0};
+    Detail::PointT<double> dpi{0, 0};
+    QImage device;
+    QTextDocument* document = nullptr;
+    Tavno::DataStorage::PixelPlane plane;
+};
+
 // A layer that shows formatted text: a Qt rich-text document with its layout settings and its
 // transform, and a rendered copy in a plane that the compositor composes like a raster.
 class TextLayer : public Layer {
     Q_OBJECT
 
 public:
-    // The text, its settings and the rendered plane, shared between states and copied on the
-    // first write.
-    class sDataHolder : public Tavno::RefCounted<Tavno::MultiThreadedLocks> {
-    public:
-        using ptr_t = Tavno::SharedPtr<sDataHolder, Tavno::CloneViaCopyConstructor<sDataHolder>>;
-        static constexpr int kMaxSide = 16000;
-
-        sDataHolder();
-        // Clones the text document (laid out on the copy's own paint device); shares the plane.
-        sDataHolder(const sDataHolder& other);
-        sDataHolder& operator=(const sDataHolder&) = delete;
-        ~sDataHolder() override;
-        void swap(sDataHolder& other);
-
-        // The box when both sides are positive, else the laid-out size (each side at most 16000).
-        Detail::SizeT<int> BoundsSize() const;
-        // The laid-out size, limited by the box where both are set.
-        Detail::SizeT<int> ContentSize() const;
-        // The text box at the point with its rotation, scale and shear, pivot in its middle.
-        sDocXForm GetXForm(const Detail::PointT<int>& at) const;
-        void Clear(const Detail::tRegion<int>& region);
-        void ClearAll();
-        // Font style strategy 192 with antialiasing, 320 without, for the default font and the
-        // whole text.
-        void UpdateAntialias();
-        // Stores the resolution and lays the text out for it.
-        void SetDPI(const Detail::PointT<double>& dpi);
-        // Renders the update region (text image coordinates; empty: everything) into the plane.
-        // out, when given, receives the plane area that changed.
-        void UpdateRasterPlane(const Detail::tRegion<int>& update, const Detail::SizeT<int>& size,
-                               const QAbstractTextDocumentLayout::PaintContext& context,
-                               Detail::tRegion<int>* out = nullptr);
-
-        bool flag = true;
-        bool antialias = true;
-        Detail::SizeT<int> box{0, 0};
-        float rotation = 0.0f;
-        Detail::PointT<double> scale{1, 1};
-        Detail::PointT<double> shear{0, 0};
-        Detail::PointT<double> dpi{0, 0};
-        QImage device;
-        QTextDocument* document = nullptr;
-        Tavno::DataStorage::PixelPlane plane;
-    };
+    // Named at namespace level so that the work space can declare it ahead.
+    using sDataHolder = TextDataHolder;
     using HolderPtr = sDataHolder::ptr_t;
 
     TextLayer();

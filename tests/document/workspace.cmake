@@ -4,6 +4,7 @@ mattecore_add_test(NAME document_workspace_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/workspace/workspace_support.h
     ${CMAKE_CURRENT_LIST_DIR}/workspace/transactions_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/typed_accessors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/history_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/documents_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/names_test.cpp

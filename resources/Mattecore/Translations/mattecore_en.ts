@@ -177,6 +177,17 @@
     </message>
 </context>
 <context>
+    <name>PluginErrorMessage</name>
+    <message>
+        <source>Installation</source>
+        <translation>Installation</translation>
+    </message>
+    <message>
+        <source>This file is a plug-in of your image editor. Drag it into the editor&apos;s Plug-ins folder and start the editor again.</source>
+        <translation>This file is a plug-in of your image editor. Drag it into the editor&apos;s Plug-ins folder and start the editor again.</translation>
+    </message>
+</context>
+<context>
     <name>PluginUI</name>
     <message>
         <source>Cannot open %1: %2</source>

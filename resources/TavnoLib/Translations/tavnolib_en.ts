@@ -367,12 +367,52 @@
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Select a color from the dialog with a left-click on the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Color Overlay</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Color Stroke</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -385,6 +425,30 @@
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Drop Shadow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
@@ -396,12 +460,76 @@
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Shadow Opacity</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Highlight Opacity</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation>Inner Glow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Choke</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -414,12 +542,60 @@
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Inner Shadow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Choke</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Outer Glow</source>
+        <translation>Outer Glow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -432,6 +608,34 @@
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Perspective Shadow</source>
+        <translation>Perspective Shadow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Damp</source>
+        <translation>Damp</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
 </context>
 <context>
     <name>SatinUIClass</name>
@@ -442,6 +646,45 @@
     <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;html&gt;&lt;font color="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satin</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Bevel</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Scarf</translation>
     </message>
 </context>
 </TS>

@@ -142,15 +142,20 @@ QString TActionSet::helpPagePath(const QString& folder)
     return path + QStringLiteral("help/index.html");
 }
 
-void TActionSet::showHelp() { QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath(resourceFolder()))); }
+void TActionSet::openHelpPage() { QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath(resourceFolder()))); }
 
-void TActionSet::visitSite() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::makerSiteLink())); }
+void TActionSet::openMakerSite() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::makerSiteLink())); }
+
+void TActionSet::showHelp() { openHelpPage(); }
+
+void TActionSet::visitSite() { openMakerSite(); }
 
 void TActionSet::openProductWebPage() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::productUrl())); }
 
-void TActionSet::showAbout()
+void TActionSet::showAbout() { showAboutBox(m_Parent.data()); }
+
+void TActionSet::showAboutBox(QWidget* window)
 {
-    QWidget* window = m_Parent.data();
     QCoreApplication* application = QCoreApplication::instance();
     if (window)
         application->removeEventFilter(window);

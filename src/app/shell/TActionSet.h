@@ -50,6 +50,12 @@ public:
     static QString helpPagePath(const QString& resourceFolder);
     // The program's resource folder: the executable's folder.
     static QString resourceFolder();
+    // The pages of the Help menu.
+    static void openHelpPage();
+    static void openMakerSite();
+    // The about box over the window, modal, with the window out of the application's event
+    // filters meanwhile.
+    static void showAboutBox(QWidget* window);
 
 private slots:
     void showHelp();

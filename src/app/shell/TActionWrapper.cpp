@@ -12,6 +12,11 @@ void TActionWrapper::saveState()
 
 void TActionWrapper::restore()
 {
+    restoreState(false);
+}
+
+void TActionWrapper::restoreState(bool onlyChangedVisibility)
+{
     if (m_SavedEnabled != kNothingSaved) {
         const bool enabled = m_SavedEnabled == 0;
         m_SavedEnabled = kNothingSaved;
@@ -20,7 +25,8 @@ void TActionWrapper::restore()
     if (m_SavedHidden != kNothingSaved) {
         const bool visible = m_SavedHidden == 0;
         m_SavedHidden = kNothingSaved;
-        QAction::setVisible(visible);
+        if (!onlyChangedVisibility || isVisible() != visible)
+            QAction::setVisible(visible);
     }
 }
 

@@ -28,6 +28,11 @@ public slots:
     void setEnabled(bool enabled);
     void setVisible(bool visible);
 
+protected:
+    // restore() with the visibility given back only when it differs from the present one.
+    void restoreState(bool onlyChangedVisibility);
+    void forgetSavedVisibility() { m_SavedHidden = kNothingSaved; }
+
 private:
     void takeOverButton(QToolButton* button, QObject* receiver, const char* slot);
 

@@ -144,6 +144,10 @@ public:
     // Disabling also sets the stop flag the nodes poll, and waits for the job (but see the
     // class comment).
     void SetEnableJobContext(bool enable) override;
+    // Prepares the next job on the job thread (the level and its passes) as a validation
+    // would, but leaves the job context as it is: a disabled context runs exactly this job
+    // once it is enabled. Waits first for a job that is running.
+    void FillAsyncData(const void* data);
 
     // The work space switches background thumbnail generation here.
     bool generateThumbnails = true;

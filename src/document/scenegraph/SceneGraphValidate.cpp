@@ -26,6 +26,9 @@ private:
     int& counter_;
 };
 
+// The job data of FillAsyncData: prepare, do not enable.
+const char kPrepareOnly = 0;
+
 } // namespace
 
 bool cSceneGraph::dataPyramidMatches() const
@@ -155,11 +158,22 @@ void cSceneGraph::chooseLevel()
         currentLevel_ = 0;
 }
 
-void cSceneGraph::DoFillJobData(const void*)
+void cSceneGraph::DoFillJobData(const void* data)
 {
     chooseLevel();
     CalcEvalStages();
-    SetEnableJobContext(true);
+    if (data != &kPrepareOnly)
+        SetEnableJobContext(true);
+}
+
+void cSceneGraph::FillAsyncData(const void*)
+{
+    if (destroying_)
+        return;
+    // The level of a running job must not change under it.
+    WaitEndProcessing();
+    async_ = true;
+    FillJobData(&kPrepareOnly);
 }
 
 bool cSceneGraph::PrepareJobData()

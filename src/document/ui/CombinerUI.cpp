@@ -136,16 +136,16 @@ void CombinerUI::AllocCombinerRW()
     AllocLayerRW();
     if (!layerRW_)
         return;
-    shared_ptr<LayerCombiner> combiner = layerRW_->Combiner();
-    if (combiner) {
-        combiner.ExclusiveData();
+    if (layerRW_->Combiner()) {
+        // The layer is the writable one already, so the work space hands out its combiner.
+        combinerRW_ = workSpace_->rwLayerCombiner(layer_->Id());
     } else {
-        combiner = shared_ptr<LayerCombiner>(new LayerCombiner);
+        shared_ptr<LayerCombiner> combiner(new LayerCombiner);
         combiner->SetOpacityCoeff(1.0f);
         combiner->SetMode(LayerCombiner::eMode(isGroup() ? LayerCombiner::PassThrough : LayerCombiner::Normal));
+        layerRW_->SetCombiner(combiner);
+        combinerRW_ = combiner.get();
     }
-    layerRW_->SetCombiner(combiner);
-    combinerRW_ = combiner.get();
     combiner_ = combinerRW_;
 }
 
@@ -156,13 +156,13 @@ void CombinerUI::AllocCombinerFilterRW()
     AllocCombinerRW();
     if (!layerRW_)
         return;
-    LayerCombinerFilter::ptr_t filter = layerRW_->CombinerFilter();
-    if (filter)
-        filter.exclusiveData();
-    else
-        filter = LayerCombinerFilter::ptr_t(new LayerCombinerFilter);
-    layerRW_->SetCombinerFilter(filter);
-    filterRW_ = filter.get();
+    if (layerRW_->CombinerFilter()) {
+        filterRW_ = workSpace_->rwLayerCombinerFilter(layer_->Id());
+    } else {
+        LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
+        layerRW_->SetCombinerFilter(filter);
+        filterRW_ = filter.get();
+    }
     filter_ = filterRW_;
 }
 

@@ -11,6 +11,15 @@
 #include "document/effects/OuterGlow.h"
 #include "document/effects/ProjectedShadow.h"
 #include "document/effects/Satin.h"
+#include "document/ui/Ui_ColorOverlayUIClass.h"
+#include "document/ui/Ui_ColorStrokeUIClass.h"
+#include "document/ui/Ui_DropShadowUIClass.h"
+#include "document/ui/Ui_EmbossUIClass.h"
+#include "document/ui/Ui_InnerGlowUIClass.h"
+#include "document/ui/Ui_InnerShadowUIClass.h"
+#include "document/ui/Ui_OuterGlowUIClass.h"
+#include "document/ui/Ui_PerspectiveShadowUIClass.h"
+#include "document/ui/Ui_SatinUIClass.h"
 #include "document/workspace/WorkSpace.h"
 #include "widgets/ColorWidget.h"
 #include "widgets/Param.h"
@@ -18,11 +27,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -40,45 +46,12 @@ constexpr unsigned kBusyEffectOptions = 18;
 
 } // namespace
 
-EffectPanel::EffectPanel(const LayerEffect::DataPointers& given, QWidget* parent, const char* context)
-    : QWidget(parent), pointers(given), currentLayer(given.layer), context_(context)
+EffectPanel::EffectPanel(const LayerEffect::DataPointers& given, QWidget* parent)
+    : QWidget(parent), pointers(given), currentLayer(given.layer)
 {
-    setObjectName(QString::fromLatin1(context));
-    QString title = QString::fromLatin1(context);
-    title.chop(5); // "...UIClass" -> "...UI"
-    setWindowTitle(title);
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(4);
-    outer->setContentsMargins(4, 4, 4, 4);
-    group_ = new QGroupBox(this);
-    group_->setMinimumWidth(220);
-    outer->addWidget(group_);
-    grid_ = new QGridLayout(group_);
-    grid_->setObjectName(QStringLiteral("gridLayout_2"));
-    grid_->setSpacing(4);
-    grid_->setContentsMargins(4, 4, 4, 4);
-    label_ = new QLabel(tr2("Blend Mode"), group_);
-    label_->setObjectName(QStringLiteral("label"));
-    grid_->addWidget(label_, 0, 0);
-    cbBlendMode_ = new QComboBox(group_);
-    cbBlendMode_->setObjectName(QStringLiteral("cbBlendMode"));
-    cbBlendMode_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    cbBlendMode_->setIconSize(QSize(0, 0));
-    grid_->addWidget(cbBlendMode_, 0, 1);
-
-    const LayerEffect* e = presentEffect();
-    const shared_ptr<LayerCombiner> c = e ? e->ResultCombiner() : shared_ptr<LayerCombiner>();
-    LayerCombiner::ModesToComboBox(cbBlendMode_, false, true, c ? c->Mode() : LayerCombiner::Normal);
-    connect(cbBlendMode_, SIGNAL(currentIndexChanged(int)), this, SLOT(OnBlendModeChanged(int)));
 }
 
 EffectPanel::~EffectPanel() = default;
-
-QString EffectPanel::tr2(const char* text) const
-{
-    return QCoreApplication::translate(context_, text);
-}
 
 const LayerEffect* EffectPanel::presentEffect() const
 {
@@ -156,7 +129,7 @@ void EffectPanel::accept(bool ok)
 
 void EffectPanel::OnBlendModeChanged(int index)
 {
-    if (index < 0)
+    if (index < 0 || !cbBlendMode_)
         return;
     const int mode = cbBlendMode_->itemData(index).toInt();
     change<LayerEffect>([mode](const LayerEffect& e) { return int(e.ResultCombiner()->Mode()) == mode; },
@@ -178,67 +151,55 @@ void EffectPanel::OnOpacityChanged(int value)
                         });
 }
 
-Param* EffectPanel::addSlider(int row, int columns, const char* name, const char* caption, int min, int max,
-                              int value)
+void EffectPanel::bindBlendMode(QComboBox* box)
 {
-    auto* p = new Param(group_);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setText(tr2(caption));
-    p->setRange(min, max);
-    p->setValue(value);
-    grid_->addWidget(p, row, 0, 1, columns);
-    return p;
+    cbBlendMode_ = box;
+    const LayerEffect* e = presentEffect();
+    const shared_ptr<LayerCombiner> c = e ? e->ResultCombiner() : shared_ptr<LayerCombiner>();
+    LayerCombiner::ModesToComboBox(box, false, true, c ? c->Mode() : LayerCombiner::Normal);
+    connect(box, SIGNAL(currentIndexChanged(int)), this, SLOT(OnBlendModeChanged(int)));
 }
 
-ColorWidget* EffectPanel::addColour(int row, const char* name, const DS::ColorExchange& colour)
+void EffectPanel::bindOpacity(Param* slider, bool deferred)
 {
-    auto* w = new ColorWidget(group_);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setMinimumSize(40, 20);
-    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    w->setCursor(Qt::PointingHandCursor);
-    w->setStatusTip(tr2("HINT_ComponentCurrentColor"));
-    w->clickMode = 0;
-    w->setColor(colour);
-    w->emptyAllowed = false;
-    grid_->addWidget(w, row, 2);
-    return w;
-}
-
-void EffectPanel::addOpacity(int row, bool deferred)
-{
+    slOpacity_ = slider;
     const LayerEffect* e = presentEffect();
     const float o = e ? e->ResultCombiner()->OpacityCoeff() : 1.0f;
-    slOpacity_ = new Param(group_);
-    slOpacity_->setObjectName(QStringLiteral("slOpacity"));
-    slOpacity_->setText(tr2("Opacity"));
     if (deferred)
-        slOpacity_->setUsedDefferedValueChanged(true);
-    slOpacity_->setRange(0, 100);
-    const float q = float(slOpacity_->maximum()) * o;
-    slOpacity_->setValue(int(std::trunc(q + 0.5f)));
-    grid_->addWidget(slOpacity_, row, 0, 1, 3);
+        slider->setUsedDefferedValueChanged(true);
+    slider->setRange(0, 100);
+    const float q = float(slider->maximum()) * o;
+    slider->setValue(int(std::trunc(q + 0.5f)));
     if (deferred)
-        connect(slOpacity_, SIGNAL(defferedValueChanged(int)), this, SLOT(OnOpacityChanged(int)));
+        connect(slider, SIGNAL(defferedValueChanged(int)), this, SLOT(OnOpacityChanged(int)));
     else
-        connect(slOpacity_, SIGNAL(valueChanged(int)), this, SLOT(OnOpacityChanged(int)));
+        connect(slider, SIGNAL(valueChanged(int)), this, SLOT(OnOpacityChanged(int)));
 }
 
-QComboBox* EffectPanel::addPosition(int row, int columns)
+void EffectPanel::bindColour(ColorWidget* widget, const DS::ColorExchange& colour, const char* slot)
 {
-    auto* label = new QLabel(tr2("Position"), group_);
-    label->setObjectName(QStringLiteral("label_2"));
-    grid_->addWidget(label, row, 0);
-    auto* box = new QComboBox(group_);
-    box->setObjectName(QStringLiteral("cbPosition"));
-    box->setIconSize(QSize(0, 0));
-    grid_->addWidget(box, row, 1, 1, columns);
-    return box;
+    widget->clickMode = 0;
+    widget->setColor(colour);
+    widget->emptyAllowed = false;
+    connect(widget, SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this, slot);
 }
 
-void EffectPanel::closeGrid(int row)
+void EffectPanel::bindSlider(Param* slider, int min, int max, int value, const char* slot)
 {
-    grid_->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    slider->setRange(min, max);
+    slider->setValue(value);
+    connect(slider, SIGNAL(valueChanged(int)), this, slot);
+}
+
+void EffectPanel::bindPosition(QComboBox* box, const QString (&texts)[3], int value)
+{
+    box->blockSignals(true);
+    box->clear();
+    for (int i = 0; i < 3; ++i)
+        box->addItem(texts[i], i);
+    box->blockSignals(false);
+    box->setCurrentIndex(std::clamp(value, 0, 2));
+    connect(box, SIGNAL(currentIndexChanged(int)), this, SLOT(OnPositionChanged(int)));
 }
 
 // ---- the kinds ------------------------------------------------------------------------------
@@ -265,27 +226,19 @@ const typename E::EffectParams& paramsOf(const LayerEffect* e)
 }
 
 DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "DropShadowUIClass")
+    : EffectPanel(p, parent), ui(new Ui_DropShadowUIClass)
 {
-    resize(250, 154);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    group_->setObjectName(QStringLiteral("groupBox_DropShadow"));
-    group_->setTitle(tr2("Drop Shadow"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<DropShadow>(presentEffect());
-    ColorWidget* colour = addColour(0, "shadowColor", v.Color);
-    connect(colour, SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slDistance", "Distance", 0, 300, v.Distance), SIGNAL(valueChanged(int)), this,
-            SLOT(OnDistanceChanged(int)));
-    connect(addSlider(5, 3, "slAngle", "Angle", 0, 360, v.Angle), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAngleChanged(int)));
-    connect(addSlider(6, 3, "slSpread", "Spread", 0, 100, v.Spread), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSpreadChanged(int)));
-    connect(addSlider(7, 3, "slSize", "Size", 0, 300, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    closeGrid(10);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->shadowColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slDistance, 0, 300, v.Distance, SLOT(OnDistanceChanged(int)));
+    bindSlider(ui->slAngle, 0, 360, v.Angle, SLOT(OnAngleChanged(int)));
+    bindSlider(ui->slSpread, 0, 100, v.Spread, SLOT(OnSpreadChanged(int)));
+    bindSlider(ui->slSize, 0, 300, v.Size, SLOT(OnSizeChanged(int)));
 }
+DropShadowUI::~DropShadowUI() = default;
 MC_COLOUR_SLOT(DropShadowUI, DropShadow, OnColorChanged, Color)
 MC_INT_SLOT(DropShadowUI, DropShadow, OnDistanceChanged, Distance)
 MC_INT_SLOT(DropShadowUI, DropShadow, OnAngleChanged, Angle)
@@ -293,25 +246,19 @@ MC_INT_SLOT(DropShadowUI, DropShadow, OnSpreadChanged, Spread)
 MC_INT_SLOT(DropShadowUI, DropShadow, OnSizeChanged, Size)
 
 InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "InnerShadowUIClass")
+    : EffectPanel(p, parent), ui(new Ui_InnerShadowUIClass)
 {
-    resize(248, 152);
-    group_->setObjectName(QStringLiteral("groupBox_DropShadow"));
-    group_->setTitle(tr2("Inner Shadow"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<InnerShadow>(presentEffect());
-    connect(addColour(0, "shadowColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slDistance", "Distance", 0, 300, v.Distance), SIGNAL(valueChanged(int)), this,
-            SLOT(OnDistanceChanged(int)));
-    connect(addSlider(5, 3, "slAngle", "Angle", 0, 360, v.Angle), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAngleChanged(int)));
-    connect(addSlider(6, 3, "slChoke", "Choke", 0, 100, v.Choke), SIGNAL(valueChanged(int)), this,
-            SLOT(OnChokeChanged(int)));
-    connect(addSlider(7, 3, "slSize", "Size", 0, 300, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    closeGrid(10);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->shadowColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slDistance, 0, 300, v.Distance, SLOT(OnDistanceChanged(int)));
+    bindSlider(ui->slAngle, 0, 360, v.Angle, SLOT(OnAngleChanged(int)));
+    bindSlider(ui->slChoke, 0, 100, v.Choke, SLOT(OnChokeChanged(int)));
+    bindSlider(ui->slSize, 0, 300, v.Size, SLOT(OnSizeChanged(int)));
 }
+InnerShadowUI::~InnerShadowUI() = default;
 MC_COLOUR_SLOT(InnerShadowUI, InnerShadow, OnColorChanged, Color)
 MC_INT_SLOT(InnerShadowUI, InnerShadow, OnDistanceChanged, Distance)
 MC_INT_SLOT(InnerShadowUI, InnerShadow, OnAngleChanged, Angle)
@@ -319,73 +266,56 @@ MC_INT_SLOT(InnerShadowUI, InnerShadow, OnChokeChanged, Choke)
 MC_INT_SLOT(InnerShadowUI, InnerShadow, OnSizeChanged, Size)
 
 OuterGlowUI::OuterGlowUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "OuterGlowUIClass")
+    : EffectPanel(p, parent), ui(new Ui_OuterGlowUIClass)
 {
-    resize(243, 140);
-    group_->setObjectName(QStringLiteral("groupBox_DropShadow"));
-    group_->setTitle(tr2("Outer Glow"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<OuterGlow>(presentEffect());
-    connect(addColour(0, "glowColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slRange", "Range", 0, 100, v.Range), SIGNAL(valueChanged(int)), this,
-            SLOT(OnRangeChanged(int)));
-    connect(addSlider(5, 3, "slSpread", "Spread", 0, 100, v.Spread), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSpreadChanged(int)));
-    connect(addSlider(6, 3, "slSize", "Size", 0, 300, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    closeGrid(9);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->glowColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slRange, 0, 100, v.Range, SLOT(OnRangeChanged(int)));
+    bindSlider(ui->slSpread, 0, 100, v.Spread, SLOT(OnSpreadChanged(int)));
+    bindSlider(ui->slSize, 0, 300, v.Size, SLOT(OnSizeChanged(int)));
 }
+OuterGlowUI::~OuterGlowUI() = default;
 MC_COLOUR_SLOT(OuterGlowUI, OuterGlow, OnColorChanged, Color)
 MC_INT_SLOT(OuterGlowUI, OuterGlow, OnRangeChanged, Range)
 MC_INT_SLOT(OuterGlowUI, OuterGlow, OnSpreadChanged, Spread)
 MC_INT_SLOT(OuterGlowUI, OuterGlow, OnSizeChanged, Size)
 
 InnerGlowUI::InnerGlowUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "InnerGlowUIClass")
+    : EffectPanel(p, parent), ui(new Ui_InnerGlowUIClass)
 {
-    resize(274, 152);
-    group_->setObjectName(QStringLiteral("groupBox_DropShadow"));
-    group_->setTitle(tr2("Inner Glow"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<InnerGlow>(presentEffect());
-    connect(addColour(0, "glowColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slRange", "Range", 0, 100, v.Range), SIGNAL(valueChanged(int)), this,
-            SLOT(OnRangeChanged(int)));
-    connect(addSlider(5, 3, "slChoke", "Choke", 0, 100, v.Choke), SIGNAL(valueChanged(int)), this,
-            SLOT(OnChokeChanged(int)));
-    connect(addSlider(6, 3, "slSize", "Size", 0, 300, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    closeGrid(9);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->glowColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slRange, 0, 100, v.Range, SLOT(OnRangeChanged(int)));
+    bindSlider(ui->slChoke, 0, 100, v.Choke, SLOT(OnChokeChanged(int)));
+    bindSlider(ui->slSize, 0, 300, v.Size, SLOT(OnSizeChanged(int)));
 }
+InnerGlowUI::~InnerGlowUI() = default;
 MC_COLOUR_SLOT(InnerGlowUI, InnerGlow, OnColorChanged, Color)
 MC_INT_SLOT(InnerGlowUI, InnerGlow, OnRangeChanged, Range)
 MC_INT_SLOT(InnerGlowUI, InnerGlow, OnChokeChanged, Choke)
 MC_INT_SLOT(InnerGlowUI, InnerGlow, OnSizeChanged, Size)
 
-SatinUI::SatinUI(const LayerEffect::DataPointers& p, QWidget* parent) : EffectPanel(p, parent, "SatinUIClass")
+SatinUI::SatinUI(const LayerEffect::DataPointers& p, QWidget* parent)
+    : EffectPanel(p, parent), ui(new Ui_SatinUIClass)
 {
-    resize(250, 154);
-    group_->setObjectName(QStringLiteral("groupBox_DropShadow"));
-    group_->setTitle(tr2("Satin"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<Satin>(presentEffect());
-    connect(addColour(0, "satinColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slDistance", "Distance", 0, 300, v.Distance), SIGNAL(valueChanged(int)), this,
-            SLOT(OnDistanceChanged(int)));
-    connect(addSlider(5, 3, "slAngle", "Angle", 0, 180, v.Angle), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAngleChanged(int)));
-    connect(addSlider(6, 3, "slSize", "Size", 0, 300, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    auto* invert = new QCheckBox(tr2("Invert"), group_);
-    invert->setObjectName(QStringLiteral("checkBoxInvert"));
-    invert->setCheckState(v.Invert ? Qt::Checked : Qt::Unchecked);
-    grid_->addWidget(invert, 7, 0);
-    connect(invert, SIGNAL(stateChanged(int)), this, SLOT(OnInvertChanged(int)));
-    closeGrid(9);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->satinColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slDistance, 0, 300, v.Distance, SLOT(OnDistanceChanged(int)));
+    bindSlider(ui->slAngle, 0, 180, v.Angle, SLOT(OnAngleChanged(int)));
+    bindSlider(ui->slSize, 0, 300, v.Size, SLOT(OnSizeChanged(int)));
+    ui->checkBoxInvert->setCheckState(v.Invert ? Qt::Checked : Qt::Unchecked);
+    connect(ui->checkBoxInvert, SIGNAL(stateChanged(int)), this, SLOT(OnInvertChanged(int)));
 }
+SatinUI::~SatinUI() = default;
 MC_COLOUR_SLOT(SatinUI, Satin, OnColorChanged, Color)
 MC_INT_SLOT(SatinUI, Satin, OnDistanceChanged, Distance)
 MC_INT_SLOT(SatinUI, Satin, OnAngleChanged, Angle)
@@ -398,51 +328,34 @@ void SatinUI::OnInvertChanged(int state)
 }
 
 ColorOverlayUI::ColorOverlayUI(LayerEffect::DataPointers p, QWidget* parent)
-    : EffectPanel(p, parent, "ColorOverlayUIClass")
+    : EffectPanel(p, parent), ui(new Ui_ColorOverlayUIClass)
 {
     sendChanges = false;
-    resize(250, 100);
-    setMinimumSize(220, 100);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    group_->setObjectName(QStringLiteral("groupBox_ColorOpacity"));
-    group_->setTitle(tr2("Color Overlay"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<ColorOverlay>(presentEffect());
-    connect(addColour(0, "overlayColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, true);
-    closeGrid(4);
+    bindOpacity(ui->slOpacity, true);
+    bindColour(ui->overlayColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
 }
+ColorOverlayUI::~ColorOverlayUI() = default;
 MC_COLOUR_SLOT(ColorOverlayUI, ColorOverlay, OnColorChanged, Color)
 
 ColorStrokeUI::ColorStrokeUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "ColorStrokeUIClass")
+    : EffectPanel(p, parent), ui(new Ui_ColorStrokeUIClass)
 {
-    resize(252, 165);
-    group_->setMinimumWidth(0);
-    group_->setObjectName(QStringLiteral("groupBox_ColorStroke"));
-    group_->setTitle(tr2("Color Stroke"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<ColorStroke>(presentEffect());
-    connect(addColour(0, "satinColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, true);
-    connect(addSlider(4, 3, "slSize", "Size", 1, 200, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    connect(addSlider(5, 3, "slSmooth", "Smooth", 0, 50, v.Smooth), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSmoothChanged(int)));
-    connect(addSlider(6, 3, "slBorder", "Border", 1, 99, v.Border), SIGNAL(valueChanged(int)), this,
-            SLOT(OnBorderChanged(int)));
-    cbPosition_ = addPosition(7, 1);
-    cbPosition_->blockSignals(true);
-    cbPosition_->clear();
+    bindOpacity(ui->slOpacity, true);
+    bindColour(ui->satinColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slSize, 1, 200, v.Size, SLOT(OnSizeChanged(int)));
+    bindSlider(ui->slSmooth, 0, 50, v.Smooth, SLOT(OnSmoothChanged(int)));
+    bindSlider(ui->slBorder, 1, 99, v.Border, SLOT(OnBorderChanged(int)));
     // Not translated: the same words in every language.
-    cbPosition_->addItem(QStringLiteral("Inner"), 0);
-    cbPosition_->addItem(QStringLiteral("Center"), 1);
-    cbPosition_->addItem(QStringLiteral("Outer"), 2);
-    cbPosition_->blockSignals(false);
-    cbPosition_->setCurrentIndex(std::clamp(v.Position, 0, 2));
-    connect(cbPosition_, SIGNAL(currentIndexChanged(int)), this, SLOT(OnPositionChanged(int)));
-    closeGrid(8);
+    const QString positions[3] = {QStringLiteral("Inner"), QStringLiteral("Center"), QStringLiteral("Outer")};
+    bindPosition(ui->cbPosition, positions, v.Position);
 }
+ColorStrokeUI::~ColorStrokeUI() = default;
 MC_COLOUR_SLOT(ColorStrokeUI, ColorStroke, OnColorChanged, Color)
 MC_INT_SLOT(ColorStrokeUI, ColorStroke, OnSizeChanged, Size)
 MC_INT_SLOT(ColorStrokeUI, ColorStroke, OnSmoothChanged, Smooth)
@@ -451,33 +364,26 @@ void ColorStrokeUI::OnPositionChanged(int index)
 {
     if (index < 0)
         return;
-    const int value = cbPosition_->itemData(index).toInt();
+    const int value = ui->cbPosition->itemData(index).toInt();
     change<ColorStroke>([value](const ColorStroke& e) { return e.Params().Position == value; },
                         [value](ColorStroke& e) { e.rwParams().Position = value; });
 }
 
 PerspectiveShadowUI::PerspectiveShadowUI(const LayerEffect::DataPointers& p, QWidget* parent)
-    : EffectPanel(p, parent, "PerspectiveShadowUIClass")
+    : EffectPanel(p, parent), ui(new Ui_PerspectiveShadowUIClass)
 {
-    resize(247, 196);
-    group_->setObjectName(QStringLiteral("groupBox_PerspectiveShadow"));
-    group_->setTitle(tr2("Perspective Shadow"));
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const auto& v = paramsOf<PerspectiveShadow>(presentEffect());
-    connect(addColour(0, "shadowColor", v.Color), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
-    addOpacity(3, false);
-    connect(addSlider(4, 3, "slDamp", "Damp", 0, 100, v.Damp), SIGNAL(valueChanged(int)), this,
-            SLOT(OnDampChanged(int)));
-    connect(addSlider(5, 3, "slAngle", "Angle", 0, 360, v.Angle), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAngleChanged(int)));
-    connect(addSlider(6, 3, "slAltitude", "Altitude", 0, 90, v.Altitude), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAltitudeChanged(int)));
-    connect(addSlider(7, 3, "slSpread", "Spread", 0, 100, v.Spread), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSpreadChanged(int)));
-    connect(addSlider(8, 3, "slSmooth", "Smooth", 0, 100, v.Smooth), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSmoothChanged(int)));
-    closeGrid(11);
+    bindOpacity(ui->slOpacity, false);
+    bindColour(ui->shadowColor, v.Color, SLOT(OnColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slDamp, 0, 100, v.Damp, SLOT(OnDampChanged(int)));
+    bindSlider(ui->slAngle, 0, 360, v.Angle, SLOT(OnAngleChanged(int)));
+    bindSlider(ui->slAltitude, 0, 90, v.Altitude, SLOT(OnAltitudeChanged(int)));
+    bindSlider(ui->slSpread, 0, 100, v.Spread, SLOT(OnSpreadChanged(int)));
+    bindSlider(ui->slSmooth, 0, 100, v.Smooth, SLOT(OnSmoothChanged(int)));
 }
+PerspectiveShadowUI::~PerspectiveShadowUI() = default;
 MC_COLOUR_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnColorChanged, Color)
 MC_INT_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnDampChanged, Damp)
 MC_INT_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnAngleChanged, Angle)
@@ -485,55 +391,40 @@ MC_INT_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnAltitudeChanged, Altitude)
 MC_INT_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnSpreadChanged, Spread)
 MC_INT_SLOT(PerspectiveShadowUI, PerspectiveShadow, OnSmoothChanged, Smooth)
 
-EmbossUI::EmbossUI(const LayerEffect::DataPointers& p, QWidget* parent) : EffectPanel(p, parent, "EmbossUIClass")
+EmbossUI::EmbossUI(const LayerEffect::DataPointers& p, QWidget* parent)
+    : EffectPanel(p, parent), ui(new Ui_EmbossUIClass)
 {
-    resize(249, 254);
-    group_->setObjectName(QStringLiteral("groupBox"));
-    group_->setTitle(tr2("Emboss"));
-    grid_->addWidget(cbBlendMode_, 0, 1, 1, 2);
+    ui->setupUi(this);
+    bindBlendMode(ui->cbBlendMode);
     const LayerEffect* present = presentEffect();
     const auto& v = paramsOf<Emboss>(present);
-    connect(addSlider(1, 2, "slShadowOpacity", "Shadow Opacity", 0, 100, v.ShOpacity), SIGNAL(valueChanged(int)),
-            this, SLOT(OnShOpacityChanged(int)));
-    connect(addSlider(3, 2, "slHighlightOpacity", "Highlight Opacity", 0, 100, v.HlOpacity),
-            SIGNAL(valueChanged(int)), this, SLOT(OnHlOpacityChanged(int)));
-    connect(addColour(1, "shadowColor", v.ShColor), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)), this,
-            SLOT(OnShColorChanged(Tavno::DataStorage::ColorExchange)));
-    connect(addColour(3, "highlightColor", v.HlColor), SIGNAL(colorChanged(Tavno::DataStorage::ColorExchange)),
-            this, SLOT(OnHlColorChanged(Tavno::DataStorage::ColorExchange)));
-    connect(addSlider(4, 3, "slSmooth", "Smooth", 0, 50, v.Smooth), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSmoothChanged(int)));
-    connect(addSlider(5, 3, "slSize", "Size", 1, 200, v.Size), SIGNAL(valueChanged(int)), this,
-            SLOT(OnSizeChanged(int)));
-    connect(addSlider(6, 3, "slAngle", "Angle", 0, 360, v.Angle), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAngleChanged(int)));
-    connect(addSlider(7, 3, "slAltitude", "Altitude", 0, 90, v.Altitude), SIGNAL(valueChanged(int)), this,
-            SLOT(OnAltitudeChanged(int)));
-    connect(addSlider(8, 3, "slDepth", "Depth", 1, 150, v.Depth), SIGNAL(valueChanged(int)), this,
-            SLOT(OnDepthChanged(int)));
-    connect(addSlider(9, 3, "slBorder", "Border", 1, 99, v.Border), SIGNAL(valueChanged(int)), this,
-            SLOT(OnBorderChanged(int)));
-    cbPosition_ = addPosition(10, 2);
+    // The two opacities are the effect's own parameters, set before the colours.
+    bindSlider(ui->slShadowOpacity, 0, 100, v.ShOpacity, SLOT(OnShOpacityChanged(int)));
+    bindSlider(ui->slHighlightOpacity, 0, 100, v.HlOpacity, SLOT(OnHlOpacityChanged(int)));
+    bindColour(ui->shadowColor, v.ShColor, SLOT(OnShColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindColour(ui->highlightColor, v.HlColor, SLOT(OnHlColorChanged(Tavno::DataStorage::ColorExchange)));
+    bindSlider(ui->slSmooth, 0, 50, v.Smooth, SLOT(OnSmoothChanged(int)));
+    bindSlider(ui->slSize, 1, 200, v.Size, SLOT(OnSizeChanged(int)));
+    bindSlider(ui->slAngle, 0, 360, v.Angle, SLOT(OnAngleChanged(int)));
+    bindSlider(ui->slAltitude, 0, 90, v.Altitude, SLOT(OnAltitudeChanged(int)));
+    bindSlider(ui->slDepth, 1, 150, v.Depth, SLOT(OnDepthChanged(int)));
+    bindSlider(ui->slBorder, 1, 99, v.Border, SLOT(OnBorderChanged(int)));
     // The style follows the kind; the row is built for the form's sake and never shown.
-    group_->findChild<QLabel*>(QStringLiteral("label_2"))->hide();
-    cbPosition_->hide();
-    cbPosition_->blockSignals(true);
-    cbPosition_->clear();
-    cbPosition_->addItem(QCoreApplication::translate("EmbossEffect", "Bevel"), 0);
-    cbPosition_->addItem(QCoreApplication::translate("EmbossEffect", "BaseEmboss"), 1);
-    cbPosition_->addItem(QCoreApplication::translate("EmbossEffect", "Scarf"), 2);
-    cbPosition_->blockSignals(false);
-    cbPosition_->setCurrentIndex(std::clamp(v.Position, 0, 2));
-    connect(cbPosition_, SIGNAL(currentIndexChanged(int)), this, SLOT(OnPositionChanged(int)));
+    ui->label_2->hide();
+    ui->cbPosition->hide();
+    const QString styles[3] = {QCoreApplication::translate("EmbossEffect", "Bevel"),
+                               QCoreApplication::translate("EmbossEffect", "BaseEmboss"),
+                               QCoreApplication::translate("EmbossEffect", "Scarf")};
+    bindPosition(ui->cbPosition, styles, v.Position);
     const int type = present ? present->GetLayerEffectType() : -1;
     if (type == LayerEffect::ET_Emboss)
-        group_->setTitle(QCoreApplication::translate("EmbossEffect", "BaseEmboss"));
+        ui->groupBox->setTitle(styles[1]);
     else if (type == LayerEffect::ET_Bevel)
-        group_->setTitle(QCoreApplication::translate("EmbossEffect", "Bevel"));
+        ui->groupBox->setTitle(styles[0]);
     else if (type == LayerEffect::ET_Scarf)
-        group_->setTitle(QCoreApplication::translate("EmbossEffect", "Scarf"));
-    closeGrid(13);
+        ui->groupBox->setTitle(styles[2]);
 }
+EmbossUI::~EmbossUI() = default;
 MC_INT_SLOT(EmbossUI, BaseEmboss, OnHlOpacityChanged, HlOpacity)
 MC_COLOUR_SLOT(EmbossUI, BaseEmboss, OnHlColorChanged, HlColor)
 MC_INT_SLOT(EmbossUI, BaseEmboss, OnShOpacityChanged, ShOpacity)
@@ -548,7 +439,7 @@ void EmbossUI::OnPositionChanged(int index)
 {
     if (index < 0)
         return;
-    const int value = cbPosition_->itemData(index).toInt();
+    const int value = ui->cbPosition->itemData(index).toInt();
     change<BaseEmboss>([value](const BaseEmboss& e) { return e.Params().Position == value; },
                        [value](BaseEmboss& e) { e.rwParams().Position = value; });
 }

@@ -34,6 +34,7 @@ class Navigator;
 
 namespace Tavno::Document {
 
+class Adjustment;
 class Layer;
 class LayerCombiner;
 class LayerEffect;
@@ -42,6 +43,7 @@ class MetaData;
 class MetaDataSection;
 class RasterLayer;
 class Selection;
+class TextDataHolder;
 struct snapshots_t;
 
 class WorkSpaceFilter;
@@ -130,8 +132,14 @@ public:
     // missing.
     Tavno::DataStorage::PixelPlane* rwRasterLayerPlane(unsigned layerId, int thumbnailHint);
     Tavno::DataStorage::DataChannel* rwLayerMask(unsigned layerId);
-    // The artistic layer's description, exclusive to the current state.
+    // The text or artistic layer's description, or the adjust layer's adjustment, exclusive to
+    // the current state; null for a missing layer, one of another kind or one without it.
+    TextDataHolder* rwTextLayerDataHolder(unsigned layerId, int thumbnailHint);
     ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned layerId, int thumbnailHint);
+    Adjustment* rwLayerAdjustment(unsigned layerId, int thumbnailHint);
+    // Any layer's combiner or Blend If filter, exclusive; null without one.
+    LayerCombiner* rwLayerCombiner(unsigned layerId);
+    LayerCombinerFilter* rwLayerCombinerFilter(unsigned layerId);
     Tavno::DataStorage::DataChannel* rwSelectionRaster(unsigned selectionId);
 
     // Path accessors: the slot of the item in doc (normally the current state) with the path
@@ -149,8 +157,12 @@ public:
     // ---- reading --------------------------------------------------------------------------
     template <typename T>
     const shared_ptr<T>& Get(unsigned layerId) const;
-    // A shared empty pointer when there is no raster layer with that id.
+    // Shared empty pointers when there is no layer of that kind with that id.
     const Tavno::DataStorage::PixelPlane::ptr_t& RasterLayerPlane(unsigned layerId) const;
+    const Tavno::SharedPtr<TextDataHolder, Tavno::CloneViaCopyConstructor<TextDataHolder>>&
+    TextLayerDataHolder(unsigned layerId) const;
+    const ArtisticLayer::HolderPtr& ArtisticLayerDataHolder(unsigned layerId) const;
+    const shared_ptr<Adjustment>& LayerAdjustment(unsigned layerId) const;
 
     // ---- change notification --------------------------------------------------------------
     void SendWorkSpaceChanges(unsigned flags);

@@ -1,13 +1,16 @@
 // The copy-on-write accessors and the typed lookups of the work space.
 #include "document/workspace/WorkSpace.h"
 
+#include "document/AdjustLayer.h"
 #include "document/ArtisticLayer.h"
 #include "document/FindParentVisitor.h"
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "document/RasterLayer.h"
+#include "document/LayerCombiner.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "document/VectorLayer.h"
 #include "document/scenegraph/SceneGraph.h"
 
@@ -99,6 +102,8 @@ template shared_ptr<LayerGroup>& WorkSpace::rwGet<LayerGroup>(shared_ptr<Documen
 template shared_ptr<RasterLayer>& WorkSpace::rwGet<RasterLayer>(shared_ptr<DocumentData>&, unsigned, int);
 template shared_ptr<VectorLayer>& WorkSpace::rwGet<VectorLayer>(shared_ptr<DocumentData>&, unsigned, int);
 template shared_ptr<ArtisticLayer>& WorkSpace::rwGet<ArtisticLayer>(shared_ptr<DocumentData>&, unsigned, int);
+template shared_ptr<TextLayer>& WorkSpace::rwGet<TextLayer>(shared_ptr<DocumentData>&, unsigned, int);
+template shared_ptr<AdjustLayer>& WorkSpace::rwGet<AdjustLayer>(shared_ptr<DocumentData>&, unsigned, int);
 
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& doc, unsigned selectionId,
                                                  int thumbnailHint)
@@ -221,6 +226,65 @@ ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned layerI
     return holder;
 }
 
+TextDataHolder* WorkSpace::rwTextLayerDataHolder(unsigned layerId, int thumbnailHint)
+{
+    requireTransaction();
+    TextDataHolder* holder = nullptr;
+    onOwner([&] {
+        shared_ptr<TextLayer>& layer = rwGet<TextLayer>(document_, layerId, thumbnailHint);
+        if (layer && layer->DataHolder())
+            holder = layer->rwDataHolder().exclusiveData();
+    });
+    return holder;
+}
+
+Adjustment* WorkSpace::rwLayerAdjustment(unsigned layerId, int thumbnailHint)
+{
+    requireTransaction();
+    Adjustment* adjustment = nullptr;
+    onOwner([&] {
+        shared_ptr<AdjustLayer>& layer = rwGet<AdjustLayer>(document_, layerId, thumbnailHint);
+        if (!layer || !layer->GetAdjustment())
+            return;
+        shared_ptr<Adjustment>& slot = layer->rwAdjustment();
+        slot.ExclusiveData();
+        adjustment = slot.get();
+    });
+    return adjustment;
+}
+
+LayerCombiner* WorkSpace::rwLayerCombiner(unsigned layerId)
+{
+    requireTransaction();
+    LayerCombiner* combiner = nullptr;
+    onOwner([&] {
+        // Looked at first: a layer without a combiner is not copied for nothing.
+        if (!document_ || !document_->GetLayer(layerId) || !document_->GetLayer(layerId)->Combiner())
+            return;
+        shared_ptr<Layer>& layer = rwGetLayer(document_, layerId, 0);
+        if (!layer)
+            return;
+        shared_ptr<LayerCombiner>& slot = layer->rwCombiner();
+        slot.ExclusiveData();
+        combiner = slot.get();
+    });
+    return combiner;
+}
+
+LayerCombinerFilter* WorkSpace::rwLayerCombinerFilter(unsigned layerId)
+{
+    requireTransaction();
+    LayerCombinerFilter* filter = nullptr;
+    onOwner([&] {
+        if (!document_ || !document_->GetLayer(layerId) || !document_->GetLayer(layerId)->CombinerFilter())
+            return;
+        shared_ptr<Layer>& layer = rwGetLayer(document_, layerId, 0);
+        if (layer)
+            filter = layer->rwCombinerFilter().exclusiveData();
+    });
+    return filter;
+}
+
 DS::DataChannel* WorkSpace::rwLayerMask(unsigned layerId)
 {
     requireTransaction();
@@ -250,6 +314,27 @@ const DS::PixelPlane::ptr_t& WorkSpace::RasterLayerPlane(unsigned layerId) const
     static const DS::PixelPlane::ptr_t empty;
     const shared_ptr<RasterLayer>& layer = Get<RasterLayer>(layerId);
     return layer ? layer->Plane() : empty;
+}
+
+const TextLayer::HolderPtr& WorkSpace::TextLayerDataHolder(unsigned layerId) const
+{
+    static const TextLayer::HolderPtr empty;
+    const shared_ptr<TextLayer>& layer = Get<TextLayer>(layerId);
+    return layer ? layer->DataHolder() : empty;
+}
+
+const ArtisticLayer::HolderPtr& WorkSpace::ArtisticLayerDataHolder(unsigned layerId) const
+{
+    static const ArtisticLayer::HolderPtr empty;
+    const shared_ptr<ArtisticLayer>& layer = Get<ArtisticLayer>(layerId);
+    return layer ? layer->DataHolder() : empty;
+}
+
+const shared_ptr<Adjustment>& WorkSpace::LayerAdjustment(unsigned layerId) const
+{
+    static const shared_ptr<Adjustment> empty;
+    const shared_ptr<AdjustLayer>& layer = Get<AdjustLayer>(layerId);
+    return layer ? layer->GetAdjustment() : empty;
 }
 
 } // namespace Tavno::Document

@@ -2,6 +2,7 @@
 #include "formats/raw/NefFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/raw/NikonCipher.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/RawMosaicRows.h"
 #include "processing/SplineFunc.h"
@@ -9,6 +10,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace Tavno::Document::FileFormat {
@@ -70,6 +72,50 @@ void requireTableDepth(unsigned int bits)
 }
 
 } // namespace
+
+void NefFileStruct::ReadColorBalance(QByteArray b, unsigned int serialKey, bool counted, unsigned int shutterCount)
+{
+    if (b.size() < 4)
+        return;
+    unsigned int v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 4) + unsigned((static_cast<unsigned char>(b[i]) - '0') & 15);
+    // Words at bytes (red, green, blue, fourth); a block too short for its words gives nothing
+    // and is not read past.
+    const auto take = [this, &b](const std::array<int, 4>& at) {
+        if (b.size() < *std::max_element(at.begin(), at.end()) + 2)
+            return;
+        for (int i = 0; i < 4; ++i)
+            WhiteBalance[i] = float(bigWord(b, at[i])) / 256.0f;
+    };
+    if (v == 0x100) {
+        take({72, 76, 74, 78});
+    } else if (v == 0x102) {
+        take({10, 12, 16, 14});
+    } else if (v == 0x103) {
+        take({20, 22, 24, 26});
+    } else if (v >= 0x200 && v <= 0x2FF && v != 0x207) {
+        // Enciphered; the keystream needs the shutter count.
+        if (!counted)
+            return;
+        if (v == 0x205) {
+            if (b.size() < 26)
+                return;
+            NikonDecipher(b, 4, 324, serialKey, shutterCount);
+            const unsigned int g1 = bigWord(b, 20), g2 = bigWord(b, 22);
+            // A zero green gives no gain.
+            if (g1 != 0)
+                WhiteBalance[0] = float(bigWord(b, 18)) / float(g1);
+            if (g2 != 0)
+                WhiteBalance[2] = float(bigWord(b, 24)) / float(g2);
+        } else {
+            if (b.size() < 298)
+                return;
+            NikonDecipher(b, 284, 324, serialKey, shutterCount);
+            take({290, 292, 296, 294});
+        }
+    }
+}
 
 NefFileStruct::NefFileStruct(QIODevice* device) : TiffFileStruct(device), CameraSensor()
 {
@@ -185,26 +231,10 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
             if (v[3] != 0.0f && v[1] != 0.0f)
                 WhiteBalance[2] = v[1] / v[3];
         } else if (present(balance)) {
-            const QByteArray b = balance.GetByteArrayValue(0);
-            if (b.size() >= 4) {
-                unsigned int v = 0;
-                for (int i = 0; i < 4; ++i)
-                    v = (v << 4) + unsigned((static_cast<unsigned char>(b[i]) - '0') & 15);
-                // Words at bytes (red, green, blue, fourth); the enciphered versions keep their
-                // earlier gains (the maker's keystream is not applied).
-                int at[4] = {-1, -1, -1, -1};
-                if (v == 0x100) {
-                    at[0] = 72, at[1] = 76, at[2] = 74, at[3] = 78;
-                } else if (v == 0x102) {
-                    at[0] = 10, at[1] = 12, at[2] = 16, at[3] = 14;
-                } else if (v == 0x103) {
-                    at[0] = 20, at[1] = 22, at[2] = 24, at[3] = 26;
-                }
-                // A block too short for its words gives nothing.
-                if (at[0] >= 0 && b.size() >= *std::max_element(at, at + 4) + 2)
-                    for (int i = 0; i < 4; ++i)
-                        WhiteBalance[i] = float(bigWord(b, at[i])) / 256.0f;
-            }
+            const PDataNode serial = nodeOf(maker, "SerialNumber");
+            const PDataNode count = nodeOf(maker, "ShutterCount");
+            ReadColorBalance(balance.GetByteArrayValue(0), present(serial) ? serial.GetUIntValue(0) : 0u,
+                             present(count), present(count) ? count.GetUIntValue(0) : 0u);
         }
 
         const PDataNode balanceA = nodeOf(maker, "ColorBalanceA");

@@ -72,8 +72,10 @@ public:
 
     // The camera's two XYZ-to-camera matrices (2850 K and 6500 K) times AnalogBalance.
     void SetMatrix();
-    // The key number the colour-balance scheme takes for a serial-number text.
-    static unsigned int SerialKey(const QByteArray& text);
+    // The key number the colour-balance scheme takes for a serial-number text: the number of
+    // an all-digit text; for any other text 0x22 on the D50 (a model ending in the word "D50"),
+    // 0x60 on the rest.
+    static unsigned int SerialKey(const QByteArray& text, const QString& model);
     // The maker-note name of a tag id; "Unknown (id)" for ids the note does not define.
     static QByteArray MakerTagName(unsigned int id);
 
@@ -94,6 +96,13 @@ public:
     unsigned short FileByteOrder = 0x4949;
 
 private:
+    // The gains of a "ColorBalance" block by its version, the enciphered versions deciphered
+    // (only with a shutter count); other versions leave the gains.
+    void ReadColorBalance(QByteArray block, unsigned int serialKey, bool counted, unsigned int shutterCount);
+
+    // The IFD0 model while the maker note is read, for the serial-number key.
+    QString noteModel_;
+
     // Orientation, stored size and resolution of the raw directory.
     void ReadRawGeometry(const PContainerNode& raw);
     // The per-model margins, black levels and packing of the model key.

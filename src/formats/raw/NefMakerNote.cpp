@@ -6,6 +6,7 @@
 #include "formats/raw/ScopeExit.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <set>
@@ -112,13 +113,19 @@ QByteArray NefFileStruct::MakerTagName(unsigned int id)
     return "Unknown (" + QByteArray::number(id) + ")";
 }
 
-unsigned int NefFileStruct::SerialKey(const QByteArray& text)
+unsigned int NefFileStruct::SerialKey(const QByteArray& text, const QString& model)
 {
-    // The decimal digits of the text, as the scheme reads serial numbers.
+    const bool digits =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) {
+        // Cameras whose serial is no number key the scheme with a fixed value.
+        static const QRegularExpression d50(QStringLiteral("\\bD50$"));
+        return d50.match(model).hasMatch() ? 0x22u : 0x60u;
+    }
+    // Only the low byte keys the scheme, so the number may wrap.
     unsigned int key = 0;
     for (char c : text)
-        if (c >= '0' && c <= '9')
-            key = key * 10u + unsigned(c - '0');
+        key = key * 10u + unsigned(c - '0');
     return key;
 }
 
@@ -130,7 +137,7 @@ void NefFileStruct::SetMakerNoteDescription(PDataNode node)
         const QByteArray text = node.GetStringValue(0).toLocal8Bit();
         node.SetAttribute(QByteArrayLiteral("Type"), 4);
         node.SetAttribute(QByteArrayLiteral("Length"), 1);
-        node.SetValue(SerialKey(text));
+        node.SetValue(SerialKey(text, noteModel_));
     }
 }
 
@@ -142,6 +149,9 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         SetByteOrder(order);
         Seek(back);
     });
+    // IFD0 is read before the EXIF directory that holds the note.
+    const PDataNode model = root.FindContainer(QByteArrayLiteral("/TMP/IFD0")).GetDataNode(QByteArrayLiteral("Model"));
+    noteModel_ = model.IsEmpty() ? QString() : model.GetStringValue(0).trimmed();
     try {
         Seek(offset);
         char head[5] = {};

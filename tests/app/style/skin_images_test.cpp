@@ -184,6 +184,21 @@ TEST(SkinLookup, prefixes_of_the_built_in_styles)
         EXPECT_EQ(dark.standardPalette().color(group, QPalette::Window), QColor(54, 58, 64));
 }
 
+TEST(SkinLookup, the_rollup_bar_strip_is_found_in_each_built_in_style_as_high_as_the_top_bar)
+{
+    StyleTest::application();
+    for (const char* name : {"TavnoStyle", "DarkStyle"}) {
+        StyleManager::applyStyle(StyleManager::createStyle(QLatin1String(name)));
+        const QImage strip(StyleManager::realName(QStringLiteral("topbar/rollupbar_background.png")));
+        const QImage plate(StyleManager::realName(QStringLiteral("skin/buttonbar-plate-htint.png")));
+        ASSERT_FALSE(strip.isNull()) << name;
+        ASSERT_FALSE(plate.isNull()) << name;
+        // Tiled under the rolled-up bar: it must fill the bar's height without a seam.
+        EXPECT_EQ(strip.height(), plate.height()) << name;
+        EXPECT_EQ(strip.width(), 1) << name;
+    }
+}
+
 TEST(SkinLookup, each_construction_takes_the_shared_sizes_from_the_skin)
 {
     StyleTest::application();

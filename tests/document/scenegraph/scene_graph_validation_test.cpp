@@ -219,3 +219,38 @@ TEST(SceneGraphValidation, destroying_the_compositor_stops_its_job)
     (void)started; // the job may already have finished on a fast machine: both must end cleanly
     SUCCEED();
 }
+
+TEST(SceneGraphValidation, a_prepared_job_waits_for_the_enable_and_then_composes_the_level_it_was_prepared_for)
+{
+    JobsTest::Watchdog watchdog("prepared job");
+    // Two levels (1024 and 512); at zoom 0.5 the first job composes the coarser one.
+    Shown s({1024, 1024}, 0.5);
+    s.edit(RectT<int>(100, 100, 300, 300), {0, 255, 0, 255});
+    ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
+    ASSERT_EQ(s.sg.CompositePyramid().baseLevel(), 1);
+    s.sg.SetEnableJobContext(false);
+    s.sg.forget();
+    s.validated = 0;
+
+    // Prepared for zoom 1 (level 0), not enabled: nothing runs.
+    s.viewport.zoom = 1.0;
+    s.sg.FillAsyncData(nullptr);
+    settle();
+    EXPECT_FALSE(s.sg.IsEnabledJobContext());
+    EXPECT_EQ(s.sg.evaluations.load(), 0);
+    EXPECT_EQ(s.validated, 0);
+    EXPECT_EQ(s.sg.CompositePyramid().baseLevel(), 1);
+
+    // The zoom goes back before the enable: the job keeps the level it was prepared for.
+    s.viewport.zoom = 0.5;
+    s.sg.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
+    settle();
+    EXPECT_EQ(s.validated, 1);
+    EXPECT_EQ(s.sg.evaluations.load(), 1);
+    EXPECT_EQ(s.sg.evaluationsOffGui.load(), 1);
+    EXPECT_EQ(s.sg.eventLog(), (std::vector<std::string>{"eval", "signal", "validated"}));
+    EXPECT_EQ(s.sg.CompositePyramid().baseLevel(), 0);
+    EXPECT_EQ(pixelOf(s.sg, 150, 150), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelOf(s.sg, 700, 150), (Rgba{0, 0, 255, 255}));
+}

@@ -277,6 +277,11 @@ TEST(WorkSpaceTransactionsDeathTest, writing_outside_a_transaction_is_fatal)
     const Case cases[] = {
         {"mask", [](WorkSpace& ws) { ws.rwLayerMask(1); }},
         {"plane", [](WorkSpace& ws) { ws.rwRasterLayerPlane(1, -1); }},
+        {"text", [](WorkSpace& ws) { ws.rwTextLayerDataHolder(1, -1); }},
+        {"artistic", [](WorkSpace& ws) { ws.rwArtisticLayerDataHolder(1, -1); }},
+        {"adjustment", [](WorkSpace& ws) { ws.rwLayerAdjustment(1, -1); }},
+        {"combiner", [](WorkSpace& ws) { ws.rwLayerCombiner(1); }},
+        {"blend if", [](WorkSpace& ws) { ws.rwLayerCombinerFilter(1); }},
         {"document", [](WorkSpace& ws) { ws.rwDocument(); }},
         {"metadata", [](WorkSpace& ws) { ws.MetaData_rwGetSection("/Mattecore"); }},
         {"add layer",

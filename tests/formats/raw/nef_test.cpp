@@ -612,6 +612,104 @@ TEST_F(NefTest, maker_note_values_equal_exiftool_in_either_byte_order)
     }
 }
 
+TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftool_deciphers)
+{
+    const Samples s = frameSamples(16, 8, 11);
+    struct Case {
+        const char* version;
+        const char* model;
+        const char* serial; // null: no serial number
+        std::uint32_t shutterCount;
+        int size;           // of the block
+    };
+    // Numeric serials key by their number; other serials by the model (the D50 apart).
+    const Case cases[] = {
+        {"0204", "NIKON D2X", "5012345", 31337, 700},   {"0205", "NIKON D50", "3105678", 4242, 400},
+        {"0208", "NIKON D80", "2093456", 0x01020304, 700}, {"0208", "NIKON D40X", "NO= 30034f8a", 777, 700},
+        {"0205", "NIKON D50", "NO= 3001a2b3", 9, 330},   {"0204", "NIKON D2X", nullptr, 123456, 700},
+        // Exactly long enough for the words the version reads.
+        {"0208", "NIKON D80", "2093456", 55, 298},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " " << c.model << " " << (c.serial ? c.serial : "-") << " "
+                                        << c.shutterCount << " " << c.size);
+        // The enciphered bytes are random: the keystream alone makes their levels.
+        std::mt19937 rng(c.shutterCount);
+        QByteArray block(c.size, '\0');
+        for (char& b : block)
+            b = char(rng() & 0xFF);
+        block.replace(0, 4, QByteArray(c.version, 4));
+        NefLayout l = plainFile(s, 16, 8);
+        l.model = c.model;
+        l.noteOrder = 'M';
+        if (c.serial)
+            l.note.push_back(noteBytes(0x001D, 2, QByteArray(c.serial) + '\0'));
+        l.note.push_back(noteLong(0x00A7, c.shutterCount));
+        l.note.push_back(noteBytes(0x0097, 7, block));
+        const QByteArray file = buildNef(l);
+        const QJsonObject tool = RawLoadTest::exiftoolJsonAs(file, {QStringLiteral("-WB_RGGBLevels")}, "f.nef");
+        const std::vector<double> levels = RawLoadTest::numbers(tool.value(QLatin1String("WB_RGGBLevels")));
+        ASSERT_EQ(levels.size(), 4u) << QJsonDocument(tool).toJson().toStdString();
+        Read r = readMeta(file);
+        ASSERT_TRUE(r.ok);
+        const float* wb = r.reader->WhiteBalance;
+        if (std::string(c.version) == "0205") {
+            ASSERT_NE(levels[1], 0.0);
+            ASSERT_NE(levels[2], 0.0);
+            EXPECT_FLOAT_EQ(wb[0], float(levels[0]) / float(levels[1]));
+            EXPECT_FLOAT_EQ(wb[1], 1.0f);
+            EXPECT_FLOAT_EQ(wb[2], float(levels[3]) / float(levels[2]));
+        } else {
+            EXPECT_FLOAT_EQ(wb[0], float(levels[0]) / 256.0f);
+            EXPECT_FLOAT_EQ(wb[1], float(levels[1]) / 256.0f);
+            EXPECT_FLOAT_EQ(wb[2], float(levels[3]) / 256.0f);
+            EXPECT_FLOAT_EQ(wb[3], float(levels[2]) / 256.0f);
+        }
+    }
+}
+
+TEST_F(NefTest, enciphered_colour_balance_without_shutter_count_or_too_short_keeps_the_gains)
+{
+    const Samples s = frameSamples(16, 8, 12);
+    struct Case {
+        const char* version;
+        int size;
+        bool counted;
+    };
+    const Case cases[] = {{"0204", 700, false}, {"0205", 400, false}, {"0208", 700, false}, {"0209", 700, false},
+                          {"0204", 297, true},  {"0208", 290, true},  {"0205", 25, true},   {"0205", 4, true},
+                          // Not enciphered in this form, and of no known layout.
+                          {"0207", 700, true},  {"0300", 700, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " " << c.size << " " << c.counted);
+        QByteArray block(c.size, '\x55');
+        block.replace(0, 4, QByteArray(c.version, 4));
+        NefLayout l = plainFile(s, 16, 8);
+        l.noteOrder = 'M';
+        l.note.push_back(noteBytes(0x001D, 2, "5012345"));
+        if (c.counted)
+            l.note.push_back(noteLong(0x00A7, 4242));
+        l.note.push_back(noteBytes(0x0097, 7, block));
+        Read r = readMeta(buildNef(l));
+        ASSERT_TRUE(r.ok);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(r.reader->WhiteBalance[i], 1.0f) << i;
+    }
+    // A later "ColorBalanceA" still sets the gains of a block that gave none.
+    QByteArray a(626 * 2, '\0');
+    a[624 * 2] = char(0x02); // 512, big-endian
+    a[625 * 2] = char(0x01); // 384
+    a[625 * 2 + 1] = char(0x80);
+    NefLayout l = plainFile(s, 16, 8);
+    l.noteOrder = 'M';
+    l.note.push_back(noteBytes(0x0097, 7, QByteArray("0204") + QByteArray(696, '\x11')));
+    l.note.push_back(noteBytes(0x0014, 7, a));
+    Read r = readMeta(buildNef(l));
+    ASSERT_TRUE(r.ok);
+    EXPECT_FLOAT_EQ(r.reader->WhiteBalance[0], 2.0f);
+    EXPECT_FLOAT_EQ(r.reader->WhiteBalance[2], 1.5f);
+}
+
 // ---------------------------------------------------------------- mosaic readers
 
 TEST_F(NefTest, mosaic_of_every_codec_equals_the_generated_samples)

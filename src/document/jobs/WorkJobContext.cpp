@@ -51,12 +51,53 @@ WorkJobContext::~WorkJobContext()
 
 bool WorkJobContext::inFill() const
 {
-    return fillThread_.load() != nullptr;
+    return fillThread_.load() != nullptr || lockThread_.load() != nullptr;
 }
 
 bool WorkJobContext::callerHoldsJobMutex() const
 {
-    return fillThread_.load() == QThread::currentThreadId();
+    const Qt::HANDLE self = QThread::currentThreadId();
+    return fillThread_.load() == self || lockThread_.load() == self;
+}
+
+void WorkJobContext::lockJobMutex()
+{
+    thread_->mutex_.lock();
+    tsanAcquire(&thread_->mutex_);
+    lockThread_.store(QThread::currentThreadId());
+}
+
+void WorkJobContext::unlockJobMutex()
+{
+    lockThread_.store(nullptr);
+    tsanRelease(&thread_->mutex_);
+    thread_->mutex_.unlock();
+}
+
+WorkJobContext::JobLock::JobLock(WorkJobContext& context)
+{
+    if (!context.thread_ || context.callerHoldsJobMutex())
+        return;
+    context.lockJobMutex();
+    context_ = &context;
+}
+
+WorkJobContext::JobLock::~JobLock()
+{
+    if (context_)
+        context_->unlockJobMutex();
+}
+
+void WorkJobContext::WakeJob()
+{
+    if (!thread_ || fillThread_.load() == QThread::currentThreadId())
+        return;
+    if (callerHoldsJobMutex()) {
+        thread_->condition_.wakeAll();
+        return;
+    }
+    MutexLocker lock(&thread_->mutex_);
+    thread_->condition_.wakeAll();
 }
 
 void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, bool enable,
@@ -80,8 +121,17 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
 
 void WorkJobContext::FillJobData(const void* data)
 {
-    if (!thread_ || callerHoldsJobMutex())
+    if (!thread_ || fillThread_.load() == QThread::currentThreadId())
         return;
+    if (lockThread_.load() == QThread::currentThreadId()) {
+        // Inside a JobLock of this thread: the mutex is already held.
+        {
+            FillScope scope(fillThread_);
+            DoFillJobData(data);
+        }
+        thread_->condition_.wakeAll();
+        return;
+    }
     MutexLocker lock(&thread_->mutex_);
     {
         FillScope scope(fillThread_);

@@ -42,7 +42,8 @@ public:
     // enabled flag. Starts the thread with `priority` whenever it is not running.
     void InitJobContext(const QObject* receiver, const char* slot, bool enable, QThread::Priority priority);
     // Hands job data to DoFillJobData under the job mutex and wakes the worker. Ignored
-    // before InitJobContext and when called from inside DoFillJobData.
+    // before InitJobContext and when called from inside DoFillJobData; inside a JobLock of
+    // the calling thread it stores without locking again.
     void FillJobData(const void* data);
     bool IsEnabledJobContext() const;
     // Whether the worker is busy: false while it sleeps or after it has ended; inside a fill
@@ -66,6 +67,27 @@ protected:
     // IsEnabledJobContext() or the progress object's cancel flag.
     virtual void EvalJob() = 0;
 
+    // Scoped hold of the job mutex, for owners that touch their queued job data outside
+    // DoFillJobData (and for a worker that must change it inside EvalJob). A no-op before
+    // InitJobContext and where the calling thread already holds the mutex (inside a fill, or
+    // inside another JobLock). While it is held, FillJobData stores directly and WakeJob
+    // wakes without locking again. Precondition: the caller does not wait for the worker
+    // while holding it, except through WaitEndProcessing/SetEnableJobContext(false).
+    class JobLock {
+    public:
+        explicit JobLock(WorkJobContext& context);
+        ~JobLock();
+        JobLock(const JobLock&) = delete;
+        JobLock& operator=(const JobLock&) = delete;
+
+    private:
+        WorkJobContext* context_ = nullptr;
+    };
+
+    // Wakes a sleeping worker, so that it looks at the job data again. A no-op inside a fill
+    // (the fill wakes it when it ends) and before InitJobContext.
+    void WakeJob();
+
     // Reset by the worker before every evaluation; EvalJob reports progress through it.
     Tavno::DataStorage::ProgressData progress;
 
@@ -73,12 +95,16 @@ private:
     friend class WorkThread;
 
     bool inFill() const;
-    // True when the calling thread is inside DoFillJobData and so holds the job mutex.
+    // True when the calling thread holds the job mutex (inside DoFillJobData or a JobLock).
     bool callerHoldsJobMutex() const;
+    void lockJobMutex();
+    void unlockJobMutex();
 
     WorkThread* thread_ = nullptr;
     // The thread running DoFillJobData, null outside a fill.
     std::atomic<Qt::HANDLE> fillThread_{nullptr};
+    // The thread holding a JobLock, null when none does.
+    std::atomic<Qt::HANDLE> lockThread_{nullptr};
 };
 
 } // namespace Tavno::Document

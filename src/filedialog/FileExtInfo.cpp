@@ -1,0 +1,36 @@
+#include "filedialog/FileExtInfo.h"
+
+#include "filedialog/DisplayPaths.h"
+
+namespace Tavno::Document::FileFormat {
+
+FileExtInfo::FileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon)
+    : info_(info), icon_(icon), kind_(kind), displayName_(info.filePath().isEmpty() ? QString() : GetDisplayName(info))
+{ }
+
+void FileExtInfo::setImageInfo(const PImageInfoStruct& facts)
+{
+    if (facts)
+        *image_ = *facts;
+}
+
+bool FileExtInfo::isCaseSensitive() const
+{
+    if (caseSensitive_ < 0)
+        caseSensitive_ = IsCaseSensitivePath(info_.absoluteFilePath()) ? 1 : 0;
+    return caseSensitive_ == 1;
+}
+
+bool FileExtInfo::isSystem() const
+{
+    return !info_.exists() && info_.isSymLink();
+}
+
+PFileExtInfo::PFileExtInfo() : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(QFileInfo(), QString(), QIcon()))
+{ }
+
+PFileExtInfo::PFileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon)
+    : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(info, kind, icon))
+{ }
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,240 @@
+#include "filedialog/TavnoFileInfoGatherer.h"
+
+#include "core/base/Locking.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileSystemWatcher>
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+using FactsHandOver = std::pair<QString, PImageInfoStruct>;
+
+// The first hand-over of a large folder carries 17 entries; each later one doubles the batch.
+constexpr int kFirstBatch = 16;
+
+} // namespace
+
+TavnoFileInfoGatherer::TavnoFileInfoGatherer()
+    : QObject(nullptr),
+      iconProvider_(&defaultIconProvider_),
+      watcher_(new QFileSystemWatcher(this)),
+      registry_(nullptr),
+      userId_(::getuid()),
+      groupId_(::getgid())
+{
+    registry_.SetSilentMode(true);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &TavnoFileInfoGatherer::OnDirectoryChanged);
+    InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true);
+}
+
+TavnoFileInfoGatherer::~TavnoFileInfoGatherer()
+{
+    // The worker uses the registry and the queues: it ends before they go.
+    StopJobContext();
+}
+
+PFileExtInfo TavnoFileInfoGatherer::getInfo(const QFileInfo& info)
+{
+    PFileExtInfo record(info, iconProvider_->type(info), iconProvider_->icon(info));
+    record->setPermissions(translatePermissions(info));
+    if (!info.isDir())
+        FillJobData(&record, eRecord);
+    return record;
+}
+
+QFile::Permissions TavnoFileInfoGatherer::translatePermissions(QFileInfo fileInfo) const
+{
+    const QFile::Permissions all = fileInfo.permissions();
+    QFile::Permissions result = all & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    const bool owner = fileInfo.ownerId() == userId_;
+    const bool group = fileInfo.groupId() == groupId_;
+    auto grant = [&](QFile::Permission other, QFile::Permission own, QFile::Permission grp, QFile::Permission user) {
+        if ((all & other) || (owner && (all & own)) || (group && (all & grp)))
+            result |= user;
+    };
+    grant(QFile::ReadOther, QFile::ReadOwner, QFile::ReadGroup, QFile::ReadUser);
+    grant(QFile::WriteOther, QFile::WriteOwner, QFile::WriteGroup, QFile::WriteUser);
+    grant(QFile::ExeOther, QFile::ExeOwner, QFile::ExeGroup, QFile::ExeUser);
+    return result;
+}
+
+void TavnoFileInfoGatherer::list(QString directoryPath)
+{
+    if (directoryPath.isEmpty())
+        return;
+    {
+        JobLock lock(*this);
+        watcher_->addPath(directoryPath);
+        if (hasCurrentDirectory_ && !currentDirectory_.isEmpty() && currentDirectory_ != directoryPath)
+            progress.setCancelled(true);
+    }
+    FillJobData(directoryPath.utf16(), eFolder);
+}
+
+void TavnoFileInfoGatherer::OnDirectoryChanged(QString path)
+{
+    FillJobData(path.utf16(), eFolder);
+}
+
+void TavnoFileInfoGatherer::removePath(const QString& path)
+{
+    JobLock lock(*this);
+    if (!path.isEmpty())
+        watcher_->removePath(path);
+}
+
+void TavnoFileInfoGatherer::setIconProvider(QFileIconProvider* provider)
+{
+    JobLock lock(*this);
+    iconProvider_ = provider ? provider : &defaultIconProvider_;
+}
+
+void TavnoFileInfoGatherer::MoveToBegin(const QString& path)
+{
+    {
+        JobLock lock(*this);
+        for (int i = 0; i < fileQueue_.size(); ++i) {
+            const QString queued = fileQueue_.at(i);
+            const auto record = pending_.constFind(queued);
+            if (record == pending_.constEnd() || record->use_count() == 1) {
+                // Delivered already, or its node is gone: one stale path per call.
+                fileQueue_.removeAt(i);
+                pending_.remove(queued);
+                break;
+            }
+            if (queued == path) {
+                fileQueue_.move(i, 0);
+                break;
+            }
+        }
+    }
+    SetEnableJobContext(true);
+}
+
+void TavnoFileInfoGatherer::SetEnableJobContext(bool enable)
+{
+    progress.setCancelled(!enable);
+    WorkJobContext::SetEnableJobContext(enable);
+}
+
+void TavnoFileInfoGatherer::DoFillJobData(const void* data, int size)
+{
+    if (size == eFolder) {
+        directoryQueue_.prepend(QString::fromUtf16(static_cast<const char16_t*>(data)));
+    } else if (size == eRecord) {
+        const auto& record = *static_cast<const PFileExtInfo*>(data);
+        const QString key = record->fileInfo().absoluteFilePath();
+        pending_.insert(key, record);
+        fileQueue_.append(key);
+    }
+}
+
+bool TavnoFileInfoGatherer::PrepareJobData()
+{
+    if (!directoryQueue_.isEmpty()) {
+        currentDirectory_ = directoryQueue_.takeFirst();
+        hasCurrentDirectory_ = true;
+        return true;
+    }
+    if (!fileQueue_.isEmpty()) {
+        currentFile_ = fileQueue_.takeFirst();
+        return true;
+    }
+    return false;
+}
+
+void TavnoFileInfoGatherer::EvalJob()
+{
+    if (hasCurrentDirectory_) {
+        listFolder(currentDirectory_);
+        // Under the mutex: list() reads it there to decide whether to interrupt.
+        JobLock lock(*this);
+        hasCurrentDirectory_ = false;
+        currentDirectory_.clear();
+        return;
+    }
+    if (currentFile_.isEmpty())
+        return;
+    readFacts(currentFile_);
+    currentFile_.clear();
+}
+
+void TavnoFileInfoGatherer::listFolder(const QString& path)
+{
+    QFileInfoList entries;
+    if (path.isEmpty()) {
+        entries = QDir::drives();
+        SendSignalToGUI(eListing, &entries);
+        return;
+    }
+    QDirIterator it(QDir::fromNativeSeparators(path), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int countdown = kFirstBatch;
+    int batch = kFirstBatch;
+    while (it.hasNext()) {
+        it.next();
+        entries.append(it.fileInfo());
+        if (countdown == 0 && it.hasNext()) {
+            batch *= 2;
+            SendSignalToGUI(eListing, &entries);
+            countdown = batch;
+        } else {
+            --countdown;
+        }
+        if (progress.isCancelled()) {
+            SendSignalToGUI(eInterrupted, nullptr);
+            break;
+        }
+    }
+    SendSignalToGUI(eListing, &entries);
+}
+
+void TavnoFileInfoGatherer::readFacts(const QString& path)
+{
+    FactsHandOver facts(path, PImageInfoStruct());
+    if (registry_.GetImageInfo(path, *facts.second))
+        SendSignalToGUI(eFacts, &facts);
+}
+
+void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
+{
+    tsanAcquire(userData);
+    switch (tag) {
+    case eFacts: {
+        const auto* facts = static_cast<const FactsHandOver*>(userData);
+        const auto record = pending_.find(facts->first);
+        if (record != pending_.end()) {
+            (*record)->setImageInfo(facts->second);
+            pending_.erase(record);
+        }
+        emit UpdateFile(facts->first);
+        break;
+    }
+    case eListing: {
+        QString directory;
+        {
+            // The lock orders this read before the worker's next write of the field.
+            JobLock lock(*this);
+            directory = currentDirectory_;
+        }
+        emit newListOfFiles(directory, *static_cast<const QFileInfoList*>(userData));
+        break;
+    }
+    case eInterrupted: {
+        // Listed again after the folders asked for since.
+        JobLock lock(*this);
+        directoryQueue_.append(currentDirectory_);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace Tavno::Document::FileFormat

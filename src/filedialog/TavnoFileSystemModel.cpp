@@ -1,0 +1,673 @@
+#include "filedialog/TavnoFileSystemModel.h"
+
+#include "filedialog/DisplayPaths.h"
+#include "filedialog/TavnoFileSystemNodes.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QFont>
+#include <QLocale>
+#include <QMimeData>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Tavno::Document::FileFormat {
+
+using Node = TavnoFileSystemModel::TavnoFileSystemNode;
+using Folder = TavnoFileSystemModel::TavnoFolderNode;
+
+namespace {
+
+constexpr int kColumns = 5;
+
+Folder* asFolder(Node* node)
+{
+    return node && node->IsDir() ? static_cast<Folder*>(node) : nullptr;
+}
+
+QString listedName(const QFileInfo& info)
+{
+    const QStringList parts = info.absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return info.isRoot() ? QStringLiteral("/") : QString();
+    return parts.last();
+}
+
+} // namespace
+
+QString CleanPath(const QString& path)
+{
+    return path;
+}
+
+QString qt_translate(const char* context, const char* text, const char* comment)
+{
+    return QCoreApplication::translate(context, text, comment);
+}
+
+TavnoFileSystemModel::TavnoFileSystemModel(QObject* parent) : QAbstractItemModel(parent), root_(new TavnoRootNode)
+{
+    setObjectName(QStringLiteral("TavnoFileSystemModel"));
+    delayedSortTimer_.setSingleShot(true);
+    connect(&gatherer_, &TavnoFileInfoGatherer::newListOfFiles, this, &TavnoFileSystemModel::_q_directoryChanged);
+    connect(&gatherer_, &TavnoFileInfoGatherer::UpdateFile, this, &TavnoFileSystemModel::_q_fileUpdate);
+    connect(&delayedSortTimer_, &QTimer::timeout, this, &TavnoFileSystemModel::_q_performDelayedSort,
+            Qt::QueuedConnection);
+}
+
+TavnoFileSystemModel::~TavnoFileSystemModel()
+{
+    // Hand-overs delivered while the worker stops find no model to change.
+    gatherer_.blockSignals(true);
+    gatherer_.StopJobContext();
+}
+
+// ---- tree and indexes --------------------------------------------------------------------
+
+int TavnoFileSystemModel::translateVisibleLocation(const Folder* parent, int position) const
+{
+    if (sortOrder_ == Qt::AscendingOrder)
+        return position;
+    const int d = parent->dirtyChildrenIndex;
+    if (d == -1)
+        return parent->VisibleChildrenCount() - position - 1;
+    if (position < d)
+        return d - position - 1;
+    return position;
+}
+
+QModelIndex TavnoFileSystemModel::nodeIndex(const Node* node) const
+{
+    if (!node || node == root_.get() || !node->parent || !node->visible)
+        return QModelIndex();
+    const int position = node->parent->VisibleLocation(node);
+    if (position < 0)
+        return QModelIndex();
+    return createIndex(translateVisibleLocation(node->parent, position), 0, const_cast<Node*>(node));
+}
+
+bool TavnoFileSystemModel::isHiddenFolder(const Folder* folder) const
+{
+    return folder != root_.get() && !nodeIndex(folder).isValid();
+}
+
+QModelIndex TavnoFileSystemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    Folder* folder = asFolder(node(parent));
+    if (!folder)
+        return QModelIndex();
+    Node* child = folder->VisibleNode(translateVisibleLocation(folder, row));
+    if (!child)
+        return QModelIndex();
+    return createIndex(row, column, child);
+}
+
+QModelIndex TavnoFileSystemModel::index(const QString& path, int column) const
+{
+    const QModelIndex idx = nodeIndex(node(path, false));
+    if (idx.isValid() && idx.column() != column)
+        return idx.sibling(idx.row(), column);
+    return idx;
+}
+
+QModelIndex TavnoFileSystemModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return QModelIndex();
+    const Node* child = node(index);
+    Folder* folder = child->parent;
+    if (!folder || folder == root_.get())
+        return QModelIndex();
+    Folder* grand = folder->parent;
+    if (!grand)
+        return QModelIndex();
+    const int position = grand->VisibleLocation(folder);
+    if (position < 0)
+        return QModelIndex();
+    return createIndex(translateVisibleLocation(grand, position), 0, folder);
+}
+
+int TavnoFileSystemModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return node(parent)->VisibleChildrenCount();
+}
+
+int TavnoFileSystemModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.column() > 0 ? 0 : kColumns;
+}
+
+bool TavnoFileSystemModel::canFetchMore(const QModelIndex& parent) const
+{
+    const Folder* folder = asFolder(node(parent));
+    return folder && !folder->populated;
+}
+
+void TavnoFileSystemModel::fetchMore(const QModelIndex& parent)
+{
+    if (!rootPathSet_)
+        return;
+    Folder* folder = asFolder(node(parent));
+    if (!folder || folder->populated)
+        return;
+    folder->populated = true;
+    gatherer_.list(filePath(parent));
+}
+
+Node* TavnoFileSystemModel::node(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return root_.get();
+    return static_cast<Node*>(index.internalPointer());
+}
+
+Node* TavnoFileSystemModel::node(const QString& path, bool) const
+{
+    if (path.isEmpty() || path == QLatin1String("/") || path.startsWith(QLatin1Char(':')))
+        return root_.get();
+    const QString absolutePath = path == rootPath() ? rootDir_.absolutePath() : QDir(path).absolutePath();
+    const QStringList parts = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return root_.get();
+    Node* current = root_.get();
+    QString elementPath = QStringLiteral("/");
+    for (const QString& part : parts) {
+        elementPath += part;
+        Folder* folder = asFolder(current);
+        Node* next = folder ? folder->Child(part) : nullptr;
+        if (!next) {
+            if (elementPath.endsWith(QLatin1Char(':')))
+                elementPath += QLatin1Char('/');
+            const QFileInfo info(elementPath);
+            if (!folder || !info.exists())
+                return root_.get();
+            next = addNode(folder, info);
+            if (filtersAcceptsNode(next) && !next->visible)
+                addVisibleFiles(folder, QStringList(part));
+        }
+        if (!elementPath.endsWith(QLatin1Char('/')))
+            elementPath += QLatin1Char('/');
+        current = next;
+    }
+    return current;
+}
+
+bool TavnoFileSystemModel::isDir(const QModelIndex& index) const
+{
+    return !index.isValid() || node(index)->IsDir();
+}
+
+Node* TavnoFileSystemModel::addNode(Folder* parent, const QFileInfo& info) const
+{
+    Node* created = info.isDir() ? static_cast<Node*>(new Folder(info, parent)) : new TavnoFileNode(info, parent);
+    created->setInfo(const_cast<TavnoFileInfoGatherer&>(gatherer_).getInfo(info));
+    parent->AddChildNode(created);
+    return created;
+}
+
+void TavnoFileSystemModel::addVisibleFiles(Folder* parent, const QStringList& names) const
+{
+    if (names.isEmpty())
+        return;
+    auto* self = const_cast<TavnoFileSystemModel*>(this);
+    const bool hidden = isHiddenFolder(parent);
+    const int count = parent->VisibleChildrenCount();
+    if (!hidden)
+        self->beginInsertRows(nodeIndex(parent), count, count + names.size() - 1);
+    if (parent->dirtyChildrenIndex == -1)
+        parent->dirtyChildrenIndex = count;
+    for (const QString& name : names) {
+        Node* child = parent->Child(name);
+        if (!child)
+            continue;
+        parent->AppendVisible(child);
+        child->visible = true;
+    }
+    if (!hidden)
+        self->endInsertRows();
+}
+
+void TavnoFileSystemModel::dropFromRootChain(const Node* removed)
+{
+    for (int i = 0; i < rootChain_.size(); ++i) {
+        for (const Node* n = rootChain_[i]; n; n = n->parent) {
+            if (n == removed) {
+                // Everything after it in the chain lies below it and goes too.
+                rootChain_.resize(i);
+                return;
+            }
+        }
+    }
+}
+
+void TavnoFileSystemModel::removeNode(Folder* parent, const QString& name)
+{
+    Node* child = parent->Child(name);
+    const int position = parent->VisibleLocation(name);
+    const bool hidden = isHiddenFolder(parent);
+    const bool announce = position != -1 && !hidden;
+    if (announce) {
+        const int row = translateVisibleLocation(parent, position);
+        beginRemoveRows(nodeIndex(parent), row, row);
+    }
+    if (child)
+        dropFromRootChain(child);
+    if (position != -1) {
+        parent->RemoveVisibleAt(position);
+        // The sorted rows before the dirty index are one fewer: keep the descending rows a
+        // mapping of all positions.
+        if (position < parent->dirtyChildrenIndex)
+            --parent->dirtyChildrenIndex;
+    }
+    parent->RemoveChildNode(name);
+    if (announce)
+        endRemoveRows();
+}
+
+// ---- listings ----------------------------------------------------------------------------
+
+void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList files)
+{
+    if (directory.trimmed().isEmpty())
+        return;
+    Node* found = node(directory, false);
+    // A folder that no longer exists looks up the top of the tree; its (empty) listing must
+    // not strip the tree. Its parent's own listing removes it.
+    if (found == root_.get() && QDir(directory).absolutePath() != QLatin1String("/"))
+        return;
+    Folder* folder = asFolder(found);
+    if (!folder)
+        return;
+    const std::vector<Node*> before = folder->Children();
+    QSet<const Node*> missing;
+    missing.reserve(int(before.size()));
+    for (const Node* child : before)
+        missing.insert(child);
+    for (const QFileInfo& info : files) {
+        const QString name = listedName(info);
+        if (name.isEmpty())
+            continue;
+        if (Node* existing = folder->Child(name))
+            missing.remove(existing);
+        else
+            addNode(folder, info);
+    }
+    if (!missing.isEmpty()) {
+        // The chain's next folder below a chain folder other than the root folder stays.
+        const int chainAt = rootChain_.indexOf(folder);
+        if (chainAt >= 0 && chainAt + 1 < rootChain_.size())
+            missing.remove(rootChain_[chainAt + 1]);
+        // Highest position first, so the positions still to come stay valid.
+        std::vector<std::pair<int, QString>> doomed;
+        doomed.reserve(std::size_t(missing.size()));
+        for (const Node* child : before)
+            if (missing.contains(child))
+                doomed.emplace_back(folder->VisibleLocation(child), child->FileName());
+        std::stable_sort(doomed.begin(), doomed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : doomed)
+            removeNode(folder, entry.second);
+    }
+    delayedSort(true);
+}
+
+void TavnoFileSystemModel::_q_fileUpdate(QString path)
+{
+    emit UpdateIndex(index(path, 4));
+}
+
+void TavnoFileSystemModel::OnGetIndex(QModelIndex index)
+{
+    gatherer_.MoveToBegin(filePath(index));
+}
+
+void TavnoFileSystemModel::OnUpdateThumbnail(QString path)
+{
+    emit UpdateThumbIndex(index(path, 0));
+}
+
+// ---- paths and cells ---------------------------------------------------------------------
+
+QString TavnoFileSystemModel::filePath(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QStringLiteral("/");
+    return node(index)->FilePath();
+}
+
+QString TavnoFileSystemModel::rootPath() const
+{
+    return showDrives_ ? QString() : rootDir_.path();
+}
+
+QDir TavnoFileSystemModel::rootDirectory() const
+{
+    return rootDir_;
+}
+
+QModelIndex TavnoFileSystemModel::setRootPath(const QString& newPath)
+{
+    const QString path = CleanPath(newPath);
+    const QDir newDir(path);
+    rootPathSet_ = true;
+    if (rootPath() == path)
+        return index(rootPath());
+    const bool showDrives = path.isEmpty();
+    if (!showDrives && !newDir.exists())
+        return index(rootPath());
+    const QString oldRoot = rootPath();
+    if (!oldRoot.isEmpty() && oldRoot != QLatin1String(".")) {
+        gatherer_.removePath(oldRoot);
+        if (Folder* folder = asFolder(node(oldRoot, false)))
+            folder->populated = false;
+    }
+    rootDir_ = newDir;
+    showDrives_ = showDrives;
+    QModelIndex newRoot;
+    if (!showDrives)
+        newRoot = index(newDir.path());
+    rootChain_.clear();
+    for (Node* n = node(newRoot); n && n != root_.get(); n = n->parent)
+        if (Folder* folder = asFolder(n))
+            rootChain_.prepend(folder);
+    fetchMore(newRoot);
+    emit rootPathChanged(path);
+    delayedSort(true);
+    return newRoot;
+}
+
+QString TavnoFileSystemModel::name(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return root_->info()->displayName();
+    return node(index)->info()->displayName();
+}
+
+QString TavnoFileSystemModel::size(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QString();
+    const Node* n = node(index);
+    if (n->IsDir())
+        return QStringLiteral("--");
+    const qint64 bytes = n->size();
+    const qint64 kb = 1024;
+    const qint64 mb = 1024 * kb;
+    const qint64 gb = 1024 * mb;
+    const qint64 tb = 1024 * gb;
+    // The locale's decimal sign, without group separators: "1023 bytes", "1023 KB".
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    if (bytes >= tb)
+        return QCoreApplication::translate("QFileSystemModel", "%1 TB").arg(locale.toString(qreal(bytes) / tb, 'f', 3));
+    if (bytes >= gb)
+        return QCoreApplication::translate("QFileSystemModel", "%1 GB").arg(locale.toString(qreal(bytes) / gb, 'f', 2));
+    if (bytes >= mb)
+        return QCoreApplication::translate("QFileSystemModel", "%1 MB").arg(locale.toString(qreal(bytes) / mb, 'f', 1));
+    if (bytes < kb)
+        return QCoreApplication::translate("QFileSystemModel", "%1 bytes").arg(locale.toString(bytes));
+    return QCoreApplication::translate("QFileSystemModel", "%1 KB").arg(locale.toString(bytes / kb));
+}
+
+QString TavnoFileSystemModel::type(const QModelIndex& index) const
+{
+    return index.isValid() ? node(index)->type() : QString();
+}
+
+QString TavnoFileSystemModel::time(const QModelIndex& index) const
+{
+    // What Qt::SystemLocaleDate gives: the system locale's short form.
+    return index.isValid() ? QLocale::system().toString(node(index)->lastModified(), QLocale::ShortFormat) : QString();
+}
+
+QString TavnoFileSystemModel::imageSize(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QString();
+    const PImageInfoStruct facts = node(index)->ImageInfo();
+    return QStringLiteral("%1 x %2 x %3")
+        .arg(facts->width)
+        .arg(facts->height)
+        .arg(qulonglong(facts->bitsPerSample) * facts->samplesPerPixel);
+}
+
+QIcon TavnoFileSystemModel::icon(const QModelIndex& index) const
+{
+    return node(index)->icon();
+}
+
+QFile::Permissions TavnoFileSystemModel::permissions(const QModelIndex& index) const
+{
+    QFile::Permissions result = node(index)->info()->permissions();
+    if (readOnly_)
+        result ^= QFile::Permissions(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
+    return result;
+}
+
+void TavnoFileSystemModel::setIconProvider(QFileIconProvider* provider)
+{
+    gatherer_.setIconProvider(provider);
+}
+
+QFileIconProvider* TavnoFileSystemModel::iconProvider() const
+{
+    return gatherer_.iconProvider();
+}
+
+void TavnoFileSystemModel::setResolveSymlinks(bool enable)
+{
+    gatherer_.setResolveSymlinks(enable);
+}
+
+bool TavnoFileSystemModel::resolveSymlinks() const
+{
+    return gatherer_.resolveSymlinks();
+}
+
+Qt::ItemFlags TavnoFileSystemModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractItemModel::flags(index);
+    if (!index.isValid())
+        return result;
+    const Node* n = node(index);
+    if (nameFilterDisables_ && !passNameFilters(n))
+        return result & ~Qt::ItemFlags(Qt::ItemIsEnabled);
+    if (index.column() == 0) {
+        result |= Qt::ItemIsDragEnabled;
+        if (!readOnly_ && (n->info()->permissions() & QFile::WriteUser)) {
+            result |= Qt::ItemIsEditable;
+            if (n->IsDir())
+                result |= Qt::ItemIsDropEnabled;
+        }
+    }
+    return result;
+}
+
+QVariant TavnoFileSystemModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) {
+        if (role == Qt::DisplayRole)
+            return name(index);
+        if (role == Qt::DecorationRole)
+            return iconProvider()->icon(QFileIconProvider::Drive);
+        return QVariant();
+    }
+    if (index.model() != this)
+        return QVariant();
+    const Node* n = node(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case 0:
+            return name(index);
+        case 1:
+            return size(index);
+        case 2:
+            return type(index);
+        case 3:
+            return time(index);
+        case 4:
+            return n->IsDir() ? QVariant() : QVariant(imageSize(index));
+        default:
+            return QVariant();
+        }
+    case FilePathRole:
+        return filePath(index);
+    case FileNameRole:
+        return name(index);
+    case FilePermissionsRole:
+        return int(permissions(index));
+    case DisplayPathRole:
+        return GetDisplayPath(filePath(index));
+    case RelativePathRole:
+        return GetRelativePath(rootPath(), filePath(index));
+    case Qt::DecorationRole:
+        if (index.column() == 0) {
+            const QIcon own = n->icon();
+            if (!own.isNull())
+                return own;
+            return iconProvider()->icon(n->IsDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+        }
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (index.column() == 1)
+            return int(Qt::AlignRight);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TavnoFileSystemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DecorationRole)
+        return QIcon();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft);
+    if (role == Qt::FontRole && section == sortColumn_) {
+        QFont font;
+        font.setWeight(75);
+        return font;
+    }
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal) {
+        switch (section) {
+        case 0:
+            return QCoreApplication::translate("TavnoFileSystemModel", "Name");
+        case 1:
+            return QCoreApplication::translate("TavnoFileSystemModel", "Size");
+        case 2:
+            return QCoreApplication::translate("TavnoFileSystemModel", "Kind", "Match OS X Finder");
+        case 3:
+            return QCoreApplication::translate("TavnoFileSystemModel", "Date Modified");
+        case 4:
+            return QCoreApplication::translate("TavnoFileSystemModel", "Image Properties");
+        default:
+            break;
+        }
+    }
+    return QVariant();
+}
+
+QStringList TavnoFileSystemModel::mimeTypes() const
+{
+    return QStringList(QStringLiteral("text/uri-list"));
+}
+
+QMimeData* TavnoFileSystemModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QUrl> urls;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0)
+            urls << QUrl::fromLocalFile(filePath(index));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+// ---- file operations ---------------------------------------------------------------------
+
+bool TavnoFileSystemModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString newName = value.toString();
+    const QString oldName = index.data(Qt::DisplayRole).toString();
+    if (newName == oldName)
+        return true;
+    const QString folderPath = filePath(index.parent());
+    if (newName.isEmpty() || newName.contains(QDir::separator()) || !QDir(folderPath).rename(oldName, newName))
+        return false;
+    Node* n = node(index);
+    Folder* folder = n->parent;
+    const int position = folder->VisibleLocation(n);
+    if (position >= 0)
+        folder->RemoveVisibleAt(position);
+    folder->RenameChild(oldName, newName);
+    n->setInfo(gatherer_.getInfo(QFileInfo(rootDir_, newName)));
+    if (position >= 0) {
+        n->visible = true;
+        folder->InsertVisible(position, n);
+    }
+    if (!delayedSortTimer_.isActive())
+        delayedSortTimer_.start(0);
+    emit fileRenamed(folderPath, oldName, newName);
+    return true;
+}
+
+QModelIndex TavnoFileSystemModel::mkdir(const QModelIndex& parent, const QString& name)
+{
+    if (!parent.isValid())
+        return parent;
+    Folder* folder = asFolder(node(parent));
+    const QDir dir(filePath(parent));
+    if (!folder || !dir.mkdir(name))
+        return QModelIndex();
+    Node* created = addNode(folder, QFileInfo(dir, name));
+    addVisibleFiles(folder, QStringList(created->FileName()));
+    return nodeIndex(created);
+}
+
+bool TavnoFileSystemModel::rmdir(const QModelIndex& index) const
+{
+    return QDir().rmdir(filePath(index));
+}
+
+bool TavnoFileSystemModel::removeEntry(const QString& path) const
+{
+    const QFileInfo info(path);
+    // A link goes as a link: following it would empty its target, outside the tree.
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(path);
+    bool removed = false;
+    QStringList entries;
+    QDirIterator it(path, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.prepend(it.next());
+    for (const QString& entry : qAsConst(entries)) {
+        const QFileInfo entryInfo(entry);
+        if (entryInfo.isDir() && !entryInfo.isSymLink())
+            removed |= QDir().rmdir(entry);
+        else
+            removed |= QFile::remove(entry);
+    }
+    removed |= QDir().rmdir(path);
+    return removed;
+}
+
+bool TavnoFileSystemModel::remove(const QModelIndex& index) const
+{
+    const QString path = filePath(index);
+    const_cast<TavnoFileInfoGatherer&>(gatherer_).removePath(path);
+    return removeEntry(path);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "document/jobs/WorkJobContext.h"
+#include "document/jobs/WorkThread.h"
+
+class QObject;
+
+namespace Tavno::Document::FileFormat {
+
+// The file dialog's workers run the document model's job loop; this adds what the dialog's
+// two users expect of it: low priority, and a size travelling with each piece of job data.
+using WorkThread = Tavno::Document::WorkThread;
+
+class WorkJobContext : public Tavno::Document::WorkJobContext {
+public:
+    // The base with QThread::LowPriority: the dialog's workers never compete with the GUI.
+    void InitJobContext(const QObject* receiver, const char* slot, bool enabled);
+    // Hands (data, size) to DoFillJobData under the job mutex and wakes the worker; the same
+    // rules as the base (ignored inside a fill, direct inside a JobLock).
+    void FillJobData(const void* data, int size);
+
+protected:
+    // Called with the job mutex held; `data` is valid only during the call.
+    virtual void DoFillJobData(const void* data, int size) = 0;
+
+private:
+    void DoFillJobData(const void* packed) final;
+};
+
+} // namespace Tavno::Document::FileFormat

@@ -8,6 +8,7 @@
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
 #include "document/ui/PropertyPanels.h"
+#include "filedialog/FileDialogFactory.h"
 #include "formats/raw/FileFormatRaw.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
@@ -36,8 +37,9 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         Tavno::DataView::initWorkSpaceView();
         // The document commands reach the clipboard and the user's name through the shell.
         Tavno::initDocumentServices();
-        // The formats' option panels and the open and save dialogs.
+        // The formats' option panels, then the open and save dialogs.
         Tavno::Document::FileFormat::initFormatUi();
+        Tavno::Document::FileFormat::initFileDialog();
         // The property panels of document objects (artistic layers, blending).
         Tavno::Document::RegisterPropertyPanels();
 

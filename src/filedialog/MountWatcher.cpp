@@ -14,8 +14,16 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
+std::function<QStringList()>& tableOverride()
+{
+    static std::function<QStringList()> table;
+    return table;
+}
+
 QStringList systemMountPoints()
 {
+    if (tableOverride())
+        return tableOverride()();
     QStringList paths;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         paths << volume.rootPath();
@@ -23,6 +31,20 @@ QStringList systemMountPoints()
 }
 
 } // namespace
+
+QStringList MountWatcher::mountedVolumes()
+{
+    QStringList volumes;
+    for (const QString& path : systemMountPoints())
+        if (IsVolumePath(path) && !volumes.contains(path))
+            volumes << path;
+    return volumes;
+}
+
+void MountWatcher::setSystemTable(std::function<QStringList()> table)
+{
+    tableOverride() = std::move(table);
+}
 
 MountWatcher::MountWatcher(QObject* parent) : QObject(parent), table_(&systemMountPoints)
 {

@@ -19,7 +19,7 @@ class MountWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // The mount points of the system (QStorageInfo::mountedVolumes()), watched live.
+    // The mount points of the system table (see setSystemTable), watched live.
     explicit MountWatcher(QObject* parent = nullptr);
     // The mount points come from `table`; nothing is watched, Rescan() compares (tests).
     MountWatcher(std::function<QStringList()> table, QObject* parent);
@@ -27,6 +27,12 @@ public:
 
     void notifyMounted(const QString& path);
     void notifyUnmounted();
+
+    // The volumes mounted now, in the order of the system table.
+    static QStringList mountedVolumes();
+    // Replaces the system table (QStorageInfo::mountedVolumes()' mount points) for tests; an
+    // empty function restores it. GUI thread, before any watcher exists.
+    static void setSystemTable(std::function<QStringList()> table);
 
 public slots:
     // Emits volumeMounted for every new volume and volumeUnmounted for every one gone.

@@ -234,6 +234,14 @@ void TavnoFileSystemModel::addVisibleFiles(Folder* parent, const QStringList& na
         self->endInsertRows();
 }
 
+QStringList TavnoFileSystemModel::rootChainPaths() const
+{
+    QStringList paths;
+    for (const Folder* folder : rootChain_)
+        paths << folder->FilePath();
+    return paths;
+}
+
 void TavnoFileSystemModel::dropFromRootChain(const Node* removed)
 {
     for (int i = 0; i < rootChain_.size(); ++i) {

@@ -99,6 +99,10 @@ public:
     // never followed. True when anything was removed.
     bool remove(const QModelIndex& index) const;
 
+    // The folders from the top of the tree down to the root folder that partial listings must
+    // not take away; a folder that a listing of "/" destroyed has left it.
+    QStringList rootChainPaths() const;
+
     // The model's worker, for the dialog's connections and for tests.
     TavnoFileInfoGatherer& gatherer() { return gatherer_; }
 

@@ -157,13 +157,23 @@ public:
         const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     Tavno::SmartPtr<FileSaveOptionsBase> GetNativeSaveOptions(const QString& name, Tavno::Document::snapshots_t& states,
                                                               const Tavno::DataStorage::PixelPlane& plane) const;
-    // A finished record for a chosen format, as the save dialogs build them: features
-    // collected (the document form when states is set), record created with or without its
-    // panel, lost features recomputed, finalised.
+    // A finished record for a chosen format: CreateSaveOptions, then FinalizeSaveOptions.
     Tavno::SmartPtr<FileSaveOptionsBase> MakeSaveOptions(
         const FileFormatBase* format, const Tavno::Document::snapshots_t* states,
         const Tavno::DataStorage::PixelPlane& plane,
         const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData, bool withPanel) const;
+    // The record a save dialog shows for a format: features collected (the document form when
+    // states is set), record created with or without its panel, lost features recomputed; the
+    // data to save is not in it yet.
+    Tavno::SmartPtr<FileSaveOptionsBase> CreateSaveOptions(
+        const FileFormatBase* format, const Tavno::Document::snapshots_t* states,
+        const Tavno::DataStorage::PixelPlane& plane,
+        const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData, bool withPanel) const;
+    // Puts the data to save into the record, by `format`'s rules (which need not be the
+    // record's own format: a dialog's record goes on whatever format the typed name selects).
+    void FinalizeSaveOptions(const FileFormatBase* format, Tavno::SmartPtr<FileSaveOptionsBase>& options,
+                             const Tavno::Document::snapshots_t* states, const Tavno::DataStorage::PixelPlane& plane,
+                             const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
 
     // Writes what the options describe. Without a device of the options: into "<target>.tmp",
     // which is flushed, synced and closed, then renamed over the target in one step, so a

@@ -66,6 +66,18 @@ Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::MakeSaveOptions(const Fi
                                                                         const MetaDataPtr& metaData,
                                                                         bool withPanel) const
 {
+    FileSaveOptionsBase::ptr_t options = CreateSaveOptions(format, states, plane, metaData, withPanel);
+    if (options)
+        FinalizeSaveOptions(format, options, states, plane, metaData);
+    return options;
+}
+
+Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::CreateSaveOptions(const FileFormatBase* format,
+                                                                          const Tavno::Document::snapshots_t* states,
+                                                                          const PixelPlane& plane,
+                                                                          const MetaDataPtr& metaData,
+                                                                          bool withPanel) const
+{
     if (!format)
         return {};
     BaseCapsFlags features;
@@ -84,11 +96,19 @@ Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::MakeSaveOptions(const Fi
         return {};
     // The stored choices decide what is lost (a transparency not kept is composited).
     options->OptionsToLostFeatures();
+    return options;
+}
+
+void FileFormatManager::FinalizeSaveOptions(const FileFormatBase* format, Tavno::SmartPtr<FileSaveOptionsBase>& options,
+                                            const Tavno::Document::snapshots_t* states, const PixelPlane& plane,
+                                            const MetaDataPtr& metaData) const
+{
+    if (!format || !options)
+        return;
     if (states)
         format->FinalizeSaveOptions(options, *states, plane);
     else
-        format->FinalizeSaveOptions(options, plane, profile, metaData);
-    return options;
+        format->FinalizeSaveOptions(options, plane, Tavno::CMM::cProfile::fromBase(plane.profile()), metaData);
 }
 
 Tavno::SmartPtr<FileSaveOptionsBase> FileFormatManager::SaveOptionsWithDialog(QWidget* parent, const QString& path,

@@ -501,6 +501,10 @@ TEST_F(ModelTest, a_listing_of_the_top_that_lacks_the_shown_folder_drops_it_from
     file(QStringLiteral("a.txt"));
     Model model;
     show(model, 1);
+    QStringList chain;
+    for (QString p = root_; p != QLatin1String("/"); p = QFileInfo(p).absolutePath())
+        chain.prepend(p);
+    EXPECT_EQ(model.rootChainPaths(), chain);
     // "/" listed without the first folder of the shown path: that subtree goes.
     const QString first = QStringLiteral("/") + root_.split('/', Qt::SkipEmptyParts).first();
     QFileInfoList top;
@@ -508,6 +512,7 @@ TEST_F(ModelTest, a_listing_of_the_top_that_lacks_the_shown_folder_drops_it_from
         if (info.absoluteFilePath() != first)
             top << info;
     emit model.gatherer().newListOfFiles(QStringLiteral("/"), top);
+    EXPECT_TRUE(model.rootChainPaths().isEmpty());
     // Further listings walk the chain: it must not reach the destroyed nodes.
     emit model.gatherer().newListOfFiles(QStringLiteral("/"), QFileInfoList());
     emit model.gatherer().newListOfFiles(root_, QFileInfoList());
@@ -517,6 +522,7 @@ TEST_F(ModelTest, a_listing_of_the_top_that_lacks_the_shown_folder_drops_it_from
     settle(30ms);
     model.setRootPath(root_);
     ASSERT_TRUE(waitFor([&] { return rows(model) == QStringList{"a.txt"}; }));
+    EXPECT_EQ(model.rootChainPaths(), chain);
 }
 
 TEST_F(ModelTest, descending_rows_stay_whole_when_a_sorted_entry_goes_after_unsorted_ones_came)

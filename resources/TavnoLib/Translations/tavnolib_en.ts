@@ -734,4 +734,219 @@
         <translation>%1 bytes</translation>
     </message>
 </context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>LookIn</source>
+        <translation>In Folder:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Directory</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Select Files To Open</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Select File To Open</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Rename</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Show &amp;hidden files</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;New Folder</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>Attention! Lost data:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Color Space</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Bit Depth</translation>
+    </message>
+    <message>
+        <source>Tavno Info</source>
+        <comment>Attention</comment>
+        <translation>Tavno Info</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+File not found.
+Please verify the correct file name was given.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Image types</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Show Options</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Hide Options</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Canceled by user</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Bad File Format</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Recent Places</source>
+        <translation>Recent Places</translation>
+    </message>
+    <message>
+        <source>Do you want to delete "%1" for good?</source>
+        <translation>Do you want to delete "%1" for good?</translation>
+    </message>
+    <message>
+        <source>Do you want to delete these %1 items for good?</source>
+        <translation>Do you want to delete these %1 items for good?</translation>
+    </message>
+    <message>
+        <source>A folder goes with everything in it.</source>
+        <translation>A folder goes with everything in it.</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>These could not be deleted:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Up One Level</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>New Folder</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Thumbnails</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>New Folder</translation>
+    </message>
+</context>
 </TS>

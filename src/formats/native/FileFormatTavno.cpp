@@ -254,8 +254,12 @@ void FileFormatTavno::FinalizeSaveOptions(FileSaveOptionsBase::ptr_t& options, c
                                           const PixelPlane& plane) const
 {
     auto* tavno = dynamic_cast<FileSaveOptionsTavno*>(options.get());
-    if (!tavno || states.snapshots.empty())
+    if (!tavno || states.snapshots.empty()) {
+        // Another format's record (a save dialog's options go on whatever format the typed
+        // name selects) still gets its data the common way.
+        FileFormatBase::FinalizeSaveOptions(options, states, plane);
         return;
+    }
     for (const Doc::SnapshotInfo& info : states.snapshots) {
         const Doc::DocumentData* document = info.document.get();
         FileFormatBase::FinalizeSaveOptions(options, plane,

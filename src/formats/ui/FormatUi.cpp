@@ -15,7 +15,6 @@
 #include "formats/ui/SaveOptionsPSD.h"
 #include "formats/ui/SaveOptionsTavno.h"
 #include "formats/ui/SaveOptionsTiff.h"
-#include "formats/ui/StandInFileDialogs.h"
 
 #include <QApplication>
 #include <QThread>
@@ -55,23 +54,12 @@ QObject* makePanel(eSaveOptionsKind kind, FileSaveOptionsBase* record)
     return nullptr;
 }
 
-ILoadFileDialog* makeLoadDialog(QWidget* parent, const FileFormatManager* manager, const QString& folder, bool single)
-{
-    return new StandInLoadFileDialog(parent, manager, folder, single);
-}
-
-ISaveFileDialog* makeSaveDialog(const SaveDialogRequest& request)
-{
-    return new StandInSaveFileDialog(request);
-}
-
 } // namespace
 
 void initFormatUi()
 {
     initFormatUiResources();
     SetSaveOptionsPanelFactory(&makePanel);
-    SetFileDialogFactories(&makeLoadDialog, &makeSaveDialog);
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -1,0 +1,55 @@
+#include "filedialog/FileDialogFactory.h"
+
+#include "app/base/AppVars.h"
+#include "filedialog/LoadFileDialog.h"
+#include "filedialog/SaveFileDialog.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "formats/FormatUiHooks.h"
+
+#include <QPointer>
+#include <QSettings>
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+// Guarded: the window goes with its parent.
+QPointer<TavnoFileDialog>& sharedDialog()
+{
+    static QPointer<TavnoFileDialog> dialog;
+    return dialog;
+}
+
+ILoadFileDialog* makeLoadDialog(QWidget* parent, const FileFormatManager* manager, const QString& folder, bool single)
+{
+    return new LoadFileDialog(parent, manager, folder, single);
+}
+
+ISaveFileDialog* makeSaveDialog(const SaveDialogRequest& request)
+{
+    return new SaveFileDialog(request);
+}
+
+} // namespace
+
+TavnoFileDialog* GetFileDialog(QWidget* parent, SaveFileDialog* owner)
+{
+    QPointer<TavnoFileDialog>& dialog = sharedDialog();
+    if (!dialog)
+        dialog = new TavnoFileDialog(parent, QString(), QString());
+    dialog->owner = owner;
+    return dialog.data();
+}
+
+bool UseSystemFileDialog()
+{
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(), QString());
+    return store.value(QStringLiteral("SystemFileDialog"), false).toBool();
+}
+
+void initFileDialog()
+{
+    SetFileDialogFactories(&makeLoadDialog, &makeSaveDialog);
+}
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,298 @@
+#include "filedialog/SaveFileDialog.h"
+
+#include "app/base/ShellServices.h"
+#include "core/pixel/PixelPlane.h"
+#include "filedialog/FileDialogFactory.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "filedialog/Ui_TavnoFileDialogClass.h"
+#include "formats/FileFormatBase.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "widgets/WindowHelpers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+QString text(const char* key)
+{
+    return QCoreApplication::translate("FileFormat", key);
+}
+
+unsigned largerSide(const Tavno::DataStorage::PixelPlane* plane)
+{
+    return plane ? unsigned(std::max(plane->width(), plane->height())) : 0u;
+}
+
+bool confirmOverwriteSetting()
+{
+    if (!Tavno::ShellServices::instance())
+        return true;
+    QSettings store;
+    return store.value(QStringLiteral("FileFormat/enableRewriteDialog"), true).toBool();
+}
+
+QWidget* panelOf(const Tavno::SmartPtr<FileSaveOptionsBase>& options)
+{
+    return options ? qobject_cast<QWidget*>(options->Panel()) : nullptr;
+}
+
+bool offered(const FileFormatBase* format, unsigned size)
+{
+    return (format->BaseCaps() & eCapSave) && format->MaxImageDimension() >= size;
+}
+
+} // namespace
+
+SaveFileDialog::SaveFileDialog(const SaveDialogRequest& request)
+    : QObject(nullptr),
+      parent_(request.parent),
+      registry_(request.manager),
+      codec_(request.format),
+      snapshots_(request.states),
+      plane_(request.plane),
+      meta_(request.metaData)
+{
+    useSystemDialog_ = UseSystemFileDialog();
+    if (!useSystemDialog_)
+        dialog_ = GetFileDialog(parent_, this);
+    const unsigned size = largerSide(plane_);
+    // Without a format to start with, the first one that can save the image.
+    if (!codec_ && registry_) {
+        for (const FileFormatBase* format : registry_->Formats()) {
+            if (offered(format, size)) {
+                codec_ = format;
+                break;
+            }
+        }
+    }
+    Init(request.folder, request.name, size);
+}
+
+SaveFileDialog::~SaveFileDialog()
+{
+    if (dialog_) {
+        HideOptionPanel();
+        if (dialog_->owner == this)
+            dialog_->owner = nullptr;
+    }
+}
+
+Tavno::SmartPtr<FileSaveOptionsBase> SaveFileDialog::options() const
+{
+    return options_;
+}
+
+void SaveFileDialog::Init(const QString& directory, const QString& fileName, unsigned size)
+{
+    const bool confirm = confirmOverwriteSetting();
+    QStringList filters;
+    if (registry_)
+        for (const FileFormatBase* format : registry_->Formats())
+            if (offered(format, size))
+                filters << QString::fromLatin1(format->SupportedExtensions());
+    filterText_ = filters.join(QStringLiteral(";;"));
+
+    QString name;
+    if (!fileName.isEmpty() && codec_) {
+        name = QFileInfo(fileName).completeBaseName() + QLatin1Char('.') + QString::fromLatin1(codec_->Extension());
+        initialPath_ = QFileInfo(QDir(directory), name).absoluteFilePath();
+    }
+    if (!dialog_)
+        return;
+    Tavno::GUI::fixWindowIcon(dialog_);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->buttonOptions()->show();
+    dialog_->setConfirmOverwrite(confirm);
+    dialog_->setNameFilters(filters);
+    dialog_->setDirectory(directory);
+    dialog_->selectFile(name);
+    OnCodecChanged();
+    connect(dialog_, &TavnoFileDialog::filterSelected, this, &SaveFileDialog::OnFilterSelected, Qt::QueuedConnection);
+    connect(dialog_, &QDialog::finished, this, &SaveFileDialog::OnFinished);
+    connect(dialog_->buttonOptions(), &QToolButton::clicked, this, &SaveFileDialog::OnButtonOptionsToggled,
+            Qt::QueuedConnection);
+}
+
+void SaveFileDialog::OnCodecChanged()
+{
+    if (!dialog_)
+        return;
+    HideOptionPanel();
+    if (!codec_ || !plane_ || !registry_)
+        return;
+    dialog_->setDefaultSuffix(QString::fromLatin1(codec_->Extension()));
+    // Made with the panel; the data to save goes in only on acceptance.
+    options_ = registry_->CreateSaveOptions(codec_, snapshots_, *plane_, meta_, true);
+    if (!options_)
+        return;
+    options_->OptionsToLostFeatures();
+    dialog_->OnAttention(int(unsigned(options_->lostFeatures)));
+}
+
+void SaveFileDialog::OnFilterSelected(const QString& filter)
+{
+    if (!registry_)
+        return;
+    const FileFormatBase* match = nullptr;
+    for (const FileFormatBase* format : registry_->Formats()) {
+        if (QString::fromLatin1(format->SupportedExtensions()) == filter) {
+            match = format;
+            break;
+        }
+    }
+    if (!match || match == codec_)
+        return;
+    codec_ = match;
+    OnCodecChanged();
+}
+
+void SaveFileDialog::OnButtonOptionsToggled(bool)
+{
+    if (optionsShown_)
+        HideOptionPanel();
+    else
+        ShowOptionsPanel();
+}
+
+void SaveFileDialog::ShowOptionsPanel()
+{
+    if (optionsShown_ || !dialog_)
+        return;
+    optionsShown_ = true;
+    dialog_->buttonOptions()->setText(text("Hide Options"));
+    dialog_->buttonOptions()->setArrowType(Qt::UpArrow);
+    QWidget* panel = panelOf(options_);
+    if (!panel)
+        return;
+    panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    const int w = dialog_->width();
+    const int h = dialog_->height();
+    const int frameHeight = dialog_->frameSize().height();
+    QGridLayout* grid = dialog_->form()->gridLayout;
+    grid->addWidget(panel, 4, 0, 1, -1, Qt::AlignLeft);
+    grid->setRowStretch(4, 1);
+    panel->adjustSize();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int p = panel->height();
+    const int s = grid->verticalSpacing();
+    QScreen* screen = panel->screen() ? panel->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : h + p + s;
+    dialog_->resize(w, std::min(h + p + s, available - 4 - (frameHeight - h)));
+    connect(panel, SIGNAL(Attention(int)), dialog_, SLOT(OnAttention(int)));
+    dialog_->update();
+}
+
+void SaveFileDialog::HideOptionPanel()
+{
+    if (!optionsShown_ || !dialog_)
+        return;
+    optionsShown_ = false;
+    dialog_->buttonOptions()->setText(text("Show Options"));
+    dialog_->buttonOptions()->setArrowType(Qt::DownArrow);
+    QWidget* panel = panelOf(options_);
+    if (!panel)
+        return;
+    const int w = dialog_->width();
+    const int h = dialog_->height();
+    const int p = panel->height();
+    QGridLayout* grid = dialog_->form()->gridLayout;
+    const int s = grid->verticalSpacing();
+    disconnect(panel, nullptr, dialog_, nullptr);
+    grid->removeWidget(panel);
+    // It stays with the options.
+    panel->setParent(nullptr);
+    dialog_->resize(w, h - p - s);
+    dialog_->update();
+}
+
+void SaveFileDialog::OnFinished(int)
+{
+    if (!dialog_)
+        return;
+    dialog_->iconProvider()->SetEnableJobContext(false);
+    HideOptionPanel();
+}
+
+bool SaveFileDialog::fail(const char* reason)
+{
+    if (registry_)
+        registry_->lastError = text(reason);
+    options_ = Tavno::SmartPtr<FileSaveOptionsBase>();
+    return false;
+}
+
+bool SaveFileDialog::exec()
+{
+    QString name;
+    if (dialog_) {
+        dialog_->iconProvider()->SetEnableJobContext(true);
+        const bool accepted = dialog_->exec() == QDialog::Accepted;
+        // Escape in a view hides the window without finishing it.
+        dialog_->iconProvider()->SetEnableJobContext(false);
+        HideOptionPanel();
+        if (!accepted)
+            return fail("Canceled by user");
+        name = dialog_->selectedFiles().value(0);
+    } else {
+        name = QFileDialog::getSaveFileName(parent_, text("Save as"), initialPath_, filterText_);
+    }
+    if (name.isEmpty())
+        return fail("Canceled by user");
+    name = QFileInfo(name).absoluteFilePath();
+    if (!registry_ || !plane_)
+        return fail("Bad File Format");
+    const FileFormatBase* format =
+        registry_->GetCodec(QFileInfo(name).suffix(), FileFormatManager::eSave, largerSide(plane_), false);
+    if (!format)
+        return fail("Bad File Format");
+    codec_ = format;
+    // The window's options (made for the type chosen in its list) go on whatever format the
+    // typed suffix selected; the platform's dialog has none yet.
+    if (!options_)
+        options_ = registry_->CreateSaveOptions(codec_, snapshots_, *plane_, meta_, true);
+    if (!options_)
+        return false;
+    if (!dialog_) {
+        if (QWidget* panel = panelOf(options_)) {
+            panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+            QDialog box;
+            box.setModal(true);
+            auto* grid = new QGridLayout(&box);
+            grid->addWidget(panel, 0, 0);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &box);
+            grid->addWidget(buttons, 1, 0);
+            panel->adjustSize();
+            connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+            connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+            const bool accepted = box.exec() == QDialog::Accepted;
+            // It stays with the options, not with the box.
+            grid->removeWidget(panel);
+            panel->setParent(nullptr);
+            if (!accepted) {
+                options_ = Tavno::SmartPtr<FileSaveOptionsBase>();
+                return false;
+            }
+        }
+    }
+    registry_->FinalizeSaveOptions(codec_, options_, snapshots_, *plane_, meta_);
+    options_->fileName = name;
+    options_->device = nullptr;
+    return true;
+}
+
+} // namespace Tavno::Document::FileFormat

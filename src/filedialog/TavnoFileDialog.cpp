@@ -1,0 +1,448 @@
+#include "filedialog/TavnoFileDialog.h"
+
+#include "app/base/AppVars.h"
+#include "app/base/Locations.h"
+#include "app/base/ShellServices.h"
+#include "app/style/SkinHelpers.h"
+#include "app/style/SkinValues.h"
+#include "filedialog/CompleterModel.h"
+#include "filedialog/FileDialogComboBox.h"
+#include "filedialog/FileDialogLineEdit.h"
+#include "filedialog/FileDialogListView.h"
+#include "filedialog/FileDialogThumbView.h"
+#include "filedialog/FileDialogTreeView.h"
+#include "filedialog/FileSideBar.h"
+#include "filedialog/HeaderWidget.h"
+#include "filedialog/MountWatcher.h"
+#include "filedialog/TavnoCompleter.h"
+#include "filedialog/TavnoFileSystemModel.h"
+#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+
+// The resource bundle's initialiser lives in the global namespace.
+static void initFileDialogResources()
+{
+    Q_INIT_RESOURCE(filedialog);
+}
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+QString text(const char* key, const char* disambiguation = nullptr)
+{
+    return QCoreApplication::translate("FileFormat", key, disambiguation);
+}
+
+// The application's store, read where it is used; defaults without a shell.
+QVariant applicationSetting(const char* key, const QVariant& fallback)
+{
+    if (!Tavno::ShellServices::instance())
+        return fallback;
+    QSettings store;
+    return store.value(QString::fromLatin1(key), fallback);
+}
+
+std::unique_ptr<QSettings> sharedStore()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"),
+                                       QString());
+}
+
+const char* const kStateGroup = "FileDialog";
+const char* const kStateKey = "Options";
+
+} // namespace
+
+TavnoFileDialog::TavnoFileDialog(QWidget* parent, const QString&, const QString&)
+    : QDialog(parent), iconProvider_(this), ui_(new Ui_TavnoFileDialogClass)
+{
+    initFileDialogResources();
+    ui_->setupUi(this);
+    ui_->buttonBox->setStandardButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    createWidgets();
+    createMenuActions();
+    saveExtendedLog_.store(applicationSetting("SaveExtendedLog", false).toBool());
+    bool restored = false;
+    {
+        auto store = sharedStore();
+        store->beginGroup(QString::fromLatin1(kStateGroup));
+        restored = restoreState(store->value(QString::fromLatin1(kStateKey)).toByteArray());
+        store->endGroup();
+    }
+    savedPosition_ = restored ? pos() : (parentWidget() ? parentWidget()->pos() : pos());
+}
+
+TavnoFileDialog::~TavnoFileDialog()
+{
+    {
+        auto store = sharedStore();
+        store->beginGroup(QString::fromLatin1(kStateGroup));
+        store->setValue(QString::fromLatin1(kStateKey), saveState());
+        store->endGroup();
+    }
+    // Nothing may wake the provider again while the window goes: its views still paint while
+    // the workers are waited for.
+    disconnect(ui_->thumbView, nullptr, &iconProvider_, nullptr);
+    disconnect(this, nullptr, &iconProvider_, nullptr);
+    iconProvider_.SetEnableJobContext(false);
+    delete model_;
+    model_ = nullptr;
+    delete ui_;
+    ui_ = nullptr;
+}
+
+void TavnoFileDialog::createWidgets()
+{
+    const bool disableThumbnails = applicationSetting("DisableThumbnails", false).toBool();
+    model_ = new TavnoFileSystemModel(this);
+    if (!disableThumbnails)
+        model_->setIconProvider(&iconProvider_);
+    model_->setNameFilterDisables(true);
+
+    auto* watcher = new MountWatcher(this);
+    connect(watcher, &MountWatcher::volumeMounted, this, &TavnoFileDialog::OnVolumeMounted);
+    connect(watcher, &MountWatcher::volumeUnmounted, this, &TavnoFileDialog::OnVolumeUnmounted);
+
+    connect(model_, &TavnoFileSystemModel::fileRenamed, this, &TavnoFileDialog::_q_fileRenamed);
+    connect(model_, &TavnoFileSystemModel::rootPathChanged, this, &TavnoFileDialog::_q_pathChanged);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &TavnoFileDialog::_q_rowsInserted);
+    // Checked after the model is done with its removal.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TavnoFileDialog::OnShownFolderChecked,
+            Qt::QueuedConnection);
+    model_->setReadOnly(false);
+
+    QList<QUrl> places = volumeUrls();
+    for (const QString& folder : {Tavno::Locations::userDesktopFolder(), Tavno::Locations::userPicturesFolder(),
+                                  Tavno::Locations::userDocumentsFolder()})
+        if (!folder.isEmpty())
+            places << QUrl::fromLocalFile(folder);
+    ui_->sidebar->init(model_, places);
+    connect(ui_->sidebar, &FileSideBar::goToUrl, this, &TavnoFileDialog::_q_goToUrl);
+
+    connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &TavnoFileDialog::accept);
+    connect(ui_->buttonBox, &QDialogButtonBox::rejected, this, &TavnoFileDialog::reject);
+
+    ui_->lookInCombo->init(this);
+    connect(ui_->lookInCombo, &QComboBox::textActivated, this,
+            &TavnoFileDialog::_q_goToDirectory);
+    ui_->lookInCombo->setInsertPolicy(QComboBox::NoInsert);
+    ui_->lookInCombo->setDuplicatesEnabled(false);
+
+    ui_->fileNameEdit->init(this);
+    ui_->fileNameLabel->setBuddy(ui_->fileNameEdit);
+    auto* completerModel = new CompleterModel(this, model_);
+    completer_ = new TavnoCompleter(completerModel, this);
+    completer_->setCompletionRole(TavnoFileSystemModel::RelativePathRole);
+    ui_->fileNameEdit->setCompleter(completer_);
+    connect(ui_->fileNameEdit, &QLineEdit::textChanged, this, &TavnoFileDialog::_q_autoCompleteFileName);
+    connect(ui_->fileNameEdit, &QLineEdit::textChanged, this, &TavnoFileDialog::_q_updateOkButton);
+    connect(ui_->fileNameEdit, &QLineEdit::returnPressed, this, &TavnoFileDialog::accept);
+
+    ui_->fileTypeCombo->setDuplicatesEnabled(false);
+    ui_->fileTypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui_->fileTypeCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(ui_->fileTypeCombo, QOverload<int>::of(&QComboBox::activated), this, &TavnoFileDialog::_q_useNameFilter);
+    connect(ui_->fileTypeCombo, &QComboBox::textActivated, this,
+            &TavnoFileDialog::filterSelected);
+
+    // The views' Delete removes files only while the view itself has the focus: in the
+    // sidebar the same key removes places.
+    auto deleteShortcut = [this](QAbstractItemView* view) {
+        auto* shortcut = new QShortcut(QKeySequence::Delete, view);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &TavnoFileDialog::_q_deleteCurrent);
+    };
+
+    ui_->listView->init(this);
+    ui_->listView->setModel(model_);
+    connect(ui_->listView, &QAbstractItemView::activated, this, &TavnoFileDialog::_q_enterDirectory);
+    connect(ui_->listView, &QWidget::customContextMenuRequested, this, &TavnoFileDialog::_q_showContextMenu);
+    deleteShortcut(ui_->listView);
+
+    ui_->treeView->init(this);
+    ui_->treeView->setModel(model_);
+    QHeaderView* treeHeader = ui_->treeView->header();
+    const QFontMetrics fm(font());
+    const char* const samples[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM",
+                                   "100000 x 100000 x 10000"};
+    for (int section = 0; section < 5; ++section)
+        treeHeader->resizeSection(section, fm.horizontalAdvance(QString::fromLatin1(samples[section])));
+    treeHeader->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* showActionGroup = new QActionGroup(this);
+    showActionGroup->setExclusive(false);
+    connect(showActionGroup, &QActionGroup::triggered, this, &TavnoFileDialog::_q_showHeader);
+    for (int column = 1; column < model_->columnCount(); ++column) {
+        auto* action = new QAction(showActionGroup);
+        action->setCheckable(true);
+        action->setChecked(true);
+        treeHeader->addAction(action);
+    }
+    QItemSelectionModel* ownTreeSelection = ui_->treeView->selectionModel();
+    ui_->treeView->setSelectionModel(ui_->listView->selectionModel());
+    delete ownTreeSelection;
+    connect(ui_->treeView, &QAbstractItemView::activated, this, &TavnoFileDialog::_q_enterDirectory);
+    connect(ui_->treeView, &QWidget::customContextMenuRequested, this, &TavnoFileDialog::_q_showContextMenu);
+    deleteShortcut(ui_->treeView);
+    connect(ui_->treeView, &FileDialogTreeView::SendIndex, model_, &TavnoFileSystemModel::OnGetIndex);
+    connect(model_, &TavnoFileSystemModel::UpdateIndex, ui_->treeView,
+            QOverload<const QModelIndex&>::of(&QAbstractItemView::update));
+
+    auto* sortColumns = new QActionGroup(&sortMenu_);
+    sortColumns->setExclusive(true);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        auto* action = sortColumns->addAction(model_->headerData(column, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setData(column);
+        sortMenu_.addAction(action);
+    }
+    sortMenu_.addSeparator();
+    auto* sortOrders = new QActionGroup(&sortMenu_);
+    sortOrders->setExclusive(true);
+    const char* const orders[] = {"Sort Ascending", "Sort Descending"};
+    for (int order = 0; order < 2; ++order) {
+        auto* action = sortOrders->addAction(text(orders[order]));
+        action->setCheckable(true);
+        action->setData(order);
+        sortMenu_.addAction(action);
+    }
+    ui_->toolButtonSort->setMenu(&sortMenu_);
+    connect(sortColumns, &QActionGroup::triggered, this, &TavnoFileDialog::_q_sort);
+    connect(sortOrders, &QActionGroup::triggered, this, &TavnoFileDialog::_q_sortOrder);
+    connect(treeHeader, &QHeaderView::sortIndicatorChanged, this, &TavnoFileDialog::_q_OnSortIndicatorChanged);
+
+    ui_->thumbView->init(this);
+    ui_->thumbView->setModel(model_);
+    QItemSelectionModel* ownThumbSelection = ui_->thumbView->selectionModel();
+    ui_->thumbView->setSelectionModel(ui_->listView->selectionModel());
+    delete ownThumbSelection;
+    connect(ui_->thumbView, &QAbstractItemView::activated, this, &TavnoFileDialog::_q_enterDirectory);
+    connect(ui_->thumbView, &QWidget::customContextMenuRequested, this, &TavnoFileDialog::_q_showContextMenu);
+    deleteShortcut(ui_->thumbView);
+    connect(this, &TavnoFileDialog::pathChanged, &iconProvider_, &FileIconProvider::OnChangePath, Qt::QueuedConnection);
+    connect(ui_->thumbView, &FileDialogThumbView::SendFileList, &iconProvider_, &FileIconProvider::OnGetPaths);
+    connect(&iconProvider_, &FileIconProvider::UpdateThumbnail, model_, &TavnoFileSystemModel::OnUpdateThumbnail);
+    connect(model_, &TavnoFileSystemModel::UpdateThumbIndex, ui_->thumbView,
+            QOverload<const QModelIndex&>::of(&QAbstractItemView::update));
+
+    QItemSelectionModel* selection = ui_->listView->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &TavnoFileDialog::_q_selectionChanged);
+    connect(selection, &QItemSelectionModel::currentChanged, this, &TavnoFileDialog::_q_currentChanged);
+
+    ui_->splitter->setStretchFactor(1, 7);
+    createToolButtons();
+}
+
+void TavnoFileDialog::createToolButtons()
+{
+    QStyle* s = style();
+    struct Tool {
+        QToolButton* button;
+        QStyle::StandardPixmap icon;
+        void (TavnoFileDialog::*slot)();
+    };
+    const Tool tools[] = {
+        {ui_->backButton, QStyle::SP_ArrowBack, &TavnoFileDialog::_q_navigateBackward},
+        {ui_->forwardButton, QStyle::SP_ArrowForward, &TavnoFileDialog::_q_navigateForward},
+        {ui_->toParentButton, QStyle::SP_FileDialogToParent, &TavnoFileDialog::_q_navigateToParent},
+        {ui_->newFolderButton, QStyle::SP_FileDialogNewFolder, &TavnoFileDialog::_q_createDirectory},
+        {ui_->listModeButton, QStyle::SP_FileDialogListView, &TavnoFileDialog::_q_showListView},
+        {ui_->detailModeButton, QStyle::SP_FileDialogDetailedView, &TavnoFileDialog::_q_showDetailsView},
+        {ui_->thumbModeButton, QStyle::SP_FileDialogContentsView, &TavnoFileDialog::_q_showThumbView},
+    };
+    const int side = ui_->fileNameEdit->sizeHint().height();
+    for (const Tool& tool : tools) {
+        tool.button->setIcon(s->standardIcon(tool.icon, nullptr, this));
+        tool.button->setAutoRaise(true);
+        connect(tool.button, &QToolButton::clicked, this, tool.slot);
+        if (Tavno::AppVars::usingTavnoStyle)
+            Tavno::Style::setTavnoShape(tool.button, Tavno::Style::tavnoShapeNone);
+        else
+            tool.button->setFixedSize(side, side);
+    }
+    ui_->backButton->setEnabled(false);
+    ui_->forwardButton->setEnabled(false);
+    ui_->toParentButton->setEnabled(false);
+    ui_->newFolderButton->setEnabled(true);
+    ui_->thumbModeButton->setDown(true);
+}
+
+QLineEdit* TavnoFileDialog::lineEdit() const
+{
+    return ui_->fileNameEdit;
+}
+
+HeaderWidget* TavnoFileDialog::header() const
+{
+    return ui_->m_Header;
+}
+
+QToolButton* TavnoFileDialog::buttonOptions() const
+{
+    return ui_->btShowSaveOptions;
+}
+
+// ---- modes and options -------------------------------------------------------------------
+
+QDir::Filters TavnoFileDialog::filterForMode(QDir::Filters filters) const
+{
+    filters |= QDir::Dirs | QDir::Drives | QDir::AllDirs;
+    if (fileMode_ == DirectoryOnly)
+        filters &= ~QDir::Files;
+    else
+        filters |= QDir::Files;
+    return filters;
+}
+
+void TavnoFileDialog::setOptions(Options options)
+{
+    const Options changed = options ^ options_;
+    if (!changed)
+        return;
+    options_ = options;
+    if (changed & QFileDialog::DontResolveSymlinks)
+        model_->setResolveSymlinks(!(options & QFileDialog::DontResolveSymlinks));
+    if (changed & QFileDialog::ReadOnly) {
+        const bool readOnly = options & QFileDialog::ReadOnly;
+        model_->setReadOnly(readOnly);
+        renameAction_->setEnabled(!readOnly);
+        deleteAction_->setEnabled(!readOnly);
+    }
+    if (changed & QFileDialog::HideNameFilterDetails)
+        setNameFilters(nameFilters_);
+}
+
+void TavnoFileDialog::setOption(Option option, bool on)
+{
+    if (testOption(option) != on)
+        setOptions(on ? (options_ | option) : (options_ & ~Options(option)));
+}
+
+void TavnoFileDialog::setConfirmOverwrite(bool on)
+{
+    setOption(QFileDialog::DontConfirmOverwrite, !on);
+}
+
+void TavnoFileDialog::setNameFilterDetailsVisible(bool on)
+{
+    setOption(QFileDialog::HideNameFilterDetails, !on);
+}
+
+void TavnoFileDialog::setFileMode(QFileDialog::FileMode mode)
+{
+    fileMode_ = mode;
+    const QAbstractItemView::SelectionMode selection =
+        mode == QFileDialog::ExistingFiles ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    ui_->listView->setSelectionMode(selection);
+    ui_->treeView->setSelectionMode(selection);
+    ui_->thumbView->setSelectionMode(selection);
+    model_->setFilter(filterForMode(model_->filter()));
+    ui_->fileTypeCombo->setEnabled(mode != DirectoryOnly);
+    _q_updateOkButton();
+}
+
+void TavnoFileDialog::setAcceptMode(QFileDialog::AcceptMode mode)
+{
+    acceptMode_ = mode;
+    const QDialogButtonBox::StandardButton button =
+        mode == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
+    ui_->buttonBox->setStandardButtons(button | QDialogButtonBox::Cancel);
+    ui_->buttonBox->button(button)->setEnabled(false);
+    _q_updateOkButton();
+    if (mode == QFileDialog::AcceptSave)
+        ui_->lookInCombo->setEditable(false);
+}
+
+// ---- showing -----------------------------------------------------------------------------
+
+void TavnoFileDialog::retranslateTexts()
+{
+    ui_->lookInLabel->setText(text("LookIn"));
+    const bool directories = fileMode_ == QFileDialog::Directory || fileMode_ == DirectoryOnly;
+    ui_->fileNameLabel->setText(text(directories ? "Directory" : "FileName") + QLatin1Char(':'));
+    ui_->fileTypeLabel->setText(text("FileType") + QLatin1Char(':'));
+    if (acceptMode_ == QFileDialog::AcceptOpen) {
+        if (QPushButton* open = ui_->buttonBox->button(QDialogButtonBox::Open))
+            open->setText(text("AcceptOpen"));
+        if (fileMode_ == QFileDialog::ExistingFiles)
+            setWindowTitle(text("Select one or more files to open"));
+        else if (fileMode_ == QFileDialog::ExistingFile)
+            setWindowTitle(text("Select file to open"));
+    } else {
+        if (QPushButton* save = ui_->buttonBox->button(QDialogButtonBox::Save))
+            save->setText(text("AcceptSave"));
+        setWindowTitle(text("Save as"));
+    }
+    if (QPushButton* cancel = ui_->buttonBox->button(QDialogButtonBox::Cancel))
+        cancel->setText(text("Reject"));
+    renameAction_->setText(text("&Rename"));
+    deleteAction_->setText(text("&Delete"));
+    showHiddenAction_->setText(text("Show &hidden files"));
+    newFolderAction_->setText(text("&New Folder"));
+    ui_->toolButtonSort->setText(text("Sort") + QLatin1Char(' '));
+}
+
+void TavnoFileDialog::showEvent(QShowEvent* event)
+{
+    ui_->retranslateUi(this);
+    move(savedPosition_);
+    retranslateTexts();
+    OnShownFolderChecked();
+    QDialog::showEvent(event);
+}
+
+void TavnoFileDialog::hideEvent(QHideEvent* event)
+{
+    savedPosition_ = pos();
+    QDialog::hideEvent(event);
+}
+
+void TavnoFileDialog::OnAttention(int lostFeatures)
+{
+    if (lostFeatures == 0) {
+        ui_->labelIcon->hide();
+        ui_->labelAttention->hide();
+        return;
+    }
+    // The order of the items is fixed: the maker information always comes last.
+    struct Item {
+        int bit;
+        const char* text;
+    };
+    const Item items[] = {{2, "Transparency"}, {4, "Profile"},     {8, "EXIF/IPTC"},  {64, "Layers"},
+                          {128, "Color Space"}, {256, "Bit Depth"}, {16, "Tavno Info"}};
+    QStringList lost;
+    for (const Item& item : items)
+        if (lostFeatures & item.bit)
+            lost << text(item.text, "Attention");
+    ui_->labelAttention->setText(text("Attention! Lost data:", "Attention") + QLatin1Char(' ') +
+                                 lost.join(QStringLiteral(", ")));
+    ui_->labelIcon->show();
+    ui_->labelAttention->show();
+}
+
+void TavnoFileDialog::SaveExtendedLog(const QString& line)
+{
+    if (!saveExtendedLog_.load())
+        return;
+    QFile log(Tavno::Locations::homeFolder() + QStringLiteral("/FILEDIALOG.log"));
+    if (!log.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
+        return;
+    log.write(line.toUtf8() + '\n');
+}
+
+} // namespace Tavno::Document::FileFormat

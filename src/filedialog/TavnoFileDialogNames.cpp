@@ -1,0 +1,411 @@
+// Names, filters and acceptance in the file dialog: name filters and the type combo, typed
+// names, the edit and the selection in step, the accept button and accept() per file mode.
+
+#include "filedialog/TavnoFileDialog.h"
+
+#include "filedialog/FileDialogFilters.h"
+#include "filedialog/FileDialogLineEdit.h"
+#include "filedialog/FileDialogListView.h"
+#include "filedialog/TavnoFileSystemModel.h"
+#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace Tavno::Document::FileFormat {
+
+namespace {
+
+QString text(const char* key)
+{
+    return QCoreApplication::translate("FileFormat", key);
+}
+
+bool startsLikeNetworkPath(const QString& text)
+{
+    return text.startsWith(QLatin1String("//")) || text.startsWith(QLatin1Char('\\'));
+}
+
+} // namespace
+
+void TavnoFileDialog::setNameFilters(const QStringList& filters)
+{
+    nameFilters_.clear();
+    for (const QString& filter : filters)
+        nameFilters_ << filter.simplified();
+    ui_->fileTypeCombo->clear();
+    if (nameFilters_.isEmpty())
+        return;
+    ui_->fileTypeCombo->addItems(testOption(QFileDialog::HideNameFilterDetails) ? qt_strip_filters(nameFilters_)
+                                                                                : nameFilters_);
+    _q_useNameFilter(0);
+}
+
+void TavnoFileDialog::selectNameFilter(const QString& filter)
+{
+    QString wanted = filter;
+    if (testOption(QFileDialog::HideNameFilterDetails)) {
+        const QStringList list = qt_make_filter_list(filter);
+        if (list.isEmpty())
+            return;
+        wanted = qt_strip_filters(list).first();
+    }
+    const int index = ui_->fileTypeCombo->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    ui_->fileTypeCombo->setCurrentIndex(index);
+    _q_useNameFilter(index);
+}
+
+QString TavnoFileDialog::selectedNameFilter() const
+{
+    const int index = ui_->fileTypeCombo->currentIndex();
+    return index >= 0 && index < nameFilters_.size() ? nameFilters_.at(index) : ui_->fileTypeCombo->currentText();
+}
+
+void TavnoFileDialog::_q_useNameFilter(int index)
+{
+    if (index < 0 || index > nameFilters_.size())
+        return;
+    if (index == nameFilters_.size())
+        nameFilters_.append(ui_->fileTypeCombo->itemText(ui_->fileTypeCombo->count() - 1));
+    const QStringList patterns = qt_clean_filter_list(nameFilters_.at(index));
+    if (acceptMode_ == QFileDialog::AcceptSave && !patterns.isEmpty()) {
+        const QString newSuffix = QFileInfo(patterns.first()).suffix();
+        QString name = ui_->fileNameEdit->text();
+        const QString oldSuffix = QFileInfo(name).suffix();
+        if (!oldSuffix.isEmpty() && !newSuffix.isEmpty()) {
+            name.chop(oldSuffix.size());
+            ui_->fileNameEdit->setText(name + newSuffix);
+        }
+    }
+    model_->setNameFilters(patterns);
+}
+
+void TavnoFileDialog::setFilter(QDir::Filters filters)
+{
+    model_->setFilter(filters);
+    showHiddenAction_->setChecked(filters & QDir::Hidden);
+}
+
+QDir::Filters TavnoFileDialog::filter() const
+{
+    return model_->filter();
+}
+
+QStringList TavnoFileDialog::typedFiles() const
+{
+    const QString editText = ui_->fileNameEdit->text();
+    QStringList names;
+    if (!editText.contains(QLatin1Char('"'))) {
+        names << editText.trimmed();
+    } else {
+        const QStringList parts = editText.split(QLatin1Char('"'));
+        for (int i = 1; i < parts.size(); i += 2)
+            names << parts.at(i).trimmed();
+    }
+    // No "~" expansion.
+    return addDefaultSuffixToFiles(names);
+}
+
+QStringList TavnoFileDialog::addDefaultSuffixToFiles(const QStringList& names) const
+{
+    QStringList files;
+    const QString root = model_->rootPath();
+    for (QString name : names) {
+        if (!defaultSuffix_.isEmpty() && !QFileInfo(name).isDir() && !name.contains(QLatin1Char('.')))
+            name += QLatin1Char('.') + defaultSuffix_;
+        if (QFileInfo(name).isAbsolute())
+            files << name;
+        else
+            files << root + (root.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+    }
+    return files;
+}
+
+QStringList TavnoFileDialog::selectedFiles() const
+{
+    QStringList files;
+    for (const QModelIndex& index : ui_->listView->selectionModel()->selectedRows())
+        files << index.data(TavnoFileSystemModel::FilePathRole).toString();
+    if (files.isEmpty() && !ui_->fileNameEdit->text().isEmpty())
+        files = typedFiles();
+    if (files.isEmpty() && fileMode_ != QFileDialog::ExistingFile && fileMode_ != QFileDialog::ExistingFiles)
+        files << ui_->listView->rootIndex().data(TavnoFileSystemModel::FilePathRole).toString();
+    return files;
+}
+
+void TavnoFileDialog::_q_selectionChanged()
+{
+    QStringList names;
+    const bool directories = fileMode_ == QFileDialog::Directory || fileMode_ == DirectoryOnly;
+    for (const QModelIndex& index : ui_->listView->selectionModel()->selectedRows()) {
+        if (!directories && model_->isDir(index))
+            continue;
+        names << index.data().toString();
+    }
+    if (names.size() > 1) {
+        for (QString& name : names)
+            name = QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    const QString joined = names.join(QLatin1Char(' '));
+    if (!joined.isEmpty() && !ui_->fileNameEdit->hasFocus() && ui_->fileNameEdit->isVisible())
+        ui_->fileNameEdit->setText(joined);
+    else
+        _q_updateOkButton();
+}
+
+void TavnoFileDialog::_q_currentChanged(const QModelIndex& index)
+{
+    _q_updateOkButton();
+    emit currentChanged(index.data(TavnoFileSystemModel::FilePathRole).toString());
+}
+
+void TavnoFileDialog::_q_autoCompleteFileName(const QString& typed)
+{
+    QItemSelectionModel* selection = ui_->listView->selectionModel();
+    if (startsLikeNetworkPath(typed)) {
+        selection->clearSelection();
+        return;
+    }
+    const QStringList names = typedFiles();
+    if (names.isEmpty())
+        return;
+    QModelIndexList old = selection->selectedRows();
+    QModelIndexList fresh;
+    for (const QString& name : names) {
+        const QModelIndex index = model_->index(name);
+        if (old.contains(index))
+            old.removeAll(index);
+        else
+            fresh << index;
+    }
+    for (const QModelIndex& index : fresh)
+        if (index.isValid() && !selection->isSelected(index))
+            selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (ui_->fileNameEdit->hasFocus())
+        for (const QModelIndex& index : old)
+            selection->select(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void TavnoFileDialog::_q_fileRenamed(const QString& path, const QString& oldName, const QString& newName)
+{
+    if ((fileMode_ == QFileDialog::Directory || fileMode_ == DirectoryOnly) &&
+        path == model_->rootPath() && ui_->fileNameEdit->text() == oldName)
+        ui_->fileNameEdit->setText(newName);
+}
+
+void TavnoFileDialog::_q_rowsInserted(const QModelIndex&)
+{
+    // Nothing to show: the views follow the model themselves.
+}
+
+void TavnoFileDialog::selectFile(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    ui_->listView->selectionModel()->clear();
+    const QFileInfo info(name);
+    QString full;
+    if (info.isAbsolute()) {
+        if (info.absolutePath() != model_->rootPath())
+            setDirectory(info.absolutePath());
+        full = info.absoluteFilePath();
+    } else {
+        full = QFileInfo(QDir(model_->rootPath()), name).absoluteFilePath();
+    }
+    const QModelIndex index = model_->index(full);
+    QString shown;
+    if (!index.isValid()) {
+        shown = name;
+        if (info.isAbsolute()) {
+            shown.remove(model_->rootPath());
+            if (shown.startsWith(QLatin1Char('/')))
+                shown.remove(0, 1);
+        }
+    } else {
+        shown = index.data().toString();
+    }
+    if (!isVisible() || !ui_->fileNameEdit->hasFocus())
+        ui_->fileNameEdit->setText(shown);
+}
+
+int TavnoFileDialog::maxNameLength(const QString& path)
+{
+    return int(::pathconf(QFile::encodeName(path).constData(), _PC_NAME_MAX));
+}
+
+void TavnoFileDialog::_q_updateOkButton()
+{
+    QPushButton* button = ui_->buttonBox->button(acceptMode_ == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                                       : QDialogButtonBox::Save);
+    if (!button)
+        return;
+    const QStringList files = selectedFiles();
+    const QString typed = ui_->fileNameEdit->text();
+    bool enable = true;
+    if (startsLikeNetworkPath(typed)) {
+        enable = true;
+    } else if (files.isEmpty()) {
+        enable = false;
+    } else if (typed == QLatin1String("..")) {
+        enable = true;
+    } else {
+        auto indexOf = [&](const QString& file) {
+            QModelIndex index = model_->index(file);
+            if (!index.isValid())
+                index = model_->index(getEnvironmentVariable(file));
+            return index;
+        };
+        switch (fileMode_) {
+        case QFileDialog::AnyFile: {
+            const QString fn = files.first();
+            const QFileInfo info(fn);
+            const QModelIndex index = model_->index(fn);
+            QString fileDir;
+            QString fileName;
+            if (info.isDir()) {
+                fileDir = info.canonicalFilePath();
+            } else {
+                fileDir = fn.mid(0, fn.lastIndexOf(QLatin1Char('/')));
+                fileName = fn.mid(fileDir.length() + 1);
+            }
+            if (typed.contains(QLatin1String(".."))) {
+                fileDir = info.canonicalFilePath();
+                fileName = info.fileName();
+            }
+            if (fileDir == QDir(model_->rootPath()).canonicalPath() && fileName.isEmpty()) {
+                enable = false;
+                break;
+            }
+            if (index.isValid() && model_->isDir(index)) {
+                enable = true;
+                break;
+            }
+            if (!index.isValid()) {
+                const int maxLength = maxNameLength(fileDir);
+                enable = maxLength < 0 || fileName.length() <= maxLength;
+            }
+            break;
+        }
+        case QFileDialog::ExistingFile:
+        case QFileDialog::ExistingFiles:
+            for (const QString& file : files) {
+                const QModelIndex index = indexOf(file);
+                if (!index.isValid()) {
+                    enable = false;
+                    break;
+                }
+                if (model_->isDir(index))
+                    break;
+            }
+            break;
+        case QFileDialog::Directory:
+        case DirectoryOnly: {
+            const QModelIndex index = indexOf(files.first());
+            enable = index.isValid() && model_->isDir(index);
+            break;
+        }
+        }
+    }
+    button->setEnabled(enable);
+}
+
+void TavnoFileDialog::emitFilesSelected(const QStringList& files)
+{
+    emit filesSelected(files);
+    if (files.count() == 1)
+        emit fileSelected(files.first());
+}
+
+void TavnoFileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return;
+    const QString typed = ui_->fileNameEdit->text();
+    if (typed == QLatin1String("..")) {
+        _q_navigateToParent();
+        const bool blocked = ui_->fileNameEdit->blockSignals(true);
+        ui_->fileNameEdit->selectAll();
+        ui_->fileNameEdit->blockSignals(blocked);
+        return;
+    }
+    switch (fileMode_) {
+    case QFileDialog::Directory:
+    case DirectoryOnly: {
+        QFileInfo info(files.first());
+        if (!info.exists())
+            info = QFileInfo(getEnvironmentVariable(files.first()));
+        if (info.exists() && info.isDir()) {
+            emitFilesSelected(files);
+            QDialog::accept();
+        }
+        return;
+    }
+    case QFileDialog::AnyFile: {
+        const QString fn = files.first();
+        const QFileInfo info(fn);
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            return;
+        }
+        if (!info.exists()) {
+            const int maxLength = maxNameLength(info.path());
+            if (maxLength >= 0 && info.fileName().length() > maxLength)
+                return;
+        }
+        if (!info.exists() || testOption(QFileDialog::DontConfirmOverwrite) || acceptMode_ == QFileDialog::AcceptOpen) {
+            emitFilesSelected(QStringList(fn));
+            QDialog::accept();
+            return;
+        }
+        const QMessageBox::StandardButton answer =
+            QMessageBox::warning(this, windowTitle(), text("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            emitFilesSelected(QStringList(fn));
+            QDialog::accept();
+        }
+        return;
+    }
+    case QFileDialog::ExistingFile:
+    case QFileDialog::ExistingFiles:
+        if (files.count() == 1) {
+            const QFileInfo only(files.first());
+            if (only.isDir()) {
+                _q_enterDirectory(model_->index(only.absoluteFilePath()));
+                ui_->fileNameEdit->clear();
+                return;
+            }
+        }
+        for (const QString& file : files) {
+            QFileInfo info(file);
+            if (!info.exists())
+                info = QFileInfo(getEnvironmentVariable(file));
+            if (!info.exists()) {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    text("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
+                return;
+            }
+            if (info.isDir()) {
+                setDirectory(info.absoluteFilePath());
+                ui_->fileNameEdit->clear();
+                return;
+            }
+        }
+        emitFilesSelected(files);
+        QDialog::accept();
+        return;
+    }
+}
+
+} // namespace Tavno::Document::FileFormat

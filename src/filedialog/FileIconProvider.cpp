@@ -218,7 +218,7 @@ void FileIconProvider::AddPixmap(PDataContainer& container, const QPixmap& pixma
 
 void FileIconProvider::SignalFromWorkThread(int tag, const void* userData)
 {
-    tsanAcquire(userData);
+    const HandOverScope handOver(userData);
     QString announce;
     {
         JobLock lock(*this);

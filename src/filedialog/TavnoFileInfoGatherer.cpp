@@ -204,7 +204,7 @@ void TavnoFileInfoGatherer::readFacts(const QString& path)
 
 void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
 {
-    tsanAcquire(userData);
+    const HandOverScope handOver(userData);
     switch (tag) {
     case eFacts: {
         const auto* facts = static_cast<const FactsHandOver*>(userData);

@@ -1,5 +1,7 @@
 #include "filedialog/WorkJobContext.h"
 
+#include "core/base/Locking.h"
+
 namespace Tavno::Document::FileFormat {
 
 namespace {
@@ -11,6 +13,16 @@ struct SizedData {
 };
 
 } // namespace
+
+HandOverScope::HandOverScope(const void* userData) : userData_(userData)
+{
+    tsanAcquire(userData_);
+}
+
+HandOverScope::~HandOverScope()
+{
+    tsanRelease(userData_);
+}
 
 void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, bool enabled)
 {

@@ -11,6 +11,20 @@ namespace Tavno::Document::FileFormat {
 // two users expect of it: low priority, and a size travelling with each piece of job data.
 using WorkThread = Tavno::Document::WorkThread;
 
+// The receiving side of a blocking hand-over, for the thread sanitizer (Qt's own is invisible
+// to it): what the worker did before the signal is seen by the slot, and what the slot read or
+// did is seen by the worker once the signal returns. The first statement of a receiving slot.
+class HandOverScope {
+public:
+    explicit HandOverScope(const void* userData);
+    ~HandOverScope();
+    HandOverScope(const HandOverScope&) = delete;
+    HandOverScope& operator=(const HandOverScope&) = delete;
+
+private:
+    const void* userData_;
+};
+
 class WorkJobContext : public Tavno::Document::WorkJobContext {
 public:
     // The base with QThread::LowPriority: the dialog's workers never compete with the GUI.

@@ -86,9 +86,11 @@ void WorkThread::setEnableLocked(bool enable)
 void WorkThread::SendSignalToGUI(int tag, const void* userData)
 {
     // Qt's hand-over is invisible to the thread sanitizer: a slot that reads the data marks
-    // tsanAcquire(userData) first.
+    // tsanAcquire(userData) first, and one that lets the worker reuse or free what it read
+    // marks tsanRelease(userData) last, which this acquire pairs with.
     tsanRelease(userData);
     emit SignalToGUI(tag, userData);
+    tsanAcquire(userData);
 }
 
 void WorkThread::run()

@@ -30,7 +30,8 @@ public:
     // Precondition: the caller does not hold the job mutex.
     void SetEnable(bool enable);
     // Emits SignalToGUI; with the blocking connection it returns after the receiver's slot.
-    // Under the thread sanitizer, a slot that reads the data calls tsanAcquire(userData) first.
+    // Under the thread sanitizer, a slot that reads the data calls tsanAcquire(userData) first,
+    // and tsanRelease(userData) last when the worker goes on to change or free what it read.
     void SendSignalToGUI(int tag, const void* userData);
 
 signals:

@@ -51,6 +51,9 @@ void FileDialogComboBox::showPopup()
                 list.append(url);
         }
     }
+    // The top of the tree is the model's invisible root, which no index reaches.
+    if (!list.isEmpty() && list.last().toLocalFile() != QLatin1String("/"))
+        list.append(QUrl::fromLocalFile(QStringLiteral("/")));
     // The computer.
     list.append(QUrl(QStringLiteral("file:")));
     urlModel_->addUrls(list, 0);

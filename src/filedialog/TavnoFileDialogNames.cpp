@@ -37,8 +37,10 @@ bool startsLikeNetworkPath(const QString& text)
 
 void TavnoFileDialog::setNameFilters(const QStringList& filters)
 {
+    // A copy: the options setter passes the list itself.
+    const QStringList given = filters;
     nameFilters_.clear();
-    for (const QString& filter : filters)
+    for (const QString& filter : given)
         nameFilters_ << filter.simplified();
     ui_->fileTypeCombo->clear();
     if (nameFilters_.isEmpty())
@@ -111,6 +113,8 @@ QStringList TavnoFileDialog::typedFiles() const
         for (int i = 1; i < parts.size(); i += 2)
             names << parts.at(i).trimmed();
     }
+    // An empty text names nothing (it would name the shown folder itself, and so select it).
+    names.removeAll(QString());
     // No "~" expansion.
     return addDefaultSuffixToFiles(names);
 }
@@ -120,7 +124,9 @@ QStringList TavnoFileDialog::addDefaultSuffixToFiles(const QStringList& names) c
     QStringList files;
     const QString root = model_->rootPath();
     for (QString name : names) {
-        if (!defaultSuffix_.isEmpty() && !QFileInfo(name).isDir() && !name.contains(QLatin1Char('.')))
+        // A relative name is a folder of the shown folder, not of the program's current one.
+        const QFileInfo info = QFileInfo(name).isAbsolute() ? QFileInfo(name) : QFileInfo(QDir(root), name);
+        if (!defaultSuffix_.isEmpty() && !info.isDir() && !name.contains(QLatin1Char('.')))
             name += QLatin1Char('.') + defaultSuffix_;
         if (QFileInfo(name).isAbsolute())
             files << name;

@@ -167,8 +167,14 @@ void TavnoFileDialog::_q_goToDirectory(const QString& path)
         target = model_->index(name);
     }
     QDir dir(name);
-    if (!dir.exists())
-        dir.setPath(getEnvironmentVariable(name));
+    if (!dir.exists()) {
+        const QString expanded = getEnvironmentVariable(name);
+        // An unset variable expands to nothing, which QDir would take for the current folder
+        // and the model for the top of the tree.
+        if (expanded.isEmpty() && !name.isEmpty())
+            return;
+        dir.setPath(expanded);
+    }
     if (dir.exists() || name.isEmpty())
         _q_enterDirectory(target);
 }

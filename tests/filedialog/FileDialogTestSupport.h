@@ -6,6 +6,7 @@
 
 #include "filedialog/ThumbnailHost.h"
 
+#include "QStringPrinting.h"
 #include "Watchdog.h"
 
 #include <QApplication>

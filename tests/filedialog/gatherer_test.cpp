@@ -282,6 +282,8 @@ TEST_F(GathererTest, a_watched_folder_is_listed_again_when_it_changes)
     writeBytes(QDir(a).filePath(QStringLiteral("new.txt")), "n");
     ASSERT_TRUE(waitFor([&] { return !countsOf(a).empty() && countsOf(a).back() == 3; }));
     gatherer_.removePath(a);
+    // Changes reported before the watch ended may still be on their way.
+    settle(200ms);
     ASSERT_TRUE(idle());
     const size_t before = listings_.size();
     writeBytes(QDir(a).filePath(QStringLiteral("newer.txt")), "n");

@@ -87,7 +87,7 @@ inline void forgetState()
     store.sync();
 }
 
-// Runs `script` on the first modal window that is a `T`, once it is shown; polls, so that a
+// Runs `script` on the first modal window (or popup) that is a `T`, once it is shown; polls, so that a
 // script may also wait for what the window does.
 template <class T>
 class WhenShown {
@@ -96,6 +96,8 @@ public:
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!widget)
+                widget = qobject_cast<T*>(QApplication::activePopupWidget());
             if (!widget || !widget->isVisible() || done_)
                 return;
             done_ = true;

@@ -2,17 +2,22 @@
 // header, the thumbnail-size header and the thumbnail grid, the context menu and the file
 // operations; a screenshot of each view mode is kept in the build folder.
 
+#include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
+#include "filedialog/FileSideBar.h"
 #include "filedialog/HeaderWidget.h"
 
 #include "WindowTestSupport.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -41,6 +46,8 @@ protected:
         dialog->setDirectory(dir_.path());
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         EXPECT_TRUE(waitFor([&] { return rowNames(*dialog).size() == rows; })) << rowNames(*dialog).join(' ').toStdString();
         return dialog;
     }
@@ -91,6 +98,285 @@ TEST_F(WindowViews, each_view_mode_shows_the_folder_and_a_screenshot_is_kept)
         EXPECT_EQ(dialog->form()->m_Header->isVisible(), m.mode == FF::TavnoFileDialog::Thumbnail);
         ASSERT_TRUE(dialog->grab().save(screenshotPath(QString::fromLatin1(m.name))));
     }
+}
+
+TEST_F(WindowViews, the_sort_menu_follows_the_details_header_and_sorts_through_it)
+{
+    writeBytes(path("b.txt"), "bb");
+    writeBytes(path("a.txt"), "aaaa");
+    auto dialog = shown(2);
+    dialog->setViewMode(FF::TavnoFileDialog::Detail);
+    QHeaderView* header = dialog->form()->treeView->header();
+    const QList<QAction*> menu = dialog->form()->toolButtonSort->menu()->actions();
+    ASSERT_EQ(menu.size(), 5 + 1 + 2);
+    EXPECT_EQ(menu.at(4)->text(), QStringLiteral("Image Properties"));
+    EXPECT_EQ(menu.at(6)->text(), QStringLiteral("Ascending"));
+    EXPECT_EQ(menu.at(7)->text(), QStringLiteral("Descending"));
+    auto checked = [&] {
+        QStringList on;
+        for (QAction* a : menu)
+            if (a->isChecked())
+                on << a->text();
+        return on;
+    };
+    // A click on a section header, then on the same one again.
+    const QPoint sizeSection(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(checked(), (QStringList{"Size", menu.at(header->sortIndicatorOrder() == Qt::AscendingOrder ? 6 : 7)->text()}));
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    EXPECT_NE(header->sortIndicatorOrder(), first);
+    EXPECT_EQ(checked().last(), menu.at(header->sortIndicatorOrder() == Qt::AscendingOrder ? 6 : 7)->text());
+    // The menu's Date Modified: that column, ascending, whatever the order was.
+    menu.at(3)->trigger();
+    EXPECT_EQ(header->sortIndicatorSection(), 3);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(checked(), (QStringList{"Date Modified", "Ascending"}));
+    // The model sorts with the header: by size, descending, a.txt (4 bytes) first.
+    menu.at(1)->trigger();
+    menu.at(7)->trigger();
+    settle(50ms);
+    EXPECT_EQ(rowNames(*dialog), (QStringList{"a.txt", "b.txt"}));
+
+    // The header's second column action hides Kind in the details view only.
+    const QList<QAction*> columns = header->actions();
+    ASSERT_EQ(columns.size(), 4);
+    columns.at(1)->trigger();
+    EXPECT_TRUE(header->isSectionHidden(2));
+    EXPECT_EQ(dialog->model()->columnCount(), 5);
+    EXPECT_EQ(menu.at(2)->text(), QStringLiteral("Kind"));
+}
+
+TEST_F(WindowViews, the_thumbnail_grid_follows_the_size_header)
+{
+    for (int i = 0; i < 7; ++i)
+        writeBytes(path(QStringLiteral("f%1.txt").arg(i)), "x");
+    auto dialog = shown(7);
+    FF::FileDialogThumbView* view = dialog->form()->thumbView;
+    FF::HeaderWidget* header = dialog->header();
+    EXPECT_EQ(view->gridSize(), QSize(116, 116));
+    header->SetValue(256);
+    ASSERT_TRUE(waitFor([&] { return view->gridSize() == QSize(276, 276); }));
+    header->SetValue(96);
+    ASSERT_TRUE(waitFor([&] { return view->gridSize() == QSize(116, 116); }));
+    EXPECT_EQ(view->iconSize(), QSize(96, 96));
+
+    // Cells from the row number; a click inside a cell hits it, after the last nothing.
+    settle(50ms);
+    const int columns = std::max(1, view->contentsSize().width() / 116);
+    const QModelIndex root = dialog->model()->index(dir_.path());
+    const QModelIndex third = dialog->model()->index(2, 0, root);
+    EXPECT_EQ(view->rectForIndex(third), QRect((2 % columns) * 116, (2 / columns) * 116, 116, 116));
+    const QRect cell = view->visualRect(third);
+    EXPECT_EQ(view->indexAt(cell.topLeft() + QPoint(2, 110)), third);
+    EXPECT_EQ(view->indexAt(cell.bottomRight()), third);
+    const QModelIndex last = dialog->model()->index(6, 0, root);
+    if (columns > 1 && 6 % columns != columns - 1)
+        EXPECT_FALSE(view->indexAt(view->visualRect(last).topRight() + QPoint(5, 5)).isValid());
+
+    // One column when narrow: a view of its own on the same folder.
+    FF::FileDialogThumbView narrow;
+    narrow.init(nullptr);
+    narrow.setModel(dialog->model());
+    narrow.setRootIndex(root);
+    narrow.resize(100, 400);
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    narrow.doItemsLayout();
+    EXPECT_LT(narrow.viewport()->width(), 116);
+    EXPECT_EQ(narrow.rectForIndex(last), QRect(0, 6 * 116, 116, 116));
+    // Seven rows of 116 do not fit in 400: the scroll bar takes its width.
+    EXPECT_EQ(narrow.verticalScrollBar()->maximum(), 7 * 116 - narrow.viewport()->height());
+
+    // A repaint of one item reports that item alone.
+    QSignalSpy sent(view, &FF::FileDialogThumbView::SendFileList);
+    view->update(third);
+    ASSERT_TRUE(waitFor([&] { return sent.count() > 0; }));
+    EXPECT_EQ(sent.last().at(0).toStringList(), QStringList{dialog->model()->filePath(third)});
+}
+
+TEST_F(WindowViews, an_empty_folder_has_no_contents_and_no_scroll_range)
+{
+    auto dialog = shown(0);
+    settle(50ms);
+    FF::FileDialogThumbView* view = dialog->form()->thumbView;
+    EXPECT_EQ(view->contentsSize().height(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(HeaderWidget, range_value_and_a_change_signal_after_the_call)
+{
+    displayApplication();
+    FF::HeaderWidget header(nullptr);
+    QSignalSpy changed(&header, &FF::HeaderWidget::valueChanged);
+    header.SetValue(300);
+    EXPECT_EQ(header.GetValue(), 256);
+    EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("256"));
+    EXPECT_EQ(changed.count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 256);
+    // The plus button at the top, the minus button at the bottom: nothing.
+    header.findChild<QToolButton*>(QStringLiteral("buttonPlus"))->click();
+    EXPECT_EQ(header.GetValue(), 256);
+    header.SetValue(96);
+    header.findChild<QToolButton*>(QStringLiteral("buttonMinus"))->click();
+    EXPECT_EQ(header.GetValue(), 96);
+    header.findChild<QToolButton*>(QStringLiteral("buttonPlus"))->click();
+    EXPECT_EQ(header.GetValue(), 97);
+
+    header.SetRange(-5, 2000);
+    EXPECT_EQ(header.GetMinimum(), 0);
+    EXPECT_EQ(header.GetMaximum(), 1000);
+    header.SetRange(200, 100);
+    EXPECT_EQ(header.GetMinimum(), 0);
+    EXPECT_EQ(header.GetMaximum(), 1000);
+    header.SetRange(150, 160);
+    EXPECT_EQ(header.GetValue(), 150);
+}
+
+TEST_F(WindowViews, a_new_folder_takes_the_next_free_number_without_a_blank)
+{
+    QDir().mkdir(path("New Folder"));
+    QDir().mkdir(path("New Folder2"));
+    auto dialog = shown(2);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    dialog->form()->newFolderButton->click();
+    EXPECT_TRUE(QFileInfo(path("New Folder3")).isDir());
+    const QModelIndexList selected = dialog->form()->listView->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), QStringLiteral("New Folder3"));
+    // Its name is being edited in place.
+    auto* editor = dialog->form()->listView->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("New Folder3"));
+}
+
+TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
+{
+    writeBytes(path("one.txt"), "1");
+    writeBytes(path("two.txt"), "2");
+    QDir().mkdir(path("keeps"));
+    // The removal leaves hidden entries, so this folder stays.
+    writeBytes(path("keeps/.hidden"), "h");
+    auto dialog = shown(3);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    QItemSelectionModel* selection = dialog->form()->listView->selectionModel();
+    auto selectAll = [&] {
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        for (const char* n : {"one.txt", "two.txt", "keeps"})
+            selection->select(dialog->model()->index(path(QString::fromLatin1(n))),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    selectAll();
+    // The key reaches the view's shortcut only while the view has the focus of the active window.
+    auto pressDelete = [&] {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->form()->listView->setFocus();
+        QTest::keyClick(dialog->form()->listView, Qt::Key_Delete);
+    };
+    {
+        BoxAnswer no(QMessageBox::No);
+        pressDelete();
+        ASSERT_EQ(no.texts.size(), 1);
+        EXPECT_TRUE(no.texts[0].startsWith(QStringLiteral("Do you want to delete these 3 items for good?")));
+        EXPECT_TRUE(no.texts[0].contains(QStringLiteral("A folder goes with everything in it.")));
+        EXPECT_EQ(no.defaults[0], QMessageBox::No);
+    }
+    for (const char* n : {"one.txt", "two.txt", "keeps"})
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromLatin1(n)))) << n;
+    EXPECT_EQ(selection->selectedRows().size(), 3);
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        pressDelete();
+        ASSERT_EQ(yes.texts.size(), 2);
+        EXPECT_EQ(yes.texts[1], QStringLiteral("These could not be deleted:\nkeeps"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("one.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path("two.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("keeps/.hidden")));
+
+    // Read only: the key removes nothing and asks nothing.
+    writeBytes(path("three.txt"), "3");
+    ASSERT_TRUE(waitFor([&] { return rowNames(*dialog).contains("three.txt"); }));
+    dialog->setOption(QFileDialog::ReadOnly, true);
+    selection->select(dialog->model()->index(path("three.txt")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    {
+        BoxAnswer any(QMessageBox::Yes);
+        pressDelete();
+        settle(100ms);
+        EXPECT_TRUE(any.texts.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("three.txt")));
+}
+
+TEST_F(WindowViews, the_delete_key_in_the_sidebar_removes_places_not_files)
+{
+    writeBytes(path("safe.txt"), "s");
+    auto dialog = shown(1);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    dialog->form()->listView->selectionModel()->select(dialog->model()->index(path("safe.txt")),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    FF::FileSideBar* sidebar = dialog->form()->sidebar;
+    const int places = sidebar->model()->rowCount();
+    ASSERT_GT(places, 0);
+    sidebar->setFocus();
+    sidebar->selectionModel()->select(sidebar->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    BoxAnswer any(QMessageBox::Yes);
+    QTest::keyClick(sidebar, Qt::Key_Delete);
+    settle(100ms);
+    EXPECT_TRUE(any.texts.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path("safe.txt")));
+    EXPECT_EQ(sidebar->model()->rowCount(), places - 1);
+}
+
+TEST_F(WindowViews, show_hidden_entries_follows_its_action)
+{
+    writeBytes(path(".dot"), "d");
+    writeBytes(path("plain"), "p");
+    auto dialog = shown(1);
+    auto* action = dialog->findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_TRUE(waitFor([&] { return rowNames(*dialog) == QStringList{".dot", "plain"}; }));
+    EXPECT_TRUE(dialog->filter() & QDir::Hidden);
+    action->trigger();
+    ASSERT_TRUE(waitFor([&] { return rowNames(*dialog) == QStringList{"plain"}; }));
+}
+
+TEST_F(WindowViews, the_context_menu_offers_rename_and_delete_only_where_the_folder_can_be_written)
+{
+    QDir().mkdir(path("locked"));
+    writeBytes(path("locked/inside.txt"), "i");
+    writeBytes(path("free.txt"), "f");
+    // Before the listing, which notes the permissions.
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    auto dialog = shown(2);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    auto menuAt = [&](const QModelIndex& index) {
+        QStringList entries;
+        WhenShown<QMenu> reader([&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    entries << QStringLiteral("%1%2").arg(a->text(), a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            menu->close();
+        });
+        QListView* view = dialog->form()->listView;
+        const QPoint at = index.isValid() ? view->visualRect(index).center() : QPoint(view->viewport()->width() - 5,
+                                                                                     view->viewport()->height() - 5);
+        QMetaObject::invokeMethod(dialog.get(), "_q_showContextMenu", Q_ARG(QPoint, at));
+        return entries;
+    };
+    EXPECT_EQ(menuAt(QModelIndex()), (QStringList{"Show &hidden files", "&New Folder"}));
+    EXPECT_EQ(menuAt(dialog->model()->index(path("free.txt"))),
+              (QStringList{"&Rename", "&Delete", "Show &hidden files", "&New Folder"}));
+    dialog->setDirectory(path("locked"));
+    ASSERT_TRUE(waitFor([&] { return rowNames(*dialog).size() == 1; }));
+    EXPECT_EQ(menuAt(dialog->model()->index(path("locked/inside.txt"))),
+              (QStringList{"&Rename (off)", "&Delete (off)", "Show &hidden files", "&New Folder"}));
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace

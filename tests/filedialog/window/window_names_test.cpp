@@ -1,0 +1,312 @@
+// Names, filters and acceptance in the dialog window, the lost-data line and the window's own
+// texts (keys translated by the English catalogue).
+
+#include "filedialog/FileDialogFilters.h"
+#include "filedialog/FileDialogLineEdit.h"
+#include "filedialog/FileDialogListView.h"
+
+#include "WindowTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace WindowTest;
+
+namespace {
+
+class WindowNames : public ::testing::Test {
+protected:
+    WindowNames() : watchdog_(::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        displayApplication();
+        forgetState();
+        EXPECT_TRUE(dir_.isValid());
+        dialog_ = std::make_unique<FF::TavnoFileDialog>(nullptr, QString(), QString());
+        dialog_->setDirectory(dir_.path());
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QComboBox* types() const { return dialog_->form()->fileTypeCombo; }
+    QLineEdit* edit() const { return dialog_->lineEdit(); }
+    QPushButton* acceptButton() const
+    {
+        return dialog_->form()->buttonBox->button(dialog_->acceptMode() == QFileDialog::AcceptOpen
+                                                      ? QDialogButtonBox::Open
+                                                      : QDialogButtonBox::Save);
+    }
+    bool rows(int count)
+    {
+        return waitFor([&] { return rowNames(*dialog_).size() == count; });
+    }
+
+    TestSupport::Watchdog watchdog_;
+    QTemporaryDir dir_;
+    std::unique_ptr<FF::TavnoFileDialog> dialog_;
+};
+
+TEST(DialogFilters, filter_strings_split_into_filters_names_and_patterns)
+{
+    EXPECT_EQ(FF::qt_make_filter_list(QString()), QStringList());
+    EXPECT_EQ(FF::qt_make_filter_list(QStringLiteral("Images (*.png *.jpg);;Text (*.txt)")),
+              (QStringList{"Images (*.png *.jpg)", "Text (*.txt)"}));
+    EXPECT_EQ(FF::qt_make_filter_list(QStringLiteral("Images (*.png)\nText (*.txt)")),
+              (QStringList{"Images (*.png)", "Text (*.txt)"}));
+    EXPECT_EQ(FF::qt_make_filter_list(QStringLiteral("A;;;;B")), (QStringList{"A", "", "B"}));
+    EXPECT_EQ(FF::qt_clean_filter_list(QStringLiteral("Images (*.png *.jpg)")), (QStringList{"*.png", "*.jpg"}));
+    EXPECT_EQ(FF::qt_clean_filter_list(QStringLiteral("*.txt")), QStringList{"*.txt"});
+    EXPECT_EQ(FF::qt_strip_filters({QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("*.txt"),
+                                    QStringLiteral("  Joint   Photographic (*.jpg)")}),
+              (QStringList{"Images", "", "Joint Photographic"}));
+}
+
+TEST_F(WindowNames, hidden_filter_details_show_only_the_names)
+{
+    dialog_->setNameFilters({QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("*.txt")});
+    EXPECT_EQ(types()->itemText(0), QStringLiteral("Images (*.png *.jpg)"));
+    dialog_->setNameFilterDetailsVisible(false);
+    ASSERT_EQ(types()->count(), 2);
+    EXPECT_EQ(types()->itemText(0), QStringLiteral("Images"));
+    EXPECT_EQ(types()->itemText(1), QString());
+    dialog_->selectNameFilter(QStringLiteral("Images (*.png *.jpg)"));
+    EXPECT_EQ(types()->currentIndex(), 0);
+    EXPECT_EQ(dialog_->model()->nameFilters(), (QStringList{"*.png", "*.jpg"}));
+}
+
+TEST_F(WindowNames, choosing_a_type_in_a_save_dialog_replaces_the_typed_suffix)
+{
+    struct Case {
+        const char* typed;
+        const char* filter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"photo.jpg", "PNG (*.png)", "photo.png"},
+        {"archive.tar.jpg", "TIFF (*.tif *.tiff)", "archive.tar.tif"},
+        {"photo", "PNG (*.png)", "photo"},
+        {"photo.jpg", "Everything (*)", "photo.jpg"},
+    };
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    for (const Case& c : cases) {
+        dialog_->setNameFilters({QStringLiteral("JPEG (*.jpg)"), QString::fromLatin1(c.filter)});
+        edit()->setText(QString::fromLatin1(c.typed));
+        dialog_->selectNameFilter(QString::fromLatin1(c.filter));
+        EXPECT_EQ(edit()->text(), QString::fromLatin1(c.expected)) << c.typed << " " << c.filter;
+    }
+}
+
+TEST_F(WindowNames, typed_text_gives_quoted_names_default_suffixes_and_absolute_paths)
+{
+    QDir().mkdir(path("sub"));
+    struct Case {
+        const char* typed;
+        const char* suffix;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"\"a.png\" \"b.png\"", "", {"a.png", "b.png"}},
+        {"  c.png  ", "", {"c.png"}},
+        {"picture", "png", {"picture.png"}},
+        {"my.picture", "png", {"my.picture"}},
+        {"sub", "png", {"sub"}},
+        {"~/x.png", "", {"~/x.png"}},
+    };
+    for (const Case& c : cases) {
+        dialog_->setDefaultSuffix(QString::fromLatin1(c.suffix));
+        edit()->setText(QString::fromUtf8(c.typed));
+        QStringList expected;
+        for (const QString& n : c.names)
+            expected << path(n);
+        EXPECT_EQ(dialog_->typedFiles(), expected) << c.typed;
+    }
+    dialog_->setDefaultSuffix(QString());
+    edit()->setText(QStringLiteral("/elsewhere/abs.png"));
+    EXPECT_EQ(dialog_->typedFiles(), QStringList{"/elsewhere/abs.png"});
+}
+
+TEST_F(WindowNames, selected_files_show_quoted_in_the_edit)
+{
+    writeBytes(path("a.png"), "a");
+    writeBytes(path("b.png"), "b");
+    dialog_->setFileMode(QFileDialog::ExistingFiles);
+    dialog_->show();
+    ASSERT_TRUE(rows(2));
+    QItemSelectionModel* selection = dialog_->form()->listView->selectionModel();
+    selection->select(dialog_->model()->index(path("a.png")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(dialog_->model()->index(path("b.png")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(edit()->text(), QStringLiteral("\"a.png\" \"b.png\""));
+    EXPECT_EQ(dialog_->selectedFiles(), (QStringList{path("a.png"), path("b.png")}));
+}
+
+TEST_F(WindowNames, dot_dot_goes_up_and_folders_accepted_in_open_modes_are_entered)
+{
+    QDir().mkpath(path("inner/deeper"));
+    writeBytes(path("inner/f.txt"), "f");
+    dialog_->setFileMode(QFileDialog::ExistingFiles);
+    dialog_->setDirectory(path("inner"));
+    dialog_->show();
+    ASSERT_TRUE(rows(2));
+    edit()->setText(QStringLiteral(".."));
+    dialog_->accept();
+    EXPECT_EQ(dialog_->directory().absolutePath(), dir_.path());
+    EXPECT_EQ(edit()->selectedText(), QStringLiteral(".."));
+    EXPECT_TRUE(dialog_->isVisible());
+
+    // One selected folder: entered.
+    edit()->clear();
+    ASSERT_TRUE(rows(1));
+    dialog_->form()->listView->selectionModel()->select(dialog_->model()->index(path("inner")),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog_->accept();
+    EXPECT_EQ(dialog_->directory().absolutePath(), path("inner"));
+    // A folder among files: that folder is entered.
+    ASSERT_TRUE(rows(2));
+    QItemSelectionModel* selection = dialog_->form()->listView->selectionModel();
+    selection->select(dialog_->model()->index(path("inner/f.txt")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(dialog_->model()->index(path("inner/deeper")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy selected(dialog_.get(), &FF::TavnoFileDialog::filesSelected);
+    dialog_->accept();
+    EXPECT_EQ(dialog_->directory().absolutePath(), path("inner/deeper"));
+    EXPECT_EQ(selected.count(), 0);
+}
+
+TEST_F(WindowNames, a_missing_file_to_open_is_named_and_the_window_stays)
+{
+    dialog_->setFileMode(QFileDialog::ExistingFile);
+    dialog_->show();
+    edit()->setText(QStringLiteral("nothere.jpg"));
+    BoxAnswer answer(QMessageBox::Ok);
+    dialog_->accept();
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_EQ(answer.texts[0], QStringLiteral("nothere.jpg\nFile not found.\nPlease verify the correct file name was given."));
+    EXPECT_TRUE(dialog_->isVisible());
+}
+
+TEST_F(WindowNames, a_name_longer_than_the_file_system_allows_cannot_be_accepted)
+{
+    const int limit = FF::TavnoFileDialog::maxNameLength(dir_.path());
+    ASSERT_GT(limit, 0);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->show();
+    QSignalSpy selected(dialog_.get(), &FF::TavnoFileDialog::fileSelected);
+    edit()->setText(QString(limit + 1, QLatin1Char('n')));
+    EXPECT_FALSE(acceptButton()->isEnabled());
+    dialog_->accept();
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_TRUE(dialog_->isVisible());
+    edit()->setText(QString(limit, QLatin1Char('n')));
+    EXPECT_TRUE(acceptButton()->isEnabled());
+}
+
+TEST_F(WindowNames, an_existing_target_is_replaced_only_after_yes)
+{
+    writeBytes(path("old.png"), "o");
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->show();
+    QSignalSpy selected(dialog_.get(), &FF::TavnoFileDialog::fileSelected);
+    edit()->setText(QStringLiteral("old.png"));
+    {
+        BoxAnswer no(QMessageBox::No);
+        dialog_->accept();
+        ASSERT_EQ(no.texts.size(), 1);
+        EXPECT_EQ(no.texts[0], QStringLiteral("old.png already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(no.defaults[0], QMessageBox::No);
+    }
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_TRUE(dialog_->isVisible());
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        dialog_->accept();
+    }
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), path("old.png"));
+    EXPECT_EQ(dialog_->result(), int(QDialog::Accepted));
+}
+
+TEST_F(WindowNames, lost_data_line_names_the_losses_in_a_fixed_order)
+{
+    struct Case {
+        int bits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2 + 4 + 256, "Attention! Lost data: Transparency, Profile, Bit Depth"},
+        {16 + 2, "Attention! Lost data: Transparency, Tavno Info"},
+        {8 + 64 + 128, "Attention! Lost data: Exif/IPTC, Layers, Color Space"},
+        {32 + 4, "Attention! Lost data: Profile"},
+    };
+    dialog_->show();
+    for (const Case& c : cases) {
+        dialog_->OnAttention(c.bits);
+        EXPECT_EQ(dialog_->form()->labelAttention->text(), QString::fromLatin1(c.text)) << c.bits;
+        EXPECT_TRUE(dialog_->form()->labelAttention->isVisible());
+        EXPECT_TRUE(dialog_->form()->labelIcon->isVisible());
+    }
+    dialog_->OnAttention(0);
+    EXPECT_FALSE(dialog_->form()->labelAttention->isVisible());
+    EXPECT_FALSE(dialog_->form()->labelIcon->isVisible());
+}
+
+TEST_F(WindowNames, the_window_shows_its_texts_in_english)
+{
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->show();
+    const Ui_TavnoFileDialogClass* ui = dialog_->form();
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Save As"));
+    EXPECT_EQ(ui->lookInLabel->text(), QStringLiteral("In Folder:"));
+    EXPECT_EQ(ui->fileNameLabel->text(), QStringLiteral("File name:"));
+    EXPECT_EQ(ui->fileTypeLabel->text(), QStringLiteral("Format:"));
+    EXPECT_EQ(ui->buttonBox->button(QDialogButtonBox::Save)->text(), QStringLiteral("Save"));
+    EXPECT_EQ(ui->buttonBox->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(ui->toolButtonSort->text(), QStringLiteral("Sort "));
+    const std::pair<QToolButton*, const char*> tips[] = {
+        {ui->backButton, "Back"},           {ui->forwardButton, "Forward"},       {ui->toParentButton, "Up One Level"},
+        {ui->newFolderButton, "New Folder"}, {ui->listModeButton, "List"},        {ui->detailModeButton, "Details"},
+        {ui->thumbModeButton, "Thumbnails"},
+    };
+    for (const auto& [button, tip] : tips)
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(tip));
+    for (const char* name : {"qt_rename_action", "qt_delete_action", "qt_show_hidden_action", "qt_new_folder_action"}) {
+        auto* action = dialog_->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->text().isEmpty());
+        EXPECT_TRUE(action->text().contains(QLatin1Char('&'))) << name;
+    }
+    dialog_->hide();
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setFileMode(QFileDialog::ExistingFiles);
+    dialog_->show();
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Select Files To Open"));
+    EXPECT_EQ(ui->buttonBox->button(QDialogButtonBox::Open)->text(), QStringLiteral("Open"));
+    dialog_->hide();
+    dialog_->setFileMode(QFileDialog::Directory);
+    dialog_->show();
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Select Files To Open"));
+    EXPECT_EQ(ui->fileNameLabel->text(), QStringLiteral("Directory:"));
+}
+
+TEST_F(WindowNames, a_dialog_hidden_at_one_place_comes_back_there)
+{
+    QWidget parent;
+    parent.move(40, 40);
+    FF::TavnoFileDialog dialog(&parent, QString(), QString());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.move(300, 200);
+    settle(100ms);
+    const QPoint where = dialog.pos();
+    dialog.hide();
+    parent.move(500, 500);
+    dialog.show();
+    settle(100ms);
+    EXPECT_EQ(dialog.pos(), where);
+}
+
+} // namespace

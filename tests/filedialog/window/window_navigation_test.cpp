@@ -1,0 +1,305 @@
+// Navigation of the dialog window: history, parent, the look-in combo with "$" names, the
+// volumes at the head of the places, the saved state, and folders that go away.
+
+#include "filedialog/FileDialogComboBox.h"
+#include "filedialog/DisplayPaths.h"
+#include "filedialog/FileDialogListView.h"
+#include "filedialog/FileDialogTreeView.h"
+#include "filedialog/FileSideBar.h"
+#include "filedialog/FileUrlModel.h"
+#include "filedialog/HeaderWidget.h"
+#include "filedialog/MountWatcher.h"
+
+#include "WindowTestSupport.h"
+
+#include <QDataStream>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace WindowTest;
+
+namespace {
+
+class WindowNavigation : public ::testing::Test {
+protected:
+    WindowNavigation() : watchdog_(::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        displayApplication();
+        forgetState();
+        FF::TavnoFileDialog::setLastVisitedDirectory(QString());
+        EXPECT_TRUE(dir_.isValid());
+        for (const char* name : {"A", "B", "C", "D"})
+            QDir().mkdir(path(QString::fromLatin1(name)));
+    }
+    ~WindowNavigation() override { FF::MountWatcher::setSystemTable({}); }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    std::unique_ptr<FF::TavnoFileDialog> make()
+    {
+        return std::make_unique<FF::TavnoFileDialog>(nullptr, QString(), QString());
+    }
+    static QString shown(const FF::TavnoFileDialog& dialog) { return dialog.directory().absolutePath(); }
+
+    // A state blob as the dialog writes it, with the given fields.
+    static QByteArray blob(qint32 magic, qint32 version, const QStringList& history, qint32 mode, qint32 size,
+                           const QList<QUrl>& places = {})
+    {
+        QByteArray data;
+        QDataStream stream(&data, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_8);
+        QSplitter splitter;
+        splitter.addWidget(new QWidget);
+        splitter.addWidget(new QWidget);
+        stream << magic << version << splitter.saveState() << places << history << QString() << QByteArray()
+               << mode << QByteArray() << size;
+        return data;
+    }
+
+    TestSupport::Watchdog watchdog_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(WindowNavigation, back_and_forward_walk_the_history_and_a_new_folder_drops_the_forward_part)
+{
+    auto dialog = make();
+    const Ui_TavnoFileDialogClass* ui = dialog->form();
+    for (const char* name : {"A", "B", "C"})
+        dialog->setDirectory(path(QString::fromLatin1(name)));
+    EXPECT_TRUE(ui->backButton->isEnabled());
+    EXPECT_FALSE(ui->forwardButton->isEnabled());
+    ui->backButton->click();
+    EXPECT_EQ(shown(*dialog), path("B"));
+    EXPECT_TRUE(ui->forwardButton->isEnabled());
+    dialog->setDirectory(path("D"));
+    EXPECT_FALSE(ui->forwardButton->isEnabled());
+    ui->backButton->click();
+    EXPECT_EQ(shown(*dialog), path("B"));
+    ui->forwardButton->click();
+    EXPECT_EQ(shown(*dialog), path("D"));
+    EXPECT_FALSE(ui->forwardButton->isEnabled());
+    ui->toParentButton->click();
+    EXPECT_EQ(shown(*dialog), dir_.path());
+
+    // At the top the parent command does nothing.
+    dialog->setDirectory(QStringLiteral("/"));
+    ui->toParentButton->click();
+    EXPECT_EQ(shown(*dialog), QStringLiteral("/"));
+}
+
+TEST_F(WindowNavigation, the_look_in_combo_takes_dollar_names_and_ignores_unset_ones)
+{
+    auto dialog = make();
+    dialog->setDirectory(path("A"));
+    QComboBox* combo = dialog->form()->lookInCombo;
+    ::setenv("FILEDIALOG_TEST_PLACE", QFile::encodeName(path("C")).constData(), 1);
+    ::unsetenv("FILEDIALOG_TEST_UNSET");
+    struct Case {
+        const char* typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"$FILEDIALOG_TEST_PLACE", path("C")},
+        {"$FILEDIALOG_TEST_UNSET", path("C")},
+        {"$", path("C")},
+        {"$HOME", QDir(QString::fromLocal8Bit(qgetenv("HOME"))).absolutePath()},
+    };
+    for (const Case& c : cases) {
+        combo->setCurrentIndex(-1);
+        QMetaObject::invokeMethod(dialog.get(), "_q_goToDirectory", Q_ARG(QString, QString::fromLatin1(c.typed)));
+        EXPECT_EQ(shown(*dialog), c.expected) << c.typed;
+    }
+    EXPECT_EQ(FF::TavnoFileDialog::getEnvironmentVariable(QStringLiteral("$")), QStringLiteral("$"));
+    EXPECT_EQ(FF::TavnoFileDialog::getEnvironmentVariable(QStringLiteral("~/x")), QStringLiteral("~/x"));
+    ::unsetenv("FILEDIALOG_TEST_PLACE");
+}
+
+TEST_F(WindowNavigation, the_look_in_popup_lists_the_folder_its_parents_and_the_recent_places_once)
+{
+    auto dialog = make();
+    dialog->show();
+    dialog->setDirectory(path("A"));
+    FF::FileDialogComboBox* combo = dialog->form()->lookInCombo;
+    combo->setHistory({path("A"), path("B"), path("A")});
+    combo->showPopup();
+    QStringList entries;
+    for (int r = 0; r < combo->model()->rowCount(); ++r)
+        entries << combo->model()->index(r, 0).data(FF::FileUrlModel::UrlRole).toUrl().toLocalFile();
+    combo->hidePopup();
+    QStringList expected;
+    for (QString p = path("A"); p != QLatin1String("/"); p = QFileInfo(p).absolutePath())
+        expected << p;
+    expected << QStringLiteral("/") << QString() << QString() << path("B") << path("A");
+    EXPECT_EQ(entries, expected);
+    const int heading = expected.size() - 3;
+    EXPECT_EQ(combo->model()->index(heading, 0).data().toString(), QStringLiteral("Recent Places"));
+    EXPECT_FALSE(combo->model()->flags(combo->model()->index(heading, 0)) & Qt::ItemIsEnabled);
+
+    combo->setHistory({});
+    combo->showPopup();
+    bool headed = false;
+    for (int r = 0; r < combo->model()->rowCount(); ++r)
+        headed |= combo->model()->index(r, 0).data().toString() == QLatin1String("Recent Places");
+    combo->hidePopup();
+    EXPECT_FALSE(headed);
+}
+
+TEST_F(WindowNavigation, state_is_written_by_the_destructor_and_read_back_by_the_next_window)
+{
+    {
+        auto dialog = make();
+        dialog->show();
+        dialog->setGeometry(120, 90, 810, 530);
+        dialog->setDirectory(path("B"));
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        dialog->form()->treeView->header()->setSectionHidden(2, true);
+        dialog->form()->treeView->header()->setSortIndicator(3, Qt::DescendingOrder);
+        dialog->header()->SetValue(200);
+        settle(100ms);
+    }
+    auto again = make();
+    again->show();
+    settle(100ms);
+    EXPECT_EQ(again->viewMode(), FF::TavnoFileDialog::Detail);
+    EXPECT_EQ(again->size(), QSize(810, 530));
+    EXPECT_TRUE(again->form()->treeView->header()->isSectionHidden(2));
+    EXPECT_EQ(again->form()->treeView->header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(again->ThumbnailSize(), 200);
+    EXPECT_EQ(again->MinThumbnailSize(), 96);
+    EXPECT_EQ(again->MaxThumbnailSize(), 256);
+    EXPECT_EQ(shown(*again), path("B"));
+}
+
+TEST_F(WindowNavigation, foreign_or_damaged_states_are_refused_and_leave_the_defaults)
+{
+    auto dialog = make();
+    const QList<QUrl> places = dialog->sidebarUrls();
+    dialog->setDirectory(path("A"));
+    EXPECT_FALSE(dialog->restoreState(blob(0xBE, 2, {path("B")}, 1, 200)));
+    EXPECT_FALSE(dialog->restoreState(blob(0xBF, 3, {path("B")}, 1, 200)));
+    EXPECT_FALSE(dialog->restoreState(QByteArray()));
+    for (int seed = 1; seed <= 20; ++seed) {
+        QByteArray noise(int(QRandomGenerator(seed).bounded(1, 400)), Qt::Uninitialized);
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->generate());
+        if (seed % 2)
+            noise.replace(0, 8, QByteArray::fromHex("000000be00000003"));
+        dialog->restoreState(noise);
+    }
+    // The defaults of the form, and the folder where it was.
+    EXPECT_EQ(dialog->viewMode(), FF::TavnoFileDialog::Thumbnail);
+    EXPECT_EQ(dialog->ThumbnailSize(), 96);
+    EXPECT_EQ(shown(*dialog), path("A"));
+    EXPECT_EQ(dialog->sidebarUrls(), places);
+}
+
+TEST_F(WindowNavigation, a_state_keeps_five_history_entries_and_an_unknown_view_mode_means_thumbnails)
+{
+    auto dialog = make();
+    QStringList history;
+    for (int i = 0; i < 8; ++i)
+        history << path(QStringLiteral("h%1").arg(i));
+    QHeaderView header(Qt::Horizontal);
+    EXPECT_FALSE(dialog->restoreState(blob(0xBE, 3, history, 5, 150)));
+    // (An empty header state is refused; the history is applied before it.)
+    EXPECT_EQ(dialog->form()->lookInCombo->history(), history.mid(3));
+
+    auto valid = make();
+    valid->setViewMode(FF::TavnoFileDialog::List);
+    QByteArray data = valid->saveState();
+    // Rewrite the view mode (field 8) to 5: it lies after the header state.
+    QDataStream in(data);
+    in.setVersion(QDataStream::Qt_4_8);
+    qint32 magic, version, mode, size;
+    QByteArray splitter, headerState, geometry;
+    QList<QUrl> places;
+    QStringList hist;
+    QString last;
+    in >> magic >> version >> splitter >> places >> hist >> last >> headerState >> mode >> geometry >> size;
+    ASSERT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_EQ(mode, 1);
+    QByteArray rewritten;
+    QDataStream out(&rewritten, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << magic << version << splitter << places << hist << last << headerState << qint32(5) << geometry << size;
+    EXPECT_TRUE(valid->restoreState(rewritten));
+    EXPECT_EQ(valid->viewMode(), FF::TavnoFileDialog::Thumbnail);
+}
+
+TEST_F(WindowNavigation, volumes_head_the_places_follow_mounts_and_are_never_saved)
+{
+    const QString parent = FF::VolumeParentFolders().first();
+    QStringList table{QStringLiteral("/"), parent + QStringLiteral("/CARD")};
+    FF::MountWatcher::setSystemTable([&table] { return table; });
+    auto dialog = make();
+    QList<QUrl> places = dialog->sidebarUrls();
+    ASSERT_FALSE(places.isEmpty());
+    EXPECT_EQ(places.first(), QUrl::fromLocalFile(parent + QStringLiteral("/CARD")));
+
+    // A new volume goes after the volumes, before the first other place.
+    table << QStringLiteral("/mnt/STICK");
+    QMetaObject::invokeMethod(dialog.get(), "OnVolumeMounted", Q_ARG(QString, QStringLiteral("/mnt/STICK")));
+    places = dialog->sidebarUrls();
+    ASSERT_GE(places.size(), 3);
+    EXPECT_EQ(places.at(1), QUrl::fromLocalFile(QStringLiteral("/mnt/STICK")));
+    EXPECT_FALSE(FF::IsVolumePath(places.at(2).toLocalFile()));
+
+    // A place inside a volume is an ordinary place.
+    dialog->setSidebarUrls(dialog->sidebarUrls() << QUrl::fromLocalFile(parent + QStringLiteral("/CARD/DCIM")));
+    const QByteArray state = dialog->saveState();
+    table.removeAll(parent + QStringLiteral("/CARD"));
+    QMetaObject::invokeMethod(dialog.get(), "OnVolumeUnmounted");
+    places = dialog->sidebarUrls();
+    EXPECT_FALSE(places.contains(QUrl::fromLocalFile(parent + QStringLiteral("/CARD"))));
+    EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QStringLiteral("/mnt/STICK"))));
+    EXPECT_TRUE(places.contains(QUrl::fromLocalFile(parent + QStringLiteral("/CARD/DCIM"))));
+
+    // Saved without volumes; restored with those mounted then.
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_4_8);
+    qint32 magic, version;
+    QByteArray splitter;
+    QList<QUrl> saved;
+    in >> magic >> version >> splitter >> saved;
+    for (const QUrl& url : saved)
+        EXPECT_FALSE(FF::IsVolumePath(url.toLocalFile())) << url.toString().toStdString();
+    EXPECT_TRUE(saved.contains(QUrl::fromLocalFile(parent + QStringLiteral("/CARD/DCIM"))));
+    auto restored = make();
+    ASSERT_TRUE(restored->restoreState(state));
+    EXPECT_EQ(restored->sidebarUrls().first(), QUrl::fromLocalFile(QStringLiteral("/mnt/STICK")));
+}
+
+TEST_F(WindowNavigation, a_shown_folder_that_goes_gives_way_to_the_folder_above)
+{
+    QDir().mkpath(path("A/inner/deepest"));
+    auto dialog = make();
+    dialog->setDirectory(path("A/inner/deepest"));
+    dialog->show();
+    ASSERT_TRUE(QDir(path("A/inner")).removeRecursively());
+    dialog->hide();
+    dialog->show();
+    EXPECT_EQ(shown(*dialog), path("A"));
+    // While shown.
+    QDir().mkpath(path("B/gone"));
+    dialog->setDirectory(path("B/gone"));
+    writeBytes(path("B/gone/f.txt"), "f");
+    ASSERT_TRUE(waitFor([&] { return rowNames(*dialog).size() == 1; }));
+    ASSERT_TRUE(QDir(path("B/gone")).removeRecursively());
+    EXPECT_TRUE(waitFor([&] { return shown(*dialog) == path("B"); })) << shown(*dialog).toStdString();
+}
+
+TEST_F(WindowNavigation, the_last_visited_folder_is_shared_by_every_window_of_the_run)
+{
+    {
+        auto first = make();
+        first->setDirectory(path("C"));
+    }
+    EXPECT_EQ(FF::TavnoFileDialog::lastVisitedDirectory(), path("C"));
+    auto second = make();
+    EXPECT_EQ(shown(*second), path("C"));
+}
+
+} // namespace

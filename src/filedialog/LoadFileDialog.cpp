@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace Tavno::Document::FileFormat {
@@ -89,6 +90,9 @@ bool LoadFileDialog::exec()
         dialog_->buttonOptions()->setText(text("Show Options"));
         dialog_->setDirectory(directory_);
         dialog_->setNameFilters(nameFilters_);
+        // The window is shared: a name from an earlier run must not stay preselected.
+        if (selectName_.isEmpty())
+            dialog_->lineEdit()->clear();
         dialog_->selectFile(selectName_);
         dialog_->setFileMode(singleFile_ ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
         const bool accepted = dialog_->exec() == QDialog::Accepted;

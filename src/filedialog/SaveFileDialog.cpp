@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
@@ -120,6 +121,9 @@ void SaveFileDialog::Init(const QString& directory, const QString& fileName, uns
     dialog_->setConfirmOverwrite(confirm);
     dialog_->setNameFilters(filters);
     dialog_->setDirectory(directory);
+    // The window is shared: a name from an earlier run must not stay.
+    if (name.isEmpty())
+        dialog_->lineEdit()->clear();
     dialog_->selectFile(name);
     OnCodecChanged();
     connect(dialog_, &TavnoFileDialog::filterSelected, this, &SaveFileDialog::OnFilterSelected, Qt::QueuedConnection);

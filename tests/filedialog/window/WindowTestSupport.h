@@ -79,6 +79,11 @@ inline QApplication& displayApplication()
     return *app;
 }
 
+// A first base of fixtures whose members are widgets.
+struct DisplayFirst {
+    DisplayFirst() { displayApplication(); }
+};
+
 // Removes the stored state, so that a new window starts from the form's defaults.
 inline void forgetState()
 {

@@ -1,0 +1,330 @@
+// The open and save wrappers around the window, as the format registry runs them: filters from
+// the registry, the start folder, the proposed name, the type list choosing the format, the
+// options panel, the lost-data line, cancelling, and the platform's dialog under the preference.
+
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/PixelPlane.h"
+#include "filedialog/FileDialogLineEdit.h"
+#include "filedialog/FileDialogListView.h"
+#include "filedialog/LoadFileDialog.h"
+#include "filedialog/SaveFileDialog.h"
+#include "formats/FileFormatBase.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+
+#include "WindowTestSupport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace WindowTest;
+namespace DS = Tavno::DataStorage;
+
+namespace {
+
+// The parent of the run's one window; it outlives every test.
+QWidget& mainWindowStandIn()
+{
+    static QWidget* parent = [] {
+        auto* w = new QWidget;
+        w->resize(200, 100);
+        return w;
+    }();
+    return *parent;
+}
+
+void setSystemDialog(bool on)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QString());
+    store.setValue(QStringLiteral("SystemFileDialog"), on);
+    store.sync();
+}
+
+QStringList comboItems(QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+const FF::FileFormatBase* formatByExtension(const FF::FileFormatManager& registry, const char* extension)
+{
+    for (const FF::FileFormatBase* f : registry.Formats())
+        if (QLatin1String(f->Extension()) == QLatin1String(extension))
+            return f;
+    return nullptr;
+}
+
+class Wrappers : public ::testing::Test, private DisplayFirst {
+protected:
+    Wrappers() : watchdog_(::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        setSystemDialog(false);
+        EXPECT_TRUE(dir_.isValid());
+        mainWindowStandIn();
+    }
+    ~Wrappers() override { setSystemDialog(false); }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    static FF::TavnoFileDialog* window() { return FF::GetFileDialog(&mainWindowStandIn(), nullptr); }
+
+    FF::SaveDialogRequest request(const DS::PixelPlane& plane, const char* extension, const QString& name)
+    {
+        FF::SaveDialogRequest r;
+        r.parent = &mainWindowStandIn();
+        r.manager = &registry_;
+        r.format = formatByExtension(registry_, extension);
+        r.folder = dir_.path();
+        r.name = name;
+        r.plane = &plane;
+        return r;
+    }
+
+    TestSupport::Watchdog watchdog_;
+    QTemporaryDir dir_;
+    FF::FileFormatManager registry_;
+    DS::PixelPlane rgba_{DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8,
+                         Tavno::Detail::SizeT<int>(40, 30)};
+};
+
+TEST_F(Wrappers, one_window_serves_the_run)
+{
+    FF::TavnoFileDialog* first = window();
+    EXPECT_EQ(first->parentWidget(), &mainWindowStandIn());
+    QWidget other;
+    EXPECT_EQ(FF::GetFileDialog(&other, nullptr), first);
+}
+
+TEST_F(Wrappers, open_filters_come_from_the_registry)
+{
+    struct Case {
+        const char* what;
+        bool onlyNative;
+    };
+    for (const Case c : {Case{"one format", true}, Case{"all formats", false}}) {
+        FF::FileFormatManager one(true, false, false, false, false);
+        const FF::FileFormatManager& registry = c.onlyNative ? one : registry_;
+        QStringList items;
+        WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            items = comboItems(dialog->form()->fileTypeCombo);
+            dialog->reject();
+        });
+        FF::LoadFileDialog open(&mainWindowStandIn(), &registry, dir_.path(), true);
+        EXPECT_FALSE(open.exec());
+        ASSERT_TRUE(script.ran()) << c.what;
+        ASSERT_GE(items.size(), 2) << c.what;
+        EXPECT_EQ(items.last(), QStringLiteral("All files (*)"));
+        if (c.onlyNative) {
+            EXPECT_EQ(items, (QStringList{QString::fromLatin1(registry.Formats().front()->SupportedExtensions()),
+                                          QStringLiteral("All files (*)")}));
+        } else {
+            EXPECT_TRUE(items.first().startsWith(QStringLiteral("Image types (")));
+            for (const char* pattern : {"*.jpg", "*.png", "*.tif", "*.tavno"})
+                EXPECT_TRUE(items.first().contains(QLatin1String(pattern))) << pattern;
+            EXPECT_EQ(items.size(), int(registry.Formats().size()) + 2);
+        }
+    }
+}
+
+TEST_F(Wrappers, open_starts_in_the_path_s_folder_or_documents_and_returns_the_typed_file)
+{
+    writeQtImage(path("photo.png"), 8, 8, QColor(1, 2, 3), "PNG");
+    struct Case {
+        QString start;
+        QString folder;
+        QString preselected;
+    };
+    const QString documents = home() + QStringLiteral("/Documents");
+    const Case cases[] = {
+        {path("photo.png"), dir_.path(), QStringLiteral("photo.png")},
+        {path("missing/photo.png"), documents, QString()},
+        {QString(), documents, QString()},
+    };
+    for (const Case& c : cases) {
+        QString folder;
+        QString typed;
+        WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            typed = dialog->lineEdit()->text();
+            dialog->reject();
+        });
+        FF::LoadFileDialog open(&mainWindowStandIn(), &registry_, c.start, true);
+        EXPECT_FALSE(open.exec());
+        EXPECT_TRUE(open.fileNames().isEmpty());
+        EXPECT_EQ(folder, c.folder) << c.start.toStdString();
+        EXPECT_EQ(typed, c.preselected) << c.start.toStdString();
+    }
+    // Return on a typed name.
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->lineEdit()->setText(QStringLiteral("photo.png"));
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    FF::LoadFileDialog open(&mainWindowStandIn(), &registry_, dir_.path() + QStringLiteral("/"), true);
+    ASSERT_TRUE(open.exec());
+    EXPECT_EQ(open.fileNames(), QStringList{path("photo.png")});
+    EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
+}
+
+TEST_F(Wrappers, escape_in_a_view_hides_the_window_and_the_thumbnails_stop)
+{
+    writeQtImage(path("photo.png"), 300, 200, QColor(1, 2, 3), "PNG");
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        QTest::keyClick(dialog->currentView(), Qt::Key_Escape);
+    });
+    FF::LoadFileDialog open(&mainWindowStandIn(), &registry_, path("photo.png"), true);
+    EXPECT_FALSE(open.exec());
+    EXPECT_TRUE(script.ran());
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
+}
+
+TEST_F(Wrappers, save_proposes_the_current_format_s_extension)
+{
+    struct Case {
+        const char* proposed;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"photo.jpg", "tif", "photo.tif"},
+        {"archive.tar.jpg", "tif", "archive.tar.tif"},
+        {"noext", "png", "noext.png"},
+        {"photo.tif", "jpg", "photo.jpg"},
+    };
+    for (const Case& c : cases) {
+        QString typed;
+        QString type;
+        WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            typed = dialog->lineEdit()->text();
+            type = dialog->form()->fileTypeCombo->currentText();
+            dialog->reject();
+        });
+        FF::SaveFileDialog save(request(rgba_, c.format, QString::fromLatin1(c.proposed)));
+        EXPECT_FALSE(save.exec());
+        EXPECT_EQ(typed, QString::fromLatin1(c.expected)) << c.proposed;
+        // Cancelled: the registry says so.
+        EXPECT_EQ(registry_.LastError(), QStringLiteral("Canceled by user"));
+        EXPECT_FALSE(save.options());
+    }
+}
+
+TEST_F(Wrappers, the_type_list_chooses_the_format_its_options_and_what_is_lost)
+{
+    QString afterJpeg, afterPng, label;
+    bool lineShownForJpeg = false;
+    bool lineShownForPng = true;
+    int panelRow = -1;
+    QString shownText, hiddenText;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        const Ui_TavnoFileDialogClass* ui = dialog->form();
+        // JPEG first: the image's transparency is lost.
+        lineShownForJpeg = ui->labelAttention->isVisible();
+        label = ui->labelAttention->text();
+        afterJpeg = dialog->lineEdit()->text();
+        const int png = ui->fileTypeCombo->findText(QStringLiteral("Portable Network Graphics (*.png)"));
+        ui->fileTypeCombo->setCurrentIndex(png);
+        emit ui->fileTypeCombo->activated(png);
+        emit ui->fileTypeCombo->textActivated(ui->fileTypeCombo->itemText(png));
+        settle(50ms);
+        afterPng = dialog->lineEdit()->text();
+        lineShownForPng = ui->labelAttention->isVisible();
+        // The options panel, in the row the form leaves empty.
+        ui->btShowSaveOptions->click();
+        settle(100ms);
+        shownText = ui->btShowSaveOptions->text();
+        for (int i = 0; i < ui->gridLayout->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            ui->gridLayout->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (row == 4 && ui->gridLayout->itemAt(i)->widget())
+                panelRow = row;
+        }
+        ASSERT_TRUE(dialog->grab().save(screenshotPath(QStringLiteral("file_dialog_save_options"))));
+        ui->btShowSaveOptions->click();
+        settle(100ms);
+        hiddenText = ui->btShowSaveOptions->text();
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    FF::SaveFileDialog save(request(rgba_, "jpg", QStringLiteral("photo.jpg")));
+    ASSERT_TRUE(save.exec());
+    EXPECT_EQ(afterJpeg, QStringLiteral("photo.jpg"));
+    EXPECT_TRUE(lineShownForJpeg);
+    EXPECT_EQ(label, QStringLiteral("Attention! Lost data: Transparency"));
+    EXPECT_EQ(afterPng, QStringLiteral("photo.png"));
+    EXPECT_FALSE(lineShownForPng);
+    EXPECT_EQ(panelRow, 4);
+    EXPECT_EQ(shownText, QStringLiteral("Hide Options"));
+    EXPECT_EQ(hiddenText, QStringLiteral("Show Options"));
+    // Finished options of the chosen format, with the chosen path.
+    const auto options = save.options();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(QLatin1String(options->format->Extension()), QLatin1String("png"));
+    EXPECT_EQ(options->fileName, path("photo.png"));
+    EXPECT_EQ(options->device, nullptr);
+    EXPECT_EQ(options->plane.width(), 40);
+    EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
+}
+
+TEST_F(Wrappers, a_typed_suffix_keeps_the_options_of_the_chosen_type)
+{
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->lineEdit()->setText(QStringLiteral("other.tavno"));
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));
+    ASSERT_TRUE(save.exec());
+    const auto options = save.options();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(QLatin1String(options->format->Extension()), QLatin1String("png"));
+    EXPECT_EQ(QLatin1String(save.codec()->Extension()), QLatin1String("tavno"));
+    EXPECT_EQ(options->fileName, path("other.tavno"));
+    // Finalised by the native format's rules, which still put the image in.
+    EXPECT_EQ(options->plane.width(), 40);
+}
+
+TEST_F(Wrappers, an_image_wider_than_a_format_allows_drops_it_from_the_save_types)
+{
+    const DS::PixelPlane wide(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8,
+                              Tavno::Detail::SizeT<int>(70000, 2));
+    QStringList items;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        items = comboItems(dialog->form()->fileTypeCombo);
+        dialog->reject();
+    });
+    FF::SaveFileDialog save(request(wide, "tif", QStringLiteral("wide.tif")));
+    EXPECT_FALSE(save.exec());
+    ASSERT_FALSE(items.isEmpty());
+    for (const QString& item : items)
+        EXPECT_FALSE(item.contains(QStringLiteral("*.jpg"))) << item.toStdString();
+    EXPECT_TRUE(items.join(' ').contains(QStringLiteral("*.tif")));
+}
+
+TEST_F(Wrappers, the_preference_gives_the_platform_dialog)
+{
+    setSystemDialog(true);
+    bool platform = false;
+    WhenShown<QFileDialog> script([&](QFileDialog* dialog) {
+        platform = true;
+        dialog->reject();
+    });
+    FF::LoadFileDialog open(&mainWindowStandIn(), &registry_, dir_.path(), true);
+    EXPECT_FALSE(open.exec());
+    EXPECT_TRUE(platform);
+
+    bool savePlatform = false;
+    WhenShown<QFileDialog> saveScript([&](QFileDialog* dialog) {
+        savePlatform = true;
+        dialog->reject();
+    });
+    FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));
+    EXPECT_FALSE(save.exec());
+    EXPECT_TRUE(savePlatform);
+    EXPECT_EQ(registry_.LastError(), QStringLiteral("Canceled by user"));
+}
+
+} // namespace

@@ -1,12 +1,18 @@
 // The file dialog's back end on a folder of 10,000 small JPEG and PNG files: the time until
 // every row is there, until every file's image facts, one screen's thumbnails (48 at 96 px)
 // and all thumbnails have arrived, and the peak memory; beside QFileSystemModel listing the same
-// folder (directoryLoaded, then all rows) in the same run. Each subject runs in a child process
-// of its own (this program started again with --child), so that each has its own peak memory.
+// folder (directoryLoaded, then all rows) in the same run. And the dialog window in thumbnail
+// mode on that folder: time to its first paint with rows and to all thumbnails of the painted
+// items, beside QFileDialog (DontUseNativeDialog) showing the folder (first paint with rows).
+// Each subject runs in a child process of its own (this program started again with --child),
+// so that each has its own peak memory.
 //
 // Run: mattecore_bench_file_dialog_model [--files=N]
 
+#include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileIconProvider.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "filedialog/ThumbnailHost.h"
 
@@ -18,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QListView>
 #include <QImage>
 #include <QSet>
 
@@ -94,13 +102,14 @@ public:
 
 int tavnoChild(const QString& folder)
 {
+    // Before the workers' owners: their destructors still deliver results.
+    int facts = 0;
+    QSet<QString> thumbnails;
     Host host;
     FF::FileIconProvider provider(&host);
     FF::TavnoFileSystemModel model;
     model.setIconProvider(&provider);
-    int facts = 0;
     QObject::connect(&model.gatherer(), &FF::TavnoFileInfoGatherer::UpdateFile, [&facts] { ++facts; });
-    QSet<QString> thumbnails;
     QObject::connect(&provider, &FF::FileIconProvider::UpdateThumbnail,
                      [&thumbnails](const QString& path) { thumbnails.insert(path); });
 
@@ -167,6 +176,87 @@ int qtChild(const QString& folder)
     return 0;
 }
 
+// Notes the first paint of a viewport after `ready` holds.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* viewport, std::function<bool()> ready) : ready_(std::move(ready))
+    {
+        viewport->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted && ready_())
+            painted = true;
+        return false;
+    }
+
+private:
+    std::function<bool()> ready_;
+};
+
+int tavnoWindowChild(const QString& folder)
+{
+    // Before the window: its destructor still delivers thumbnails.
+    QStringList painted;
+    QSet<QString> thumbnails;
+    QElapsedTimer clock;
+    clock.start();
+    FF::TavnoFileDialog dialog(nullptr, QString(), QString());
+    dialog.resize(1000, 700);
+    dialog.setViewMode(FF::TavnoFileDialog::Thumbnail);
+    FF::FileDialogThumbView* view = dialog.form()->thumbView;
+    // The items on screen: the largest report (a single repainted item reports itself alone).
+    QObject::connect(view, &FF::FileDialogThumbView::SendFileList, [&](const QStringList& paths) {
+        if (paths.size() > painted.size())
+            painted = paths;
+    });
+    QObject::connect(dialog.iconProvider(), &FF::FileIconProvider::UpdateThumbnail,
+                     [&](const QString& path) { thumbnails.insert(path); });
+    PaintWatch watch(view->viewport(), [&] { return dialog.model()->rowCount(view->rootIndex()) > 0; });
+    dialog.setDirectory(folder);
+    dialog.show();
+    if (!runUntil([&] { return watch.painted; }))
+        return 1;
+    const double firstMs = clock.nsecsElapsed() / 1e6;
+    if (!runUntil([&] {
+            if (painted.isEmpty())
+                return false;
+            for (const QString& p : painted)
+                if (!thumbnails.contains(p))
+                    return false;
+            return true;
+        }))
+        return 1;
+    const double visibleMs = clock.nsecsElapsed() / 1e6;
+    std::printf("  first_paint %.1f ms\n  visible_thumbnails %.1f ms\n  visible_items %d ms\n", firstMs, visibleMs,
+                int(painted.size()));
+    return 0;
+}
+
+int qtWindowChild(const QString& folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFileDialog dialog(nullptr, QString(), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.resize(1000, 700);
+    dialog.setViewMode(QFileDialog::List);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!model || !list)
+        return 1;
+    PaintWatch watch(list->viewport(), [&] { return model->rowCount(list->rootIndex()) > 0; });
+    dialog.show();
+    if (!runUntil([&] { return watch.painted; }))
+        return 1;
+    const double firstMs = clock.nsecsElapsed() / 1e6;
+    std::printf("  first_paint %.1f ms\n", firstMs);
+    return 0;
+}
+
 int child(const QString& subject, const QString& folder)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -174,7 +264,13 @@ int child(const QString& subject, const QString& folder)
     char name[] = "file_dialog_model_child";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    return subject == QLatin1String("tavno") ? tavnoChild(folder) : qtChild(folder);
+    if (subject == QLatin1String("tavno"))
+        return tavnoChild(folder);
+    if (subject == QLatin1String("tavno-window"))
+        return tavnoWindowChild(folder);
+    if (subject == QLatin1String("qt-window"))
+        return qtWindowChild(folder);
+    return qtChild(folder);
 }
 
 QString g_self;
@@ -214,8 +310,20 @@ void BM_QFileSystemModel(benchmark::State& state)
     runSubject(state, "qt", {"loaded", "rows"});
 }
 
+void BM_TavnoFileDialogThumbnails(benchmark::State& state)
+{
+    runSubject(state, "tavno-window", {"first_paint", "visible_thumbnails", "visible_items"});
+}
+
+void BM_QFileDialog(benchmark::State& state)
+{
+    runSubject(state, "qt-window", {"first_paint"});
+}
+
 BENCHMARK(BM_TavnoFileSystemModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QFileSystemModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TavnoFileDialogThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QFileDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

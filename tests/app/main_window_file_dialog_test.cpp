@@ -1,0 +1,174 @@
+// The main window's Open and Save through the system's own file dialog (and, under the
+// preference "SystemFileDialog", through the platform's), with the dialog's settings taken from
+// the application's store.
+
+#include "WindowFixture.h"
+#include "app/PluginUI.h"
+#include "filedialog/FileDialogFactory.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "filedialog/TavnoFileSystemModel.h"
+#include "filedialog/Ui_TavnoFileDialogClass.h"
+#include "formats/FormatUiHooks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+namespace FF = Tavno::Document::FileFormat;
+
+// Runs `script` once on the first shown modal window that is a `T`.
+template <class T>
+class WhenShown {
+public:
+    explicit WhenShown(std::function<void(T*)> script) : script_(std::move(script))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!widget || !widget->isVisible() || ran_)
+                return;
+            ran_ = true;
+            timer_.stop();
+            script_(widget);
+        });
+        timer_.start(20);
+    }
+    bool ran() const { return ran_; }
+
+private:
+    std::function<void(T*)> script_;
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+void setSystemDialog(bool on)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QString());
+    store.setValue(QStringLiteral("SystemFileDialog"), on);
+    store.sync();
+}
+
+class WindowFileDialog : public ShellTest::WindowFixture {
+protected:
+    void SetUp() override {}
+    void start(const std::function<void(const ShellTest::ShellSandbox&)>& prepare = nullptr)
+    {
+        startSession(prepare);
+        ASSERT_TRUE(showWindow());
+        FF::initFileDialog();
+        setSystemDialog(false);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(30, 60, 200));
+        ASSERT_TRUE(picture.save(path(QStringLiteral("pic.png"))));
+    }
+    void TearDown() override
+    {
+        FF::SetFileDialogFactories(nullptr, nullptr);
+        setSystemDialog(false);
+        WindowFixture::TearDown();
+    }
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+
+    QTemporaryDir m_Dir;
+};
+
+TEST_F(WindowFileDialog, open_shows_the_own_window_and_loads_the_chosen_file)
+{
+    start();
+    QString title;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->setDirectory(m_Dir.path());
+        dialog->activateWindow();
+        QTest::qWaitForWindowActive(dialog);
+        dialog->lineEdit()->setFocus();
+        QTest::keyClicks(dialog->lineEdit(), QStringLiteral("pic.png"));
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(QString(), false));
+    ASSERT_TRUE(opened.wait(20000));
+    EXPECT_TRUE(script.ran());
+    EXPECT_EQ(title, QStringLiteral("Select File To Open"));
+    EXPECT_EQ(w().currentFileName, QStringLiteral("pic.png"));
+}
+
+TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
+{
+    start();
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(path(QStringLiteral("pic.png")), false));
+    ASSERT_TRUE(opened.wait(20000));
+    bool panelShown = false;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->setDirectory(m_Dir.path());
+        QComboBox* types = dialog->form()->fileTypeCombo;
+        const int jpeg = types->findText(QStringLiteral("*.jpg"), Qt::MatchContains);
+        ASSERT_GE(jpeg, 0);
+        types->setCurrentIndex(jpeg);
+        emit types->activated(jpeg);
+        emit types->textActivated(types->itemText(jpeg));
+        QTest::qWait(50);
+        dialog->buttonOptions()->click();
+        QTest::qWait(100);
+        panelShown = dialog->buttonOptions()->text() == QLatin1String("Hide Options");
+        // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
+        dialog->activateWindow();
+        QTest::qWaitForWindowActive(dialog);
+        dialog->lineEdit()->setFocus();
+        dialog->lineEdit()->selectAll();
+        QTest::keyClicks(dialog->lineEdit(), QStringLiteral("result.jpg"));
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(w().saveImageAndWait());
+    EXPECT_TRUE(script.ran());
+    EXPECT_TRUE(panelShown);
+    QFile written(path(QStringLiteral("result.jpg")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(2), QByteArray("\xFF\xD8", 2));
+    EXPECT_EQ(QImage(path(QStringLiteral("result.jpg"))).size(), QSize(64, 48));
+}
+
+TEST_F(WindowFileDialog, the_preference_gives_the_platform_dialog)
+{
+    start();
+    setSystemDialog(true);
+    bool platform = false;
+    WhenShown<QFileDialog> script([&](QFileDialog* dialog) {
+        platform = true;
+        dialog->reject();
+    });
+    EXPECT_FALSE(w().loadImage(QString(), false));
+    EXPECT_TRUE(platform);
+}
+
+TEST_F(WindowFileDialog, the_dialog_reads_its_switches_from_the_application_store)
+{
+    start([](const ShellTest::ShellSandbox& sandbox) {
+        QSettings store(sandbox.settingsFile(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("SaveExtendedLog"), true);
+        store.setValue(QStringLiteral("DisableThumbnails"), true);
+    });
+    FF::TavnoFileDialog* dialog = FF::GetFileDialog(m_Window.get(), nullptr);
+    EXPECT_NE(dialog->model()->iconProvider(), dialog->iconProvider());
+    dialog->SaveExtendedLog(QStringLiteral("/some/picture.jpg"));
+    QFile log(m_Session->sandbox().home() + QStringLiteral("/FILEDIALOG.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("/some/picture.jpg\n"));
+}
+
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(WindowFileDialog, open_shows_the_own_window_and_loads_the_chosen_file)
         title = dialog->windowTitle();
         dialog->setDirectory(m_Dir.path());
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         dialog->lineEdit()->setFocus();
         QTest::keyClicks(dialog->lineEdit(), QStringLiteral("pic.png"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
@@ -128,7 +128,7 @@ TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
         panelShown = dialog->buttonOptions()->text() == QLatin1String("Hide Options");
         // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         dialog->lineEdit()->setFocus();
         dialog->lineEdit()->selectAll();
         QTest::keyClicks(dialog->lineEdit(), QStringLiteral("result.jpg"));

@@ -3,7 +3,7 @@
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/PrintFilterCore.h"
-#include "app/PublishServices.h"
+#include "publish/PublishMenu.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
 #include "app/base/AppVars.h"
@@ -302,7 +302,8 @@ void PluginUI::buildTopBar()
     namespace S = Tavno::Style;
     // 10. Publishing.
     auto* services = new Tavno::GUI::PublishMenu(btnShare);
-    publishMenu = services->MakeMenu(btnShare);
+    services->MakeMenu(btnShare);
+    publishMenu = btnShare->menu();
     connect(services, &Tavno::GUI::PublishMenu::ServiceClicked, this, &PluginUI::OnPublishClicked);
 
     // 11. Top-bar icons.

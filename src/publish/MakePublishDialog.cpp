@@ -3,6 +3,7 @@
 #include "publish/DropboxPublisher.h"
 #include "publish/FlickrPublisher.h"
 #include "publish/StandInPublisher.h"
+#include "publish/TwitterPublisher.h"
 
 namespace Tavno {
 namespace Publish {
@@ -12,7 +13,7 @@ PublishDialog* MakePublishDialog(const QString& service, QWidget* parent)
     if (service == QLatin1String("Facebook"))
         return new StandInPublisher(service, parent);
     if (service == QLatin1String("Twitter"))
-        return new StandInPublisher(service, parent);
+        return new TwitterPublisher(parent);
     if (service == QLatin1String("Flickr"))
         return new FlickrPublisher(parent);
     if (service == QLatin1String("Tumblr"))

@@ -106,6 +106,10 @@ PublishDialog::PublishDialog(QWidget* parent)
 
 PublishDialog::~PublishDialog()
 {
+    // The page aborts its loads when it goes with the widgets; their replies must not reach a
+    // dialog that is half destroyed.
+    networkManager->disconnect(this);
+    webView->stop();
     cookieJar->SaveCookies();
     if (saveThread) {
         if (saveThread->isRunning()) {

@@ -413,7 +413,7 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
 {
     open();
     // The services' endpoints are a fake server on the loopback: a dialog that starts its
-    // sign-in reaches nothing else.
+    // sign-in reaches nothing else ("Dropbox" and "Tumblr" open their real publishers).
     TestSupport::TestCertificates certificates;
     ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
     TestSupport::FakeHttpsServer::trustOnly(certificates.ca());
@@ -426,6 +426,8 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
         QSettings publish(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QStringLiteral("Publish"));
         for (const char* key : {"web_host", "api_host", "content_host"})
             publish.setValue(QStringLiteral("Services/Dropbox/") + QLatin1String(key), server.base());
+        for (const char* key : {"api_host", "oauth_host"})
+            publish.setValue(QStringLiteral("Services/Tumblr/") + QLatin1String(key), server.base());
     }
     auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
     ASSERT_NE(services, nullptr);

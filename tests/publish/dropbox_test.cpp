@@ -238,6 +238,19 @@ TEST_F(DropboxFlow, the_callback_address_is_answered_without_the_network)
     EXPECT_TRUE(https.server->requests.isEmpty());
 }
 
+TEST_F(DropboxFlow, a_dialog_closed_while_its_sign_in_page_loads_goes_quietly)
+{
+    // The page aborts its loads as it goes; their replies must not reach the half-destroyed
+    // dialog (this crashed before).
+    for (int round = 0; round < 3; ++round) {
+        auto d = open();
+        ASSERT_TRUE(waitFor(*d, DropboxPublisher::WebLogin));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/1/oauth2/authorize").isEmpty(); }, 15000));
+        d.reset();
+        https.server->requests.clear();
+    }
+}
+
 TEST_F(DropboxFlow, a_wrong_or_missing_state_is_refused_and_the_token_kept)
 {
     for (const char* sent : {"not-the-state", "-"}) {

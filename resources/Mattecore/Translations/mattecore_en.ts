@@ -561,10 +561,6 @@
         <translation>New Album</translation>
     </message>
     <message>
-        <source>Publishing is not available.</source>
-        <translation>Publishing is not available.</translation>
-    </message>
-    <message>
         <source>Preparing image...</source>
         <translation>Preparing image...</translation>
     </message>
@@ -603,6 +599,26 @@
     <message>
         <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
         <translation>This product uses the Flickr API but is not endorsed or certified by Flickr.</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Select Blog:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Select album:</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Creating new album...</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publish on behalf of </translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>The Program requires access to your photo albums and publish permission to upload photos on your behalf</translation>
     </message>
 </context>
 <context>

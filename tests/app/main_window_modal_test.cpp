@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 #include "Watchdog.h"
 #include "app/PluginUI.h"
-#include "app/PrintFilterCore.h"
+#include "print/PrintFilterCore.h"
 #include "app/PublishServices.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"

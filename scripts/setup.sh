@@ -42,6 +42,7 @@ TEST_PACKAGES=(
   libopencv-imgcodecs-dev libopencv-contrib-dev
   libtiff-tools python3-tifffile
   python3-psd-tools locales
+  poppler-utils
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -369,18 +369,31 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
         for (const RectT<int>& r : fillArea.rects())
             painter->fillRect(QRect(r.left, r.top, r.width(), r.height()), fillColor);
         break;
-    case fillPage:
+    case fillPage: {
+        // The page's first command: the whole printable area (a painter that printed before
+        // may still carry the viewport of its last image).
+        const QRect page(0, 0, p.pageRect.width(), p.pageRect.height());
+        painter->setWindow(page);
+        painter->setViewport(page);
+        painter->setClipping(false);
         painter->setPen(Qt::NoPen);
         painter->setBrush(Qt::NoBrush);
-        painter->fillRect(painter->viewport(), p.bgColor);
+        painter->fillRect(page, p.bgColor);
         break;
+    }
     case drawCutLines:
         identity();
         painter->setPen(QPen());
         painter->setBrush(Qt::NoBrush);
-        for (std::size_t i = 0; i + 1 < cutLinePoints.size(); i += 2)
-            painter->drawLine(int(cutLinePoints[i].x), int(cutLinePoints[i].y), int(cutLinePoints[i + 1].x),
-                              int(cutLinePoints[i + 1].y));
+        // A line along the held right or bottom edge (W - 1, H - 1) would paint the printable
+        // area's last dot row or column: marks stay one dot inside it on every side.
+        for (std::size_t i = 0; i + 1 < cutLinePoints.size(); i += 2) {
+            const int w = p.defaultPageRect.width(), h = p.defaultPageRect.height();
+            auto x = [w](double v) { return std::clamp(int(v), 1, std::max(1, w - 2)); };
+            auto y = [h](double v) { return std::clamp(int(v), 1, std::max(1, h - 2)); };
+            painter->drawLine(x(cutLinePoints[i].x), y(cutLinePoints[i].y), x(cutLinePoints[i + 1].x),
+                              y(cutLinePoints[i + 1].y));
+        }
         break;
     case newPage:
         if (!printer->newPage())

@@ -486,15 +486,18 @@ void PrintFilterCore::SetUnits(unitType) const
     ui.spinBoxScale->setRange(0.0, std::ceil(std::min(999.0, 100.0 * fill)));
     ui.spinBoxScale->setDecimals(1);
     ui.spinBoxScale->setSingleStep(1.0);
+    // The unit words of the length boxes' suffixes.
+    static const char* const words[] = {QT_TRANSLATE_NOOP("PrintFiler", "cm"), QT_TRANSLATE_NOOP("PrintFiler", "mm"),
+                                        QT_TRANSLATE_NOOP("PrintFiler", "in")};
     int decimals = 2;
     double step = 0.1;
-    const char* word = "in";
+    const char* word = words[2];
     if (units == unitCm) {
-        word = "cm";
+        word = words[0];
     } else if (units == unitMm) {
         decimals = 1;
         step = 1.0;
-        word = "mm";
+        word = words[1];
     }
     const QString suffix = QLatin1Char(' ') + QCoreApplication::translate("PrintFiler", word);
     const double f = UnitFactor();

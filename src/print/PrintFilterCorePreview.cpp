@@ -75,6 +75,7 @@ void PrintFilterCore::OnDisconnectWorkSpace()
 {
     progress.cancel();
     StopJobContext();
+    jobPending = false;
     DataStorage::DataPyramid().swap(imagePyramid);
     DataStorage::DataPyramid().swap(pagePyramid);
     DataStorage::DataPyramid().swap(jobPyramid);

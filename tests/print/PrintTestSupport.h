@@ -54,6 +54,9 @@ public:
     }
     ~PdfPrinters() override { Tavno::PrinterSystem::setInstance(nullptr); }
 
+    // The system forgets the last printer (a queue that went away).
+    void dropLast() { printers_.pop_back(); }
+
     QString pdfOf(const QString& name) const { return folder_.filePath(name + QStringLiteral(".pdf")); }
 
     QStringList availablePrinters() const override
@@ -77,7 +80,7 @@ public:
             if (!p.resolutions.isEmpty())
                 printer->setResolution(p.resolutions.front());
             printer->setPageMargins(p.margins, QPageLayout::Point);
-            names_[printer] = &p;
+            names_[printer] = p;
             return printer;
         }
         return nullptr;
@@ -85,18 +88,18 @@ public:
     QString printerName(const QPrinter& printer) const override
     {
         const auto it = names_.find(&printer);
-        return it == names_.end() ? QString() : it->second->name;
+        return it == names_.end() ? QString() : it->second.name;
     }
     QList<int> supportedResolutions(const QPrinter& printer) const override
     {
         const auto it = names_.find(&printer);
-        return it == names_.end() ? QList<int>() : it->second->resolutions;
+        return it == names_.end() ? QList<int>() : it->second.resolutions;
     }
     bool supportsMultipleCopies(const QPrinter&) const override { return true; }
 
 private:
     std::vector<Printer> printers_;
-    mutable std::map<const QPrinter*, const Printer*> names_;
+    mutable std::map<const QPrinter*, Printer> names_;
     QTemporaryDir folder_;
 };
 

@@ -266,4 +266,19 @@ TEST_F(PrintPanel, marks_move_the_margins_in_by_an_eighth_of_an_inch_also_on_ano
     EXPECT_NEAR(c.Params().pageRect.left, otherDefault.left, 1);
 }
 
+TEST_F(PrintPanel, a_printer_gone_since_the_list_was_filled_keeps_the_printer_and_refills_the_list)
+{
+    RecordingController c;
+    auto image = plainImage(100, 100);
+    Ui_PrintFilterCore& ui = open(c, *image, 100);
+    ASSERT_EQ(ui.cbPrinters->count(), 3);
+    QPrinter* before = c.Printer();
+    printers.dropLast();
+    c.OnComboPrinterActivated(2);
+    EXPECT_EQ(c.Printer(), before);
+    EXPECT_EQ(ui.cbPrinters->count(), 2);
+    EXPECT_EQ(ui.cbPrinters->currentText(), QStringLiteral("Seam 300"));
+    EXPECT_EQ(c.Params().resolution, 300);
+}
+
 } // namespace

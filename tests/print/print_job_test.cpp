@@ -5,8 +5,13 @@
 
 #include "core/pixel/DataExchange.h"
 #include "core/pyramid/DataPyramid.h"
+#include "print/Ui_PrintFilterCore.h"
+#include "widgets/colorButton.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -278,7 +283,7 @@ TEST_F(PrintJob, printing_again_during_a_job_cancels_it_and_the_pdf_is_the_secon
     EXPECT_TRUE(near(sheet.pixel(30, 30), QColor(0, 180, 0))) << std::hex << sheet.pixel(30, 30);
 }
 
-TEST_F(PrintJob, another_printer_chosen_during_a_job_waits_for_it_and_the_job_ends)
+TEST_F(PrintJob, the_panel_edited_and_another_printer_chosen_during_a_job_wait_for_it_and_the_job_ends)
 {
     auto image = halves(40, 30);
     RecordingController c;
@@ -292,7 +297,15 @@ TEST_F(PrintJob, another_printer_chosen_during_a_job_waits_for_it_and_the_job_en
     QTimer choose;
     choose.setSingleShot(true);
     choose.setInterval(1);
-    QObject::connect(&choose, &QTimer::timeout, [&] { c.OnComboPrinterActivated(1); });
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        // The panel stays editable while the worker prints from its own copy.
+        Ui_PrintFilterCore& ui = *c.Form();
+        ui.spinCopies->setValue(7);
+        ui.checkFrame->setChecked(true);
+        ui.colBg->setColor(int(qRgb(10, 200, 10)));
+        ui.spinBoxScale->setValue(35.0);
+        c.OnComboPrinterActivated(1);
+    });
     c.onStep = [&](int tag, int) {
         if (tag == 1 && !switched) {
             switched = true;

@@ -143,6 +143,8 @@ public slots:
     void SetUiMode(Tavno::tPrintParams::moveMode mode) const;
 
 protected:
+    // Announces the worker's hand-over before a blocking signal's arguments are read.
+    bool event(QEvent* e) override;
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
@@ -162,6 +164,8 @@ protected:
     bool PrintPoster(const tPrintParams& p, const DataStorage::DataPyramid& image, DataStorage::ProgressData* progress,
                      double f, const Detail::SizeT<double>& c, const Detail::PointT<double>& pos);
     void SendCommand(jobCommand command);
+    // Worker: one signal to the GUI thread, returning after its slot.
+    void SendToGUI(int tag, const void* data);
 
     DataView::ImageWindow* imageWindow = nullptr;
     DataView::Navigator* navigator = nullptr;

@@ -10,6 +10,7 @@
 #include "core/qimage/QImageBridge.h"
 #include "view/gpu/FastViewport.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPrinter>
 
@@ -75,15 +76,34 @@ bool PrintFilterCore::PrepareJobData()
 
 void PrintFilterCore::EvalJob()
 {
-    SendSignalToGUI(-1, nullptr);
+    SendToGUI(-1, nullptr);
     const bool done = Print(&progress);
-    SendSignalToGUI(done ? -2 : -3, nullptr);
+    SendToGUI(done ? -2 : -3, nullptr);
+}
+
+void PrintFilterCore::SendToGUI(int tag, const void* data)
+{
+    // The blocking hand-over runs through Qt's semaphore, unseen by the thread sanitizer:
+    // announce it both ways, so that the GUI's use of the exchange members (and of the
+    // signal's arguments on this stack) comes before the worker's next writes.
+    tsanRelease(this);
+    SendSignalToGUI(tag, data);
+    tsanAcquire(this);
+}
+
+bool PrintFilterCore::event(QEvent* e)
+{
+    // The job's blocking signal arrives as a meta-call whose arguments lie on the worker's
+    // stack; they are read before the slot runs.
+    if (e->type() == QEvent::MetaCall)
+        tsanAcquire(this);
+    return QObject::event(e);
 }
 
 void PrintFilterCore::SendCommand(jobCommand command)
 {
     jobCommandValue = command;
-    SendSignalToGUI(1, &jobCommandValue);
+    SendToGUI(1, &jobCommandValue);
 }
 
 bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
@@ -301,6 +321,11 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
 {
     // Everything the worker wrote before the signal is ours to read until we return.
     tsanAcquire(userData);
+    tsanAcquire(this);
+    struct HandBack {
+        const void* at;
+        ~HandBack() { tsanRelease(at); }
+    } handBack{this};
     if (!printer)
         return;
     const tPrintParams& p = jobParams;

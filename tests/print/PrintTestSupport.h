@@ -6,6 +6,7 @@
 
 #include "print/PrintFilterCore.h"
 #include "print/PrinterSystem.h"
+#include "core/base/Locking.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,13 +142,17 @@ public:
 
     void SignalFromWorkThread(int tag, const void* userData) override
     {
+        // The worker's writes are ours to read from here (see the controller's slot).
+        Tavno::tsanAcquire(userData);
+        Tavno::tsanAcquire(static_cast<Tavno::PrintFilterCore*>(this));
         Step step{tag, tag == 1 && userData ? *static_cast<const int*>(userData) : -100, viewportRect, QString()};
         steps_.push_back(step);
         if (onStep)
             onStep(tag, step.command);
-        Tavno::PrintFilterCommon::SignalFromWorkThread(tag, userData);
         if (tag == -2 || tag == -3)
             ++ended_;
+        // Last: the controller's slot hands the members back to the worker when it returns.
+        Tavno::PrintFilterCommon::SignalFromWorkThread(tag, userData);
     }
 
 private:

@@ -205,16 +205,23 @@ protected:
     DataView::AbstractTool* previousTool = nullptr;
     DataView::PrintPlacementTool placementTool;
 
-    // The job's own copy of the settings, taken when it is handed over: the panel stays
-    // editable while the worker prints.
-    tPrintParams jobParams;
-    DataStorage::DataPyramid jobPyramid;
-    DPoint jobDpi{72.0, 72.0};
-    int jobCopies = 1;
+    // The settings of one job, copied when it is handed over: the panel stays editable while
+    // the worker prints.
+    struct JobSettings {
+        tPrintParams params;
+        DataStorage::DataPyramid pyramid;
+        DPoint dpi{72.0, 72.0};
+        int copies = 1;
+    };
+    // The worker prints from the active slot; a new job goes into the other one, so that a
+    // print during a job only cancels it and never waits for it. activeSlot and jobPending
+    // change under the job mutex.
+    JobSettings jobSlots[2];
+    int activeSlot = 0;
+    bool jobPending = false;
+    const JobSettings& Job() const { return jobSlots[activeSlot]; }
     // The command of the signal in flight (tag 1).
     int jobCommandValue = 0;
-    // A job was handed over and not yet taken by the worker (under the job mutex).
-    bool jobPending = false;
 };
 
 class PrintFilterCommon : public PrintFilterCore {

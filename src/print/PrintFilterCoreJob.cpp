@@ -49,18 +49,18 @@ QImage tileOf(const DataStorage::PyramidLevel& level, const DataStorage::DataPyr
 
 void PrintFilterCore::DoFillJobData(const void*)
 {
-    // Under the job mutex on the GUI thread: a job still running is cancelled and awaited
-    // (its blocking signals are served meanwhile), then the worker gets a copy of the
-    // settings of this moment, so that the panel stays editable while it prints.
-    if (JobInProcessing()) {
+    // Under the job mutex on the GUI thread. A job still running is cancelled and not waited
+    // for: the worker takes this one from the other slot when it has ended, so that a print
+    // asked for from any event (also a posted one, during whose delivery the worker's
+    // blocking signals could not be served) never waits on the worker. The worker resets the
+    // progress, and with it the cancel flag, before every job.
+    if (JobInProcessing())
         progress.cancel();
-        SetEnableJobContext(false);
-    }
-    progress.reset();
-    jobParams = params;
-    jobPyramid = imagePyramid;
-    jobDpi = imageDpi;
-    jobCopies = pageCopies;
+    JobSettings& next = jobSlots[1 - activeSlot];
+    next.params = params;
+    next.pyramid = imagePyramid;
+    next.dpi = imageDpi;
+    next.copies = pageCopies;
     jobPending = true;
     SetEnableJobContext(true);
 }
@@ -71,7 +71,8 @@ bool PrintFilterCore::PrepareJobData()
     if (!jobPending)
         return false;
     jobPending = false;
-    return jobPyramid.levelCount() > 0;
+    activeSlot = 1 - activeSlot;
+    return Job().pyramid.levelCount() > 0;
 }
 
 void PrintFilterCore::EvalJob()
@@ -128,8 +129,8 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
     } isolation(progressData);
     if (progressData && progressData->isCancelled())
         return false;
-    const tPrintParams& p = jobParams;
-    if (p.resolution <= 0 || jobPyramid.levelCount() == 0)
+    const tPrintParams& p = Job().params;
+    if (p.resolution <= 0 || Job().pyramid.levelCount() == 0)
         return false;
     const double f = p.frame ? p.frameSize : 0.0;
     const double s = GetActualScale(p);
@@ -139,8 +140,8 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
     const RectT<double> area(p.pageRect.left * k, p.pageRect.top * k, p.pageRect.right * k, p.pageRect.bottom * k);
     const PointT<double> pos = CalculateOffset(p, area, grid);
     if (p.printType == tPrintParams::printPage)
-        return PrintPage(p, jobPyramid, progressData, f, c, pos);
-    return PrintPoster(p, jobPyramid, progressData, f, c, pos);
+        return PrintPage(p, Job().pyramid, progressData, f, c, pos);
+    return PrintPoster(p, Job().pyramid, progressData, f, c, pos);
 }
 
 bool PrintFilterCore::PrintPage(const tPrintParams& p, const DataStorage::DataPyramid& image,
@@ -215,7 +216,7 @@ bool PrintFilterCore::PrintPoster(const tPrintParams& p, const DataStorage::Data
     const SizeT<double> P = GetPosterPageSize(p, false), S = GetPosterPageSize(p, true);
     if (c.width <= 0.0 || c.height <= 0.0)
         return false;
-    const double ppi = jobDpi.x * p.imageSize.width / c.width;
+    const double ppi = Job().dpi.x * p.imageSize.width / c.width;
     const DataStorage::PyramidLevel& level0 = image.level(0);
     const RectT<int>& dpr = p.defaultPageRect;
     const int W = dpr.width(), H = dpr.height();
@@ -328,7 +329,7 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
     } handBack{this};
     if (!printer)
         return;
-    const tPrintParams& p = jobParams;
+    const tPrintParams& p = Job().params;
     const double k = 72.0 / std::max(1, printer->resolution());
     auto setMargins = [&](const RectT<int>& r) {
         printer->setPageMargins(QMarginsF((r.left - p.paperRect.left) * k, (r.top - p.paperRect.top) * k,
@@ -345,7 +346,7 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
     case -1:
         if (p.printType == tPrintParams::printPoster)
             setMargins(p.defaultPageRect);
-        printer->setCopyCount(jobCopies);
+        printer->setCopyCount(Job().copies);
         if (!painter)
             painter = std::make_unique<QPainter>();
         if (painter->begin(printer)) {

@@ -78,7 +78,8 @@ void PrintFilterCore::OnDisconnectWorkSpace()
     jobPending = false;
     DataStorage::DataPyramid().swap(imagePyramid);
     DataStorage::DataPyramid().swap(pagePyramid);
-    DataStorage::DataPyramid().swap(jobPyramid);
+    for (JobSettings& slot : jobSlots)
+        DataStorage::DataPyramid().swap(slot.pyramid);
 }
 
 void PrintFilterCore::OnConnectImageWindow(DataView::ImageWindow* window)

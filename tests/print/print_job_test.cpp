@@ -232,55 +232,63 @@ TEST_F(PrintJob, printed_copies_go_to_the_printer_and_the_pages_are_painted_once
 
 TEST_F(PrintJob, printing_again_during_a_job_cancels_it_and_the_pdf_is_the_second_jobs_whole)
 {
-    auto image = halves(40, 30);
-    RecordingController c;
-    c.bindImage(*image, 20.0);
-    tPrintParams& p = c.record();
-    p.copies = 400;
-    p.copiesHor = 20;
-    p.copiesVert = 20;
-    p.scale = 0.15;
-    p.bgColor = QColor(255, 0, 0);
-    // Each step of the first job takes a while; the second print comes from a timer of the
-    // event loop, as a click would (a posted event would be held back by the outer delivery
-    // of posted events while the first job is awaited).
-    int steps = 0;
-    bool again = false;
-    QTimer click;
-    click.setSingleShot(true);
-    click.setInterval(1);
-    QObject::connect(&click, &QTimer::timeout, [&] {
-        again = true;
-        c.record().bgColor = QColor(0, 180, 0);
-        c.record().copies = 6;
+    // The second print comes from a timer (as a click, from the window system) and from a
+    // posted event (a queued call), during whose delivery the worker's signals wait.
+    for (const bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "posted" : "timer");
+        auto image = halves(40, 30);
+        RecordingController c;
+        c.bindImage(*image, 20.0);
+        tPrintParams& p = c.record();
+        p.copies = 400;
+        p.copiesHor = 20;
+        p.copiesVert = 20;
+        p.scale = 0.15;
+        p.bgColor = QColor(255, 0, 0);
+        int steps = 0;
+        bool again = false;
+        auto printAgain = [&] {
+            again = true;
+            c.record().bgColor = QColor(0, 180, 0);
+            c.record().copies = 6;
+            c.OnPrintClicked();
+        };
+        QTimer click;
+        click.setSingleShot(true);
+        click.setInterval(1);
+        QObject::connect(&click, &QTimer::timeout, printAgain);
+        // Each step of the first job takes a while.
+        c.onStep = [&](int tag, int) {
+            if (again)
+                return;
+            if (tag == 1 && ++steps == 20) {
+                if (posted)
+                    QMetaObject::invokeMethod(&c, printAgain, Qt::QueuedConnection);
+                else
+                    click.start();
+            }
+            QThread::msleep(2);
+        };
+        c.forget();
         c.OnPrintClicked();
-    });
-    c.onStep = [&](int tag, int) {
-        if (again)
-            return;
-        if (tag == 1 && ++steps == 20)
-            click.start();
-        QThread::msleep(2);
-    };
-    c.forget();
-    c.OnPrintClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ended() >= 2; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
-    // Two jobs: the first ended as cancelled, the second whole.
-    std::vector<int> ends;
-    int draws = 0;
-    for (const Step& s : c.steps()) {
-        if (s.tag < -1)
-            ends.push_back(s.tag);
-        if (!ends.empty() && s.tag == 1 && s.command == C::drawImage)
-            ++draws;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ended() >= 2; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+        // Two jobs: the first ended as cancelled, the second whole.
+        std::vector<int> ends;
+        int draws = 0;
+        for (const Step& s : c.steps()) {
+            if (s.tag < -1)
+                ends.push_back(s.tag);
+            if (!ends.empty() && s.tag == 1 && s.command == C::drawImage)
+                ++draws;
+        }
+        EXPECT_EQ(ends, (std::vector<int>{-3, -2}));
+        EXPECT_EQ(draws, 6);
+        const QString pdf = printers.pdfOf(QStringLiteral("Seam Letter"));
+        EXPECT_EQ(PrintTest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        const QImage sheet = PrintTest::pdfPage(pdf, 1, 100);
+        EXPECT_TRUE(near(sheet.pixel(30, 30), QColor(0, 180, 0))) << std::hex << sheet.pixel(30, 30);
     }
-    EXPECT_EQ(ends, (std::vector<int>{-3, -2}));
-    EXPECT_EQ(draws, 6);
-    const QString pdf = printers.pdfOf(QStringLiteral("Seam Letter"));
-    EXPECT_EQ(PrintTest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
-    const QImage sheet = PrintTest::pdfPage(pdf, 1, 100);
-    EXPECT_TRUE(near(sheet.pixel(30, 30), QColor(0, 180, 0))) << std::hex << sheet.pixel(30, 30);
 }
 
 TEST_F(PrintJob, the_panel_edited_and_another_printer_chosen_during_a_job_wait_for_it_and_the_job_ends)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -279,6 +280,50 @@ TEST_F(PrintPanel, a_printer_gone_since_the_list_was_filled_keeps_the_printer_an
     EXPECT_EQ(ui.cbPrinters->count(), 2);
     EXPECT_EQ(ui.cbPrinters->currentText(), QStringLiteral("Seam 300"));
     EXPECT_EQ(c.Params().resolution, 300);
+}
+
+TEST_F(PrintPanel, the_scale_box_reaches_ten_times_the_filling_scale_and_never_more_than_999_percent)
+{
+    struct Case {
+        int width, height; // pixels at 100 dpi
+        double maximum;
+    };
+    // Letter with quarter-inch margins at 300 dpi: the page in whole inches is 8 x 11.
+    for (const Case& k : {Case{4000, 1000, 200.0}, Case{1000, 5500, 200.0}, Case{400, 200, 999.0}}) {
+        SCOPED_TRACE(k.width);
+        RecordingController c;
+        auto image = plainImage(k.width, k.height);
+        Ui_PrintFilterCore& ui = open(c, *image, 100);
+        EXPECT_DOUBLE_EQ(ui.spinBoxScale->maximum(), k.maximum);
+        EXPECT_EQ(ui.spinBoxScale->decimals(), 1);
+    }
+}
+
+TEST_F(PrintPanel, the_page_setup_dialog_cancelled_changes_nothing_and_accepted_keeps_the_page)
+{
+    RecordingController c;
+    auto image = plainImage(100, 100);
+    Ui_PrintFilterCore& ui = open(c, *image, 100);
+    const tPrintParams before = c.Params();
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        QTimer answer;
+        answer.setInterval(20);
+        int seen = 0;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++seen;
+                accept ? dialog->accept() : dialog->reject();
+            }
+        });
+        answer.start();
+        ui.btnSetup->click();
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(c.Params().paperRect, before.paperRect);
+        EXPECT_EQ(c.Params().defaultPageRect, before.defaultPageRect);
+        EXPECT_EQ(c.Params().resolution, 300);
+        EXPECT_TRUE(ui.radioPortrait->isChecked());
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "view/window/Navigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno::DataView {
 
@@ -205,6 +206,30 @@ void AbstractTool::SetSnapPoints(const std::vector<PointT<double>>& points)
 {
     if (imageWindow)
         imageWindow->GetAssistantRW()->SetSnapPoints(points);
+}
+
+PointT<double> SnapDragPoint(const AbstractTool& tool, const PointT<int>& pos, Qt::KeyboardModifiers modifiers,
+                             PointT<double>& image)
+{
+    const PointT<double> p(pos.x, pos.y);
+    const GPU::FastViewport* master = tool.ImageWindowMasterViewport();
+    if (!master) {
+        image = p;
+        return p;
+    }
+    image = master->Viewport2Image(p);
+    if (modifiers & Qt::ShiftModifier) {
+        // + 0.0: -3.5 gives 0, not -0 (which a stored guide would keep as "-0").
+        image = {std::trunc(image.x / 10.0) * 10.0 + 0.0, std::trunc(image.y / 10.0) * 10.0 + 0.0};
+        return master->Image2Viewport(image);
+    }
+    if (modifiers & Qt::ControlModifier)
+        return p;
+    if (!tool.CanSnap())
+        return p;
+    const PointT<double> offset = tool.SnapToGuides(image);
+    image = {image.x + offset.x, image.y + offset.y};
+    return master->Image2Viewport(image);
 }
 
 } // namespace Tavno::DataView

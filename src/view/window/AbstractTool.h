@@ -107,4 +107,11 @@ protected:
     mutable Detail::PointT<int> snapAxes{0, 0};
 };
 
+// The point a guide or origin drag stands on: the master viewport's image point of the pointer,
+// cut to whole tens (toward zero) with Shift, left alone with Control, else moved by the tool's
+// snapping when it can snap. Returns that point mapped back into the viewport, or the pointer
+// itself when nothing applied; image receives the image point.
+Detail::PointT<double> SnapDragPoint(const AbstractTool& tool, const Detail::PointT<int>& pos,
+                                     Qt::KeyboardModifiers modifiers, Detail::PointT<double>& image);
+
 } // namespace Tavno::DataView

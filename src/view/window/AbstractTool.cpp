@@ -145,6 +145,16 @@ void AbstractTool::BeginSnapping()
 
 void AbstractTool::CreateSnapShift(int delta, bool shift)
 {
+    AddSnapShift(snapShift, snapAxes, delta, shift);
+}
+
+PointT<double> AbstractTool::ApplySnapShift(const PointT<double>& offset) const
+{
+    return ShiftSnapOffset(snapShift, snapAxes, offset);
+}
+
+void AddSnapShift(PointT<double>& snapShift, const PointT<int>& snapAxes, int delta, bool shift)
+{
     // One wheel notch is one image unit.
     const double step = delta / 120.0;
     const bool x = snapAxes.x != 0, y = snapAxes.y != 0;
@@ -154,30 +164,24 @@ void AbstractTool::CreateSnapShift(int delta, bool shift)
         snapShift.x = std::clamp(snapShift.x + step, -5.0, 5.0);
 }
 
-PointT<double> AbstractTool::ApplySnapShift(const PointT<double>& offset) const
+PointT<double> ShiftSnapOffset(PointT<double>& snapShift, const PointT<int>& snapAxes, const PointT<double>& offset)
 {
     snapShift.x *= snapAxes.x;
     snapShift.y *= snapAxes.y;
     return {offset.x - snapShift.x, offset.y - snapShift.y};
 }
 
-namespace {
-
-// Targets are used when both the assistant and the tool ask for them; centre lines and the
-// suppression of an axis are the tool's own choice.
-SnapModeFlags QueryMode(const Assistant& assistant, SnapModeFlags tool)
+SnapModeFlags SnapQueryMode(SnapModeFlags assistant, SnapModeFlags requested)
 {
-    return (assistant.GetSnapMode() | SnapCentres | SnapNoX | SnapNoY) & tool;
+    return (assistant | SnapCentres | SnapNoX | SnapNoY) & requested;
 }
-
-} // namespace
 
 PointT<double> AbstractTool::SnapToGuides(const PointT<double>& point) const
 {
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(point, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(point, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 PointT<double> AbstractTool::SnapToGuides(const RectT<double>& rect) const
@@ -185,7 +189,7 @@ PointT<double> AbstractTool::SnapToGuides(const RectT<double>& rect) const
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(rect, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(rect, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 PointT<double> AbstractTool::SnapToGuides(const std::vector<PointT<double>>& points) const
@@ -193,7 +197,7 @@ PointT<double> AbstractTool::SnapToGuides(const std::vector<PointT<double>>& poi
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(points, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(points, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 void AbstractTool::EndSnapping()

@@ -135,8 +135,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 
     // 8. Panels.
     boxNavigator->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
-    boxRunOptions->setText(trWindow("Parameters"));
-    boxHistory->setText(trWindow("History"));
+    boxRunOptions->setText(QCoreApplication::translate("PluginUIClass", "Parameters"));
+    boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     boxToolParams->setText(QStringLiteral("Tool params"));
     mainNavigator->setVisibleCaption(false);
     for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{
@@ -527,14 +527,14 @@ void PluginUI::buildToolSet()
         const char* hint;
     };
     const Selection selections[] = {
-        {&rectangleSelectionTool, T::ToolRectangleSelection, "Rectangle Selection", "tools/rectangle_selection",
-         "HINT_RectangleSelectionTool"},
-        {&ellipseSelectionTool, T::ToolEllipseSelection, "Ellipse Selection", "tools/ellipse_selection",
-         "HINT_EllipseSelectionTool"},
-        {&freelinesSelectionTool, T::ToolFreelinesSelection, "Freelines Selection", "tools/freelines_selection",
-         "HINT_FreelinesSelectionTool"},
-        {&polylinesSelectionTool, T::ToolPolylinesSelection, "Polylines Selection", "tools/polylines_selection",
-         "HINT_PolylinesSelectionTool"},
+        {&rectangleSelectionTool, T::ToolRectangleSelection, QT_TRANSLATE_NOOP("UndoRedo", "Rectangle Selection"), "tools/rectangle_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "HINT_RectangleSelectionTool")},
+        {&ellipseSelectionTool, T::ToolEllipseSelection, QT_TRANSLATE_NOOP("UndoRedo", "Ellipse Selection"), "tools/ellipse_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "HINT_EllipseSelectionTool")},
+        {&freelinesSelectionTool, T::ToolFreelinesSelection, QT_TRANSLATE_NOOP("UndoRedo", "Freelines Selection"), "tools/freelines_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "HINT_FreelinesSelectionTool")},
+        {&polylinesSelectionTool, T::ToolPolylinesSelection, QT_TRANSLATE_NOOP("UndoRedo", "Polylines Selection"), "tools/polylines_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "HINT_PolylinesSelectionTool")},
     };
     const Params boxed{{"CreateMode", 0}, {"Feather", 0},     {"FromCenter", false}, {"BoundsStyle", 0},
                        {"FixedRatioX", 1}, {"FixedRatioY", 1}, {"FixedSizeX", 64},    {"FixedSizeY", 64}};

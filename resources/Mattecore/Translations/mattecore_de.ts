@@ -5,856 +5,856 @@
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie das Bild, um einen anderen Teil davon zu sehen. Ein Doppelklick auf die Schaltfläche passt das Bild in das Fenster ein.</translation>
     </message>
     <message>
         <source>HINT_ZoomTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken zum Vergrößern, Alt+Klick zum Verkleinern. Ein Doppelklick auf die Schaltfläche zeigt das Bild in 100 %.</translation>
     </message>
     <message>
         <source>HINT_RectangleSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckige Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um ein Rechteck auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Quadrat; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
     </message>
     <message>
         <source>HINT_EllipseSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptische Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um eine Ellipse auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Kreis; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
     </message>
     <message>
         <source>HINT_FreelinesSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Halten Sie die Maustaste gedrückt und zeichnen Sie den Umriss des Bereichs von Hand; beim Loslassen wird die Auswahl geschlossen.</translation>
     </message>
     <message>
         <source>HINT_PolylinesSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygon-Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie Punkt für Punkt, um den Bereich mit geraden Linien zu umreißen; ein Doppelklick schließt die Auswahl.</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>The file holds no single image layer to open.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei enthält keine einzelne Bildebene zum Öffnen.</translation>
     </message>
     <message>
         <source>Not enough memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genügend Speicher</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Ausnahmefehler</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlauf&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Jeder Schritt Ihrer Arbeit. Klicken Sie auf einen Schritt, um zu ihm zurückzukehren; die nächste Bearbeitung beginnt dort einen neuen Zweig.</translation>
     </message>
 </context>
 <context>
     <name>HotkeysUI</name>
     <message>
         <source>Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedienfeld</translation>
     </message>
     <message>
         <source>Other Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Weitere Werkzeuge</translation>
     </message>
     <message>
         <source>Commands</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehle</translation>
     </message>
     <message>
         <source>Auto Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatischer Modus</translation>
     </message>
     <message>
         <source>Manual Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Manueller Modus</translation>
     </message>
     <message>
         <source>Open Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild öffnen</translation>
     </message>
     <message>
         <source>Save Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild speichern</translation>
     </message>
     <message>
         <source>Print Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild drucken</translation>
     </message>
     <message>
         <source>Open Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Projekt öffnen</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Projekt speichern</translation>
     </message>
     <message>
         <source>Show Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Striche zeigen</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Hand</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergrößern</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Verkleinern</translation>
     </message>
     <message>
         <source>Brush Size Decrement</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinselgröße verringern</translation>
     </message>
     <message>
         <source>Brush Size Increment</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinselgröße erhöhen</translation>
     </message>
     <message>
         <source>Clear select</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl löschen</translation>
     </message>
     <message>
         <source>Clear out of select</source>
-        <translation type="unfinished"></translation>
+        <translation>Außerhalb der Auswahl löschen</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aufheben</translation>
     </message>
     <message>
         <source>All select</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auswählen</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl umkehren</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausführen</translation>
     </message>
     <message>
         <source>BluePen</source>
-        <translation type="unfinished"></translation>
+        <translation>Behalten-Stift</translation>
     </message>
     <message>
         <source>RedPen</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen-Stift</translation>
     </message>
     <message>
         <source>GreenPen</source>
-        <translation type="unfinished"></translation>
+        <translation>Übergangsstift</translation>
     </message>
     <message>
         <source>ErasePen</source>
-        <translation type="unfinished"></translation>
+        <translation>Strich-Radierer</translation>
     </message>
     <message>
         <source>Next Pen</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächster Stift</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellauswahl</translation>
     </message>
     <message>
         <source>Next Selection Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächstes Auswahlwerkzeug</translation>
     </message>
     <message>
         <source>Magic Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Zauberpinsel</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungspinsel</translation>
     </message>
     <message>
         <source>Erase Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Radierpinsel</translation>
     </message>
     <message>
         <source>Blur Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Weichzeichnerpinsel</translation>
     </message>
     <message>
         <source>Keep Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette Behalten</translation>
     </message>
     <message>
         <source>Drop Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette Entfernen</translation>
     </message>
     <message>
         <source>Switch Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette wechseln</translation>
     </message>
 </context>
 <context>
     <name>ImageWindow</name>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Masking</source>
-        <translation type="unfinished"></translation>
+        <translation>Freistellung</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Öffnen...</translation>
     </message>
     <message>
         <source>&amp;Save...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Drucken...</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ausführen</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>TAVNO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>TAVNO-Website</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen...</translation>
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe...</translation>
     </message>
     <message>
         <source>About TAVNO</source>
-        <translation type="unfinished"></translation>
+        <translation>Über TAVNO</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1-Homepage...</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu...</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwenden</translation>
     </message>
     <message>
         <source>Clear Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste leeren</translation>
     </message>
     <message>
         <source>Batch processing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Stapelverarbeitung...</translation>
     </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgaben</translation>
     </message>
     <message>
         <source>Load preset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgabe laden...</translation>
     </message>
     <message>
         <source>Save preset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgabe speichern...</translation>
     </message>
 </context>
 <context>
     <name>Mattecore</name>
     <message>
         <source>Mattecore preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Mattecore-Vorgabe</translation>
     </message>
     <message>
         <source>Save current preset as</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Vorgabe speichern unter</translation>
     </message>
     <message>
         <source>Load preset from</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgabe laden aus</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Oberflächendesign</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfangsmaßstab</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>In Ansicht einpassen</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweisfeld</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Unter dem Bildfenster</translation>
     </message>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Unter den Einstellungen</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausblenden</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt geöffnete Dateien</translation>
     </message>
     <message>
         <source>Use OS File Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateidialog des Systems verwenden</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedienfeld fixieren</translation>
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastenkürzel</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
     <name>PluginErrorMessage</name>
     <message>
         <source>Installation</source>
-        <translation type="unfinished"></translation>
+        <translation>Installation</translation>
     </message>
     <message>
         <source>This file is a plug-in of your image editor. Drag it into the editor&apos;s Plug-ins folder and start the editor again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Datei ist ein Zusatzmodul Ihres Bildbearbeitungsprogramms. Ziehen Sie sie in den Ordner „Plug-ins“ des Programms und starten Sie es neu.</translation>
     </message>
 </context>
 <context>
     <name>PluginUI</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Clear All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle löschen</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnen Sie ein Bild, markieren Sie mit dem blauen Stift, was bleiben soll, und mit dem roten, was entfernt werden soll, und klicken Sie dann auf &lt;b&gt;Ausführen&lt;/b&gt;.&lt;br&gt;Halten Sie den Mauszeiger über ein Bedienelement, um hier seinen Hinweis zu lesen.</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Parameters</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf</translation>
     </message>
     <message>
         <source>The number of colors is limited by 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Es sind höchstens 5 Farben möglich</translation>
     </message>
     <message>
         <source>Show Transparent Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenten Hintergrund zeigen</translation>
     </message>
     <message>
         <source>VIEWMODE_ALPHA_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transparenter Hintergrund&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeigt das freigestellte Objekt über dem Transparenzmuster.</translation>
     </message>
     <message>
         <source>Show Color Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbigen Hintergrund zeigen</translation>
     </message>
     <message>
         <source>VIEWMODE_COLOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbiger Hintergrund&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeigt das freigestellte Objekt vor der Hintergrundfarbe. Zeigen Sie auf die Schaltfläche, um eine andere Farbe zu wählen.</translation>
     </message>
     <message>
         <source>Show halftone mask map</source>
-        <translation type="unfinished"></translation>
+        <translation>Maske in Graustufen zeigen</translation>
     </message>
     <message>
         <source>VIEWMODE_MASK_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Maske in Graustufen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeigt die Maske in Grautönen: Weiß bleibt, Schwarz wird entfernt, je dunkler das Grau, desto transparenter.</translation>
     </message>
     <message>
         <source>Show tricolor mask map</source>
-        <translation type="unfinished"></translation>
+        <translation>Dreifarbige Maske zeigen</translation>
     </message>
     <message>
         <source>VIEWMODE_TRIMAP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dreifarbige Maske&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeigt die Maske in drei Tönen: Weiß bleibt, Schwarz wird entfernt, Grau markiert jedes teilweise transparente Pixel, auch wo das Bild nur entfernt aussieht.</translation>
     </message>
     <message>
         <source>Change view mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansichtsmodus ändern...</translation>
     </message>
     <message>
         <source>VIEWMODE_MENU_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie, wie das Ergebnis gezeigt wird: vor transparentem oder farbigem Hintergrund oder als graue oder dreifarbige Maske. Auch ein Rechtsklick öffnet die Liste.</translation>
     </message>
     <message>
         <source>Load Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Projekt laden</translation>
     </message>
     <message>
         <source>BTN_LOADPROJECT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Projekt laden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lädt eine gespeicherte Projektdatei (&lt;b&gt;.tavno&lt;/b&gt;): das Ausgangsbild, den aktuellen Zustand, die Werkzeugparameter, die Farbgruppen und die Schnappschüsse.</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Projekt speichern</translation>
     </message>
     <message>
         <source>BTN_SAVEPROJECT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Projekt speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Speichert das Projekt in eine Datei mit der Endung &lt;b&gt;.tavno&lt;/b&gt;: das Ausgangsbild, den aktuellen Zustand, die Werkzeugparameter, die Farbgruppen und die Schnappschüsse.</translation>
     </message>
     <message>
         <source>Show Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Striche zeigen/ausblenden</translation>
     </message>
     <message>
         <source>BTN_SHOWSTROKES_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Striche zeigen/ausblenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blendet die gezeichneten roten, blauen und grünen Striche ein und aus.</translation>
     </message>
     <message>
         <source>Refine Edges</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Kanten verfeinern</translation>
     </message>
     <message>
         <source>HINT_btnRefine</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kanten verfeinern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schnelle Bearbeitung der Kanten von Auswahlen oder freigestellten Objekten.</translation>
     </message>
     <message>
         <source>Chroma Key</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Farbschlüssel</translation>
     </message>
     <message>
         <source>HINT_btnChroma</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbschlüssel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Entfernt einen einfarbigen Hintergrund, zum Beispiel einen Green- oder Bluescreen: Wählen Sie die Schlüsselfarben und legen Sie fest, wie viel davon entfernt wird.</translation>
     </message>
     <message>
         <source>Auto</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>HINT_btnAuto</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Werkzeuge, die die Auswahl automatisch erstellen. Am besten für kontrastreiche Bilder und scharfkantige Objekte und als erste Stufe für komplexe Objekte.</translation>
     </message>
     <message>
         <source>Manual</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Manuell</translation>
     </message>
     <message>
         <source>HINT_btnManual</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Manuell&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Intelligente Pinsel und Werkzeuge zur Nachbearbeitung, für einfache gleichmäßige und für komplexe Objekte (Glas, Bäume) und um ein automatisches Ergebnis zu verbessern.&lt;br&gt;Wer in den automatischen Modus zurückkehrt und neu berechnet, verliert die Pinselarbeit: &lt;b&gt;erst automatisch, dann manuell&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Learning center</source>
-        <translation type="unfinished"></translation>
+        <translation>Anleitungen...</translation>
     </message>
     <message>
         <source>BTN_LEARNING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anleitungen...&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verweise auf Anleitungen, Videos, Artikel und Tipps.</translation>
     </message>
     <message>
         <source>Keep Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Behalten-Stift</translation>
     </message>
     <message>
         <source>BTN_HARD_BLUEPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Behalten-Stift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnen Sie einen Umriss innerhalb der Bereiche, die bleiben sollen, zum Beispiel an der Innenseite der Silhouette einer Person entlang.</translation>
     </message>
     <message>
         <source>Drop Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen-Stift</translation>
     </message>
     <message>
         <source>BTN_HARD_REDPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entfernen-Stift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Umreißen Sie die unerwünschten Teile, die gelöscht werden sollen, zum Beispiel um die Silhouette der Person herum.</translation>
     </message>
     <message>
         <source>Transition Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Übergangsstift</translation>
     </message>
     <message>
         <source>BTN_SOFT_GREENPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Übergangsstift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Markieren Sie Übergangsbereiche (Haare, Flaum, Fell, Zweige): Ihre Punkte erhalten Transparenzen zwischen 0 und 100 %.</translation>
     </message>
     <message>
         <source>Stroke Eraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Radierer</translation>
     </message>
     <message>
         <source>BTN_HARD_ERASER_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radierer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht gezeichnete Striche.</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellauswahl</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schnellauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählt durch Analyse der Farben benachbarter Pixel aus; die Auswahl wächst beim Zeichnen an den Kanten entlang.</translation>
     </message>
     <message>
         <source>Magic Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Zauberpinsel</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_MAGICBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zauberpinsel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Behält Punkte mit den Farben der &lt;b&gt;Behalten&lt;/b&gt;-Liste, löscht Punkte mit den Farben der &lt;b&gt;Entfernen&lt;/b&gt;-Liste und entscheidet über andere Farben nach ihrer Nähe zu einer der beiden.</translation>
     </message>
     <message>
         <source>Blur Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Weichzeichnerpinsel</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_BLURBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weichzeichnerpinsel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet weich, indem er den Kontrast benachbarter Pixel senkt; eine höhere &lt;b&gt;Stärke&lt;/b&gt; zeichnet stärker weich.</translation>
     </message>
     <message>
         <source>Erase opacity Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund-Radierer</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_ERASERBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hintergrund-Radierer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Radiert, wo er angewendet wird, und erhält dabei die Kanten des Objekts.</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokollpinsel</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_RESTOREBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Protokollpinsel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Stellt den unbearbeiteten Zustand des Bereichs wieder her.</translation>
     </message>
     <message>
         <source>MAINVIEW_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnen Sie Behalten- und Entfernen-Striche und lassen Sie das Programm das Objekt freistellen.&lt;br&gt;Beginnen Sie im &lt;b&gt;automatischen&lt;/b&gt; Modus und verfeinern Sie dann im &lt;b&gt;manuellen&lt;/b&gt; Modus.</translation>
     </message>
     <message>
         <source>Background color</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrundfarbe</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der rote Rahmen zeigt den sichtbaren Teil des Bildes; ziehen Sie ihn, um im Bildfenster zu blättern.</translation>
     </message>
     <message>
         <source>Edge Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Kantenpriorität</translation>
     </message>
     <message>
         <source>SHARP_EDGEPRIORITY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kantenpriorität&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie die unbestimmten Punkte zwischen den roten und blauen Umrissen behandelt werden: Höhere Werte legen die Kante an die Grenze zwischen den markierten Objekten, niedrigere Werte geben dem Farbbereich Vorrang; 50 gewichtet beides gleich.</translation>
     </message>
     <message>
         <source>Find similar areas</source>
-        <translation type="unfinished"></translation>
+        <translation>Ähnliche Bereiche finden</translation>
     </message>
     <message>
         <source>SHARP_SIMILIARAREAS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ähnliche Bereiche finden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nicht aktiviert: Punkte übernehmen die Klasse der Striche in ihrer Nähe.&lt;br&gt;Aktiviert: Unbestimmte Punkte werden im ganzen Bild mit den Farbbereichen der roten und blauen Zonen verglichen (nützlich für Schriftzüge oder Gitter).</translation>
     </message>
     <message>
         <source>Mask Smoothing</source>
-        <translation type="unfinished"></translation>
+        <translation>Maskenglättung</translation>
     </message>
     <message>
         <source>SHARP_MASKSMOOTHING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Maskenglättung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Höhere Werte ergeben glattere Maskenkanten.</translation>
     </message>
     <message>
         <source>Sharpen Edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanten schärfen</translation>
     </message>
     <message>
         <source>SHARP_SHARPENEDGES_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kanten schärfen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Höhere Werte ergeben schärfere Objektkanten.</translation>
     </message>
     <message>
         <source>Sensitivity</source>
         <comment>SOFT_PAGE</comment>
-        <translation type="unfinished"></translation>
+        <translation>Empfindlichkeit</translation>
     </message>
     <message>
         <source>SOFT_SENSITIVITY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Empfindlichkeit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Höhere Werte zeigen in schwierigen Bereichen mehr halbtransparente Details.</translation>
     </message>
     <message>
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Behalten-Farben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die aufgeführten Farben werden in die Auswahl aufgenommen. Nehmen Sie sie mit der Pipette auf.</translation>
     </message>
     <message>
         <source>Keep Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette Behalten</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_BLUEEYEDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pipette Behalten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nehmen Sie die Farben auf, die bleiben sollen; sie kommen in die Behalten-Liste.</translation>
     </message>
     <message>
         <source>Delete Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe löschen</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_KEEPDELETE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht die gewählten Farben; mehrere wählen Sie mit &lt;b&gt;Strg&lt;/b&gt;. Das Kontextmenü der Liste leert sie.</translation>
     </message>
     <message>
         <source>COMPLEX_DROPCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entfernen-Farben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die aufgeführten Farben werden von der Auswahl ausgeschlossen.</translation>
     </message>
     <message>
         <source>Drop Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette Entfernen</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_REDEYEDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pipette Entfernen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nehmen Sie die Farben auf, die gelöscht werden sollen; sie kommen in die Entfernen-Liste.</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_DROPDELETE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht die gewählten Farben der Entfernen-Liste; mehrere wählen Sie mit &lt;b&gt;Strg&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Load color list</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbliste laden</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_LOADCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farben laden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lädt Farben aus einer Datei.</translation>
     </message>
     <message>
         <source>Save color list</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbliste speichern</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_SAVECOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farben speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Speichert die Farblisten (eine XML-Datei).</translation>
     </message>
     <message>
         <source>Keep colors</source>
         <comment>List header</comment>
-        <translation type="unfinished"></translation>
+        <translation>Behalten-Farben</translation>
     </message>
     <message>
         <source>Drop colors</source>
         <comment>List header</comment>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen-Farben</translation>
     </message>
     <message>
         <source>How it to make?</source>
-        <translation type="unfinished"></translation>
+        <translation>Anleitungen und Videos</translation>
     </message>
     <message>
         <source>topBar</source>
-        <translation type="unfinished"></translation>
+        <translation>Werkzeugleiste</translation>
     </message>
 </context>
 <context>
     <name>PrintFilter</name>
     <message>
         <source>Printing is not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucken ist nicht verfügbar.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>Publish</name>
     <message>
         <source>Publishing is not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veröffentlichen ist nicht verfügbar.</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Error during preset saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Speichern der Vorgabe</translation>
     </message>
     <message>
         <source>Error during preset loading</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Laden der Vorgabe</translation>
     </message>
 </context>
 <context>
     <name>StyleName</name>
     <message>
         <source>TavnoStyle</source>
-        <translation type="unfinished"></translation>
+        <translation>Hell</translation>
     </message>
     <message>
         <source>DarkStyle</source>
-        <translation type="unfinished"></translation>
+        <translation>Dunkel</translation>
     </message>
 </context>
 <context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigator</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der rote Rahmen zeigt den sichtbaren Teil des Bildes; ziehen Sie ihn, um im Bildfenster zu blättern.</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Hand</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechteckige Auswahl</translation>
     </message>
     <message>
         <source>Ellipse Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Elliptische Auswahl</translation>
     </message>
     <message>
         <source>Freelines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Lasso</translation>
     </message>
     <message>
         <source>Polylines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Polygon-Lasso</translation>
     </message>
 </context>
 <context>
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastenkürzel</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppelklicken Sie mit der Maus, um ein Tastenkürzel zu ändern</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 </TS>

@@ -13,19 +13,19 @@
     </message>
     <message>
         <source>HINT_RectangleSelectionTool</source>
-        <translation>HINT_RectangleSelectionTool</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangular Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select a rectangle. Hold &lt;b&gt;Shift&lt;/b&gt; for a square; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
     </message>
     <message>
         <source>HINT_EllipseSelectionTool</source>
-        <translation>HINT_EllipseSelectionTool</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptical Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select an ellipse. Hold &lt;b&gt;Shift&lt;/b&gt; for a circle; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
     </message>
     <message>
         <source>HINT_FreelinesSelectionTool</source>
-        <translation>HINT_FreelinesSelectionTool</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the mouse button and draw the outline of the area by hand; releasing the button closes the selection.</translation>
     </message>
     <message>
         <source>HINT_PolylinesSelectionTool</source>
-        <translation>HINT_PolylinesSelectionTool</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonal Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click point after point to outline the area with straight lines; a double click closes the selection.</translation>
     </message>
 </context>
 <context>
@@ -166,19 +166,19 @@
     </message>
     <message>
         <source>BluePen</source>
-        <translation>BluePen</translation>
+        <translation>Keep Area Pencil</translation>
     </message>
     <message>
         <source>RedPen</source>
-        <translation>RedPen</translation>
+        <translation>Drop Area Pencil</translation>
     </message>
     <message>
         <source>GreenPen</source>
-        <translation>GreenPen</translation>
+        <translation>Transition Area Pencil</translation>
     </message>
     <message>
         <source>ErasePen</source>
-        <translation>ErasePen</translation>
+        <translation>Stroke Eraser</translation>
     </message>
     <message>
         <source>Next Pen</source>
@@ -504,7 +504,7 @@
     </message>
     <message>
         <source>HINT_btnChroma</source>
-        <translation>HINT_btnChroma</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Chroma Key&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Removes a background of one colour, for example a green or blue screen: pick the key colours and set how much of them is removed.</translation>
     </message>
     <message>
         <source>Auto</source>
@@ -749,7 +749,7 @@
     </message>
     <message>
         <source>VIEWMODE_MENU_HINT</source>
-        <translation>VIEWMODE_MENU_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose how the result is shown: over a transparent or a coloured background, or as a grey or a three-tone mask map. A right click opens the list as well.</translation>
     </message>
 </context>
 <context>

@@ -5,856 +5,856 @@
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser l&apos;image pour en voir une autre partie. Un double-clic sur le bouton ajuste l&apos;image à la fenêtre.</translation>
     </message>
     <message>
         <source>HINT_ZoomTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire. Un double-clic sur le bouton affiche l&apos;image à 100 %.</translation>
     </message>
     <message>
         <source>HINT_RectangleSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner un rectangle. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un carré ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
     </message>
     <message>
         <source>HINT_EllipseSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une ellipse. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un cercle ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
     </message>
     <message>
         <source>HINT_FreelinesSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maintenez le bouton de la souris et tracez à main levée le contour de la zone ; relâcher le bouton ferme la sélection.</translation>
     </message>
     <message>
         <source>HINT_PolylinesSelectionTool</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso polygonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez point après point pour entourer la zone de segments droits ; un double-clic ferme la sélection.</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>The file holds no single image layer to open.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne contient pas de calque d&apos;image unique à ouvrir.</translation>
     </message>
     <message>
         <source>Not enough memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire insuffisante</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Exception inconnue</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Historique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Chaque étape de votre travail. Cliquez sur une étape pour y revenir ; la modification suivante ouvre une nouvelle branche à partir de là.</translation>
     </message>
 </context>
 <context>
     <name>HotkeysUI</name>
     <message>
         <source>Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Panneau de commande</translation>
     </message>
     <message>
         <source>Other Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Autres outils</translation>
     </message>
     <message>
         <source>Commands</source>
-        <translation type="unfinished"></translation>
+        <translation>Commandes</translation>
     </message>
     <message>
         <source>Auto Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode automatique</translation>
     </message>
     <message>
         <source>Manual Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode manuel</translation>
     </message>
     <message>
         <source>Open Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir une image</translation>
     </message>
     <message>
         <source>Save Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer l&apos;image</translation>
     </message>
     <message>
         <source>Print Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimer l&apos;image</translation>
     </message>
     <message>
         <source>Open Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un projet</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le projet</translation>
     </message>
     <message>
         <source>Show Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les traits</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rétablir</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférences</translation>
     </message>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Main</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom avant</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom arrière</translation>
     </message>
     <message>
         <source>Brush Size Decrement</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduire la taille du pinceau</translation>
     </message>
     <message>
         <source>Brush Size Increment</source>
-        <translation type="unfinished"></translation>
+        <translation>Augmenter la taille du pinceau</translation>
     </message>
     <message>
         <source>Clear select</source>
-        <translation type="unfinished"></translation>
+        <translation>Effacer la sélection</translation>
     </message>
     <message>
         <source>Clear out of select</source>
-        <translation type="unfinished"></translation>
+        <translation>Effacer hors de la sélection</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Désélectionner</translation>
     </message>
     <message>
         <source>All select</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout sélectionner</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverser la sélection</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Exécuter</translation>
     </message>
     <message>
         <source>BluePen</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon à conserver</translation>
     </message>
     <message>
         <source>RedPen</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon à supprimer</translation>
     </message>
     <message>
         <source>GreenPen</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon de transition</translation>
     </message>
     <message>
         <source>ErasePen</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomme à traits</translation>
     </message>
     <message>
         <source>Next Pen</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon suivant</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection rapide</translation>
     </message>
     <message>
         <source>Next Selection Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Outil de sélection suivant</translation>
     </message>
     <message>
         <source>Magic Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau magique</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau de restauration</translation>
     </message>
     <message>
         <source>Erase Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau gomme</translation>
     </message>
     <message>
         <source>Blur Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau de flou</translation>
     </message>
     <message>
         <source>Keep Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette à conserver</translation>
     </message>
     <message>
         <source>Drop Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette à supprimer</translation>
     </message>
     <message>
         <source>Switch Eyedropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Changer de pipette</translation>
     </message>
 </context>
 <context>
     <name>ImageWindow</name>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Masking</source>
-        <translation type="unfinished"></translation>
+        <translation>Détourage</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir...</translation>
     </message>
     <message>
         <source>&amp;Save...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Imprimer...</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Exécuter</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
         <source>TAVNO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>Site web de TAVNO</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférences...</translation>
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide...</translation>
     </message>
     <message>
         <source>About TAVNO</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de TAVNO</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Page d&apos;accueil de %1...</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nouveau...</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Appliquer</translation>
     </message>
     <message>
         <source>Clear Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Effacer la liste</translation>
     </message>
     <message>
         <source>Batch processing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Traitement par lots...</translation>
     </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier</translation>
     </message>
     <message>
         <source>Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Préréglages</translation>
     </message>
     <message>
         <source>Load preset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger un préréglage...</translation>
     </message>
     <message>
         <source>Save preset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le préréglage...</translation>
     </message>
 </context>
 <context>
     <name>Mattecore</name>
     <message>
         <source>Mattecore preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Préréglage Mattecore</translation>
     </message>
     <message>
         <source>Save current preset as</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le préréglage actuel sous</translation>
     </message>
     <message>
         <source>Load preset from</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger un préréglage depuis</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Thème de l&apos;interface</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Échelle initiale</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajuster à la vue</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Panneau des conseils</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Sous la fenêtre d&apos;image</translation>
     </message>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Sous le panneau des réglages</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Masquer</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers récents</translation>
     </message>
     <message>
         <source>Use OS File Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser la boîte de dialogue du système</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Verrouiller le panneau de commande</translation>
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Raccourcis clavier</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Par défaut</translation>
     </message>
 </context>
 <context>
     <name>PluginErrorMessage</name>
     <message>
         <source>Installation</source>
-        <translation type="unfinished"></translation>
+        <translation>Installation</translation>
     </message>
     <message>
         <source>This file is a plug-in of your image editor. Drag it into the editor&apos;s Plug-ins folder and start the editor again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce fichier est un module externe de votre éditeur d&apos;images. Faites-le glisser dans le dossier « Plug-ins » de l&apos;éditeur et redémarrez celui-ci.</translation>
     </message>
 </context>
 <context>
     <name>PluginUI</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Clear All</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout effacer</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvrez une image, marquez ce qu&apos;il faut conserver avec le crayon bleu et ce qu&apos;il faut supprimer avec le rouge, puis cliquez sur &lt;b&gt;Exécuter&lt;/b&gt;.&lt;br&gt;Placez le pointeur sur une commande pour lire ici son conseil.</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Parameters</source>
-        <translation type="unfinished"></translation>
+        <translation>Paramètres</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>Historique</translation>
     </message>
     <message>
         <source>The number of colors is limited by 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nombre de couleurs est limité à 5</translation>
     </message>
     <message>
         <source>Show Transparent Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher un fond transparent</translation>
     </message>
     <message>
         <source>VIEWMODE_ALPHA_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fond transparent&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche l&apos;objet détouré sur le motif de transparence.</translation>
     </message>
     <message>
         <source>Show Color Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher un fond coloré</translation>
     </message>
     <message>
         <source>VIEWMODE_COLOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fond coloré&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche l&apos;objet détouré sur la couleur de fond. Pointez le bouton pour choisir une autre couleur.</translation>
     </message>
     <message>
         <source>Show halftone mask map</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le masque en niveaux de gris</translation>
     </message>
     <message>
         <source>VIEWMODE_MASK_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masque en niveaux de gris&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche le masque en nuances de gris : le blanc est conservé, le noir est supprimé, plus le gris est foncé, plus le point est transparent.</translation>
     </message>
     <message>
         <source>Show tricolor mask map</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le masque en trois tons</translation>
     </message>
     <message>
         <source>VIEWMODE_TRIMAP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masque en trois tons&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche le masque en trois tons : le blanc est conservé, le noir est supprimé, le gris marque chaque pixel partiellement transparent, même là où l&apos;image semble supprimée.</translation>
     </message>
     <message>
         <source>Change view mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Changer le mode d&apos;affichage...</translation>
     </message>
     <message>
         <source>VIEWMODE_MENU_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mode d&apos;affichage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez comment le résultat est affiché : sur un fond transparent ou coloré, ou comme masque gris ou en trois tons. Un clic droit ouvre aussi la liste.</translation>
     </message>
     <message>
         <source>Load Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger un projet</translation>
     </message>
     <message>
         <source>BTN_LOADPROJECT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Charger un projet&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Charge un fichier de projet enregistré (&lt;b&gt;.tavno&lt;/b&gt;) : l&apos;image source, l&apos;état actuel, les paramètres des outils, les groupes de couleurs et les instantanés.</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le projet</translation>
     </message>
     <message>
         <source>BTN_SAVEPROJECT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enregistrer le projet&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enregistre le projet dans un fichier d&apos;extension &lt;b&gt;.tavno&lt;/b&gt; : l&apos;image source, l&apos;état actuel, les paramètres des outils, les groupes de couleurs et les instantanés.</translation>
     </message>
     <message>
         <source>Show Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher/masquer les traits</translation>
     </message>
     <message>
         <source>BTN_SHOWSTROKES_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Afficher/masquer les traits&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche ou masque les traits rouges, bleus et verts dessinés.</translation>
     </message>
     <message>
         <source>Refine Edges</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Affiner les contours</translation>
     </message>
     <message>
         <source>HINT_btnRefine</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Affiner les contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Retouche rapide des contours des sélections ou des objets détourés.</translation>
     </message>
     <message>
         <source>Chroma Key</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Incrustation</translation>
     </message>
     <message>
         <source>HINT_btnChroma</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Incrustation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime un fond d&apos;une seule couleur, par exemple un fond vert ou bleu : choisissez les couleurs clés et réglez la part qui en est supprimée.</translation>
     </message>
     <message>
         <source>Auto</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>HINT_btnAuto</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Outils qui créent la sélection automatiquement. Idéal pour les images contrastées et les objets aux bords nets, et comme première étape pour les objets complexes.</translation>
     </message>
     <message>
         <source>Manual</source>
         <comment>Auto/Manual mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>Manuel</translation>
     </message>
     <message>
         <source>HINT_btnManual</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Manuel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinceaux intelligents et outils de retouche, pour les objets simples et uniformes comme pour les objets complexes (verre, arbres), et pour améliorer un résultat automatique.&lt;br&gt;Revenir au mode automatique et recalculer fait perdre le travail au pinceau : &lt;b&gt;d&apos;abord automatique, ensuite manuel&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Learning center</source>
-        <translation type="unfinished"></translation>
+        <translation>Tutoriels...</translation>
     </message>
     <message>
         <source>BTN_LEARNING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tutoriels...&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Liens vers des instructions, des vidéos, des articles et des conseils.</translation>
     </message>
     <message>
         <source>Keep Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon à conserver</translation>
     </message>
     <message>
         <source>BTN_HARD_BLUEPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tracez un contour à l&apos;intérieur des zones à conserver, par exemple le long de l&apos;intérieur de la silhouette d&apos;une personne.</translation>
     </message>
     <message>
         <source>Drop Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon à supprimer</translation>
     </message>
     <message>
         <source>BTN_HARD_REDPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon à supprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Entourez les parties indésirables à supprimer, par exemple autour de la silhouette de la personne.</translation>
     </message>
     <message>
         <source>Transition Area Pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>Crayon de transition</translation>
     </message>
     <message>
         <source>BTN_SOFT_GREENPEN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon de transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Marquez les zones de transition (cheveux, duvet, fourrure, branches) : leurs points reçoivent une transparence entre 0 et 100 %.</translation>
     </message>
     <message>
         <source>Stroke Eraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomme</translation>
     </message>
     <message>
         <source>BTN_HARD_ERASER_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gomme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Efface les traits dessinés.</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection rapide</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rapide&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sélectionne en analysant les couleurs des pixels voisins ; la sélection s&apos;étend le long des contours pendant que vous dessinez.</translation>
     </message>
     <message>
         <source>Magic Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau magique</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_MAGICBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinceau magique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Conserve les points aux couleurs de la liste &lt;b&gt;à conserver&lt;/b&gt;, supprime ceux aux couleurs de la liste &lt;b&gt;à supprimer&lt;/b&gt; et décide des autres couleurs selon leur proximité avec l&apos;une ou l&apos;autre.</translation>
     </message>
     <message>
         <source>Blur Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau de flou</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_BLURBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinceau de flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rend flou en réduisant le contraste des pixels voisins ; une &lt;b&gt;intensité&lt;/b&gt; plus élevée rend plus flou.</translation>
     </message>
     <message>
         <source>Erase opacity Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomme d&apos;arrière-plan</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_ERASERBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gomme d&apos;arrière-plan&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Efface là où elle est appliquée tout en préservant les contours de l&apos;objet.</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinceau d&apos;historique</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_RESTOREBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinceau d&apos;historique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rétablit la zone dans son état non retouché.</translation>
     </message>
     <message>
         <source>MAINVIEW_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dessinez des traits à conserver et à supprimer, et laissez le programme détourer l&apos;objet.&lt;br&gt;Commencez en mode &lt;b&gt;automatique&lt;/b&gt;, puis affinez en mode &lt;b&gt;manuel&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Background color</source>
-        <translation type="unfinished"></translation>
+        <translation>Couleur de fond</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigateur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le cadre rouge montre la partie visible de l&apos;image ; faites-le glisser pour faire défiler la fenêtre d&apos;image.</translation>
     </message>
     <message>
         <source>Edge Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorité des contours</translation>
     </message>
     <message>
         <source>SHARP_EDGEPRIORITY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Priorité des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Traitement des points indéterminés entre les contours rouges et bleus : les valeurs élevées placent le contour à la limite entre les objets marqués, les valeurs faibles donnent la priorité à la gamme de couleurs ; 50 pondère les deux à égalité.</translation>
     </message>
     <message>
         <source>Find similar areas</source>
-        <translation type="unfinished"></translation>
+        <translation>Trouver les zones similaires</translation>
     </message>
     <message>
         <source>SHARP_SIMILIARAREAS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Trouver les zones similaires&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Décochée : les points prennent la classe des traits dessinés à proximité.&lt;br&gt;Cochée : les points indéterminés sont comparés aux gammes de couleurs des zones rouges et bleues dans toute l&apos;image (utile pour les lettrages ou les grilles).</translation>
     </message>
     <message>
         <source>Mask Smoothing</source>
-        <translation type="unfinished"></translation>
+        <translation>Lissage du masque</translation>
     </message>
     <message>
         <source>SHARP_MASKSMOOTHING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lissage du masque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Des valeurs plus élevées donnent des bords de masque plus lisses.</translation>
     </message>
     <message>
         <source>Sharpen Edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Netteté des contours</translation>
     </message>
     <message>
         <source>SHARP_SHARPENEDGES_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Netteté des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Des valeurs plus élevées donnent des contours d&apos;objet plus nets.</translation>
     </message>
     <message>
         <source>Sensitivity</source>
         <comment>SOFT_PAGE</comment>
-        <translation type="unfinished"></translation>
+        <translation>Sensibilité</translation>
     </message>
     <message>
         <source>SOFT_SENSITIVITY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sensibilité&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Des valeurs plus élevées révèlent davantage de détails semi-transparents dans les zones difficiles.</translation>
     </message>
     <message>
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleurs à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les couleurs de la liste sont incluses dans la sélection. Prélevez-les avec la pipette.</translation>
     </message>
     <message>
         <source>Keep Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette à conserver</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_BLUEEYEDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pipette à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Prélevez les couleurs à conserver ; elles vont dans la liste à conserver.</translation>
     </message>
     <message>
         <source>Delete Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer la couleur</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_KEEPDELETE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer la couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime les couleurs choisies ; choisissez-en plusieurs avec &lt;b&gt;Ctrl&lt;/b&gt;. Le menu contextuel de la liste la vide.</translation>
     </message>
     <message>
         <source>COMPLEX_DROPCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleurs à supprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les couleurs de la liste sont exclues de la sélection.</translation>
     </message>
     <message>
         <source>Drop Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Pipette à supprimer</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_REDEYEDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pipette à supprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Prélevez les couleurs à supprimer ; elles vont dans la liste à supprimer.</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_DROPDELETE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer la couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime les couleurs choisies de la liste à supprimer ; choisissez-en plusieurs avec &lt;b&gt;Ctrl&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Load color list</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger la liste de couleurs</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_LOADCOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Charger les couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Charge des couleurs depuis un fichier.</translation>
     </message>
     <message>
         <source>Save color list</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer la liste de couleurs</translation>
     </message>
     <message>
         <source>COMPLEX_BTN_SAVECOLORS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enregistrer les couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enregistre les listes de couleurs (un fichier XML).</translation>
     </message>
     <message>
         <source>Keep colors</source>
         <comment>List header</comment>
-        <translation type="unfinished"></translation>
+        <translation>Couleurs à conserver</translation>
     </message>
     <message>
         <source>Drop colors</source>
         <comment>List header</comment>
-        <translation type="unfinished"></translation>
+        <translation>Couleurs à supprimer</translation>
     </message>
     <message>
         <source>How it to make?</source>
-        <translation type="unfinished"></translation>
+        <translation>Articles et vidéos pratiques</translation>
     </message>
     <message>
         <source>topBar</source>
-        <translation type="unfinished"></translation>
+        <translation>Barre d&apos;outils</translation>
     </message>
 </context>
 <context>
     <name>PrintFilter</name>
     <message>
         <source>Printing is not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;impression n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>Publish</name>
     <message>
         <source>Publishing is not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>La publication n&apos;est pas disponible.</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertissement</translation>
     </message>
     <message>
         <source>Error during preset saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors de l&apos;enregistrement du préréglage</translation>
     </message>
     <message>
         <source>Error during preset loading</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur lors du chargement du préréglage</translation>
     </message>
 </context>
 <context>
     <name>StyleName</name>
     <message>
         <source>TavnoStyle</source>
-        <translation type="unfinished"></translation>
+        <translation>Clair</translation>
     </message>
     <message>
         <source>DarkStyle</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombre</translation>
     </message>
 </context>
 <context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigateur</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigateur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le cadre rouge montre la partie visible de l&apos;image ; faites-le glisser pour faire défiler la fenêtre d&apos;image.</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Main</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection rectangulaire</translation>
     </message>
     <message>
         <source>Ellipse Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection elliptique</translation>
     </message>
     <message>
         <source>Freelines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Lasso</translation>
     </message>
     <message>
         <source>Polylines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Lasso polygonal</translation>
     </message>
 </context>
 <context>
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Raccourcis clavier</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Double-cliquez pour modifier un raccourci</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Par défaut</translation>
     </message>
 </context>
 </TS>

@@ -5,50 +5,50 @@
     <name>Adjustments</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Tonwertkorrektur</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradationskurven</translation>
     </message>
     <message>
         <source>Color Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbbalance</translation>
     </message>
     <message>
         <source>Brigtness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit/Kontrast</translation>
     </message>
     <message>
         <source>Hue/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbton/Sättigung</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Umkehren</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwellenwert</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Tontrennung</translation>
     </message>
 </context>
 <context>
     <name>ArtisticLayerUIClass</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Transition</source>
-        <translation type="unfinished"></translation>
+        <translation>Übergang</translation>
     </message>
 </context>
 <context>
@@ -56,662 +56,662 @@
     <message>
         <source>Strength, %</source>
         <comment>Common</comment>
-        <translation type="unfinished"></translation>
+        <translation>Stärke, %</translation>
     </message>
     <message>
         <source>HistoryBrush_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Grad der Wiederherstellung des Originalzustands: Niedrigere Werte stellen weniger wieder her und mischen stärker, 100 % stellt das Original am vollständigsten wieder her.</translation>
     </message>
     <message>
         <source>Eraser_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert, desto transparenter die Linie, die der Pinsel hinterlässt.</translation>
     </message>
     <message>
         <source>Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Weiche Kante</translation>
     </message>
     <message>
         <source>All_HINT_Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weiche Kante&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die Kanten der Auswahl weich.</translation>
     </message>
     <message>
         <source>Antialias</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Glätten</translation>
     </message>
     <message>
         <source>Antialias_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Glätten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Glättet die gezackten Kanten der Auswahl. Aktivieren Sie die Option &lt;i&gt;vor&lt;/i&gt; dem Erstellen einer Auswahl!</translation>
     </message>
     <message>
         <source>From center</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Vom Mittelpunkt</translation>
     </message>
     <message>
         <source>From center_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vom Mittelpunkt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erstellt eine Auswahl (ein Rechteck oder eine Ellipse) mit dem Startpunkt unter dem Mauszeiger als Mittelpunkt. Sonst entstehen Auswahlen von einer Ecke aus.</translation>
     </message>
     <message>
         <source>Style</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Art</translation>
     </message>
     <message>
         <source>StyleBounds_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Art&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sie können eine Größe der Auswahl festlegen (für &lt;strong&gt;Feste Größe&lt;/strong&gt; und &lt;strong&gt;Festes Verhältnis&lt;/strong&gt;).</translation>
     </message>
     <message>
         <source>Normal</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Fixed ratio</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Festes Verhältnis</translation>
     </message>
     <message>
         <source>Fixed size</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Feste Größe</translation>
     </message>
     <message>
         <source>Width</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Width_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Breite&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Geben Sie die Breite der Auswahl ein.</translation>
     </message>
     <message>
         <source>Height</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Height_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Höhe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Geben Sie die Höhe der Auswahl ein.</translation>
     </message>
     <message>
         <source>Empty layer data inadmissible</source>
-        <translation type="unfinished"></translation>
+        <translation>Leere Ebenendaten sind unzulässig</translation>
     </message>
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Neue Auswahl</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Der Auswahl hinzufügen</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Von der Auswahl abziehen</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Schnittmenge mit der Auswahl</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Neu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Beim Erstellen einer neuen Auswahl verschwindet die vorherige.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Include</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hinzufügen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Auswahl wird um neue Teile vergrößert.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Exclude</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abziehen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der neue Umriss entfernt seinen Teil aus der Auswahl.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schnittmenge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nur der Bereich, in dem sich der neue Umriss und die aktuelle Auswahl überlappen, bleibt ausgewählt.</translation>
     </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
     <message>
         <source>Remove Less</source>
-        <translation type="unfinished"></translation>
+        <translation>Weniger entfernen</translation>
     </message>
     <message>
         <source>Leave Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Mehr behalten</translation>
     </message>
     <message>
         <source>Chroma Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüsselfarben</translation>
     </message>
     <message>
         <source>Decontamination</source>
-        <translation type="unfinished"></translation>
+        <translation>Dekontamination</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Entsättigung</translation>
     </message>
     <message>
         <source>Blur Radius</source>
-        <translation type="unfinished"></translation>
+        <translation>Weichzeichnungsradius</translation>
     </message>
     <message>
         <source>Smart Blur</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligentes Weichzeichnen</translation>
     </message>
     <message>
         <source>Use Lumimance</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminanz verwenden</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>HINT_ChromaKeyColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schlüsselfarben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Farben des Hintergrunds, der entfernt werden soll. Klicken Sie auf ein Farbfeld und dann auf den Hintergrund im Bild, um seine Farbe aufzunehmen; ein Rechtsklick leert das Feld.</translation>
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weniger entfernen / Mehr behalten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Punkte, die einer Schlüsselfarbe näher sind als der linke Wert, werden entfernt, Punkte, die weiter entfernt sind als der rechte Wert, bleiben; dazwischen werden sie teilweise transparent.</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dekontamination&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Entfernt die Schlüsselfarbe, die an den Kanten des Objekts durchscheint, damit an Haaren und weichen Kanten kein farbiger Saum bleibt.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nimmt den teilweise transparenten Kantenpunkten die Farbe und verbirgt so Farbsäume des alten Hintergrunds.</translation>
     </message>
     <message>
         <source>HINT_BlurRadius</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weichzeichnungsradius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die Kanten der Maske weich: Je höher der Wert, desto breiter der weiche Übergang.</translation>
     </message>
     <message>
         <source>HINT_SmartBlur</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intelligentes Weichzeichnen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Glättet die Maske und hält dabei die Kanten des Objekts scharf; je höher der Wert, desto stärker die Glättung.</translation>
     </message>
     <message>
         <source>HINT_UseLuminance</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminanz verwenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wenn aktiviert, wird auch die Helligkeit der Punkte mit den Schlüsselfarben verglichen, nicht nur ihr Farbton; hilft bei Schatten und Lichtern im Hintergrund.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie das Ergebnis gezeigt wird, während Sie den Filter einstellen: das Original, die Freistellung vor Schwarz oder Weiß, die Maske oder die umgekehrte Maske.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe wählen</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbüberlagerung</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe im Dialog mit einem Linksklick auf das Feld, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontur</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Rand</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbbereich</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Ebene</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Darunter liegende Ebene</translation>
     </message>
 </context>
 <context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
-        <translation type="unfinished"></translation>
+        <translation>Hindurchwirken</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Dissolve</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprenkeln</translation>
     </message>
     <message>
         <source>Darken</source>
-        <translation type="unfinished"></translation>
+        <translation>Abdunkeln</translation>
     </message>
     <message>
         <source>Multiply</source>
-        <translation type="unfinished"></translation>
+        <translation>Multiplizieren</translation>
     </message>
     <message>
         <source>Color Burn</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbig nachbelichten</translation>
     </message>
     <message>
         <source>Lighten</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufhellen</translation>
     </message>
     <message>
         <source>Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Negativ multiplizieren</translation>
     </message>
     <message>
         <source>Color Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbig abwedeln</translation>
     </message>
     <message>
         <source>Linear Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>Linear abwedeln</translation>
     </message>
     <message>
         <source>Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Ineinanderkopieren</translation>
     </message>
     <message>
         <source>Soft Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiches Licht</translation>
     </message>
     <message>
         <source>Hard Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Hartes Licht</translation>
     </message>
     <message>
         <source>Difference</source>
-        <translation type="unfinished"></translation>
+        <translation>Differenz</translation>
     </message>
     <message>
         <source>Exclusion</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausschluss</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>Subtrahieren</translation>
     </message>
     <message>
         <source>Divide</source>
-        <translation type="unfinished"></translation>
+        <translation>Dividieren</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild aus Datei laden</translation>
     </message>
     <message>
         <source>HINT_LoadImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Öffnen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ein Bild aus einer Datei laden.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnisbild in Datei speichern</translation>
     </message>
     <message>
         <source>HINT_SaveImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Ergebnisbild in eine Datei speichern.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnisbild drucken</translation>
     </message>
     <message>
         <source>HINT_Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Drucken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Ergebnisbild drucken.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Hilfeseiten zeigen.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>Über das Programm</translation>
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Über&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Informationen über das Programm zeigen.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnis auf das Bild anwenden</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anwenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Ergebnis auf das Bild anwenden.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Einstellungen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Einstellungen des Programms ändern.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausführen</translation>
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ausführen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Maske aus den Behalten- und Entfernen-Strichen berechnen.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rückgängig&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die letzte Änderung rückgängig machen.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Wiederholen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die zuletzt rückgängig gemachte Änderung wiederholen.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Stapelverarbeitung</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stapelverarbeitung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mehrere Bilder in einem Durchgang bearbeiten.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Teilen</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Teilen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Ergebnis zu einem Foto- oder sozialen Dienst hochladen.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene %1</translation>
     </message>
     <message>
         <source> Delete the group &apos;%1&apos; and its contents or delete only the group ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Gruppe „%1“ mit ihrem Inhalt löschen oder nur die Gruppe?</translation>
     </message>
     <message>
         <source>Group and Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe und Inhalt</translation>
     </message>
     <message>
         <source>Group Only</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur Gruppe</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopie</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungspunkt %1</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl %1</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Work Space not defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Arbeitsbereich nicht festgelegt</translation>
     </message>
     <message>
         <source>Work Space in transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Arbeitsbereich in einer Transaktion</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Direct</source>
-        <translation type="unfinished"></translation>
+        <translation>Direkt</translation>
     </message>
     <message>
         <source>Direct 3 Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Direkt, 3 Töne</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Maske</translation>
     </message>
     <message>
         <source>Inverted Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Umgekehrte Maske</translation>
     </message>
     <message>
         <source>On Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor Schwarz</translation>
     </message>
     <message>
         <source>On White</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor Weiß</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlagschatten</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgeflachte Kante</translation>
     </message>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relief</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Kissenrelief</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relief</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Schattendeckkraft</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Lichterdeckkraft</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefe</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Rand</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -719,842 +719,842 @@
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Anhalten</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>JPEG compression takes 8-bit images only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die JPEG-Komprimierung nimmt nur 8-Bit-Bilder an.</translation>
     </message>
     <message>
         <source>JPEG compression cannot keep the transparency of an RGB or CMYK image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die JPEG-Komprimierung kann die Transparenz eines RGB- oder CMYK-Bildes nicht erhalten.</translation>
     </message>
     <message>
         <source>JPEG compression takes strips of at most 65500 pixels a side.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die JPEG-Komprimierung nimmt Streifen von höchstens 65500 Pixeln Kantenlänge an.</translation>
     </message>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Dateiformat</translation>
     </message>
     <message>
         <source>Bad TIFF tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges TIFF-Tag!</translation>
     </message>
     <message>
         <source>Bad tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Tag!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>CRC-Fehler!</translation>
     </message>
     <message>
         <source>Can not create Cr2FileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Cr2FileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not create CrwFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>CrwFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not create JpegFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>JpegFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>PsdFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not create RafFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>RafFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not create TiffFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>TiffFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Vom Benutzer abgebrochen</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschädigte Datei!</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist sequenziell!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bildhöhe ist null!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bildbreite ist null!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Bittiefe!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Blockgröße!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Farbtyp!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Palettengröße!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Block „IDAT“ fehlt!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Block „IEND“ fehlt!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesefehler</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen über das Dateiende hinaus!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesefehler!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Positionierungsfehler!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Komprimierungsverfahren!</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Ausnahmefehler</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Filterverfahren!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Zeilensprungverfahren!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Komprimierungsverfahren des Profils!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Bittiefe!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützter Farbraum!</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibfehler!</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnappschuss erstellen</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduzieren</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlauf&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Jeder Schritt Ihrer Arbeit, mit seinen Sicherungspunkten. Klicken Sie auf einen Schritt, um zu ihm zurückzukehren.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Thumbnail</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vorschau&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ein kleines Bild des im Verlauf gewählten Zustands.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_InfoLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zustand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Name des im Verlauf gewählten Zustands.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlauf&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Jeder Schritt Ihrer Arbeit. Klicken Sie auf einen Schritt, um zu ihm zurückzukehren; die nächste Bearbeitung beginnt dort einen neuen Zweig.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnFlipState</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zustand wechseln&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wechselt zwischen dem aktuellen Zustand und dem zuvor gewählten, um beide zu vergleichen.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnEndGroup</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gruppe beenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schließt die offene Gruppe von Schritten, sodass die nächsten Schritte einzeln aufgeführt werden.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnNewDoc</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Neues Dokument erstellen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erstellt ein neues Dokument aus dem gewählten Zustand.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument erstellen</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCheckpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sicherungspunkt erstellen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hält den aktuellen Zustand als Sicherungspunkt fest, zu dem Sie jederzeit zurückkehren können.</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungspunkt erstellen</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnDelete</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zustände löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht die gewählten Zustände aus dem Verlauf.</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustände löschen</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCollapse</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gruppe reduzieren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fasst die Schritte einer Gruppe in einer Zeile zusammen.</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe reduzieren</translation>
     </message>
 </context>
 <context>
     <name>ImageWindow</name>
     <message>
         <source>%1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach innen</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schatten nach innen</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
     <name>LayerEffects</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relief</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbüberlagerung</translation>
     </message>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlagschatten</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schatten nach innen</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Glanz</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach außen</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach innen</translation>
     </message>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontur</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgeflachte Kante</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Kissenrelief</translation>
     </message>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Perspektivischer Schatten</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1-Homepage...</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach außen</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
     <name>PerspectiveShadowUIClass</name>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Perspektivischer Schatten</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Damp</source>
-        <translation type="unfinished"></translation>
+        <translation>Dämpfung</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
 </context>
 <context>
     <name>QFileDialog</name>
     <message>
         <source>All images (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Bilder (%1)</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nicht speichern</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Achtung</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen speichern?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
     </message>
 </context>
 <context>
     <name>Refine</name>
     <message>
         <source>Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiche Kante</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrast</translation>
     </message>
     <message>
         <source>Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>Verschieben</translation>
     </message>
     <message>
         <source>View Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansichtsmodus:</translation>
     </message>
 </context>
 <context>
     <name>RefineEdgeUIClass</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Maske</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Entsättigung</translation>
     </message>
     <message>
         <source>HINT_SelectionOrMask</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Daten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Was der Filter verfeinert: die &lt;b&gt;Auswahl&lt;/b&gt; oder die &lt;b&gt;Maske&lt;/b&gt; des freigestellten Objekts.</translation>
     </message>
     <message>
         <source>HINT_Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weiche Kante&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die Kante weich: Je höher der Wert, desto breiter und weicher der Übergang zwischen Objekt und Hintergrund.</translation>
     </message>
     <message>
         <source>HINT_Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schärft die Kante: Höhere Werte machen den Übergang zwischen Objekt und Hintergrund härter.</translation>
     </message>
     <message>
         <source>HINT_Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verschieben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt die Kante: Negative Werte verkleinern das Objekt, positive vergrößern es.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nimmt den teilweise transparenten Kantenpunkten die Farbe und verbirgt so Farbsäume des alten Hintergrunds.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie das Ergebnis gezeigt wird, während Sie den Filter einstellen: das Original, die Freistellung vor Schwarz oder Weiß, die Maske oder die umgekehrte Maske.</translation>
     </message>
 </context>
 <context>
     <name>STEP1</name>
     <message>
         <source>Few excluded(red) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu wenige Entfernen-Markierungen (rot)</translation>
     </message>
     <message>
         <source>Few included(blue) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu wenige Behalten-Markierungen (blau)</translation>
     </message>
 </context>
 <context>
     <name>STEP2</name>
     <message>
         <source>Please, define excluded(red) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte zeichnen Sie Entfernen-Striche (rot)</translation>
     </message>
     <message>
         <source>Please, define included(blue) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte zeichnen Sie Behalten-Striche (blau)</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Glanz</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllmethode</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Umkehren</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Registeransicht oder geteilte Ansicht einstellen</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansichten in der geteilten Ansicht tauschen</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrundfarbe der Ansicht einstellen</translation>
     </message>
 </context>
 <context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild einpassen</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der rote Rahmen zeigt den sichtbaren Teil des Bildes; ziehen Sie ihn, um im Bildfenster zu blättern.</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigator</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Maßstab</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Maßstab verkleinern</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Maßstab vergrößern</translation>
     </message>
 </context>
 <context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bearbeiten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie einen Befehl – was mit der Auswahl geschehen soll.</translation>
     </message>
     <message>
         <source>SET_DEFAULTS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Standardwerte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf die Schaltfläche, um die Standardeinstellungen wiederherzustellen.</translation>
     </message>
     <message>
         <source>Set Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardwerte wiederherstellen</translation>
     </message>
     <message>
         <source>Bluring</source>
-        <translation type="unfinished"></translation>
+        <translation>Stärke</translation>
     </message>
     <message>
         <source>BLURING_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert, desto stärker das Weichzeichnen.</translation>
     </message>
     <message>
         <source>ERASE_SAMPLING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Toleranz&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wenn aktiviert, nimmt der Pinsel beim Klick die Farbe unter seiner Mitte auf und radiert nur diese Farbe; je höher die Toleranz, desto mehr ähnliche Farben werden mitradiert.</translation>
     </message>
     <message>
         <source>Tolerance</source>
-        <translation type="unfinished"></translation>
+        <translation>Toleranz</translation>
     </message>
     <message>
         <source>Keep Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Behalten-Farben</translation>
     </message>
     <message>
         <source>Drop Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen-Farben</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_KEEPDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinselempfindlichkeit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie viel Detail in schwierigen Bereichen sichtbar wird: Der linke Wert legt die Empfindlichkeit für die Behalten-Farben fest, der rechte die für die Entfernen-Farben.</translation>
     </message>
     <message>
         <source>Sensitivity</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfindlichkeit</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_BRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Allgemeine Empfindlichkeit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert, desto mehr halbtransparente Details sind sichtbar.</translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECLEAN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entfernen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Pinsel löscht nur Punkte mit den Farben der Entfernen-Liste.</translation>
     </message>
     <message>
         <source>Calculate</source>
-        <translation type="unfinished"></translation>
+        <translation>Berechnen</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECALCULATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Behalten &amp;amp; Entfernen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Pinsel entfernt Punkte mit den Entfernen-Farben und ähnlichen Farben und stellt Punkte mit den Behalten-Farben und ähnlichen Farben wieder her.</translation>
     </message>
     <message>
         <source>Repair</source>
-        <translation type="unfinished"></translation>
+        <translation>Behalten</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODEREPAIR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Behalten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Pinsel stellt nur Punkte mit den Farben der Behalten-Liste wieder her.</translation>
     </message>
     <message>
         <source>Fine Tuning</source>
-        <translation type="unfinished"></translation>
+        <translation>Feinabstimmung</translation>
     </message>
     <message>
         <source>COMPLEX_FINETUNING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinselempfindlichkeit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Empfindlichkeit des Pinsels für die Behalten- und die Entfernen-Farben und seine allgemeine Empfindlichkeit für halbtransparente Details.</translation>
     </message>
     <message>
         <source>Foreground Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Vordergrund wiederherstellen</translation>
     </message>
     <message>
         <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vordergrund wiederherstellen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Entfernt unerwünschte Farbstiche an den Kanten. Wählen Sie eine Farbe auf der Farbtafel oder Transparenz (Rechtsklick), um die Farben aus der Behalten-Liste zu nehmen.</translation>
     </message>
     <message>
         <source>Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>Stärke</translation>
     </message>
     <message>
         <source>COMPLEX_FG_STRENGTH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Einfluss der aufgetragenen Farbe: Je höher der Wert, desto stärker die Farbänderung.</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzen</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>Subtrahieren</translation>
     </message>
     <message>
         <source>SMART_MODE_REPLACE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Neu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In diesem Modus wird eine neue Auswahl erstellt; ausgewählte Bereiche des Bildes werden abgewählt.&lt;br&gt;Sobald Sie mit dem Pinsel zeichnen, wechselt der Modus von selbst zu &lt;b&gt;Hinzufügen&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>SMART_MODE_ADD_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hinzufügen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Auswahl wird um neue Teile vergrößert.</translation>
     </message>
     <message>
         <source>SMART_MODE_SUBTRACT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abziehen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Entfernen Sie unerwünschte Bereiche aus der Auswahl, indem Sie darüber zeichnen.</translation>
     </message>
     <message>
         <source>SMART_TOLERANCE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Toleranz&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert, desto mehr Farben werden in den ausgewählten Bereich aufgenommen. Bei 0 wählt der Pinsel nur die Bereiche aus, über die er gezogen wird.</translation>
     </message>
     <message>
         <source>Brush size</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinselgröße</translation>
     </message>
     <message>
         <source>PEN_SIZE_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinselgröße&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Durchmesser des Pinsels in Pixeln. Die Tasten &lt;b&gt;[&lt;/b&gt; und &lt;b&gt;]&lt;/b&gt; verkleinern und vergrößern ihn.</translation>
     </message>
     <message>
         <source>Brush hardness</source>
-        <translation type="unfinished"></translation>
+        <translation>Pinselhärte</translation>
     </message>
     <message>
         <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pinselhärte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert, desto schärfer der Rand des Pinselstrichs; niedrige Werte ergeben einen weichen Rand.</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Einfügen</translation>
     </message>
     <message>
         <source>Flip State</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustand wechseln</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 rückgängig machen</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wiederholen</translation>
     </message>
     <message>
         <source>Position State</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustand wählen</translation>
     </message>
     <message>
         <source>Delete States</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustände löschen</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Auto Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisch speichern</translation>
     </message>
     <message>
         <source>End Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe beenden</translation>
     </message>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 beenden</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweis</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Frage, Warnung oder Meldung</translation>
     </message>
 </context>
 </TS>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Brigtness/Contrast</source>
-        <translation>Brigtness/Contrast</translation>
+        <translation>Brightness/Contrast</translation>
     </message>
     <message>
         <source>Hue/Saturation</source>
@@ -101,32 +101,32 @@
     <message>
         <source>All_HINT_Feather</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The parameter lets blurring edges of the selection.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter lets blurring edges of the selection.</translation>
     </message>
     <message>
         <source>Antialias_HINT</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Anti-aliasing&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The check-box lets smoothing the jagged edges of the selection. Enable this option &lt;i&gt;before&lt;/i&gt; creating a selection!&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anti-aliasing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The check-box lets smoothing the jagged edges of the selection. Enable this option &lt;i&gt;before&lt;/i&gt; creating a selection!</translation>
     </message>
     <message>
         <source>From center_HINT</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;From Center&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The check-box lets creating a selection (a rectangle or an ellipse) using a start point, where the cursor is, as a center. Otherwise, selections are created from a corner.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;From Center&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The check-box lets creating a selection (a rectangle or an ellipse) using a start point, where the cursor is, as a center. Otherwise, selections are created from a corner.</translation>
     </message>
     <message>
         <source>StyleBounds_HINT</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Style&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;You can specify a size of the selection (for &lt;strong&gt;Fixed Size&lt;/strong&gt; and &lt;strong&gt;Fixed Ratio&lt;/strong&gt;). &lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Style&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;You can specify a size of the selection (for &lt;strong&gt;Fixed Size&lt;/strong&gt; and &lt;strong&gt;Fixed Ratio&lt;/strong&gt;). </translation>
     </message>
     <message>
         <source>Width_HINT</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Width&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Enter the width of the selection.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Width&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enter the width of the selection.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
         <comment>SelectionTool</comment>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Height&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Enter the height of the selection.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Height&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enter the height of the selection.</translation>
     </message>
     <message>
         <source>Strength, %</source>
@@ -135,11 +135,11 @@
     </message>
     <message>
         <source>HistoryBrush_HINT_Strength</source>
-        <translation>HistoryBrush_HINT_Strength</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The degree of restoration to the original state: lower values restore less and blend more, 100 % restores the original most completely.</translation>
     </message>
     <message>
         <source>Eraser_HINT_Strength</source>
-        <translation>Eraser_HINT_Strength</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the value, the more transparent the line left by the brush.</translation>
     </message>
     <message>
         <source>Empty layer data inadmissible</source>
@@ -167,19 +167,19 @@
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
-        <translation>HINT_Selection_MODE_New</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;New&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When creating a new selection, the previous selection disappears.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Include</source>
-        <translation>HINT_Selection_MODE_Include</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Add&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The selection area will be increased by adding new fragments.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Exclude</source>
-        <translation>HINT_Selection_MODE_Exclude</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The new outline removes its part from the selection.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
-        <translation>HINT_Selection_MODE_Intersect</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersect&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Only the area where the new outline and the current selection overlap stays selected.</translation>
     </message>
 </context>
 <context>
@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>Use Lumimance</source>
-        <translation>Use Lumimance</translation>
+        <translation>Use Luminance</translation>
     </message>
     <message>
         <source>Default</source>
@@ -222,35 +222,35 @@
     </message>
     <message>
         <source>HINT_ChromaKeyColor</source>
-        <translation>HINT_ChromaKeyColor</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Key Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The colours of the background to remove. Click a colour square, then click the background in the image to pick its colour; a right click empties the square.</translation>
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation>HINT_RemoveLeave</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Remove Less / Leave Over&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Points closer to a key colour than the left value are removed, points farther than the right value are kept; between the two they become partly transparent.</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>
-        <translation>HINT_Decontame</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Decontamination&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Removes the key colour that shines through at the edges of the object, so no coloured fringe stays on hair and soft edges.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation>HINT_Desaturate</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Takes the colour out of the partly transparent edge points, which hides coloured fringes left by the old background.</translation>
     </message>
     <message>
         <source>HINT_BlurRadius</source>
-        <translation>HINT_BlurRadius</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Blur Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the edges of the mask: the higher the value, the wider the soft transition.</translation>
     </message>
     <message>
         <source>HINT_SmartBlur</source>
-        <translation>HINT_SmartBlur</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smart Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Smooths the mask while keeping the edges of the object sharp; the higher the value, the stronger the smoothing.</translation>
     </message>
     <message>
         <source>HINT_UseLuminance</source>
-        <translation>HINT_UseLuminance</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Use Luminance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When checked, the brightness of the points is compared with the key colours as well, not only their hue; helps with shadows and highlights on the background.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation>HINT_ViewMode</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How the result is shown while you adjust the filter: the original, the cut-out over black or white, the mask or the inverted mask.</translation>
     </message>
 </context>
 <context>
@@ -264,7 +264,7 @@
     <name>ColorOverlayUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Select a color from the dialog with a left-click on the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the dialog with a left-click on the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.</translation>
     </message>
     <message>
         <source>Color Overlay</source>
@@ -283,7 +283,7 @@
     <name>ColorStrokeUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Color Stroke</source>
@@ -440,51 +440,51 @@
     <name>CommonText</name>
     <message>
         <source>HINT_LoadImage</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Open&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Load an image from a file.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Open&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Load an image from a file.</translation>
     </message>
     <message>
         <source>HINT_SaveImage</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Save&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Save the result image into a file.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Save&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Save the result image into a file.</translation>
     </message>
     <message>
         <source>HINT_Print</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Print the result image.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Print the result image.</translation>
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Show the help pages.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Show the help pages.</translation>
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;About&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Show information about the program.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;About&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Show information about the program.</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Apply the result to the image.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Apply the result to the image.</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Change the program&apos;s settings.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the program&apos;s settings.</translation>
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Run&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Compute the mask from the keep and drop strokes.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Run&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Compute the mask from the keep and drop strokes.</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Undo the last change.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Undo the last change.</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Redo the change last undone.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Redo the change last undone.</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Batch processing&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Process several images in one run.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Batch processing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Process several images in one run.</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Upload the result to a photo or social service.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Upload the result to a photo or social service.</translation>
     </message>
     <message>
         <source>Load image from file</source>
@@ -621,7 +621,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Drop Shadow</source>
@@ -671,7 +671,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Emboss</source>
@@ -906,31 +906,31 @@
     </message>
     <message>
         <source>HINT_HistoryComponent</source>
-        <translation>HINT_HistoryComponent</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;History&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Every step of your work, with its checkpoints. Click a step to go back to it.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Thumbnail</source>
-        <translation>HINT_HistoryComponent_Thumbnail</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preview&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A small picture of the state chosen in the history.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_InfoLabel</source>
-        <translation>HINT_HistoryComponent_InfoLabel</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;State&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The name of the state chosen in the history.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation>HINT_HistoryComponent_Tree</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;History&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Every step of your work. Click a step to go back to it; the next edit starts a new branch from there.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnFlipState</source>
-        <translation>HINT_HistoryComponent_btnFlipState</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Flip State&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Switches between the current state and the one chosen before it, to compare the two.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnEndGroup</source>
-        <translation>HINT_HistoryComponent_btnEndGroup</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;End Group&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Closes the group of steps that is open, so the next steps are listed on their own.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnNewDoc</source>
-        <translation>HINT_HistoryComponent_btnNewDoc</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Create New Document&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Makes a new document from the chosen state.</translation>
     </message>
     <message>
         <source>Create New Document</source>
@@ -938,7 +938,7 @@
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCheckpoint</source>
-        <translation>HINT_HistoryComponent_btnCheckpoint</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Create Checkpoint&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Keeps the current state as a checkpoint you can return to at any time.</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
@@ -946,7 +946,7 @@
     </message>
     <message>
         <source>HINT_HistoryComponent_btnDelete</source>
-        <translation>HINT_HistoryComponent_btnDelete</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Delete States&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deletes the chosen states from the history.</translation>
     </message>
     <message>
         <source>Delete states</source>
@@ -954,7 +954,7 @@
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCollapse</source>
-        <translation>HINT_HistoryComponent_btnCollapse</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Collapse Group&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Folds the steps of a group into one line.</translation>
     </message>
     <message>
         <source>Collapse Group</source>
@@ -972,7 +972,7 @@
     <name>InnerGlowUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Inner Glow</source>
@@ -1007,7 +1007,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
@@ -1099,7 +1099,7 @@
     <name>OuterGlowUIClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Outer Glow</source>
@@ -1134,7 +1134,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Perspective Shadow</source>
@@ -1238,27 +1238,27 @@
     </message>
     <message>
         <source>HINT_SelectionOrMask</source>
-        <translation>HINT_SelectionOrMask</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Data&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;What the filter refines: the &lt;b&gt;selection&lt;/b&gt; or the &lt;b&gt;mask&lt;/b&gt; of the cut-out object.</translation>
     </message>
     <message>
         <source>HINT_Feather</source>
-        <translation>HINT_Feather</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the edge: the higher the value, the wider and smoother the transition between the object and the background.</translation>
     </message>
     <message>
         <source>HINT_Contrast</source>
-        <translation>HINT_Contrast</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sharpens the edge: higher values make the transition between the object and the background harder.</translation>
     </message>
     <message>
         <source>HINT_Shift</source>
-        <translation>HINT_Shift</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Moves the edge: negative values shrink the object, positive values expand it.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation>HINT_Desaturate</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Takes the colour out of the partly transparent edge points, which hides coloured fringes left by the old background.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation>HINT_ViewMode</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How the result is shown while you adjust the filter: the original, the cut-out over black or white, the mask or the inverted mask.</translation>
     </message>
 </context>
 <context>
@@ -1291,7 +1291,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Satin</source>
@@ -1341,7 +1341,7 @@
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation>NAVIGATOR_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The red frame shows the visible part of the image; drag it to scroll the image window.</translation>
     </message>
     <message>
         <source>Navigator</source>
@@ -1368,23 +1368,23 @@
     </message>
     <message>
         <source>SET_DEFAULTS_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Defaults&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click on the button to restore the default settings.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Defaults&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the button to restore the default settings.</translation>
     </message>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
-        <translation>&lt;html&gt;&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Edit&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Choose a command - what to do with the selection.&lt;/html&gt;</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Edit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose a command - what to do with the selection.</translation>
     </message>
     <message>
         <source>Bluring</source>
-        <translation>Bluring</translation>
+        <translation>Strength</translation>
     </message>
     <message>
         <source>BLURING_PARAM_HINT</source>
-        <translation>BLURING_PARAM_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the value, the stronger the blur.</translation>
     </message>
     <message>
         <source>ERASE_SAMPLING_HINT</source>
-        <translation>ERASE_SAMPLING_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tolerance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When checked, the brush takes the colour under its centre at the click and erases only that colour; the higher the tolerance, the more similar colours are erased too.</translation>
     </message>
     <message>
         <source>Tolerance</source>
@@ -1400,7 +1400,7 @@
     </message>
     <message>
         <source>COMPLEX_SENS_KEEPDROP_HINT</source>
-        <translation>COMPLEX_SENS_KEEPDROP_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brush Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The amount of detail revealed in difficult areas: the left value sets the sensitivity to the keep colours, the right value to the drop colours.</translation>
     </message>
     <message>
         <source>Sensitivity</source>
@@ -1408,7 +1408,7 @@
     </message>
     <message>
         <source>COMPLEX_SENS_BRUSH_HINT</source>
-        <translation>COMPLEX_SENS_BRUSH_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;General Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the value, the more semi-transparent details are visible.</translation>
     </message>
     <message>
         <source>Clean</source>
@@ -1416,7 +1416,7 @@
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECLEAN_HINT</source>
-        <translation>COMPLEX_BRUSHMODECLEAN_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Drop&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush deletes only points with the colours of the drop list.</translation>
     </message>
     <message>
         <source>Calculate</source>
@@ -1424,7 +1424,7 @@
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECALCULATE_HINT</source>
-        <translation>COMPLEX_BRUSHMODECALCULATE_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Keep &amp;amp; Drop&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush removes points with the drop colours and colours close to them, and restores points with the keep colours and colours close to them.</translation>
     </message>
     <message>
         <source>Repair</source>
@@ -1432,7 +1432,7 @@
     </message>
     <message>
         <source>COMPLEX_BRUSHMODEREPAIR_HINT</source>
-        <translation>COMPLEX_BRUSHMODEREPAIR_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Keep&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush restores only points with the colours of the keep list.</translation>
     </message>
     <message>
         <source>Fine Tuning</source>
@@ -1440,7 +1440,7 @@
     </message>
     <message>
         <source>COMPLEX_FINETUNING_HINT</source>
-        <translation>COMPLEX_FINETUNING_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brush Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The sensitivity of the brush to the keep colours and to the drop colours, and its general sensitivity to semi-transparent detail.</translation>
     </message>
     <message>
         <source>Foreground Recovery</source>
@@ -1448,7 +1448,7 @@
     </message>
     <message>
         <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>
-        <translation>COMPLEX_FOREGROUNDRECOVERY_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Foreground Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Removes unwanted colour casts from the edges. Choose a colour on the colour plate, or transparency (right click) to take the colours from the keep list.</translation>
     </message>
     <message>
         <source>Strength</source>
@@ -1456,7 +1456,7 @@
     </message>
     <message>
         <source>COMPLEX_FG_STRENGTH_HINT</source>
-        <translation>COMPLEX_FG_STRENGTH_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The influence of the applied colour: the higher the value, the stronger the colour change.</translation>
     </message>
     <message>
         <source>Replace</source>
@@ -1472,19 +1472,19 @@
     </message>
     <message>
         <source>SMART_MODE_REPLACE_HINT</source>
-        <translation>SMART_MODE_REPLACE_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;New&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode a new selection will be created; selected areas of the image are deselected.&lt;br&gt;Once you draw with the brush, the mode switches to &lt;b&gt;Add&lt;/b&gt; by itself.</translation>
     </message>
     <message>
         <source>SMART_MODE_ADD_HINT</source>
-        <translation>SMART_MODE_ADD_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Add&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The selection area will be increased by adding new fragments.</translation>
     </message>
     <message>
         <source>SMART_MODE_SUBTRACT_HINT</source>
-        <translation>SMART_MODE_SUBTRACT_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remove the areas of the selection you don&apos;t want by drawing over them.</translation>
     </message>
     <message>
         <source>SMART_TOLERANCE_HINT</source>
-        <translation>SMART_TOLERANCE_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tolerance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the value, the more colours are included in the selected area. At 0 the brush selects only the areas where it is applied.</translation>
     </message>
     <message>
         <source>Brush size</source>
@@ -1492,7 +1492,7 @@
     </message>
     <message>
         <source>PEN_SIZE_PARAM_HINT</source>
-        <translation>PEN_SIZE_PARAM_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brush Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The diameter of the brush in pixels. The keys &lt;b&gt;[&lt;/b&gt; and &lt;b&gt;]&lt;/b&gt; make it smaller and larger.</translation>
     </message>
     <message>
         <source>Brush hardness</source>
@@ -1500,7 +1500,7 @@
     </message>
     <message>
         <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation>BRUSH_HARD_PARAM_HINT</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brush Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the value, the sharper the edge of the brush stroke; low values give a soft edge.</translation>
     </message>
 </context>
 <context>
@@ -1550,7 +1550,7 @@
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>

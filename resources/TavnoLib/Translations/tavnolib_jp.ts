@@ -1,54 +1,54 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1">
+<TS version="2.1" language="ja">
 <context>
     <name>Adjustments</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>レベル補正</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>トーンカーブ</translation>
     </message>
     <message>
         <source>Color Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>カラーバランス</translation>
     </message>
     <message>
         <source>Brigtness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>明るさ・コントラスト</translation>
     </message>
     <message>
         <source>Hue/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>色相・彩度</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>階調の反転</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>2階調化</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>ポスタリゼーション</translation>
     </message>
 </context>
 <context>
     <name>ArtisticLayerUIClass</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Transition</source>
-        <translation type="unfinished"></translation>
+        <translation>境界</translation>
     </message>
 </context>
 <context>
@@ -56,662 +56,662 @@
     <message>
         <source>Strength, %</source>
         <comment>Common</comment>
-        <translation type="unfinished"></translation>
+        <translation>強さ (%)</translation>
     </message>
     <message>
         <source>HistoryBrush_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;元の状態への復元の度合いです。値が小さいほど復元は弱く混ざり合い、100 %で元の状態を最も完全に復元します。</translation>
     </message>
     <message>
         <source>Eraser_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;値が大きいほど、ブラシが残す線が透明になります。</translation>
     </message>
     <message>
         <source>Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>ぼかし</translation>
     </message>
     <message>
         <source>All_HINT_Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲のエッジをぼかします。</translation>
     </message>
     <message>
         <source>Antialias</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>アンチエイリアス</translation>
     </message>
     <message>
         <source>Antialias_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;アンチエイリアス&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲のギザギザのエッジを滑らかにします。このオプションは選択範囲を作成する&lt;i&gt;前に&lt;/i&gt;オンにしてください。</translation>
     </message>
     <message>
         <source>From center</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>中心から</translation>
     </message>
     <message>
         <source>From center_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;中心から&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カーソル位置の開始点を中心として選択範囲（長方形または楕円）を作成します。オフのときは角から作成します。</translation>
     </message>
     <message>
         <source>Style</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>スタイル</translation>
     </message>
     <message>
         <source>StyleBounds_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スタイル&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲のサイズを指定できます（&lt;strong&gt;サイズを固定&lt;/strong&gt;と&lt;strong&gt;縦横比を固定&lt;/strong&gt;の場合）。</translation>
     </message>
     <message>
         <source>Normal</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>標準</translation>
     </message>
     <message>
         <source>Fixed ratio</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>縦横比を固定</translation>
     </message>
     <message>
         <source>Fixed size</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>サイズを固定</translation>
     </message>
     <message>
         <source>Width</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Width_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;幅&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲の幅を入力します。</translation>
     </message>
     <message>
         <source>Height</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Height_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;高さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲の高さを入力します。</translation>
     </message>
     <message>
         <source>Empty layer data inadmissible</source>
-        <translation type="unfinished"></translation>
+        <translation>空のレイヤーデータは使用できません</translation>
     </message>
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>新しい選択範囲</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>選択範囲に追加</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>選択範囲から削除</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>選択範囲との共通範囲</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;新規&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;新しい選択範囲を作成すると、前の選択範囲は消えます。</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Include</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;追加&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;新しい部分を加えて選択範囲を広げます。</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Exclude</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;新しい輪郭の部分を選択範囲から取り除きます。</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;共通範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;新しい輪郭と現在の選択範囲が重なる部分だけが選択されたまま残ります。</translation>
     </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
     <message>
         <source>Remove Less</source>
-        <translation type="unfinished"></translation>
+        <translation>削除を少なく</translation>
     </message>
     <message>
         <source>Leave Over</source>
-        <translation type="unfinished"></translation>
+        <translation>保持を多く</translation>
     </message>
     <message>
         <source>Chroma Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>キーカラー</translation>
     </message>
     <message>
         <source>Decontamination</source>
-        <translation type="unfinished"></translation>
+        <translation>カラーの除去</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>彩度を下げる</translation>
     </message>
     <message>
         <source>Blur Radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ぼかしの半径</translation>
     </message>
     <message>
         <source>Smart Blur</source>
-        <translation type="unfinished"></translation>
+        <translation>スマートぼかし</translation>
     </message>
     <message>
         <source>Use Lumimance</source>
-        <translation type="unfinished"></translation>
+        <translation>輝度を使用</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>HINT_ChromaKeyColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;キーカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;削除する背景の色です。カラーボックスをクリックしてから画像の背景をクリックすると、その色を採取します。右クリックでボックスを空にします。</translation>
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;削除を少なく／保持を多く&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;キーカラーとの差が左の値より小さい点は削除され、右の値より大きい点は保持されます。その間の点は部分的に透明になります。</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラーの除去&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;被写体のエッジに透けて見えるキーカラーを取り除き、髪や柔らかいエッジに色のフリンジが残らないようにします。</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;彩度を下げる&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;部分的に透明なエッジの点から色を抜き、古い背景が残した色のフリンジを目立たなくします。</translation>
     </message>
     <message>
         <source>HINT_BlurRadius</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかしの半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;マスクのエッジを柔らかくします。値が大きいほど、柔らかい境界が広くなります。</translation>
     </message>
     <message>
         <source>HINT_SmartBlur</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スマートぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;被写体のエッジをシャープに保ったまま、マスクを滑らかにします。値が大きいほど、強く滑らかになります。</translation>
     </message>
     <message>
         <source>HINT_UseLuminance</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;輝度を使用&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;オンにすると、色相だけでなく点の明るさもキーカラーと比較します。背景の影やハイライトに効果があります。</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;フィルターを調整している間の結果の表示方法です。オリジナル、黒または白の上の切り抜き、マスク、反転したマスクがあります。</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>色を選択</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>カラーオーバーレイ</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在の色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ボックスを左クリックしてダイアログで色を選ぶか、カラーパレットから選ぶか、スポイトで画像から色を採取します。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>境界線</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>滑らかさ</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>縁</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>一般</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>チャンネル</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>ブレンド条件</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>このレイヤー</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>下になっているレイヤー</translation>
     </message>
 </context>
 <context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
-        <translation type="unfinished"></translation>
+        <translation>通過</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>標準</translation>
     </message>
     <message>
         <source>Dissolve</source>
-        <translation type="unfinished"></translation>
+        <translation>ディザ合成</translation>
     </message>
     <message>
         <source>Darken</source>
-        <translation type="unfinished"></translation>
+        <translation>比較（暗）</translation>
     </message>
     <message>
         <source>Multiply</source>
-        <translation type="unfinished"></translation>
+        <translation>乗算</translation>
     </message>
     <message>
         <source>Color Burn</source>
-        <translation type="unfinished"></translation>
+        <translation>焼き込みカラー</translation>
     </message>
     <message>
         <source>Lighten</source>
-        <translation type="unfinished"></translation>
+        <translation>比較（明）</translation>
     </message>
     <message>
         <source>Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>スクリーン</translation>
     </message>
     <message>
         <source>Color Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>覆い焼きカラー</translation>
     </message>
     <message>
         <source>Linear Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>覆い焼き（リニア）</translation>
     </message>
     <message>
         <source>Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーレイ</translation>
     </message>
     <message>
         <source>Soft Light</source>
-        <translation type="unfinished"></translation>
+        <translation>ソフトライト</translation>
     </message>
     <message>
         <source>Hard Light</source>
-        <translation type="unfinished"></translation>
+        <translation>ハードライト</translation>
     </message>
     <message>
         <source>Difference</source>
-        <translation type="unfinished"></translation>
+        <translation>差の絶対値</translation>
     </message>
     <message>
         <source>Exclusion</source>
-        <translation type="unfinished"></translation>
+        <translation>除外</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>減算</translation>
     </message>
     <message>
         <source>Divide</source>
-        <translation type="unfinished"></translation>
+        <translation>除算</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルから画像を読み込む</translation>
     </message>
     <message>
         <source>HINT_LoadImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;開く&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ファイルから画像を読み込みます。</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>結果の画像をファイルに保存</translation>
     </message>
     <message>
         <source>HINT_SaveImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;保存&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;結果の画像をファイルに保存します。</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>結果の画像をプリンターで印刷</translation>
     </message>
     <message>
         <source>HINT_Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;印刷&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;結果の画像を印刷します。</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘルプ</translation>
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ヘルプ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ヘルプページを表示します。</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>プログラムについて</translation>
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;バージョン情報&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;プログラムの情報を表示します。</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>結果を画像に適用</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;適用&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;結果を画像に適用します。</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>環境設定</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;環境設定&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;プログラムの設定を変更します。</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>実行</translation>
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;実行&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保持と削除のストロークからマスクを計算します。</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>取り消し</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;取り消し&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;直前の変更を取り消します。</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;やり直し&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;取り消した変更をやり直します。</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>バッチ処理</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;バッチ処理&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;複数の画像を一度に処理します。</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>共有</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;共有&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;結果を写真サービスやSNSにアップロードします。</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>レイヤー %1</translation>
     </message>
     <message>
         <source> Delete the group &apos;%1&apos; and its contents or delete only the group ?</source>
-        <translation type="unfinished"></translation>
+        <translation>グループ「%1」を中身ごと削除しますか、それともグループだけを削除しますか?</translation>
     </message>
     <message>
         <source>Group and Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>グループと中身</translation>
     </message>
     <message>
         <source>Group Only</source>
-        <translation type="unfinished"></translation>
+        <translation>グループのみ</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックポイント %1</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>グループ %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>選択範囲 %1</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Work Space not defined</source>
-        <translation type="unfinished"></translation>
+        <translation>ワークスペースが定義されていません</translation>
     </message>
     <message>
         <source>Work Space in transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>ワークスペースはトランザクション中です</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>オリジナル</translation>
     </message>
     <message>
         <source>Direct</source>
-        <translation type="unfinished"></translation>
+        <translation>ダイレクト</translation>
     </message>
     <message>
         <source>Direct 3 Map</source>
-        <translation type="unfinished"></translation>
+        <translation>ダイレクト（3色）</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>マスク</translation>
     </message>
     <message>
         <source>Inverted Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>反転したマスク</translation>
     </message>
     <message>
         <source>On Black</source>
-        <translation type="unfinished"></translation>
+        <translation>黒の上</translation>
     </message>
     <message>
         <source>On White</source>
-        <translation type="unfinished"></translation>
+        <translation>白の上</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>ドロップシャドウ</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距離</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>回転</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>ベベル</translation>
     </message>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>エンボス</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>ピローエンボス</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>エンボス</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>シャドウの不透明度</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ハイライトの不透明度</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>滑らかさ</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>回転</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>深さ</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>縁</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -719,842 +719,842 @@
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>JPEG compression takes 8-bit images only.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG圧縮は8ビットの画像にのみ対応しています。</translation>
     </message>
     <message>
         <source>JPEG compression cannot keep the transparency of an RGB or CMYK image.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG圧縮ではRGBまたはCMYK画像の透明部分を保持できません。</translation>
     </message>
     <message>
         <source>JPEG compression takes strips of at most 65500 pixels a side.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG圧縮で扱える帯は一辺65500ピクセルまでです。</translation>
     </message>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル形式が正しくありません</translation>
     </message>
     <message>
         <source>Bad TIFF tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFFタグが正しくありません!</translation>
     </message>
     <message>
         <source>Bad tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>タグが正しくありません!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>CRCエラー!</translation>
     </message>
     <message>
         <source>Can not create Cr2FileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Cr2FileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not create CrwFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>CrwFileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not create JpegFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>JpegFileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>PsdFileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not create RafFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>RafFileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not create TiffFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>TiffFileStructを作成できません!</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開けません</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーによってキャンセルされました</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが破損しています!</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルがシーケンシャルです!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>画像の高さがゼロです!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>画像の幅がゼロです!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>ビット深度が正しくありません!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>ブロックサイズが正しくありません!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>カラータイプが正しくありません!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>パレットのサイズが正しくありません!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>「IDAT」チャンクがありません!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>「IEND」チャンクがありません!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>読み込みエラー</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの終わりを超えて読み込みました!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>読み込みエラー!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>シークエラー!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な圧縮方式です!</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な例外</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なフィルター方式です!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なインターレース方式です!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>プロファイルの圧縮方式が不明です!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>対応していないビット深度です!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>対応していない色空間です!</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>対応していない圧縮方式: %1</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>書き込みエラー!</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>新規ドキュメント</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>スナップショットを作成</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>折りたたむ</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ヒストリー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;作業のすべてのステップとチェックポイントです。ステップをクリックするとそこに戻ります。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Thumbnail</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プレビュー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ヒストリーで選んだ状態の小さな画像です。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_InfoLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;状態&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ヒストリーで選んだ状態の名前です。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ヒストリー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;作業のすべてのステップです。ステップをクリックするとそこに戻ります。次の編集はそこから新しい分岐を始めます。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnFlipState</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;状態を切り替え&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の状態とその前に選んだ状態を切り替えて比較します。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnEndGroup</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;グループを終了&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;開いているステップのグループを閉じ、次のステップを別に表示します。</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnNewDoc</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;新規ドキュメントを作成&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選んだ状態から新しいドキュメントを作成します。</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>新規ドキュメントを作成</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCheckpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;チェックポイントを作成&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の状態を、いつでも戻れるチェックポイントとして残します。</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックポイントを作成</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnDelete</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;状態を削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選んだ状態をヒストリーから削除します。</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>状態を削除</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCollapse</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;グループを折りたたむ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;グループのステップを1行にまとめます。</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>グループを折りたたむ</translation>
     </message>
 </context>
 <context>
     <name>ImageWindow</name>
     <message>
         <source>%1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>光彩（内側）</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>範囲</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>チョーク</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>シャドウ（内側）</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距離</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>回転</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>チョーク</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
     <name>LayerEffects</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>エンボス</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>カラーオーバーレイ</translation>
     </message>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>ドロップシャドウ</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>シャドウ（内側）</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>サテン</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>光彩（外側）</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>光彩（内側）</translation>
     </message>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>境界線</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>ベベル</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>ピローエンボス</translation>
     </message>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>遠近法シャドウ</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ホームページ...</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>光彩（外側）</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>範囲</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
     <name>PerspectiveShadowUIClass</name>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>遠近法シャドウ</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Damp</source>
-        <translation type="unfinished"></translation>
+        <translation>減衰</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>回転</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>滑らかさ</translation>
     </message>
 </context>
 <context>
     <name>QFileDialog</name>
     <message>
         <source>All images (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>すべての画像 (%1)</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存しない(&amp;D)</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存(&amp;S)</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>注意</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>変更を保存しますか?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 への変更を保存しますか?</translation>
     </message>
 </context>
 <context>
     <name>Refine</name>
     <message>
         <source>Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>ぼかし</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>コントラスト</translation>
     </message>
     <message>
         <source>Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>シフト</translation>
     </message>
     <message>
         <source>View Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>表示モード:</translation>
     </message>
 </context>
 <context>
     <name>RefineEdgeUIClass</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished"></translation>
+        <translation>データ</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>選択範囲</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>マスク</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>彩度を下げる</translation>
     </message>
     <message>
         <source>HINT_SelectionOrMask</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;データ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;フィルターで調整する対象です。切り抜いた被写体の&lt;b&gt;選択範囲&lt;/b&gt;か&lt;b&gt;マスク&lt;/b&gt;を選びます。</translation>
     </message>
     <message>
         <source>HINT_Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;エッジを柔らかくします。値が大きいほど、被写体と背景の境界が広く滑らかになります。</translation>
     </message>
     <message>
         <source>HINT_Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;エッジをシャープにします。値が大きいほど、被写体と背景の境界がくっきりします。</translation>
     </message>
     <message>
         <source>HINT_Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;シフト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;エッジを移動します。負の値で被写体を縮小し、正の値で拡大します。</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;彩度を下げる&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;部分的に透明なエッジの点から色を抜き、古い背景が残した色のフリンジを目立たなくします。</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;フィルターを調整している間の結果の表示方法です。オリジナル、黒または白の上の切り抜き、マスク、反転したマスクがあります。</translation>
     </message>
 </context>
 <context>
     <name>STEP1</name>
     <message>
         <source>Few excluded(red) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>削除マーク（赤）が足りません</translation>
     </message>
     <message>
         <source>Few included(blue) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>保持マーク（青）が足りません</translation>
     </message>
 </context>
 <context>
     <name>STEP2</name>
     <message>
         <source>Please, define excluded(red) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>削除ストローク（赤）を描いてください</translation>
     </message>
     <message>
         <source>Please, define included(blue) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>保持ストローク（青）を描いてください</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>サテン</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>描画モード</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーボックスをクリックすると「色を選択」ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距離</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>回転</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>階調の反転</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>タブ表示または分割表示を設定</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>分割表示でビューを入れ替える</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>ビューの背景色を設定</translation>
     </message>
 </context>
 <context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を合わせる</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ナビゲーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;赤い枠は画像の表示部分を示します。枠をドラッグすると画像ウィンドウがスクロールします。</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>ナビゲーター</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>倍率</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>縮小</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>拡大</translation>
     </message>
 </context>
 <context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;編集&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲に対して行うコマンドを選びます。</translation>
     </message>
     <message>
         <source>SET_DEFAULTS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;デフォルト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ボタンをクリックするとデフォルトの設定に戻ります。</translation>
     </message>
     <message>
         <source>Set Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトに戻す</translation>
     </message>
     <message>
         <source>Bluring</source>
-        <translation type="unfinished"></translation>
+        <translation>強さ</translation>
     </message>
     <message>
         <source>BLURING_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;値が大きいほど、強くぼけます。</translation>
     </message>
     <message>
         <source>ERASE_SAMPLING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;許容値&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;オンにすると、クリックしたときにブラシの中心の色を採取し、その色だけを消去します。許容値が大きいほど、似た色も消去されます。</translation>
     </message>
     <message>
         <source>Tolerance</source>
-        <translation type="unfinished"></translation>
+        <translation>許容値</translation>
     </message>
     <message>
         <source>Keep Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>保持する色</translation>
     </message>
     <message>
         <source>Drop Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>削除する色</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_KEEPDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラシの感度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;難しい部分でどれだけ細部を出すかです。左の値は保持する色への感度、右の値は削除する色への感度です。</translation>
     </message>
     <message>
         <source>Sensitivity</source>
-        <translation type="unfinished"></translation>
+        <translation>感度</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_BRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;全体の感度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;値が大きいほど、半透明の細部がより多く見えます。</translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECLEAN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;削除リストの色の点だけを削除します。</translation>
     </message>
     <message>
         <source>Calculate</source>
-        <translation type="unfinished"></translation>
+        <translation>計算</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECALCULATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;保持と削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;削除する色とそれに近い色の点を取り除き、保持する色とそれに近い色の点を復元します。</translation>
     </message>
     <message>
         <source>Repair</source>
-        <translation type="unfinished"></translation>
+        <translation>保持</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODEREPAIR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;保持&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保持リストの色の点だけを復元します。</translation>
     </message>
     <message>
         <source>Fine Tuning</source>
-        <translation type="unfinished"></translation>
+        <translation>微調整</translation>
     </message>
     <message>
         <source>COMPLEX_FINETUNING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラシの感度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保持する色と削除する色へのブラシの感度と、半透明の細部への全体の感度です。</translation>
     </message>
     <message>
         <source>Foreground Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>前景の復元</translation>
     </message>
     <message>
         <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;前景の復元&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;エッジの不要な色かぶりを取り除きます。カラープレートで色を選ぶか、透明（右クリック）を選ぶと保持リストの色を使います。</translation>
     </message>
     <message>
         <source>Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>強さ</translation>
     </message>
     <message>
         <source>COMPLEX_FG_STRENGTH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;適用する色の影響の大きさです。値が大きいほど、色が強く変わります。</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換え</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>減算</translation>
     </message>
     <message>
         <source>SMART_MODE_REPLACE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;新規&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;このモードでは新しい選択範囲を作成し、画像の選択されている範囲は解除されます。&lt;br&gt;ブラシで描き始めると、モードは自動的に&lt;b&gt;追加&lt;/b&gt;に切り替わります。</translation>
     </message>
     <message>
         <source>SMART_MODE_ADD_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;追加&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;新しい部分を加えて選択範囲を広げます。</translation>
     </message>
     <message>
         <source>SMART_MODE_SUBTRACT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;不要な部分をブラシでなぞって選択範囲から取り除きます。</translation>
     </message>
     <message>
         <source>SMART_TOLERANCE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;許容値&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;値が大きいほど、多くの色が選択範囲に含まれます。0のときは、ブラシでなぞった部分だけを選択します。</translation>
     </message>
     <message>
         <source>Brush size</source>
-        <translation type="unfinished"></translation>
+        <translation>ブラシのサイズ</translation>
     </message>
     <message>
         <source>PEN_SIZE_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラシのサイズ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシの直径（ピクセル）です。&lt;b&gt;[&lt;/b&gt;キーと&lt;b&gt;]&lt;/b&gt;キーで小さく、大きくできます。</translation>
     </message>
     <message>
         <source>Brush hardness</source>
-        <translation type="unfinished"></translation>
+        <translation>ブラシの硬さ</translation>
     </message>
     <message>
         <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラシの硬さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;値が大きいほど、ストロークの縁がくっきりします。値が小さいと縁が柔らかくなります。</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>ペースト</translation>
     </message>
     <message>
         <source>Flip State</source>
-        <translation type="unfinished"></translation>
+        <translation>状態を切り替え</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を取り消し</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 をやり直し</translation>
     </message>
     <message>
         <source>Position State</source>
-        <translation type="unfinished"></translation>
+        <translation>状態を選択</translation>
     </message>
     <message>
         <source>Delete States</source>
-        <translation type="unfinished"></translation>
+        <translation>状態を削除</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>開く</translation>
     </message>
     <message>
         <source>Auto Save</source>
-        <translation type="unfinished"></translation>
+        <translation>自動保存</translation>
     </message>
     <message>
         <source>End Group</source>
-        <translation type="unfinished"></translation>
+        <translation>グループを終了</translation>
     </message>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を終了</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>質問、警告、またはメッセージ</translation>
     </message>
 </context>
 </TS>

@@ -5,50 +5,50 @@
     <name>Adjustments</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Уровни</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Кривые</translation>
     </message>
     <message>
         <source>Color Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой баланс</translation>
     </message>
     <message>
         <source>Brigtness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Яркость/Контраст</translation>
     </message>
     <message>
         <source>Hue/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой тон/Насыщенность</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Инверсия</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Порог</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Постеризация</translation>
     </message>
 </context>
 <context>
     <name>ArtisticLayerUIClass</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Фон</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Transition</source>
-        <translation type="unfinished"></translation>
+        <translation>Переход</translation>
     </message>
 </context>
 <context>
@@ -56,662 +56,662 @@
     <message>
         <source>Strength, %</source>
         <comment>Common</comment>
-        <translation type="unfinished"></translation>
+        <translation>Сила, %</translation>
     </message>
     <message>
         <source>HistoryBrush_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Степень возврата к исходному состоянию: малые значения восстанавливают меньше и сильнее смешивают, 100 % восстанавливает оригинал полнее всего.</translation>
     </message>
     <message>
         <source>Eraser_HINT_Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение, тем прозрачнее линия, оставленная кистью.</translation>
     </message>
     <message>
         <source>Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Растушёвка</translation>
     </message>
     <message>
         <source>All_HINT_Feather</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Растушёвка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Размывает края выделения.</translation>
     </message>
     <message>
         <source>Antialias</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Сглаживание</translation>
     </message>
     <message>
         <source>Antialias_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сглаживание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сглаживает зубчатые края выделения. Включите этот параметр &lt;i&gt;до&lt;/i&gt; создания выделения!</translation>
     </message>
     <message>
         <source>From center</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>От центра</translation>
     </message>
     <message>
         <source>From center_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;От центра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Строит выделение (прямоугольник или эллипс) от начальной точки под курсором как от центра. Иначе выделение строится от угла.</translation>
     </message>
     <message>
         <source>Style</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Стиль</translation>
     </message>
     <message>
         <source>StyleBounds_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Стиль&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Можно задать размер выделения (для &lt;strong&gt;Заданного размера&lt;/strong&gt; и &lt;strong&gt;Заданных пропорций&lt;/strong&gt;).</translation>
     </message>
     <message>
         <source>Normal</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Обычный</translation>
     </message>
     <message>
         <source>Fixed ratio</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Заданные пропорции</translation>
     </message>
     <message>
         <source>Fixed size</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Заданный размер</translation>
     </message>
     <message>
         <source>Width</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Ширина</translation>
     </message>
     <message>
         <source>Width_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ширина&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Введите ширину выделения.</translation>
     </message>
     <message>
         <source>Height</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Height_HINT</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Высота&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Введите высоту выделения.</translation>
     </message>
     <message>
         <source>Empty layer data inadmissible</source>
-        <translation type="unfinished"></translation>
+        <translation>Пустые данные слоя недопустимы</translation>
     </message>
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Новое выделение</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Добавить к выделению</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Вычесть из выделения</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation type="unfinished"></translation>
+        <translation>Пересечь с выделением</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Новое&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;При создании нового выделения прежнее выделение исчезает.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Include</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Добавить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделение увеличивается за счёт новых фрагментов.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Exclude</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Вычесть&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Новый контур удаляет свою часть из выделения.</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Пересечение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделенной остаётся только область, где новый контур и текущее выделение перекрываются.</translation>
     </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
     <message>
         <source>Remove Less</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалять меньше</translation>
     </message>
     <message>
         <source>Leave Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Оставлять больше</translation>
     </message>
     <message>
         <source>Chroma Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Ключевые цвета</translation>
     </message>
     <message>
         <source>Decontamination</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистка цвета</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Обесцвечивание</translation>
     </message>
     <message>
         <source>Blur Radius</source>
-        <translation type="unfinished"></translation>
+        <translation>Радиус размытия</translation>
     </message>
     <message>
         <source>Smart Blur</source>
-        <translation type="unfinished"></translation>
+        <translation>Умное размытие</translation>
     </message>
     <message>
         <source>Use Lumimance</source>
-        <translation type="unfinished"></translation>
+        <translation>Учитывать яркость</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
     <message>
         <source>HINT_ChromaKeyColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ключевые цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Цвета удаляемого фона. Щёлкните цветовой квадрат, затем фон на изображении, чтобы взять его цвет; правый щелчок очищает квадрат.</translation>
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалять меньше / Оставлять больше&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Точки, которые ближе к ключевому цвету, чем левое значение, удаляются, дальше правого — сохраняются; между ними они становятся частично прозрачными.</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Очистка цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удаляет ключевой цвет, просвечивающий по краям объекта, чтобы на волосах и мягких краях не оставалось цветной каймы.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Убирает цвет из частично прозрачных точек края и тем скрывает цветную кайму от старого фона.</translation>
     </message>
     <message>
         <source>HINT_BlurRadius</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус размытия&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Смягчает края маски: чем больше значение, тем шире мягкий переход.</translation>
     </message>
     <message>
         <source>HINT_SmartBlur</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Умное размытие&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сглаживает маску, сохраняя края объекта резкими; чем больше значение, тем сильнее сглаживание.</translation>
     </message>
     <message>
         <source>HINT_UseLuminance</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Учитывать яркость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если флажок установлен, с ключевыми цветами сравнивается и яркость точек, а не только их цветовой тон; помогает при тенях и бликах на фоне.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Как показывать результат при настройке фильтра: оригинал, вырезанный объект на чёрном или белом, маску или инвертированную маску.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор цвета</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Наложение цвета</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Текущий цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите цвет в диалоге левым щелчком по квадрату, в палитре цветов или возьмите его пипеткой с изображения.</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Обводка</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Смягчение</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Граница</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Общие</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Каналы</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Наложение, если</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Этот слой</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Подлежащий слой</translation>
     </message>
 </context>
 <context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
-        <translation type="unfinished"></translation>
+        <translation>Пропустить</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Обычный</translation>
     </message>
     <message>
         <source>Dissolve</source>
-        <translation type="unfinished"></translation>
+        <translation>Затухание</translation>
     </message>
     <message>
         <source>Darken</source>
-        <translation type="unfinished"></translation>
+        <translation>Затемнение</translation>
     </message>
     <message>
         <source>Multiply</source>
-        <translation type="unfinished"></translation>
+        <translation>Умножение</translation>
     </message>
     <message>
         <source>Color Burn</source>
-        <translation type="unfinished"></translation>
+        <translation>Затемнение основы</translation>
     </message>
     <message>
         <source>Lighten</source>
-        <translation type="unfinished"></translation>
+        <translation>Замена светлым</translation>
     </message>
     <message>
         <source>Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Экран</translation>
     </message>
     <message>
         <source>Color Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>Осветление основы</translation>
     </message>
     <message>
         <source>Linear Dodge</source>
-        <translation type="unfinished"></translation>
+        <translation>Линейный осветлитель</translation>
     </message>
     <message>
         <source>Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Перекрытие</translation>
     </message>
     <message>
         <source>Soft Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Мягкий свет</translation>
     </message>
     <message>
         <source>Hard Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёсткий свет</translation>
     </message>
     <message>
         <source>Difference</source>
-        <translation type="unfinished"></translation>
+        <translation>Разница</translation>
     </message>
     <message>
         <source>Exclusion</source>
-        <translation type="unfinished"></translation>
+        <translation>Исключение</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>Вычитание</translation>
     </message>
     <message>
         <source>Divide</source>
-        <translation type="unfinished"></translation>
+        <translation>Разделить</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить изображение из файла</translation>
     </message>
     <message>
         <source>HINT_LoadImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Открыть&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Загрузить изображение из файла.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить результат в файл</translation>
     </message>
     <message>
         <source>HINT_SaveImage</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сохранить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохранить результат в файл.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Напечатать результат на принтере</translation>
     </message>
     <message>
         <source>HINT_Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Печать&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Напечатать результат.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Справка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Показать страницы справки.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе</translation>
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;О программе&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Показать сведения о программе.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить результат к изображению</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Применить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Применить результат к изображению.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Настройки&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Изменить настройки программы.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Запуск</translation>
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Запуск&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Рассчитать маску по штрихам сохранения и удаления.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменить</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Отменить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отменить последнее изменение.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторить</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Повторить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Повторить последнее отменённое изменение.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Пакетная обработка</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Пакетная обработка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Обработать несколько изображений за один раз.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Поделиться</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Поделиться&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отправить результат в фотосервис или социальную сеть.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Слой %1</translation>
     </message>
     <message>
         <source> Delete the group &apos;%1&apos; and its contents or delete only the group ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить группу «%1» вместе с содержимым или только группу?</translation>
     </message>
     <message>
         <source>Group and Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>Группу и содержимое</translation>
     </message>
     <message>
         <source>Group Only</source>
-        <translation type="unfinished"></translation>
+        <translation>Только группу</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>копия</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Контрольная точка %1</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Группа %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение %1</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Фон</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Work Space not defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Рабочая область не задана</translation>
     </message>
     <message>
         <source>Work Space in transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Рабочая область в транзакции</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Оригинал</translation>
     </message>
     <message>
         <source>Direct</source>
-        <translation type="unfinished"></translation>
+        <translation>Прямой</translation>
     </message>
     <message>
         <source>Direct 3 Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Прямой, 3 тона</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Маска</translation>
     </message>
     <message>
         <source>Inverted Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Инвертированная маска</translation>
     </message>
     <message>
         <source>On Black</source>
-        <translation type="unfinished"></translation>
+        <translation>На чёрном</translation>
     </message>
     <message>
         <source>On White</source>
-        <translation type="unfinished"></translation>
+        <translation>На белом</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Тень</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Поворот</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Фаска</translation>
     </message>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Тиснение</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Контурное тиснение</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Тиснение</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность тени</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность подсветки</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Смягчение</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Поворот</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Глубина</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Граница</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение</translation>
     </message>
 </context>
 <context>
@@ -719,842 +719,842 @@
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Стоп</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>JPEG compression takes 8-bit images only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие JPEG принимает только 8-битные изображения.</translation>
     </message>
     <message>
         <source>JPEG compression cannot keep the transparency of an RGB or CMYK image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие JPEG не может сохранить прозрачность изображения RGB или CMYK.</translation>
     </message>
     <message>
         <source>JPEG compression takes strips of at most 65500 pixels a side.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие JPEG принимает полосы не больше 65500 пикселей по стороне.</translation>
     </message>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный формат файла</translation>
     </message>
     <message>
         <source>Bad TIFF tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный тег TIFF!</translation>
     </message>
     <message>
         <source>Bad tag!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный тег!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка CRC!</translation>
     </message>
     <message>
         <source>Can not create Cr2FileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать Cr2FileStruct!</translation>
     </message>
     <message>
         <source>Can not create CrwFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать CrwFileStruct!</translation>
     </message>
     <message>
         <source>Can not create JpegFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать JpegFileStruct!</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать PsdFileStruct!</translation>
     </message>
     <message>
         <source>Can not create RafFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать RafFileStruct!</translation>
     </message>
     <message>
         <source>Can not create TiffFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать TiffFileStruct!</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся открыть файл</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено пользователем</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл повреждён!</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл последовательный!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота изображения равна нулю!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина изображения равна нулю!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Недопустимая глубина цвета!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Недопустимый размер блока!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>Недопустимый тип цвета!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Недопустимый размер палитры!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет блока «IDAT»!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет блока «IEND»!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка чтения</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Чтение за концом файла!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка чтения!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка позиционирования!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод сжатия!</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестное исключение</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод фильтрации!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод чересстрочности!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод сжатия профиля!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Глубина цвета не поддерживается!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовое пространство не поддерживается!</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие не поддерживается: %1</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка записи!</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый документ</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать снимок</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;История&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Каждый шаг вашей работы с контрольными точками. Щёлкните шаг, чтобы вернуться к нему.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Thumbnail</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Миниатюра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Маленькое изображение состояния, выбранного в истории.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_InfoLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Состояние&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Название состояния, выбранного в истории.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;История&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Каждый шаг вашей работы. Щёлкните шаг, чтобы вернуться к нему; следующая правка начнёт оттуда новую ветвь.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnFlipState</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Переключить состояние&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Переключает между текущим состоянием и выбранным до него, чтобы их сравнить.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnEndGroup</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Завершить группу&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрывает открытую группу шагов, чтобы следующие шаги шли отдельно.</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnNewDoc</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Создать новый документ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Создаёт новый документ из выбранного состояния.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать новый документ</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCheckpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Создать контрольную точку&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохраняет текущее состояние как контрольную точку, к которой можно вернуться в любой момент.</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать контрольную точку</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnDelete</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалить состояния&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удаляет выбранные состояния из истории.</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить состояния</translation>
     </message>
     <message>
         <source>HINT_HistoryComponent_btnCollapse</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Свернуть группу&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сворачивает шаги группы в одну строку.</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть группу</translation>
     </message>
 </context>
 <context>
     <name>ImageWindow</name>
     <message>
         <source>%1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутреннее свечение</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Диапазон</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Стягивание</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутренняя тень</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Поворот</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Стягивание</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
 </context>
 <context>
     <name>LayerEffects</name>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Тиснение</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Наложение цвета</translation>
     </message>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Тень</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутренняя тень</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Глянец</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внешнее свечение</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутреннее свечение</translation>
     </message>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Обводка</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Фаска</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Контурное тиснение</translation>
     </message>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Перспективная тень</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Домашняя страница %1...</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внешнее свечение</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Диапазон</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
 </context>
 <context>
     <name>PerspectiveShadowUIClass</name>
     <message>
         <source>Perspective Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Перспективная тень</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Damp</source>
-        <translation type="unfinished"></translation>
+        <translation>Затухание</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Поворот</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Смягчение</translation>
     </message>
 </context>
 <context>
     <name>QFileDialog</name>
     <message>
         <source>All images (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Все изображения (%1)</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Не сохранять</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Сохранить</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить изменения?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить изменения в %1?</translation>
     </message>
 </context>
 <context>
     <name>Refine</name>
     <message>
         <source>Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>Растушёвка</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Контраст</translation>
     </message>
     <message>
         <source>Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>Сдвиг</translation>
     </message>
     <message>
         <source>View Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим просмотра:</translation>
     </message>
 </context>
 <context>
     <name>RefineEdgeUIClass</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Данные</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение</translation>
     </message>
     <message>
         <source>Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Маска</translation>
     </message>
     <message>
         <source>Desaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Обесцвечивание</translation>
     </message>
     <message>
         <source>HINT_SelectionOrMask</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Данные&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Что уточняет фильтр: &lt;b&gt;выделение&lt;/b&gt; или &lt;b&gt;маску&lt;/b&gt; вырезанного объекта.</translation>
     </message>
     <message>
         <source>HINT_Feather</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Растушёвка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Смягчает край: чем больше значение, тем шире и мягче переход между объектом и фоном.</translation>
     </message>
     <message>
         <source>HINT_Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Контраст&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Делает край резче: чем больше значение, тем жёстче переход между объектом и фоном.</translation>
     </message>
     <message>
         <source>HINT_Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сдвиг&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сдвигает край: отрицательные значения уменьшают объект, положительные — увеличивают.</translation>
     </message>
     <message>
         <source>HINT_Desaturate</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Убирает цвет из частично прозрачных точек края и тем скрывает цветную кайму от старого фона.</translation>
     </message>
     <message>
         <source>HINT_ViewMode</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Как показывать результат при настройке фильтра: оригинал, вырезанный объект на чёрном или белом, маску или инвертированную маску.</translation>
     </message>
 </context>
 <context>
     <name>STEP1</name>
     <message>
         <source>Few excluded(red) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>Слишком мало меток удаления (красных)</translation>
     </message>
     <message>
         <source>Few included(blue) marks</source>
-        <translation type="unfinished"></translation>
+        <translation>Слишком мало меток сохранения (синих)</translation>
     </message>
 </context>
 <context>
     <name>STEP2</name>
     <message>
         <source>Please, define excluded(red) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>Нарисуйте штрихи удаления (красные)</translation>
     </message>
     <message>
         <source>Please, define included(blue) strokes</source>
-        <translation type="unfinished"></translation>
+        <translation>Нарисуйте штрихи сохранения (синие)</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Глянец</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветовой квадрат, чтобы открыть диалог «Выбор цвета».</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Поворот</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Инверсия</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбрать режим вкладок или разделённого просмотра</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Поменять окна местами в разделённом просмотре</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Задать цвет фона окна просмотра</translation>
     </message>
 </context>
 <context>
     <name>Tavno::DataView::Navigator</name>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Вписать изображение</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Навигатор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Красная рамка показывает видимую часть изображения; перетаскивайте её, чтобы прокручивать окно изображения.</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Навигатор</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшить масштаб</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Увеличить масштаб</translation>
     </message>
 </context>
 <context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Правка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите команду — что сделать с выделением.</translation>
     </message>
     <message>
         <source>SET_DEFAULTS_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;По умолчанию&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Нажмите кнопку, чтобы восстановить настройки по умолчанию.</translation>
     </message>
     <message>
         <source>Set Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить значения по умолчанию</translation>
     </message>
     <message>
         <source>Bluring</source>
-        <translation type="unfinished"></translation>
+        <translation>Сила</translation>
     </message>
     <message>
         <source>BLURING_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение, тем сильнее размытие.</translation>
     </message>
     <message>
         <source>ERASE_SAMPLING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Допуск&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если флажок установлен, кисть при щелчке берёт цвет под своим центром и стирает только этот цвет; чем больше допуск, тем больше похожих цветов стирается.</translation>
     </message>
     <message>
         <source>Tolerance</source>
-        <translation type="unfinished"></translation>
+        <translation>Допуск</translation>
     </message>
     <message>
         <source>Keep Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвета сохранения</translation>
     </message>
     <message>
         <source>Drop Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвета удаления</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_KEEPDROP_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Чувствительность кисти&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сколько деталей проявляется в сложных областях: левое значение задаёт чувствительность к цветам сохранения, правое — к цветам удаления.</translation>
     </message>
     <message>
         <source>Sensitivity</source>
-        <translation type="unfinished"></translation>
+        <translation>Чувствительность</translation>
     </message>
     <message>
         <source>COMPLEX_SENS_BRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Общая чувствительность&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение, тем больше видно полупрозрачных деталей.</translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished"></translation>
+        <translation>Удаление</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECLEAN_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удаление&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кисть удаляет только точки с цветами списка удаления.</translation>
     </message>
     <message>
         <source>Calculate</source>
-        <translation type="unfinished"></translation>
+        <translation>Расчёт</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODECALCULATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сохранение и удаление&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кисть удаляет точки с цветами удаления и близкими к ним и восстанавливает точки с цветами сохранения и близкими к ним.</translation>
     </message>
     <message>
         <source>Repair</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранение</translation>
     </message>
     <message>
         <source>COMPLEX_BRUSHMODEREPAIR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сохранение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кисть восстанавливает только точки с цветами списка сохранения.</translation>
     </message>
     <message>
         <source>Fine Tuning</source>
-        <translation type="unfinished"></translation>
+        <translation>Тонкая настройка</translation>
     </message>
     <message>
         <source>COMPLEX_FINETUNING_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Чувствительность кисти&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чувствительность кисти к цветам сохранения и удаления и её общая чувствительность к полупрозрачным деталям.</translation>
     </message>
     <message>
         <source>Foreground Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановление переднего плана</translation>
     </message>
     <message>
         <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановление переднего плана&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Убирает нежелательные цветовые оттенки по краям. Выберите цвет на палитре или прозрачность (правый щелчок), чтобы брать цвета из списка сохранения.</translation>
     </message>
     <message>
         <source>Strength</source>
-        <translation type="unfinished"></translation>
+        <translation>Сила</translation>
     </message>
     <message>
         <source>COMPLEX_FG_STRENGTH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Влияние наносимого цвета: чем больше значение, тем сильнее изменение цвета.</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Заменить</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить</translation>
     </message>
     <message>
         <source>Subtract</source>
-        <translation type="unfinished"></translation>
+        <translation>Вычитание</translation>
     </message>
     <message>
         <source>SMART_MODE_REPLACE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Новое&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;В этом режиме создаётся новое выделение; выделенные области изображения снимаются.&lt;br&gt;Как только вы рисуете кистью, режим сам переключается на &lt;b&gt;Добавить&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>SMART_MODE_ADD_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Добавить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделение увеличивается за счёт новых фрагментов.</translation>
     </message>
     <message>
         <source>SMART_MODE_SUBTRACT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Вычесть&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Уберите из выделения ненужные области, закрашивая их.</translation>
     </message>
     <message>
         <source>SMART_TOLERANCE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Допуск&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение, тем больше цветов включается в выделенную область. При 0 кисть выделяет только те области, где она проходит.</translation>
     </message>
     <message>
         <source>Brush size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер кисти</translation>
     </message>
     <message>
         <source>PEN_SIZE_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Размер кисти&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Диаметр кисти в пикселях. Клавиши &lt;b&gt;[&lt;/b&gt; и &lt;b&gt;]&lt;/b&gt; уменьшают и увеличивают его.</translation>
     </message>
     <message>
         <source>Brush hardness</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёсткость кисти</translation>
     </message>
     <message>
         <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Жёсткость кисти&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение, тем чётче край мазка; малые значения дают мягкий край.</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставка</translation>
     </message>
     <message>
         <source>Flip State</source>
-        <translation type="unfinished"></translation>
+        <translation>Переключить состояние</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменить: %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторить: %1</translation>
     </message>
     <message>
         <source>Position State</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор состояния</translation>
     </message>
     <message>
         <source>Delete States</source>
-        <translation type="unfinished"></translation>
+        <translation>Удаление состояний</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Открытие</translation>
     </message>
     <message>
         <source>Auto Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Автосохранение</translation>
     </message>
     <message>
         <source>End Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Завершение группы</translation>
     </message>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Завершить: %1</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>Предупреждение</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Вопрос, предупреждение или сообщение</translation>
     </message>
 </context>
 </TS>

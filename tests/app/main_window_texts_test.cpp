@@ -6,6 +6,7 @@
 #include "app/HotkeysUI.h"
 #include "app/OptionsUI.h"
 #include "app/PluginUI.h"
+#include "app/style/StyleManager.h"
 #include "document/LayerEffect.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
@@ -188,6 +189,8 @@ protected:
     void SetUp() override
     {
         startSession();
+        // The program's own look, as the main function applies it.
+        Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
         ASSERT_TRUE(showWindow());
         QCoreApplication::installTranslator(&m_Recorder);
     }

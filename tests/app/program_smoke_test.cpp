@@ -206,8 +206,21 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     const QByteArray log = QFile::encodeName(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
     EXPECT_TRUE(err.contains("\n* * *\n" + log + "\n* * *\n")) << err.toStdString();
-    EXPECT_TRUE(err.contains("Loading breakpad: FAILED\n")) << err.toStdString();
+    // The optional crash reporter is missing: nothing about it on standard error.
+    EXPECT_FALSE(err.contains("breakpad")) << err.toStdString();
     EXPECT_FALSE(err.contains(" F: ")) << err.toStdString();
+    // A quiet run keeps its log all the same: the header, then the one note of the missing
+    // crash reporter.
+    QFile logFile(QFile::decodeName(log));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = logFile.readAll().split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines.mid(0, 3), (QList<QByteArray>{"", "", ""}));
+    EXPECT_EQ(lines.at(3), QByteArray("APPLICATION: Mattecore"));
+    EXPECT_TRUE(lines.at(4).startsWith("REVISION:    7.0.1924.11865")) << lines.at(4).toStdString();
+    EXPECT_TRUE(lines.at(5).startsWith("DATE:        ")) << lines.at(5).toStdString();
+    EXPECT_EQ(lines.at(6), QByteArray());
+    EXPECT_TRUE(lines.at(7).startsWith(" N: No crash reporter: libBreakpad.so")) << lines.at(7).toStdString();
     // The store holds the language the start switched to.
     QFile store(sandbox.filePath(QStringLiteral("config/TAVNO/Mattecore.conf")));
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Es konnte kein Webbrowser gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Öffnen Sie diese Adresse in Ihrem Webbrowser:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>No se pudo iniciar ningún navegador web.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Abra esta dirección en su navegador web:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Aucun navigateur web n&apos;a pu être lancé.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Ouvrez cette adresse dans votre navigateur web :</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

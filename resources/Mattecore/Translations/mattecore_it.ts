@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Non è stato possibile avviare un browser web.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Aprite questo indirizzo nel vostro browser web:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

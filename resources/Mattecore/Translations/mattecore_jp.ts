@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Webブラウザーを起動できませんでした。</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>次のアドレスをWebブラウザーで開いてください:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

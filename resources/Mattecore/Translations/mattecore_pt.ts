@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Não foi possível iniciar um navegador web.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Abra este endereço no seu navegador web:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>BrowserLink</name>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Не удалось запустить веб-браузер.</translation>
+    </message>
+    <message>
+        <source>Open this address in your web browser:</source>
+        <translation>Откройте этот адрес в своём веб-браузере:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentTools</name>
     <message>
         <source>HINT_HandTool</source>

@@ -1,6 +1,7 @@
 #include "app/HotkeysUI.h"
 
 #include "app/HotkeyDefinitions.h"
+#include "app/WindowGeometry.h"
 #include "app/KeySequenceDelegate.h"
 #include "app/SettingsStore.h"
 #include "app/style/SkinHelpers.h"
@@ -142,7 +143,7 @@ HotkeysUI::HotkeysUI(QWidget* parent)
     {
         SettingsStore store;
         store->beginGroup(QLatin1String(kGroup));
-        restoreGeometry(store->value(QStringLiteral("Ui-geometry"), saveGeometry()).toByteArray());
+        Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("Ui-geometry"), saveGeometry()).toByteArray());
         store->endGroup();
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/WindowGeometry.h"
 #include "app/PrintFilterCore.h"
 #include "app/PublishServices.h"
 #include "app/SettingsStore.h"
@@ -109,7 +110,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         SettingsStore store;
         // 5. Geometry, only when stored; undecodable data leave the form's.
         if (store->contains(QStringLiteral("geometry")))
-            restoreGeometry(store->value(QStringLiteral("geometry")).toByteArray());
+            Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("geometry")).toByteArray());
         // 6. Background colour.
         backgroundColor = store->value(QStringLiteral("BackgroundColor"), QColor(255, 102, 0)).value<QColor>();
         if (!backgroundColor.isValid())

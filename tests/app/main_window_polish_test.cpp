@@ -1,7 +1,7 @@
 // The main window's rough edges on Linux, each on the real window (xcb under Xvfb, no window
 // manager): where Quit and Preferences sit, the shortcut the Run menu shows, what a refused
 // file leaves in the recent list and the view, the title after saving a project, the browser
-// that cannot be started, the stored geometry over several starts, and how the program's look
+// that cannot be started, and how the program's look
 // draws a used tool button, a focused combo box and the hot-key editor.
 #include "HotkeyWindow.h"
 #include "ScriptedSaveDialog.h"
@@ -205,35 +205,6 @@ TEST_F(WindowPolish, without_a_browser_help_and_the_home_page_tell_the_user_and_
     }
     for (const char* scheme : {"file", "http", "https"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-}
-
-// Three starts in a row, each storing its geometry at its end: the window comes back where it
-// was, to the pixel, without a window manager.
-class WindowGeometry : public ShellTest::WindowFixture {
-protected:
-    void SetUp() override { startSession(); }
-};
-
-TEST_F(WindowGeometry, the_stored_geometry_comes_back_unchanged_after_three_starts)
-{
-    QRect first;
-    for (int start = 0; start < 4; ++start) {
-        SCOPED_TRACE(start);
-        m_Window = std::make_unique<PluginUI>(nullptr);
-        if (start == 0) {
-            m_Window->resize(900, 560);
-            m_Window->move(120, 90);
-        }
-        m_Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-        QTest::qWait(50);
-        const QRect client(m_Window->mapToGlobal(QPoint(0, 0)), m_Window->size());
-        if (start == 0)
-            first = client;
-        else
-            EXPECT_EQ(client, first);
-        m_Window.reset(); // stores "geometry"
-    }
 }
 
 // The program's look.

@@ -20,6 +20,7 @@ LANGUAGES=(en de fr es ru it pt jp)
 HELPERS=(
   "FormatText:FileFormat"
   "ThrowFormatError:FileFormat"
+  "publishText:Tavno::Publish"
 )
 
 scratch=$(mktemp -d)
@@ -55,7 +56,8 @@ for d in dirs:
                 continue
             text = open(os.path.join(root, name), encoding="utf-8").read()
             for helper, context in helpers:
-                for m in re.finditer(r'(?<![\w:.>])' + re.escape(helper) + r'\(\s*(' + literal + r')\s*\)', text):
+                # One literal or several adjacent ones, which the compiler joins.
+                for m in re.finditer(r'(?<![\w:.>])' + re.escape(helper) + r'\(\s*((?:' + literal + r'\s*)+)\)', text):
                     found.append((context, m.group(1)))
 with open(out, "w", encoding="utf-8") as f:
     f.write("// Collected by scripts/update_translations.sh; never compiled.\n")

@@ -775,13 +775,6 @@
     </message>
 </context>
 <context>
-    <name>Publish</name>
-    <message>
-        <source>Publishing is not available.</source>
-        <translation>La publicación no está disponible.</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Warning</source>

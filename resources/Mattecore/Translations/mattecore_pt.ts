@@ -775,13 +775,6 @@
     </message>
 </context>
 <context>
-    <name>Publish</name>
-    <message>
-        <source>Publishing is not available.</source>
-        <translation>A publicação não está disponível.</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Warning</source>

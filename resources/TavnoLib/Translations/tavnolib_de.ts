@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Neues Album</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Erstellt mit </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Auf %1 teilen</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Veröffentlichen auf %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Es ist ein Fehler aufgetreten!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Neues Album wird erstellt...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Bild veröffentlicht. Klicken Sie auf „Zeigen“, um es anzusehen</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Bild wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Klicken Sie auf „Anmelden“, um sich bei %1 anzumelden</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Veröffentlichen im Namen von </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Blog wählen:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Album wählen:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Das Programm braucht Zugriff auf Ihre Fotoalben und die Berechtigung zum Veröffentlichen, um Fotos in Ihrem Namen hochzuladen</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Dieses Produkt verwendet die Flickr-API, ist aber von Flickr weder unterstützt noch zertifiziert.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Zielordner</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Wird hochgeladen...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Schreiben Sie etwas:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Sie sind angemeldet als </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Frage, Warnung oder Meldung</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Neues Album</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

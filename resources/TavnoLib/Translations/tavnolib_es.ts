@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Álbum nuevo</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Hecho con </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Compartir en %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publicación en %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>¡Se ha producido un error!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Creando un álbum nuevo...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Imagen publicada. Pulse «Mostrar» para verla</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparando la imagen...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Pulse «Iniciar sesión» para entrar en %1</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publicar en nombre de </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Elegir blog:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Elegir álbum:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>El programa necesita acceso a sus álbumes de fotos y permiso de publicación para subir fotos en su nombre</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Este producto usa la API de Flickr, pero Flickr no lo respalda ni lo certifica.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Carpeta de subida</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Subiendo...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Escriba algo:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Ha iniciado sesión como </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Pregunta, advertencia o mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publicación</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Álbum nuevo</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 </TS>

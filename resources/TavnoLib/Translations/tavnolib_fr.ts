@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Nouvel album</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Réalisé avec </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Partager sur %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publication sur %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Une erreur est survenue !</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Création d&apos;un nouvel album...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Image publiée. Cliquez sur « Afficher » pour la voir</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Préparation de l&apos;image...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Cliquez sur « Connexion » pour vous connecter à %1</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publier au nom de </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Choisir le blog :</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Choisir l&apos;album :</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Le programme a besoin d&apos;accéder à vos albums photo et de l&apos;autorisation de publier pour envoyer des photos en votre nom</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Ce produit utilise l&apos;API Flickr, mais n&apos;est ni approuvé ni certifié par Flickr.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Dossier d&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Envoi...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Écrivez quelque chose :</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Vous êtes connecté en tant que </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Question, avertissement ou message</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publication</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Se déconnecter</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nouvel album</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 </TS>

@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Nuovo album</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Realizzato con </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Condividi su %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Pubblicazione su %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Si è verificato un errore!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connessione...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Creazione del nuovo album...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Immagine pubblicata. Premete «Mostra» per vederla</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparazione dell&apos;immagine...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Premete «Accedi» per accedere a %1</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Pubblica a nome di </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Scegliete il blog:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Scegliete l&apos;album:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Il programma richiede l&apos;accesso ai vostri album fotografici e il permesso di pubblicare per caricare foto a vostro nome</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Questo prodotto usa l&apos;API di Flickr, ma non è approvato né certificato da Flickr.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Cartella di caricamento</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Caricamento...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Scrivete qualcosa:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Avete eseguito l&apos;accesso come </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Domanda, avviso o messaggio</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Pubblicazione</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nuovo album</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Accedi</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostra</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
     </message>
 </context>
 </TS>

@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>新しいアルバム</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>作成: </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>%1 で共有</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>%1 への公開</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>エラーが発生しました!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>接続しています...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>新しいアルバムを作成しています...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>画像を公開しました。「表示」を押すと確認できます</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>画像を準備しています...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>「ログイン」を押して %1 にログインします</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>次の名義で公開: </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>ブログを選択:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>アルバムを選択:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>代わりに写真をアップロードするため、フォトアルバムへのアクセスと公開の許可が必要です</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>この製品は Flickr API を使用していますが、Flickr による承認や認定を受けたものではありません。</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>アップロード先フォルダー</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>アップロードしています...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>コメントを入力:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>サインイン中のユーザー: </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>質問、警告、またはメッセージ</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>公開</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>サインアウト</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>新しいアルバム</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>アップロード</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

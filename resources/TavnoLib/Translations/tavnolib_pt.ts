@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Novo álbum</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Feito com </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Partilhar no %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publicação no %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Ocorreu um erro!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>A ligar...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>A criar um novo álbum...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Imagem publicada. Prima «Mostrar» para a ver</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>A preparar a imagem...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Prima «Iniciar sessão» para entrar no %1</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publicar em nome de </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Escolher blogue:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Escolher álbum:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>O programa precisa de acesso aos seus álbuns de fotografias e de permissão de publicação para enviar fotografias em seu nome</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Este produto usa a API do Flickr, mas não é aprovado nem certificado pelo Flickr.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Pasta de envio</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>A enviar...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Escreva algo:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Iniciou sessão como </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Pergunta, aviso ou mensagem</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publicação</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Terminar sessão</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Novo álbum</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Iniciar sessão</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
     </message>
 </context>
 </TS>

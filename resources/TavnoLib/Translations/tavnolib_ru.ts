@@ -1361,6 +1361,85 @@
     </message>
 </context>
 <context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>New Album</source>
+        <translation>Новый альбом</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Сделано в </translation>
+    </message>
+    <message>
+        <source>Share on %1</source>
+        <translation>Поделиться в %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Публикация в %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Произошла ошибка!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Создание нового альбома...</translation>
+    </message>
+    <message>
+        <source>Image published. Press &apos;Show&apos; to check it out</source>
+        <translation>Изображение опубликовано. Нажмите «Показать», чтобы посмотреть его</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Подготовка изображения...</translation>
+    </message>
+    <message>
+        <source>Press &apos;Login&apos; to log in %1</source>
+        <translation>Нажмите «Войти», чтобы войти в %1</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Публиковать от имени </translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Выберите блог:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Выберите альбом:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Программе нужен доступ к вашим фотоальбомам и разрешение на публикацию, чтобы загружать фотографии от вашего имени</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>Этот продукт использует API Flickr, но не одобрен и не сертифицирован Flickr.</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Папка для загрузки</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Напишите что-нибудь:</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as </source>
+        <translation>Вы вошли как </translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -1555,6 +1634,49 @@
     <message>
         <source>Question, Warning or Message</source>
         <translation>Вопрос, предупреждение или сообщение</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Публикация</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Новый альбом</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 </TS>

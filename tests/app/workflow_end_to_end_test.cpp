@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLWidget>

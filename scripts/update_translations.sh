@@ -11,8 +11,10 @@
 # dropped.
 #
 # Texts that reach the translator through a helper taking only the source text (the readers'
-# error messages, for instance) are invisible to lupdate; the helpers and their contexts are
-# listed below, and their literal calls are collected into a scratch file that lupdate reads.
+# error messages, for instance), and the names that classes carry as class information (tools,
+# effects, adjustments), are invisible to lupdate; the helpers and class-information keys with
+# their contexts are listed below, and their literals are collected into a scratch file that
+# lupdate reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +23,12 @@ HELPERS=(
   "FormatText:FileFormat"
   "ThrowFormatError:FileFormat"
   "publishText:Tavno::Publish"
+)
+CLASS_INFOS=(
+  "ToolName:UndoRedo"
+  "ToolDescription:DocumentTools"
+  "EffectName:LayerEffects"
+  "AdjustmentName:Adjustments"
 )
 
 scratch=$(mktemp -d)
@@ -40,13 +48,16 @@ for dir in src/*/; do
   fi
 done
 
-python3 - "$scratch/helper_texts.cpp" "${HELPERS[@]}" -- "${lib_dirs[@]}" <<'PY'
+python3 - "$scratch/helper_texts.cpp" "${HELPERS[@]}" -- "${CLASS_INFOS[@]}" -- "${lib_dirs[@]}" <<'PY'
 import os, re, sys
 out = sys.argv[1]
 args = sys.argv[2:]
 split = args.index("--")
 helpers = [h.split(":", 1) for h in args[:split]]
-dirs = args[split + 1:]
+rest = args[split + 1:]
+split = rest.index("--")
+infos = [h.split(":", 1) for h in rest[:split]]
+dirs = rest[split + 1:]
 literal = r'"(?:[^"\\]|\\.)*"'
 found = []
 for d in dirs:
@@ -58,6 +69,9 @@ for d in dirs:
             for helper, context in helpers:
                 # One literal or several adjacent ones, which the compiler joins.
                 for m in re.finditer(r'(?<![\w:.>])' + re.escape(helper) + r'\(\s*((?:' + literal + r'\s*)+)\)', text):
+                    found.append((context, m.group(1)))
+            for key, context in infos:
+                for m in re.finditer(r'Q_CLASSINFO\(\s*"' + re.escape(key) + r'"\s*,\s*(' + literal + r')\s*\)', text):
                     found.append((context, m.group(1)))
 with open(out, "w", encoding="utf-8") as f:
     f.write("// Collected by scripts/update_translations.sh; never compiled.\n")

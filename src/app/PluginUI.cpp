@@ -529,14 +529,14 @@ void PluginUI::buildToolSet()
         const char* hint;
     };
     const Selection selections[] = {
-        {&rectangleSelectionTool, T::ToolRectangleSelection, QT_TRANSLATE_NOOP("UndoRedo", "Rectangle Selection"), "tools/rectangle_selection",
-         QT_TRANSLATE_NOOP("DocumentTools", "HINT_RectangleSelectionTool")},
-        {&ellipseSelectionTool, T::ToolEllipseSelection, QT_TRANSLATE_NOOP("UndoRedo", "Ellipse Selection"), "tools/ellipse_selection",
-         QT_TRANSLATE_NOOP("DocumentTools", "HINT_EllipseSelectionTool")},
-        {&freelinesSelectionTool, T::ToolFreelinesSelection, QT_TRANSLATE_NOOP("UndoRedo", "Freelines Selection"), "tools/freelines_selection",
-         QT_TRANSLATE_NOOP("DocumentTools", "HINT_FreelinesSelectionTool")},
-        {&polylinesSelectionTool, T::ToolPolylinesSelection, QT_TRANSLATE_NOOP("UndoRedo", "Polylines Selection"), "tools/polylines_selection",
-         QT_TRANSLATE_NOOP("DocumentTools", "HINT_PolylinesSelectionTool")},
+        {&rectangleSelectionTool, T::ToolRectangleSelection, "Rectangle Selection", "tools/rectangle_selection",
+         "HINT_RectangleSelectionTool"},
+        {&ellipseSelectionTool, T::ToolEllipseSelection, "Ellipse Selection", "tools/ellipse_selection",
+         "HINT_EllipseSelectionTool"},
+        {&freelinesSelectionTool, T::ToolFreelinesSelection, "Freelines Selection", "tools/freelines_selection",
+         "HINT_FreelinesSelectionTool"},
+        {&polylinesSelectionTool, T::ToolPolylinesSelection, "Polylines Selection", "tools/polylines_selection",
+         "HINT_PolylinesSelectionTool"},
     };
     const Params boxed{{"CreateMode", 0}, {"Feather", 0},     {"FromCenter", false}, {"BoundsStyle", 0},
                        {"FixedRatioX", 1}, {"FixedRatioY", 1}, {"FixedSizeX", 64},    {"FixedSizeY", 64}};

@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken zum Vergrößern, Alt+Klick zum Verkleinern. Ein Doppelklick auf die Schaltfläche zeigt das Bild in 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckige Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um ein Rechteck auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Quadrat; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptische Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um eine Ellipse auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Kreis; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Halten Sie die Maustaste gedrückt und zeichnen Sie den Umriss des Bereichs von Hand; beim Loslassen wird die Auswahl geschlossen.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygon-Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie Punkt für Punkt, um den Bereich mit geraden Linien zu umreißen; ein Doppelklick schließt die Auswahl.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Rechteckige Auswahl</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Elliptische Auswahl</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Lasso</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Polygon-Lasso</translation>
     </message>
 </context>
 <context>

@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to zoom in, Alt+click to zoom out. A double click on the button shows the image at 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangular Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select a rectangle. Hold &lt;b&gt;Shift&lt;/b&gt; for a square; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptical Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select an ellipse. Hold &lt;b&gt;Shift&lt;/b&gt; for a circle; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the mouse button and draw the outline of the area by hand; releasing the button closes the selection.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonal Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click point after point to outline the area with straight lines; a double click closes the selection.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom Tool</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Rectangle Selection</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Ellipse Selection</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Freelines Selection</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Polylines Selection</translation>
     </message>
 </context>
 <context>

@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para acercar, Alt+clic para alejar. Un doble clic en el botón muestra la imagen al 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección rectangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar un rectángulo. Mantenga &lt;b&gt;Mayús&lt;/b&gt; para un cuadrado; los botones del panel de la herramienta añaden a la selección actual, restan de ella o dejan la intersección.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una elipse. Mantenga &lt;b&gt;Mayús&lt;/b&gt; para un círculo; los botones del panel de la herramienta añaden a la selección actual, restan de ella o dejan la intersección.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenga pulsado el botón del ratón y dibuje a mano el contorno de la zona; al soltar el botón se cierra la selección.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic punto a punto para rodear la zona con líneas rectas; un doble clic cierra la selección.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Selección rectangular</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Selección elíptica</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Lazo</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Lazo poligonal</translation>
     </message>
 </context>
 <context>

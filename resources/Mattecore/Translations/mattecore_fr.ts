@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire. Un double-clic sur le bouton affiche l&apos;image à 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner un rectangle. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un carré ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une ellipse. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un cercle ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maintenez le bouton de la souris et tracez à main levée le contour de la zone ; relâcher le bouton ferme la sélection.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso polygonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez point après point pour entourer la zone de segments droits ; un double-clic ferme la sélection.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Sélection rectangulaire</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Sélection elliptique</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Lasso</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Lasso polygonal</translation>
     </message>
 </context>
 <context>

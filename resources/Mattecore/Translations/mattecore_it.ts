@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic per ingrandire, Alt+clic per ridurre. Un doppio clic sul pulsante mostra l&apos;immagine al 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascinate sull&apos;immagine per selezionare un rettangolo. Tenete premuto &lt;b&gt;Maiusc&lt;/b&gt; per un quadrato; i pulsanti del pannello dello strumento aggiungono alla selezione attuale, ne sottraggono o ne tengono l&apos;intersezione.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascinate sull&apos;immagine per selezionare un&apos;ellisse. Tenete premuto &lt;b&gt;Maiusc&lt;/b&gt; per un cerchio; i pulsanti del pannello dello strumento aggiungono alla selezione attuale, ne sottraggono o ne tengono l&apos;intersezione.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tenete premuto il pulsante del mouse e disegnate a mano libera il contorno dell&apos;area; rilasciando il pulsante la selezione si chiude.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic punto dopo punto per contornare l&apos;area con linee rette; un doppio clic chiude la selezione.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Selezione rettangolare</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Selezione ellittica</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Lazo</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Lazo poligonale</translation>
     </message>
 </context>
 <context>

@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ズームツール&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックで拡大、Alt+クリックで縮小します。ボタンをダブルクリックすると画像を100 %で表示します。</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;長方形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして長方形を選択します。&lt;b&gt;Shift&lt;/b&gt;キーを押すと正方形になります。ツールパネルのボタンで現在の選択範囲への追加、削除、共通部分の抽出ができます。</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;楕円形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして楕円を選択します。&lt;b&gt;Shift&lt;/b&gt;キーを押すと円になります。ツールパネルのボタンで現在の選択範囲への追加、削除、共通部分の抽出ができます。</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;なげなわ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;マウスボタンを押したまま、範囲の輪郭を手で描きます。ボタンを離すと選択範囲が閉じます。</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多角形なげなわ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;点を順にクリックして、範囲を直線で囲みます。ダブルクリックで選択範囲が閉じます。</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>ズームツール</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>長方形選択</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>楕円形選択</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>なげなわ</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>多角形なげなわ</translation>
     </message>
 </context>
 <context>

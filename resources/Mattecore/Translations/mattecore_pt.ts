@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para ampliar, Alt+clique para reduzir. Um duplo clique no botão mostra a imagem a 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção retangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar um retângulo. Mantenha &lt;b&gt;Shift&lt;/b&gt; premido para um quadrado; os botões do painel da ferramenta acrescentam à seleção atual, subtraem dela ou deixam a interseção.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma elipse. Mantenha &lt;b&gt;Shift&lt;/b&gt; premido para um círculo; os botões do painel da ferramenta acrescentam à seleção atual, subtraem dela ou deixam a interseção.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Laço&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenha o botão do rato premido e desenhe à mão o contorno da área; ao soltar o botão, a seleção fecha-se.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Laço poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique ponto a ponto para contornar a área com linhas retas; um duplo clique fecha a seleção.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Seleção retangular</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Seleção elíptica</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Laço</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Laço poligonal</translation>
     </message>
 </context>
 <context>

@@ -22,22 +22,6 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Масштаб&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щелчок увеличивает, Alt+щелчок уменьшает. Двойной щелчок по кнопке показывает изображение в масштабе 100 %.</translation>
     </message>
-    <message>
-        <source>HINT_RectangleSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Прямоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Проведите по изображению, чтобы выделить прямоугольник. С клавишей &lt;b&gt;Shift&lt;/b&gt; получится квадрат; кнопки панели инструмента добавляют к текущему выделению, вычитают из него или оставляют пересечение.</translation>
-    </message>
-    <message>
-        <source>HINT_EllipseSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Эллиптическое выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Проведите по изображению, чтобы выделить эллипс. С клавишей &lt;b&gt;Shift&lt;/b&gt; получится круг; кнопки панели инструмента добавляют к текущему выделению, вычитают из него или оставляют пересечение.</translation>
-    </message>
-    <message>
-        <source>HINT_FreelinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Лассо&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удерживая кнопку мыши, обведите область от руки; когда кнопка отпущена, выделение замыкается.</translation>
-    </message>
-    <message>
-        <source>HINT_PolylinesSelectionTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Многоугольное лассо&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкайте точку за точкой, чтобы обвести область прямыми линиями; двойной щелчок замыкает выделение.</translation>
-    </message>
 </context>
 <context>
     <name>FileFormat</name>
@@ -820,22 +804,6 @@
     <message>
         <source>Zoom Tool</source>
         <translation>Масштаб</translation>
-    </message>
-    <message>
-        <source>Rectangle Selection</source>
-        <translation>Прямоугольное выделение</translation>
-    </message>
-    <message>
-        <source>Ellipse Selection</source>
-        <translation>Эллиптическое выделение</translation>
-    </message>
-    <message>
-        <source>Freelines Selection</source>
-        <translation>Лассо</translation>
-    </message>
-    <message>
-        <source>Polylines Selection</source>
-        <translation>Многоугольное лассо</translation>
     </message>
 </context>
 <context>

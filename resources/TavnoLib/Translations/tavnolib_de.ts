@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Neue Auswahl</translation>
+        <translation>Neu</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Der Auswahl hinzufügen</translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Von der Auswahl abziehen</translation>
+        <translation>Abziehen</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Schnittmenge mit der Auswahl</translation>
+        <translation>Schnittmenge</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>Vor Weiß</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptische Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um eine Ellipse auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Kreis; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Halten Sie die Maustaste gedrückt und zeichnen Sie den Umriss des Bereichs von Hand; beim Loslassen wird die Auswahl geschlossen.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygon-Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie Punkt für Punkt, um den Bereich mit geraden Linien zu umreißen; ein Doppelklick schließt die Auswahl.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckige Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um ein Rechteck auszuwählen. Mit &lt;b&gt;Umschalt&lt;/b&gt; entsteht ein Quadrat; die Schaltflächen der Werkzeugleiste fügen der aktuellen Auswahl hinzu, ziehen ab oder bilden die Schnittmenge.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>%1 beenden</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Elliptische Auswahl</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Polygon-Lasso</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Rechteckige Auswahl</translation>
     </message>
 </context>
 <context>

@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>New selection</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Include to selection</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Exclude from selection</translation>
+        <translation>Subtract</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Intersect with selection</translation>
+        <translation>Intersect</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>On White</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elliptical Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select an ellipse. Hold &lt;b&gt;Shift&lt;/b&gt; for a circle; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the mouse button and draw the outline of the area by hand; releasing the button closes the selection.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonal Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click point after point to outline the area with straight lines; a double click closes the selection.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangular Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag over the image to select a rectangle. Hold &lt;b&gt;Shift&lt;/b&gt; for a square; the buttons of the tool panel add to, subtract from or intersect with the current selection.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>End %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Elliptical Selection</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Polygonal Lasso</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Rectangular Selection</translation>
     </message>
 </context>
 <context>

@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Nueva selección</translation>
+        <translation>Nueva</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Añadir a la selección</translation>
+        <translation>Añadir</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Restar de la selección</translation>
+        <translation>Restar</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Intersecar con la selección</translation>
+        <translation>Intersecar</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>Sobre blanco</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una elipse. Mantenga &lt;b&gt;Mayús&lt;/b&gt; para un círculo; los botones del panel de la herramienta añaden a la selección actual, restan de ella o dejan la intersección.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenga pulsado el botón del ratón y dibuje a mano el contorno de la zona; al soltar el botón se cierra la selección.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic punto a punto para rodear la zona con líneas rectas; un doble clic cierra la selección.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección rectangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar un rectángulo. Mantenga &lt;b&gt;Mayús&lt;/b&gt; para un cuadrado; los botones del panel de la herramienta añaden a la selección actual, restan de ella o dejan la intersección.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>Terminar %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Selección elíptica</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lazo</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Lazo poligonal</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Selección rectangular</translation>
     </message>
 </context>
 <context>

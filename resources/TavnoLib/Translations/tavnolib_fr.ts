@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Nouvelle sélection</translation>
+        <translation>Nouvelle</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Ajouter à la sélection</translation>
+        <translation>Ajouter</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Soustraire de la sélection</translation>
+        <translation>Soustraire</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Intersection avec la sélection</translation>
+        <translation>Intersection</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>Sur blanc</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une ellipse. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un cercle ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maintenez le bouton de la souris et tracez à main levée le contour de la zone ; relâcher le bouton ferme la sélection.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lasso polygonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez point après point pour entourer la zone de segments droits ; un double-clic ferme la sélection.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner un rectangle. Maintenez &lt;b&gt;Maj&lt;/b&gt; pour un carré ; les boutons du panneau de l&apos;outil ajoutent à la sélection actuelle, en soustraient ou en gardent l&apos;intersection.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>Terminer %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Sélection elliptique</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Lasso polygonal</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Sélection rectangulaire</translation>
     </message>
 </context>
 <context>

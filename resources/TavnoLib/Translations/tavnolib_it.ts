@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Nuova selezione</translation>
+        <translation>Nuova</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Aggiungi alla selezione</translation>
+        <translation>Aggiungi</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Sottrai dalla selezione</translation>
+        <translation>Sottrai</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Interseca con la selezione</translation>
+        <translation>Interseca</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>Su bianco</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascinate sull&apos;immagine per selezionare un&apos;ellisse. Tenete premuto &lt;b&gt;Maiusc&lt;/b&gt; per un cerchio; i pulsanti del pannello dello strumento aggiungono alla selezione attuale, ne sottraggono o ne tengono l&apos;intersezione.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tenete premuto il pulsante del mouse e disegnate a mano libera il contorno dell&apos;area; rilasciando il pulsante la selezione si chiude.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lazo poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic punto dopo punto per contornare l&apos;area con linee rette; un doppio clic chiude la selezione.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascinate sull&apos;immagine per selezionare un rettangolo. Tenete premuto &lt;b&gt;Maiusc&lt;/b&gt; per un quadrato; i pulsanti del pannello dello strumento aggiungono alla selezione attuale, ne sottraggono o ne tengono l&apos;intersezione.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>Fine %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Selezione ellittica</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Lazo</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Lazo poligonale</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Selezione rettangolare</translation>
     </message>
 </context>
 <context>

@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>新しい選択範囲</translation>
+        <translation>新規</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>選択範囲に追加</translation>
+        <translation>追加</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>選択範囲から削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>選択範囲との共通範囲</translation>
+        <translation>共通範囲</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>白の上</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;楕円形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして楕円を選択します。&lt;b&gt;Shift&lt;/b&gt;キーを押すと円になります。ツールパネルのボタンで現在の選択範囲への追加、削除、共通部分の抽出ができます。</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;なげなわ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;マウスボタンを押したまま、範囲の輪郭を手で描きます。ボタンを離すと選択範囲が閉じます。</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多角形なげなわ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;点を順にクリックして、範囲を直線で囲みます。ダブルクリックで選択範囲が閉じます。</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;長方形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして長方形を選択します。&lt;b&gt;Shift&lt;/b&gt;キーを押すと正方形になります。ツールパネルのボタンで現在の選択範囲への追加、削除、共通部分の抽出ができます。</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>%1 を終了</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>楕円形選択</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>なげなわ</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>多角形なげなわ</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>長方形選択</translation>
     </message>
 </context>
 <context>

@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Nova seleção</translation>
+        <translation>Nova</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Acrescentar à seleção</translation>
+        <translation>Acrescentar</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Subtrair da seleção</translation>
+        <translation>Subtrair</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Intersetar com a seleção</translation>
+        <translation>Intersetar</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>Sobre branco</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma elipse. Mantenha &lt;b&gt;Shift&lt;/b&gt; premido para um círculo; os botões do painel da ferramenta acrescentam à seleção atual, subtraem dela ou deixam a interseção.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Laço&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenha o botão do rato premido e desenhe à mão o contorno da área; ao soltar o botão, a seleção fecha-se.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Laço poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique ponto a ponto para contornar a área com linhas retas; um duplo clique fecha a seleção.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção retangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar um retângulo. Mantenha &lt;b&gt;Shift&lt;/b&gt; premido para um quadrado; os botões do painel da ferramenta acrescentam à seleção atual, subtraem dela ou deixam a interseção.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>Terminar %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Seleção elíptica</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Laço</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Laço poligonal</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Seleção retangular</translation>
     </message>
 </context>
 <context>

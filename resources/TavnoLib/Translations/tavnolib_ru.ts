@@ -148,22 +148,22 @@
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
-        <translation>Новое выделение</translation>
+        <translation>Новое</translation>
     </message>
     <message>
         <source>Include to selection</source>
         <comment>SelectionTool</comment>
-        <translation>Добавить к выделению</translation>
+        <translation>Добавить</translation>
     </message>
     <message>
         <source>Exclude from selection</source>
         <comment>SelectionTool</comment>
-        <translation>Вычесть из выделения</translation>
+        <translation>Вычесть</translation>
     </message>
     <message>
         <source>Intersect with selection</source>
         <comment>SelectionTool</comment>
-        <translation>Пересечь с выделением</translation>
+        <translation>Пересечение</translation>
     </message>
     <message>
         <source>HINT_Selection_MODE_New</source>
@@ -611,6 +611,25 @@
     <message>
         <source>On White</source>
         <translation>На белом</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_EllipseSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Эллиптическое выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Проведите по изображению, чтобы выделить эллипс. С клавишей &lt;b&gt;Shift&lt;/b&gt; получится круг; кнопки панели инструмента добавляют к текущему выделению, вычитают из него или оставляют пересечение.</translation>
+    </message>
+    <message>
+        <source>HINT_FreelinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Лассо&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удерживая кнопку мыши, обведите область от руки; когда кнопка отпущена, выделение замыкается.</translation>
+    </message>
+    <message>
+        <source>HINT_PolylinesSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Многоугольное лассо&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкайте точку за точкой, чтобы обвести область прямыми линиями; двойной щелчок замыкает выделение.</translation>
+    </message>
+    <message>
+        <source>HINT_RectangleSelectionTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Прямоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Проведите по изображению, чтобы выделить прямоугольник. С клавишей &lt;b&gt;Shift&lt;/b&gt; получится квадрат; кнопки панели инструмента добавляют к текущему выделению, вычитают из него или оставляют пересечение.</translation>
     </message>
 </context>
 <context>
@@ -1623,6 +1642,22 @@
     <message>
         <source>End %1</source>
         <translation>Завершить: %1</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Эллиптическое выделение</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Лассо</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Многоугольное лассо</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Прямоугольное выделение</translation>
     </message>
 </context>
 <context>

@@ -18,7 +18,9 @@
 // keys: tone= face|field|groove|track|thumb|bar|plate|status|highlight, glyph=<name>,
 //   inset=<pixels> (the body stands off the closed edges), on=<tone> (ground behind the body),
 //   round=1 (fully rounded body), radius=<pixels>, dir=left|right|up|down (of an arrow glyph,
-//   which otherwise takes the direction its file name spells), color=<RRGGBB> (of an icon's glyph).
+//   which otherwise takes the direction its file name spells), color=<RRGGBB> (of an icon's glyph),
+//   ground=plate (an icon that sits on the plate of a top bar: its hover, pressed and checked
+//   grounds are shades of the plate, so a light glyph stays visible on them).
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -910,10 +912,11 @@ QImage renderIcon(const Item& item, const Theme& t, const State& s)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(0.5, 0.5, item.size.width() - 1.0, item.size.height() - 1.0);
     if (s.checked || s.hover || s.pressed) {
-        QColor ground = s.checked ? t.bar : t.faceHover;
+        const bool onPlate = item.keys.value(QStringLiteral("ground")) == QLatin1String("plate");
+        QColor ground = s.checked ? t.bar : (onPlate ? t.plate.lighter(135) : t.faceHover);
         if (s.pressed)
-            ground = s.checked ? t.bar.darker(115) : t.facePressed;
-        p.setPen(QPen(s.checked ? t.barBorder : t.border, 1.0));
+            ground = s.checked ? t.bar.darker(115) : (onPlate ? t.plate.darker(130) : t.facePressed);
+        p.setPen(QPen(s.checked ? t.barBorder : (onPlate ? t.plateBorder : t.border), 1.0));
         p.setBrush(ground);
         p.drawRoundedRect(area, 3, 3);
     }

@@ -363,7 +363,8 @@ QSize LineDockLayout::minimumSize() const
         else
             s.setWidth(m_SideOptions.minimum());
     }
-    return s;
+    // Before the first computation the cache holds (-1, -1): no size is smaller than none.
+    return s.expandedTo(QSize(0, 0));
 }
 
 QSize LineDockLayout::maximumSize() const
@@ -384,6 +385,10 @@ QSize LineDockLayout::maximumSize() const
         else
             s.setWidth(m_SideOptions.maximum());
     }
+    if (s.width() < 0)
+        s.setWidth(kMaxSize);
+    if (s.height() < 0)
+        s.setHeight(kMaxSize);
     return s;
 }
 

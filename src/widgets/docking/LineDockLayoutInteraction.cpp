@@ -87,8 +87,13 @@ bool LineDockLayout::onMouseRelease()
 {
     m_Dragging = false;
     m_SplitterIndex = -1;
+    // Invalidating forgets the layout's rectangle: the pass runs in the one it had, or in the
+    // line's own when a drag step's invalidation has not been laid out yet.
+    QRect rect = geometry();
+    if (!rect.isValid() && parentWidget())
+        rect = parentWidget()->contentsRect();
     invalidate();
-    setGeometry(geometry());
+    setGeometry(rect);
     return false;
 }
 

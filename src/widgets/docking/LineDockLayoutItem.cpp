@@ -14,6 +14,14 @@ QSize LineDockLayoutItem::sizeHint() const
     return w->geometry().size();
 }
 
+void LineDockLayoutItem::setGeometry(const QRect& rect)
+{
+    if (isEmpty())
+        return;
+    const QSize size = rect.size().boundedTo(maximumSize());
+    wid->setGeometry(rect.x(), rect.y(), size.width(), size.height());
+}
+
 void LineDockLayoutItem::setResizeType(fResizeByMouseType type)
 {
     if (QWidget* w = widget())

@@ -14,6 +14,9 @@ public:
     explicit LineDockLayoutItem(QWidget* widget) : QWidgetItem(widget) {}
 
     QSize sizeHint() const override;
+    // Placed as given, within its maximum size: a scrolled line puts items at negative
+    // positions, which the plain widget item would cut off.
+    void setGeometry(const QRect& rect) override;
     // The item's widget (QWidgetItem's is not const).
     QWidget* itemWidget() const { return wid; }
 

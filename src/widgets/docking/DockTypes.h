@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QMetaType>
 
 namespace Tavno::GUI {
 
@@ -46,3 +47,5 @@ inline bool isSingleDockArea(fDockArea area)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Tavno::GUI::fDockArea)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Tavno::GUI::fDockType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Tavno::GUI::fResizeByMouseType)
+Q_DECLARE_METATYPE(Tavno::GUI::fDockArea)
+Q_DECLARE_METATYPE(Tavno::GUI::fDockType)

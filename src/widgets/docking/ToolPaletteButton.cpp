@@ -40,7 +40,7 @@ void ToolPaletteButton::onButtonPressed()
         return;
     const int delay = style()->styleHint(QStyle::SH_ToolButton_PopupDelay, nullptr, this);
     if (popupMode() == QToolButton::DelayedPopup && delay > 0 && m_PopupTimerId == 0)
-        m_PopupTimerId = startTimer(delay);
+        m_PopupTimerId = startTimer(delay, Qt::PreciseTimer); // never early, as a coarse timer may be
     else if (delay == 0 || popupMode() == QToolButton::InstantPopup)
         popupTimerDone();
 }

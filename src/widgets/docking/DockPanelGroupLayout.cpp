@@ -6,7 +6,6 @@
 #include "widgets/docking/DockPanel.h"
 #include "widgets/docking/DockPanelGroup.h"
 #include "widgets/docking/DockPanelItem.h"
-#include "widgets/docking/FloatingDock.h"
 #include "widgets/docking/LineDock.h"
 
 #include <QAction>
@@ -245,11 +244,8 @@ void DockPanelGroupLayout::showTab(DockPanel* panel)
     updateTabBarState();
     group()->setVisible(!m_VisibleItems.isEmpty());
     invalidate();
-    // A line not yet placed in a window is still a window of its own: it is shown by whoever
-    // places it (a floating dock is meant to be one).
     if (auto* line = qobject_cast<LineDock*>(group()->parentWidget()))
-        if (!line->isWindow() || qobject_cast<FloatingDock*>(line))
-            line->show();
+        line->showIfPlaced();
 }
 
 void DockPanelGroupLayout::hideTab(DockPanel* panel)

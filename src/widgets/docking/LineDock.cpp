@@ -2,6 +2,7 @@
 
 #include "widgets/docking/DockPanelGroup.h"
 #include "widgets/docking/DockStateStore.h"
+#include "widgets/docking/FloatingDock.h"
 #include "widgets/docking/LineDockLayout.h"
 #include "widgets/docking/MainDockLayout.h"
 #include "widgets/docking/TavnoMainWindow.h"
@@ -253,6 +254,12 @@ void LineDock::restoreState(ISettings& store, std::vector<DockPanel*>& panels, s
     if (!isWindow())
         setVisible(hasShownItems());
     setUpdatesEnabled(true);
+}
+
+void LineDock::showIfPlaced()
+{
+    if (!isWindow() || qobject_cast<FloatingDock*>(this))
+        show();
 }
 
 bool LineDock::hasShownItems() const { return lineLayout()->visibleCount() > 0; }

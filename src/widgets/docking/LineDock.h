@@ -44,6 +44,10 @@ public:
 
     void restoreState(ISettings& store, std::vector<DockPanel*>& panels, std::vector<ToolPalette*>& palettes);
 
+    // Shows the line, unless it is not yet placed in a window and so still a window of its own
+    // (whoever places it shows it); a floating dock is meant to be a window and is shown.
+    void showIfPlaced();
+
     int count() const;
     // Whether any item is shown (an item whose widget is not hidden).
     bool hasShownItems() const;

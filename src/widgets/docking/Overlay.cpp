@@ -7,7 +7,17 @@
 
 namespace Tavno::GUI {
 
-Overlay::Overlay(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::MSWindowsOwnDC)
+namespace {
+// A display context of its own means a native window everywhere but on Windows, and a native
+// child makes all its siblings and their parents native too: there it is left out.
+#ifdef Q_OS_WIN
+constexpr Qt::WindowFlags kOverlayFlags = Qt::FramelessWindowHint | Qt::MSWindowsOwnDC;
+#else
+constexpr Qt::WindowFlags kOverlayFlags = Qt::FramelessWindowHint;
+#endif
+} // namespace
+
+Overlay::Overlay(QWidget* parent) : QWidget(parent, kOverlayFlags)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -355,9 +355,12 @@ bool ToolPalette::event(QEvent* event)
 {
     if (event->type() == QEvent::HideToParent)
         updateGeometry();
-    else if (event->type() == QEvent::ShowToParent)
-        if (QWidget* parent = parentWidget())
+    else if (event->type() == QEvent::ShowToParent) {
+        if (auto* line = qobject_cast<LineDock*>(parentWidget()))
+            line->showIfPlaced();
+        else if (QWidget* parent = parentWidget())
             parent->setVisible(true);
+    }
     return QWidget::event(event);
 }
 

@@ -3,6 +3,8 @@
 // kept as a picture beside the test program.
 #include "DockingTestSupport.h"
 
+#include "widgets/docking/Overlay.h"
+
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -82,6 +84,24 @@ TEST_F(DockGalleryTest, a_dock_layout_with_tabs_a_palette_and_a_floating_dock)
     EXPECT_TRUE(layers->Group()->groupLayout()->tabBar()->isVisible()) << "three tabs";
     EXPECT_EQ(layers->Group()->groupLayout()->tabBar()->count(), 3);
     EXPECT_TRUE(swatches->Group()->isMinimized());
+
+    // The same floating dock dragged over the gap between the left groups: the zone shows.
+    const QPoint header = floating->mapToGlobal(QPoint(60, 6));
+    const QPoint gap = navigator->Group()->mapToGlobal(QPoint(60, 2));
+    press(floating, header);
+    dragTo(floating, gap);
+    settle();
+    GUI::BaseDock* target = GUI::BaseDock::sDockList.active().dock();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, navigator->Group()->parentWidget()) << "the left line";
+    EXPECT_TRUE(target->overlay()->isVisible());
+    QTest::qWait(100);
+    settle();
+    EXPECT_TRUE(screenShot().save(picturePath(QStringLiteral("dock_drop_zone.png"))));
+    release(floating, gap);
+    settle();
+    EXPECT_EQ(brushes->Group()->parentWidget(), target) << "dropped into the line";
+    EXPECT_FALSE(target->overlay()->isVisible());
 }
 
 } // namespace

@@ -146,6 +146,31 @@ TEST_F(FloatingDockTest, the_left_edge_stops_at_the_minimum_width_with_the_curso
     release(dock, bottom + QPoint(0, 30));
 }
 
+TEST_F(FloatingDockTest, its_top_edge_changes_the_first_item_and_its_bottom_edge_the_last)
+{
+    GUI::FloatingDock* dock = make(QSize(220, 300), {"a", "b"});
+    QWidget* first = dock->widgetAt(0);
+    QWidget* second = dock->widgetAt(1);
+    const int firstHeight = first->height(), secondHeight = second->height();
+    const QPoint top = dock->mapToGlobal(QPoint(dock->width() / 2, 1));
+    press(dock, top);
+    ASSERT_EQ(int(dock->resizeSides()), int(GUI::FloatingDock::ResizeTop));
+    dragTo(dock, top - QPoint(0, 40));
+    release(dock, top - QPoint(0, 40));
+    settle();
+    EXPECT_EQ(first->height(), firstHeight + 40);
+    EXPECT_EQ(second->height(), secondHeight);
+
+    const QPoint bottom = dock->mapToGlobal(QPoint(dock->width() / 2, dock->height() - 2));
+    press(dock, bottom);
+    ASSERT_EQ(int(dock->resizeSides()), int(GUI::FloatingDock::ResizeBottom));
+    dragTo(dock, bottom + QPoint(0, 30));
+    release(dock, bottom + QPoint(0, 30));
+    settle();
+    EXPECT_EQ(first->height(), firstHeight + 40);
+    EXPECT_EQ(second->height(), secondHeight + 30);
+}
+
 TEST_F(FloatingDockTest, it_carries_a_single_group_as_a_panel_too)
 {
     EXPECT_EQ(int(make(QSize(200, 300), {"a"})->draggedType()), 3);

@@ -284,6 +284,50 @@ TEST_F(LineDockTest, a_tab_change_scrolls_its_group_into_view)
     EXPECT_EQ(panels[0]->Group()->y(), top + 20);
 }
 
+TEST_F(LineDockTest, pinned_palettes_stay_at_the_ends_while_the_groups_between_scroll)
+{
+    auto w = window(QSize(700, 420));
+    auto makePalette = [&](const char* id) {
+        auto* p = new GUI::ToolPalette(id, w.get());
+        p->addAction(QString::fromLatin1(id));
+        return p;
+    };
+    GUI::ToolPalette* first = makePalette("first");
+    w->addToolPalette(GUI::LeftDockArea, first);
+    QList<GUI::DockPanel*> panels;
+    for (const char* id : {"a", "b", "c"}) {
+        panels << panel(w.get(), id, QString::fromLatin1(id), QSize(200, 160));
+        w->addDockPanel(GUI::LeftDockArea, panels.last());
+    }
+    GUI::ToolPalette* last = makePalette("last");
+    w->addToolPalette(GUI::LeftDockArea, last);
+    ASSERT_TRUE(showWindow(w.get()));
+    auto* dock = qobject_cast<GUI::LineDock*>(first->parentWidget());
+    ASSERT_EQ(dock, last->parentWidget());
+    ASSERT_EQ(dock->count(), 5);
+    GUI::LineDockLayout* layout = dock->lineLayout();
+    ASSERT_GT(layout->overflow(), 0);
+    ASSERT_TRUE(layout->scrollBar()->isVisible());
+    EXPECT_EQ(first->orientation(), Qt::Vertical) << "a palette turns with its column";
+    EXPECT_EQ(first->y(), 0);
+    EXPECT_EQ(first->x(), 0) << "over the whole thickness, not beside the bar";
+    EXPECT_EQ(first->width(), std::min(dock->width(), first->maximumWidth()));
+    EXPECT_GT(panels[0]->Group()->x(), 0) << "the scrolled part starts right of the bar";
+    EXPECT_EQ(last->geometry().bottom(), dock->height() - 1);
+    EXPECT_TRUE(first->mask().isEmpty()) << "pinned items are not clipped";
+
+    const QRect firstBefore = first->geometry(), lastBefore = last->geometry();
+    const int groupTop = panels[0]->Group()->y();
+    layout->scrollBar()->setValue(30);
+    settle();
+    EXPECT_EQ(first->geometry(), firstBefore);
+    EXPECT_EQ(last->geometry(), lastBefore);
+    EXPECT_EQ(panels[0]->Group()->y(), groupTop - 30);
+    // The scrolled groups are clipped to the part between the palettes.
+    const QRect shown = panels[0]->Group()->mask().boundingRect().translated(panels[0]->Group()->pos());
+    EXPECT_GE(shown.top(), firstBefore.bottom());
+}
+
 TEST_F(LineDockTest, an_always_visible_scroll_bar_shows_in_a_docked_line_only)
 {
     auto w = window();

@@ -45,6 +45,8 @@ public:
     QWidget* currentWidget() const;
     DockPanel* currentPanel() const;
     QWidget* tabWidget(int index) const;
+    using QLayout::indexOf;
+    // The panel index of the first panel with that widget, or of the panel; -1 when none.
     int indexOf(const QWidget* widget) const;
     int indexOf(const DockPanel* panel) const;
     // The visible index of the panel's tab, -1 when it is not shown.

@@ -107,7 +107,10 @@ void LineDockLayout::insertItem(int index, LineDockLayoutItem* item, bool show)
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     if (widget->parentWidget() != parentWidget())
         widget->setParent(parentWidget());
-    if (show)
+    // Reparenting hides a widget under a shown parent (and leaving a line leaves it hidden):
+    // only a widget that was hidden on purpose stays hidden.
+    const bool hiddenOnPurpose = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (show || !hiddenOnPurpose)
         widget->setVisible(true);
     const int at = int(std::min<unsigned>(unsigned(index), unsigned(m_Items.size())));
     m_Items.insert(at, item);

@@ -296,6 +296,25 @@ TEST_F(MainWindowTest, panels_go_with_their_groups)
     w->removeDockPanel(&loose); // no group: nothing
 }
 
+TEST_F(MainWindowTest, a_panel_added_to_a_shown_window_is_shown_in_its_line)
+{
+    auto w = window();
+    GUI::DockPanel* a = panel(w.get(), "a", QStringLiteral("a"));
+    w->addDockPanel(GUI::LeftDockArea, a);
+    ASSERT_TRUE(showWindow(w.get()));
+    GUI::DockPanel* b = panel(w.get(), "b", QStringLiteral("b"));
+    w->addDockPanel(GUI::LeftDockArea, b);
+    settle();
+    EXPECT_EQ(b->Group()->parentWidget(), a->Group()->parentWidget());
+    EXPECT_TRUE(b->Group()->isVisible());
+    // Hidden stays hidden.
+    GUI::DockPanel* c = panel(w.get(), "c", QStringLiteral("c"));
+    c->hide();
+    w->addDockPanel(GUI::LeftDockArea, c);
+    settle();
+    EXPECT_FALSE(c->Group()->isVisible());
+}
+
 TEST_F(MainWindowTest, the_central_widget_is_replaced_and_dropped)
 {
     auto w = window();

@@ -4,6 +4,7 @@
 #include "widgets/docking/Overlay.h"
 
 #include <QEvent>
+#include <QHoverEvent>
 
 namespace Tavno::GUI {
 
@@ -45,6 +46,31 @@ void BaseDock::updateRect(QRect& zone)
         m_Overlay->raise();
         m_Overlay->update();
     }
+}
+
+void BaseDock::HoverEnterEvent(QHoverEvent* event) { event->ignore(); }
+
+void BaseDock::HoverLeaveEvent(QHoverEvent* event) { event->ignore(); }
+
+void BaseDock::HoverMoveEvent(QHoverEvent* event) { event->ignore(); }
+
+bool BaseDock::dispatchHover(QEvent* event, bool& used)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+        HoverEnterEvent(static_cast<QHoverEvent*>(event));
+        break;
+    case QEvent::HoverLeave:
+        HoverLeaveEvent(static_cast<QHoverEvent*>(event));
+        break;
+    case QEvent::HoverMove:
+        HoverMoveEvent(static_cast<QHoverEvent*>(event));
+        break;
+    default:
+        return false;
+    }
+    used = event->isAccepted();
+    return true;
 }
 
 bool BaseDock::event(QEvent* event)

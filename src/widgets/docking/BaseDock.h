@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QHoverEvent;
+
 namespace Tavno::GUI {
 
 class DockList;
@@ -51,6 +53,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Hover handlers of the docks that follow the pointer (line docks, main windows): each sets
+    // the event's accepted state to whether it used the event. Base: not used.
+    virtual void HoverEnterEvent(QHoverEvent* event);
+    virtual void HoverLeaveEvent(QHoverEvent* event);
+    virtual void HoverMoveEvent(QHoverEvent* event);
+    // Hands a hover event to its handler; true when it was one, with the handler's answer in `used`.
+    bool dispatchHover(QEvent* event, bool& used);
 
 private:
     fDockArea m_AllowedAreas = AllDockAreas;

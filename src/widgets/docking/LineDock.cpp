@@ -160,19 +160,10 @@ void LineDock::addItem(QObject* source, PDockOptions zone)
 
 bool LineDock::event(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-        HoverEnterEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverLeave:
-        HoverLeaveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverMove:
-        HoverMoveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    default:
-        return BaseDock::event(event);
-    }
+    bool used = false;
+    if (dispatchHover(event, used))
+        return used;
+    return BaseDock::event(event);
 }
 
 void LineDock::mousePressEvent(QMouseEvent* event)

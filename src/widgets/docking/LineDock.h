@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class QHoverEvent;
-
 namespace Tavno::GUI {
 
 class LineDockLayout;
@@ -65,10 +63,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Each sets the event's accepted state to whether it used the event.
-    virtual void HoverEnterEvent(QHoverEvent* event);
-    virtual void HoverLeaveEvent(QHoverEvent* event);
-    virtual void HoverMoveEvent(QHoverEvent* event);
+    void HoverEnterEvent(QHoverEvent* event) override;
+    void HoverLeaveEvent(QHoverEvent* event) override;
+    void HoverMoveEvent(QHoverEvent* event) override;
 
     // The line's records (shared by the floating dock under its own array name).
     void saveLine(ISettings& store, const QString& arrayName, bool withGeometry);

@@ -238,17 +238,12 @@ bool TavnoMainWindow::event(QEvent* event)
     case QEvent::ToolBarChange:
         updateGeometry();
         return false;
-    case QEvent::HoverEnter:
-        HoverEnterEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverLeave:
-        HoverLeaveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverMove:
-        HoverMoveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    default:
+    default: {
+        bool used = false;
+        if (dispatchHover(event, used))
+            return used;
         return BaseDock::event(event);
+    }
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-class QHoverEvent;
 class QMenuBar;
 class QStatusBar;
 
@@ -92,9 +91,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    virtual void HoverEnterEvent(QHoverEvent* event);
-    virtual void HoverLeaveEvent(QHoverEvent* event);
-    virtual void HoverMoveEvent(QHoverEvent* event);
+    void HoverEnterEvent(QHoverEvent* event) override;
+    void HoverLeaveEvent(QHoverEvent* event) override;
+    void HoverMoveEvent(QHoverEvent* event) override;
 
 private:
     DockPanelGroup* groupFor(DockPanel* panel);

@@ -200,6 +200,40 @@ void SplitPanel::MakePanel(QWidget* widget, DV::ImageWindow* window, const QStri
     connectLanguage();
 }
 
+// The split-mode, swap and background actions of the tool-bar and palette forms, each with the
+// button the bar makes for it.
+template <typename Bar>
+void SplitPanel::addBarActions(Bar* bar)
+{
+    auto addMenuAction = [&](QToolButton* iconFrom, QMenu* menu) {
+        auto* action = new QAction(bar);
+        action->setCheckable(false);
+        action->setIcon(iconFrom ? iconFrom->icon() : QIcon());
+        // The menu first, so that the bar's button follows it from the start.
+        action->setMenu(menu);
+        bar->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+            Style::setTavnoShape(button, "None");
+            button->setIcon(action->icon());
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->installEventFilter(this);
+        }
+        return action;
+    };
+    m_SplitAction = addMenuAction(checkedModeButton(), m_SplitMenu);
+
+    m_SwapAction = new QAction(bar);
+    m_SwapAction->setCheckable(false);
+    bar->addAction(m_SwapAction);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_SwapAction))) {
+        Style::setStyleIcon(button, "splitmodes/split_swap", "None");
+        m_SwapAction->setIcon(button->icon());
+    }
+    connect(m_SwapAction, &QAction::triggered, this, &SplitPanel::setSplitMode);
+
+    m_BackgroundAction = addMenuAction(checkedColorButton(), m_BackgroundMenu);
+}
+
 void SplitPanel::MakePanel(QToolBar* toolBar, DV::ImageWindow* window, const QString& group)
 {
     m_Window = window;
@@ -215,32 +249,7 @@ void SplitPanel::MakePanel(QToolBar* toolBar, DV::ImageWindow* window, const QSt
     markerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
     toolBar->addWidget(m_Marker);
 
-    auto addMenuAction = [&](QToolButton* iconFrom, QMenu* menu) {
-        auto* action = new QAction(toolBar);
-        action->setCheckable(false);
-        toolBar->addAction(action);
-        action->setIcon(iconFrom ? iconFrom->icon() : QIcon());
-        action->setMenu(menu);
-        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
-            Style::setTavnoShape(button, "None");
-            button->setIcon(action->icon());
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->installEventFilter(this);
-        }
-        return action;
-    };
-    m_SplitAction = addMenuAction(checkedModeButton(), m_SplitMenu);
-
-    m_SwapAction = new QAction(toolBar);
-    m_SwapAction->setCheckable(false);
-    toolBar->addAction(m_SwapAction);
-    if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(m_SwapAction))) {
-        Style::setStyleIcon(button, "splitmodes/split_swap", "None");
-        m_SwapAction->setIcon(button->icon());
-    }
-    connect(m_SwapAction, &QAction::triggered, this, &SplitPanel::setSplitMode);
-
-    m_BackgroundAction = addMenuAction(checkedColorButton(), m_BackgroundMenu);
+    addBarActions(toolBar);
     connectLanguage();
 }
 
@@ -256,33 +265,7 @@ void SplitPanel::MakePanel(ToolPalette* palette, DV::ImageWindow* window, const 
 
     m_PaletteMarker = palette->addSpacer();
 
-    auto addMenuAction = [&](QToolButton* iconFrom, QMenu* menu) {
-        auto* action = new QAction(palette);
-        action->setCheckable(false);
-        action->setIcon(iconFrom ? iconFrom->icon() : QIcon());
-        // The menu first, so that the palette's button follows it from the start.
-        action->setMenu(menu);
-        palette->addAction(action);
-        if (auto* button = qobject_cast<QToolButton*>(palette->widgetForAction(action))) {
-            Style::setTavnoShape(button, "None");
-            button->setIcon(action->icon());
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->installEventFilter(this);
-        }
-        return action;
-    };
-    m_SplitAction = addMenuAction(checkedModeButton(), m_SplitMenu);
-
-    m_SwapAction = new QAction(palette);
-    m_SwapAction->setCheckable(false);
-    palette->addAction(m_SwapAction);
-    if (auto* button = qobject_cast<QToolButton*>(palette->widgetForAction(m_SwapAction))) {
-        Style::setStyleIcon(button, "splitmodes/split_swap", "None");
-        m_SwapAction->setIcon(button->icon());
-    }
-    connect(m_SwapAction, &QAction::triggered, this, &SplitPanel::setSplitMode);
-
-    m_BackgroundAction = addMenuAction(checkedColorButton(), m_BackgroundMenu);
+    addBarActions(palette);
     connectLanguage();
 }
 

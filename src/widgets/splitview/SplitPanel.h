@@ -90,6 +90,8 @@ private slots:
 
 private:
     void MakeMenuItems(QWidget* parent, QButtonGroup*& modes, QButtonGroup*& colors);
+    template <typename Bar>
+    void addBarActions(Bar* bar);
     QToolButton* addSplitModeButton(QLayout* layout, QButtonGroup* group, const char* iconName);
     void setModesIconFrom(QToolButton* button);
     void setColorIconFrom(QToolButton* button);

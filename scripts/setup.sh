@@ -44,6 +44,7 @@ TEST_PACKAGES=(
   libtiff-tools python3-tifffile
   python3-psd-tools locales
   openssl dbus gnome-keyring python3-oauthlib
+  poppler-utils
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

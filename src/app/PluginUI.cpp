@@ -2,7 +2,7 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
-#include "app/PrintFilterCore.h"
+#include "print/PrintFilterCore.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
 #include "app/base/AppVars.h"

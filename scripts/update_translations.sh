@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate -silent -no-obsolete -locations none -I src src/app \
   -ts resources/Mattecore/Translations/mattecore_en.ts
-lupdate -silent -no-obsolete -locations none -I src src/core src/processing src/resample src/colour src/document src/engine src/app/base src/print \
+lupdate -silent -no-obsolete -locations none -I src src/core src/processing src/resample src/colour src/document src/engine src/app/base src/print src/view \
   -ts resources/TavnoLib/Translations/tavnolib_en.ts
 python3 - resources/Mattecore/Translations/mattecore_en.ts resources/TavnoLib/Translations/tavnolib_en.ts <<'PY'
 import re, sys

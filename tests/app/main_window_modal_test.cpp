@@ -361,8 +361,15 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
     DV::AbstractTool* const tool = view->Tool();
     ASSERT_NE(tool, nullptr);
     const std::pair<double, double> dpi = w().getImageDpi(w().workSpace.GetDocument()->GetMetaData());
+    // The document's guides, which the work space shows in its window.
     const std::vector<DV::Guideline> guides{{25.0, Qt::Horizontal}, {40.0, Qt::Vertical}};
-    assistant->SetGuidelines(guides);
+    w().workSpace.BeginTransaction(QStringLiteral("Guides"), QString(), Tavno::Document::bmToolEdit);
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", QVariant(QStringLiteral("25;")));
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesVert", QVariant(QStringLiteral("40;")));
+    w().workSpace.Commit();
+    w().workSpace.GuidesToImageWindow();
+    settle();
+    ASSERT_EQ(assistant->GetGuidelines(), guides);
 
     // Every modal message box is answered with Ok and recorded.
     QStringList warnings;

@@ -180,6 +180,45 @@
         <source>Polylines Selection</source>
         <translation>Polygonal Lasso</translation>
     </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>New Guidelines</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Clear Guidelines</translation>
+    </message>
+</context>
+<context>
+    <name>Rulers</name>
+    <message>
+        <source>Pixels</source>
+        <translation>Pixels</translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation>Inches</translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation>Centimeters</translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation>Millimeters</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Picas</source>
+        <translation>Picas</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Percent</translation>
+    </message>
 </context>
 <context>
     <name>CommonText</name>

@@ -74,6 +74,20 @@ function(mattecore_add_test)
   endif()
 endfunction()
 
+# Builds the library's English catalogue (resources/TavnoLib) into the current build folder for a
+# test program's text tests, which find it as MATTECORE_LIB_CATALOGUE.
+#   mattecore_test_catalogue(document_ui_tests)
+function(mattecore_test_catalogue target)
+  find_package(Qt5LinguistTools 5.15 REQUIRED)
+  set(source ${PROJECT_SOURCE_DIR}/resources/TavnoLib/Translations/tavnolib_en.ts)
+  set(catalogue ${CMAKE_CURRENT_BINARY_DIR}/tavnolib_en.qm)
+  add_custom_command(OUTPUT ${catalogue} COMMAND Qt5::lrelease -silent ${source} -qm ${catalogue}
+                     DEPENDS ${source} VERBATIM)
+  add_custom_target(${target}_catalogue DEPENDS ${catalogue})
+  add_dependencies(${target} ${target}_catalogue)
+  target_compile_definitions(${target} PRIVATE "MATTECORE_LIB_CATALOGUE=\"${catalogue}\"")
+endfunction()
+
 # Adds a libFuzzer program (clang with MATTECORE_FUZZ only) and a short smoke run of it as the
 # test NAME.smoke: the entry starts and takes MATTECORE_FUZZ_SECONDS of inputs grown from the
 # seeds in <build>/fuzz-seeds/NAME (scripts/fuzz_smoke.sh fills them; empty is allowed).

@@ -1,11 +1,10 @@
 // The main window's modal mode: the chroma-key and refine-edge panels and the print page take
 // the window over and give back view mode, split, boxes, tool and view when they close;
 // publishing hands a copy of the composite to one service's dialog.
+#include "FakeHttpsServer.h"
 #include "WindowFixture.h"
 #include "Watchdog.h"
 #include "app/PluginUI.h"
-#include "app/PrintFilterCore.h"
-#include "app/PublishServices.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
@@ -15,10 +14,14 @@
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishMenu.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
 #include "filters/Ui_ChromaKeyUIClass.h"
 #include "filters/Ui_RefineEdgeUIClass.h"
+#include "print/PrintFilterCore.h"
+#include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
 #include "view/window/ImageWindow.h"
@@ -30,7 +33,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -42,6 +49,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +349,8 @@ QString WithoutKey(QString text)
 
 TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_close_connection_and_restores_the_view)
 {
+    // No print server: the first opening warns once, and the panel stays without printer.
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
     open();
     ASSERT_NE(QApplication::style()->metaObject()->className(), QByteArray("Tavno::Style::TavnoStyle"));
     DV::ImageWindow* view = w().mainView;
@@ -351,8 +361,28 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
     DV::AbstractTool* const tool = view->Tool();
     ASSERT_NE(tool, nullptr);
     const std::pair<double, double> dpi = w().getImageDpi(w().workSpace.GetDocument()->GetMetaData());
+    // The document's guides, which the work space shows in its window.
+    const std::vector<DV::Guideline> guides{{25.0, Qt::Horizontal}, {40.0, Qt::Vertical}};
+    w().workSpace.BeginTransaction(QStringLiteral("Guides"), QString(), Tavno::Document::bmToolEdit);
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", QVariant(QStringLiteral("25;")));
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesVert", QVariant(QStringLiteral("40;")));
+    w().workSpace.Commit();
+    w().workSpace.GuidesToImageWindow();
+    settle();
+    ASSERT_EQ(assistant->GetGuidelines(), guides);
 
-    int shownBefore = 0;
+    // Every modal message box is answered with Ok and recorded.
+    QStringList warnings;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warnings << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         // A view the fit-to-view of the print page must not keep.
@@ -363,6 +393,7 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
 
         w().btnPrint->click();
         ASSERT_NE(w().printFilter, nullptr);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("Warning|No printer found")});
         ExpectLocked(w(), "print page open");
         EXPECT_EQ(w().modalButton, nullptr);
         EXPECT_EQ(w().stackedParams->currentWidget(), w().printPanel);
@@ -373,16 +404,31 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(scheme.background, QColor(255, 255, 255));
         EXPECT_EQ(scheme.foreground, QColor(0, 0, 0));
         EXPECT_EQ(scheme.marker, QColor(136, 136, 136, 255));
-        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, dpi.first);
-        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().y, dpi.second);
+        // The rulers measure the page at the screen's resolution; the document's guides are held.
+        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, w().printFilter->ScreenDpi().x);
+        EXPECT_TRUE(assistant->GetGuidelines().empty());
         EXPECT_EQ(w().workSpace.ImageWindow(), nullptr);
         EXPECT_EQ(view->Navigator(), w().mainNavigator);
         EXPECT_TRUE(w().printFilter->isConnected());
-        EXPECT_EQ(w().printFilter->image(), &w().workSpace.SG_DataPyramid());
+        const Tavno::DataStorage::DataPyramid& composite = w().workSpace.SG_DataPyramid();
+        ASSERT_GT(w().printFilter->ImagePyramid().levelCount(), 0);
+        EXPECT_EQ(w().printFilter->ImagePyramid().level(0).size(), composite.level(0).size());
         EXPECT_EQ(closeReceivers(w().printFilter), 1);
-        if (round == 2)
-            EXPECT_EQ(w().printFilter->paramsShown(), shownBefore + 1);
-        shownBefore = w().printFilter->paramsShown();
+        // Without a printer: no tool on the page, parameters and Print disabled, the default
+        // 2100 x 2700-dot page at 100 dpi.
+        Ui_PrintFilterCore* form = w().printFilter->Form();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(w().printFilter->Printer(), nullptr);
+        EXPECT_EQ(view->Tool(), nullptr);
+        EXPECT_FALSE(form->paramsWidget->isEnabled());
+        EXPECT_FALSE(form->btnPrint->isEnabled());
+        EXPECT_EQ(form->cbPrinters->count(), 0);
+        EXPECT_EQ(w().printFilter->Params().pageRect, Tavno::Detail::RectT<int>(0, 0, 2100, 2700));
+        EXPECT_EQ(w().printFilter->Params().resolution, 100);
+        EXPECT_EQ(form->tabPrintMode->currentIndex(), 0);
+        // The image's own size at scale 1 in the size boxes (centimetres).
+        EXPECT_NEAR(form->spinBoxWidth->value(), kWidth / dpi.first * 2.54, 0.006);
+        EXPECT_NEAR(form->spinBoxScale->value(), 100.0, 1e-9);
         settle();
 
         QPushButton* cancel = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"));
@@ -401,6 +447,9 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_NEAR(view->ImagePivot().x, pivot.x, 1e-9);
         EXPECT_NEAR(view->ImagePivot().y, pivot.y, 1e-9);
         EXPECT_EQ(view->Tool(), tool);
+        EXPECT_EQ(assistant->GetGuidelines(), guides);
+        // The rulers keep their resolution to a few millionths.
+        EXPECT_NEAR(assistant->GetRulersDPI().x, dpi.first, 1e-3);
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);
@@ -409,6 +458,23 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
 TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_of_the_six_services)
 {
     open();
+    // The services' endpoints are a fake server on the loopback: a dialog that starts its
+    // sign-in reaches nothing else ("Dropbox" and "Tumblr" open their real publishers).
+    TestSupport::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    TestSupport::FakeHttpsServer::trustOnly(certificates.ca());
+    TestSupport::FakeHttpsServer server(certificates.certificate("server"), certificates.key("server"));
+    server.setHandler([](const TestSupport::HttpRequest&) {
+        return TestSupport::HttpResponse::text(200, "<html><body>sign in</body></html>", "text/html");
+    });
+    TestSupport::RequestWatch watch;
+    {
+        QSettings publish(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QStringLiteral("Publish"));
+        for (const char* key : {"web_host", "api_host", "content_host"})
+            publish.setValue(QStringLiteral("Services/Dropbox/") + QLatin1String(key), server.base());
+        for (const char* key : {"api_host", "oauth_host"})
+            publish.setValue(QStringLiteral("Services/Tumblr/") + QLatin1String(key), server.base());
+    }
     auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
     ASSERT_NE(services, nullptr);
     Tavno::Document::WorkSpace& ws = w().workSpace;
@@ -458,7 +524,7 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
             image = dialog->image();
             if (image)
                 imageSize = image->size();
-            sameMetaData = dialog->metaData().get() == ws.GetDocument()->GetMetaData().get();
+            sameMetaData = dialog->sourceMetaData().get() == ws.GetDocument()->GetMetaData().get();
             overWindow = dialog->parentWidget() == &w();
             dialog->reject();
         });
@@ -485,24 +551,38 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
         if (!(c.layers.size() == 1 && c.layers.front() != 0))
             EXPECT_EQ(prepared.levelCount(), 0);
     }
+    EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
 }
 
-TEST_F(ModalWindow, the_share_menu_offers_six_services_with_facebook_and_tumblr_hidden)
+TEST_F(ModalWindow, the_share_menu_is_a_panel_of_six_service_buttons_with_facebook_and_tumblr_hidden)
 {
     QMenu* menu = w().btnShare->menu();
     ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    auto* action = qobject_cast<QWidgetAction*>(menu->actions().first());
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(action->defaultWidget(), nullptr);
+    QList<QToolButton*> buttons;
+    for (QObject* child : action->defaultWidget()->children())
+        if (auto* button = qobject_cast<QToolButton*>(child))
+            buttons += button;
     const char* const names[] = {"Facebook", "Twitter", "Flickr", "Tumblr", "Google+", "Dropbox"};
-    ASSERT_EQ(menu->actions().size(), 6);
+    ASSERT_EQ(buttons.size(), 6);
     auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
     ASSERT_NE(services, nullptr);
     QSignalSpy chosen(services, &Tavno::GUI::PublishMenu::ServiceClicked);
+    // Without a document the share button (and its menu) is off; on for the clicks.
+    w().btnShare->setEnabled(true);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(names[i]);
-        QAction* action = menu->actions().at(i);
-        EXPECT_EQ(action->text(), QString::fromLatin1(names[i]));
+        QToolButton* button = buttons.at(i);
+        EXPECT_EQ(button->property("Service").toString(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Share on ") + QString::fromLatin1(names[i]));
         const bool hidden = i == 0 || i == 3;
-        EXPECT_EQ(action->isVisible(), !hidden);
-        action->trigger();
+        EXPECT_EQ(button->isHidden(), hidden);
+        EXPECT_FALSE(button->icon().isNull());
+        // No document is open, so the window opens no dialog for the name.
+        button->click();
         ASSERT_EQ(chosen.count(), i + 1);
         EXPECT_EQ(chosen.last().at(0).toString(), QString::fromLatin1(names[i]));
     }

@@ -7,7 +7,7 @@
 
 #include <QFileIconProvider>
 #include <QList>
-#include <QMap>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,8 @@ private:
     void GetSizes(PDataContainer& container);
 
     // GUI thread only.
-    QMap<QString, PIconPropertyes> pending_;
+    // Looked up for every queued file a report walks past.
+    QHash<QString, PIconPropertyes> pending_;
     // Under the job mutex.
     QList<PDataContainer> queue_;
     ThumbnailHost* host_;

@@ -6,7 +6,7 @@
 
 #include <QFileIconProvider>
 #include <QFileInfoList>
-#include <QMap>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,7 +86,7 @@ private:
     // The folder being listed; written by the worker under the job mutex.
     QString currentDirectory_;
     bool hasCurrentDirectory_ = false;
-    QMap<QString, PFileExtInfo> pending_;
+    QHash<QString, PFileExtInfo> pending_;
     QStringList fileQueue_;
     // Written under the job mutex, read by the worker in its job.
     QString currentFile_;

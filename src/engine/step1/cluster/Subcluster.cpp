@@ -301,7 +301,7 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
 class SampleColumns {
 public:
     SampleColumns(const double* x, std::int64_t N, int n)
-        : n_(n), lanes_((N + kLanes - 1) / kLanes), buffer_(std::size_t(lanes_) * std::size_t(n))
+        : lanes_((N + kLanes - 1) / kLanes), buffer_(std::size_t(lanes_) * std::size_t(n))
     {
         for (int k = 0; k < n; ++k) {
             double* column = reinterpret_cast<double*>(buffer_.data() + std::size_t(k) * std::size_t(lanes_));
@@ -316,7 +316,6 @@ public:
     }
 
 private:
-    int n_;
     std::int64_t lanes_;
     mutable LaneBuffer buffer_;
 };

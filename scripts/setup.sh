@@ -17,6 +17,7 @@ PROGRAM_PACKAGES=(
   qtchooser qt5-qmake
   libtbb-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libdeflate-dev libminizip-dev libboost-dev
   libgl-dev libglu1-mesa-dev
+  libsecret-1-dev
   libxcb1-dev libfontconfig-dev
 )
 
@@ -42,6 +43,7 @@ TEST_PACKAGES=(
   libopencv-imgcodecs-dev libopencv-contrib-dev
   libtiff-tools python3-tifffile
   python3-psd-tools locales
+  openssl dbus gnome-keyring python3-oauthlib
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

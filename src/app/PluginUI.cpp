@@ -3,7 +3,6 @@
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/PrintFilterCore.h"
-#include "app/PublishServices.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
 #include "app/base/AppVars.h"
@@ -36,6 +35,7 @@
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
 #include "formats/FileFormatManager.h"
+#include "publish/PublishMenu.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
@@ -302,7 +302,8 @@ void PluginUI::buildTopBar()
     namespace S = Tavno::Style;
     // 10. Publishing.
     auto* services = new Tavno::GUI::PublishMenu(btnShare);
-    publishMenu = services->MakeMenu(btnShare);
+    services->MakeMenu(btnShare);
+    publishMenu = btnShare->menu();
     connect(services, &Tavno::GUI::PublishMenu::ServiceClicked, this, &PluginUI::OnPublishClicked);
 
     // 11. Top-bar icons.

@@ -1,11 +1,11 @@
 // The main window's modal mode: the chroma-key and refine-edge panels and the print page take
 // the window over and give back view mode, split, boxes, tool and view when they close;
 // publishing hands a copy of the composite to one service's dialog.
+#include "FakeHttpsServer.h"
 #include "WindowFixture.h"
 #include "Watchdog.h"
 #include "app/PluginUI.h"
 #include "app/PrintFilterCore.h"
-#include "app/PublishServices.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
@@ -15,6 +15,8 @@
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishMenu.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
 #include "filters/Ui_ChromaKeyUIClass.h"
@@ -42,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -409,6 +412,23 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
 TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_of_the_six_services)
 {
     open();
+    // The services' endpoints are a fake server on the loopback: a dialog that starts its
+    // sign-in reaches nothing else ("Dropbox" and "Tumblr" open their real publishers).
+    TestSupport::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    TestSupport::FakeHttpsServer::trustOnly(certificates.ca());
+    TestSupport::FakeHttpsServer server(certificates.certificate("server"), certificates.key("server"));
+    server.setHandler([](const TestSupport::HttpRequest&) {
+        return TestSupport::HttpResponse::text(200, "<html><body>sign in</body></html>", "text/html");
+    });
+    TestSupport::RequestWatch watch;
+    {
+        QSettings publish(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QStringLiteral("Publish"));
+        for (const char* key : {"web_host", "api_host", "content_host"})
+            publish.setValue(QStringLiteral("Services/Dropbox/") + QLatin1String(key), server.base());
+        for (const char* key : {"api_host", "oauth_host"})
+            publish.setValue(QStringLiteral("Services/Tumblr/") + QLatin1String(key), server.base());
+    }
     auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
     ASSERT_NE(services, nullptr);
     Tavno::Document::WorkSpace& ws = w().workSpace;
@@ -458,7 +478,7 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
             image = dialog->image();
             if (image)
                 imageSize = image->size();
-            sameMetaData = dialog->metaData().get() == ws.GetDocument()->GetMetaData().get();
+            sameMetaData = dialog->sourceMetaData().get() == ws.GetDocument()->GetMetaData().get();
             overWindow = dialog->parentWidget() == &w();
             dialog->reject();
         });
@@ -485,24 +505,38 @@ TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_o
         if (!(c.layers.size() == 1 && c.layers.front() != 0))
             EXPECT_EQ(prepared.levelCount(), 0);
     }
+    EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
 }
 
-TEST_F(ModalWindow, the_share_menu_offers_six_services_with_facebook_and_tumblr_hidden)
+TEST_F(ModalWindow, the_share_menu_is_a_panel_of_six_service_buttons_with_facebook_and_tumblr_hidden)
 {
     QMenu* menu = w().btnShare->menu();
     ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    auto* action = qobject_cast<QWidgetAction*>(menu->actions().first());
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(action->defaultWidget(), nullptr);
+    QList<QToolButton*> buttons;
+    for (QObject* child : action->defaultWidget()->children())
+        if (auto* button = qobject_cast<QToolButton*>(child))
+            buttons += button;
     const char* const names[] = {"Facebook", "Twitter", "Flickr", "Tumblr", "Google+", "Dropbox"};
-    ASSERT_EQ(menu->actions().size(), 6);
+    ASSERT_EQ(buttons.size(), 6);
     auto* services = w().btnShare->findChild<Tavno::GUI::PublishMenu*>();
     ASSERT_NE(services, nullptr);
     QSignalSpy chosen(services, &Tavno::GUI::PublishMenu::ServiceClicked);
+    // Without a document the share button (and its menu) is off; on for the clicks.
+    w().btnShare->setEnabled(true);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(names[i]);
-        QAction* action = menu->actions().at(i);
-        EXPECT_EQ(action->text(), QString::fromLatin1(names[i]));
+        QToolButton* button = buttons.at(i);
+        EXPECT_EQ(button->property("Service").toString(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Share on ") + QString::fromLatin1(names[i]));
         const bool hidden = i == 0 || i == 3;
-        EXPECT_EQ(action->isVisible(), !hidden);
-        action->trigger();
+        EXPECT_EQ(button->isHidden(), hidden);
+        EXPECT_FALSE(button->icon().isNull());
+        // No document is open, so the window opens no dialog for the name.
+        button->click();
         ASSERT_EQ(chosen.count(), i + 1);
         EXPECT_EQ(chosen.last().at(0).toString(), QString::fromLatin1(names[i]));
     }

@@ -542,4 +542,126 @@
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The red frame shows the visible part of the image; drag it to scroll the image window.</translation>
     </message>
 </context>
+<context>
+    <name>Tavno::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Share on %1</translation>
+    </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>%1 Publishing</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Made with </translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>New Album</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparing image...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Press 'Login' to log in %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>An error occurred!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Uploading...</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Upload Directory</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Image published. Press 'Show' to check it out</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>You've signed in as </translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Write something:</translation>
+    </message>
+    <message>
+        <source>This product uses the Flickr API but is not endorsed or certified by Flickr.</source>
+        <translation>This product uses the Flickr API but is not endorsed or certified by Flickr.</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Select Blog:</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Select album:</translation>
+    </message>
+    <message>
+        <source>Creating new album...</source>
+        <translation>Creating new album...</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publish on behalf of </translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>The Program requires access to your photo albums and publish permission to upload photos on your behalf</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publishing</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>New Album</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

@@ -9,7 +9,8 @@
 //   <roots> <path> <W>x<H> <shape> [key=value ...]
 //   <roots> copy <path> <source file, relative to the manifest>
 // roots: any of S (":/style/"), D (":/ExtraStyles/Styles/DarkStyle/"), O (":/OldStyle/"),
-//   P (":/png/") and R (":/png/Resources/"), the program's own images of other bundles.
+//   P (":/png/"), R (":/png/Resources/") and I (":/images/"), the program's own images of other
+//   bundles.
 // path: may hold brace groups, "a{,-b,-c}.png" gives a.png, a-b.png and a-c.png.
 // shape: part:<closed edges, of l r t b> (a rounded body whose open sides run past the image),
 //   icon (a glyph on a transparent ground), fill (one flat colour), indexed (rows= of colour
@@ -242,6 +243,75 @@ void drawFolder(QPainter& p, const QRectF& r, const QColor& c, bool open)
         p.setBrush(QColor(c.red(), c.green(), c.blue(), 160));
         p.drawPolygon(front);
     }
+}
+
+// The publishing pictures: one plain picture per kind of service (never a service's logo) and
+// the frames of the loading indicator ("loader-N": eight dots, dot N brightest). False for a
+// name it does not know.
+bool drawPublishGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c, qreal stroke)
+{
+    const QColor soft(c.red(), c.green(), c.blue(), 80);
+    const qreal thin = std::max<qreal>(1.0, stroke * 0.6);
+    auto outline = [&](qreal width, const QBrush& brush) {
+        p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(brush);
+    };
+    auto circle = [&](qreal x, qreal y, qreal radius) {
+        p.drawEllipse(at(r, x, y), radius * r.width(), radius * r.height());
+    };
+    if (glyph.startsWith(QLatin1String("loader-"))) {
+        const int lit = glyph.mid(7).toInt();
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 8; ++i) {
+            const int age = (lit - i + 8) % 8;
+            p.setBrush(QColor(c.red(), c.green(), c.blue(), 255 - age * 28));
+            const qreal angle = i * M_PI / 4.0;
+            circle(0.5 + 0.36 * std::sin(angle), 0.5 - 0.36 * std::cos(angle), 0.09);
+        }
+    } else if (glyph == QLatin1String("svc-people")) {
+        outline(thin, soft);
+        circle(0.36, 0.32, 0.15);
+        circle(0.68, 0.38, 0.12);
+        p.drawChord(QRectF(at(r, 0.08, 0.52), at(r, 0.64, 1.12)), 0, 180 * 16);
+        p.drawChord(QRectF(at(r, 0.48, 0.56), at(r, 0.94, 1.06)), 0, 180 * 16);
+    } else if (glyph == QLatin1String("svc-message")) {
+        outline(thin, soft);
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(at(r, 0.05, 0.12), at(r, 0.95, 0.72)), 3, 3);
+        p.drawPath(bubble);
+        fillPolygon(p, r, c, {{0.25, 0.7}, {0.42, 0.7}, {0.22, 0.92}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (qreal x : {0.3, 0.5, 0.7})
+            circle(x, 0.42, 0.06);
+    } else if (glyph == QLatin1String("svc-camera")) {
+        outline(thin, soft);
+        p.drawRoundedRect(QRectF(at(r, 0.05, 0.28), at(r, 0.95, 0.85)), 2, 2);
+        p.drawRect(QRectF(at(r, 0.3, 0.15), at(r, 0.55, 0.28)));
+        p.setBrush(Qt::NoBrush);
+        circle(0.5, 0.56, 0.18);
+    } else if (glyph == QLatin1String("svc-blog")) {
+        outline(thin, soft);
+        p.drawRect(QRectF(at(r, 0.15, 0.05), at(r, 0.85, 0.95)));
+        strokeLines(p, r, c, thin, {{0.28, 0.25, 0.72, 0.25}, {0.28, 0.42, 0.72, 0.42}, {0.28, 0.59, 0.72, 0.59},
+                                    {0.28, 0.76, 0.55, 0.76}});
+    } else if (glyph == QLatin1String("svc-photos")) {
+        outline(thin, soft);
+        p.drawRect(QRectF(at(r, 0.22, 0.08), at(r, 0.95, 0.68)));
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 140));
+        p.drawRect(QRectF(at(r, 0.05, 0.3), at(r, 0.78, 0.92)));
+        fillPolygon(p, r, c, {{0.1, 0.88}, {0.32, 0.58}, {0.48, 0.76}, {0.58, 0.66}, {0.74, 0.88}});
+    } else if (glyph == QLatin1String("svc-box")) {
+        outline(thin, soft);
+        QPolygonF box;
+        box << at(r, 0.1, 0.45) << at(r, 0.9, 0.45) << at(r, 0.82, 0.95) << at(r, 0.18, 0.95);
+        p.drawPolygon(box);
+        strokeLines(p, r, c, stroke * 0.8, {{0.5, 0.78, 0.5, 0.22}});
+        fillPolygon(p, r, c, {{0.5, 0.05}, {0.3, 0.3}, {0.7, 0.3}});
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The window's own command, tool and view-mode pictures. False for a name it does not know.
@@ -717,6 +787,7 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
             throw std::runtime_error("unknown glyph " + glyph.toStdString());
         }
     } else if (drawWindowGlyph(p, r, glyph, c, s, stroke)) {
+    } else if (drawPublishGlyph(p, r, glyph, c, stroke)) {
     } else if (!glyph.isEmpty()) {
         throw std::runtime_error("unknown glyph " + glyph.toStdString());
     }
@@ -897,7 +968,8 @@ const QHash<QChar, QString>& rootFolders()
                                                {QLatin1Char('D'), QStringLiteral("ExtraStyles/Styles/DarkStyle")},
                                                {QLatin1Char('O'), QStringLiteral("OldStyle")},
                                                {QLatin1Char('P'), QStringLiteral("png")},
-                                               {QLatin1Char('R'), QStringLiteral("png/Resources")}};
+                                               {QLatin1Char('R'), QStringLiteral("png/Resources")},
+                                               {QLatin1Char('I'), QStringLiteral("images")}};
     return folders;
 }
 

@@ -1,0 +1,187 @@
+#include "publish/JsonItem.h"
+
+namespace Tavno {
+namespace Publish {
+
+namespace {
+enum MemberState { ExpectingName, ReadingName, ExpectingColon };
+const QChar kSpace(0x20);
+} // namespace
+
+void JsonItem::clear()
+{
+    type_ = JsonNone;
+    value_ = QString();
+    members_.clear();
+}
+
+bool JsonItem::Parse(const QString& text)
+{
+    int pos = 0;
+    return Parse(text, pos);
+}
+
+bool JsonItem::Parse(const QString& text, int& pos)
+{
+    clear();
+    return parseAt(text, pos, 0);
+}
+
+bool JsonItem::parseAt(const QString& text, int& pos, int depth)
+{
+    if (pos < 0 || pos >= text.size())
+        return false;
+    MemberState memberState = ExpectingName;
+    QString name;
+    QString collected;
+    int elements = 0;
+    for (; pos < text.size(); ++pos) {
+        const QChar c = text.at(pos);
+        switch (type_) {
+        case JsonNone:
+            if (c == kSpace)
+                break;
+            if (c == QLatin1Char('{')) {
+                type_ = JsonObject;
+                memberState = ExpectingName;
+            } else if (c == QLatin1Char('[')) {
+                type_ = JsonArray;
+                elements = 0;
+            } else if (c == QLatin1Char('"')) {
+                type_ = JsonString;
+            } else {
+                type_ = JsonLiteral;
+                --pos; // the same character starts the literal
+            }
+            if ((type_ == JsonObject || type_ == JsonArray) && depth >= kMaxDepth)
+                return false;
+            break;
+        case JsonObject:
+            if (memberState == ExpectingName) {
+                if (c == QLatin1Char('}'))
+                    return true;
+                if (c == QLatin1Char('"')) {
+                    name.clear();
+                    memberState = ReadingName;
+                }
+                // Spaces, commas, line breaks and stray text between members are skipped.
+            } else if (memberState == ReadingName) {
+                if (c == QLatin1Char('"'))
+                    memberState = ExpectingColon;
+                else
+                    name.append(c);
+            } else {
+                if (c == kSpace)
+                    break;
+                if (c != QLatin1Char(':'))
+                    return false;
+                ++pos;
+                JsonItem member;
+                if (!member.parseAt(text, pos, depth + 1))
+                    return false;
+                members_.insert(name, member);
+                memberState = ExpectingName;
+            }
+            break;
+        case JsonArray:
+            if (c == kSpace || c == QLatin1Char(','))
+                break;
+            // A brace where an element should start closes the array as a bracket would.
+            if (c == QLatin1Char(']') || c == QLatin1Char('}'))
+                return true;
+            {
+                JsonItem element;
+                if (!element.parseAt(text, pos, depth + 1))
+                    return false;
+                members_.insert(QString::number(elements++), element);
+            }
+            break;
+        case JsonString:
+            if (c == QLatin1Char('"')) {
+                // Escaped only by an odd run of backslashes right before it.
+                int run = 0;
+                for (int i = pos - 1; i >= 0 && text.at(i) == QLatin1Char('\\'); --i)
+                    ++run;
+                if (run % 2 == 0) {
+                    value_ = collected;
+                    return true;
+                }
+            }
+            collected.append(c);
+            break;
+        case JsonLiteral:
+            if (c == kSpace || c == QLatin1Char(']') || c == QLatin1Char('}') || c == QLatin1Char(',')) {
+                value_ = collected;
+                --pos;
+                return true;
+            }
+            collected.append(c);
+            break;
+        default:
+            return false;
+        }
+    }
+    // Text ended inside a string or literal: what was read is its text.
+    if (type_ == JsonString || type_ == JsonLiteral)
+        value_ = collected;
+    return true;
+}
+
+QString JsonItem::getValue() const
+{
+    return type_ == JsonString || type_ == JsonLiteral ? value_ : QString();
+}
+
+const JsonItem* JsonItem::getMember(const QString& name) const
+{
+    if (type_ != JsonObject)
+        return nullptr;
+    const auto it = members_.constFind(name);
+    return it == members_.constEnd() ? nullptr : &it.value();
+}
+
+QString JsonItem::getMemberValue(const QString& name) const
+{
+    const JsonItem* member = getMember(name);
+    return member ? member->getValue() : QString();
+}
+
+int JsonItem::getItemsNumber() const
+{
+    return type_ == JsonArray ? members_.size() : 0;
+}
+
+const JsonItem* JsonItem::getItem(int index) const
+{
+    if (type_ != JsonArray || index < 0)
+        return nullptr;
+    const auto it = members_.constFind(QString::number(index));
+    return it == members_.constEnd() ? nullptr : &it.value();
+}
+
+QString JsonItem::toString() const
+{
+    switch (type_) {
+    case JsonObject: {
+        QString out = QStringLiteral("{");
+        for (auto it = members_.constBegin(); it != members_.constEnd(); ++it)
+            out += it.key() + QLatin1Char(':') + it.value().getValue() + QLatin1Char(',');
+        return out + QLatin1Char('}');
+    }
+    case JsonArray: {
+        QString out = QStringLiteral("[");
+        for (auto it = members_.constBegin(); it != members_.constEnd(); ++it)
+            out += it.value().getValue() + QLatin1Char(',');
+        return out + QLatin1Char(']');
+    }
+    case JsonString:
+        return QLatin1Char('"') + value_ + QLatin1Char('"');
+    case JsonLiteral:
+        return value_;
+    default:
+        return QString();
+    }
+}
+
+} // namespace Publish
+} // namespace Tavno

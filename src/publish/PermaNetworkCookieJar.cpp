@@ -1,0 +1,110 @@
+#include "publish/PermaNetworkCookieJar.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkCookie>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Tavno {
+namespace Publish {
+
+namespace {
+void makeOwnerOnly(const QString& folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+} // namespace
+
+QString cookieFilePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        makeOwnerOnly(folder);
+    }
+    return folder + QLatin1Char('/') + QStringLiteral("web") + QStringLiteral(".cookie");
+}
+
+PermaNetworkCookieJar::PermaNetworkCookieJar(QObject* parent) : QNetworkCookieJar(parent) {}
+
+PermaNetworkCookieJar::~PermaNetworkCookieJar() = default;
+
+void PermaNetworkCookieJar::LoadCookies()
+{
+    QSettings file(cookieFilePath(), QSettings::IniFormat);
+    if (file.value(QStringLiteral("jar_ver"), 0u).toUInt() != 1u)
+        return;
+    const int count = file.value(QStringLiteral("count"), 0).toInt();
+    const QByteArray data = file.value(QStringLiteral("data"), QByteArray()).toByteArray();
+    QDataStream in(data);
+    QList<QNetworkCookie> cookies;
+    for (int read = 0; read < count; ++read) {
+        QByteArray record;
+        in >> record;
+        cookies += QNetworkCookie::parseCookies(record);
+        if (in.atEnd())
+            break;
+    }
+    setAllCookies(cookies);
+}
+
+void PermaNetworkCookieJar::SaveCookies()
+{
+    purgeOldCookies();
+    const QString path = cookieFilePath();
+    // The folder is made owner-only before the file is written, so no one else can reach the
+    // file even while the settings store replaces it.
+    makeOwnerOnly(QFileInfo(path).absolutePath());
+    QList<QNetworkCookie> cookies = allCookies();
+    for (int i = cookies.size() - 1; i >= 0; --i)
+        if (cookies.at(i).isSessionCookie())
+            cookies.removeAt(i);
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        for (const QNetworkCookie& cookie : cookies)
+            out << cookie.toRawForm(QNetworkCookie::Full);
+    }
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("jar_ver"), 1u);
+        file.setValue(QStringLiteral("count"), cookies.size());
+        file.setValue(QStringLiteral("data"), data);
+        file.sync();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void PermaNetworkCookieJar::purgeOldCookies()
+{
+    QList<QNetworkCookie> cookies = allCookies();
+    if (cookies.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const int before = cookies.size();
+    for (int i = cookies.size() - 1; i >= 0; --i)
+        if (!cookies.at(i).isSessionCookie() && cookies.at(i).expirationDate() < now)
+            cookies.removeAt(i);
+    if (cookies.size() != before)
+        setAllCookies(cookies);
+}
+
+void PermaNetworkCookieJar::purgeCookiesForDomain(const QString& domain)
+{
+    QList<QNetworkCookie> cookies = allCookies();
+    if (cookies.isEmpty())
+        return;
+    const int before = cookies.size();
+    for (int i = cookies.size() - 1; i >= 0; --i)
+        if (cookies.at(i).domain().contains(domain, Qt::CaseSensitive))
+            cookies.removeAt(i);
+    if (cookies.size() != before)
+        setAllCookies(cookies);
+}
+
+} // namespace Publish
+} // namespace Tavno

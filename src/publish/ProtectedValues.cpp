@@ -1,0 +1,156 @@
+#include "publish/ProtectedValues.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace Tavno {
+namespace Publish {
+
+namespace {
+const QString kKeyringMarker = QStringLiteral("@Protected:keyring");
+const QString kFileMarker = QStringLiteral("@Protected:file");
+const quint32 kFileMagic = 0x54505631; // "TPV1"
+
+using ValueMap = QMap<QString, QString>;
+
+QString entryName(const QString& group, const QString& key)
+{
+    return group + QLatin1Char('/') + key;
+}
+
+ValueMap readFile(const QString& path)
+{
+    ValueMap values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    QDataStream in(&file);
+    quint32 magic = 0;
+    in >> magic;
+    if (magic != kFileMagic)
+        return {};
+    in >> values;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    return values;
+}
+
+// Written beside the target with owner-only permissions from its creation, then renamed over
+// it, so the values are never readable by others, not even for a moment.
+bool writeFile(const QString& path, const ValueMap& values)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << kFileMagic << values;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    ::unlink(temporary.constData());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    qint64 written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            ok = false;
+        else
+            written += n;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = std::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+void removeFromFile(const QString& path, const QString& group, const QString& key)
+{
+    ValueMap values = readFile(path);
+    const QString prefix = key.isEmpty() ? group + QLatin1Char('/') : entryName(group, key);
+    bool changed = false;
+    for (auto it = values.begin(); it != values.end();) {
+        const bool match = key.isEmpty() ? it.key().startsWith(prefix)
+                                         : (it.key() == prefix || it.key().startsWith(prefix + QLatin1Char('/')));
+        if (match) {
+            it = values.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed)
+        writeFile(path, values);
+}
+} // namespace
+
+QString ProtectedValues::FilePath(const QSettings& store)
+{
+    const QFileInfo ini(store.fileName());
+    return ini.absolutePath() + QLatin1Char('/') + ini.completeBaseName() + QStringLiteral(".secrets");
+}
+
+bool ProtectedValues::IsMarker(const QString& stored)
+{
+    return stored == kKeyringMarker || stored == kFileMarker;
+}
+
+void ProtectedValues::Put(QSettings& store, const QString& group, const QString& key, const QString& value)
+{
+    const QString path = FilePath(store);
+    QString marker;
+    if (SecretService::Store(store.fileName(), group, key, value)) {
+        marker = kKeyringMarker;
+        removeFromFile(path, group, key);
+    } else {
+        ValueMap values = readFile(path);
+        values.insert(entryName(group, key), value);
+        if (!writeFile(path, values))
+            return; // nothing protected could be written: store nothing rather than the value
+        marker = kFileMarker;
+    }
+    store.beginGroup(group);
+    store.setValue(key, marker);
+    store.endGroup();
+}
+
+bool ProtectedValues::Get(QSettings& store, const QString& marker, const QString& group, const QString& key,
+                          QString& value)
+{
+    if (marker == kKeyringMarker)
+        return SecretService::Lookup(store.fileName(), group, key, value);
+    if (marker == kFileMarker) {
+        const ValueMap values = readFile(FilePath(store));
+        const auto it = values.constFind(entryName(group, key));
+        if (it == values.constEnd())
+            return false;
+        value = it.value();
+        return true;
+    }
+    return false;
+}
+
+void ProtectedValues::Remove(QSettings& store, const QString& group, const QString& key)
+{
+    SecretService::Clear(store.fileName(), group, key);
+    removeFromFile(FilePath(store), group, key);
+}
+
+} // namespace Publish
+} // namespace Tavno

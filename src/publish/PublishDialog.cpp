@@ -1,0 +1,329 @@
+#include "publish/PublishDialog.h"
+
+#include "app/base/AppVars.h"
+#include "document/MetaData.h"
+#include "publish/LegacyScramble.h"
+#include "publish/LoaderLabel.h"
+#include "publish/PermaNetworkCookieJar.h"
+#include "publish/ProtectedValues.h"
+#include "publish/PublishNetworkManager.h"
+#include "publish/SaveThread.h"
+#include "publish/ServiceSettings.h"
+#include "publish/Ui_publishui.h"
+#include "widgets/TavnoComboBox.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebHistory>
+#include <QWebPage>
+#include <QWebView>
+
+namespace Tavno {
+namespace Publish {
+
+namespace {
+const char kOwnReply[] = "tavnoPublishOwnReply";
+const char kShowBegun[] = "tavnoPublishShowBegun";
+} // namespace
+
+PublishDialog::PublishDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), ui(new Ui_publishui),
+      settings(QSettings::NativeFormat, QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"))
+{
+    ui->setupUi(this);
+    ui->logoLabel->hide();
+    ui->copyrightLabel->hide();
+    ui->btnBack->setEnabled(false);
+    ui->albumCheckBox->hide();
+    ui->comboBox->setIconSize(QSize(0, 0));
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setSizeGripEnabled(true);
+
+    imageBuffer = new QBuffer(&imageData);
+
+    QLayout* webLayout = ui->webkitWidget->layout();
+    if (!webLayout) {
+        auto* box = new QVBoxLayout(ui->webkitWidget);
+        box->setContentsMargins(0, 0, 0, 0);
+        webLayout = box;
+    }
+    webView = new QWebView(ui->webkitWidget);
+    webView->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The manager lives with the page, so the page never outlives it.
+    m_Manager = new PublishNetworkManager(webView->page());
+    webView->page()->setNetworkAccessManager(m_Manager);
+    webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    connect(webView, &QWebView::linkClicked, this, &PublishDialog::linkClicked);
+    webLayout->addWidget(webView);
+    connect(webView, &QWebView::loadStarted, this, &PublishDialog::OnLoadStarted);
+    connect(webView, &QWebView::loadFinished, this, &PublishDialog::OnLoadFinished);
+
+    loaderLabel = new LoaderLabel(webView);
+
+    networkManager = webView->page()->networkAccessManager();
+    cookieJar = new PermaNetworkCookieJar(networkManager);
+    cookieJar->LoadCookies();
+    networkManager->setCookieJar(cookieJar);
+
+    connect(ui->btnLogin, &QPushButton::clicked, this, &PublishDialog::OnLoginPressed);
+    connect(ui->btnUpload, &QPushButton::clicked, this, &PublishDialog::OnUploadPressed);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &PublishDialog::OnCancelPressed);
+    connect(ui->btnFinish, &QPushButton::clicked, this, &PublishDialog::OnFinishPressed);
+    connect(ui->btnEdit, &QPushButton::clicked, this, &PublishDialog::OnEditPressed);
+    connect(ui->btnSignOut, &QPushButton::clicked, this, &PublishDialog::OnSignOut);
+    connect(ui->btnBack, &QPushButton::clicked, this, &PublishDialog::OnBackPressed);
+    connect(ui->albumCheckBox, &QCheckBox::stateChanged, this, &PublishDialog::OnNewAlbumChecked);
+    connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PublishDialog::OnComboChanged);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &PublishDialog::OnReplyFinished);
+    connect(networkManager, &QNetworkAccessManager::sslErrors, this, &PublishDialog::OnSslErrors);
+
+    // Two blanks after "with" in the untranslated text, as the description always had.
+    ui->textEdit->setText(QCoreApplication::translate("Tavno::Publish", "Made with ") + QLatin1Char(' ') +
+                          AppVars::companyName() + QLatin1Char(' ') + AppVars::applicationName());
+    ui->comboLabel->hide();
+    ui->comboBox->hide();
+
+    QPalette framePalette = palette();
+    const QColor frame = framePalette.color(QPalette::Inactive, QPalette::Dark);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        framePalette.setBrush(group, QPalette::WindowText, QBrush(frame, Qt::SolidPattern));
+    ui->pixmapLabel->setPalette(framePalette);
+}
+
+PublishDialog::~PublishDialog()
+{
+    // The page aborts its loads when it goes with the widgets; their replies must not reach a
+    // dialog that is half destroyed.
+    networkManager->disconnect(this);
+    webView->stop();
+    cookieJar->SaveCookies();
+    if (saveThread) {
+        if (saveThread->isRunning()) {
+            saveThread->progress.cancel();
+            saveThread->quit();
+            saveThread->wait();
+        }
+        delete saveThread;
+    }
+    delete imageBuffer;
+    delete ui;
+}
+
+void PublishDialog::OnShowBegins() {}
+void PublishDialog::OnFileSaved() {}
+void PublishDialog::OnLoginPressed() {}
+void PublishDialog::OnUploadPressed() {}
+
+void PublishDialog::OnCancelPressed()
+{
+    webView->stop();
+    reject();
+}
+
+void PublishDialog::OnFinishPressed()
+{
+    accept();
+}
+
+void PublishDialog::OnEditPressed() {}
+
+void PublishDialog::OnBackPressed()
+{
+    webView->page()->triggerAction(QWebPage::Back);
+}
+
+void PublishDialog::OnReplyFinished(QNetworkReply*) {}
+
+// No certificate error is ignored: the request then ends without an HTTP status.
+void PublishDialog::OnSslErrors(QNetworkReply*, const QList<QSslError>&) {}
+
+void PublishDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    while (bytesTotal > 8000000) {
+        bytesSent /= 10;
+        bytesTotal /= 10;
+    }
+    if (ui->progressBar->maximum() != bytesTotal)
+        ui->progressBar->setMaximum(int(bytesTotal));
+    ui->progressBar->setValue(int(bytesSent));
+}
+
+void PublishDialog::OnSaveProgressUpdate() {}
+void PublishDialog::OnSignOut() {}
+
+void PublishDialog::OnNewAlbumChecked(int state)
+{
+    const bool editable = state == Qt::Checked;
+    ui->comboBox->setEditable(editable);
+    if (editable)
+        ui->comboBox->setEditText(QCoreApplication::translate("Tavno::Publish", "New Album"));
+}
+
+void PublishDialog::OnComboChanged(int)
+{
+    ui->albumCheckBox->setChecked(false);
+}
+
+void PublishDialog::OnLoadStarted()
+{
+    loaderLabel->show();
+}
+
+void PublishDialog::OnLoadFinished(bool)
+{
+    loaderLabel->hide();
+    ui->btnBack->setEnabled(webView->page()->history()->currentItemIndex() > 0);
+}
+
+void PublishDialog::linkClicked(const QUrl& url)
+{
+    webView->load(url);
+}
+
+void PublishDialog::reset() {}
+
+void PublishDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !property(kShowBegun).toBool()) {
+        setProperty(kShowBegun, true);
+        QTimer::singleShot(50, this, &PublishDialog::OnShowBegins);
+    }
+}
+
+void PublishDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    loaderLabel->move(webView->width() / 2 - loaderLabel->width() / 2,
+                      webView->height() / 2 - loaderLabel->height() / 2);
+}
+
+QString PublishDialog::GetSettingValue(const QString& group, const QString& key, const QString& defaultValue)
+{
+    settings.beginGroup(group);
+    const bool present = settings.contains(key);
+    const QString stored = present ? settings.value(key).toString() : QString();
+    settings.endGroup();
+    if (!present)
+        return defaultValue;
+    if (ProtectedValues::IsMarker(stored)) {
+        QString value;
+        return ProtectedValues::Get(settings, stored, group, key, value) ? value : QString();
+    }
+    if (stored.isEmpty())
+        return stored;
+    // A value of the legacy scrambled form: read with the configured key, then kept protected.
+    unsigned char scrambleKey = 0;
+    if (!ServiceSettings::ScrambleKey(scrambleKey))
+        return defaultValue;
+    const QString value = DecryptXOR(stored, scrambleKey);
+    PutSettingValue(group, key, value);
+    return value;
+}
+
+void PublishDialog::PutSettingValue(const QString& group, const QString& key, const QString& value)
+{
+    ProtectedValues::Put(settings, group, key, value);
+    settings.sync();
+}
+
+void PublishDialog::RemoveSettingValue(const QString& group, const QString& key)
+{
+    settings.beginGroup(group);
+    settings.remove(key);
+    settings.endGroup();
+    ProtectedValues::Remove(settings, group, key);
+    settings.sync();
+}
+
+void PublishDialog::SetWebView(bool show)
+{
+    ui->webkitWidget->setVisible(show);
+    ui->btnBack->setVisible(show);
+    loaderLabel->move(webView->width() / 2 - loaderLabel->width() / 2,
+                      webView->height() / 2 - loaderLabel->height() / 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->virtualGeometry();
+        move(desktop.width() / 2 - width() / 2, desktop.height() / 2 - height() / 2);
+    }
+}
+
+void PublishDialog::PurgeCookiesForDomain(const QString& domain)
+{
+    cookieJar->purgeCookiesForDomain(domain);
+}
+
+QNetworkReply* PublishDialog::Send(QNetworkAccessManager::Operation op, const QNetworkRequest& request,
+                                   const QByteArray& body)
+{
+    QNetworkReply* reply = nullptr;
+    switch (op) {
+    case QNetworkAccessManager::PostOperation:
+        reply = networkManager->post(request, body);
+        break;
+    case QNetworkAccessManager::PutOperation:
+        reply = networkManager->put(request, body);
+        break;
+    case QNetworkAccessManager::DeleteOperation:
+        reply = networkManager->deleteResource(request);
+        break;
+    default:
+        reply = networkManager->get(request);
+        break;
+    }
+    reply->setProperty(kOwnReply, true);
+    return reply;
+}
+
+bool PublishDialog::IsOwnReply(const QNetworkReply* reply)
+{
+    return reply && reply->property(kOwnReply).toBool();
+}
+
+QString PublishDialog::ReplyText(QNetworkReply* reply)
+{
+    if (!IsOwnReply(reply))
+        return QString();
+    QByteArray body = reply->readAll();
+    const int zero = body.indexOf('\0');
+    if (zero >= 0)
+        body.truncate(zero);
+    return QString::fromLatin1(body);
+}
+
+void PublishDialog::AddLocalAnswer(const QString& prefix)
+{
+    m_Manager->addLocalAnswer(prefix);
+}
+
+bool PublishDialog::IsWebLink(const QString& link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool PublishDialog::OpenExternalLink(const QString& link)
+{
+    if (!IsWebLink(link))
+        return false;
+    return QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+}
+
+} // namespace Publish
+} // namespace Tavno

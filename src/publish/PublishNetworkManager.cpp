@@ -1,0 +1,94 @@
+#include "publish/PublishNetworkManager.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Tavno {
+namespace Publish {
+
+namespace {
+PublishNetworkManager::Observer& observer()
+{
+    static PublishNetworkManager::Observer o;
+    return o;
+}
+
+// A finished reply of status 200 with a short empty page, made without the network.
+class LocalReply : public QNetworkReply {
+public:
+    LocalReply(QObject* parent, QNetworkAccessManager::Operation op, const QNetworkRequest& request)
+        : QNetworkReply(parent), m_Body(QByteArrayLiteral("<html><body></body></html>"))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(op);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QByteArrayLiteral("OK"));
+        setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html"));
+        setHeader(QNetworkRequest::ContentLengthHeader, m_Body.size());
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QTimer::singleShot(0, this, [this] {
+            emit metaDataChanged();
+            emit readyRead();
+            setFinished(true);
+            emit finished();
+        });
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_Body.size() - m_Read + QIODevice::bytesAvailable(); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_Body.size() - m_Read);
+        if (n <= 0)
+            return isFinished() ? -1 : 0;
+        std::copy(m_Body.constData() + m_Read, m_Body.constData() + m_Read + n, data);
+        m_Read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_Body;
+    qint64 m_Read = 0;
+};
+} // namespace
+
+PublishNetworkManager::PublishNetworkManager(QObject* parent) : QNetworkAccessManager(parent) {}
+
+void PublishNetworkManager::addLocalAnswer(const QString& prefix)
+{
+    if (!prefix.isEmpty() && !m_LocalPrefixes.contains(prefix))
+        m_LocalPrefixes += prefix;
+}
+
+bool PublishNetworkManager::isLocalAnswer(const QUrl& url) const
+{
+    const QString text = url.toString();
+    for (const QString& prefix : m_LocalPrefixes)
+        if (text.startsWith(prefix))
+            return true;
+    return false;
+}
+
+void PublishNetworkManager::setObserver(Observer o)
+{
+    observer() = std::move(o);
+}
+
+QNetworkReply* PublishNetworkManager::createRequest(Operation op, const QNetworkRequest& request,
+                                                    QIODevice* outgoingData)
+{
+    const bool local = isLocalAnswer(request.url());
+    if (observer())
+        observer()(request, local);
+    if (local)
+        return new LocalReply(this, op, request);
+    return QNetworkAccessManager::createRequest(op, request, outgoingData);
+}
+
+} // namespace Publish
+} // namespace Tavno

@@ -1,0 +1,60 @@
+#include "publish/SaveThread.h"
+
+#include "core/pixel/PixelPlane.h"
+#include "document/MetaData.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+
+#include <QSettings>
+
+#include <exception>
+
+namespace Tavno {
+namespace Publish {
+
+SaveThread::SaveThread(QIODevice* device, const QString& format, const DataStorage::PixelPlane& image,
+                       const Document::shared_ptr<Document::MetaData>& metaData)
+{
+    progress.setBarRange(0, 10000);
+    formatManager = new Document::FileFormat::FileFormatManager(nullptr);
+    formatManager->SetSilentMode(true);
+    if (format == QLatin1String("png")) {
+        settingKey = QStringLiteral("FileOptions/PNG/Compression");
+        uploadValue = 6;
+    } else {
+        settingKey = QStringLiteral("FileOptions/Jpeg/Quality");
+        uploadValue = 90;
+    }
+    {
+        QSettings store;
+        hadValue_ = store.contains(settingKey);
+        savedValue = int(store.value(settingKey, unsigned(uploadValue)).toUInt());
+        if (savedValue != uploadValue)
+            store.setValue(settingKey, uploadValue);
+    }
+    saveOptions = formatManager->GetNativeSaveOptions(device, format, image, metaData);
+}
+
+SaveThread::~SaveThread()
+{
+    // The options write their values back when released; they refer to the registry's format.
+    saveOptions = nullptr;
+    delete formatManager;
+    QSettings store;
+    if (!hadValue_)
+        store.remove(settingKey);
+    else if (savedValue != uploadValue)
+        store.setValue(settingKey, savedValue);
+}
+
+void SaveThread::run()
+{
+    try {
+        saved_ = formatManager->Save(saveOptions, &progress);
+    } catch (const std::exception&) {
+        saved_ = false;
+    }
+}
+
+} // namespace Publish
+} // namespace Tavno

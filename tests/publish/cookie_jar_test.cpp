@@ -1,0 +1,152 @@
+// The persistent cookie jar: what its file keeps, what it drops, its permissions, and the purge
+// per domain.
+#include "PublishFixture.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QNetworkCookie>
+
+namespace {
+
+using Tavno::Publish::PermaNetworkCookieJar;
+
+QNetworkCookie cookie(const char* name, const char* domain, int expiresInSeconds)
+{
+    QNetworkCookie c(name, QByteArray("value-") + name);
+    c.setDomain(QString::fromLatin1(domain));
+    c.setPath(QStringLiteral("/"));
+    if (expiresInSeconds != 0)
+        c.setExpirationDate(QDateTime::currentDateTime().addSecs(expiresInSeconds));
+    return c;
+}
+
+struct Jar : PermaNetworkCookieJar {
+    Jar() : PermaNetworkCookieJar(nullptr) {}
+    using QNetworkCookieJar::allCookies;
+    using QNetworkCookieJar::setAllCookies;
+};
+
+QStringList names(const QList<QNetworkCookie>& cookies)
+{
+    QStringList out;
+    for (const QNetworkCookie& c : cookies)
+        out += QString::fromLatin1(c.name());
+    return out;
+}
+
+class CookieJar : public ::testing::Test {
+protected:
+    void SetUp() override { PublishTest::clearStores(); }
+};
+
+TEST_F(CookieJar, keeps_persistent_cookies_only_and_drops_expired_ones)
+{
+    {
+        Jar jar;
+        jar.setAllCookies({cookie("session", ".example.test", 0), cookie("kept", ".example.test", 3600),
+                           cookie("old", ".example.test", -3600)});
+        jar.SaveCookies();
+        EXPECT_EQ(names(jar.allCookies()), QStringList({"session", "kept"}));
+    }
+    QSettings file(Tavno::Publish::cookieFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("jar_ver")).toUInt(), 1u);
+    EXPECT_EQ(file.value(QStringLiteral("count")).toInt(), 1);
+    Jar loaded;
+    loaded.LoadCookies();
+    EXPECT_EQ(names(loaded.allCookies()), QStringList({"kept"}));
+}
+
+TEST_F(CookieJar, file_is_owner_only_in_an_owner_only_folder_at_every_write)
+{
+    const QString path = Tavno::Publish::cookieFilePath();
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            // Someone widened both; the next write narrows them again.
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+            QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+        }
+        Jar jar;
+        jar.setAllCookies({cookie("kept", ".example.test", 3600)});
+        jar.SaveCookies();
+        struct stat fileInfo {}, folderInfo {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &fileInfo), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folderInfo), 0);
+        EXPECT_EQ(fileInfo.st_mode & 0777, 0600u) << round;
+        EXPECT_EQ(folderInfo.st_mode & 0777, 0700u) << round;
+    }
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("web.cookie"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
+TEST_F(CookieJar, count_bounds_the_records_read_and_a_record_may_hold_several_cookies)
+{
+    const auto write = [](int count, const QList<QByteArray>& records) {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        for (const QByteArray& r : records)
+            out << r;
+        QSettings file(Tavno::Publish::cookieFilePath(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("jar_ver"), 1u);
+        file.setValue(QStringLiteral("count"), count);
+        file.setValue(QStringLiteral("data"), data);
+    };
+    const QByteArray a = cookie("a", ".x.test", 3600).toRawForm(), b = cookie("b", ".x.test", 3600).toRawForm();
+    struct Case {
+        int count;
+        QList<QByteArray> records;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {5, {a, b}, {"a", "b"}},
+        {1, {a, b}, {"a"}},
+        {1, {a + "\n" + b}, {"a", "b"}},
+        {2, {QByteArray(), b}, {"b"}},
+    };
+    for (const Case& c : cases) {
+        write(c.count, c.records);
+        Jar jar;
+        jar.LoadCookies();
+        EXPECT_EQ(names(jar.allCookies()), c.expected) << c.count;
+    }
+    // Another version is not read.
+    QSettings(Tavno::Publish::cookieFilePath(), QSettings::IniFormat).setValue(QStringLiteral("jar_ver"), 2u);
+    Jar jar;
+    jar.setAllCookies({cookie("mine", ".x.test", 3600)});
+    jar.LoadCookies();
+    EXPECT_EQ(names(jar.allCookies()), QStringList({"mine"}));
+}
+
+TEST_F(CookieJar, purge_by_domain_is_a_case_sensitive_substring_test)
+{
+    struct Case {
+        QString domain;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {QStringLiteral("dropbox.com"), {"other"}},
+        {QStringLiteral("Dropbox.com"), {"web", "api", "other"}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        Jar jar;
+        jar.setAllCookies({cookie("web", ".www.dropbox.com", 3600), cookie("api", "api.dropbox.com", 0),
+                           cookie("other", ".example.test", 3600)});
+        jar.purgeCookiesForDomain(c.domain);
+        EXPECT_EQ(names(jar.allCookies()), c.left) << c.domain.toStdString();
+    }
+}
+
+TEST_F(CookieJar, loading_without_a_cache_folder_creates_it_and_leaves_the_jar_empty)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir(folder).removeRecursively();
+    Jar jar;
+    jar.LoadCookies();
+    EXPECT_TRUE(jar.allCookies().isEmpty());
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+} // namespace

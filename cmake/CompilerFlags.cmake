@@ -39,7 +39,7 @@ endmacro()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "SERIAL;POINTER" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;POINTER" "NAME;EXCLUDE" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -67,11 +67,31 @@ function(mattecore_add_test)
   if(T_POINTER)
     list(APPEND properties RESOURCE_LOCK x_pointer)
   endif()
-  if(properties)
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # EXCLUDE: a GoogleTest filter of tests that only a test of their own runs, in the surroundings
+  # they need.
+  set(filter "")
+  if(T_EXCLUDE)
+    set(filter TEST_FILTER "-${T_EXCLUDE}")
   endif()
+  if(properties)
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${filter} PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${filter})
+  endif()
+endfunction()
+
+# Builds the library's English catalogue (resources/TavnoLib) into the current build folder for a
+# test program's text tests, which find it as MATTECORE_LIB_CATALOGUE.
+#   mattecore_test_catalogue(document_ui_tests)
+function(mattecore_test_catalogue target)
+  find_package(Qt5LinguistTools 5.15 REQUIRED)
+  set(source ${PROJECT_SOURCE_DIR}/resources/TavnoLib/Translations/tavnolib_en.ts)
+  set(catalogue ${CMAKE_CURRENT_BINARY_DIR}/tavnolib_en.qm)
+  add_custom_command(OUTPUT ${catalogue} COMMAND Qt5::lrelease -silent ${source} -qm ${catalogue}
+                     DEPENDS ${source} VERBATIM)
+  add_custom_target(${target}_catalogue DEPENDS ${catalogue})
+  add_dependencies(${target} ${target}_catalogue)
+  target_compile_definitions(${target} PRIVATE "MATTECORE_LIB_CATALOGUE=\"${catalogue}\"")
 endfunction()
 
 # Adds a libFuzzer program (clang with MATTECORE_FUZZ only) and a short smoke run of it as the

@@ -1,9 +1,14 @@
 # Compiled-in resource bundles: resources/<Bundle>/<Bundle>.qrc with the files it names. A
 # listed "X.qm" is built at build time from "X.ts" beside it (lrelease); every other file is
-# taken as it is. A resources/<Bundle>/skin.manifest adds the images the skin generator draws
+# taken as it is; a listed file that the bundle's folder lacks is taken from Qt's own
+# translations (Debian's qttranslations5-l10n: Qt's texts in the listed languages). A
+# resources/<Bundle>/skin.manifest adds the images the skin generator draws
 # from it. The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
 #   mattecore_add_resource_bundle(sources Mattecore)
 find_package(Qt5LinguistTools 5.15 REQUIRED)
+get_target_property(mattecore_qmake Qt5::qmake IMPORTED_LOCATION)
+execute_process(COMMAND ${mattecore_qmake} -query QT_INSTALL_TRANSLATIONS
+                OUTPUT_VARIABLE MATTECORE_QT_TRANSLATIONS OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 function(mattecore_add_resource_bundle out_var bundle)
   set(source_dir ${PROJECT_SOURCE_DIR}/resources/${bundle})
@@ -16,13 +21,18 @@ function(mattecore_add_resource_bundle out_var bundle)
     string(REGEX REPLACE "^<file[^>]*>([^<]*)</file>$" "\\1" file "${entry}")
     get_filename_component(file_dir ${stage_dir}/${file} DIRECTORY)
     file(MAKE_DIRECTORY ${file_dir})
-    if(file MATCHES "\\.qm$")
-      string(REGEX REPLACE "\\.qm$" ".ts" ts "${source_dir}/${file}")
+    string(REGEX REPLACE "\\.qm$" ".ts" ts "${source_dir}/${file}")
+    if(file MATCHES "\\.qm$" AND EXISTS ${ts})
       add_custom_command(OUTPUT ${stage_dir}/${file}
                          COMMAND Qt5::lrelease -silent ${ts} -qm ${stage_dir}/${file}
                          DEPENDS ${ts} VERBATIM)
-    else()
+    elseif(EXISTS ${source_dir}/${file})
       configure_file(${source_dir}/${file} ${stage_dir}/${file} COPYONLY)
+    elseif(EXISTS ${MATTECORE_QT_TRANSLATIONS}/${file})
+      configure_file(${MATTECORE_QT_TRANSLATIONS}/${file} ${stage_dir}/${file} COPYONLY)
+    else()
+      message(FATAL_ERROR "${bundle}: ${file} is neither in ${source_dir} nor in Qt's translations "
+                          "(${MATTECORE_QT_TRANSLATIONS}); run scripts/setup.sh")
     endif()
     list(APPEND staged ${stage_dir}/${file})
   endforeach()

@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   clang libclang-rt-14-dev
 )
 
-# Libraries the program links.
+# Libraries the program links, and Qt's own translations (built into the program).
 PROGRAM_PACKAGES=(
   qtbase5-dev qtbase5-private-dev qtbase5-dev-tools libqt5opengl5-dev
   libqt5webkit5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
@@ -19,12 +19,14 @@ PROGRAM_PACKAGES=(
   libgl-dev libglu1-mesa-dev
   libsecret-1-dev
   libxcb1-dev libfontconfig-dev
+  qttranslations5-l10n
 )
 
-# Running without a display: virtual X server, Mesa software OpenGL, fonts.
+# Running without a display: virtual X server, Mesa software OpenGL, fonts (DejaVu covers the
+# Latin and Cyrillic languages, IPA Gothic the Japanese interface).
 RUNTIME_PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
-  fonts-dejavu-core fonts-liberation2 fontconfig
+  fonts-dejavu-core fonts-liberation2 fontconfig fonts-ipafont-gothic
 )
 
 # Test-only references: never linked by the program.
@@ -44,6 +46,7 @@ TEST_PACKAGES=(
   libtiff-tools python3-tifffile
   python3-psd-tools locales
   openssl dbus gnome-keyring python3-oauthlib
+  poppler-utils
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -1,9 +1,11 @@
 #include "app/HotkeysUI.h"
 
 #include "app/HotkeyDefinitions.h"
+#include "app/WindowGeometry.h"
 #include "app/KeySequenceDelegate.h"
 #include "app/SettingsStore.h"
 #include "app/style/SkinHelpers.h"
+#include "app/style/SkinValues.h"
 #include "widgets/RollupBox.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 std::map<int, QString> HotkeysUI::groupNames_;
 
@@ -140,7 +143,7 @@ HotkeysUI::HotkeysUI(QWidget* parent)
     {
         SettingsStore store;
         store->beginGroup(QLatin1String(kGroup));
-        restoreGeometry(store->value(QStringLiteral("Ui-geometry"), saveGeometry()).toByteArray());
+        Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("Ui-geometry"), saveGeometry()).toByteArray());
         store->endGroup();
     }
 
@@ -191,6 +194,31 @@ HotkeysUI::HotkeysUI(QWidget* parent)
     for (const s_actionDef& d : hotKeyList)
         if (QTableWidget* t = table(d.group))
             hotkeyToScreen(t, d);
+    fitNames();
+}
+
+void HotkeysUI::fitNames()
+{
+    // Every command's name on one line: the dialog is made wide enough for the longest name
+    // beside the icon and the four key columns (the form's 500 pixels wrap most names).
+    int widest = 0;
+    for (const auto& [group, table] : tables_) {
+        table->setWordWrap(false);
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (const QTableWidgetItem* item = table->item(row, 1))
+                widest = qMax(widest, table->fontMetrics().horizontalAdvance(item->text()));
+    }
+    if (tables_.empty())
+        return;
+    const int name = widest + 16;
+    int holderMargins = 0;
+    if (QWidget* holder = tables_.begin()->second->parentWidget())
+        holderMargins = holder->contentsMargins().left() + holder->contentsMargins().right();
+    const int tableWidth = 28 + name + kKeyColumns * 90 + 2 * tables_.begin()->second->frameWidth();
+    const int needed = tableWidth + holderMargins + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       verticalLayout->contentsMargins().left() + verticalLayout->contentsMargins().right() + 24;
+    setMinimumWidth(qMax(minimumWidth(), needed));
+    resize(qMax(width(), needed), qMax(height(), 520));
 }
 
 HotkeysUI::~HotkeysUI()
@@ -219,12 +247,20 @@ void HotkeysUI::hotkeyToScreen(QTableWidget* table, const s_actionDef& d)
     table->insertRow(row);
     QString display = QCoreApplication::translate("HotkeysUI", d.name);
     QIcon icon;
+    QBrush plate;
     if (!d.object) {
         if (d.action)
             display = d.action->text();
     } else if (auto* button = qobject_cast<QToolButton*>(d.object)) {
         display = makeHotkeyText(button->toolTip(), {});
         icon = button->icon();
+        // The top bar's icons are light glyphs for its dark plate: they are shown on it here
+        // too, not on the table's light ground.
+        for (QWidget* w = button->parentWidget(); w; w = w->parentWidget())
+            if (w->property(Tavno::Style::tavnoShapeProperty).toString() == QLatin1String(Tavno::Style::tavnoShapeTopBar)) {
+                plate = w->palette().brush(QPalette::Window);
+                break;
+            }
     } else if (auto* action = qobject_cast<QAction*>(d.object)) {
         if (!action->menu())
             display = makeHotkeyText(action->text(), {});
@@ -235,6 +271,8 @@ void HotkeysUI::hotkeyToScreen(QTableWidget* table, const s_actionDef& d)
     auto* iconItem = new QTableWidgetItem;
     iconItem->setData(Qt::DecorationRole, icon);
     iconItem->setFlags(fixed);
+    if (plate.style() != Qt::NoBrush)
+        iconItem->setBackground(plate);
     table->setItem(row, 0, iconItem);
     auto* nameItem = new QTableWidgetItem(display);
     nameItem->setData(Qt::UserRole, QString::fromLatin1(d.name));

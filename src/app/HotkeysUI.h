@@ -36,6 +36,8 @@ public:
     QTableWidget* table(int group) const;
     // Appends the definition's row.
     void hotkeyToScreen(QTableWidget* table, const s_actionDef& definition);
+    // Widens the dialog so that every name stands on one line.
+    void fitNames();
     // True if a key cell other than `except` (x column, y row) holds the sequence.
     static bool findInTable(const QTableWidget* table, const QKeySequence& key, QPoint except);
     // Empties every key cell but `except` that holds the sequence.

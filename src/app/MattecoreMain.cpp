@@ -2,6 +2,7 @@
 
 #include "app/PluginUI.h"
 #include "app/base/MouseReleaseCatcher.h"
+#include "app/base/TavnoLogger.h"
 #include "app/shell/CrashReporter.h"
 #include "app/shell/ShellDocumentServices.h"
 #include "app/shell/TavnoApplication.h"
@@ -28,6 +29,9 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         // Viewports carry their contexts in QOpenGLWidgets, which need this before the application.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         TavnoApplication application(argc, argv);
+        // The crash reporter is optional: its absence is a note in the log, once per run.
+        if (!crashReporter.missNote().isEmpty())
+            TavnoLogger::writeNote(QString::fromLocal8Bit(crashReporter.missNote()));
         // Hooks the libraries cannot register themselves; before any worker thread starts.
         Tavno::CMM::initPixelColourManagement();
         Tavno::Document::FileFormat::RegisterRawFormats();

@@ -2,7 +2,8 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
-#include "app/PrintFilterCore.h"
+#include "app/WindowGeometry.h"
+#include "print/PrintFilterCore.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
 #include "app/base/AppVars.h"
@@ -109,7 +110,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         SettingsStore store;
         // 5. Geometry, only when stored; undecodable data leave the form's.
         if (store->contains(QStringLiteral("geometry")))
-            restoreGeometry(store->value(QStringLiteral("geometry")).toByteArray());
+            Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("geometry")).toByteArray());
         // 6. Background colour.
         backgroundColor = store->value(QStringLiteral("BackgroundColor"), QColor(255, 102, 0)).value<QColor>();
         if (!backgroundColor.isValid())
@@ -135,8 +136,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 
     // 8. Panels.
     boxNavigator->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
-    boxRunOptions->setText(trWindow("Parameters"));
-    boxHistory->setText(trWindow("History"));
+    boxRunOptions->setText(QCoreApplication::translate("PluginUIClass", "Parameters"));
+    boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     boxToolParams->setText(QStringLiteral("Tool params"));
     mainNavigator->setVisibleCaption(false);
     for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{

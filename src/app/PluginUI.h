@@ -339,6 +339,7 @@ private:
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);
     void addRecentFile(const QString& fileName);
+    void removeRecentFile(const QString& fileName);
     // Hot keys: group names, the definition table, stored keys, installation on the window.
     void buildHotkeys();
     // The document side of a view mode (background plane, mask drawing, working channels),
@@ -347,6 +348,8 @@ private:
 
     TActionSet* m_Actions = nullptr;
     bool m_SplitsMade = false;
+    // The image window's tab before a load showed the original (eSplitIndex).
+    int m_TabBeforeLoad = 0;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

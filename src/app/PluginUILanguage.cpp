@@ -5,10 +5,10 @@
 #include "app/OptionsUI.h"
 #include "app/SettingsStore.h"
 #include "app/base/AppVars.h"
+#include "app/shell/BrowserLink.h"
 #include "widgets/RollupBar.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -78,6 +78,6 @@ void PluginUI::showLearning(bool isShow)
 
 void PluginUI::showLearning() { showLearning(false); }
 
-void PluginUI::my_learningTextUrl(const QUrl& s) { QDesktopServices::openUrl(s); }
+void PluginUI::my_learningTextUrl(const QUrl& s) { Tavno::openInBrowser(this, s); }
 
-void PluginUI::launchLink() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::productUrl())); }
+void PluginUI::launchLink() { Tavno::openInBrowser(this, QUrl(Tavno::AppVars::productUrl())); }

@@ -92,6 +92,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
         return false;
     addRecentFile(path);
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), path);
+    m_TabBeforeLoad = int(mainView->SplitTabbedIndex());
     if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
     setEnableGui(false, true);
@@ -186,6 +187,14 @@ void PluginUI::loadFinishEvent()
     thread->manager = nullptr;
     setEnableGui(true, true);
     mainView->SetTool(getCheckedTool());
+    if (!opened) {
+        // The load showed the original while it ran: the view goes back to the tab it showed,
+        // and a file that could not be opened leaves the recent lists (a cancelled one stays).
+        if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
+            mainView->SetSplitTabbedIndex(Tavno::DataView::eSplitIndex(m_TabBeforeLoad), true);
+        if (!fileProgress->isCancelled())
+            removeRecentFile(thread->fileName);
+    }
     if (opened)
         emit fileOpened(m_CurrentFile);
     // 5. The reason of a failure.

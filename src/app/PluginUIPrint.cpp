@@ -4,7 +4,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
-#include "app/PrintFilterCore.h"
+#include "print/PrintFilterCore.h"
 #include "app/style/Skin.h"
 #include "core/pyramid/DataPyramid.h"
 #include "document/DocumentData.h"

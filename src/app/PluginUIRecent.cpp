@@ -72,6 +72,14 @@ void PluginUI::addRecentFile(const QString& fileName)
     store->setValue(QLatin1String(kRecentFiles), files);
 }
 
+void PluginUI::removeRecentFile(const QString& fileName)
+{
+    SettingsStore store;
+    QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
+    if (files.removeAll(fileName) > 0)
+        store->setValue(QLatin1String(kRecentFiles), files);
+}
+
 QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
 {
     RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];

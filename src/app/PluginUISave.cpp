@@ -91,10 +91,18 @@ void PluginUI::saveFinishEvent()
     mainView->SetProgressWidget(nullptr, 1000);
     const bool cancelled = fileProgress->isCancelled();
     lastSaveSucceeded = thread->saved && !cancelled;
+    const QString savedPath = thread->options ? thread->options->fileName : QString();
     QString message;
-    if (lastSaveSucceeded)
+    if (lastSaveSucceeded) {
+        // A project file now holds the whole work: the window names it from here on (and the
+        // close question asks for it), as after opening it.
+        if (savedPath.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive)) {
+            currentFileName = QFileInfo(savedPath).fileName();
+            m_CurrentFile = QFileInfo(savedPath).absoluteFilePath();
+        }
         workSpace.ClearChangedStatus(currentFileName);
-    else if (!cancelled)
+        makeWindowTitle();
+    } else if (!cancelled)
         message = thread->manager ? thread->manager->LastError() : QString();
     thread->options = Tavno::SmartPtr<FF::FileSaveOptionsBase>();
     thread->progress = nullptr;

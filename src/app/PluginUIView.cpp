@@ -198,8 +198,8 @@ void PluginUI::zoomInit()
         namespace DV = Tavno::DataView;
         mainView->SetSplitMode(DV::SplitTabbed, mainView->SplitDirection());
         mainView->SetSplitTabbedIndex(DV::SplitMaster, true);
-        mainView->SetSplitTitles(DV::SplitSlave, QStringLiteral("Original"));
-        mainView->SetSplitTitles(DV::SplitMaster, QStringLiteral("Masking"));
+        mainView->SetSplitTitles(DV::SplitSlave, QStringLiteral(QT_TRANSLATE_NOOP("ImageWindow", "Original")));
+        mainView->SetSplitTitles(DV::SplitMaster, QStringLiteral(QT_TRANSLATE_NOOP("ImageWindow", "Masking")));
         const Tavno::Detail::PointT<double> origin(0, 0);
         if (Tavno::GPU::FastViewport* slave = mainView->SlaveViewport())
             slave->Connect(&dataUtils.srcPyramid, origin, DV::deMainPlane, 1.0f, Tavno::GPU::eInsertAfter);
@@ -294,16 +294,16 @@ void PluginUI::setLang(const QString& code)
 
     boxNavigator->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
     boxNavigator->setStatusTip(QCoreApplication::translate("Tavno::DataView::Navigator", "NAVIGATOR_HINT"));
-    boxRunOptions->setText(trWindow("Parameters"));
-    boxHistory->setText(trWindow("History"));
+    boxRunOptions->setText(QCoreApplication::translate("PluginUIClass", "Parameters"));
+    boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
 
     for (int mode = 0; mode < 4; ++mode) {
         viewModeButtons[mode]->setToolTip(trWindow(kViewModeTexts[mode].toolTip));
         viewModeButtons[mode]->setStatusTip(trWindow(kViewModeTexts[mode].hint));
     }
-    viewModeButton->setToolTip(trWindow("Change view mode..."));
-    viewModeButton->setStatusTip(trWindow("VIEWMODE_MENU_HINT"));
+    viewModeButton->setToolTip(QCoreApplication::translate("PluginUIClass", "Change view mode..."));
+    viewModeButton->setStatusTip(QCoreApplication::translate("PluginUIClass", "VIEWMODE_MENU_HINT"));
 
     btnHandTool->setToolTip(QCoreApplication::translate("UndoRedo", "Hand Tool"));
     btnHandTool->setStatusTip(QCoreApplication::translate("DocumentTools", "HINT_HandTool"));

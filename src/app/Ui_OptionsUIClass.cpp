@@ -124,22 +124,21 @@ void Ui_OptionsUIClass::setupUi(QDialog* dialog)
 
 void Ui_OptionsUIClass::retranslateUi(QDialog* dialog)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("OptionsUIClass", text); };
-    dialog->setWindowTitle(tr("Options"));
-    langLabel->setText(tr("Language"));
-    themeLabel->setText(tr("Interface Theme"));
-    labelZoom->setText(tr("Initial Scale"));
-    btnZoomFit->setText(tr("Fit to view"));
-    btnZoom100->setText(tr("100%"));
-    gbHints->setTitle(tr("Hints Panel"));
-    btnHintsOnLeft->setText(tr("Under Image Window"));
-    btnHintsOnRight->setText(tr("Under Settings Panel"));
-    btnHintsNone->setText(tr("Hide"));
-    labelRecent->setText(tr("Recent Files"));
-    chkSystemDlg->setText(tr("Use OS File Dialog"));
-    chkLockTopPanel->setText(tr("Lock the Control Panel"));
-    btnHotkey->setText(tr("Hot Keys"));
-    btnOk->setText(tr("OK"));
-    btnCancel->setText(tr("Cancel"));
-    btnReset->setText(tr("Default"));
+    dialog->setWindowTitle(QCoreApplication::translate("OptionsUIClass", "Options"));
+    langLabel->setText(QCoreApplication::translate("OptionsUIClass", "Language"));
+    themeLabel->setText(QCoreApplication::translate("OptionsUIClass", "Interface Theme"));
+    labelZoom->setText(QCoreApplication::translate("OptionsUIClass", "Initial Scale"));
+    btnZoomFit->setText(QCoreApplication::translate("OptionsUIClass", "Fit to view"));
+    btnZoom100->setText(QCoreApplication::translate("OptionsUIClass", "100%"));
+    gbHints->setTitle(QCoreApplication::translate("OptionsUIClass", "Hints Panel"));
+    btnHintsOnLeft->setText(QCoreApplication::translate("OptionsUIClass", "Under Image Window"));
+    btnHintsOnRight->setText(QCoreApplication::translate("OptionsUIClass", "Under Settings Panel"));
+    btnHintsNone->setText(QCoreApplication::translate("OptionsUIClass", "Hide"));
+    labelRecent->setText(QCoreApplication::translate("OptionsUIClass", "Recent Files"));
+    chkSystemDlg->setText(QCoreApplication::translate("OptionsUIClass", "Use OS File Dialog"));
+    chkLockTopPanel->setText(QCoreApplication::translate("OptionsUIClass", "Lock the Control Panel"));
+    btnHotkey->setText(QCoreApplication::translate("OptionsUIClass", "Hot Keys"));
+    btnOk->setText(QCoreApplication::translate("OptionsUIClass", "OK"));
+    btnCancel->setText(QCoreApplication::translate("OptionsUIClass", "Cancel"));
+    btnReset->setText(QCoreApplication::translate("OptionsUIClass", "Default"));
 }

@@ -126,10 +126,9 @@ void Ui_hotkeysClass::setupUi(QDialog* dialog)
 
 void Ui_hotkeysClass::retranslateUi(QDialog* dialog)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("hotkeysClass", text); };
-    dialog->setWindowTitle(tr("Hot Keys"));
-    labelHints->setText(tr("Use double pressing by the mouse to change a hotkey"));
-    btnOk->setText(tr("OK"));
-    btnCancel->setText(tr("Cancel"));
-    btnReset->setText(tr("Default"));
+    dialog->setWindowTitle(QCoreApplication::translate("hotkeysClass", "Hot Keys"));
+    labelHints->setText(QCoreApplication::translate("hotkeysClass", "Use double pressing by the mouse to change a hotkey"));
+    btnOk->setText(QCoreApplication::translate("hotkeysClass", "OK"));
+    btnCancel->setText(QCoreApplication::translate("hotkeysClass", "Cancel"));
+    btnReset->setText(QCoreApplication::translate("hotkeysClass", "Default"));
 }

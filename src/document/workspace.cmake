@@ -18,6 +18,10 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceView.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceBinding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceGuides.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceGuides.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/GuideToolAdapter.h
+  ${CMAKE_CURRENT_LIST_DIR}/workspace/GuideToolAdapter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.h
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceTool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace/WorkSpaceFilter.h

@@ -140,21 +140,20 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        auto tr = [](const char* s) { return QCoreApplication::translate("ChromaKeyUIClass", s); };
-        lChromaKey->setText(tr("Chroma Keys"));
-        vDecontame->setText(tr("Decontamination"));
-        vDesaturate->setText(tr("Desaturation"));
-        vBlurRadius->setText(tr("Blur Radius"));
-        vSmartBlur->setText(tr("Smart Blur"));
-        vUseLumen->setText(tr("Use Lumimance"));
-        btnDefault->setText(tr("Default"));
-        frameChromaKey->setStatusTip(tr("HINT_ChromaKeyColor"));
-        vDropValue->setStatusTip(tr("HINT_RemoveLeave"));
-        vDecontame->setStatusTip(tr("HINT_Decontame"));
-        vDesaturate->setStatusTip(tr("HINT_Desaturate"));
-        vBlurRadius->setStatusTip(tr("HINT_BlurRadius"));
-        vSmartBlur->setStatusTip(tr("HINT_SmartBlur"));
-        vUseLumen->setStatusTip(tr("HINT_UseLuminance"));
-        frameViewMode->setStatusTip(tr("HINT_ViewMode"));
+        lChromaKey->setText(QCoreApplication::translate("ChromaKeyUIClass", "Chroma Keys"));
+        vDecontame->setText(QCoreApplication::translate("ChromaKeyUIClass", "Decontamination"));
+        vDesaturate->setText(QCoreApplication::translate("ChromaKeyUIClass", "Desaturation"));
+        vBlurRadius->setText(QCoreApplication::translate("ChromaKeyUIClass", "Blur Radius"));
+        vSmartBlur->setText(QCoreApplication::translate("ChromaKeyUIClass", "Smart Blur"));
+        vUseLumen->setText(QCoreApplication::translate("ChromaKeyUIClass", "Use Lumimance"));
+        btnDefault->setText(QCoreApplication::translate("ChromaKeyUIClass", "Default"));
+        frameChromaKey->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_ChromaKeyColor"));
+        vDropValue->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_RemoveLeave"));
+        vDecontame->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_Decontame"));
+        vDesaturate->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_Desaturate"));
+        vBlurRadius->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_BlurRadius"));
+        vSmartBlur->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_SmartBlur"));
+        vUseLumen->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_UseLuminance"));
+        frameViewMode->setStatusTip(QCoreApplication::translate("ChromaKeyUIClass", "HINT_ViewMode"));
     }
 };

@@ -125,16 +125,15 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        auto tr = [](const char* s) { return QCoreApplication::translate("RefineEdgeUIClass", s); };
-        labelData->setText(tr("Data"));
-        btnUseSelect->setText(tr("Selection"));
-        btnUseMask->setText(tr("Mask"));
-        vDesaturate->setText(tr("Desaturation"));
-        frameUseData->setStatusTip(tr("HINT_SelectionOrMask"));
-        vFeather->setStatusTip(tr("HINT_Feather"));
-        vContrast->setStatusTip(tr("HINT_Contrast"));
-        vShift->setStatusTip(tr("HINT_Shift"));
-        vDesaturate->setStatusTip(tr("HINT_Desaturate"));
-        frameViewMode->setStatusTip(tr("HINT_ViewMode"));
+        labelData->setText(QCoreApplication::translate("RefineEdgeUIClass", "Data"));
+        btnUseSelect->setText(QCoreApplication::translate("RefineEdgeUIClass", "Selection"));
+        btnUseMask->setText(QCoreApplication::translate("RefineEdgeUIClass", "Mask"));
+        vDesaturate->setText(QCoreApplication::translate("RefineEdgeUIClass", "Desaturation"));
+        frameUseData->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_SelectionOrMask"));
+        vFeather->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_Feather"));
+        vContrast->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_Contrast"));
+        vShift->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_Shift"));
+        vDesaturate->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_Desaturate"));
+        frameViewMode->setStatusTip(QCoreApplication::translate("RefineEdgeUIClass", "HINT_ViewMode"));
     }
 };

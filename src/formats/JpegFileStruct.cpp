@@ -1,5 +1,6 @@
 #include "formats/JpegFileStruct.h"
 
+#include "core/base/ImageLibraryLog.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatTypes.h"
 #include "formats/JpegDestinationManager.h"
@@ -110,6 +111,7 @@ void JpegFileStruct::initErrorManager()
     std::memset(errorManager.get(), 0, sizeof(jpeg_error_mgr));
     jpeg_std_error(errorManager.get());
     errorManager->error_exit = &JpegFileStruct::MyErrorExit;
+    errorManager->output_message = &JpegFileStruct::MyOutputMessage;
     errorManager->addon_message_table = kAddonMessages;
     errorManager->first_addon_message = kTooManyScans;
     errorManager->last_addon_message = kTooManyScans;
@@ -178,6 +180,15 @@ JpegFileStruct::~JpegFileStruct()
     compressInfo.reset();
     sourceManager.reset();
     destinationManager.reset();
+}
+
+void JpegFileStruct::MyOutputMessage(jpeg_common_struct* cinfo)
+{
+    // libjpeg's warnings (a truncated file, corrupt data) go to the program's log, not to
+    // standard error.
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, text);
+    qCWarning(Tavno::imageLibraryLog, "libjpeg: %s", text);
 }
 
 void JpegFileStruct::MyErrorExit(jpeg_common_struct* cinfo)

@@ -180,6 +180,7 @@ public:
 
     // The library's error exit: formats the message and returns to the armed call.
     static void MyErrorExit(jpeg_common_struct* cinfo);
+    static void MyOutputMessage(jpeg_common_struct* cinfo);
 
     // The captured marker data of a reader (null for a writer).
     MyJpegSourceMgr* SourceManager() const { return sourceManager.get(); }

@@ -3,6 +3,7 @@
 #include "formats/TiffFileStruct.h"
 
 #include "colour/Profile.h"
+#include "core/base/ImageLibraryLog.h"
 #include "formats/FileFormatError.h"
 
 #include <QIODevice>
@@ -104,7 +105,9 @@ int TiffFileStruct::errorHandler(tiff*, void* user, const char*, const char* for
 
 int TiffFileStruct::warningHandler(tiff*, void* user, const char*, const char* format, va_list args)
 {
-    static_cast<TiffFileStruct*>(user)->libraryWarning_ = formatMessage(format, args);
+    QString& warning = static_cast<TiffFileStruct*>(user)->libraryWarning_;
+    warning = formatMessage(format, args);
+    qCWarning(Tavno::imageLibraryLog, "libtiff: %s", qUtf8Printable(warning));
     return 1;
 }
 

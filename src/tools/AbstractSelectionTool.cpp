@@ -225,14 +225,18 @@ void AbstractSelectionTool::Retranslate()
 {
     if (!propertyUI)
         return;
-    static const char* const tips[4] = {"New selection", "Include to selection", "Exclude from selection",
-                                        "Intersect with selection"};
-    static const char* const hints[4] = {"HINT_Selection_MODE_New", "HINT_Selection_MODE_Include",
-                                         "HINT_Selection_MODE_Exclude", "HINT_Selection_MODE_Intersect"};
+    const QString tips[4] = {QCoreApplication::translate("Brushes", "New selection", "SelectionTool"),
+                             QCoreApplication::translate("Brushes", "Include to selection", "SelectionTool"),
+                             QCoreApplication::translate("Brushes", "Exclude from selection", "SelectionTool"),
+                             QCoreApplication::translate("Brushes", "Intersect with selection", "SelectionTool")};
+    const QString hints[4] = {QCoreApplication::translate("Brushes", "HINT_Selection_MODE_New"),
+                              QCoreApplication::translate("Brushes", "HINT_Selection_MODE_Include"),
+                              QCoreApplication::translate("Brushes", "HINT_Selection_MODE_Exclude"),
+                              QCoreApplication::translate("Brushes", "HINT_Selection_MODE_Intersect")};
     for (int i = 0; i < 4; ++i)
         if (modeButtons[i]) {
-            modeButtons[i]->setToolTip(QCoreApplication::translate("Brushes", tips[i], "SelectionTool"));
-            modeButtons[i]->setStatusTip(QCoreApplication::translate("Brushes", hints[i]));
+            modeButtons[i]->setToolTip(tips[i]);
+            modeButtons[i]->setStatusTip(hints[i]);
         }
     if (commandButton)
         commandButton->setStatusTip(QCoreApplication::translate("Tools", "SMART_COMMAND_MENU_HINT"));

@@ -482,7 +482,6 @@ QWidget* BrushTool::MakePropertyUI() const
 
 void BrushTool::retranslatePanel(const Panel& w)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("Tools", text); };
     if (w.strength) {
         w.strength->setText(QCoreApplication::translate("Brushes", "Strength, %", "Common"));
         if (toolId == DataUtils::ToolRestoreBrush)
@@ -491,44 +490,44 @@ void BrushTool::retranslatePanel(const Panel& w)
             w.strength->setStatusTip(QCoreApplication::translate("Brushes", "Eraser_HINT_Strength"));
     }
     if (w.blur) {
-        w.blur->setText(tr("Bluring"));
-        w.blur->setStatusTip(tr("BLURING_PARAM_HINT"));
+        w.blur->setText(QCoreApplication::translate("Tools", "Bluring"));
+        w.blur->setStatusTip(QCoreApplication::translate("Tools", "BLURING_PARAM_HINT"));
     }
     if (w.samplingRow)
-        w.samplingRow->setStatusTip(tr("ERASE_SAMPLING_HINT"));
+        w.samplingRow->setStatusTip(QCoreApplication::translate("Tools", "ERASE_SAMPLING_HINT"));
     if (w.tolerance)
-        w.tolerance->setText(tr("Tolerance"));
+        w.tolerance->setText(QCoreApplication::translate("Tools", "Tolerance"));
     if (w.dual) {
-        w.dual->setText(tr("Keep Colors"), tr("Drop Colors"), nullptr);
-        w.dual->setStatusTip(tr("COMPLEX_SENS_KEEPDROP_HINT"));
+        w.dual->setText(QCoreApplication::translate("Tools", "Keep Colors"), QCoreApplication::translate("Tools", "Drop Colors"), nullptr);
+        w.dual->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_SENS_KEEPDROP_HINT"));
     }
     if (w.sensitivity) {
-        w.sensitivity->setText(tr("Sensitivity"));
-        w.sensitivity->setStatusTip(tr("COMPLEX_SENS_BRUSH_HINT"));
+        w.sensitivity->setText(QCoreApplication::translate("Tools", "Sensitivity"));
+        w.sensitivity->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_SENS_BRUSH_HINT"));
     }
     const struct {
         QToolButton* b;
-        const char* tip;
-        const char* status;
-    } buttons[] = {{w.clean, "Clean", "COMPLEX_BRUSHMODECLEAN_HINT"},
-                   {w.calculate, "Calculate", "COMPLEX_BRUSHMODECALCULATE_HINT"},
-                   {w.repair, "Repair", "COMPLEX_BRUSHMODEREPAIR_HINT"}};
+        QString tip;
+        QString status;
+    } buttons[] = {{w.clean, QCoreApplication::translate("Tools", "Clean"), QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODECLEAN_HINT")},
+                   {w.calculate, QCoreApplication::translate("Tools", "Calculate"), QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODECALCULATE_HINT")},
+                   {w.repair, QCoreApplication::translate("Tools", "Repair"), QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODEREPAIR_HINT")}};
     for (const auto& e : buttons)
         if (e.b) {
-            e.b->setToolTip(tr(e.tip));
-            e.b->setStatusTip(tr(e.status));
+            e.b->setToolTip(e.tip);
+            e.b->setStatusTip(e.status);
         }
     if (w.fineTuning) {
-        w.fineTuning->setTitle(tr("Fine Tuning"));
-        w.fineTuning->setStatusTip(tr("COMPLEX_FINETUNING_HINT"));
+        w.fineTuning->setTitle(QCoreApplication::translate("Tools", "Fine Tuning"));
+        w.fineTuning->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FINETUNING_HINT"));
     }
     if (w.recoveryGroup) {
-        w.recoveryGroup->setTitle(tr("Foreground Recovery"));
-        w.recoveryGroup->setStatusTip(tr("COMPLEX_FOREGROUNDRECOVERY_HINT"));
+        w.recoveryGroup->setTitle(QCoreApplication::translate("Tools", "Foreground Recovery"));
+        w.recoveryGroup->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FOREGROUNDRECOVERY_HINT"));
     }
     if (w.recoveryStrength) {
-        w.recoveryStrength->setText(tr("Strength"));
-        w.recoveryStrength->setStatusTip(tr("COMPLEX_FG_STRENGTH_HINT"));
+        w.recoveryStrength->setText(QCoreApplication::translate("Tools", "Strength"));
+        w.recoveryStrength->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FG_STRENGTH_HINT"));
     }
 }
 

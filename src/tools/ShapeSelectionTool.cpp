@@ -978,32 +978,32 @@ void ShapeSelectionTool::Retranslate()
     if (!propertyUI)
         return;
     AbstractSelectionTool::Retranslate();
-    auto tr = [](const char* text) { return QCoreApplication::translate("Brushes", text, "SelectionTool"); };
-    featherControl->setText(tr("Feather"));
-    featherControl->setStatusTip(tr("All_HINT_Feather"));
+    featherControl->setText(QCoreApplication::translate("Brushes", "Feather", "SelectionTool"));
+    featherControl->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Feather", "SelectionTool"));
     if (antialiasBox) {
-        antialiasBox->setText(tr("Antialias"));
-        antialiasBox->setStatusTip(tr("Antialias_HINT"));
+        antialiasBox->setText(QCoreApplication::translate("Brushes", "Antialias", "SelectionTool"));
+        antialiasBox->setStatusTip(QCoreApplication::translate("Brushes", "Antialias_HINT", "SelectionTool"));
     }
     if (fromCenterBox) {
-        fromCenterBox->setText(tr("From center"));
-        fromCenterBox->setStatusTip(tr("From center_HINT"));
+        fromCenterBox->setText(QCoreApplication::translate("Brushes", "From center", "SelectionTool"));
+        fromCenterBox->setStatusTip(QCoreApplication::translate("Brushes", "From center_HINT", "SelectionTool"));
     }
     if (boundsStyleBox) {
-        boundsStyleLabel->setText(tr("Style") + QLatin1Char(':'));
-        boundsStyleLabel->setStatusTip(tr("StyleBounds_HINT"));
+        boundsStyleLabel->setText(QCoreApplication::translate("Brushes", "Style", "SelectionTool") + QLatin1Char(':'));
+        boundsStyleLabel->setStatusTip(QCoreApplication::translate("Brushes", "StyleBounds_HINT", "SelectionTool"));
         boundsStyleBox->setWindowTitle(boundsStyleLabel->text());
         boundsStyleBox->setStatusTip(boundsStyleLabel->statusTip());
-        static const char* const items[3] = {"Normal", "Fixed ratio", "Fixed size"};
+        const QString items[3] = {QCoreApplication::translate("Brushes", "Normal", "SelectionTool"), QCoreApplication::translate("Brushes", "Fixed ratio", "SelectionTool"),
+                                  QCoreApplication::translate("Brushes", "Fixed size", "SelectionTool")};
         for (int d = 0; d < 3; ++d) {
             const int index = boundsStyleBox->findData(d, Qt::UserRole);
             if (index >= 0)
-                boundsStyleBox->setItemText(index, tr(items[d]));
+                boundsStyleBox->setItemText(index, items[d]);
         }
-        widthControl->setText(tr("Width"));
-        widthControl->setStatusTip(tr("Width_HINT"));
-        heightControl->setText(tr("Height"));
-        heightControl->setStatusTip(tr("Height_HINT"));
+        widthControl->setText(QCoreApplication::translate("Brushes", "Width", "SelectionTool"));
+        widthControl->setStatusTip(QCoreApplication::translate("Brushes", "Width_HINT", "SelectionTool"));
+        heightControl->setText(QCoreApplication::translate("Brushes", "Height", "SelectionTool"));
+        heightControl->setStatusTip(QCoreApplication::translate("Brushes", "Height_HINT", "SelectionTool"));
     }
 }
 

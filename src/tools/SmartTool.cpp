@@ -334,21 +334,21 @@ QWidget* SmartTool::MakePropertyUI() const
 void SmartTool::Retranslate()
 {
     ThreadTool::Retranslate();
-    auto tr = [](const char* text) { return QCoreApplication::translate("Tools", text); };
-    static const char* const tips[3] = {"Replace", "Add", "Subtract"};
-    static const char* const hints[3] = {"SMART_MODE_REPLACE_HINT", "SMART_MODE_ADD_HINT", "SMART_MODE_SUBTRACT_HINT"};
+    const QString tips[3] = {QCoreApplication::translate("Tools", "Replace"), QCoreApplication::translate("Tools", "Add"), QCoreApplication::translate("Tools", "Subtract")};
+    const QString hints[3] = {QCoreApplication::translate("Tools", "SMART_MODE_REPLACE_HINT"), QCoreApplication::translate("Tools", "SMART_MODE_ADD_HINT"),
+                              QCoreApplication::translate("Tools", "SMART_MODE_SUBTRACT_HINT")};
     auto texts = [&](QToolButton** modes, QToolButton* command, TavnoParam* tolerance) {
         for (int i = 0; i < 3; ++i)
             if (modes[i]) {
-                modes[i]->setToolTip(tr(tips[i]));
-                modes[i]->setStatusTip(tr(hints[i]));
+                modes[i]->setToolTip(tips[i]);
+                modes[i]->setStatusTip(hints[i]);
             }
         if (tolerance) {
-            tolerance->setText(tr("Tolerance"));
-            tolerance->setStatusTip(tr("SMART_TOLERANCE_HINT"));
+            tolerance->setText(QCoreApplication::translate("Tools", "Tolerance"));
+            tolerance->setStatusTip(QCoreApplication::translate("Tools", "SMART_TOLERANCE_HINT"));
         }
         if (command)
-            command->setStatusTip(tr("SMART_COMMAND_MENU_HINT"));
+            command->setStatusTip(QCoreApplication::translate("Tools", "SMART_COMMAND_MENU_HINT"));
     };
     texts(propModeButtons, propCommand, propTolerance);
     texts(ctxModeButtons, ctxCommand, ctxTolerance);

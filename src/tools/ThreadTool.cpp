@@ -631,21 +631,20 @@ void ThreadTool::AcceptContextUI(bool ok)
 
 void ThreadTool::Retranslate()
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("Tools", text); };
     for (PowerParam* p : {propSizeParam, ctxSizeParam})
         if (p) {
-            p->setText(tr("Brush size"));
-            p->setStatusTip(tr("PEN_SIZE_PARAM_HINT"));
+            p->setText(QCoreApplication::translate("Tools", "Brush size"));
+            p->setStatusTip(QCoreApplication::translate("Tools", "PEN_SIZE_PARAM_HINT"));
         }
     for (TavnoParam* p : {propHardParam, ctxHardParam})
         if (p) {
-            p->setText(tr("Brush hardness"));
-            p->setStatusTip(tr("BRUSH_HARD_PARAM_HINT"));
+            p->setText(QCoreApplication::translate("Tools", "Brush hardness"));
+            p->setStatusTip(QCoreApplication::translate("Tools", "BRUSH_HARD_PARAM_HINT"));
         }
     for (QPushButton* b : {propDefaultsButton, ctxDefaultsButton})
         if (b) {
-            b->setText(tr("Set Defaults"));
-            b->setStatusTip(tr("SET_DEFAULTS_HINT"));
+            b->setText(QCoreApplication::translate("Tools", "Set Defaults"));
+            b->setStatusTip(QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT"));
         }
 }
 

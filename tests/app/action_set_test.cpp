@@ -85,8 +85,9 @@ TEST_F(Menu, menu_bar_holds_file_run_and_help_in_the_main_window)
     EXPECT_EQ(runMenu()->title(), QStringLiteral("&Run"));
     EXPECT_EQ(helpMenu()->title(), QStringLiteral("&Help"));
 
+    // Linux keeps Preferences and Quit at the end of the File menu, Quit last.
     const QList<QAction*> file = fileMenu()->actions();
-    ASSERT_EQ(file.size(), 6);
+    ASSERT_EQ(file.size(), 10);
     EXPECT_EQ(file.at(0), m_Set->fileLoadAction());
     EXPECT_EQ(file.at(1)->menu(), m_Window->recentFilesMenu(false));
     EXPECT_EQ(file.at(1)->text(), QStringLiteral("Recent Files"));
@@ -94,18 +95,20 @@ TEST_F(Menu, menu_bar_holds_file_run_and_help_in_the_main_window)
     EXPECT_EQ(file.at(3), m_Set->fileSaveAction());
     EXPECT_TRUE(file.at(4)->isSeparator());
     EXPECT_EQ(file.at(5), m_Set->printAction());
+    EXPECT_TRUE(file.at(6)->isSeparator());
+    EXPECT_EQ(file.at(7)->text(), QStringLiteral("Preferences..."));
+    EXPECT_EQ(file.at(7)->menuRole(), QAction::PreferencesRole);
+    EXPECT_TRUE(file.at(8)->isSeparator());
+    EXPECT_EQ(file.at(9)->text(), QStringLiteral("Quit TAVNO Mattecore"));
+    EXPECT_EQ(file.at(9)->menuRole(), QAction::QuitRole);
+    EXPECT_TRUE(file.at(9)->shortcut().isEmpty());
 
     const QList<QAction*> help = helpMenu()->actions();
-    ASSERT_EQ(help.size(), 6);
+    ASSERT_EQ(help.size(), 4);
     EXPECT_EQ(help.at(0), m_Set->showHelpAction());
     EXPECT_EQ(help.at(1), m_Set->visitSiteAction());
     EXPECT_EQ(help.at(2), m_Set->productWebPageAction());
     EXPECT_EQ(help.at(3), m_Set->showAboutAction());
-    EXPECT_EQ(help.at(4)->text(), QStringLiteral("Quit TAVNO Mattecore"));
-    EXPECT_EQ(help.at(4)->menuRole(), QAction::QuitRole);
-    EXPECT_TRUE(help.at(4)->shortcut().isEmpty());
-    EXPECT_EQ(help.at(5)->text(), QStringLiteral("Preferences..."));
-    EXPECT_EQ(help.at(5)->menuRole(), QAction::PreferencesRole);
     EXPECT_EQ(m_Set->showAboutAction()->menuRole(), QAction::AboutRole);
 }
 
@@ -216,7 +219,7 @@ TEST_F(Menu, run_entry_offers_run_when_idle_and_cancel_when_busy)
 
     m_Set->runAction()->setEnabled(false);
     opened(runMenu());
-    EXPECT_EQ(runEntry()->text(), QStringLiteral("&Run"));
+    EXPECT_EQ(runEntry()->text(), QStringLiteral("&Run\tCtrl+R"));
     EXPECT_FALSE(runEntry()->isEnabled());
 
     m_Set->runAction()->setEnabled(true);
@@ -241,7 +244,7 @@ TEST_F(Menu, run_entry_offers_run_when_idle_and_cancel_when_busy)
     m_Set->setMenuState(TActionSet::Normal);
     m_Set->runAction()->setVisible(false);
     opened(runMenu());
-    EXPECT_EQ(runEntry()->text(), QStringLiteral("&Run"));
+    EXPECT_EQ(runEntry()->text(), QStringLiteral("&Run\tCtrl+R"));
     EXPECT_FALSE(runEntry()->isEnabled());
 }
 
@@ -303,7 +306,7 @@ TEST_F(Menu, quit_entry_closes_the_main_window)
 {
     m_Window->show();
     ASSERT_TRUE(m_Window->isVisible());
-    helpMenu()->actions().at(4)->trigger();
+    fileMenu()->actions().at(9)->trigger();
     EXPECT_FALSE(m_Window->isVisible());
 }
 
@@ -322,7 +325,7 @@ TEST_F(Menu, preferences_entry_triggers_the_preferences_action_only_when_enabled
         }
     });
     closer.start();
-    QAction* entry = helpMenu()->actions().at(5);
+    QAction* entry = fileMenu()->actions().at(7);
     m_Set->showOptionsAction()->setEnabled(false);
     entry->trigger();
     EXPECT_EQ(preferences.count(), 0);
@@ -355,14 +358,14 @@ TEST_F(TranslatedMenu, a_language_switch_retranslates_every_text)
     EXPECT_EQ(runMenu()->title(), QStringLiteral("<DE>&Run"));
     EXPECT_EQ(helpMenu()->title(), QStringLiteral("<DE>&Help"));
     EXPECT_EQ(m_Window->recentFilesMenu(false)->title(), QStringLiteral("<DE>Recent Files"));
-    EXPECT_EQ(runEntry()->text(), QStringLiteral("<DE>&Run"));
+    EXPECT_EQ(runEntry()->text(), QStringLiteral("<DE>&Run\tCtrl+R"));
     EXPECT_EQ(m_Set->stopAction()->text(), QStringLiteral("<DE>Cancel"));
     EXPECT_EQ(m_Set->showAboutAction()->text(), QStringLiteral("<DE>About TAVNO Mattecore..."));
-    EXPECT_EQ(helpMenu()->actions().at(4)->text(), QStringLiteral("<DE>Quit TAVNO Mattecore"));
-    EXPECT_EQ(helpMenu()->actions().at(5)->text(), QStringLiteral("<DE>Preferences..."));
+    EXPECT_EQ(fileMenu()->actions().at(9)->text(), QStringLiteral("<DE>Quit TAVNO Mattecore"));
+    EXPECT_EQ(fileMenu()->actions().at(7)->text(), QStringLiteral("<DE>Preferences..."));
     EXPECT_EQ(m_Set->productWebPageAction()->text(), QStringLiteral("<DE>TAVNO Mattecore home page..."));
     m_Session->app().switchLanguage(QStringLiteral("en"));
-    EXPECT_EQ(helpMenu()->actions().at(4)->text(), QStringLiteral("Quit TAVNO Mattecore"));
+    EXPECT_EQ(fileMenu()->actions().at(9)->text(), QStringLiteral("Quit TAVNO Mattecore"));
 }
 
 } // namespace

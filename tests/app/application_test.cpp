@@ -93,10 +93,17 @@ TEST(Application, start_announces_the_run_log_in_the_data_folder)
     const QString log = session.sandbox().logFolder() + QStringLiteral("/Tavno_1.log");
     EXPECT_EQ(TavnoLogger::logFileName(), log);
     EXPECT_TRUE(capture.text().contains(QByteArray("\n* * *\n") + QFile::encodeName(log) + "\n* * *\n"));
-    // A start with nothing to report leaves no file behind.
-    EXPECT_FALSE(QFile::exists(log));
+    // Every start keeps its log: the header is there before anything is reported, and the
+    // first report follows it without a second header.
+    auto text = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? file.readAll() : QByteArray();
+    };
+    const QByteArray header = text();
+    EXPECT_TRUE(header.startsWith("\n\n\nAPPLICATION: Mattecore\nREVISION:    ")) << header.toStdString();
+    EXPECT_TRUE(header.endsWith("\n\n")) << header.toStdString();
     qCritical("something to report");
-    EXPECT_TRUE(QFile::exists(log));
+    EXPECT_EQ(text(), header + " C: something to report\n");
 }
 
 TEST(Application, window_icon_has_the_eight_sizes_from_16_to_256)

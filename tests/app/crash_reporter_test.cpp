@@ -121,17 +121,20 @@ TEST(CrashReporter, a_library_without_the_key_function_is_not_used)
     EXPECT_TRUE(bundle.journal().isEmpty());
 }
 
-TEST(CrashReporter, the_main_bundle_is_the_program_folder)
+TEST(CrashReporter, the_program_looks_where_linux_keeps_libraries_and_notes_a_miss_quietly)
 {
     ShellTest::ShellSandbox sandbox;
     ShellTest::StderrCapture capture;
     CrashReporter reporter(nullptr);
     const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-    const QByteArray err = capture.text();
-    EXPECT_TRUE(err.startsWith("Loading breakpad from main bundle\ndlopen(" + folder +
-                               "/Contents/Frameworks/Breakpad.framework/Breakpad, RTLD_NOW)"))
-        << err.toStdString();
     EXPECT_FALSE(reporter.isRunning());
+    // Nothing on standard error, no macOS bundle path: one note for the log names the places.
+    EXPECT_EQ(capture.text(), QByteArray());
+    const QByteArray note = reporter.missNote();
+    EXPECT_TRUE(note.contains("libBreakpad.so")) << note.toStdString();
+    EXPECT_TRUE(note.contains(folder + ",")) << note.toStdString();
+    EXPECT_TRUE(note.contains(folder + "/../lib/mattecore")) << note.toStdString();
+    EXPECT_FALSE(note.contains("Contents/Frameworks")) << note.toStdString();
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST(Languages, application_texts_win_over_library_texts_over_qt_texts)
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "app lib qt"), QStringLiteral("from the application"));
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "lib qt"), QStringLiteral("from the library"));
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "qt"), QStringLiteral("from Qt"));
-    // Switching to a language without files empties all three.
+    // Switching to a language whose catalogues lack these texts shows their sources.
     session.app().switchLanguage(QStringLiteral("pt"));
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "app lib qt"), QStringLiteral("app lib qt"));
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "qt"), QStringLiteral("qt"));

@@ -9,6 +9,7 @@
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/progressObject.h"
+#include "core/base/ImageLibraryLog.h"
 
 #include "core/progress/ProgressData.h"
 #include "document/LayerGroup.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -726,6 +729,57 @@ TEST_F(LoadSaveThreads, unreadable_and_damaged_files_leave_the_registrys_message
         EXPECT_EQ(t.errorText, expected);
         t.snapshots = Doc::snapshots_t();
     }
+}
+
+// Collects what the image libraries report through the message channel.
+class ImageLibraryMessages {
+public:
+    ImageLibraryMessages()
+    {
+        s_Texts.clear();
+        m_Previous = qInstallMessageHandler(&collect);
+    }
+    ~ImageLibraryMessages() { qInstallMessageHandler(m_Previous); }
+    static QStringList texts()
+    {
+        QMutexLocker lock(&s_Lock);
+        return s_Texts;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && context.category &&
+            QLatin1String(context.category) == QLatin1String(Tavno::imageLibraryLog().categoryName())) {
+            QMutexLocker lock(&s_Lock);
+            s_Texts << text;
+        }
+    }
+    static inline QMutex s_Lock;
+    static inline QStringList s_Texts;
+    QtMessageHandler m_Previous = nullptr;
+};
+
+TEST_F(LoadSaveThreads, a_truncated_jpeg_reports_libjpegs_warning_to_the_image_library_channel)
+{
+    QImage good(W, H, QImage::Format_RGB888);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            good.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+    ASSERT_TRUE(QImageWriter(path("whole.jpg")).write(good));
+    const QByteArray jpeg = readFile(path("whole.jpg"));
+    writeFile(path("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3));
+    ImageLibraryMessages messages;
+    FileLoadThread& t = load(path("cut.jpg"));
+    (void)t;
+    const QStringList texts = messages.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("libjpeg: "))) << texts.front().toStdString();
+    // libjpeg's own wording of data that end early ("Premature end of JPEG file" or "Corrupt
+    // JPEG data: premature end of data segment", as the cut falls).
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("premature end"), Qt::CaseInsensitive))
+        << texts.join(QLatin1Char('|')).toStdString();
+    loader.snapshots = Doc::snapshots_t();
 }
 
 TEST_F(LoadSaveThreads, a_load_cancelled_while_reading_ends_without_a_message)

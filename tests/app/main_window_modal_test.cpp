@@ -5,7 +5,6 @@
 #include "WindowFixture.h"
 #include "Watchdog.h"
 #include "app/PluginUI.h"
-#include "app/PrintFilterCore.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
@@ -21,6 +20,8 @@
 #include "filters/RefineEdgeUI.h"
 #include "filters/Ui_ChromaKeyUIClass.h"
 #include "filters/Ui_RefineEdgeUIClass.h"
+#include "print/PrintFilterCore.h"
+#include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
 #include "view/window/ImageWindow.h"
@@ -32,7 +33,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -344,6 +349,8 @@ QString WithoutKey(QString text)
 
 TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_close_connection_and_restores_the_view)
 {
+    // No print server: the first opening warns once, and the panel stays without printer.
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
     open();
     ASSERT_NE(QApplication::style()->metaObject()->className(), QByteArray("Tavno::Style::TavnoStyle"));
     DV::ImageWindow* view = w().mainView;
@@ -354,8 +361,28 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
     DV::AbstractTool* const tool = view->Tool();
     ASSERT_NE(tool, nullptr);
     const std::pair<double, double> dpi = w().getImageDpi(w().workSpace.GetDocument()->GetMetaData());
+    // The document's guides, which the work space shows in its window.
+    const std::vector<DV::Guideline> guides{{25.0, Qt::Horizontal}, {40.0, Qt::Vertical}};
+    w().workSpace.BeginTransaction(QStringLiteral("Guides"), QString(), Tavno::Document::bmToolEdit);
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesHorz", QVariant(QStringLiteral("25;")));
+    w().workSpace.MetaData_rwGetSection("/TAVNO")->SetValue("GuidelinesVert", QVariant(QStringLiteral("40;")));
+    w().workSpace.Commit();
+    w().workSpace.GuidesToImageWindow();
+    settle();
+    ASSERT_EQ(assistant->GetGuidelines(), guides);
 
-    int shownBefore = 0;
+    // Every modal message box is answered with Ok and recorded.
+    QStringList warnings;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warnings << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         // A view the fit-to-view of the print page must not keep.
@@ -366,6 +393,7 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
 
         w().btnPrint->click();
         ASSERT_NE(w().printFilter, nullptr);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("Warning|No printer found")});
         ExpectLocked(w(), "print page open");
         EXPECT_EQ(w().modalButton, nullptr);
         EXPECT_EQ(w().stackedParams->currentWidget(), w().printPanel);
@@ -376,16 +404,31 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(scheme.background, QColor(255, 255, 255));
         EXPECT_EQ(scheme.foreground, QColor(0, 0, 0));
         EXPECT_EQ(scheme.marker, QColor(136, 136, 136, 255));
-        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, dpi.first);
-        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().y, dpi.second);
+        // The rulers measure the page at the screen's resolution; the document's guides are held.
+        EXPECT_DOUBLE_EQ(assistant->GetRulersDPI().x, w().printFilter->ScreenDpi().x);
+        EXPECT_TRUE(assistant->GetGuidelines().empty());
         EXPECT_EQ(w().workSpace.ImageWindow(), nullptr);
         EXPECT_EQ(view->Navigator(), w().mainNavigator);
         EXPECT_TRUE(w().printFilter->isConnected());
-        EXPECT_EQ(w().printFilter->image(), &w().workSpace.SG_DataPyramid());
+        const Tavno::DataStorage::DataPyramid& composite = w().workSpace.SG_DataPyramid();
+        ASSERT_GT(w().printFilter->ImagePyramid().levelCount(), 0);
+        EXPECT_EQ(w().printFilter->ImagePyramid().level(0).size(), composite.level(0).size());
         EXPECT_EQ(closeReceivers(w().printFilter), 1);
-        if (round == 2)
-            EXPECT_EQ(w().printFilter->paramsShown(), shownBefore + 1);
-        shownBefore = w().printFilter->paramsShown();
+        // Without a printer: no tool on the page, parameters and Print disabled, the default
+        // 2100 x 2700-dot page at 100 dpi.
+        Ui_PrintFilterCore* form = w().printFilter->Form();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(w().printFilter->Printer(), nullptr);
+        EXPECT_EQ(view->Tool(), nullptr);
+        EXPECT_FALSE(form->paramsWidget->isEnabled());
+        EXPECT_FALSE(form->btnPrint->isEnabled());
+        EXPECT_EQ(form->cbPrinters->count(), 0);
+        EXPECT_EQ(w().printFilter->Params().pageRect, Tavno::Detail::RectT<int>(0, 0, 2100, 2700));
+        EXPECT_EQ(w().printFilter->Params().resolution, 100);
+        EXPECT_EQ(form->tabPrintMode->currentIndex(), 0);
+        // The image's own size at scale 1 in the size boxes (centimetres).
+        EXPECT_NEAR(form->spinBoxWidth->value(), kWidth / dpi.first * 2.54, 0.006);
+        EXPECT_NEAR(form->spinBoxScale->value(), 100.0, 1e-9);
         settle();
 
         QPushButton* cancel = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"));
@@ -404,6 +447,9 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_NEAR(view->ImagePivot().x, pivot.x, 1e-9);
         EXPECT_NEAR(view->ImagePivot().y, pivot.y, 1e-9);
         EXPECT_EQ(view->Tool(), tool);
+        EXPECT_EQ(assistant->GetGuidelines(), guides);
+        // The rulers keep their resolution to a few millionths.
+        EXPECT_NEAR(assistant->GetRulersDPI().x, dpi.first, 1e-3);
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);

@@ -469,7 +469,7 @@ QString StatusTipOf(QObject* o) { return static_cast<QWidget*>(o)->statusTip(); 
 QString ButtonText(QObject* o) { return static_cast<QAbstractButton*>(o)->text(); }
 QString LabelText(QObject* o) { return static_cast<QLabel*>(o)->text(); }
 
-TEST_F(MainWindow, english_texts_follow_the_translation_and_an_untranslated_key_shows_itself)
+TEST_F(MainWindow, english_texts_follow_the_translation_and_no_key_shows_itself)
 {
     start();
     const TextCase cases[] = {
@@ -480,7 +480,9 @@ TEST_F(MainWindow, english_texts_follow_the_translation_and_an_untranslated_key_
         {"btnShowStroke", ToolTipOf, "Show/Hide Strokes"},
         {"btnBluePen", ToolTipOf, "Keep Area Pencil (I)"},
         {"btnChroma", ButtonText, "Chroma Key"},
-        {"btnChroma", StatusTipOf, "HINT_btnChroma"},
+        {"btnChroma", StatusTipOf, "<FONT COLOR=\"#18115A\"><b>Chroma Key</b></FONT><br><br>Removes a background of one "
+                                   "colour, for example a green or blue screen: pick the key colours and set how much of "
+                                   "them is removed."},
         {"btnRefine", ButtonText, "Refine Edges"},
         {"labelKeep", LabelText, "Keep Colors"},
         {"learningLabel", LabelText, "How-To Articles & Videos"},

@@ -39,12 +39,14 @@ TEST(ProgramImages, standard_buttons_show_english_hint_sentences_with_a_coloured
     QToolButton button;
     Tavno::GUI::setCommonText(&button, Tavno::GUI::Open);
     EXPECT_EQ(button.toolTip(), QStringLiteral("Load image from file"));
-    EXPECT_TRUE(button.statusTip().contains(QLatin1String("<font color=\"#18115A\"><b>Open</b></font><br><br>")))
+    // The title in the markup the main window turns white in its hint places.
+    EXPECT_TRUE(button.statusTip().startsWith(QLatin1String("<FONT COLOR=\"#18115A\"><b>Open</b></FONT><br><br>")))
         << button.statusTip().toStdString();
     for (int id = 1; id <= 13; ++id) {
         Tavno::GUI::setCommonText(&button, Tavno::GUI::CommonButton(id));
         if (id != Tavno::GUI::WebPage)
-            EXPECT_TRUE(button.statusTip().startsWith(QLatin1String("<html>"))) << id << " " << button.statusTip().toStdString();
+            EXPECT_TRUE(button.statusTip().startsWith(QLatin1String("<FONT COLOR=\"#18115A\"><b>")))
+                << id << " " << button.statusTip().toStdString();
     }
 }
 

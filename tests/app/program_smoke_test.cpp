@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -101,6 +102,13 @@ public:
     }
 
     // What a window manager sends when the user closes the window.
+    // Where a window's client area begins on the screen.
+    QPoint origin(xcb_window_t window) const
+    {
+        Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            m_Connection, xcb_translate_coordinates(m_Connection, window, root(), 0, 0), nullptr));
+        return at ? QPoint(at->dst_x, at->dst_y) : QPoint(-1, -1);
+    }
     void requestClose(xcb_window_t window) const
     {
         xcb_client_message_event_t event{};
@@ -206,12 +214,75 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     const QByteArray log = QFile::encodeName(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
     EXPECT_TRUE(err.contains("\n* * *\n" + log + "\n* * *\n")) << err.toStdString();
-    EXPECT_TRUE(err.contains("Loading breakpad: FAILED\n")) << err.toStdString();
+    // The optional crash reporter is missing: nothing about it on standard error.
+    EXPECT_FALSE(err.contains("breakpad")) << err.toStdString();
     EXPECT_FALSE(err.contains(" F: ")) << err.toStdString();
+    // A quiet run keeps its log all the same: the header, then the one note of the missing
+    // crash reporter.
+    QFile logFile(QFile::decodeName(log));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = logFile.readAll().split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines.mid(0, 3), (QList<QByteArray>{"", "", ""}));
+    EXPECT_EQ(lines.at(3), QByteArray("APPLICATION: Mattecore"));
+    EXPECT_TRUE(lines.at(4).startsWith("REVISION:    7.0.1924.11865")) << lines.at(4).toStdString();
+    EXPECT_TRUE(lines.at(5).startsWith("DATE:        ")) << lines.at(5).toStdString();
+    EXPECT_EQ(lines.at(6), QByteArray());
+    EXPECT_TRUE(lines.at(7).startsWith(" N: No crash reporter: libBreakpad.so")) << lines.at(7).toStdString();
     // The store holds the language the start switched to.
     QFile store(sandbox.filePath(QStringLiteral("config/TAVNO/Mattecore.conf")));
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll().contains("LangNo=en"));
+}
+
+// Each start restores the geometry the one before stored: without a window manager (nothing
+// moves the window but the program) the window must come back exactly where it was, start
+// after start, not a title bar's height lower each time.
+TEST(Program, the_window_comes_back_where_it_was_start_after_start)
+{
+    Display display;
+    ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    for (const char* folder : {"home", "data", "config", "cache"})
+        QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return; // four starts of a sanitized program take too long
+#endif
+    QList<QPoint> origins;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());
+        ASSERT_TRUE(program.waitForStarted(10000));
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QElapsedTimer clock;
+        clock.start();
+        while (window == XCB_WINDOW_NONE && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
+            QThread::msleep(50);
+            window = display.findWindow(program.processId());
+        }
+        ASSERT_NE(window, XCB_WINDOW_NONE) << program.readAllStandardError().toStdString();
+        // The position settles once the window is mapped and placed.
+        QPoint at = display.origin(window), before(-2, -2);
+        for (clock.restart(); at != before && clock.elapsed() < 5000; QThread::msleep(300)) {
+            before = at;
+            at = display.origin(window);
+        }
+        origins << at;
+        display.requestClose(window);
+        ASSERT_TRUE(program.waitForFinished(30000));
+    }
+    ASSERT_EQ(origins.size(), 4);
+    for (int start = 1; start < 4; ++start)
+        EXPECT_EQ(origins.at(start), origins.at(0)) << "start " << start;
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
@@ -358,8 +359,9 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             leftovers = QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
             const std::vector<std::uint8_t> strokesBefore =
                 bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed));
+            QSignalSpy reopenSpy(&window, &PluginUI::fileOpened);
             window.loadImage(dir.filePath(QStringLiteral("disc.tavno")), false);
-            reopened = QTest::qWaitFor([&] { return window.currentFileName == QStringLiteral("disc.tavno"); }, 30000);
+            reopened = reopenSpy.wait(30000) && window.currentFileName == QStringLiteral("disc.tavno");
             if (reopened) {
                 reopenedLayers = int(window.workSpace.GetDocument()->GetRootGroup()->Children().size());
                 reopenedMask = bytesOf(*foreground()->Mask());
@@ -433,7 +435,8 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     // The last chosen target (the copy) is where the project is proposed.
     EXPECT_EQ(projectProposed.toStdString(), dir.filePath(QStringLiteral("copy.tavno")).toStdString());
     EXPECT_TRUE(projectSaved);
-    EXPECT_EQ(nameAfterSave, QStringLiteral("disc.png"));
+    // The window names the project it now works in.
+    EXPECT_EQ(nameAfterSave, QStringLiteral("disc.tavno"));
     EXPECT_TRUE(unchangedAfterSave);
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(reopened);

@@ -19,6 +19,7 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_state_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/selection_edit_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/guide_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/guide_storage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/layer_structure_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/data_cursor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/clipboard_paste_test.cpp

@@ -755,8 +755,9 @@ TEST(ShapeToolTexts, EnglishCatalogueGivesTheStatedTexts)
             << c.source;
     const QString hint = QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT");
     EXPECT_TRUE(hint.contains(QStringLiteral("<b>Defaults</b>"))) << hint.toStdString();
-    EXPECT_TRUE(hint.contains(QStringLiteral("#18115A")));
-    EXPECT_TRUE(hint.endsWith(QStringLiteral("Click on the button to restore the default settings.</html>")));
+    // The title in the markup the main window turns white in its hint places.
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>"))) << hint.toStdString();
+    EXPECT_TRUE(hint.endsWith(QStringLiteral("Click on the button to restore the default settings.")));
 
     // The panel and the combo read them, the style items found by their data.
     Tavno::RectangleSelectionTool tool;

@@ -577,4 +577,27 @@ TEST_F(ShapeWindow, WheelDuringADragActsAsAMoveOnlyWhenTheViewSnaps)
     }
 }
 
+// Snapping is live in the window: a rectangle dragged to 3 pixels inside the image's right
+// edge ends on the edge (5 viewport pixels of tolerance at zoom 1), one dragged 6 pixels inside
+// stays where it was dragged.
+TEST_F(ShapeWindow, ARectangleDraggedNearTheImagesRightEdgeEndsOnIt)
+{
+    struct Case {
+        double endX;
+        int right;
+    };
+    for (const Case c : {Case{397, 400}, Case{394, 394}}) {
+        Scene<Tavno::RectangleSelectionTool> s;
+        ASSERT_TRUE(s.tool);
+        ASSERT_EQ(s.master->ImageZoom(), 1.0);
+        const auto before = s.steps();
+        const PointT<double> a = s.window->Image2Viewport(PointT<double>(300, 100));
+        const PointT<double> b = s.window->Image2Viewport(PointT<double>(c.endX, 200));
+        s.drag(QPoint(int(a.x), int(a.y)), QPoint(int(b.x), int(b.y)));
+        ASSERT_TRUE(s.waitSteps(before + 1));
+        const RectT<int> got = boxOf(selectionOf(*s.session));
+        EXPECT_EQ(got, RectT<int>(300, 100, c.right, 200)) << c.endX;
+    }
+}
+
 } // namespace

@@ -68,11 +68,14 @@ TEST_F(ToolInterface, an_unbound_tool_snaps_nothing_and_keeps_its_shift_and_a_bo
     w->SetTool(&tool);
     tool.SetSnapAxes(1, 1);
     tool.SetSnapShift(2, -3);
-    // Nothing can be snapped to: both axes drop out, and so does their shift.
+    // Nothing lies within 5 pixels: both axes drop out, and so does their shift.
     EXPECT_EQ(tool.SnapToGuides(PointT<double>(10, 10)), PointT<double>(0, 0));
     EXPECT_EQ(tool.SnapAxes(), PointT<int>(0, 0));
     EXPECT_EQ(tool.SnapShift(), PointT<double>(0, 0));
-    EXPECT_EQ(tool.SnapToGuides(std::vector<PointT<double>>{{1, 1}, {2, 2}}), PointT<double>(0, 0));
+    // Without an image and a selection their bounds are (0, 0, 0, 0): the lines x = 0 and
+    // y = 0, which the nearer point of the set reaches.
+    EXPECT_EQ(tool.SnapToGuides(std::vector<PointT<double>>{{2, 2}, {1, 1}}), PointT<double>(-1, -1));
+    EXPECT_EQ(tool.SnapAxes(), PointT<int>(1, 1));
     tool.BeginSnapping();
     EXPECT_EQ(tool.SnapShift(), PointT<double>(0, 0));
     tool.SetSnapPoints({{5, 5}});

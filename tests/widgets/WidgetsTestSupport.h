@@ -20,12 +20,15 @@
 namespace WidgetsTest {
 
 // One application for the whole test program, in Qt's plain Fusion look (not the program's).
+// A program whose main made the application already (on the X display) keeps that one.
 inline QApplication& application()
 {
     static int argc = 1;
     static char name[] = "widgets_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
+        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return existing;
         QApplication::setDesktopSettingsAware(false);
         auto* a = new QApplication(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

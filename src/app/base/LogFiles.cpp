@@ -78,5 +78,7 @@ QString TavnoLogger::setupLogFile(const QString& folder)
     std::fprintf(stderr, "\n* * *\n%s\n* * *\n", local.constData());
     std::fflush(stderr);
     SetLogFileName(local.constData());
+    // Every run keeps a log, also one that sends no message: the header opens it at once.
+    writeHeader();
     return path;
 }

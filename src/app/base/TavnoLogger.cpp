@@ -1,6 +1,7 @@
 #include "app/base/TavnoLogger.h"
 
 #include "app/base/AppVars.h"
+#include "core/base/ImageLibraryLog.h"
 #include "core/base/Locking.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,7 +45,44 @@ QString Header()
            QStringLiteral("\n\n");
 }
 
+// Appends to the log file; the caller holds g_Lock. False when the file cannot be written.
+bool AppendToLog(const QString& output)
+{
+    QFile file(QFile::decodeName(g_LogFileName));
+    if (g_LogFileName.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
+        return false;
+    file.write(output.toUtf8());
+    file.close();
+    return true;
+}
+
+QString WholeLine(const QString& line)
+{
+    return line.endsWith(QLatin1Char('\n')) ? line : line + QLatin1Char('\n');
+}
+
 } // namespace
+
+void TavnoLogger::writeHeader()
+{
+    Tavno::MutexLocker lock(&g_Lock);
+    if (g_HeaderWritten || g_LogFileName.isEmpty())
+        return;
+    if (AppendToLog(Header()))
+        g_HeaderWritten = true;
+}
+
+void TavnoLogger::writeNote(const QString& text)
+{
+    Tavno::MutexLocker lock(&g_Lock);
+    QString output;
+    if (!g_HeaderWritten)
+        output = Header();
+    if (AppendToLog(output + WholeLine(QStringLiteral(" N: ") + text)))
+        g_HeaderWritten = true;
+}
+
+const char* TavnoLogger::imageLibraryCategory() { return Tavno::imageLibraryLog().categoryName(); }
 
 void TavnoLogger::SetLogFileName(const char* name)
 {
@@ -97,14 +136,8 @@ void TavnoLogger::tavnoMessageOutput(QtMsgType type, const QString& text)
             output = Header();
             g_HeaderWritten = true;
         }
-        output += line;
-        if (!line.endsWith(QLatin1Char('\n')))
-            output += QLatin1Char('\n');
-        QFile file(QFile::decodeName(g_LogFileName));
-        if (!g_LogFileName.isEmpty() && file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)) {
-            file.write(output.toUtf8());
-            file.close();
-        }
+        output += WholeLine(line);
+        AppendToLog(output);
         const QByteArray local = output.toLocal8Bit();
         std::fwrite(local.constData(), 1, std::size_t(local.size()), stderr);
         std::fflush(stderr);
@@ -113,8 +146,21 @@ void TavnoLogger::tavnoMessageOutput(QtMsgType type, const QString& text)
         std::abort();
 }
 
-void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext&, const QString& message)
+void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (type == QtWarningMsg && context.category && std::strcmp(context.category, imageLibraryCategory()) == 0) {
+        const QString line = WholeLine(QStringLiteral(" W: ") + message);
+        Tavno::MutexLocker lock(&g_Lock);
+        QString output;
+        if (!g_HeaderWritten)
+            output = Header();
+        if (AppendToLog(output + line))
+            g_HeaderWritten = true;
+        const QByteArray local = line.toLocal8Bit();
+        std::fwrite(local.constData(), 1, std::size_t(local.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     tavnoMessageOutput(type, message);
 }
 

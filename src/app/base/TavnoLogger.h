@@ -8,8 +8,9 @@ class QMessageLogContext;
 
 // The program's log: one file per run in the log folder (the oldest deleted so that at most
 // 50 remain), and the handler of Qt's message channel, which keeps critical and fatal
-// messages (log file as UTF-8 and standard error), drops debug, warning and info messages,
-// and ends the process after a fatal one. Static members only.
+// messages (log file as UTF-8 and standard error), drops debug, warning and info messages
+// (but the warnings of the image libraries), and ends the process after a fatal one. Static
+// members only.
 class TavnoLogger {
 public:
     enum Option { Warnings = 0x1, Critical = 0x2, Fatal = 0x4 };
@@ -36,8 +37,18 @@ public:
     // returns the new log's path, "Tavno_<highest number + 1>.log" ("Tavno_-1.log" when the
     // folder cannot be listed). The file itself is made by the first kept message.
     static QString prepareLogFile(const QString& folder);
-    // prepareLogFile, then the path announced on standard error and made the log file.
+    // prepareLogFile, then the path announced on standard error and made the log file, which
+    // gets its header at once.
     static QString setupLogFile(const QString& folder);
+    // Writes the run's header into the log file unless it has been written.
+    static void writeHeader();
+    // A line only for the log file, prefixed " N: " (a note that is no failure, such as a
+    // missing optional library); standard error does not see it.
+    static void writeNote(const QString& text);
+
+    // The category of the image libraries' warnings (libjpeg, libtiff, libpng): the handler
+    // keeps those warnings, prefixed " W: ", while it drops all other warnings.
+    static const char* imageLibraryCategory();
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TavnoLogger::Options)

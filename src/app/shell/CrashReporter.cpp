@@ -20,6 +20,7 @@ using SetKeyFunction = void (*)(void*, const char*, const char*);
 using ReleaseFunction = void (*)(void*);
 
 const char* const kFramework = "Contents/Frameworks/Breakpad.framework/Breakpad";
+const char* const kLinuxLibrary = "libBreakpad.so";
 constexpr std::size_t kPathBuffer = 1024;
 
 // The folder of the running executable: the program's own bundle.
@@ -44,14 +45,12 @@ CrashReporter::CrashReporter(const char* bundlePath)
         std::fprintf(stderr, "*** WARNING: attempt to create second Breakpad ***\n");
         return;
     }
-    QByteArray bundle;
-    if (bundlePath) {
-        std::fprintf(stderr, "Loading breakpad from bundle: %s\n", bundlePath);
-        bundle = bundlePath;
-    } else {
-        std::fprintf(stderr, "Loading breakpad from main bundle\n");
-        bundle = MainBundlePath();
+    if (!bundlePath) {
+        loadInstalled();
+        return;
     }
+    std::fprintf(stderr, "Loading breakpad from bundle: %s\n", bundlePath);
+    const QByteArray bundle = bundlePath;
 
     char framework[kPathBuffer] = {};
     QByteArray joined = bundle;
@@ -66,23 +65,55 @@ CrashReporter::CrashReporter(const char* bundlePath)
             const char* error = ::dlerror();
             std::fprintf(stderr, "dlopen(%s, RTLD_NOW). Error: %s\n", framework, error ? error : "");
         } else {
-            auto create = reinterpret_cast<CreateFunction>(::dlsym(mLibrary, "BreakpadCreate"));
-            auto setKey = reinterpret_cast<SetKeyFunction>(::dlsym(mLibrary, "BreakpadSetKeyValue"));
-            if (!create || !setKey) {
-                std::fprintf(stderr, "create_function: %p set_key_function: %p\n", reinterpret_cast<void*>(create),
-                             reinterpret_cast<void*>(setKey));
-            } else {
-                mBreakpad = create(bundle.constData());
-                // Crash reports name the folder of the logs (no key without a home folder).
-                if (mBreakpad && !Locations::userDataHome().isEmpty()) {
-                    const QByteArray logs = Locations::logFolder().toUtf8();
-                    setKey(mBreakpad, "TavnoLogsPath", logs.constData());
-                }
-            }
+            QByteArray why;
+            if (!start(bundle, why))
+                std::fprintf(stderr, "%s\n", why.constData());
         }
     }
     std::fprintf(stderr, "Loading breakpad: %s\n", mBreakpad ? "OK" : "FAILED");
     std::fflush(stderr);
+}
+
+void CrashReporter::loadInstalled()
+{
+    const QByteArray folder = MainBundlePath();
+    const QByteArray candidates[] = {folder + '/' + kLinuxLibrary, folder + "/../lib/mattecore/" + kLinuxLibrary,
+                                     QByteArray(kLinuxLibrary)};
+    QByteArray why;
+    for (const QByteArray& candidate : candidates) {
+        mLibrary = ::dlopen(candidate.constData(), RTLD_NOW);
+        if (!mLibrary)
+            continue;
+        if (start(folder, why))
+            return;
+        break;
+    }
+    mMissNote = "No crash reporter: ";
+    mMissNote += why.isEmpty() ? QByteArray(kLinuxLibrary) + " is neither in " + folder + ", nor in " + folder +
+                                     "/../lib/mattecore, nor on the system's library path"
+                               : why;
+}
+
+bool CrashReporter::start(const QByteArray& bundle, QByteArray& why)
+{
+    auto create = reinterpret_cast<CreateFunction>(::dlsym(mLibrary, "BreakpadCreate"));
+    auto setKey = reinterpret_cast<SetKeyFunction>(::dlsym(mLibrary, "BreakpadSetKeyValue"));
+    if (!create || !setKey) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "create_function: %p set_key_function: %p", reinterpret_cast<void*>(create),
+                      reinterpret_cast<void*>(setKey));
+        why = text;
+        return false;
+    }
+    mBreakpad = create(bundle.constData());
+    // Crash reports name the folder of the logs (no key without a home folder).
+    if (mBreakpad && !Locations::userDataHome().isEmpty()) {
+        const QByteArray logs = Locations::logFolder().toUtf8();
+        setKey(mBreakpad, "TavnoLogsPath", logs.constData());
+    }
+    if (!mBreakpad)
+        why = "BreakpadCreate gave no reporter";
+    return mBreakpad != nullptr;
 }
 
 CrashReporter::~CrashReporter()

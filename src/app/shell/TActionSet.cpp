@@ -2,12 +2,12 @@
 
 #include "app/PluginUI.h"
 #include "app/base/AppVars.h"
+#include "app/shell/BrowserLink.h"
 #include "app/shell/MacMenuStrings.h"
 #include "app/shell/TActionWrapper.h"
 #include "app/shell/TavnoApplication.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,10 +68,25 @@ TActionSet::TActionSet(QWidget* parent) : QObject(parent), m_Parent(parent)
     m_FileMenu->addSeparator();
     m_FileMenu->addAction(m_Print);
     connect(m_FileMenu, &QMenu::aboutToShow, this, &TActionSet::OnMenuAboutToShow);
+    // Linux has no application menu to take Preferences and Quit by their menu roles: they go
+    // where Linux programs keep them, at the end of the File menu, Quit last.
+    m_FileMenu->addSeparator();
+    m_OptionsProxy = m_FileMenu->addAction(m_Options->text());
+    m_OptionsProxy->setShortcut(QKeySequence());
+    connect(m_OptionsProxy, &QAction::triggered, this, &TActionSet::OnShowOptionsTriggered);
+    m_OptionsProxy->setMenuRole(QAction::PreferencesRole);
+    m_OptionsProxy->setIconVisibleInMenu(false);
+    m_FileMenu->addSeparator();
+    m_Quit = m_FileMenu->addAction(MacMenuStrings::Quit());
+    m_Quit->setShortcut(QKeySequence());
+    connect(m_Quit, &QAction::triggered, this, &TActionSet::OnQuitTriggered);
+    m_Quit->setMenuRole(QAction::QuitRole);
 
     m_RunMenu = m_MenuBar->addMenu(MacMenuStrings::Run());
     connect(m_RunMenu, &QMenu::aboutToShow, this, &TActionSet::OnMenuAboutToShow);
     m_RunProxy = m_RunMenu->addAction(MacMenuStrings::Run());
+    m_ProxyTarget = m_Run;
+    showProxyText();
     connect(m_RunProxy, &QAction::triggered, this, &TActionSet::OnProxyRunTriggered);
 
     m_HelpMenu = m_MenuBar->addMenu(MacMenuStrings::Help_menu());
@@ -80,15 +95,6 @@ TActionSet::TActionSet(QWidget* parent) : QObject(parent), m_Parent(parent)
     m_HelpMenu->addAction(m_ProductPage);
     m_HelpMenu->addAction(m_About);
     m_About->setMenuRole(QAction::AboutRole);
-    m_Quit = m_HelpMenu->addAction(MacMenuStrings::Quit());
-    m_Quit->setShortcut(QKeySequence());
-    connect(m_Quit, &QAction::triggered, this, &TActionSet::OnQuitTriggered);
-    m_Quit->setMenuRole(QAction::QuitRole);
-    m_OptionsProxy = m_HelpMenu->addAction(m_Options->text());
-    m_OptionsProxy->setShortcut(QKeySequence());
-    connect(m_OptionsProxy, &QAction::triggered, this, &TActionSet::OnShowOptionsTriggered);
-    m_OptionsProxy->setMenuRole(QAction::PreferencesRole);
-    m_OptionsProxy->setIconVisibleInMenu(false);
 
     if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance()))
         connect(application, &TavnoApplication::languageChanged, this, &TActionSet::OnLanguageChanged);
@@ -142,15 +148,21 @@ QString TActionSet::helpPagePath(const QString& folder)
     return path + QStringLiteral("help/index.html");
 }
 
-void TActionSet::openHelpPage() { QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath(resourceFolder()))); }
+void TActionSet::openHelpPage()
+{
+    Tavno::openInBrowser(QApplication::activeWindow(), QUrl::fromLocalFile(helpPagePath(resourceFolder())));
+}
 
-void TActionSet::openMakerSite() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::makerSiteLink())); }
+void TActionSet::openMakerSite() { Tavno::openInBrowser(QApplication::activeWindow(), QUrl(Tavno::AppVars::makerSiteLink())); }
 
 void TActionSet::showHelp() { openHelpPage(); }
 
 void TActionSet::visitSite() { openMakerSite(); }
 
-void TActionSet::openProductWebPage() { QDesktopServices::openUrl(QUrl(Tavno::AppVars::productUrl())); }
+void TActionSet::openProductWebPage()
+{
+    Tavno::openInBrowser(m_Parent.data(), QUrl(Tavno::AppVars::productUrl()));
+}
 
 void TActionSet::showAbout() { showAboutBox(m_Parent.data()); }
 
@@ -179,7 +191,7 @@ void TActionSet::OnLanguageChanged(const QString&)
     m_RunMenu->setTitle(MacMenuStrings::Run());
     m_Stop->setText(MacMenuStrings::Cancel());
     m_Run->setText(MacMenuStrings::Run());
-    m_RunProxy->setText(MacMenuStrings::Run());
+    showProxyText();
     m_Help->setText(MacMenuStrings::Help_item());
     m_Site->setText(MacMenuStrings::Site());
     m_About->setText(MacMenuStrings::About());
@@ -214,13 +226,24 @@ void TActionSet::OnMenuAboutToShow()
             m_ProxyTarget = m_Run;
             m_RunProxy->setEnabled(m_Run->isVisible() && m_Run->isEnabled());
         }
-        m_RunProxy->setText(m_ProxyTarget->text());
+        showProxyText();
     } else if (menu == m_FileMenu) {
         // The main window may have rebuilt its menu since.
         m_RecentMenu = fetchRecentFilesMenu();
         if (m_RecentMenu && !m_RecentMenu->actions().isEmpty())
             m_RecentMenu->setEnabled(m_Open->isEnabled());
     }
+}
+
+void TActionSet::showProxyText()
+{
+    // The proxy carries no shortcut of its own (it would clash with the target's): the menu
+    // shows the target's first key after a tab, in the shortcut column.
+    QAction* target = m_ProxyTarget ? m_ProxyTarget : m_Run;
+    QString text = target->text();
+    if (!target->shortcut().isEmpty())
+        text += QLatin1Char('\t') + target->shortcut().toString(QKeySequence::NativeText);
+    m_RunProxy->setText(text);
 }
 
 void TActionSet::OnProxyRunTriggered(bool)

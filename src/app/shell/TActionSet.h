@@ -70,6 +70,7 @@ private slots:
 
 private:
     QMenu* fetchRecentFilesMenu() const;
+    void showProxyText();
 
     QPointer<QWidget> m_Parent;
     TActionWrapper* m_Open = nullptr;

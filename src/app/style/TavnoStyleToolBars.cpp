@@ -264,7 +264,12 @@ void drawComboBoxLabel(const TavnoStyle& style, const QStyleOption* option, QPai
     if (!combo->editable) {
         painter->setPen(
             QPen(combo->palette.brush(QPalette::ButtonText), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        style.QWindowsStyle::drawControl(QStyle::CE_ComboBoxLabel, option, painter, widget);
+        // The base style writes a focused box's text in the highlight's text colour, as if on a
+        // highlighted field; the skinned box keeps its light face when focused, so the text
+        // keeps its button colour.
+        QStyleOptionComboBox copy(*combo);
+        copy.palette.setBrush(QPalette::HighlightedText, combo->palette.brush(QPalette::ButtonText));
+        style.QWindowsStyle::drawControl(QStyle::CE_ComboBoxLabel, &copy, painter, widget);
     } else if (combo->currentIcon.isNull()) {
         style.QWindowsStyle::drawControl(QStyle::CE_ComboBoxLabel, option, painter, widget);
     } else {

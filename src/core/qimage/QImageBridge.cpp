@@ -3,6 +3,7 @@
 #include "core/pixel/ContainerAccess.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/ProcessingHook.h"
+#include "core/pyramid/DataPyramid.h"
 
 #include <QColor>
 #include <QImage>
@@ -206,7 +207,18 @@ void channelToImage(QImage& image, const DataChannel& channel, const QVector<QRg
 
 } // namespace
 
-bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha)
+namespace {
+
+PixelFormat layoutOf(const PixelPlane& plane) { return plane.pixelFormat(CF_Color | CF_AlphaMask); }
+PixelFormat layoutOf(const DataPyramid& pyramid)
+{
+    return pyramid.levelCount() ? pyramid.level(0).pixelFormat(CF_Color | CF_AlphaMask) : PixelFormat();
+}
+
+// The one conversion of both container forms: the image's layout, written into the
+// container's base level, converted where the container keeps a format of its own.
+template <typename X>
+bool imageToContainer(X& target, const QImage& image, bool keepFormat, bool addAlpha)
 {
     QImage work;
     PixelFormat layout;
@@ -221,23 +233,23 @@ bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat,
     const RectT<int> rect(0, 0, size.width, size.height);
     const unsigned int stride = unsigned(work.bytesPerLine());
     if (keepFormat) {
-        plane.resize(size, true);
+        target.resize(size, true);
+        const PixelFormat own = colourAndAlpha(layoutOf(target));
         const Tavno::SmartPtr<Tavno::CMM::cProcessing> proc =
-            GetProcessingCMM(layout, {}, colourAndAlpha(plane.pixelFormat(CF_Color | CF_AlphaMask)), plane.profile(),
-                             -1, -1, kNoPrecalculation);
+            GetProcessingCMM(layout, {}, own, target.profile(), -1, -1, kNoPrecalculation);
         if (work.isNull())
             return true;
         if (proc)
-            setData(plane, rect, work.constBits(), stride, proc.get());
+            setData(target, rect, work.constBits(), stride, proc.get());
         else
-            setData(plane, rect, work.constBits(), stride, layout);
+            setData(target, rect, work.constBits(), stride, layout);
         return true;
     }
-    PixelFormat planeLayout = layout;
+    PixelFormat ownLayout = layout;
     const bool alphaAdded = addAlpha && !layout.hasChannel(Alpha);
     if (alphaAdded)
-        planeLayout.addChannel(Alpha, CT_UInt8);
-    PixelPlane fresh(planeLayout, size);
+        ownLayout.addChannel(Alpha, CT_UInt8);
+    X fresh(ownLayout, size);
     if (!work.isNull())
         setData(fresh, rect, work.constBits(), stride, layout);
     if (alphaAdded) {
@@ -245,8 +257,22 @@ bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat,
         if (DataChannel* a = fresh.channelReadWrite(Alpha))
             a->fillRect(rect, &opaque);
     }
-    plane.swap(fresh);
+    target.swap(fresh);
     return true;
+}
+
+} // namespace
+
+bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha)
+{
+    return imageToContainer(plane, image, keepFormat, addAlpha);
+}
+
+bool QImage2DataStorage(DataPyramid& pyramid, const QImage& image, bool keepFormat, bool addAlpha)
+{
+    const bool done = imageToContainer(pyramid, image, keepFormat, addAlpha);
+    pyramid.NotifyChanges();
+    return done;
 }
 
 bool DataStorage2QImage(QImage& out, const PixelPlane& source, bool force32)

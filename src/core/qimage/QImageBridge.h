@@ -14,6 +14,7 @@ class QImage;
 namespace Tavno::DataStorage {
 
 class DataChannel;
+class DataPyramid;
 class PixelPlane;
 class PyramidLevel;
 
@@ -24,6 +25,8 @@ class PyramidLevel;
 // otherwise the plane is replaced by a new one of the image's layout without profile, with an
 // opaque Alpha added to a grey image when addAlpha is set.
 bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha);
+// The same into a pyramid's base level (a new pyramid without profile unless keepFormat).
+bool QImage2DataStorage(DataPyramid& pyramid, const QImage& image, bool keepFormat, bool addAlpha);
 
 // An image of the whole source: an 8-bit indexed image for an indexed plane (its palette), a
 // grey plane without Alpha or with a uniform one (the grey ramp) and a single channel (the

@@ -4,23 +4,25 @@
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/WorkSpaceGuides.h"
 #include "document/workspace/WorkSpaceView.h"
+
+#include <QCoreApplication>
 
 namespace Tavno::Document::UserCommands {
 
 namespace {
 
-constexpr const char* kSection = "/TAVNO";
-constexpr const char* kHorizontal = "GuidelinesHorz";
-constexpr const char* kVertical = "GuidelinesVert";
+// Translated when the history shows it.
+const char* const kClearGuidelinesText = QT_TRANSLATE_NOOP("UndoRedo", "Clear Guidelines");
 
 bool storedGuidelines(const DocumentData& document)
 {
     const shared_ptr<MetaData>& meta = document.GetMetaData();
     if (!meta)
         return false;
-    const shared_ptr<MetaDataSection>& section = meta->GetSection(kSection);
-    return section && (section->IsExistValue(kHorizontal) || section->IsExistValue(kVertical));
+    const shared_ptr<MetaDataSection>& section = meta->GetSection(kGuidesSection);
+    return section && (section->IsExistValue(kGuidesHorizontal) || section->IsExistValue(kGuidesVertical));
 }
 
 void setFlag(WorkSpace* workspace, WorkSpaceView::eAssistantFlag which, int value)
@@ -41,11 +43,11 @@ void ClearGuidelines(WorkSpace* workspace)
     // Without a window only stored guide lines count.
     if (!storedGuidelines(*workspace->GetDocument()) && !shown)
         return;
-    workspace->BeginTransaction(QStringLiteral("Clear Guidelines"), QString(), bmEdit);
-    shared_ptr<MetaDataSection>& section = workspace->MetaData_rwGetSection(kSection);
+    workspace->BeginTransaction(QString::fromLatin1(kClearGuidelinesText), QString(), bmEdit);
+    shared_ptr<MetaDataSection>& section = workspace->MetaData_rwGetSection(kGuidesSection);
     if (section) {
-        section->DeleteValue(kHorizontal);
-        section->DeleteValue(kVertical);
+        section->DeleteValue(kGuidesHorizontal);
+        section->DeleteValue(kGuidesVertical);
     }
     workspace->Commit();
     if (view && workspace->ImageWindow())

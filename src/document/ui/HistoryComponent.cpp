@@ -557,10 +557,10 @@ void HistoryComponent::RetranslateTree(QTreeWidgetItem* item)
 
 void HistoryComponent::RetranslateActions()
 {
-    m_ActNewDocument->setText(translated("New Document"));
-    m_ActSnapshot->setText(translated("Create Snapshot"));
-    m_ActDelete->setText(translated("Delete"));
-    m_ActCollapse->setText(translated("Collapse"));
+    m_ActNewDocument->setText(QCoreApplication::translate("HistoryComponent", "New Document"));
+    m_ActSnapshot->setText(QCoreApplication::translate("HistoryComponent", "Create Snapshot"));
+    m_ActDelete->setText(QCoreApplication::translate("HistoryComponent", "Delete"));
+    m_ActCollapse->setText(QCoreApplication::translate("HistoryComponent", "Collapse"));
 }
 
 } // namespace Tavno::GUI

@@ -48,10 +48,9 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "ColorOverlayUIClass";
-        groupBox_ColorOpacity->setTitle(QCoreApplication::translate(c, "Color Overlay"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        overlayColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
+        groupBox_ColorOpacity->setTitle(QCoreApplication::translate("ColorOverlayUIClass", "Color Overlay"));
+        label->setText(QCoreApplication::translate("ColorOverlayUIClass", "Blend Mode"));
+        overlayColor->setStatusTip(QCoreApplication::translate("ColorOverlayUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("ColorOverlayUIClass", "Opacity"));
     }
 };

@@ -57,14 +57,13 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "ColorStrokeUIClass";
-        groupBox_ColorStroke->setTitle(QCoreApplication::translate(c, "Color Stroke"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        satinColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
-        slSmooth->setText(QCoreApplication::translate(c, "Smooth"));
-        slBorder->setText(QCoreApplication::translate(c, "Border"));
-        label_2->setText(QCoreApplication::translate(c, "Position"));
+        groupBox_ColorStroke->setTitle(QCoreApplication::translate("ColorStrokeUIClass", "Color Stroke"));
+        label->setText(QCoreApplication::translate("ColorStrokeUIClass", "Blend Mode"));
+        satinColor->setStatusTip(QCoreApplication::translate("ColorStrokeUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("ColorStrokeUIClass", "Opacity"));
+        slSize->setText(QCoreApplication::translate("ColorStrokeUIClass", "Size"));
+        slSmooth->setText(QCoreApplication::translate("ColorStrokeUIClass", "Smooth"));
+        slBorder->setText(QCoreApplication::translate("ColorStrokeUIClass", "Border"));
+        label_2->setText(QCoreApplication::translate("ColorStrokeUIClass", "Position"));
     }
 };

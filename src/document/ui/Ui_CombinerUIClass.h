@@ -124,21 +124,20 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "CombinerUIClass";
-        groupBox_General->setTitle(QCoreApplication::translate(c, "General"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        label_3->setText(QCoreApplication::translate(c, "Channels"));
-        checkBoxCh1->setText(QCoreApplication::translate(c, "C"));
-        checkBoxCh2->setText(QCoreApplication::translate(c, "M"));
-        checkBoxCh3->setText(QCoreApplication::translate(c, "I"));
-        checkBoxCh4->setText(QCoreApplication::translate(c, "K"));
-        groupBoxBlendIf->setTitle(QCoreApplication::translate(c, "Blend If"));
-        label_4->setText(QCoreApplication::translate(c, "This Layer"));
-        vThisLayerMin->setText(QCoreApplication::translate(c, "255 / 255"));
-        vThisLayerMax->setText(QCoreApplication::translate(c, "255 / 255"));
-        label_5->setText(QCoreApplication::translate(c, "Underlying Layer"));
-        vUnderLayerMin->setText(QCoreApplication::translate(c, "255 / 255"));
-        vUnderLayerMax->setText(QCoreApplication::translate(c, "255 / 255"));
+        groupBox_General->setTitle(QCoreApplication::translate("CombinerUIClass", "General"));
+        label->setText(QCoreApplication::translate("CombinerUIClass", "Blend Mode"));
+        slOpacity->setText(QCoreApplication::translate("CombinerUIClass", "Opacity"));
+        label_3->setText(QCoreApplication::translate("CombinerUIClass", "Channels"));
+        checkBoxCh1->setText(QCoreApplication::translate("CombinerUIClass", "C"));
+        checkBoxCh2->setText(QCoreApplication::translate("CombinerUIClass", "M"));
+        checkBoxCh3->setText(QCoreApplication::translate("CombinerUIClass", "I"));
+        checkBoxCh4->setText(QCoreApplication::translate("CombinerUIClass", "K"));
+        groupBoxBlendIf->setTitle(QCoreApplication::translate("CombinerUIClass", "Blend If"));
+        label_4->setText(QCoreApplication::translate("CombinerUIClass", "This Layer"));
+        vThisLayerMin->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
+        vThisLayerMax->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
+        label_5->setText(QCoreApplication::translate("CombinerUIClass", "Underlying Layer"));
+        vUnderLayerMin->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
+        vUnderLayerMax->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
     }
 };

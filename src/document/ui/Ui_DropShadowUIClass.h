@@ -56,14 +56,13 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "DropShadowUIClass";
-        groupBox_DropShadow->setTitle(QCoreApplication::translate(c, "Drop Shadow"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        shadowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slDistance->setText(QCoreApplication::translate(c, "Distance"));
-        slAngle->setText(QCoreApplication::translate(c, "Angle"));
-        slSpread->setText(QCoreApplication::translate(c, "Spread"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
+        groupBox_DropShadow->setTitle(QCoreApplication::translate("DropShadowUIClass", "Drop Shadow"));
+        label->setText(QCoreApplication::translate("DropShadowUIClass", "Blend Mode"));
+        shadowColor->setStatusTip(QCoreApplication::translate("DropShadowUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("DropShadowUIClass", "Opacity"));
+        slDistance->setText(QCoreApplication::translate("DropShadowUIClass", "Distance"));
+        slAngle->setText(QCoreApplication::translate("DropShadowUIClass", "Angle"));
+        slSpread->setText(QCoreApplication::translate("DropShadowUIClass", "Spread"));
+        slSize->setText(QCoreApplication::translate("DropShadowUIClass", "Size"));
     }
 };

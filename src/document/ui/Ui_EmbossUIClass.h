@@ -67,19 +67,18 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "EmbossUIClass";
-        groupBox->setTitle(QCoreApplication::translate(c, "Emboss"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        slShadowOpacity->setText(QCoreApplication::translate(c, "Shadow Opacity"));
-        shadowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slHighlightOpacity->setText(QCoreApplication::translate(c, "Highlight Opacity"));
-        highlightColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slSmooth->setText(QCoreApplication::translate(c, "Smooth"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
-        slAngle->setText(QCoreApplication::translate(c, "Angle"));
-        slAltitude->setText(QCoreApplication::translate(c, "Altitude"));
-        slDepth->setText(QCoreApplication::translate(c, "Depth"));
-        slBorder->setText(QCoreApplication::translate(c, "Border"));
-        label_2->setText(QCoreApplication::translate(c, "Position"));
+        groupBox->setTitle(QCoreApplication::translate("EmbossUIClass", "Emboss"));
+        label->setText(QCoreApplication::translate("EmbossUIClass", "Blend Mode"));
+        slShadowOpacity->setText(QCoreApplication::translate("EmbossUIClass", "Shadow Opacity"));
+        shadowColor->setStatusTip(QCoreApplication::translate("EmbossUIClass", "HINT_ComponentCurrentColor"));
+        slHighlightOpacity->setText(QCoreApplication::translate("EmbossUIClass", "Highlight Opacity"));
+        highlightColor->setStatusTip(QCoreApplication::translate("EmbossUIClass", "HINT_ComponentCurrentColor"));
+        slSmooth->setText(QCoreApplication::translate("EmbossUIClass", "Smooth"));
+        slSize->setText(QCoreApplication::translate("EmbossUIClass", "Size"));
+        slAngle->setText(QCoreApplication::translate("EmbossUIClass", "Angle"));
+        slAltitude->setText(QCoreApplication::translate("EmbossUIClass", "Altitude"));
+        slDepth->setText(QCoreApplication::translate("EmbossUIClass", "Depth"));
+        slBorder->setText(QCoreApplication::translate("EmbossUIClass", "Border"));
+        label_2->setText(QCoreApplication::translate("EmbossUIClass", "Position"));
     }
 };

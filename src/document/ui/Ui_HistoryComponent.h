@@ -114,25 +114,23 @@ public:
 
     void retranslateUi(QWidget* HistoryComponent)
     {
-        HistoryComponent->setStatusTip(tr("HINT_HistoryComponent"));
-        imgThumbnail->setStatusTip(tr("HINT_HistoryComponent_Thumbnail"));
-        lInfo->setStatusTip(tr("HINT_HistoryComponent_InfoLabel"));
-        treeHistory->setStatusTip(tr("HINT_HistoryComponent_Tree"));
-        bnFlipState->setStatusTip(tr("HINT_HistoryComponent_btnFlipState"));
-        bnEndGroup->setStatusTip(tr("HINT_HistoryComponent_btnEndGroup"));
-        bnNewDocument->setStatusTip(tr("HINT_HistoryComponent_btnNewDoc"));
-        bnNewDocument->setToolTip(tr("Create New Document"));
-        bnCreateSnapshot->setStatusTip(tr("HINT_HistoryComponent_btnCheckpoint"));
-        bnCreateSnapshot->setToolTip(tr("Create Checkpoint"));
-        bnDelete->setStatusTip(tr("HINT_HistoryComponent_btnDelete"));
-        bnDelete->setToolTip(tr("Delete states"));
-        bnCollapse->setStatusTip(tr("HINT_HistoryComponent_btnCollapse"));
-        bnCollapse->setToolTip(tr("Collapse Group"));
+        HistoryComponent->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent"));
+        imgThumbnail->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Thumbnail"));
+        lInfo->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_InfoLabel"));
+        treeHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
+        bnFlipState->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnFlipState"));
+        bnEndGroup->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnEndGroup"));
+        bnNewDocument->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnNewDoc"));
+        bnNewDocument->setToolTip(QCoreApplication::translate("HistoryComponent", "Create New Document"));
+        bnCreateSnapshot->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnCheckpoint"));
+        bnCreateSnapshot->setToolTip(QCoreApplication::translate("HistoryComponent", "Create Checkpoint"));
+        bnDelete->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnDelete"));
+        bnDelete->setToolTip(QCoreApplication::translate("HistoryComponent", "Delete states"));
+        bnCollapse->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_btnCollapse"));
+        bnCollapse->setToolTip(QCoreApplication::translate("HistoryComponent", "Collapse Group"));
     }
 
 private:
-    static QString tr(const char* text) { return QCoreApplication::translate("HistoryComponent", text); }
-
     static QToolButton* makeButton(QWidget* parent, const char* name)
     {
         auto* button = new QToolButton(parent);

@@ -52,13 +52,12 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "InnerGlowUIClass";
-        groupBox_DropShadow->setTitle(QCoreApplication::translate(c, "Inner Glow"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        glowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slRange->setText(QCoreApplication::translate(c, "Range"));
-        slChoke->setText(QCoreApplication::translate(c, "Choke"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
+        groupBox_DropShadow->setTitle(QCoreApplication::translate("InnerGlowUIClass", "Inner Glow"));
+        label->setText(QCoreApplication::translate("InnerGlowUIClass", "Blend Mode"));
+        glowColor->setStatusTip(QCoreApplication::translate("InnerGlowUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("InnerGlowUIClass", "Opacity"));
+        slRange->setText(QCoreApplication::translate("InnerGlowUIClass", "Range"));
+        slChoke->setText(QCoreApplication::translate("InnerGlowUIClass", "Choke"));
+        slSize->setText(QCoreApplication::translate("InnerGlowUIClass", "Size"));
     }
 };

@@ -57,14 +57,13 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "InnerShadowUIClass";
-        groupBox_DropShadow->setTitle(QCoreApplication::translate(c, "Inner Shadow"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        shadowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slDistance->setText(QCoreApplication::translate(c, "Distance"));
-        slAngle->setText(QCoreApplication::translate(c, "Angle"));
-        slChoke->setText(QCoreApplication::translate(c, "Choke"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
+        groupBox_DropShadow->setTitle(QCoreApplication::translate("InnerShadowUIClass", "Inner Shadow"));
+        label->setText(QCoreApplication::translate("InnerShadowUIClass", "Blend Mode"));
+        shadowColor->setStatusTip(QCoreApplication::translate("InnerShadowUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("InnerShadowUIClass", "Opacity"));
+        slDistance->setText(QCoreApplication::translate("InnerShadowUIClass", "Distance"));
+        slAngle->setText(QCoreApplication::translate("InnerShadowUIClass", "Angle"));
+        slChoke->setText(QCoreApplication::translate("InnerShadowUIClass", "Choke"));
+        slSize->setText(QCoreApplication::translate("InnerShadowUIClass", "Size"));
     }
 };

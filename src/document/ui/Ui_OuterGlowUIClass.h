@@ -52,13 +52,12 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "OuterGlowUIClass";
-        groupBox_DropShadow->setTitle(QCoreApplication::translate(c, "Outer Glow"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        glowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slRange->setText(QCoreApplication::translate(c, "Range"));
-        slSpread->setText(QCoreApplication::translate(c, "Spread"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
+        groupBox_DropShadow->setTitle(QCoreApplication::translate("OuterGlowUIClass", "Outer Glow"));
+        label->setText(QCoreApplication::translate("OuterGlowUIClass", "Blend Mode"));
+        glowColor->setStatusTip(QCoreApplication::translate("OuterGlowUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("OuterGlowUIClass", "Opacity"));
+        slRange->setText(QCoreApplication::translate("OuterGlowUIClass", "Range"));
+        slSpread->setText(QCoreApplication::translate("OuterGlowUIClass", "Spread"));
+        slSize->setText(QCoreApplication::translate("OuterGlowUIClass", "Size"));
     }
 };

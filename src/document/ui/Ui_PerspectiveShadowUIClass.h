@@ -57,15 +57,14 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "PerspectiveShadowUIClass";
-        groupBox_PerspectiveShadow->setTitle(QCoreApplication::translate(c, "Perspective Shadow"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        shadowColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slDamp->setText(QCoreApplication::translate(c, "Damp"));
-        slAngle->setText(QCoreApplication::translate(c, "Angle"));
-        slAltitude->setText(QCoreApplication::translate(c, "Altitude"));
-        slSpread->setText(QCoreApplication::translate(c, "Spread"));
-        slSmooth->setText(QCoreApplication::translate(c, "Smooth"));
+        groupBox_PerspectiveShadow->setTitle(QCoreApplication::translate("PerspectiveShadowUIClass", "Perspective Shadow"));
+        label->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Blend Mode"));
+        shadowColor->setStatusTip(QCoreApplication::translate("PerspectiveShadowUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Opacity"));
+        slDamp->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Damp"));
+        slAngle->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Angle"));
+        slAltitude->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Altitude"));
+        slSpread->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Spread"));
+        slSmooth->setText(QCoreApplication::translate("PerspectiveShadowUIClass", "Smooth"));
     }
 };

@@ -58,14 +58,13 @@ public:
 
     void retranslateUi(QWidget*)
     {
-        const char* c = "SatinUIClass";
-        groupBox_DropShadow->setTitle(QCoreApplication::translate(c, "Satin"));
-        label->setText(QCoreApplication::translate(c, "Blend Mode"));
-        satinColor->setStatusTip(QCoreApplication::translate(c, "HINT_ComponentCurrentColor"));
-        slOpacity->setText(QCoreApplication::translate(c, "Opacity"));
-        slDistance->setText(QCoreApplication::translate(c, "Distance"));
-        slAngle->setText(QCoreApplication::translate(c, "Angle"));
-        slSize->setText(QCoreApplication::translate(c, "Size"));
-        checkBoxInvert->setText(QCoreApplication::translate(c, "Invert"));
+        groupBox_DropShadow->setTitle(QCoreApplication::translate("SatinUIClass", "Satin"));
+        label->setText(QCoreApplication::translate("SatinUIClass", "Blend Mode"));
+        satinColor->setStatusTip(QCoreApplication::translate("SatinUIClass", "HINT_ComponentCurrentColor"));
+        slOpacity->setText(QCoreApplication::translate("SatinUIClass", "Opacity"));
+        slDistance->setText(QCoreApplication::translate("SatinUIClass", "Distance"));
+        slAngle->setText(QCoreApplication::translate("SatinUIClass", "Angle"));
+        slSize->setText(QCoreApplication::translate("SatinUIClass", "Size"));
+        checkBoxInvert->setText(QCoreApplication::translate("SatinUIClass", "Invert"));
     }
 };

@@ -12,6 +12,7 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "core/pyramid/DataPyramid.h"
 #include "document/thumbnails/ThumbnailThread.h"
+#include "document/workspace/GuideToolAdapter.h"
 #include "document/workspace/WorkSpaceFilter.h"
 #include "document/workspace/WorkSpaceTool.h"
 

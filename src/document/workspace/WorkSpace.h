@@ -51,6 +51,7 @@ class WorkSpaceTool;
 
 namespace Detail {
 class cSceneGraph;
+class GuideToolAdapter;
 class ThumbnailThread;
 } // namespace Detail
 
@@ -241,6 +242,12 @@ public:
     // The extra pyramid's draw effect for an extra draw mode.
     static int EffectOfExtraDrawMode(int mode);
     void DPI_ToImageWindow();
+    // The stored guides to the bound window's assistant; an empty store clears guides shown
+    // and leaves an assistant without guides untouched.
+    void GuidesToImageWindow();
+    // The tool the bound window's rulers hand a guide drag to (made by the view at the first
+    // binding); null before.
+    Detail::GuideToolAdapter* GuideTool() const { return guideTool_.get(); }
     // Layer rectangles for snapping; the form without arguments leaves no layer out.
     void SnapLayersToImageWindow();
     void SnapLayersToImageWindow(const ActiveLayers& leftOut);
@@ -456,6 +463,7 @@ private:
     QColor maskColor_;
     Tavno::SmartPtr<WorkSpaceTool> tool_;
     Tavno::SmartPtr<WorkSpaceFilter> filter_;
+    std::unique_ptr<Detail::GuideToolAdapter> guideTool_;
     std::unique_ptr<Detail::cSceneGraph> sceneGraph_;
     std::unique_ptr<Detail::ThumbnailThread> thumbnailThread_;
 

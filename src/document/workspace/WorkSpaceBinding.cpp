@@ -10,6 +10,7 @@
 #include "document/LayerGroup.h"
 #include "document/Selection.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "document/workspace/GuideToolAdapter.h"
 #include "document/workspace/LayerTreeVisitors.h"
 #include "document/workspace/WorkSpaceView.h"
 
@@ -164,7 +165,13 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     }
     view->SetWindowNavigator(window, navigator_);
     bindToolOrFilterToWindow();
+    // Made at the first binding: only the GUI thread binds, and a view is linked by then.
+    if (!guideTool_)
+        guideTool_.reset(view->MakeGuideTool(this));
+    if (guideTool_)
+        view->SetAssistantGuideTool(window, guideTool_->ViewTool());
     DPI_ToImageWindow();
+    GuidesToImageWindow();
     SnapLayersToImageWindow();
     updateBoundRegistration();
 }
@@ -172,6 +179,12 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
 void WorkSpace::detachImageWindow(WorkSpaceView* view)
 {
     unbindToolOrFilterFromWindow();
+    if (guideTool_) {
+        // A guide drag under way is rolled back; the rulers no longer reach this work space.
+        guideTool_->UnsetTool();
+        if (view && imageWindow_ && view->AssistantGuideTool(imageWindow_) == guideTool_->ViewTool())
+            view->SetAssistantGuideTool(imageWindow_, nullptr);
+    }
     QObject* vp = masterViewport_;
     if (vp)
         disconnect(vp, nullptr, this, nullptr);

@@ -58,7 +58,10 @@ void WorkSpace::SetDocuments(const snapshots_t& documents, const QString& name, 
     if (document_) {
         if (SourceReleaseHook hook = sourceReleaseHookValue())
             hook(this);
-        // (A bound image window's guides are emptied by the view binding.)
+        if (imageWindow_)
+            if (WorkSpaceView* view = WorkSpaceView::instance())
+                if (view->HasGuidelines(imageWindow_))
+                    view->SetGuidelines(imageWindow_, GuideList());
         document_.reset();
         announcedDocument_ = nullptr;
         savedDocument_ = nullptr;
@@ -113,7 +116,8 @@ void WorkSpace::SetDocuments(const snapshots_t& documents, const QString& name, 
     announcedDocument_ = document_.get();
     savedDocument_ = clean ? document_.get() : nullptr;
     takeActiveFromDocument();
-    // (A bound image window gets the guides and the layer bounds from the view binding.)
+    // (The layer bounds reach a bound window with the dispatch.)
+    GuidesToImageWindow();
     SendWorkSpaceChanges(wscHistory | wscWholeDocument | wscWorkingChannels | wscLayerTree);
 }
 

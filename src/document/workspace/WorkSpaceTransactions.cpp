@@ -123,14 +123,17 @@ void WorkSpace::SendWorkSpaceChanges(unsigned flags)
 {
     onOwner([&] {
         unsigned f = flags;
-        // Pushed to the view at once, never gathered. (Guides reach the window with the
-        // guide storage.)
+        // Pushed to the view at once, never gathered.
         if (f & wscDpi) {
             f &= ~unsigned(wscDpi);
             if (imageWindow_)
                 DPI_ToImageWindow();
         }
-        f &= ~unsigned(wscGuides);
+        if (f & wscGuides) {
+            f &= ~unsigned(wscGuides);
+            if (imageWindow_)
+                GuidesToImageWindow();
+        }
         if (f == 0)
             return;
         if (f & wscHistory) {

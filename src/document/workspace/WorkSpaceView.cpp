@@ -36,6 +36,20 @@ bool WorkSpaceView::HasGuidelines(DataView::ImageWindow* /*window*/) const
 
 void WorkSpaceView::ClearGuidelines(DataView::ImageWindow* /*window*/) const {}
 
+void WorkSpaceView::SetGuidelines(DataView::ImageWindow* /*window*/, const GuideList& /*guides*/) const {}
+
+void WorkSpaceView::SetAssistantGuideTool(DataView::ImageWindow* /*window*/, DataView::AbstractTool* /*tool*/) const {}
+
+DataView::AbstractTool* WorkSpaceView::AssistantGuideTool(DataView::ImageWindow* /*window*/) const
+{
+    return nullptr;
+}
+
+Detail::GuideToolAdapter* WorkSpaceView::MakeGuideTool(WorkSpace* /*workspace*/) const
+{
+    return nullptr;
+}
+
 void WorkSpaceView::SetAssistantFlag(DataView::ImageWindow* /*window*/, eAssistantFlag /*which*/, int /*value*/) const {}
 
 } // namespace Tavno::Document

@@ -15,6 +15,7 @@
 
 #include <QColor>
 
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -33,13 +34,19 @@ class Navigator;
 namespace Tavno::Document {
 
 class ImageViewport;
+class WorkSpace;
 class WorkSpaceFilter;
 class WorkSpaceTool;
 
 namespace Detail {
 class ToolAdapter;
 class FilterAdapter;
+class GuideToolAdapter;
 } // namespace Detail
+
+// Guides as they cross between the document and the view: (position, orientation), the
+// orientation 1 for a horizontal guide (position a y), 2 for a vertical one (an x).
+using GuideList = std::vector<std::pair<double, int>>;
 
 // A viewport's background pattern: two colours and the cell size.
 struct ViewScheme {
@@ -107,6 +114,11 @@ public:
     // Whether the window's assistant holds guide lines; clearing redraws both orientations.
     virtual bool HasGuidelines(DataView::ImageWindow* window) const;
     virtual void ClearGuidelines(DataView::ImageWindow* window) const;
+    // The assistant's guides replaced by the list.
+    virtual void SetGuidelines(DataView::ImageWindow* window, const GuideList& guides) const;
+    // The tool a ruler hands its press to; null clears.
+    virtual void SetAssistantGuideTool(DataView::ImageWindow* window, DataView::AbstractTool* tool) const;
+    virtual DataView::AbstractTool* AssistantGuideTool(DataView::ImageWindow* window) const;
     enum eAssistantFlag : int {
         afGuidelinesLocked = 0,
         afSnapMode = 1, // the value holds the snap-mode bits
@@ -120,6 +132,8 @@ public:
     // ---- tool and filter adapters ----
     virtual Detail::ToolAdapter* MakeToolAdapter(WorkSpaceTool* tool) const = 0;
     virtual Detail::FilterAdapter* MakeFilterAdapter(WorkSpaceFilter* filter) const = 0;
+    // The work space's guide tool (null without a view that makes one).
+    virtual Detail::GuideToolAdapter* MakeGuideTool(WorkSpace* workspace) const;
 };
 
 } // namespace Tavno::Document

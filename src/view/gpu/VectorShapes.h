@@ -78,6 +78,9 @@ public:
     void PaintGPU(FastViewport* viewport, const Detail::tRegion<int>& region) override;
 
     const Detail::PointT<float>* ScreenPoints() const { return m_Screen; }
+    // The ends in local coordinates, as set.
+    Detail::PointT<double> Start() const { return {m_X0, m_Y0}; }
+    Detail::PointT<double> End() const { return {m_X1, m_Y1}; }
 
 private:
     bool Degenerate() const { return m_X0 == m_X1 && m_Y0 == m_Y1; }

@@ -6,6 +6,7 @@
 #include "view/window/Navigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno::DataView {
 
@@ -144,6 +145,16 @@ void AbstractTool::BeginSnapping()
 
 void AbstractTool::CreateSnapShift(int delta, bool shift)
 {
+    AddSnapShift(snapShift, snapAxes, delta, shift);
+}
+
+PointT<double> AbstractTool::ApplySnapShift(const PointT<double>& offset) const
+{
+    return ShiftSnapOffset(snapShift, snapAxes, offset);
+}
+
+void AddSnapShift(PointT<double>& snapShift, const PointT<int>& snapAxes, int delta, bool shift)
+{
     // One wheel notch is one image unit.
     const double step = delta / 120.0;
     const bool x = snapAxes.x != 0, y = snapAxes.y != 0;
@@ -153,30 +164,24 @@ void AbstractTool::CreateSnapShift(int delta, bool shift)
         snapShift.x = std::clamp(snapShift.x + step, -5.0, 5.0);
 }
 
-PointT<double> AbstractTool::ApplySnapShift(const PointT<double>& offset) const
+PointT<double> ShiftSnapOffset(PointT<double>& snapShift, const PointT<int>& snapAxes, const PointT<double>& offset)
 {
     snapShift.x *= snapAxes.x;
     snapShift.y *= snapAxes.y;
     return {offset.x - snapShift.x, offset.y - snapShift.y};
 }
 
-namespace {
-
-// Targets are used when both the assistant and the tool ask for them; centre lines and the
-// suppression of an axis are the tool's own choice.
-SnapModeFlags QueryMode(const Assistant& assistant, SnapModeFlags tool)
+SnapModeFlags SnapQueryMode(SnapModeFlags assistant, SnapModeFlags requested)
 {
-    return (assistant.GetSnapMode() | SnapCentres | SnapNoX | SnapNoY) & tool;
+    return (assistant | SnapCentres | SnapNoX | SnapNoY) & requested;
 }
-
-} // namespace
 
 PointT<double> AbstractTool::SnapToGuides(const PointT<double>& point) const
 {
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(point, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(point, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 PointT<double> AbstractTool::SnapToGuides(const RectT<double>& rect) const
@@ -184,7 +189,7 @@ PointT<double> AbstractTool::SnapToGuides(const RectT<double>& rect) const
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(rect, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(rect, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 PointT<double> AbstractTool::SnapToGuides(const std::vector<PointT<double>>& points) const
@@ -192,7 +197,7 @@ PointT<double> AbstractTool::SnapToGuides(const std::vector<PointT<double>>& poi
     if (!imageWindow)
         return {0.0, 0.0};
     const Assistant& a = *imageWindow->GetAssistant();
-    return ApplySnapShift(a.SnapToGuides(points, snapAxes, QueryMode(a, GetSnapMode())));
+    return ApplySnapShift(a.SnapToGuides(points, snapAxes, SnapQueryMode(a.GetSnapMode(), GetSnapMode())));
 }
 
 void AbstractTool::EndSnapping()
@@ -205,6 +210,30 @@ void AbstractTool::SetSnapPoints(const std::vector<PointT<double>>& points)
 {
     if (imageWindow)
         imageWindow->GetAssistantRW()->SetSnapPoints(points);
+}
+
+PointT<double> SnapDragPoint(const AbstractTool& tool, const PointT<int>& pos, Qt::KeyboardModifiers modifiers,
+                             PointT<double>& image)
+{
+    const PointT<double> p(pos.x, pos.y);
+    const GPU::FastViewport* master = tool.ImageWindowMasterViewport();
+    if (!master) {
+        image = p;
+        return p;
+    }
+    image = master->Viewport2Image(p);
+    if (modifiers & Qt::ShiftModifier) {
+        // + 0.0: -3.5 gives 0, not -0 (which a stored guide would keep as "-0").
+        image = {std::trunc(image.x / 10.0) * 10.0 + 0.0, std::trunc(image.y / 10.0) * 10.0 + 0.0};
+        return master->Image2Viewport(image);
+    }
+    if (modifiers & Qt::ControlModifier)
+        return p;
+    if (!tool.CanSnap())
+        return p;
+    const PointT<double> offset = tool.SnapToGuides(image);
+    image = {image.x + offset.x, image.y + offset.y};
+    return master->Image2Viewport(image);
 }
 
 } // namespace Tavno::DataView

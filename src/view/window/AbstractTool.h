@@ -107,4 +107,22 @@ protected:
     mutable Detail::PointT<int> snapAxes{0, 0};
 };
 
+// The rules of the snap shift, shared by the tools and the free transform. A wheel notch (120)
+// moves a snapped axis one image unit within [-5, 5]: y unless Shift picks x while both are
+// snapped. The shift survives only on axes that stay snapped; the result is the assistant's
+// offset minus the shift.
+void AddSnapShift(Detail::PointT<double>& snapShift, const Detail::PointT<int>& snapAxes, int delta, bool shift);
+Detail::PointT<double> ShiftSnapOffset(Detail::PointT<double>& snapShift, const Detail::PointT<int>& snapAxes,
+                                       const Detail::PointT<double>& offset);
+// The targets of a snap query: those both the assistant's and the requested mode ask for; the
+// centre lines and the suppression of an axis are the requester's own choice.
+SnapModeFlags SnapQueryMode(SnapModeFlags assistant, SnapModeFlags requested);
+
+// The point a guide or origin drag stands on: the master viewport's image point of the pointer,
+// cut to whole tens (toward zero) with Shift, left alone with Control, else moved by the tool's
+// snapping when it can snap. Returns that point mapped back into the viewport, or the pointer
+// itself when nothing applied; image receives the image point.
+Detail::PointT<double> SnapDragPoint(const AbstractTool& tool, const Detail::PointT<int>& pos,
+                                     Qt::KeyboardModifiers modifiers, Detail::PointT<double>& image);
+
 } // namespace Tavno::DataView

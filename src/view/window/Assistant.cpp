@@ -147,11 +147,6 @@ void Assistant::Update(bool rulers, bool grid, bool guides)
     }
 }
 
-// The grid and guide lines are drawn by a later stage; their decorations stay empty.
-void Assistant::RedrawGrid(eSplitIndex) {}
-
-void Assistant::RedrawGuides(eSplitIndex) {}
-
 void Assistant::RefreshGuidelines()
 {
     RedrawGuides(SplitMaster);
@@ -239,52 +234,6 @@ void Assistant::SetSnapEnabled(bool enabled)
         return;
     m_SnapEnabled = enabled;
     HideSnapHighlight();
-}
-
-// ---- snapping -------------------------------------------------------------------------------
-// The search for targets comes with a later stage: nothing can be snapped to yet.
-
-bool Assistant::CanSnap(SnapModeFlags, const GPU::FastViewport*) const
-{
-    return false;
-}
-
-PointT<double> Assistant::SnapToGuides(const PointT<double>& point, PointT<int>& snapped) const
-{
-    return SnapToGuides(point, snapped, m_SnapMode);
-}
-
-PointT<double> Assistant::SnapToGuides(const PointT<double>&, PointT<int>& snapped, SnapModeFlags) const
-{
-    snapped = {0, 0};
-    return {0.0, 0.0};
-}
-
-PointT<double> Assistant::SnapToGuides(const std::vector<PointT<double>>& points, PointT<int>& snapped) const
-{
-    return SnapToGuides(points, snapped, m_SnapMode);
-}
-
-PointT<double> Assistant::SnapToGuides(const std::vector<PointT<double>>&, PointT<int>& snapped, SnapModeFlags) const
-{
-    snapped = {0, 0};
-    return {0.0, 0.0};
-}
-
-PointT<double> Assistant::SnapToGuides(const RectT<double>& rect, PointT<int>& snapped) const
-{
-    return SnapToGuides(rect, snapped, m_SnapMode);
-}
-
-PointT<double> Assistant::SnapToGuides(const RectT<double>&, PointT<int>& snapped, SnapModeFlags) const
-{
-    snapped = {0, 0};
-    return {0.0, 0.0};
-}
-
-void Assistant::HideSnapHighlight() const
-{
-    m_Highlight.SetVisible(false);
 }
 
 } // namespace Tavno::DataView

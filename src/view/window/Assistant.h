@@ -3,12 +3,14 @@
 // The measuring aids of an image window's viewports: two rulers and their corner, a grid,
 // guides, and snapping with a highlight of the line snapped to. It owns the rulers and the
 // corner (Qt children of the window) and five decorations connected to the window's
-// viewports: grid and guides for each viewport, and the snap highlight on the master. So far
-// the grid, guide and highlight lines stay empty and snapping offers no target. A plain class
-// of the GUI thread.
+// viewports: grid and guides for each viewport, and the snap highlight on the master. Snapping
+// moves a dragged point, point set or rectangle onto the nearest target within 5 viewport
+// pixels per axis: image edges, guides, grid lines, the selection bounds, layer rectangles and
+// extra points, in that order at equal distance. A plain class of the GUI thread.
 
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
+#include "core/geometry/Size.h"
 #include "view/gpu/Decoration.h"
 #include "view/window/AssistantTypes.h"
 #include "view/window/WindowTypes.h"
@@ -29,6 +31,26 @@ class Ruler;
 // Viewport pixels that one unit covers (image pixels per unit with zoom 1 and the image's
 // size): the rule the rulers, the grid and snapping share.
 double GetZoom(double zoom, int units, double dpi, double extent);
+
+// The grid's subdivision count for a major distance of length pixels: kept while each part is
+// longer than minimum, else the largest divisor of count (from count / 2 down to 2) that is,
+// else 1.
+void SetSubdivisions(double length, double minimum, int& count);
+
+// One candidate edge against the best x (y) so far: a strictly nearer edge (its distance taken
+// in single precision) replaces the result and the highlight, an equally near one widens the
+// highlight to both.
+void SnapX_hl(const Detail::PointT<double>& point, Detail::PointT<double>& result, Detail::PointT<double>& best,
+              Detail::PointT<int>& snapped, const SnapEdge& edge, SnapEdge& highlight);
+void SnapY_hl(const Detail::PointT<double>& point, Detail::PointT<double>& result, Detail::PointT<double>& best,
+              Detail::PointT<int>& snapped, const SnapEdge& edge, SnapEdge& highlight);
+// The rectangle's left and right edges in x, top and bottom in y, then its centre lines.
+void SnapRect_hl(const Detail::PointT<double>& point, Detail::PointT<double>& result, Detail::PointT<double>& best,
+                 Detail::PointT<int>& snapped, SnapEdge& highlightX, SnapEdge& highlightY, Detail::RectT<double> rect,
+                 bool centres, bool allowX, bool allowY);
+// Per axis: a candidate strictly nearer than the best replaces it.
+void distMin(Detail::PointT<double>& best, const Detail::PointT<double>& candidate,
+             const Detail::PointT<double>& distance, Detail::PointT<double>& bestDistance);
 
 class Assistant {
 public:
@@ -73,6 +95,8 @@ public:
     // A caller that changes the list runs RefreshGuidelines.
     std::vector<Guideline>& GetGuidelinesRW() { return m_Guides; }
     Qt::Orientation GetGuideOrient() const { return m_GuideOrientation; }
+    // The orientation of the ruler last pressed: the one a new guide gets.
+    void SetGuideOrient(Qt::Orientation orientation) { m_GuideOrientation = orientation; }
     void SetGuideTool(AbstractTool* tool) { m_GuideTool = tool; }
     AbstractTool* GuideTool() const { return m_GuideTool; }
     void SetSnapEnabled(bool enabled);
@@ -104,6 +128,14 @@ public:
     Detail::PointT<double> SnapToGuides(const Detail::RectT<double>& rect, Detail::PointT<int>& snapped) const;
     Detail::PointT<double> SnapToGuides(const Detail::RectT<double>& rect, Detail::PointT<int>& snapped,
                                         SnapModeFlags mode) const;
+    // The offset for one point without drawing: the highlight records of both axes are filled
+    // and snapped is set (not reset) per axis; best receives the winning distances.
+    Detail::PointT<double> SnapToGuides_hl(const Detail::PointT<double>& point, Detail::PointT<int>& snapped,
+                                           SnapEdge& highlightX, SnapEdge& highlightY, SnapModeFlags mode,
+                                           Detail::PointT<double>* best = nullptr) const;
+    // Shows the records that won at the best distances: even ones as vertical lines, odd ones
+    // as horizontal lines, short ones lengthened to about 100 viewport pixels.
+    void DrawSnapHighlight(const Detail::PointT<double>& best, const SnapEdge* records, int count) const;
     void HideSnapHighlight() const;
 
     // ---- parts ----
@@ -117,6 +149,9 @@ public:
 
 private:
     GPU::FastViewport* ViewportOf(int index) const;
+    // Image pixels between snapping grid lines along the axis (the scheme's own subdivisions);
+    // 0 when the scheme gives no usable grid.
+    double GridSnapStep(bool vertical, const Detail::SizeT<int>& image) const;
 
     Detail::PointT<int> m_Origin{0, 0};
     Detail::PointT<double> m_Resolution{72.0, 72.0};

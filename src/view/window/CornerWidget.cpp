@@ -1,13 +1,69 @@
 #include "view/window/CornerWidget.h"
 
+#include "view/window/Assistant.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Ruler.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
 namespace Tavno::DataView {
 
-CornerWidget::CornerWidget(Assistant* assistant, QWidget* parent) : QWidget(parent), m_Assistant(assistant)
+CornerWidget::CornerWidget(Assistant* assistant, QWidget* parent)
+    : QWidget(parent), m_Assistant(assistant), m_OriginTool(assistant)
 {
     setObjectName(QStringLiteral("RulersCorner"));
     hide();
 }
 
 CornerWidget::~CornerWidget() = default;
+
+void CornerWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_Assistant ? m_Assistant->GetSchemeRulers().background : QColor(Qt::white));
+}
+
+void CornerWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !m_ImageWindow)
+        return;
+    m_ImageWindow->SetGuideTool(&m_OriginTool);
+    PostToMasterViewport(m_ImageWindow, e);
+}
+
+void CornerWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton) || !m_ImageWindow)
+        return;
+    setCursor(Qt::CrossCursor);
+    PostToMasterViewport(m_ImageWindow, e);
+}
+
+void CornerWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !m_ImageWindow)
+        return;
+    PostToMasterViewport(m_ImageWindow, e);
+    setCursor(Qt::ArrowCursor);
+}
+
+void CornerWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_Assistant)
+        m_Assistant->SetOrigin(Detail::PointT<int>(0, 0));
+}
+
+void CornerWidget::keyPressEvent(QKeyEvent* e)
+{
+    if (m_ImageWindow)
+        PostToMasterViewport(m_ImageWindow, e);
+}
+
+void CornerWidget::keyReleaseEvent(QKeyEvent* e)
+{
+    if (m_ImageWindow)
+        PostToMasterViewport(m_ImageWindow, e);
+}
 
 } // namespace Tavno::DataView

@@ -108,6 +108,13 @@ ImageWindow::~ImageWindow()
 {
     // A work space still bound lets the window go first.
     Tavno::Document::WorkSpaceView::ObjectGoing(this);
+    // A guide or origin drag still under way ends while its viewport and decorations exist.
+    if (m_LocalToolActive && m_LocalTool) {
+        AbstractTool* local = m_LocalTool;
+        m_LocalToolActive = false;
+        m_LocalTool = nullptr;
+        local->OnDisconnectImageWindow();
+    }
     qApp->removeEventFilter(this);
     delete m_Assistant;
     m_Assistant = nullptr;

@@ -50,7 +50,7 @@ class ImageWindow : public QFrame {
 
 public:
     explicit ImageWindow(QWidget* parent = nullptr);
-    // Bound tools and filters are not told.
+    // Bound tools and filters are not told; a temporary tool is disconnected.
     ~ImageWindow() override;
 
     // ---- binding ----

@@ -88,7 +88,7 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     m_ZoomEdit->setEditable(true);
     m_ZoomEdit->setLineEdit(line);
     m_ZoomEdit->setFocusPolicy(Qt::ClickFocus);
-    m_FitText = tr_("Fit image");
+    m_FitText = QCoreApplication::translate("Tavno::DataView::Navigator", "Fit image");
     m_ZoomEdit->addItems({m_FitText, QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%"),
                           QStringLiteral("150%"), QStringLiteral("200%"), QStringLiteral("300%"),
                           QStringLiteral("400%")});
@@ -607,17 +607,17 @@ void Navigator::setVisibleCaption(bool visible)
 
 void Navigator::retranslateUi(QWidget* widget)
 {
-    widget->setStatusTip(tr_("NAVIGATOR_HINT"));
-    m_Caption->setText(tr_("Navigator"));
-    m_Caption->setToolTip(tr_("Navigator"));
-    m_ZoomEdit->setToolTip(tr_("Scaling"));
-    m_ZoomSlider->setToolTip(tr_("Scaling"));
-    m_ZoomButtonOut->setToolTip(tr_("Reduce Scale"));
-    m_ZoomButtonIn->setToolTip(tr_("Increase Scale"));
+    widget->setStatusTip(QCoreApplication::translate("Tavno::DataView::Navigator", "NAVIGATOR_HINT"));
+    m_Caption->setText(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
+    m_Caption->setToolTip(QCoreApplication::translate("Tavno::DataView::Navigator", "Navigator"));
+    m_ZoomEdit->setToolTip(QCoreApplication::translate("Tavno::DataView::Navigator", "Scaling"));
+    m_ZoomSlider->setToolTip(QCoreApplication::translate("Tavno::DataView::Navigator", "Scaling"));
+    m_ZoomButtonOut->setToolTip(QCoreApplication::translate("Tavno::DataView::Navigator", "Reduce Scale"));
+    m_ZoomButtonIn->setToolTip(QCoreApplication::translate("Tavno::DataView::Navigator", "Increase Scale"));
     const QString current = m_ZoomEdit->currentText();
     const int index = m_ZoomEdit->findText(m_FitText, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
-        m_FitText = tr_("Fit image");
+        m_FitText = QCoreApplication::translate("Tavno::DataView::Navigator", "Fit image");
         m_ZoomEdit->setItemText(index, m_FitText);
         m_ZoomEdit->view()->setMinimumWidth(QFontMetrics(m_ZoomEdit->view()->font()).horizontalAdvance(m_FitText) +
                                             6);

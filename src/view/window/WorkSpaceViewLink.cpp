@@ -4,6 +4,7 @@
 #include "document/workspace/WorkSpaceView.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
+#include "view/window/GuideToolWS.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 #include "view/window/ProxyWorkSpaceFilter.h"
@@ -151,6 +152,26 @@ public:
         if (window && window->GetAssistantRW())
             window->GetAssistantRW()->SetGuidelines({});
     }
+    void SetGuidelines(ImageWindow* window, const Document::GuideList& guides) const override
+    {
+        Assistant* a = window ? window->GetAssistantRW() : nullptr;
+        if (!a)
+            return;
+        std::vector<Guideline> list;
+        list.reserve(guides.size());
+        for (const auto& g : guides)
+            list.push_back(Guideline{g.first, g.second == 2 ? Qt::Vertical : Qt::Horizontal});
+        a->SetGuidelines(list);
+    }
+    void SetAssistantGuideTool(ImageWindow* window, AbstractTool* tool) const override
+    {
+        if (Assistant* a = window ? window->GetAssistantRW() : nullptr)
+            a->SetGuideTool(tool);
+    }
+    AbstractTool* AssistantGuideTool(ImageWindow* window) const override
+    {
+        return window && window->GetAssistant() ? window->GetAssistant()->GuideTool() : nullptr;
+    }
     void SetAssistantFlag(ImageWindow* window, eAssistantFlag which, int value) const override
     {
         Assistant* a = window ? window->GetAssistantRW() : nullptr;
@@ -194,6 +215,10 @@ public:
     Document::Detail::FilterAdapter* MakeFilterAdapter(Document::WorkSpaceFilter* filter) const override
     {
         return new Document::Detail::ProxyWorkSpaceFilter(filter);
+    }
+    Document::Detail::GuideToolAdapter* MakeGuideTool(Document::WorkSpace* workspace) const override
+    {
+        return new Document::GuideToolWS(workspace);
     }
 };
 

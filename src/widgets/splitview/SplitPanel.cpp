@@ -4,6 +4,7 @@
 #include "app/style/SkinHelpers.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
+#include "widgets/docking/ToolPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <functional>
 
 namespace Tavno::GUI {
 
@@ -197,6 +200,40 @@ void SplitPanel::MakePanel(QWidget* widget, DV::ImageWindow* window, const QStri
     connectLanguage();
 }
 
+// The split-mode, swap and background actions of the tool-bar and palette forms, each with the
+// button the bar makes for it.
+template <typename Bar>
+void SplitPanel::addBarActions(Bar* bar)
+{
+    auto addMenuAction = [&](QToolButton* iconFrom, QMenu* menu) {
+        auto* action = new QAction(bar);
+        action->setCheckable(false);
+        action->setIcon(iconFrom ? iconFrom->icon() : QIcon());
+        // The menu first, so that the bar's button follows it from the start.
+        action->setMenu(menu);
+        bar->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+            Style::setTavnoShape(button, "None");
+            button->setIcon(action->icon());
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->installEventFilter(this);
+        }
+        return action;
+    };
+    m_SplitAction = addMenuAction(checkedModeButton(), m_SplitMenu);
+
+    m_SwapAction = new QAction(bar);
+    m_SwapAction->setCheckable(false);
+    bar->addAction(m_SwapAction);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_SwapAction))) {
+        Style::setStyleIcon(button, "splitmodes/split_swap", "None");
+        m_SwapAction->setIcon(button->icon());
+    }
+    connect(m_SwapAction, &QAction::triggered, this, &SplitPanel::setSplitMode);
+
+    m_BackgroundAction = addMenuAction(checkedColorButton(), m_BackgroundMenu);
+}
+
 void SplitPanel::MakePanel(QToolBar* toolBar, DV::ImageWindow* window, const QString& group)
 {
     m_Window = window;
@@ -212,33 +249,65 @@ void SplitPanel::MakePanel(QToolBar* toolBar, DV::ImageWindow* window, const QSt
     markerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
     toolBar->addWidget(m_Marker);
 
-    auto addMenuAction = [&](QToolButton* iconFrom, QMenu* menu) {
-        auto* action = new QAction(toolBar);
-        action->setCheckable(false);
-        toolBar->addAction(action);
-        action->setIcon(iconFrom ? iconFrom->icon() : QIcon());
-        action->setMenu(menu);
-        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
-            Style::setTavnoShape(button, "None");
-            button->setIcon(action->icon());
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->installEventFilter(this);
-        }
-        return action;
-    };
-    m_SplitAction = addMenuAction(checkedModeButton(), m_SplitMenu);
-
-    m_SwapAction = new QAction(toolBar);
-    m_SwapAction->setCheckable(false);
-    toolBar->addAction(m_SwapAction);
-    if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(m_SwapAction))) {
-        Style::setStyleIcon(button, "splitmodes/split_swap", "None");
-        m_SwapAction->setIcon(button->icon());
-    }
-    connect(m_SwapAction, &QAction::triggered, this, &SplitPanel::setSplitMode);
-
-    m_BackgroundAction = addMenuAction(checkedColorButton(), m_BackgroundMenu);
+    addBarActions(toolBar);
     connectLanguage();
+}
+
+void SplitPanel::MakePanel(ToolPalette* palette, DV::ImageWindow* window, const QString& group)
+{
+    if (!palette)
+        return;
+    m_Window = window;
+    m_Group = group;
+    QButtonGroup* modes = nullptr;
+    QButtonGroup* colors = nullptr;
+    MakeMenuItems(palette, modes, colors);
+
+    m_PaletteMarker = palette->addSpacer();
+
+    addBarActions(palette);
+    connectLanguage();
+}
+
+void SplitPanel::RemovePanel(ToolPalette* palette)
+{
+    saveSettings();
+    if (!m_PaletteMarker)
+        return;
+    if (ShellServices* shell = ShellServices::instance()) {
+        disconnect(shell, nullptr, this, nullptr);
+        disconnect(this, nullptr, shell, nullptr);
+    }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        disconnect(application, nullptr, this, nullptr);
+        disconnect(this, nullptr, application, nullptr);
+    }
+    if (m_Window) {
+        disconnect(m_Window, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_Window, nullptr);
+    }
+    for (QAction*& action : {std::ref(m_PaletteMarker), std::ref(m_SplitAction), std::ref(m_SwapAction),
+                             std::ref(m_BackgroundAction)}) {
+        if (palette && action)
+            palette->removeAction(action);
+        delete action;
+        action = nullptr;
+    }
+    for (QMenu*& menu : {std::ref(m_SplitMenu), std::ref(m_BackgroundMenu)}) {
+        if (menu) {
+            // The menu's row of buttons goes with it; its widget action belongs to the palette.
+            const QList<QAction*> rows = menu->actions();
+            delete menu;
+            qDeleteAll(rows);
+        }
+        menu = nullptr;
+    }
+    for (QToolButton*& b : m_ModeButtons)
+        b = nullptr;
+    for (QToolButton*& b : m_ColorButtons)
+        b = nullptr;
+    if (m_Window && m_Window->SplitMode() != DV::SplitNone)
+        m_Window->SetSplitMode(DV::SplitNone, m_Window->SplitDirection());
 }
 
 void SplitPanel::SetVisibleButtons(eButton mask)
@@ -365,6 +434,8 @@ void SplitPanel::setColorIconFrom(QToolButton* button)
         m_BackgroundAction->setIcon(button->icon());
         if (auto* bar = qobject_cast<QToolBar*>(m_BackgroundAction->parent()))
             target = bar->widgetForAction(m_BackgroundAction);
+        else if (auto* palette = qobject_cast<ToolPalette*>(m_BackgroundAction->parent()))
+            target = palette->widgetForAction(m_BackgroundAction);
     }
     if (m_BackgroundButton) {
         m_BackgroundButton->setIcon(button->icon());

@@ -49,8 +49,10 @@ public:
     // The settings are not read here: the owner calls loadSettings() afterwards.
     void MakePanel(QWidget* widget, Tavno::DataView::ImageWindow* window, const QString& group);
     void MakePanel(QToolBar* toolBar, Tavno::DataView::ImageWindow* window, const QString& group);
-    // The tool palette comes with the dock layout; these two are defined with it.
+    // A spacer, then the split-mode, swap and background actions in the palette.
     void MakePanel(ToolPalette* palette, Tavno::DataView::ImageWindow* window, const QString& group);
+    // Saves the settings and takes the palette form out again: the palette's entries, the menus
+    // and their buttons go, and the window returns to a single view.
     void RemovePanel(ToolPalette* palette);
 
     void SetVisibleButtons(eButton mask);
@@ -88,6 +90,8 @@ private slots:
 
 private:
     void MakeMenuItems(QWidget* parent, QButtonGroup*& modes, QButtonGroup*& colors);
+    template <typename Bar>
+    void addBarActions(Bar* bar);
     QToolButton* addSplitModeButton(QLayout* layout, QButtonGroup* group, const char* iconName);
     void setModesIconFrom(QToolButton* button);
     void setColorIconFrom(QToolButton* button);
@@ -102,6 +106,7 @@ private:
     eButton m_Visible = ButtonsAll;
     QString m_Group;
     QWidget* m_Marker = nullptr;
+    QAction* m_PaletteMarker = nullptr; // the palette form's spacer
     QAction* m_SplitAction = nullptr;
     QAction* m_SwapAction = nullptr;
     QAction* m_BackgroundAction = nullptr;

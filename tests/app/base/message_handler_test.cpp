@@ -2,6 +2,7 @@
 // (with connections to missing signals and slots), and messages from many threads.
 #include "StderrCapture.h"
 #include "app/base/TavnoLogger.h"
+#include "core/base/ImageLibraryLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -47,6 +48,37 @@ protected:
 const QRegularExpression kHeader(QStringLiteral(
     "^\\n\\n\\nAPPLICATION: Mattecore\\nREVISION:    7\\.0\\.1924\\.11865 \\(64bit\\)\\nDATE:        "
     "(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\\n\\n"));
+
+TEST_F(MessageHandler, the_image_libraries_warnings_are_kept_and_other_warnings_are_not)
+{
+    ShellTest::StderrCapture capture;
+    qWarning("an ordinary warning");
+    qCWarning(Tavno::imageLibraryLog, "libjpeg: Premature end of JPEG file");
+    qCWarning(Tavno::imageLibraryLog, "libtiff: Unknown field with tag 50341 (0xc4a5) encountered\n");
+    const QByteArray text = log();
+    const QRegularExpressionMatch header = kHeader.match(QString::fromUtf8(text));
+    ASSERT_TRUE(header.hasMatch()) << text.toStdString();
+    EXPECT_EQ(text.mid(header.capturedLength()),
+              QByteArray(" W: libjpeg: Premature end of JPEG file\n"
+                         " W: libtiff: Unknown field with tag 50341 (0xc4a5) encountered\n"));
+    EXPECT_FALSE(capture.text().contains("ordinary")) << capture.text().toStdString();
+    EXPECT_TRUE(capture.text().contains(" W: libjpeg: Premature end of JPEG file\n"));
+}
+
+TEST_F(MessageHandler, the_header_opens_the_log_once_and_notes_go_to_the_file_only)
+{
+    ShellTest::StderrCapture capture;
+    TavnoLogger::writeHeader();
+    TavnoLogger::writeHeader();
+    TavnoLogger::writeNote(QStringLiteral("No crash reporter: libBreakpad.so is missing"));
+    qCritical("after the note");
+    const QByteArray text = log();
+    const QRegularExpressionMatch header = kHeader.match(QString::fromUtf8(text));
+    ASSERT_TRUE(header.hasMatch()) << text.toStdString();
+    EXPECT_EQ(text.mid(header.capturedLength()),
+              QByteArray(" N: No crash reporter: libBreakpad.so is missing\n C: after the note\n"));
+    EXPECT_FALSE(capture.text().contains("crash reporter")) << capture.text().toStdString();
+}
 
 TEST_F(MessageHandler, debug_info_and_warning_messages_write_nothing)
 {

@@ -11,6 +11,14 @@
 #include <memory>
 #include <vector>
 
+// The program's compiled-in bundles that hold catalogues and learning pages.
+int qInitResources_Mattecore();
+int qCleanupResources_Mattecore();
+int qInitResources_TavnoLib();
+int qCleanupResources_TavnoLib();
+int qInitResources_Qt4Lib();
+int qCleanupResources_Qt4Lib();
+
 namespace ShellTest {
 
 // Command-line arguments that live as long as the application that reads them.
@@ -35,12 +43,21 @@ private:
     int m_Count = 0;
 };
 
-// A compiled resource file registered for a scope (test translations, a language list).
+// A compiled resource file registered for a scope (test translations, a language list). Its
+// files take the place of the program's own catalogues and pages of the same names: Qt finds a
+// resource in the first registered tree that has it, so the program's bundles are registered
+// again behind it.
 class ScopedResource {
 public:
     explicit ScopedResource(const char* path) : m_Path(QString::fromUtf8(path))
     {
+        qCleanupResources_Mattecore();
+        qCleanupResources_TavnoLib();
+        qCleanupResources_Qt4Lib();
         m_Registered = QResource::registerResource(m_Path);
+        qInitResources_Mattecore();
+        qInitResources_TavnoLib();
+        qInitResources_Qt4Lib();
     }
     ~ScopedResource()
     {

@@ -4,6 +4,7 @@
 #include "app/base/ShellServices.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
+#include "widgets/docking/ToolPalette.h"
 #include "widgets/splitview/SplitPanel.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QTranslator>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,56 @@ TEST_F(SplitPanelTest, the_menu_follows_the_windows_own_mode_changes)
     // The swap action works like the swap button.
     panel.swapAction()->trigger();
     EXPECT_TRUE(w->SplitSwapped());
+}
+
+TEST_F(SplitPanelTest, the_palette_form_fills_a_tool_palette_and_removing_it_empties_it_again)
+{
+    auto w = window();
+    Tavno::GUI::ToolPalette palette("view");
+    SplitPanel panel;
+    panel.MakePanel(&palette, w.get(), QStringLiteral("Palette"));
+    panel.loadSettings();
+
+    const QList<QAction*> actions = palette.actions();
+    ASSERT_EQ(actions.size(), 4) << "a spacer, then split mode, swap and background";
+    EXPECT_NE(qobject_cast<QWidgetAction*>(actions[0]), nullptr);
+    EXPECT_FALSE(palette.ownActions().contains(actions[0]));
+    EXPECT_EQ(actions[1], panel.splitAction());
+    EXPECT_EQ(actions[2], panel.swapAction());
+    EXPECT_EQ(actions[3], panel.backgroundAction());
+    auto* split = qobject_cast<QToolButton*>(palette.widgetForAction(panel.splitAction()));
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(split->property("tavnoShape").toString(), QStringLiteral("None"));
+    EXPECT_EQ(panel.splitAction()->menu(), panel.splitMenu());
+    EXPECT_EQ(panel.backgroundAction()->menu(), panel.backgroundMenu());
+    EXPECT_EQ(split->icon().cacheKey(), panel.splitAction()->icon().cacheKey());
+    EXPECT_EQ(panel.swapAction()->toolTip(), QStringLiteral("To swap views in split mode"));
+
+    panel.modeButton(3)->click(); // horizontal 1
+    ASSERT_EQ(w->SplitMode(), DV::SplitDivided);
+    panel.swapAction()->trigger();
+    EXPECT_TRUE(w->SplitSwapped());
+    panel.colorButton(2)->click(); // black
+    EXPECT_EQ(panel.backgroundAction()->icon().cacheKey(), panel.colorButton(2)->icon().cacheKey());
+
+    QPointer<QMenu> menu = panel.splitMenu();
+    panel.RemovePanel(&palette);
+    store->sync();
+    QSettings file(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Palette/splitModeNum")).toInt(), 4);
+    EXPECT_TRUE(file.value(QStringLiteral("Palette/splitSwapped")).toBool());
+    EXPECT_EQ(file.value(QStringLiteral("Palette/splitColored")).toInt(), 3);
+    EXPECT_TRUE(file.contains(QStringLiteral("Palette/splitCustomColor")));
+    EXPECT_TRUE(palette.actions().isEmpty()) << "the palette is empty again";
+    EXPECT_FALSE(menu) << "the menus are gone";
+    EXPECT_EQ(panel.splitAction(), nullptr);
+    EXPECT_EQ(panel.modeButton(0), nullptr);
+    EXPECT_EQ(w->SplitMode(), DV::SplitNone) << "a single view again";
+
+    // The window no longer drives the panel.
+    w->SetSplitMode(DV::SplitSideBySide, DV::SplitVertical);
+    EXPECT_EQ(panel.modeButton(4), nullptr);
 }
 
 TEST_F(SplitPanelTest, nothing_is_saved_before_the_panel_is_made)

@@ -18,7 +18,9 @@
 // keys: tone= face|field|groove|track|thumb|bar|plate|status|highlight, glyph=<name>,
 //   inset=<pixels> (the body stands off the closed edges), on=<tone> (ground behind the body),
 //   round=1 (fully rounded body), radius=<pixels>, dir=left|right|up|down (of an arrow glyph,
-//   which otherwise takes the direction its file name spells), color=<RRGGBB> (of an icon's glyph).
+//   which otherwise takes the direction its file name spells), color=<RRGGBB> (of an icon's glyph),
+//   ground=plate (an icon that sits on the plate of a top bar: its hover, pressed and checked
+//   grounds are shades of the plate, so a light glyph stays visible on them).
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,8 @@ struct State {
     bool hover = false, pressed = false, disabled = false, checked = false, partial = false, focused = false;
     bool active = false, open = false, bw = false, broken = false, filled = false;
     QString direction;
+    // A five-digit token of the file name: the frame of an animation ("Print_00007").
+    int frame = -1;
 };
 
 State stateOf(const QString& path)
@@ -120,6 +124,8 @@ State stateOf(const QString& path)
                  token == QLatin1String("down") || token == QLatin1String("dn") || token == QLatin1String("back") ||
                  token == QLatin1String("forward"))
             state.direction = token;
+        else if (token.size() == 5 && token.toInt() >= 0 && token == QStringLiteral("%1").arg(token.toInt(), 5, 10, QLatin1Char('0')))
+            state.frame = token.toInt();
     }
     return state;
 }
@@ -312,6 +318,74 @@ bool drawPublishGlyph(QPainter& p, const QRectF& r, const QString& glyph, const 
         return false;
     }
     return true;
+}
+
+// The print page's pictures. False for a name it does not know.
+//   anchor (dir= nw n ne w c e sw s se): an arrow to that side or corner, a dot in the centre;
+//   printing: one frame of the print animation (a sheet coming out of a printer, by frame);
+//   page-portrait, page-album: an upright or a lying sheet with text lines.
+bool drawPrintGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor& c, const State& s, qreal stroke)
+{
+    if (glyph == QLatin1String("anchor")) {
+        static const QHash<QString, QPointF> directions{
+            {QStringLiteral("nw"), {-1, -1}}, {QStringLiteral("n"), {0, -1}}, {QStringLiteral("ne"), {1, -1}},
+            {QStringLiteral("w"), {-1, 0}},   {QStringLiteral("c"), {0, 0}},  {QStringLiteral("e"), {1, 0}},
+            {QStringLiteral("sw"), {-1, 1}},  {QStringLiteral("s"), {0, 1}},  {QStringLiteral("se"), {1, 1}}};
+        const QPointF d = directions.value(s.direction);
+        const QPointF centre = r.center();
+        if (d.isNull()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(centre, r.width() * 0.18, r.height() * 0.18);
+            return true;
+        }
+        const qreal len = std::hypot(d.x(), d.y());
+        const QPointF u(d.x() / len, d.y() / len), n(-u.y(), u.x());
+        const qreal reach = r.width() * 0.42;
+        const QPointF tip = centre + u * reach, tail = centre - u * reach * 0.6;
+        p.setPen(QPen(c, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(tail, tip - u * (reach * 0.3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal head = reach * 0.55;
+        p.drawPolygon(QPolygonF() << tip << tip - u * head + n * head * 0.6 << tip - u * head - n * head * 0.6);
+        return true;
+    }
+    if (glyph == QLatin1String("printing")) {
+        // 22 frames: the sheet comes out over the first 16, then the status light blinks.
+        const int frame = std::max(0, s.frame);
+        const qreal out = std::min(1.0, frame / 15.0);
+        const QColor body(96, 104, 116), light(240, 242, 245);
+        p.setPen(QPen(body.darker(140), 1.0));
+        p.setBrush(light);
+        p.drawRect(QRectF(at(r, 0.28, 0.04), at(r, 0.72, 0.3)));
+        p.setBrush(body);
+        p.drawRoundedRect(QRectF(at(r, 0.06, 0.28), at(r, 0.94, 0.62)), 2.0, 2.0);
+        const qreal bottom = 0.58 + 0.38 * out;
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(at(r, 0.26, 0.56), at(r, 0.74, bottom)));
+        p.setPen(QPen(QColor(120, 150, 190), 1.0));
+        for (qreal y = 0.66; y + 0.02 < bottom; y += 0.08)
+            p.drawLine(at(r, 0.32, y), at(r, 0.68, y));
+        p.setPen(Qt::NoPen);
+        p.setBrush(frame % 4 < 2 ? QColor(80, 200, 90) : QColor(40, 90, 45));
+        p.drawEllipse(at(r, 0.82, 0.38), r.width() * 0.04, r.width() * 0.04);
+        return true;
+    }
+    if (glyph == QLatin1String("page-portrait") || glyph == QLatin1String("page-album")) {
+        const bool album = glyph == QLatin1String("page-album");
+        const QRectF sheet = album ? QRectF(at(r, 0.04, 0.2), at(r, 0.96, 0.8)) : QRectF(at(r, 0.2, 0.04), at(r, 0.8, 0.96));
+        p.setPen(QPen(c, 1.0));
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        p.setPen(QPen(c, std::max<qreal>(1.0, stroke * 0.6)));
+        const qreal inset = sheet.width() * 0.15;
+        for (qreal y = sheet.top() + sheet.height() * 0.22; y < sheet.bottom() - sheet.height() * 0.15;
+             y += sheet.height() * 0.16)
+            p.drawLine(QPointF(sheet.left() + inset, y), QPointF(sheet.right() - inset, y));
+        return true;
+    }
+    return false;
 }
 
 // The window's own command, tool and view-mode pictures. False for a name it does not know.
@@ -786,7 +860,7 @@ void drawGlyph(QPainter& p, const QRectF& r, const QString& glyph, const QColor&
         } else {
             throw std::runtime_error("unknown glyph " + glyph.toStdString());
         }
-    } else if (drawWindowGlyph(p, r, glyph, c, s, stroke)) {
+    } else if (drawWindowGlyph(p, r, glyph, c, s, stroke) || drawPrintGlyph(p, r, glyph, c, s, stroke)) {
     } else if (drawPublishGlyph(p, r, glyph, c, stroke)) {
     } else if (!glyph.isEmpty()) {
         throw std::runtime_error("unknown glyph " + glyph.toStdString());
@@ -838,10 +912,11 @@ QImage renderIcon(const Item& item, const Theme& t, const State& s)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(0.5, 0.5, item.size.width() - 1.0, item.size.height() - 1.0);
     if (s.checked || s.hover || s.pressed) {
-        QColor ground = s.checked ? t.bar : t.faceHover;
+        const bool onPlate = item.keys.value(QStringLiteral("ground")) == QLatin1String("plate");
+        QColor ground = s.checked ? t.bar : (onPlate ? t.plate.lighter(135) : t.faceHover);
         if (s.pressed)
-            ground = s.checked ? t.bar.darker(115) : t.facePressed;
-        p.setPen(QPen(s.checked ? t.barBorder : t.border, 1.0));
+            ground = s.checked ? t.bar.darker(115) : (onPlate ? t.plate.darker(130) : t.facePressed);
+        p.setPen(QPen(s.checked ? t.barBorder : (onPlate ? t.plateBorder : t.border), 1.0));
         p.setBrush(ground);
         p.drawRoundedRect(area, 3, 3);
     }

@@ -1,0 +1,37 @@
+#pragma once
+
+// The system's printers as the print panel sees them: the list, the default one, a printer
+// object for a name and what that printer can do. The default answers from Qt's print
+// support (the CUPS plugin on Linux); tests install one that prints into PDF files, whose
+// QPrinter offers only 72 dots per inch and no printer name of its own. GUI thread only.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace Tavno {
+
+class PrinterSystem {
+public:
+    virtual ~PrinterSystem();
+
+    // Names of the available printers, in the system's order.
+    virtual QStringList availablePrinters() const;
+    // The default printer's name, empty when there is none.
+    virtual QString defaultPrinter() const;
+    // A new printer object (owned by the caller) in high-resolution mode for that name.
+    virtual QPrinter* createPrinter(const QString& name) const;
+    // The name the printer goes by in availablePrinters().
+    virtual QString printerName(const QPrinter& printer) const;
+    virtual QList<int> supportedResolutions(const QPrinter& printer) const;
+    virtual bool supportsMultipleCopies(const QPrinter& printer) const;
+
+    // The installed system, Qt's when none is installed.
+    static PrinterSystem& instance();
+    // Installs `system` (not owned; null goes back to Qt's).
+    static void setInstance(PrinterSystem* system);
+};
+
+} // namespace Tavno

@@ -1,0 +1,7 @@
+#include "widgets/docking/DockOptions.h"
+
+namespace Tavno::GUI {
+
+DockOptions::~DockOptions() = default;
+
+} // namespace Tavno::GUI

@@ -1,0 +1,65 @@
+#include "widgets/docking/DockStateStore.h"
+
+#include "app/base/ShellServices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Tavno::GUI::DockState {
+
+ISettings* store()
+{
+    ShellServices* shell = ShellServices::instance();
+    return shell ? &shell->settings() : nullptr;
+}
+
+QString firstChildGroup(ISettings& store)
+{
+    const QStringList groups = store.childGroups();
+    return groups.isEmpty() ? QString() : groups.first();
+}
+
+std::vector<int> presentElements(ISettings& store, const QString& array)
+{
+    std::vector<int> elements;
+    store.beginGroup(array);
+    bool ok = false;
+    const int size = store.value(QStringLiteral("size"), 0).toInt(&ok);
+    const QStringList groups = store.childGroups();
+    store.endGroup();
+    if (!ok || size <= 0)
+        return elements;
+    for (const QString& g : groups) {
+        bool number = false;
+        const int n = g.toInt(&number);
+        // Only canonical numbers: "01" and "+1" name no element the array functions reach.
+        if (number && n >= 1 && n <= size && QString::number(n) == g)
+            elements.push_back(n - 1);
+    }
+    std::sort(elements.begin(), elements.end());
+    return elements;
+}
+
+QSize boundedSize(int width, int height)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 16384, 16384);
+    return QSize(std::clamp(width, 0, std::max(0, desktop.width())), std::clamp(height, 0, std::max(0, desktop.height())));
+}
+
+bool isWorkspaceName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+int readInt(ISettings& store, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int v = store.value(key, fallback).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+} // namespace Tavno::GUI::DockState

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/base/ISettings.h"
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace Tavno::GUI {
+
+class BaseDock;
+
+// Helpers of the saved dock state in the application's settings store. A stored workspace is
+// untrusted: arrays are read by the elements that are present, never by their "size" alone,
+// and sizes are kept within the desktop.
+namespace DockState {
+
+// The application's settings store, or null without a registered shell.
+ISettings* store();
+// The name of the first subgroup at the store's current position; empty when there is none.
+QString firstChildGroup(ISettings& store);
+// The array indexes (from 0) of the elements of `array` (below the current position) that are
+// present in the store and within its "size", ascending.
+std::vector<int> presentElements(ISettings& store, const QString& array);
+// A size read from the store, each side clamped to 0 … the desktop's extent.
+QSize boundedSize(int width, int height);
+// Whether a workspace name addresses exactly one entry below "WorkSpace/Docking".
+bool isWorkspaceName(const QString& name);
+// Reads an int key; a missing or non-numeric value gives `fallback`.
+int readInt(ISettings& store, const QString& key, int fallback);
+
+} // namespace DockState
+
+} // namespace Tavno::GUI

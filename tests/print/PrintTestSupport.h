@@ -1,0 +1,194 @@
+#pragma once
+
+// What the print tests share: one application, printers that print into PDF files (a PDF
+// QPrinter offers only 72 dpi and has no name: the fake system gives both), a controller that
+// records the job's signals, and the poppler tools that read the PDF back.
+
+#include "print/PrintFilterCore.h"
+#include "print/PrinterSystem.h"
+#include "core/base/Locking.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace PrintTest {
+
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "print_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        QApplication::setDesktopSettingsAware(false);
+        auto* a = new QApplication(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        return a;
+    }();
+    return *app;
+}
+
+// Printers named in `names`, each writing <folder>/<name>.pdf on Letter paper, with the given
+// resolutions (the first is the printer's own).
+class PdfPrinters : public Tavno::PrinterSystem {
+public:
+    struct Printer {
+        QString name;
+        QList<int> resolutions;
+        QPageSize::PageSizeId paper = QPageSize::Letter;
+        // Margins in points that the printer starts with.
+        QMarginsF margins{18, 18, 18, 18};
+    };
+
+    explicit PdfPrinters(std::vector<Printer> printers) : printers_(std::move(printers))
+    {
+        Tavno::PrinterSystem::setInstance(this);
+    }
+    ~PdfPrinters() override { Tavno::PrinterSystem::setInstance(nullptr); }
+
+    // The system forgets the last printer (a queue that went away).
+    void dropLast() { printers_.pop_back(); }
+
+    QString pdfOf(const QString& name) const { return folder_.filePath(name + QStringLiteral(".pdf")); }
+
+    QStringList availablePrinters() const override
+    {
+        QStringList names;
+        for (const Printer& p : printers_)
+            names << p.name;
+        return names;
+    }
+    QString defaultPrinter() const override { return printers_.empty() ? QString() : printers_.front().name; }
+    QPrinter* createPrinter(const QString& name) const override
+    {
+        for (const Printer& p : printers_) {
+            if (p.name != name)
+                continue;
+            auto* printer = new QPrinter(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfOf(name));
+            printer->setPageSize(QPageSize(p.paper));
+            printer->setFullPage(false);
+            if (!p.resolutions.isEmpty())
+                printer->setResolution(p.resolutions.front());
+            printer->setPageMargins(p.margins, QPageLayout::Point);
+            names_[printer] = p;
+            return printer;
+        }
+        return nullptr;
+    }
+    QString printerName(const QPrinter& printer) const override
+    {
+        const auto it = names_.find(&printer);
+        return it == names_.end() ? QString() : it->second.name;
+    }
+    QList<int> supportedResolutions(const QPrinter& printer) const override
+    {
+        const auto it = names_.find(&printer);
+        return it == names_.end() ? QList<int>() : it->second.resolutions;
+    }
+    bool supportsMultipleCopies(const QPrinter&) const override { return true; }
+
+private:
+    std::vector<Printer> printers_;
+    mutable std::map<const QPrinter*, Printer> names_;
+    QTemporaryDir folder_;
+};
+
+// One signal of the job as the GUI thread saw it.
+struct Step {
+    int tag;
+    int command;
+    Tavno::Detail::RectT<double> viewport;
+    QString text;
+    bool operator==(const Step& o) const { return tag == o.tag && command == o.command; }
+};
+
+// The controller with its record reachable and every signal of the job recorded before the
+// painter handles it.
+class RecordingController : public Tavno::PrintFilterCommon {
+public:
+    explicit RecordingController(QObject* parent = nullptr) : Tavno::PrintFilterCommon(parent) {}
+
+    Tavno::tPrintParams& record() { return params; }
+    DPoint& imageResolution() { return imageDpi; }
+    DPoint& screenResolution() { return screenDpi; }
+    // Binds the image without a window: the record gets the image's size at `dpi`.
+    void bindImage(const Tavno::DataStorage::DataPyramid& image, double dpi)
+    {
+        OnConnectWorkSpace(image);
+        imageDpi = {dpi, dpi};
+        params = Tavno::tPrintParams();
+        params.imageSize = {image.level(0).width() / dpi, image.level(0).height() / dpi};
+        GetPrinterParameters();
+        params.defaultPageRect = params.pageRect;
+    }
+    void unbind() { OnDisconnectWorkSpace(); }
+    bool finished() const { return ended_ > 0; }
+    int ended() const { return ended_; }
+    void forget() { steps_.clear(); ended_ = 0; }
+    const std::vector<Step>& steps() const { return steps_; }
+    // Called on the GUI thread before each signal is handled (to slow a job down, say).
+    std::function<void(int tag, int command)> onStep;
+
+    void SignalFromWorkThread(int tag, const void* userData) override
+    {
+        // The worker's writes are ours to read from here (see the controller's slot).
+        Tavno::tsanAcquire(userData);
+        Tavno::tsanAcquire(static_cast<Tavno::PrintFilterCore*>(this));
+        Step step{tag, tag == 1 && userData ? *static_cast<const int*>(userData) : -100, viewportRect, QString()};
+        steps_.push_back(step);
+        if (onStep)
+            onStep(tag, step.command);
+        if (tag == -2 || tag == -3)
+            ++ended_;
+        // Last: the controller's slot hands the members back to the worker when it returns.
+        Tavno::PrintFilterCommon::SignalFromWorkThread(tag, userData);
+    }
+
+private:
+    std::vector<Step> steps_;
+    int ended_ = 0;
+};
+
+// The output of a tool, empty when it failed.
+inline QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+// pdfinfo's value of a key ("Pages", "Page size").
+inline QString pdfInfo(const QString& pdf, const QString& key)
+{
+    const QString out = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+// Page `page` (from 1) rendered at `dpi` by pdftoppm.
+inline QImage pdfPage(const QString& pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace PrintTest

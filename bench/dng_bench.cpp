@@ -11,6 +11,7 @@
 #include "formats/raw/FileFormatDng.h"
 
 #include "../tests/formats/raw/DngTestSupport.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,8 @@
 //   mattecore_bench_mask [--sizes=1,12,24] [--threads=N] [--no-gegl] [--keep=DIR]
 //                        [--scene=composite|upscaled]
 //
+// With MATTECORE_BENCH_LOAD=half the runs go beside busy-loop processes on half of the cores.
+//
 // --scene=upscaled takes a smooth photograph enlarged from one megapixel instead (python3-
 // skimage's coffee cup, strokes at the same relative places at every size; no known alpha):
 // each tool's hard mask is then compared with its own mask of the 1-MP scene, enlarged, outside
@@ -23,6 +25,7 @@
 #include "MaskComparison.h"
 #include "PhotoComposite.h"
 #include "UpscaledScene.h"
+#include "CompetingLoad.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -15,6 +15,7 @@
 #include "engine/step1/cluster/Subcluster.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

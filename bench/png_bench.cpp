@@ -11,6 +11,7 @@
 #include "document/MetaData.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "CompetingLoad.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

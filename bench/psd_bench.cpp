@@ -24,6 +24,7 @@
 #include "formats/psd/FileFormatPSD.h"
 
 #include "BenchImages.h"
+#include "CompetingLoad.h"
 #include "ProcessMemory.h"
 
 #include <benchmark/benchmark.h>

@@ -12,6 +12,7 @@
 #include "resample/PlaneRescale.h"
 
 #include "BenchImages.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,6 +22,7 @@
 #include "formats/FileSaveOptionsBase.h"
 
 #include "BenchImages.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

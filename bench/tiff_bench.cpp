@@ -19,6 +19,7 @@
 #include "formats/FileSaveOptionsTiff.h"
 
 #include "BenchImages.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@ PROGRAM_PACKAGES=(
   qtbase5-dev qtbase5-private-dev qtbase5-dev-tools libqt5opengl5-dev
   libqt5webkit5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   qtchooser qt5-qmake
-  libtbb-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libminizip-dev libboost-dev
+  libtbb-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libdeflate-dev libminizip-dev libboost-dev
   libgl-dev libglu1-mesa-dev
   libsecret-1-dev
   libxcb1-dev libfontconfig-dev

@@ -362,7 +362,12 @@ int TiffFileStruct::ReadScanline(void* buffer, unsigned int row)
     std::uint16_t horizontal = 1, vertical = 1;
     if (TIFFGetField(tiff_, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical) != 1)
         horizontal = vertical = 1;
-    if (horizontal == 1 && vertical == 1) {
+    // Deflate strips are decoded whole: libtiff then decodes them in one call (with
+    // libdeflate), not row by row.
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
+    const bool wholeStrips = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+    if (horizontal == 1 && vertical == 1 && !wholeStrips) {
         const int result = TIFFReadScanline(tiff_, buffer, row, 0);
         checkLibrary();
         return result;

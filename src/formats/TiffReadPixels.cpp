@@ -37,8 +37,9 @@ using Tavno::Detail::SizeT;
 
 namespace {
 
-// Output rows of one strip band: one plane tile row.
-constexpr std::uint32_t kBandRows = 64;
+// Output rows of one strip band: four plane tile rows, so that each parallel store has enough
+// work to be worth waking the threads for while the caller decodes the next band.
+constexpr std::uint32_t kBandRows = 256;
 // What one band or tile chunk may hold of stored and converted samples.
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
 // Plane tile columns per block of the scheduler.
@@ -364,12 +365,20 @@ private:
             std::max<std::uint64_t>(1, std::min<std::uint64_t>({kBandRows, H_, kBandBytes / (rowStride_ + outRow)})));
         std::vector<unsigned char> raw(std::size_t(rowStride_) * band, 0);
         std::vector<unsigned char> scratch(std::size_t(rowStride_), 0);
-        std::vector<T> out(std::size_t(W_) * n_ * band);
+        std::vector<T> out;
         std::vector<T> thumbOut;
 
         for (const Pass& pass : list) {
             const unsigned m = pass.entries;
             const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
+            // Stored rows that are already the plane's pixels are stored from where they were
+            // read, without a converted copy.
+            bool direct = false;
+            if constexpr ((std::is_same_v<L, LoadArray8> || std::is_same_v<L, LoadArray16>) &&
+                          std::is_same_v<T, Element>)
+                direct = pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == m && rowStride_ % sizeof(T) == 0;
+            if (!direct && out.empty())
+                out.resize(std::size_t(W_) * n_ * band);
             std::uint32_t next = 0; // the next stored row of this pass
             for (std::uint32_t top = 0; top < H_; top += band) {
                 const std::uint32_t rows = std::min(band, H_ - top);
@@ -380,6 +389,18 @@ private:
                     readRow(pass, raw.data() + std::size_t(r) * rowStride_, next++);
                 }
                 const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
+                if (direct) {
+                    overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
+                        setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
+                                raw.data() + std::size_t(x0) * m * sizeof(T), unsigned(rowStride_), pass.format);
+                    });
+                    if (thumbnail_)
+                        storeThumbnail(reinterpret_cast<const T*>(raw.data()), m, pass.format, W_, top, rows, 0, W_,
+                                       thumbOut, rowStride_ / sizeof(T));
+                    for (std::uint32_t r = 0; r < rows; ++r)
+                        steps.NextStep();
+                    continue;
+                }
                 overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
                     T* origin = out.data() + std::size_t(x0) * m;
                     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -409,10 +430,14 @@ private:
     }
 
     // Thumbnail pixels of the image rows [top, top + rows) and columns [x0, x1), taken from
-    // the converted rows in src (m entries a pixel, rows of width pixels from column x0).
+    // the converted rows in src (m entries a pixel, rows of width pixels from column x0, or
+    // rowElements apart when given).
     void storeThumbnail(const T* src, unsigned m, const PixelFormat& format, std::uint32_t width, std::uint32_t top,
-                        std::uint32_t rows, std::uint32_t x0, std::uint32_t x1, std::vector<T>& into)
+                        std::uint32_t rows, std::uint32_t x0, std::uint32_t x1, std::vector<T>& into,
+                        std::size_t rowElements = 0)
     {
+        if (rowElements == 0)
+            rowElements = std::size_t(width) * m;
         const std::uint32_t ty0 = std::uint32_t(ceilDiv(top, f_));
         const std::uint32_t ty1 = std::uint32_t(ceilDiv(std::uint64_t(top) + rows, f_));
         const std::uint32_t tx0 = std::uint32_t(ceilDiv(x0, f_));
@@ -424,7 +449,7 @@ private:
             into.resize(thumbWidth * m * (ty1 - ty0));
         overTileColumns(tx0, tx1, [&](std::uint32_t a, std::uint32_t b) {
             for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
-                const T* row = src + std::size_t(ty * f_ - top) * width * m;
+                const T* row = src + std::size_t(ty * f_ - top) * rowElements;
                 T* o = into.data() + (std::size_t(ty - ty0) * thumbWidth + (a - tx0)) * m;
                 for (std::uint32_t tx = a; tx < b; ++tx, o += m)
                     std::copy_n(row + std::size_t(tx * f_ - x0) * m, m, o);

@@ -13,6 +13,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/TiffWriteSupport.h"
+#include "formats/codecs/WholeBufferDeflate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,17 +106,69 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
 
     if (division != 2) {
         const std::uint64_t rowBytes = std::uint64_t(W) * n * sizeof(T);
-        const int band = int(std::max<std::uint64_t>(1, std::min<std::uint64_t>({kBandRows, std::uint64_t(H), kBandBytes / rowBytes})));
-        std::vector<T> buffer(std::size_t(W) * n * std::size_t(band));
+        const std::uint64_t sampleRowBytes = separate ? std::uint64_t(W) * sizeof(T) : rowBytes;
+        // Whole strips go to libtiff at once where a band can hold them: its Deflate codec then
+        // compresses each strip in one call (with libdeflate, as tiffcp does), not row by row.
+        const std::uint64_t stripRows = division == 0 ? std::uint64_t(std::max(H, 1)) : std::max(rowsPerStrip, 1u);
+        const bool strips = stripRows * sampleRowBytes <= kBandBytes;
+        // Deflate without a predictor, in the machine's byte order (libtiff would swap the
+        // samples before encoding): the strips of a band are compressed side by side (the same
+        // zlib streams whatever the thread count) and written as they are.
+        std::uint16_t compression = COMPRESSION_NONE, predictor = PREDICTOR_NONE;
+        TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
+        if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+            TIFFGetFieldDefaulted(tiff_, TIFFTAG_PREDICTOR, &predictor);
+        const bool deflate = strips && (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE) &&
+                             predictor == PREDICTOR_NONE && (sizeof(T) == 1 || !TIFFIsByteSwapped(tiff_));
+        std::uint64_t bandRows = std::min<std::uint64_t>({kBandRows, std::uint64_t(H), kBandBytes / rowBytes});
+        if (deflate)
+            bandRows = std::max<std::uint64_t>(bandRows, (kBandBytes / 4) / sampleRowBytes);
+        if (strips)
+            bandRows = std::max<std::uint64_t>(1, std::max(bandRows, stripRows) / stripRows) * stripRows;
+        const int band = int(std::max<std::uint64_t>(1, std::min<std::uint64_t>(bandRows, std::uint64_t(H))));
+        std::vector<T> buffer(std::size_t(separate ? W : std::uint64_t(W) * n) * std::size_t(std::max<std::uint64_t>(band, strips ? stripRows : 1)));
+        // Rows [top, top + rows) of sample plane k from the buffer (rowElements apart).
+        auto write = [&](int top, int rows, unsigned short k, std::size_t rowElements) {
+            if (!strips) {
+                for (int r = 0; r < rows; ++r)
+                    writeRow(buffer.data() + std::size_t(r) * rowElements, top + r, k);
+                return;
+            }
+            if (deflate) {
+                const std::int64_t count = (std::int64_t(rows) + std::int64_t(stripRows) - 1) / std::int64_t(stripRows);
+                std::vector<std::vector<unsigned char>> packed(static_cast<std::size_t>(count));
+                Tavno::Tasks::parallelForEach(count, [&](std::int64_t i) {
+                    const std::uint64_t r = std::uint64_t(i) * stripRows;
+                    const std::uint64_t n = std::min<std::uint64_t>(stripRows, std::uint64_t(rows) - r);
+                    packed[std::size_t(i)] = Codecs::deflateWholeBuffer(buffer.data() + std::size_t(r) * rowElements,
+                                                                        std::size_t(n * rowElements * sizeof(T)), -1);
+                });
+                for (std::int64_t i = 0; i < count; ++i) {
+                    errorRaised_ = false;
+                    std::vector<unsigned char>& bytes = packed[std::size_t(i)];
+                    const std::uint32_t row = std::uint32_t(top + i * std::int64_t(stripRows));
+                    if (TIFFWriteRawStrip(tiff_, TIFFComputeStrip(tiff_, row, k), bytes.data(), tmsize_t(bytes.size())) == -1)
+                        throwWriteError();
+                }
+                return;
+            }
+            for (int r = 0; r < rows; r += int(stripRows)) {
+                const int count = int(std::min<std::uint64_t>(stripRows, std::uint64_t(rows - r)));
+                errorRaised_ = false;
+                const tmsize_t bytes = tmsize_t(std::uint64_t(count) * rowElements * sizeof(T));
+                if (TIFFWriteEncodedStrip(tiff_, TIFFComputeStrip(tiff_, std::uint32_t(top + r), k),
+                                          buffer.data() + std::size_t(r) * rowElements, bytes) == -1)
+                    throwWriteError();
+            }
+        };
         if (!separate) {
             ProgressHelper steps(progress, H);
             for (int top = 0; top < H; top += band) {
                 const int rows = std::min(band, H - top);
                 fetch<T, Writer>(plane, format, 0, 0, W, top, top + rows, buffer.data(), std::size_t(W) * n);
-                for (int r = 0; r < rows; ++r) {
-                    writeRow(buffer.data() + std::size_t(r) * W * n, top + r, 0);
+                write(top, rows, 0, std::size_t(W) * n);
+                for (int r = 0; r < rows; ++r)
                     steps.NextStep();
-                }
             }
         } else {
             ProgressHelper steps(progress, int(std::min<std::uint64_t>(std::uint64_t(H) * n, INT_MAX)));
@@ -124,10 +177,9 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
                 for (int top = 0; top < H; top += band) {
                     const int rows = std::min(band, H - top);
                     fetch<T, Writer>(plane, one, k, 0, W, top, top + rows, buffer.data(), std::size_t(W));
-                    for (int r = 0; r < rows; ++r) {
-                        writeRow(buffer.data() + std::size_t(r) * W, top + r, std::uint16_t(k));
+                    write(top, rows, std::uint16_t(k), std::size_t(W));
+                    for (int r = 0; r < rows; ++r)
                         steps.NextStep();
-                    }
                 }
             }
         }

@@ -145,6 +145,33 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         {
             DataChannel::TileReadWrite out(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
             T* o = static_cast<T*>(out.data());
+#if TAVNO_RESAMPLE_AVX2
+            if constexpr (std::is_same_v<T, std::uint8_t>) {
+                // Halving a tile whose four source tiles lie wholly in the source: each source tile
+                // makes a quarter of it, read where it is stored (a uniform one as a fill).
+                if (fx == 2 && fy == 2 && x1 - x0 == kTile && y1 - y0 == kTile && 2 * x1 <= sw && 2 * y1 <= sh &&
+                    ns_Rounding::hasAvx2()) {
+                    DataChannel::TileReadOnly in(src, -1); // none open yet
+                    for (int q = 0; q < 4; ++q) {
+                        const int qx = q & 1, qy = q >> 1;
+                        T* quarter = o + qy * (kTile / 2) * kTile + qx * (kTile / 2);
+                        T value = 0;
+                        if (in.switchToUnlessUniform((2 * ty + qy) * src->tilesAcross() + 2 * tx + qx, &value)) {
+                            for (int r = 0; r < kTile / 2; ++r)
+                                std::fill_n(quarter + r * kTile, kTile / 2, value);
+                            continue;
+                        }
+                        const T* from = static_cast<const T*>(in.data());
+                        for (int r = 0; r < kTile / 2; ++r)
+                            halveRowsAvx2(from + 2 * r * kTile, from + (2 * r + 1) * kTile, kTile / 2, quarter + r * kTile);
+                    }
+                    if (steps.cancelled())
+                        return false;
+                    steps.step();
+                    return true;
+                }
+            }
+#endif
             const long long bx = (long long)fx * x0, by = (long long)fy * y0;
             const RectT<int> read =
                 RectT<int>{int(std::min<long long>(bx, sw)), int(std::min<long long>(by, sh)),

@@ -690,3 +690,47 @@ TEST(InterpolateMemory, zero_weight_or_unsupported_types_leave_the_destination_a
     }
     EXPECT_TRUE(MessageCapture::entries().empty());
 }
+
+// One component of interleaved pixels of 2, 3 and 4 elements taken into a run and put back
+// (the layouts of storing and fetching pixels), for 1, 2 and 4-byte elements and lengths that
+// end mid-vector: exactly the component's bytes move, every other byte stays.
+TEST(ConvertMemory, components_of_interleaved_pixels_move_to_and_from_runs)
+{
+    std::mt19937 rng(11);
+    for (int code : {kU8, kU16, kF32, 1, 2, 4}) {
+        const int size = sizeOf(code);
+        for (int k : {2, 3, 4}) {
+            for (int count : {1, 7, 64, 133}) {
+                const int pixel = k * size;
+                std::vector<unsigned char> interleaved(size_t(pixel * count));
+                for (auto& b : interleaved)
+                    b = static_cast<unsigned char>(rng());
+                // Gather the component at offset c into a run.
+                for (int c = 0; c < k; ++c) {
+                    auto run = guarded(size_t(size * count) + 3);
+                    ASSERT_TRUE(convertMemory(run.data(), interleaved.data() + c * size, code, code, count, size, pixel));
+                    for (int e = 0; e < count; ++e)
+                        ASSERT_EQ(std::memcmp(run.data() + e * size, interleaved.data() + e * pixel + c * size, size_t(size)), 0)
+                            << code << " k " << k << " count " << count << " element " << e;
+                    for (size_t b = size_t(size * count); b < run.size(); ++b)
+                        ASSERT_EQ(run[b], kGuard);
+                }
+                // Scatter a run into component 1 of a guarded pixel buffer, in two rows (2D).
+                std::vector<unsigned char> run(size_t(size * count * 2));
+                for (auto& b : run)
+                    b = static_cast<unsigned char>(rng());
+                auto pixels = guarded(size_t(pixel * count * 2));
+                ASSERT_TRUE(convertMemory2D(pixels.data() + size, run.data(), code, code, count, 2, pixel, size,
+                                            pixel * count, size * count));
+                for (int r = 0; r < 2; ++r)
+                    for (int e = 0; e < count; ++e)
+                        for (int b = 0; b < pixel; ++b) {
+                            const size_t at = size_t((r * count + e) * pixel + b);
+                            const bool mine = b >= size && b < 2 * size;
+                            const unsigned char want = mine ? run[size_t((r * count + e) * size + b - size)] : kGuard;
+                            ASSERT_EQ(pixels[at], want) << code << " k " << k << " count " << count << " row " << r;
+                        }
+            }
+        }
+    }
+}

@@ -446,3 +446,56 @@ TEST(Segmentation, the_progress_isolation_is_balanced_and_advances)
     // The stages before the mean colours (0.3 + 0.1 + 0.4 + 0.1) are done.
     EXPECT_GT(progress.done(), 0.85);
 }
+
+// The edges are gathered in parallel bands of rows and joined band by band: every chain and
+// the edge list must still be those of one scan of the whole map from the top (above, then
+// left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
+// of discovery), on 1 and on 16 threads. Cells taller than a band and a photograph of several
+// bands put the same pairs into many bands.
+TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_count)
+{
+    std::vector<Rgb> images{cellGrid(9, 5, 71)};
+    images.push_back(loadPhoto("chelsea.png"));
+    ASSERT_GT(images.back().width, 0) << "cannot read " << photoFolder() << "chelsea.png";
+    for (const Rgb& img : images) {
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            Segmented s(img);
+            ASSERT_TRUE(s.ok);
+            // The scan, written plainly.
+            std::set<std::pair<const Node*, const Node*>> met;
+            std::map<const Node*, std::vector<const Node*>> discovered;
+            std::vector<std::pair<const Node*, const Node*>> joined;
+            auto meet = [&](const Node* a, const Node* b) {
+                if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
+                    return;
+                discovered[a].push_back(b);
+                discovered[b].push_back(a);
+                joined.push_back({a, b});
+            };
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    if (y > 0)
+                        meet(s.map(x, y), s.map(x, y - 1));
+                    if (x > 0)
+                        meet(s.map(x, y), s.map(x - 1, y));
+                }
+            for (const Node& n : s.regions) {
+                std::vector<const Node*> chain;
+                for (const Edge* e = n.edges; e; e = e->nextEdge)
+                    chain.push_back(e->node);
+                std::vector<const Node*> expected = discovered[&n];
+                std::reverse(expected.begin(), expected.end());
+                ASSERT_EQ(chain, expected) << threads << " threads";
+            }
+            ASSERT_EQ(s.edges.size(), 2 * joined.size());
+            auto e = s.edges.begin();
+            for (const auto& [a, b] : joined) {
+                ASSERT_EQ(e->node, b);
+                ASSERT_EQ(e->twin->node, a);
+                ++e;
+                ++e;
+            }
+        }
+    }
+}

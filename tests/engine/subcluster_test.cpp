@@ -476,3 +476,57 @@ TEST(SubclusterThreads, the_blocked_sums_agree_with_a_plain_refinement)
         }
     }
 }
+
+namespace {
+
+// Restores the default after a test that evaluates every sample on its own.
+struct SharingOff {
+    SharingOff() { setEqualSampleSharing(false); }
+    ~SharingOff() { setEqualSampleSharing(true); }
+};
+
+// The model and the memberships of the last E step after a fit.
+std::vector<double> fitWithMemberships(int bands, const std::vector<std::vector<double>>& samples, int k, int desired,
+                                       int full, int threads)
+{
+    ScopedThreadCount count(threads);
+    MultiFit fit(bands, {samples}, k);
+    int supported = 0;
+    EXPECT_EQ(subcluster(&fit.set, 0, desired, full, 0.1, &supported), 0);
+    const ClassSig& c = fit.set.classes[0];
+    std::vector<double> v = modelOf(c, bands);
+    for (int s = 0; s < c.sampleCount; ++s)
+        for (int i = 0; i < c.subclassCount; ++i)
+            v.push_back(c.memberships[s][i]);
+    return v;
+}
+
+} // namespace
+
+// Stroke colours repeat: the fit evaluates each distinct value once. That must give the bits of
+// the fit that evaluates every sample, on one and on many threads, for the fixed count, the
+// chosen count (merges) and diagonal covariances, with a partial last lane of samples.
+TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_sample_evaluated)
+{
+    struct Case {
+        int bands, count, step, desired, full;
+    };
+    for (const Case& t : {Case{3, 50003, 8, 5, 1}, Case{3, 30001, 5, 0, 1}, Case{2, 20005, 2, 5, 0},
+                          Case{5, 40007, 16, 4, 1}}) {
+        auto samples = clusteredSamples(t.bands, t.count, 300u + unsigned(t.bands));
+        for (auto& s : samples)
+            for (double& x : s)
+                x = std::floor(x / t.step) * t.step; // coarse values: many samples share each
+        std::vector<double> plain;
+        {
+            SharingOff off;
+            plain = fitWithMemberships(t.bands, samples, 5, t.desired, t.full, 1);
+        }
+        for (const int threads : {1, 16}) {
+            const std::vector<double> shared = fitWithMemberships(t.bands, samples, 5, t.desired, t.full, threads);
+            ASSERT_EQ(plain.size(), shared.size()) << t.bands << " bands";
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(plain[i], shared[i]) << t.bands << " bands, " << threads << " threads, value " << i;
+        }
+    }
+}

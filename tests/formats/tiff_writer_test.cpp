@@ -558,7 +558,8 @@ TEST_F(TiffWriter, tile_sides_become_whole_multiples_of_sixteen)
 
 TEST_F(TiffWriter, the_same_pixels_are_stored_from_one_thread_and_from_many)
 {
-    for (const Layout& l : {Layout{8, 1, 1, 0x4949, 64, 40, true}, Layout{5, 2, 2, 0x4D4D, 80, 20, true}}) {
+    for (const Layout& l : {Layout{8, 1, 1, 0x4949, 64, 40, true}, Layout{8, 2, 1, 0x4949, 64, 16, true},
+                            Layout{8, 1, 0, 0x4949, 64, 0, false}, Layout{5, 2, 2, 0x4D4D, 80, 20, true}}) {
         const DS::PixelPlane plane = makePlane(DS::CS_CMYK, DS::CT_UInt16, 700, 300, 3);
         QByteArray stored[2];
         for (int i = 0; i < 2; ++i) {

@@ -252,11 +252,10 @@ TEST_F(Dialog, the_new_album_switch_makes_the_list_editable_until_another_entry_
 
 namespace {
 
-// Run by the test "publish_keyring" on a private bus with an unlocked gnome-keyring.
+// Run only by the test "publish_keyring", on a private bus with an unlocked gnome-keyring.
 TEST(Keyring, protected_values_go_to_the_secret_service_when_one_answers)
 {
-    if (!std::getenv("MATTECORE_TEST_KEYRING"))
-        GTEST_SKIP() << "needs the throw-away keyring of the publish_keyring test";
+    ASSERT_TRUE(std::getenv("MATTECORE_TEST_KEYRING")) << "needs the throw-away keyring of the publish_keyring test";
     PublishTest::clearStores();
     ASSERT_TRUE(Tavno::Publish::SecretService::Available());
     const QString token = QStringLiteral("keyring-token-\u00e9-99");

@@ -168,6 +168,97 @@ void copyOpaqueElements(unsigned char* dst, const unsigned char* src, ptrdiff_t 
         std::memcpy(dst + i * dstStep, src + i * srcStep, size);
 }
 
+// Copies of one component of interleaved pixels of K elements from or into a contiguous run,
+// with K known to the compiler so that the loops vectorise (the layouts of setData and getData
+// on 2, 3 and 4-channel pixels). Null when there is none for the element size and steps.
+// (The base instruction set has no byte shuffles: the loops get copies for AVX2 and AVX-512,
+// which move the same bytes.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
+    !defined(__SANITIZE_ADDRESS__)
+#define COMPONENT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define COMPONENT_CLONES
+#endif
+
+template <typename T, int K>
+inline __attribute__((always_inline)) void gatherComponentT(unsigned char* __restrict dst,
+                                                            const unsigned char* __restrict src, ptrdiff_t n)
+{
+    for (ptrdiff_t i = 0; i < n; ++i)
+        std::memcpy(dst + i * ptrdiff_t(sizeof(T)), src + i * K * ptrdiff_t(sizeof(T)), sizeof(T));
+}
+
+template <typename T, int K>
+inline __attribute__((always_inline)) void scatterComponentT(unsigned char* __restrict dst,
+                                                             const unsigned char* __restrict src, ptrdiff_t n)
+{
+    for (ptrdiff_t i = 0; i < n; ++i)
+        std::memcpy(dst + i * K * ptrdiff_t(sizeof(T)), src + i * ptrdiff_t(sizeof(T)), sizeof(T));
+}
+
+// Plain functions: the machine-specific copies are made of plain functions only.
+#define COMPONENT_COPIES(T, K)                                                                                         \
+    COMPONENT_CLONES void gather_##T##_##K(unsigned char* __restrict d, const unsigned char* __restrict s, ptrdiff_t n) \
+    {                                                                                                                  \
+        gatherComponentT<std::T, K>(d, s, n);                                                                          \
+    }                                                                                                                  \
+    COMPONENT_CLONES void scatter_##T##_##K(unsigned char* __restrict d, const unsigned char* __restrict s,             \
+                                           ptrdiff_t n)                                                               \
+    {                                                                                                                  \
+        scatterComponentT<std::T, K>(d, s, n);                                                                         \
+    }
+COMPONENT_COPIES(uint8_t, 2)
+COMPONENT_COPIES(uint8_t, 3)
+COMPONENT_COPIES(uint8_t, 4)
+COMPONENT_COPIES(uint16_t, 2)
+COMPONENT_COPIES(uint16_t, 3)
+COMPONENT_COPIES(uint16_t, 4)
+COMPONENT_COPIES(uint32_t, 2)
+COMPONENT_COPIES(uint32_t, 3)
+COMPONENT_COPIES(uint32_t, 4)
+#undef COMPONENT_COPIES
+
+using ComponentFn = void (*)(unsigned char*, const unsigned char*, ptrdiff_t);
+
+#define COMPONENT_CHOICE(T)                                                                                            \
+    {                                                                                                                  \
+        constexpr ptrdiff_t e = ptrdiff_t(sizeof(std::T));                                                             \
+        const ptrdiff_t k = dstStep == e ? (srcStep > 0 && srcStep % e == 0 ? srcStep / e : 0)                          \
+                                         : (srcStep == e && dstStep > 0 && dstStep % e == 0 ? -(dstStep / e) : 0);     \
+        switch (k) {                                                                                                   \
+        case 2:                                                                                                        \
+            return &gather_##T##_2;                                                                                    \
+        case 3:                                                                                                        \
+            return &gather_##T##_3;                                                                                    \
+        case 4:                                                                                                        \
+            return &gather_##T##_4;                                                                                    \
+        case -2:                                                                                                       \
+            return &scatter_##T##_2;                                                                                   \
+        case -3:                                                                                                       \
+            return &scatter_##T##_3;                                                                                   \
+        case -4:                                                                                                       \
+            return &scatter_##T##_4;                                                                                   \
+        default:                                                                                                       \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+    }
+
+ComponentFn componentCopy(ptrdiff_t size, ptrdiff_t dstStep, ptrdiff_t srcStep)
+{
+    switch (size) {
+    case 1:
+        COMPONENT_CHOICE(uint8_t)
+    case 2:
+        COMPONENT_CHOICE(uint16_t)
+    case 4:
+        COMPONENT_CHOICE(uint32_t)
+    default:
+        return nullptr;
+    }
+}
+
+#undef COMPONENT_CHOICE
+
 // What a call does, decided once from the two type codes.
 struct Plan {
     bool valid = false;
@@ -239,6 +330,11 @@ void runRow(const Plan& p, unsigned char* dst, const unsigned char* src, ptrdiff
         copyOpaqueElements(dst, src, count, dstStep, srcStep, size_t(p.dstSize));
         return;
     }
+    if (p.sameType)
+        if (const ComponentFn fn = componentCopy(p.dstSize, dstStep, srcStep)) {
+            fn(dst, src, count);
+            return;
+        }
     p.select(dstStep, srcStep)(dst, src, count, dstStep, srcStep);
 }
 
@@ -300,12 +396,16 @@ bool convertMemory2D(void* destination, const void* source, int destinationType,
     }
 
     // Bands of rows; each row as the one-row forms convert it.
+    const ComponentFn component = p.sameType && p.variants ? componentCopy(p.dstSize, destinationStep, sourceStep)
+                                                           : nullptr;
     MemoryChunks::forRows(width, height, [&](std::int64_t r0, std::int64_t r1) {
         for (std::int64_t r = r0; r < r1; ++r) {
             unsigned char* d = dst + ptrdiff_t(r) * destinationStride;
             const unsigned char* s = src + ptrdiff_t(r) * sourceStride;
             if (p.sameType && destinationStep == p.dstSize && sourceStep == p.srcSize)
                 std::memcpy(d, s, size_t(dstRow));
+            else if (component)
+                component(d, s, width);
             else if (!p.variants)
                 copyOpaqueElements(d, s, width, destinationStep, sourceStep, size_t(p.dstSize));
             else

@@ -5,7 +5,12 @@
 
 #include <QString>
 
+#include "core/tasks/TaskScheduler.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 using Tavno::DataStorage::ProgressData;
 
@@ -51,17 +56,108 @@ void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, Matte
     ++chainLength(b);
 }
 
+// The pairs of regions that meet in a band of rows, each once, in the order the scan meets
+// them first (above before left at every pixel): (a, b) as join(a, b) would be called.
+using Pair = std::pair<MattecoreStep1::SegmentNode*, MattecoreStep1::SegmentNode*>;
+
+class BandPairs {
+public:
+    void gather(const MattecoreStep1::RegionMap& map, int y0, int y1)
+    {
+        pairs.clear();
+        const int W = map.width();
+        if (slots_.empty())
+            slots_.assign(std::size_t(1) << 12, Pair{nullptr, nullptr});
+        std::fill(slots_.begin(), slots_.end(), Pair{nullptr, nullptr});
+        used_ = 0;
+        for (int y = y0; y < y1; ++y) {
+            MattecoreStep1::SegmentNode* const* row = map.row(y);
+            MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
+            const MattecoreStep1::SegmentNode* lastAbove[2] = {nullptr, nullptr};
+            const MattecoreStep1::SegmentNode* lastLeft[2] = {nullptr, nullptr};
+            for (int x = 0; x < W; ++x) {
+                MattecoreStep1::SegmentNode* a = row[x];
+                if (!a)
+                    continue;
+                if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
+                    add(a, above[x]);
+                if (x > 0 && row[x - 1] && row[x - 1] != a && fresh(lastLeft, a, row[x - 1]))
+                    add(a, row[x - 1]);
+            }
+        }
+    }
+
+    std::vector<Pair> pairs;
+
+private:
+    // The pairs met last above and on the left are not looked up again along a border.
+    static bool fresh(const MattecoreStep1::SegmentNode* (&last)[2], const MattecoreStep1::SegmentNode* a,
+                      const MattecoreStep1::SegmentNode* b)
+    {
+        if ((last[0] == a && last[1] == b) || (last[0] == b && last[1] == a))
+            return false;
+        last[0] = a;
+        last[1] = b;
+        return true;
+    }
+
+    // Records the unordered pair {a, b} unless the band met it already.
+    void add(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
+    {
+        const Pair key = a < b ? Pair{a, b} : Pair{b, a};
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        if (insert(key))
+            pairs.emplace_back(a, b);
+    }
+
+    bool insert(const Pair& key)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key.first)) * 0x9E3779B97F4A7C15ull ^
+                          std::uint64_t(reinterpret_cast<std::uintptr_t>(key.second)) * 0xC2B2AE3D27D4EB4Full;
+        for (std::size_t i = std::size_t(h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+            if (!slots_[i].first) {
+                slots_[i] = key;
+                ++used_;
+                return true;
+            }
+            if (slots_[i] == key)
+                return false;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Pair> old(slots_.size() * 2, Pair{nullptr, nullptr});
+        old.swap(slots_);
+        used_ = 0;
+        for (const Pair& p : old)
+            if (p.first)
+                insert(p);
+    }
+
+    std::vector<Pair> slots_;
+    std::size_t used_ = 0;
+};
+
+// Rows per band of the parallel scan.
+constexpr int kBandRows = 64;
+
 } // namespace
 
+// The scan runs in parallel bands of rows, each listing its pairs once in the order it meets
+// them; the bands' lists are joined on the calling thread in band order, so the pairs are
+// joined in the order of a scan of the whole map from the top, and every chain comes out as
+// that scan would make it.
 bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap, ProgressData* progress)
 {
     edges.clear();
-    const int W = regionMap.width();
     const int H = regionMap.height();
     SegmentNode* const* map = regionMap.data();
     // The chains are rebuilt from nothing (they pointed into the list just emptied).
     for (std::size_t i = 0, n = regionMap.count(); i < n; ++i)
-        if (map[i]) {
+        if (map[i] && (i == 0 || map[i] != map[i - 1])) {
             map[i]->edges = nullptr;
             chainLength(map[i]) = 0;
         }
@@ -70,41 +166,36 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
         const RegionMap& map;
         ~ClearLengths()
         {
-            for (std::size_t i = 0, n = map.count(); i < n; ++i)
-                if (map.data()[i])
+            const std::size_t n = map.count();
+            for (std::size_t i = 0; i < n; ++i)
+                if (map.data()[i] && (i == 0 || map.data()[i] != map.data()[i - 1]))
                     chainLength(map.data()[i]) = 0;
         }
     } clearLengths{regionMap};
     if (progress)
         progress->setEstimate(H);
-    // A pair once joined stays joined: the pairs met last above and on the left are not
-    // looked up again along a border between the same two regions.
-    const SegmentNode* lastAbove[2] = {nullptr, nullptr};
-    const SegmentNode* lastLeft[2] = {nullptr, nullptr};
-    auto fresh = [](const SegmentNode* (&last)[2], SegmentNode* a, SegmentNode* b) {
-        if ((last[0] == a && last[1] == b) || (last[0] == b && last[1] == a))
-            return false;
-        last[0] = a;
-        last[1] = b;
-        return true;
-    };
     try {
-        for (int y = 0; y < H; ++y) {
-            SegmentNode* const* row = regionMap.row(y);
-            SegmentNode* const* above = y > 0 ? regionMap.row(y - 1) : nullptr;
-            for (int x = 0; x < W; ++x) {
-                SegmentNode* a = row[x];
-                if (!a)
-                    continue;
-                if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
-                    join(edges, a, above[x]);
-                if (x > 0 && row[x - 1] && row[x - 1] != a && fresh(lastLeft, a, row[x - 1]))
-                    join(edges, a, row[x - 1]);
-            }
-            if (progress) {
-                progress->incStep();
-                if (progress->isCancelled())
-                    return false;
+        // A group of bands at a time: their pair lists are joined before the next group is
+        // scanned, which bounds the memory the lists take.
+        const int bands = (H + kBandRows - 1) / kBandRows;
+        const int group = std::max(1, Tavno::Tasks::threadCount()) * 2;
+        std::vector<BandPairs> found(std::size_t(std::min(bands, group)));
+        for (int first = 0; first < bands; first += group) {
+            const int count = std::min(group, bands - first);
+            Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
+                const int y0 = (first + int(k)) * kBandRows;
+                found[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
+            });
+            for (int k = 0; k < count; ++k) {
+                for (const Pair& p : found[std::size_t(k)].pairs)
+                    join(edges, p.first, p.second);
+                if (progress) {
+                    const int y0 = (first + k) * kBandRows;
+                    for (int y = y0; y < std::min(H, y0 + kBandRows); ++y)
+                        progress->incStep();
+                    if (progress->isCancelled())
+                        return false;
+                }
             }
         }
     } catch (...) {

@@ -24,6 +24,8 @@ struct MattecoreStep1::SegmentNode {
     // Work field of hole removal. Until hole removal sets it, the solver keeps its checks of
     // parent chains here (SolveSystem.cpp).
     std::int32_t holeMark;
+    // Work field of the solver: where the next scan of the chain may begin (null: its start).
+    SegmentEdge* scanFrom;
 };
 
 // One direction of the adjacency of two regions; every pair has exactly two, twins.

@@ -92,6 +92,20 @@ Edge* findParent(Node* x)
     return nullptr;
 }
 
+// The solver scans a region's chain for neighbours to take in or to meet. An edge the scan has
+// passed stays of no use to it (its capacity 0, or its far region in the scanning region's tree)
+// until a region leaves its tree: capacities only fall, and a region changes trees only through
+// tree 0. So a scan goes on where the last one stopped, and a region that leaves its tree makes
+// itself and every neighbour scan from the start again: the same edges qualify as in a scan from
+// the start, in the same order. A region with thousands of neighbours is no longer rescanned
+// from the start after every augmentation through it.
+MattecoreStep1::SegmentEdge g_chainDone{};
+
+inline void rescanFromStart(Node* n)
+{
+    n->scanFrom = nullptr;
+}
+
 // Steps 1 and 2 of Reparent: true when x is placed (root again or new parent), false when it
 // left its tree (tree 0, orphan) and its children have to follow.
 bool placeOrLeave(Node* x)
@@ -109,6 +123,7 @@ bool placeOrLeave(Node* x)
         return true;
     }
     x->tree = 0;
+    rescanFromStart(x);
     return false;
 }
 
@@ -209,6 +224,7 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
             f.edge = f.edge->nextEdge;
             continue;
         }
+        rescanFromStart(y); // f.node left its tree
         if (isChildOf(y, f.node) && !placeOrLeave(y)) {
             stack.push_back({y, y->edges}); // f is not used past this point
             continue;
@@ -235,6 +251,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
     unsigned pending = 0;
     for (Node& n : regions) {
         n.queued = 0;
+        rescanFromStart(&n);
         if (n.terminal != 0) {
             queue.pushFront(&n);
             n.tree = n.terminal == 1 ? 1 : 2;
@@ -253,7 +270,10 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
         if (a->tree == 0)
             continue;
         Edge* meeting = nullptr;
-        for (Edge* e = a->edges; e; e = e->nextEdge) {
+        Edge* from = a->scanFrom ? a->scanFrom : a->edges;
+        if (from == &g_chainDone)
+            from = nullptr;
+        for (Edge* e = from; e; e = e->nextEdge) {
             Node* b = e->node;
             if (!(e->capacity > 0.0f) || !b || b->tree == a->tree)
                 continue;
@@ -268,6 +288,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
             meeting = e;
             break;
         }
+        a->scanFrom = meeting ? meeting : &g_chainDone;
         if (!meeting)
             continue;
 

@@ -90,6 +90,12 @@ bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
         return false;
     }
 
+    // The run works on the provider it is given: the working state may outlive the provider
+    // that made it, whose preparation then says nothing about this one's source.
+    if (state->dataUtils != dataUtils) {
+        state->dataUtils = dataUtils;
+        state->flags = 0;
+    }
     const bool prepared = (state->flags & cImplSolveStep1::Prepared) != 0;
     const double w = prepared ? 0.0 : 0.4;
     if (!prepared) {

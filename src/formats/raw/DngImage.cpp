@@ -5,6 +5,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/DNGPackBitsCodec.h"
@@ -130,27 +131,49 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
 
     if (!tiled) {
+        // Rows are read in order into bands of one plane tile row; each band is converted and
+        // stored by the task scheduler in blocks of whole plane tile columns (no two blocks
+        // write one tile; a pixel and its pair partner lie in one block). A failed read stores
+        // the rows read before it and ends the image there.
+        constexpr unsigned int kBand = 64;
+        constexpr std::int64_t kColumnsPerBlock = 256;
         ProgressHelper steps(progress, int(m_Height));
-        std::vector<T> buffer(std::size_t(RawWidth) * s, T(0));
-        std::vector<unsigned short> pixels(std::size_t(m_Width) * N);
+        const std::size_t rowLength = std::size_t(RawWidth) * s;
+        std::vector<T> rows(rowLength * kBand, T(0));
+        std::vector<unsigned short> pixels(std::size_t(m_Width) * N * kBand);
         for (unsigned int y = 0; y < top; ++y)
-            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+            if (!ReadScanline(rows.data(), unsigned(rowLength)))
                 return;
-        for (unsigned int y = 0; y < m_Height; ++y) {
-            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+        for (unsigned int y0 = 0; y0 < m_Height; y0 += kBand) {
+            const unsigned int band = std::min(kBand, m_Height - y0);
+            unsigned int read = 0;
+            while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
+                ++read;
+            if (read == 0)
                 return;
-            const int dv = m_BlackLevelDeltaV[y];
-            for (unsigned int x = 0; x < m_Width; ++x) {
-                const unsigned int target = std::min(x ^ pairFlip, m_Width - 1);
-                unsigned short* p = &pixels[std::size_t(target) * N];
-                std::fill(p, p + N, 0);
-                const int dh = m_BlackLevelDeltaH[x];
-                for (unsigned int c = 0; c < s; ++c)
-                    p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
-            }
-            setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(m_Width), int(y) + 1), pixels.data(),
-                    m_Width * pixelSize, format);
-            steps.NextStep();
+            Tavno::Tasks::parallelFor(0, m_Width, kColumnsPerBlock, [&](std::int64_t b, std::int64_t e) {
+                const unsigned int x0 = unsigned(b), x1 = unsigned(e);
+                for (unsigned int j = 0; j < read; ++j) {
+                    const unsigned int y = y0 + j;
+                    const T* buffer = rows.data() + rowLength * j;
+                    unsigned short* out = pixels.data() + std::size_t(m_Width) * N * j;
+                    const int dv = m_BlackLevelDeltaV[y];
+                    for (unsigned int x = x0; x < x1; ++x) {
+                        const unsigned int target = std::min(x ^ pairFlip, m_Width - 1);
+                        unsigned short* p = &out[std::size_t(target) * N];
+                        std::fill(p, p + N, 0);
+                        const int dh = m_BlackLevelDeltaH[x];
+                        for (unsigned int c = 0; c < s; ++c)
+                            p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+                    }
+                }
+                setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + read)),
+                        pixels.data() + std::size_t(x0) * N, m_Width * pixelSize, format);
+            });
+            for (unsigned int j = 0; j < read; ++j)
+                steps.NextStep();
+            if (read < band)
+                return;
         }
         return;
     }

@@ -190,6 +190,37 @@ TEST_F(DngTest, cut_strips_leave_zeros_and_an_unreadable_tile_is_a_read_error)
     }
 }
 
+// Strips are read in bands of plane tile rows and stored in parallel blocks of tile columns:
+// over several bands and blocks, with an active area and with the strips cut short in the
+// second band, the mosaic is the generated one (zeros after the cut), on 1 and on 16 threads.
+TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_threads)
+{
+    DngLayout l = BayerLayout(700, 150, 16, 1);
+    l.rowsPerStrip = 9;
+    l.activeArea = {2, 4, 148, 698};
+    const Samples image = randomImage(l, 16, 21);
+    const QByteArray file = WriteFile(l, image);
+    std::vector<unsigned> generated;
+    for (unsigned y = 2; y < 148; ++y)
+        for (unsigned x = 4; x < 698; ++x)
+            generated.push_back(image[std::size_t(y) * 700 + x]);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        EXPECT_EQ(ourMosaic(file), generated) << threads << " threads";
+        // Eleven strips stored: 99 rows less the two of the top margin, the rest zero.
+        Opened o(file);
+        ASSERT_TRUE(o.ok);
+        o.file->m_Offsets.resize(11);
+        o.file->SetCodec();
+        DS::PixelPlane plane;
+        o.file->ReadLayoutImage(plane, nullptr);
+        const std::vector<unsigned> cut = RawLoadTest::mosaicOf(plane, o.file->CFAPattern);
+        ASSERT_EQ(cut.size(), generated.size());
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            ASSERT_EQ(cut[i], i < std::size_t(97) * 694 ? generated[i] : 0u) << threads << " threads, " << i;
+    }
+}
+
 TEST_F(DngTest, tiles_over_margins_fill_the_active_rectangles_with_nine_steps_estimated)
 {
     DngLayout l = BayerLayout(512, 512, 16, 1);

@@ -1,5 +1,6 @@
 // The automatic white levels and the white-balance step.
 #include "DevelopmentTestSupport.h"
+#include "core/tasks/TaskScheduler.h"
 
 using namespace RawTest;
 
@@ -109,10 +110,15 @@ TEST(WhiteBalance, a_cancel_stops_between_tiles_and_later_channels_keep_their_va
     CameraSensor::SetWhiteBalance(untouched, gains, &cancelled);
     EXPECT_EQ(readFloats(untouched, rgbIds()), values);
 
-    // Cancelled during red: blue never starts, so it keeps its unbalanced values.
+    // Cancelled during red: blue never starts, so it keeps its unbalanced values. On one
+    // thread the tiles run in order and the cancel is seen after the first; on many, every
+    // tile of the channel may have started before the caller passes the first step on.
     DS::PixelPlane partial = floatPlane(rgbIds(), w, h, values);
     CancelAfter progress(1);
-    CameraSensor::SetWhiteBalance(partial, gains, &progress);
+    {
+        Tavno::Tasks::ScopedThreadCount oneThread(1);
+        CameraSensor::SetWhiteBalance(partial, gains, &progress);
+    }
     const std::vector<float> out = readFloats(partial, rgbIds());
     std::size_t redBalanced = 0;
     for (std::size_t i = 0; i < values.size(); i += 3) {

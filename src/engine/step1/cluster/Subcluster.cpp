@@ -3,8 +3,10 @@
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/cluster/ClusterMatrix.h"
 #include "engine/step1/cluster/ClusterMemory.h"
+#include "engine/step1/cluster/DistinctSamples.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,17 @@ constexpr double kTwoPi = 6.283185308;
 // Sums over the samples are taken over fixed blocks of this many samples, each block from 0 in
 // sample order, and the blocks' sums added in block order: the same bits on any thread count.
 constexpr std::int64_t kSamplesPerBlock = 8192;
+
+// Distinct sample values are evaluated in blocks of this many (each value on its own, so the
+// partition changes nothing).
+constexpr std::int64_t kValuesPerBlock = 1024;
+
+// Fits of fewer samples, or of more distinct values than this share of the samples, evaluate
+// every sample on its own.
+constexpr int kShareMinimumSamples = 4096;
+constexpr int kShareDistinctPercent = 60;
+
+std::atomic<bool> g_shareEqualSamples{true};
 
 // The work records of one fit: the best class so far, the inversion work storage of the
 // constant update and the merge scratch. Each fit has its own, so fits may run side by side.
@@ -116,6 +129,17 @@ struct Samples {
     const int stride; // memberships per row
     const double* x;
     double* m;
+};
+
+// The memberships of equal samples are equal to the bit: with the distinct values of the
+// samples at hand, the E step evaluates each value once (v: K memberships per value, l: its
+// log-likelihood term) and the sums take each sample's terms from the value's, in sample order.
+struct SharedValues {
+    const DistinctSamples* distinct = nullptr;
+    std::vector<double> v; // K x U: subclass by subclass, the membership of every value
+    std::vector<double> l; // U
+    int K = 0;             // subclasses of v
+    std::int64_t U = 0;    // values
 };
 
 // Per subclass: means (n), inverse (n x n, row by row), constant and pi.
@@ -272,35 +296,199 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
     foldLanes(moment, K * n, out + 1 + K);
 }
 
+// The samples band by band (n columns of lanes, padded with zeros to whole lanes), so that the
+// sample loops load a band of kLanes samples at once.
+class SampleColumns {
+public:
+    SampleColumns(const double* x, std::int64_t N, int n)
+        : lanes_((N + kLanes - 1) / kLanes), buffer_(std::size_t(lanes_) * std::size_t(n))
+    {
+        for (int k = 0; k < n; ++k) {
+            double* column = reinterpret_cast<double*>(buffer_.data() + std::size_t(k) * std::size_t(lanes_));
+            for (std::int64_t s = 0; s < N; ++s)
+                column[s] = x[s * n + k];
+        }
+    }
+    // Band k of the samples [s, s + kLanes), s a multiple of kLanes; past the last sample 0.
+    CLUSTER_INLINE const Lane& lanes(int k, std::int64_t s) const
+    {
+        return buffer_.data()[std::size_t(k) * std::size_t(lanes_) + std::size_t(s / kLanes)];
+    }
+
+private:
+    std::int64_t lanes_;
+    mutable LaneBuffer buffer_;
+};
+
+// The memberships of subclass i of the samples [s, s + len) as lanes (0 past len): from the
+// membership matrix, or from the values' memberships.
+CLUSTER_INLINE Lane storedMemberships(const Samples& S, int i, std::int64_t s, int len)
+{
+    Lane v;
+    for (int j = 0; j < kLanes; ++j)
+        v[j] = j < len ? S.m[(s + j) * S.stride + i] : 0.0;
+    return v;
+}
+
+CLUSTER_INLINE Lane sharedMemberships(const SharedValues& shared, int i, std::int64_t s, int len)
+{
+    const double* column = shared.v.data() + std::size_t(i) * std::size_t(shared.U);
+    const std::int32_t* index = shared.distinct->index() + s;
+    Lane v;
+    if (len == kLanes) {
+        for (int j = 0; j < kLanes; ++j)
+            v[j] = column[index[j]];
+    } else {
+        for (int j = 0; j < kLanes; ++j)
+            v[j] = j < len ? column[index[j]] : 0.0;
+    }
+    return v;
+}
+
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
-// subclass the upper triangle b1 <= b2, row by row.
-template <int NB>
-CLUSTER_INLINE void scatterBlockT(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+// subclass the upper triangle b1 <= b2, row by row. Each subclass's sums take the samples in
+// the same lanes and order as a loop over the samples would; one subclass at a time keeps its
+// sums in registers.
+template <int NB, bool Shared>
+CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
+                                  const double* means, std::int64_t b, std::int64_t e, double* out)
 {
     const int n = NB > 0 ? NB : S.n;
     const int K = S.K;
     const int tri = n * (n + 1) / 2;
-    LaneBuffer work(std::size_t(n + K * tri));
-    Lane* xs = work.data();
-    Lane* acc = xs + n; // K x tri
-    Lane d[NB > 0 ? NB : 64];
-    for (std::int64_t s = b; s < e; s += kLanes) {
-        const int len = int(std::min<std::int64_t>(kLanes, e - s));
-        loadLanes(S, n, s, len, xs);
-        for (int i = 0; i < K; ++i) {
-            Lane v;
-            for (int j = 0; j < kLanes; ++j)
-                v[j] = j < len ? S.m[(s + j) * S.stride + i] : 0.0;
-            const double* mean = means + i * n;
+    constexpr int kTri = NB > 0 ? NB * (NB + 1) / 2 : 1;
+    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + tri));
+    alignas(64) Lane fixed[NB > 0 ? kTri + 2 * NB : 1];
+    Lane* acc = NB > 0 ? fixed : work.data();
+    Lane* d = NB > 0 ? fixed + kTri : work.data() + tri;
+    for (int i = 0; i < K; ++i) {
+        for (int t = 0; t < tri; ++t)
+            acc[t] = Lane{};
+        const double* mean = means + i * n;
+        for (std::int64_t s = b; s < e; s += kLanes) {
+            const int len = int(std::min<std::int64_t>(kLanes, e - s));
+            const Lane v = Shared ? sharedMemberships(*shared, i, s, len) : storedMemberships(S, i, s, len);
             for (int k = 0; k < n; ++k)
-                d[k] = xs[k] - mean[k];
-            Lane* o = acc + i * tri;
+                d[k] = columns.lanes(k, s) - mean[k];
             for (int b1 = 0, t = 0; b1 < n; ++b1)
                 for (int b2 = b1; b2 < n; ++b2, ++t)
-                    o[t] += v * d[b1] * d[b2];
+                    acc[t] += v * d[b1] * d[b2];
+        }
+        foldLanes(acc, tri, out + i * tri);
+    }
+}
+
+// The E step of the distinct values [b, e): the operations of membershipBlockT, lane by lane,
+// on the values in place of the samples. v gets the memberships (K x U, subclass by subclass),
+// l the values' log-likelihood terms.
+template <int NB>
+CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, const double* params, std::int64_t b,
+                                   std::int64_t e, double* v, std::int64_t U, double* l)
+{
+    const int n = NB > 0 ? NB : nbands;
+    const int per = n + n * n + 2;
+    LaneBuffer work(std::size_t(2 * n + 2 * K));
+    Lane* xs = work.data();
+    Lane* d = xs + n;
+    Lane* dist = d + n;
+    Lane* p = dist + K;
+    for (std::int64_t u = b; u < e; u += kLanes) {
+        const int len = int(std::min<std::int64_t>(kLanes, e - u));
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < kLanes; ++j)
+                xs[k][j] = j < len ? values[(u + j) * n + k] : 0.0;
+        for (int i = 0; i < K; ++i) {
+            const double* q = params + std::size_t(i) * std::size_t(per);
+            for (int k = 0; k < n; ++k)
+                d[k] = xs[k] - q[k];
+            const double* inv = q + n;
+            Lane acc = Lane{};
+            for (int b1 = 0; b1 < n; ++b1)
+                for (int b2 = 0; b2 < n; ++b2)
+                    acc += d[b1] * inv[b1 * n + b2] * d[b2];
+            dist[i] = -0.5 * acc + q[n + n * n];
+        }
+        Lane dmax = dist[0];
+        bool first = true;
+        for (int i = 0; i < K; ++i) {
+            if (!(params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)] > 0.0))
+                continue;
+            dmax = first ? dist[i] : (dist[i] > dmax ? dist[i] : dmax);
+            first = false;
+        }
+        if (first)
+            for (int i = 1; i < K; ++i)
+                dmax = dist[i] > dmax ? dist[i] : dmax;
+        Lane sum = Lane{};
+        for (int i = 0; i < K; ++i) {
+            const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
+            for (int j = 0; j < kLanes; ++j)
+                p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
+            sum += p[i];
+        }
+        for (int j = 0; j < len; ++j)
+            l[u + j] = std::log(sum[j]) + dmax[j];
+        for (int j = len; j < kLanes; ++j)
+            sum[j] = 1.0;
+        for (int i = 0; i < K; ++i) {
+            const Lane m = p[i] / sum;
+            for (int j = 0; j < len; ++j)
+                v[i * U + u + j] = m[j];
         }
     }
-    foldLanes(acc, K * tri, out);
+}
+
+// The sums of membershipBlockT over the samples [b, e) from their values' terms (memberships
+// are not written), subclass by subclass, each sum in the lanes and order of the sample loop.
+template <int NB>
+CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
+                                     std::int64_t b, std::int64_t e, double* out)
+{
+    const int n = NB > 0 ? NB : S.n;
+    const int K = S.K;
+    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + 1));
+    alignas(64) Lane fixed[NB > 0 ? NB + 1 : 1];
+    Lane* sums = NB > 0 ? fixed : work.data(); // the weight, then the n moments
+    const std::int32_t* index = shared.distinct->index();
+    const double* terms = shared.l.data();
+    double likelihood = 0.0;
+    for (std::int64_t s = b; s < e; ++s)
+        likelihood += terms[index[s]];
+    out[0] += likelihood;
+    for (int i = 0; i < K; ++i) {
+        for (int k = 0; k <= n; ++k)
+            sums[k] = Lane{};
+        for (std::int64_t s = b; s < e; s += kLanes) {
+            const int len = int(std::min<std::int64_t>(kLanes, e - s));
+            const Lane v = sharedMemberships(shared, i, s, len);
+            sums[0] += v;
+            for (int k = 0; k < n; ++k)
+                sums[1 + k] += v * columns.lanes(k, s);
+        }
+        foldLanes(sums, 1, out + 1 + i);
+        foldLanes(sums + 1, n, out + 1 + K + i * n);
+    }
+}
+
+CLUSTER_LANES void distinctBlock3(int nbands, int K, const double* values, const double* params, std::int64_t b,
+                                  std::int64_t e, double* v, std::int64_t U, double* l)
+{
+    distinctBlockT<3>(nbands, K, values, params, b, e, v, U, l);
+}
+CLUSTER_LANES void distinctBlockN(int nbands, int K, const double* values, const double* params, std::int64_t b,
+                                  std::int64_t e, double* v, std::int64_t U, double* l)
+{
+    distinctBlockT<0>(nbands, K, values, params, b, e, v, U, l);
+}
+CLUSTER_LANES void sharedSumsBlock3(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
+                                    std::int64_t b, std::int64_t e, double* out)
+{
+    sharedSumsBlockT<3>(S, columns, shared, b, e, out);
+}
+CLUSTER_LANES void sharedSumsBlockN(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
+                                    std::int64_t b, std::int64_t e, double* out)
+{
+    sharedSumsBlockT<0>(S, columns, shared, b, e, out);
 }
 
 CLUSTER_LANES void membershipBlock3(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
@@ -313,13 +501,21 @@ CLUSTER_LANES void membershipBlockN(const Samples& S, const double* params, std:
 {
     membershipBlockT<0>(S, params, b, e, out);
 }
-CLUSTER_LANES void scatterBlock3(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void scatterBlock3(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
+                                 const double* means, std::int64_t b, std::int64_t e, double* out)
 {
-    scatterBlockT<3>(S, means, b, e, out);
+    if (shared)
+        scatterBlockT<3, true>(S, columns, shared, means, b, e, out);
+    else
+        scatterBlockT<3, false>(S, columns, shared, means, b, e, out);
 }
-CLUSTER_LANES void scatterBlockN(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void scatterBlockN(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
+                                 const double* means, std::int64_t b, std::int64_t e, double* out)
 {
-    scatterBlockT<0>(S, means, b, e, out);
+    if (shared)
+        scatterBlockT<0, true>(S, columns, shared, means, b, e, out);
+    else
+        scatterBlockT<0, false>(S, columns, shared, means, b, e, out);
 }
 
 void membershipBlock(const Samples& S, const double* params, std::int64_t b, std::int64_t e, double* out)
@@ -330,12 +526,13 @@ void membershipBlock(const Samples& S, const double* params, std::int64_t b, std
         membershipBlockN(S, params, b, e, out);
 }
 
-void scatterBlock(const Samples& S, const double* means, std::int64_t b, std::int64_t e, double* out)
+void scatterBlock(const Samples& S, const SampleColumns& columns, const SharedValues* shared, const double* means,
+                  std::int64_t b, std::int64_t e, double* out)
 {
     if (S.n == 3)
-        scatterBlock3(S, means, b, e, out);
+        scatterBlock3(S, columns, shared, means, b, e, out);
     else
-        scatterBlockN(S, means, b, e, out);
+        scatterBlockN(S, columns, shared, means, b, e, out);
 }
 
 // Runs block(b, e, partial) over the fixed sample blocks in parallel, each partial starting
@@ -359,22 +556,64 @@ void blockSums(int N, int width, std::vector<double>& total, Block&& block)
 // The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
 // sums and the weighted sample sums (layout of membershipBlock). The log-likelihood is 0 when
 // there are no samples or subclasses.
-void membershipStep(ClassSig* c, int n, std::vector<double>& sums)
+void membershipStep(ClassSig* c, int n, const SampleColumns& columns, std::vector<double>& sums,
+                    SharedValues* shared)
 {
     const Samples S(c, n);
     const int width = 1 + S.K + S.K * n;
     if (S.N < 1 || S.K < 1) {
         sums.assign(std::size_t(width), 0.0);
+        if (shared)
+            shared->K = 0;
         return;
     }
     const std::vector<double> params = gatherParameters(c, n);
+    if (shared) {
+        const std::int64_t U = shared->distinct->count();
+        shared->K = S.K;
+        shared->U = U;
+        shared->v.resize(std::size_t(U) * std::size_t(S.K));
+        shared->l.resize(std::size_t(U));
+        const double* values = shared->distinct->values();
+        Tasks::parallelFor(0, U, kValuesPerBlock, [&](std::int64_t b, std::int64_t e) {
+            if (n == 3)
+                distinctBlock3(n, S.K, values, params.data(), b, e, shared->v.data(), U, shared->l.data());
+            else
+                distinctBlockN(n, S.K, values, params.data(), b, e, shared->v.data(), U, shared->l.data());
+        });
+        blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
+            if (n == 3)
+                sharedSumsBlock3(S, columns, *shared, b, e, out);
+            else
+                sharedSumsBlockN(S, columns, *shared, b, e, out);
+        });
+        return;
+    }
     blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
         membershipBlock(S, params.data(), b, e, out);
     });
 }
 
+// The memberships of the last E step of shared values into the class data, where an E step
+// sample by sample leaves them: each refinement writes the columns of its subclasses.
+void storeMemberships(ClassSig* c, const SharedValues& shared)
+{
+    const int K = shared.K;
+    if (K < 1 || c->sampleCount < 1)
+        return;
+    double* m = c->memberships[0];
+    const int stride = c->membershipColumns;
+    const std::int32_t* index = shared.distinct->index();
+    Tasks::parallelFor(0, c->sampleCount, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t s = b; s < e; ++s)
+            for (int i = 0; i < K; ++i)
+                m[s * stride + i] = shared.v[std::size_t(i) * std::size_t(shared.U) + std::size_t(index[s])];
+    });
+}
+
 // EM until the log-likelihood stops rising; returns the description length.
-double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w)
+double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, const SampleColumns& columns,
+              SharedValues* shared)
 {
     const int K = c->subclassCount;
     const int N = c->sampleCount;
@@ -386,7 +625,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w)
     std::vector<double> sums;
     std::vector<double> scatter;
     std::vector<double> means(std::size_t(K) * std::size_t(n));
-    membershipStep(c, n, sums);
+    membershipStep(c, n, columns, sums, shared);
     double likelihood = sums[0];
     double gain;
     do {
@@ -411,7 +650,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w)
                 means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
         const Samples S(c, n);
         blockSums(N, K * tri, scatter, [&](std::int64_t b, std::int64_t e, double* out) {
-            scatterBlock(S, means.data(), b, e, out);
+            scatterBlock(S, columns, shared, means.data(), b, e, out);
         });
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];
@@ -433,12 +672,14 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w)
         }
         normalisePi(c);
         updateConstants(c, w);
-        membershipStep(c, n, sums);
+        membershipStep(c, n, columns, sums, shared);
         const double next = sums[0];
         gain = next - likelihood;
         likelihood = next;
         // Written as "go on while the gain is above epsilon" so that a NaN gain stops.
     } while (gain > epsilon);
+    if (shared)
+        storeMemberships(c, *shared);
     return 0.5 * (K * parameterCount(n, full) - 1) * std::log(Nn) - likelihood;
 }
 
@@ -535,6 +776,18 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     }
     I_ReserveSubSigs(best, K, n);
 
+    // Equal samples share their E step when they are many.
+    std::unique_ptr<DistinctSamples> distinct;
+    SharedValues shared;
+    if (g_shareEqualSamples.load(std::memory_order_relaxed) && N >= kShareMinimumSamples && K >= 1 && K <= 64) {
+        distinct = std::make_unique<DistinctSamples>(c->samples[0], N, n,
+                                                     std::int64_t(N) * kShareDistinctPercent / 100);
+        if (!distinct->empty())
+            shared.distinct = distinct.get();
+    }
+    SharedValues* sharing = shared.distinct ? &shared : nullptr;
+    const SampleColumns columns(N > 0 ? c->samples[0] : nullptr, N, n);
+
     // Overall statistics of the samples: sums of each band and of each product of two bands.
     double mean[64] = {};
     double R[64][64] = {};
@@ -576,19 +829,19 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     updateConstants(c, w);
     normalisePi(c);
 
-    double lowest = refine(c, n, full, minVariance, w);
+    double lowest = refine(c, n, full, minVariance, w, columns, sharing);
     copyClass(best, c, n);
 
     if (desired != 0) {
         while (c->subclassCount > desired && c->subclassCount >= 1) {
             mergeClosest(c, w);
-            refine(c, n, full, minVariance, w);
+            refine(c, n, full, minVariance, w, columns, sharing);
             copyClass(best, c, n);
         }
     } else {
         while (c->subclassCount > 1) {
             mergeClosest(c, w);
-            const double criterion = refine(c, n, full, minVariance, w);
+            const double criterion = refine(c, n, full, minVariance, w, columns, sharing);
             if (criterion < lowest) {
                 lowest = criterion;
                 copyClass(best, c, n);
@@ -600,6 +853,11 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
 }
 
 } // namespace
+
+void setEqualSampleSharing(bool on)
+{
+    g_shareEqualSamples.store(on, std::memory_order_relaxed);
+}
 
 int subcluster(SigSet* s, int classIndex, int desired, int fullCovariance, double minVariance, int* maxSubclasses)
 {

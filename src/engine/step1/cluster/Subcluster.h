@@ -19,4 +19,9 @@ namespace Tavno::Cluster {
 // left for I_TermSigSet.
 int subcluster(SigSet* s, int classIndex, int desired, int fullCovariance, double minVariance, int* maxSubclasses);
 
+// Whether fits evaluate the E step once per distinct sample value (the default) where the
+// samples repeat a lot, or once per sample. Both give the same bits; for tests and benchmarks.
+// Precondition: no fit is running.
+void setEqualSampleSharing(bool on);
+
 } // namespace Tavno::Cluster

@@ -73,11 +73,6 @@
 
 namespace {
 
-QString trWindow(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("PluginUIClass", text, comment);
-}
-
 // A parameter map from a list of key/value pairs.
 using Params = std::map<QString, QVariant>;
 

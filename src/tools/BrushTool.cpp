@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kTile = 64;
 
-int roundHalfAway(float v)
-{
-    return int(v < 0.0f ? v - 0.5f : v + 0.5f);
-}
-
 RectT<int> tileAligned(const RectT<int>& r)
 {
     auto down = [](int v) { return v >= 0 ? (v / kTile) * kTile : -((-v + kTile - 1) / kTile) * kTile; };

@@ -223,18 +223,6 @@ protected:
     }
 };
 
-// How much of a button's picture differs from its idle picture, in the share of pixels.
-double changedShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1.0;
-    int changed = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            changed += a.pixel(x, y) != b.pixel(x, y);
-    return double(changed) / double(a.width() * a.height());
-}
-
 // The most common colour of a picture: the ground a glyph is drawn on.
 QRgb groundOf(const QImage& image)
 {

@@ -4,6 +4,7 @@
 // reduction (exact integer factors) or an area-weighted summing rescale.
 
 #include <type_traits>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -33,5 +34,12 @@ void rescaleSumming(const Src& src, Dst& dst, ProgressData* progress, bool clamp
 // holds no source pixel keeps its value. Instances for unsigned char, unsigned short, float.
 template <typename T>
 void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress);
+
+// reduceBoxed of srcs[c] into dsts[c] for every c in one parallel loop, one progress step per
+// destination tile. The sources share one size and the destinations another; otherwise, or
+// when the lists differ in length, nothing is done.
+template <typename T>
+void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std::vector<DataChannel*>& dsts, int fx,
+                         int fy, ProgressData* progress);
 
 } // namespace Tavno::DataStorage

@@ -41,14 +41,19 @@ __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const s
 } // namespace
 
 template <typename T>
-void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
+void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std::vector<DataChannel*>& dsts, int fx,
+                         int fy, ProgressData* progress)
 {
     constexpr int kTile = 64;
-    if (fx < 1 || fy < 1)
+    if (fx < 1 || fy < 1 || srcs.empty() || srcs.size() != dsts.size())
         return;
-    const int dw = dst->width(), dh = dst->height(), sw = src->width(), sh = src->height();
+    const int dw = dsts[0]->width(), dh = dsts[0]->height(), sw = srcs[0]->width(), sh = srcs[0]->height();
+    for (size_t c = 1; c < srcs.size(); ++c)
+        if (dsts[c]->size() != dsts[0]->size() || srcs[c]->size() != srcs[0]->size())
+            return;
     const int tilesX = (dw + kTile - 1) / kTile, tilesY = (dh + kTile - 1) / kTile;
-    ProgressStage stage(progress, tilesX * tilesY);
+    const std::int64_t perChannel = std::int64_t(tilesX) * tilesY;
+    ProgressStage stage(progress, int(perChannel * std::int64_t(srcs.size())));
 
     const int rowLength = kTile * fx;
     const size_t blockLength = size_t(rowLength) * size_t(kTile) * size_t(fy);
@@ -133,15 +138,13 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         }
     };
     // Every destination tile, row by row; each writes its own. False when cancelled.
-    auto tile = [&](int tx, int ty) {
+    auto tile = [&](size_t c, int tx, int ty) {
+        const DataChannel* src = srcs[c];
+        DataChannel* dst = dsts[c];
         const int x0 = tx * kTile, x1 = std::min(dw, x0 + kTile);
         const int y0 = ty * kTile, y1 = std::min(dh, y0 + kTile);
         if (x1 <= x0 || y1 <= y0)
             return true;
-        const typename LanePool<Lane>::Loan lane = lanes.borrow();
-        std::vector<T>* block = &lane->block;
-        if (block->size() < blockLength)
-            block->resize(blockLength);
         {
             DataChannel::TileReadWrite out(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
             T* o = static_cast<T*>(out.data());
@@ -151,17 +154,27 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 // makes a quarter of it, read where it is stored (a uniform one as a fill).
                 if (fx == 2 && fy == 2 && x1 - x0 == kTile && y1 - y0 == kTile && 2 * x1 <= sw && 2 * y1 <= sh &&
                     ns_Rounding::hasAvx2()) {
-                    DataChannel::TileReadOnly in(src, -1); // none open yet
+                    // All four opened and their lines requested first: the reads of the four
+                    // tiles, wherever they are stored, then overlap instead of each waiting its turn.
+                    DataChannel::TileReadOnly in[4] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
+                    T value[4] = {};
+                    bool uniform[4];
+                    for (int q = 0; q < 4; ++q) {
+                        uniform[q] = in[q].switchToUnlessUniform((2 * ty + (q >> 1)) * src->tilesAcross() + 2 * tx + (q & 1),
+                                                                 &value[q]);
+                        if (!uniform[q])
+                            for (int line = 0; line < kTile * kTile; line += 64)
+                                _mm_prefetch(static_cast<const char*>(in[q].data()) + line, _MM_HINT_T0);
+                    }
                     for (int q = 0; q < 4; ++q) {
                         const int qx = q & 1, qy = q >> 1;
                         T* quarter = o + qy * (kTile / 2) * kTile + qx * (kTile / 2);
-                        T value = 0;
-                        if (in.switchToUnlessUniform((2 * ty + qy) * src->tilesAcross() + 2 * tx + qx, &value)) {
+                        if (uniform[q]) {
                             for (int r = 0; r < kTile / 2; ++r)
-                                std::fill_n(quarter + r * kTile, kTile / 2, value);
+                                std::fill_n(quarter + r * kTile, kTile / 2, value[q]);
                             continue;
                         }
-                        const T* from = static_cast<const T*>(in.data());
+                        const T* from = static_cast<const T*>(in[q].data());
                         for (int r = 0; r < kTile / 2; ++r)
                             halveRowsAvx2(from + 2 * r * kTile, from + (2 * r + 1) * kTile, kTile / 2, quarter + r * kTile);
                     }
@@ -172,6 +185,12 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 }
             }
 #endif
+            // A lane only here: the halving above needs none, and its tiles would all meet on
+            // the pool's lock.
+            const typename LanePool<Lane>::Loan lane = lanes.borrow();
+            std::vector<T>* block = &lane->block;
+            if (block->size() < blockLength)
+                block->resize(blockLength);
             const long long bx = (long long)fx * x0, by = (long long)fy * y0;
             const RectT<int> read =
                 RectT<int>{int(std::min<long long>(bx, sw)), int(std::min<long long>(by, sh)),
@@ -189,12 +208,26 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         steps.step();
         return true;
     };
-    Tasks::parallelForEachWhile(std::int64_t(tilesX) * tilesY,
-                                [&](std::int64_t k) { return tile(int(k % tilesX), int(k / tilesX)); });
+    // One loop over the tiles of every channel: no channel waits for the slowest tile of the one before.
+    Tasks::parallelForEachWhile(perChannel * std::int64_t(srcs.size()), [&](std::int64_t k) {
+        const std::int64_t t = k % perChannel;
+        return tile(size_t(k / perChannel), int(t % tilesX), int(t / tilesX));
+    });
 }
 
-template void reduceBoxed<std::uint8_t>(const DataChannel*, DataChannel*, int, int, ProgressData*);
-template void reduceBoxed<std::uint16_t>(const DataChannel*, DataChannel*, int, int, ProgressData*);
-template void reduceBoxed<float>(const DataChannel*, DataChannel*, int, int, ProgressData*);
+template <typename T>
+void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
+{
+    reduceBoxedChannels<T>({src}, {dst}, fx, fy, progress);
+}
+
+#define TAVNO_REDUCE_BOXED(T)                                                                                          \
+    template void reduceBoxed<T>(const DataChannel*, DataChannel*, int, int, ProgressData*);                           \
+    template void reduceBoxedChannels<T>(const std::vector<const DataChannel*>&, const std::vector<DataChannel*>&, int, \
+                                         int, ProgressData*);
+TAVNO_REDUCE_BOXED(std::uint8_t)
+TAVNO_REDUCE_BOXED(std::uint16_t)
+TAVNO_REDUCE_BOXED(float)
+#undef TAVNO_REDUCE_BOXED
 
 } // namespace Tavno::DataStorage

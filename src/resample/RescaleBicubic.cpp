@@ -232,14 +232,15 @@ void rescaleBicubic(const Src* src, Dst* dst, ProgressData* progress, bool clamp
         if (fx >= 2 || fy >= 2) {
             const int w = (sw + fx - 1) / fx, h = (sh + fy - 1) / fy;
             if (w == dw && h == dh) {
+                std::vector<const DataChannel*> ins;
+                std::vector<DataChannel*> outs;
                 for (int id : ids) {
-                    if (progress) {
-                        progress->setComplexity(1.0 / double(ids.size()));
-                        if (progress->isCancelled())
-                            return;
-                    }
-                    reduceBoxed<T>(src->channelReadOnly(id), dst->channelReadWrite(id), fx, fy, progress);
+                    ins.push_back(src->channelReadOnly(id));
+                    outs.push_back(dst->channelReadWrite(id));
                 }
+                if (progress && progress->isCancelled())
+                    return;
+                reduceBoxedChannels<T>(ins, outs, fx, fy, progress);
                 return;
             }
             if (dw <= sw && dh <= sh) {

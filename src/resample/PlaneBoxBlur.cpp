@@ -3,6 +3,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "resample/BlurScratch.h"
 #include "resample/ProgressStage.h"
 #include "resample/TiledBoxBlur.h"
 
@@ -38,7 +39,7 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
     const RectT<int> tiles{region.left / 64, region.top / 64, (region.right + 63) / 64, (region.bottom + 63) / 64};
     const RectT<int> aligned =
         RectT<int>{tiles.left * 64, tiles.top * 64, tiles.right * 64, tiles.bottom * 64} & dst->rect();
-    DataChannel scratch({aligned.height(), aligned.width()}, CT_Float);
+    const BlurScratch scratch({aligned.height(), aligned.width()});
     ns_cltBlur::TB_Cache<T> cache(ns_cltBlur::stripBufferLength(src->width(), src->height()), tiles);
 
     ProgressStage stage(progress);
@@ -63,9 +64,8 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
         // source pointer then names the plane's own copy.
         DataChannel* out = dst->channelReadWrite(target, id);
         const DataChannel* in = src->channelReadOnly(region, id);
-        ns_cltBlur::Bluring_CLT<T>::Inner(in, out, &scratch, alg, cache, rect, progress, clamp);
+        ns_cltBlur::Bluring_CLT<T>::Inner(in, out, scratch.channel(), alg, cache, rect, progress, clamp);
     }
-    scratch.releaseTiles();
 }
 
 } // namespace

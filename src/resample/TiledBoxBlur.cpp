@@ -6,6 +6,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
+#include "resample/BlurScratch.h"
 #include "resample/ProgressStage.h"
 #include "resample/VectorRounding.h"
 
@@ -490,8 +491,19 @@ std::int32_t stripBufferLength(int width, int height)
     return kTile * m4;
 }
 
+namespace {
+
+// Made once and never destroyed, like the tile storage the lanes' users read.
+LanePool<TB_Lane>& sharedLanes()
+{
+    static LanePool<TB_Lane>* pool = new LanePool<TB_Lane>;
+    return *pool;
+}
+
+} // namespace
+
 template <typename T>
-TB_Cache<T>::TB_Cache(std::int32_t, const RectT<int>&)
+TB_Cache<T>::TB_Cache(std::int32_t, const RectT<int>&) : lanes_(sharedLanes())
 {
 }
 
@@ -552,10 +564,9 @@ void Bluring_CLT(const DataChannel* src, DataChannel* dst, const PointT<float>& 
     const RectT<int> aligned = ns_cltBlur::clipIfNotEmpty(
         RectT<int>{region.left & ~63, region.top & ~63, (region.right + 63) & ~63, (region.bottom + 63) & ~63},
         dst->rect());
-    DataChannel scratch({aligned.height(), aligned.width()}, CT_Float);
+    const BlurScratch scratch({aligned.height(), aligned.width()});
     ns_cltBlur::TB_Cache<T> cache(ns_cltBlur::stripBufferLength(src->width(), src->height()), tiles);
-    ns_cltBlur::Bluring_CLT<T>::Inner(src, dst, &scratch, alg, cache, rect, progress, clamp);
-    scratch.releaseTiles();
+    ns_cltBlur::Bluring_CLT<T>::Inner(src, dst, scratch.channel(), alg, cache, rect, progress, clamp);
 }
 
 template void Bluring_CLT<std::uint8_t>(const DataChannel*, DataChannel*, const PointT<float>&, const RectT<int>&,

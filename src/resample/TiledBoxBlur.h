@@ -53,7 +53,8 @@ struct TB_Lane;
 // the lanes of the strips. The strips of a sweep run in parallel, each with a lane no other
 // strip uses meanwhile. The arguments (the whole-strip buffer length and the tile rectangle of
 // a sequential blur) are not needed: lanes hold a few blocks per pass and are sized by the
-// sweep that uses them.
+// sweep that uses them. The lanes are the process's one pool, kept from call to call, so that
+// a blur's strips find their buffers made instead of faulting in fresh pages.
 template <typename T>
 class TB_Cache {
 public:
@@ -65,7 +66,7 @@ public:
     LanePool<TB_Lane>& lanes() { return lanes_; }
 
 private:
-    LanePool<TB_Lane> lanes_;
+    LanePool<TB_Lane>& lanes_;
 };
 
 // The two sweeps over one channel: along y from src into the transposed float scratch

@@ -168,24 +168,36 @@ void cpuid(std::int32_t regs[4], std::int32_t)
 
 namespace {
 
-// The four input rows output row i reads: entering and leaving the outer and inner boxes, in a
-// buffer whose row r lives at 64 * (r & mask).
+// Input rows of a buffer whose row r lives at 64 * (r & mask).
+struct RingRows {
+    const float* in;
+    int mask;
+    const float* operator()(int r) const { return in + kTile * (r & mask); }
+};
+
+// Input rows of a strip whose blocks lie anywhere: row r in block r / 64.
+struct BlockRows {
+    const float* const* blocks;
+    const float* operator()(int r) const { return blocks[r >> 6] + kTile * (r & (kTile - 1)); }
+};
+
+// The four input rows output row i reads: entering and leaving the outer and inner boxes.
 struct MaskedTaps {
     const float* enterOuter;
     const float* leaveOuter;
     const float* enterInner;
     const float* leaveInner;
 
-    MaskedTaps(const float* in, int i, int R, int length, int mask)
-        : enterOuter(in + kTile * (clampRow(i + R, length) & mask)),
-          leaveOuter(in + kTile * (clampRow(i - R - 1, length) & mask)),
-          enterInner(in + kTile * (clampRow(i + R - 1, length) & mask)),
-          leaveInner(in + kTile * (clampRow(i - R, length) & mask))
+    template <typename Rows>
+    MaskedTaps(const Rows& rows, int i, int R, int length)
+        : enterOuter(rows(clampRow(i + R, length))), leaveOuter(rows(clampRow(i - R - 1, length))),
+          enterInner(rows(clampRow(i + R - 1, length))), leaveInner(rows(clampRow(i - R, length)))
     {
     }
 };
 
-void stripScalar(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+template <typename Rows>
+void stripScalar(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                  std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
     const int R = alg.radius;
@@ -193,7 +205,7 @@ void stripScalar(const float* in, float* out, float* accumulator, const TB_AlgDa
     const float beta = alg.edgeWeight;
     const int end = std::min(kTile * block + kTile, length);
     for (int i = kTile * block; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length, rowMask);
+        const MaskedTaps r(in, i, R, length);
         float* o = out + kTile * (i & rowMask);
         for (int c = 0; c < count; ++c) {
             float t = (r.enterOuter[c] - r.leaveOuter[c]) * beta;
@@ -205,13 +217,25 @@ void stripScalar(const float* in, float* out, float* accumulator, const TB_AlgDa
     }
 }
 
+void stripScalarRing(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                     std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    stripScalar(RingRows{in, rowMask}, out, accumulator, alg, block, length, count, rowMask);
+}
+
+void blockScalar(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    stripScalar(BlockRows{blocks}, out, accumulator, alg, block, length, count, rowMask);
+}
+
 #if TAVNO_BLUR_SSE
 
 // The vector routines keep the running sums of a row in registers through the block; per lane
 // the operations are the scalar routine's, in its order (no fused multiply-add: the build
 // forbids contraction).
-template <int V>
-void rowsSse(const float* in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end, int length,
+template <int V, typename Rows>
+void rowsSse(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end, int length,
              int mask)
 {
     const int R = alg.radius;
@@ -222,7 +246,7 @@ void rowsSse(const float* in, float* out, float* accumulator, const TB_AlgData& 
     for (int v = 0; v < V; ++v)
         acc[v] = _mm_loadu_ps(accumulator + 4 * v);
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length, mask);
+        const MaskedTaps r(in, i, R, length);
         float* o = out + kTile * (i & mask);
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
@@ -238,8 +262,8 @@ void rowsSse(const float* in, float* out, float* accumulator, const TB_AlgData& 
         _mm_storeu_ps(accumulator + 4 * v, acc[v]);
 }
 
-template <int V>
-__attribute__((target("avx2"))) void rowsAvx2(const float* in, float* out, float* accumulator, const TB_AlgData& alg,
+template <int V, typename Rows>
+__attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg,
                                               int begin, int end, int length, int mask)
 {
     const int R = alg.radius;
@@ -250,7 +274,7 @@ __attribute__((target("avx2"))) void rowsAvx2(const float* in, float* out, float
     for (int v = 0; v < V; ++v)
         acc[v] = _mm256_loadu_ps(accumulator + 8 * v);
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length, mask);
+        const MaskedTaps r(in, i, R, length);
         float* o = out + kTile * (i & mask);
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
@@ -267,8 +291,8 @@ __attribute__((target("avx2"))) void rowsAvx2(const float* in, float* out, float
         _mm256_storeu_ps(accumulator + 8 * v, acc[v]);
 }
 
-template <int V>
-__attribute__((target("avx512f"))) void rowsAvx512(const float* in, float* out, float* accumulator,
+template <int V, typename Rows>
+__attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, float* accumulator,
                                                    const TB_AlgData& alg, int begin, int end, int length, int mask)
 {
     const int R = alg.radius;
@@ -279,7 +303,7 @@ __attribute__((target("avx512f"))) void rowsAvx512(const float* in, float* out, 
     for (int v = 0; v < V; ++v)
         acc[v] = _mm512_loadu_ps(accumulator + 16 * v);
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length, mask);
+        const MaskedTaps r(in, i, R, length);
         float* o = out + kTile * (i & mask);
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
@@ -298,47 +322,64 @@ __attribute__((target("avx512f"))) void rowsAvx512(const float* in, float* out, 
 
 template <int V>
 struct SseRows {
-    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    template <typename Rows>
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
     {
         rowsSse<V>(in, out, acc, alg, b, e, l, m);
     }
 };
 template <int V>
 struct Avx2Rows {
-    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    template <typename Rows>
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
     {
         rowsAvx2<V>(in, out, acc, alg, b, e, l, m);
     }
 };
 template <int V>
 struct Avx512Rows {
-    static void run(const float* in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    template <typename Rows>
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
     {
         rowsAvx512<V>(in, out, acc, alg, b, e, l, m);
     }
 };
 
 // The instance for the number of vectors that cover the columns (at most 64 / W).
-template <template <int> class Rows, int V>
-void dispatchRows(int vectors, const float* in, float* out, float* acc, const TB_AlgData& alg, int begin, int end,
+template <template <int> class Rows, int V, typename In>
+void dispatchRows(int vectors, const In& in, float* out, float* acc, const TB_AlgData& alg, int begin, int end,
                   int length, int mask)
 {
     if constexpr (V > 1) {
         if (vectors < V) {
-            dispatchRows<Rows, V - 1>(vectors, in, out, acc, alg, begin, end, length, mask);
+            dispatchRows<Rows, V - 1, In>(vectors, in, out, acc, alg, begin, end, length, mask);
             return;
         }
     }
     Rows<V>::run(in, out, acc, alg, begin, end, length, mask);
 }
 
+template <template <int> class Rows, int W, typename In>
+void stripVectorOf(const In& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                   std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    const int begin = kTile * block;
+    const int end = std::min(begin + kTile, length);
+    dispatchRows<Rows, kTile / W, In>((count + W - 1) / W, in, out, accumulator, alg, begin, end, length, rowMask);
+}
+
 template <template <int> class Rows, int W>
 void stripVector(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                  std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
-    const int begin = kTile * block;
-    const int end = std::min(begin + kTile, length);
-    dispatchRows<Rows, kTile / W>((count + W - 1) / W, in, out, accumulator, alg, begin, end, length, rowMask);
+    stripVectorOf<Rows, W>(RingRows{in, rowMask}, out, accumulator, alg, block, length, count, rowMask);
+}
+
+template <template <int> class Rows, int W>
+void blockVector(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    stripVectorOf<Rows, W>(BlockRows{blocks}, out, accumulator, alg, block, length, count, rowMask);
 }
 
 #endif
@@ -356,20 +397,39 @@ std::vector<TB_StripRoutine> TB_StripRoutines()
         routines.push_back({"avx2", &stripVector<Avx2Rows, 8>});
     routines.push_back({"sse", &stripVector<SseRows, 4>});
 #endif
-    routines.push_back({"scalar", &stripScalar});
+    routines.push_back({"scalar", &stripScalarRing});
     return routines;
 }
 
 TB_StripPass TB_PickStripPass(bool vector)
 {
     if (!vector)
-        return &stripScalar;
+        return &stripScalarRing;
 #if TAVNO_BLUR_SSE
     // Chosen once: the processor does not change while the program runs.
     static const TB_StripPass widest = TB_StripRoutines().front().pass;
     return widest;
 #else
-    return &stripScalar;
+    return &stripScalarRing;
+#endif
+}
+
+TB_BlockPass TB_PickBlockPass(bool vector)
+{
+    if (!vector)
+        return &blockScalar;
+#if TAVNO_BLUR_SSE
+    static const TB_BlockPass widest = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f"))
+            return &blockVector<Avx512Rows, 16>;
+        if (__builtin_cpu_supports("avx2"))
+            return &blockVector<Avx2Rows, 8>;
+        return &blockVector<SseRows, 4>;
+    }();
+    return widest;
+#else
+    return &blockScalar;
 #endif
 }
 
@@ -383,20 +443,37 @@ bool Check_SSEAvailable()
     return (regs[3] >> 25) & 1;
 }
 
-void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
-                         std::int32_t length, std::int32_t count, std::int32_t rowMask)
+namespace {
+
+template <typename Rows>
+void startAccumulator(const Rows& rows, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                      std::int32_t length, std::int32_t count)
 {
     const int R = alg.radius;
     const int i0 = kTile * block;
     const float inner = alg.innerWeight;
     const float edge = alg.edgeWeight;
-    auto at = [&](int row, int c) { return in[kTile * (row & rowMask) + c]; };
+    auto at = [&](int row, int c) { return rows(row)[c]; };
     for (int c = 0; c < count; ++c) {
         float acc = ((float(R) * inner) + edge) * at(i0, c);
         for (int k = 0; k <= R - 2; ++k)
             acc = acc + at(std::min(i0 + k, length - 1), c) * inner;
         accumulator[c] = edge * at(std::min(i0 + R - 1, length - 1), c) + acc;
     }
+}
+
+} // namespace
+
+void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                         std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    startAccumulator(RingRows{in, rowMask}, accumulator, alg, block, length, count);
+}
+
+void TB_StartAccumulatorBlocks(const float* const* blocks, float* accumulator, const TB_AlgData& alg,
+                               std::int32_t block, std::int32_t length, std::int32_t count)
+{
+    startAccumulator(BlockRows{blocks}, accumulator, alg, block, length, count);
 }
 
 } // namespace Tavno::DataStorage::ns_cltBlur

@@ -75,6 +75,16 @@ std::vector<TB_StripRoutine> TB_StripRoutines();
 // finds the vector unit, the scalar one otherwise.
 TB_StripPass TB_PickStripPass(bool vector);
 
+// The same pass reading its input from a table of blocks instead of a ring: row r of the
+// input is row r % 64 of blocks[r / 64] (64-float rows), so that blocks can be read where they
+// are stored. The output is a ring as for TB_StripPass; the results are those of the strip
+// routines bit for bit.
+using TB_BlockPass = void (*)(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg,
+                              std::int32_t block, std::int32_t length, std::int32_t count, std::int32_t rowMask);
+TB_BlockPass TB_PickBlockPass(bool vector);
+void TB_StartAccumulatorBlocks(const float* const* blocks, float* accumulator, const TB_AlgData& alg,
+                               std::int32_t block, std::int32_t length, std::int32_t count);
+
 // CPUID of the leaf (subleaf 0): EAX, EBX, ECX, EDX into regs[0..3]; zeros off x86.
 void cpuid(std::int32_t regs[4], std::int32_t leaf);
 // True when CPUID leaf 0 reports a highest leaf above 0 and leaf 1 sets EDX bit 25 (SSE).

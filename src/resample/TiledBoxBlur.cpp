@@ -34,6 +34,7 @@ struct TB_Lane {
     std::vector<DataChannel::TileReadOnly> readers; // the source tiles of the strip
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
+    std::vector<const float*> blocks;               // where the first pass reads each block
 };
 
 namespace {
@@ -193,7 +194,8 @@ public:
         : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
           keepUntilDone_(keepUntilDone),
           tileRect_{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6},
-          ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable()))
+          ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
+          firstPass_(TB_PickBlockPass(Check_SSEAvailable()))
     {
     }
 
@@ -223,6 +225,7 @@ private:
     int ring_;
     int rowMask_;
     TB_StripPass pass_;
+    TB_BlockPass firstPass_;
 };
 
 template <typename In, typename Out>
@@ -275,8 +278,22 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     const int ty = tileRect_.top + b;
     const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
     float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    lane.blocks[size_t(b)] = f;
     if (!r.isEmpty()) {
         if (!aux.monotone[size_t(b)]) {
+            if constexpr (std::is_same_v<In, float>) {
+                // Whole rows of floats are the block itself: the first pass reads them in the
+                // tile, which stays open until the strip ends.
+                if (r.width() == kTile && in.valid()) {
+                    const float* data = static_cast<const float*>(in.data());
+                    lane.blocks[size_t(b)] = data;
+                    // Asked for now, a block or more before the pass reaches it: the lines come
+                    // in together instead of one miss after another.
+                    for (int i = 0; i < kTile * r.height(); i += 16)
+                        __builtin_prefetch(data + i, 0, 2);
+                    return;
+                }
+            }
             loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
         } else if (!aux.monotoneIdle[size_t(b)]) {
             const float v = aux.values[size_t(b)];
@@ -383,6 +400,13 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
     }
     if (keepUntilDone_ && lane.staged.size() < size_t(kBlock) * sizeof(Out) * size_t(blocks))
         lane.staged.resize(size_t(kBlock) * sizeof(Out) * size_t(blocks));
+    if (lane.blocks.size() < size_t(blocks))
+        lane.blocks.resize(size_t(blocks));
+    // The lanes outlive the call: no tile of the strip stays open in one, however it ends.
+    struct CloseReaders {
+        std::vector<DataChannel::TileReadOnly>& readers;
+        ~CloseReaders() { readers.clear(); }
+    } closeReaders{lane.readers};
     openStrip(lane, tx);
 
     std::vector<std::uint8_t>& started = lane.started;
@@ -410,11 +434,18 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
                         std::fill(o + kTile * i, o + kTile * i + count, v);
                 }
             } else {
+                const float* const* table = lane.blocks.data();
                 if (!started[size_t(p)]) {
-                    TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
+                    if (p == 0)
+                        TB_StartAccumulatorBlocks(table, accumulator, alg_, b, length, count);
+                    else
+                        TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
                     started[size_t(p)] = 1;
                 }
-                pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
+                if (p == 0)
+                    firstPass_(table, output, accumulator, alg_, b, length, count, rowMask_);
+                else
+                    pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
                 if (last)
                     finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
             }

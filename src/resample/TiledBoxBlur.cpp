@@ -105,39 +105,66 @@ void loadTilePiece(const In* p, const RectT<int>& r, float* f)
 
 #if TAVNO_RESAMPLE_AVX2
 
-template <typename Out, bool Clamp>
+// Stream: floats go straight to memory past the caches (tile 32-byte aligned): the scratch
+// channel is read back only after every strip of the sweep, long after they would have left
+// the caches, and its lines are then not first fetched only to be overwritten.
+template <typename Out, bool Clamp, bool Stream>
+__attribute__((target("avx2"), always_inline)) inline void putEight(Out* o, __m256 v)
+{
+    if constexpr (Stream && std::is_same_v<Out, float> && !Clamp)
+        _mm256_stream_ps(o, v);
+    else
+        storeEight<Out, Clamp>(o, v);
+}
+
+// Rows x0 ... x0 + 7 of a block, columns y0 ... y0 + 7, transposed in registers: v[k] holds
+// column y0 + k.
+__attribute__((target("avx2"), always_inline)) inline void transposeEight(const float* b, __m256 v[8])
+{
+    const __m256 r0 = _mm256_loadu_ps(b), r1 = _mm256_loadu_ps(b + kTile);
+    const __m256 r2 = _mm256_loadu_ps(b + 2 * kTile), r3 = _mm256_loadu_ps(b + 3 * kTile);
+    const __m256 r4 = _mm256_loadu_ps(b + 4 * kTile), r5 = _mm256_loadu_ps(b + 5 * kTile);
+    const __m256 r6 = _mm256_loadu_ps(b + 6 * kTile), r7 = _mm256_loadu_ps(b + 7 * kTile);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    v[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    v[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    v[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    v[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    v[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    v[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    v[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    v[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// Sixteen block rows at a time, so that each tile row's 64-byte line of floats is written by
+// two stores in a row.
+template <typename Out, bool Clamp, bool Stream = false>
 __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out* tile)
 {
     for (int y0 = 0; y0 < kTile; y0 += 8)
-        for (int x0 = 0; x0 < kTile; x0 += 8) {
-            const float* b = block + kTile * x0 + y0;
-            // Rows x0 ... x0 + 7 of the block, columns y0 ... y0 + 7, transposed in registers.
-            const __m256 r0 = _mm256_loadu_ps(b), r1 = _mm256_loadu_ps(b + kTile);
-            const __m256 r2 = _mm256_loadu_ps(b + 2 * kTile), r3 = _mm256_loadu_ps(b + 3 * kTile);
-            const __m256 r4 = _mm256_loadu_ps(b + 4 * kTile), r5 = _mm256_loadu_ps(b + 5 * kTile);
-            const __m256 r6 = _mm256_loadu_ps(b + 6 * kTile), r7 = _mm256_loadu_ps(b + 7 * kTile);
-            const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
-            const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
-            const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
-            const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
-            const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
-            const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-            const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
-            const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+        for (int x0 = 0; x0 < kTile; x0 += 16) {
+            __m256 a[8], b[8];
+            transposeEight(block + kTile * x0 + y0, a);
+            transposeEight(block + kTile * (x0 + 8) + y0, b);
             Out* o = tile + kTile * y0 + x0;
-            storeEight<Out, Clamp>(o, _mm256_permute2f128_ps(u0, u4, 0x20));
-            storeEight<Out, Clamp>(o + kTile, _mm256_permute2f128_ps(u1, u5, 0x20));
-            storeEight<Out, Clamp>(o + 2 * kTile, _mm256_permute2f128_ps(u2, u6, 0x20));
-            storeEight<Out, Clamp>(o + 3 * kTile, _mm256_permute2f128_ps(u3, u7, 0x20));
-            storeEight<Out, Clamp>(o + 4 * kTile, _mm256_permute2f128_ps(u0, u4, 0x31));
-            storeEight<Out, Clamp>(o + 5 * kTile, _mm256_permute2f128_ps(u1, u5, 0x31));
-            storeEight<Out, Clamp>(o + 6 * kTile, _mm256_permute2f128_ps(u2, u6, 0x31));
-            storeEight<Out, Clamp>(o + 7 * kTile, _mm256_permute2f128_ps(u3, u7, 0x31));
+            for (int k = 0; k < 8; ++k) {
+                putEight<Out, Clamp, Stream>(o + kTile * k, a[k]);
+                putEight<Out, Clamp, Stream>(o + kTile * k + 8, b[k]);
+            }
         }
+    if constexpr (Stream)
+        _mm_sfence(); // the streamed stores are seen before the tile is let go
 }
 
 #endif
@@ -145,10 +172,16 @@ __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out*
 // The results of part (tile coordinates) of a block, converted, into a tile (row stride 64):
 // tile element (x, y) is the block's row x, column y.
 template <typename Out>
-void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp)
+void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp, bool stream = false)
 {
 #if TAVNO_RESAMPLE_AVX2
     if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
+        if constexpr (std::is_same_v<Out, float>) {
+            if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 31) == 0) {
+                transposeWholeAvx2<Out, false, true>(block, tile);
+                return;
+            }
+        }
         if (clamp)
             transposeWholeAvx2<Out, true>(block, tile);
         else
@@ -339,7 +372,7 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         out.switchToOverwrite(t.tile);
     else
         out.switchTo(t.tile);
-    transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_);
+    transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, true);
 }
 
 template <typename In, typename Out>

@@ -125,6 +125,7 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
     const Case cases[] = {
         {64, 64, 2.0f, 2.0f, true},    {65, 130, 2.0f, 2.0f, false}, {131, 77, 0.8f, 3.5f, true},
         {200, 129, 5.0f, 0.0f, true},  {127, 193, 11.0f, 7.0f, false}, {70, 40, 40.0f, 1.0f, true},
+        {150, 260, 3.0f, 90.0f, false}, // a radius past one tile: rings of more blocks
     };
     std::mt19937 rng(1207);
     for (const Case& c : cases) {

@@ -148,45 +148,8 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
         {
             DataChannel::TileReadWrite out(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
             T* o = static_cast<T*>(out.data());
-#if TAVNO_RESAMPLE_AVX2
-            if constexpr (std::is_same_v<T, std::uint8_t>) {
-                // Halving a tile whose four source tiles lie wholly in the source: each source tile
-                // makes a quarter of it, read where it is stored (a uniform one as a fill).
-                if (fx == 2 && fy == 2 && x1 - x0 == kTile && y1 - y0 == kTile && 2 * x1 <= sw && 2 * y1 <= sh &&
-                    ns_Rounding::hasAvx2()) {
-                    // All four opened and their lines requested first: the reads of the four
-                    // tiles, wherever they are stored, then overlap instead of each waiting its turn.
-                    DataChannel::TileReadOnly in[4] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
-                    T value[4] = {};
-                    bool uniform[4];
-                    for (int q = 0; q < 4; ++q) {
-                        uniform[q] = in[q].switchToUnlessUniform((2 * ty + (q >> 1)) * src->tilesAcross() + 2 * tx + (q & 1),
-                                                                 &value[q]);
-                        if (!uniform[q])
-                            for (int line = 0; line < kTile * kTile; line += 64)
-                                _mm_prefetch(static_cast<const char*>(in[q].data()) + line, _MM_HINT_T0);
-                    }
-                    for (int q = 0; q < 4; ++q) {
-                        const int qx = q & 1, qy = q >> 1;
-                        T* quarter = o + qy * (kTile / 2) * kTile + qx * (kTile / 2);
-                        if (uniform[q]) {
-                            for (int r = 0; r < kTile / 2; ++r)
-                                std::fill_n(quarter + r * kTile, kTile / 2, value[q]);
-                            continue;
-                        }
-                        const T* from = static_cast<const T*>(in[q].data());
-                        for (int r = 0; r < kTile / 2; ++r)
-                            halveRowsAvx2(from + 2 * r * kTile, from + (2 * r + 1) * kTile, kTile / 2, quarter + r * kTile);
-                    }
-                    if (steps.cancelled())
-                        return false;
-                    steps.step();
-                    return true;
-                }
-            }
-#endif
-            // A lane only here: the halving above needs none, and its tiles would all meet on
-            // the pool's lock.
+            // A lane only here: the halving needs none, and its tiles would all meet on the
+            // pool's lock.
             const typename LanePool<Lane>::Loan lane = lanes.borrow();
             std::vector<T>* block = &lane->block;
             if (block->size() < blockLength)
@@ -208,10 +171,90 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
         steps.step();
         return true;
     };
-    // One loop over the tiles of every channel: no channel waits for the slowest tile of the one before.
-    Tasks::parallelForEachWhile(perChannel * std::int64_t(srcs.size()), [&](std::int64_t k) {
+    // Halving a tile whose four source tiles lie wholly in the source: each source tile makes
+    // a quarter of it, read where it is stored (a uniform one as a fill). The four are opened
+    // and their lines requested a tile ahead, so that the reads of the next tile, wherever its
+    // sources are stored, overlap the work on this one.
+    struct Halving {
+        DataChannel::TileReadOnly in[4];
+        T value[4] = {};
+        bool uniform[4] = {};
+        std::int64_t k = -1; // the tile opened, -1 none
+    };
+    const std::int64_t total = perChannel * std::int64_t(srcs.size());
+    auto halves = [&](std::int64_t k) {
+        if constexpr (!std::is_same_v<T, std::uint8_t>) {
+            return false;
+        } else {
+            const std::int64_t t = k % perChannel;
+            const int x1 = int(t % tilesX) * kTile + kTile, y1 = int(t / tilesX) * kTile + kTile;
+            return fx == 2 && fy == 2 && x1 <= dw && y1 <= dh && 2 * x1 <= sw && 2 * y1 <= sh && ns_Rounding::hasAvx2();
+        }
+    };
+    auto openHalving = [&](Halving& h, std::int64_t k) {
+        const DataChannel* src = srcs[size_t(k / perChannel)];
         const std::int64_t t = k % perChannel;
-        return tile(size_t(k / perChannel), int(t % tilesX), int(t / tilesX));
+        const int tx = int(t % tilesX), ty = int(t / tilesX);
+        h.k = k;
+        for (int q = 0; q < 4; ++q) {
+            h.in[q] = DataChannel::TileReadOnly(src, -1); // this tile's channel
+            h.uniform[q] = h.in[q].switchToUnlessUniform((2 * ty + (q >> 1)) * src->tilesAcross() + 2 * tx + (q & 1), &h.value[q]);
+            if (!h.uniform[q])
+                for (int line = 0; line < kTile * kTile; line += 64)
+                    __builtin_prefetch(static_cast<const char*>(h.in[q].data()) + line, 0, 2);
+        }
+    };
+    auto finishHalving = [&](Halving& h) {
+#if TAVNO_RESAMPLE_AVX2
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            DataChannel* dst = dsts[size_t(h.k / perChannel)];
+            const std::int64_t t = h.k % perChannel;
+            DataChannel::TileReadWrite out(dst, int(t / tilesX) * dst->tilesAcross() + int(t % tilesX),
+                                           DataChannel::TileReadWrite::ProbeLater);
+            T* o = static_cast<T*>(out.data());
+            for (int q = 0; q < 4; ++q) {
+                const int qx = q & 1, qy = q >> 1;
+                T* quarter = o + qy * (kTile / 2) * kTile + qx * (kTile / 2);
+                if (h.uniform[q]) {
+                    for (int r = 0; r < kTile / 2; ++r)
+                        std::fill_n(quarter + r * kTile, kTile / 2, h.value[q]);
+                    continue;
+                }
+                const T* from = static_cast<const T*>(h.in[q].data());
+                for (int r = 0; r < kTile / 2; ++r)
+                    halveRowsAvx2(from + 2 * r * kTile, from + (2 * r + 1) * kTile, kTile / 2, quarter + r * kTile);
+                h.in[q].switchTo(-1);
+            }
+        }
+#endif
+        h.k = -1;
+    };
+    // One loop over the tiles of every channel (no channel waits for the slowest tile of the
+    // one before), in runs of consecutive tiles.
+    constexpr std::int64_t kRun = 8;
+    Tasks::parallelForEachWhile((total + kRun - 1) / kRun, [&](std::int64_t run) {
+        const std::int64_t first = run * kRun, last = std::min(total, first + kRun);
+        const DataChannel* none = srcs[0];
+        Halving ahead[2] = {{{{none, -1}, {none, -1}, {none, -1}, {none, -1}}},
+                            {{{none, -1}, {none, -1}, {none, -1}, {none, -1}}}};
+        for (std::int64_t k = first; k < last; ++k) {
+            Halving& h = ahead[size_t(k & 1)];
+            if (k + 1 < last && halves(k + 1))
+                openHalving(ahead[size_t((k + 1) & 1)], k + 1);
+            if (h.k != k && halves(k))
+                openHalving(h, k);
+            if (h.k == k) {
+                finishHalving(h);
+                if (steps.cancelled())
+                    return false;
+                steps.step();
+                continue;
+            }
+            const std::int64_t t = k % perChannel;
+            if (!tile(size_t(k / perChannel), int(t % tilesX), int(t / tilesX)))
+                return false;
+        }
+        return true;
     });
 }
 

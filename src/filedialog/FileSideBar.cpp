@@ -67,7 +67,7 @@ QSize FileSideBar::sizeHint() const
     if (model()) {
         // As wide as the widest place: the first row alone ("/" on Linux) elides the others.
         QSize hint = QListView::sizeHintForIndex(model()->index(0, 0));
-        hint.setWidth(std::max(hint.width(), sizeHintForColumn(0)));
+        hint.setWidth(std::max(hint.width(), sizeHintForColumn(0)) + 2 * frameWidth());
         return hint;
     }
     return QAbstractScrollArea::sizeHint();

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPersistentModelIndex>
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat {
 
 FileSideBar::FileSideBar(QWidget* parent) : QListView(parent)
@@ -62,8 +64,12 @@ void FileSideBar::selectUrl(const QUrl& url)
 
 QSize FileSideBar::sizeHint() const
 {
-    if (model())
-        return QListView::sizeHintForIndex(model()->index(0, 0));
+    if (model()) {
+        // As wide as the widest place: the first row alone ("/" on Linux) elides the others.
+        QSize hint = QListView::sizeHintForIndex(model()->index(0, 0));
+        hint.setWidth(std::max(hint.width(), sizeHintForColumn(0)) + 2 * frameWidth());
+        return hint;
+    }
     return QAbstractScrollArea::sizeHint();
 }
 

@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
@@ -129,7 +130,8 @@ void TavnoFileDialog::createWidgets()
     QList<QUrl> places = volumeUrls();
     for (const QString& folder : {Tavno::Locations::userDesktopFolder(), Tavno::Locations::userPicturesFolder(),
                                   Tavno::Locations::userDocumentsFolder()})
-        if (!folder.isEmpty())
+        // XDG folders need not exist; a missing one would show as the top of the tree.
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
             places << QUrl::fromLocalFile(folder);
     ui_->sidebar->init(model_, places);
     connect(ui_->sidebar, &FileSideBar::goToUrl, this, &TavnoFileDialog::_q_goToUrl);

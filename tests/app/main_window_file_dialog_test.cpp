@@ -2,6 +2,7 @@
 // preference "SystemFileDialog", through the platform's), with the dialog's settings taken from
 // the application's store.
 
+#include "WhenShown.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "filedialog/FileDialogFactory.h"
@@ -31,29 +32,7 @@ namespace {
 
 namespace FF = Tavno::Document::FileFormat;
 
-// Runs `script` once on the first shown modal window that is a `T`.
-template <class T>
-class WhenShown {
-public:
-    explicit WhenShown(std::function<void(T*)> script) : script_(std::move(script))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!widget || !widget->isVisible() || ran_)
-                return;
-            ran_ = true;
-            timer_.stop();
-            script_(widget);
-        });
-        timer_.start(20);
-    }
-    bool ran() const { return ran_; }
-
-private:
-    std::function<void(T*)> script_;
-    QTimer timer_;
-    bool ran_ = false;
-};
+using TestSupport::WhenShown;
 
 void setSystemDialog(bool on)
 {

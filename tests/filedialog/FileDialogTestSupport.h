@@ -4,6 +4,7 @@
 // events, fixture images written by independent writers (Qt's image plugins, libtiff), a fake
 // of the dialog's size-and-log interface, and a gate for holding a worker.
 
+#include "Gate.h"
 #include "filedialog/ThumbnailHost.h"
 
 #include "QStringPrinting.h"
@@ -116,28 +117,7 @@ inline void writeTiff(const QString& path, int width, int height, const QColor& 
     TIFFClose(tif);
 }
 
-// A one-way door: a worker waits at it until the test opens it.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using TestSupport::Gate;
 
 // The dialog as the icon provider sees it: a size, and a log that records every job and can
 // hold the worker at the start of one.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTranslator>
 
+#include "Gate.h"
 #include "Watchdog.h"
 
 #include <chrono>
@@ -74,27 +75,6 @@ private:
 
 using TestSupport::Watchdog;
 
-// A one-way door: a worker waits at it until the test opens it.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using TestSupport::Gate;
 
 } // namespace JobsTest

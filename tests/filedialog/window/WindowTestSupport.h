@@ -4,6 +4,7 @@
 // its own (home, configuration and data folders, so that the stores land there), the format
 // panels registered, dialogs driven by timers, boxes answered by timers, screenshots.
 
+#include "WhenShown.h"
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
@@ -92,32 +93,7 @@ inline void forgetState()
     store.sync();
 }
 
-// Runs `script` on the first modal window (or popup) that is a `T`, once it is shown; polls, so that a
-// script may also wait for what the window does.
-template <class T>
-class WhenShown {
-public:
-    explicit WhenShown(std::function<void(T*)> script) : script_(std::move(script))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!widget)
-                widget = qobject_cast<T*>(QApplication::activePopupWidget());
-            if (!widget || !widget->isVisible() || done_)
-                return;
-            done_ = true;
-            timer_.stop();
-            script_(widget);
-        });
-        timer_.start(20);
-    }
-    bool ran() const { return done_; }
-
-private:
-    std::function<void(T*)> script_;
-    QTimer timer_;
-    bool done_ = false;
-};
+using TestSupport::WhenShown;
 
 // Answers every message box that comes up with `button`, noting its texts.
 class BoxAnswer {

@@ -11,6 +11,7 @@
 #include "filedialog/MountWatcher.h"
 
 #include "WindowTestSupport.h"
+#include "app/base/Locations.h"
 
 #include <QDataStream>
 #include <QHeaderView>
@@ -227,6 +228,24 @@ TEST_F(WindowNavigation, a_state_keeps_five_history_entries_and_an_unknown_view_
     out << magic << version << splitter << places << hist << last << headerState << qint32(5) << geometry << size;
     EXPECT_TRUE(valid->restoreState(rewritten));
     EXPECT_EQ(valid->viewMode(), FF::TavnoFileDialog::Thumbnail);
+}
+
+TEST_F(WindowNavigation, the_user_s_folders_are_places_only_where_they_exist)
+{
+    FF::MountWatcher::setSystemTable([] { return QStringList{QStringLiteral("/")}; });
+    const QString desktop = Tavno::Locations::userDesktopFolder();
+    const QString pictures = Tavno::Locations::userPicturesFolder();
+    const QString documents = Tavno::Locations::userDocumentsFolder();
+    ASSERT_TRUE(QFileInfo(desktop).isDir());
+    forgetState();
+    EXPECT_EQ(make()->sidebarUrls(), (QList<QUrl>{QUrl::fromLocalFile(desktop), QUrl::fromLocalFile(pictures),
+                                                  QUrl::fromLocalFile(documents)}));
+    // A home without a desktop folder: no place that would show as the top of the tree.
+    ASSERT_TRUE(QDir(desktop).removeRecursively());
+    forgetState();
+    const QList<QUrl> places = make()->sidebarUrls();
+    QDir().mkpath(desktop);
+    EXPECT_EQ(places, (QList<QUrl>{QUrl::fromLocalFile(pictures), QUrl::fromLocalFile(documents)}));
 }
 
 TEST_F(WindowNavigation, volumes_head_the_places_follow_mounts_and_are_never_saved)

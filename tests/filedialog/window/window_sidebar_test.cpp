@@ -102,6 +102,19 @@ TEST_F(Sidebar, places_show_names_paths_and_the_root_entry_for_the_top)
     EXPECT_EQ(full.index(0, 0).data().toString(), path("two"));
 }
 
+TEST_F(Sidebar, is_as_wide_as_its_widest_place)
+{
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("a folder with a long name for a place"))));
+    sidebar_.setUrls(QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/"))}
+                     << urls({"one", "a folder with a long name for a place"}));
+    FF::FileUrlModel* places = sidebar_.urlModel();
+    ASSERT_EQ(places->rowCount(), 3);
+    const QSize hint = sidebar_.sizeHint();
+    for (int row = 0; row < places->rowCount(); ++row)
+        EXPECT_GE(hint.width(), sidebar_.sizeHintForIndex(places->index(row, 0)).width()) << row;
+    EXPECT_GT(hint.width(), sidebar_.sizeHintForIndex(places->index(0, 0)).width());
+}
+
 TEST_F(Sidebar, a_click_goes_to_the_place_but_a_selection_from_the_window_does_not)
 {
     sidebar_.setUrls(urls({"one", "two"}));

@@ -41,7 +41,7 @@ TEST(WindowStress, open_browse_and_close_while_thumbnails_load)
                              i % 3 == 1 ? "JPG" : "PNG");
         }
     }
-    static QWidget parent;
+    QWidget parent;
     FF::FileFormatManager registry;
     for (int run = 0; run < runs; ++run) {
         WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {

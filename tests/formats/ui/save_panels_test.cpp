@@ -8,13 +8,17 @@
 #include "formats/FileSaveOptionsTavno.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/FileFormatManager.h"
+#include "formats/FormatUiHooks.h"
 #include "formats/ui/FormatUi.h"
+#include "document/DocumentData.h"
 #include "document/Snapshots.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
@@ -298,63 +302,92 @@ TEST_F(SavePanels, no_panel_is_made_off_the_gui_thread)
     EXPECT_FALSE(hasPanel);
 }
 
-// ---- stand-in file dialogs -------------------------------------------------------------------
+// ---- the registry around its file dialogs -----------------------------------------------------
 
 namespace {
 
-// Answers the coming modal file dialogs in turn: each new dialog takes the next name, selects it
-// and accepts, or rejects for an empty name; a dialog still shown is answered again (its file
-// list may still be loading). Counts the dialogs it answered.
-int g_answered = 0;
+// Dialogs behind the registry's seam that answer from a script: each exec() takes the next name
+// (an empty one cancels). The save dialog records its request and answers with the options of
+// the named file's format.
+QStringList g_script;
+int g_shown = 0;
+FF::SaveDialogRequest g_request;
 
-struct Answers {
-    QStringList names;
-    QPointer<QFileDialog> dialog;
-    QString current;
+class ScriptedLoad : public FF::ILoadFileDialog {
+public:
+    static FF::ILoadFileDialog* make(QWidget*, const FF::FileFormatManager*, const QString&, bool)
+    {
+        return new ScriptedLoad;
+    }
+    bool exec() override
+    {
+        ++g_shown;
+        name_ = g_script.isEmpty() ? QString() : g_script.takeFirst();
+        return !name_.isEmpty();
+    }
+    QStringList fileNames() const override { return {name_}; }
+
+private:
+    QString name_;
 };
 
-void poll(std::shared_ptr<Answers> a)
-{
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (d && d->isVisible()) {
-        if (d != a->dialog) {
-            if (a->names.isEmpty())
-                return;
-            a->dialog = d;
-            a->current = a->names.takeFirst();
-            ++g_answered;
-        }
-        if (a->current.isEmpty()) {
-            d->reject();
-        } else {
-            // Typed into the name field: the file list may still be loading.
-            d->selectFile(a->current);
-            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(a->current);
-            QMetaObject::invokeMethod(d, "accept");
-        }
+class ScriptedSave : public FF::ISaveFileDialog {
+public:
+    static FF::ISaveFileDialog* make(const FF::SaveDialogRequest& request)
+    {
+        g_request = request;
+        return new ScriptedSave(request);
     }
-    if (!a->names.isEmpty() || a->dialog)
-        QTimer::singleShot(10, [a] { poll(a); });
-}
+    explicit ScriptedSave(const FF::SaveDialogRequest& request) : request_(request) {}
+    bool exec() override
+    {
+        ++g_shown;
+        const QString name = g_script.isEmpty() ? QString() : g_script.takeFirst();
+        if (name.isEmpty())
+            return false;
+        const DS::PixelPlane& plane = *request_.plane;
+        const FF::FileFormatBase* format = request_.manager->GetCodec(
+            QFileInfo(name).suffix(), FF::FileFormatManager::eSave, unsigned(std::max(plane.width(), plane.height())), true);
+        if (!format)
+            return false;
+        options_ = request_.manager->MakeSaveOptions(format, request_.states, plane, request_.metaData, false);
+        if (options_)
+            options_->fileName = name;
+        return bool(options_);
+    }
+    FF::FileSaveOptionsBase::ptr_t options() const override { return options_; }
 
-void answerDialogs(const QStringList& names)
-{
-    auto a = std::make_shared<Answers>();
-    a->names = names;
-    QTimer::singleShot(10, [a] { poll(a); });
-}
+private:
+    FF::SaveDialogRequest request_;
+    FF::FileSaveOptionsBase::ptr_t options_;
+};
+
+// Registers the scripted dialogs for one test and clears them after it.
+struct ScriptedDialogs {
+    explicit ScriptedDialogs(const QStringList& script)
+    {
+        g_script = script;
+        g_shown = 0;
+        g_request = FF::SaveDialogRequest();
+        FF::SetFileDialogFactories(&ScriptedLoad::make, &ScriptedSave::make);
+    }
+    ~ScriptedDialogs() { FF::SetFileDialogFactories(nullptr, nullptr); }
+};
 
 } // namespace
 
-TEST_F(SavePanels, stand_in_save_dialog_builds_options_for_the_typed_extension)
+TEST_F(SavePanels, save_dialog_gets_the_folder_name_and_format_and_its_options_are_returned)
 {
     QTemporaryDir dir;
     FF::FileFormatManager registry;
     const DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(8, 8));
-    answerDialogs({dir.filePath(QStringLiteral("picture.jpg"))});
+    ScriptedDialogs dialogs({dir.filePath(QStringLiteral("picture.jpg"))});
     FF::FileSaveOptionsBase::ptr_t options =
-        registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("picture")), plane, {});
+        registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("picture.png")), plane, {});
+    EXPECT_EQ(g_request.folder, QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(g_request.name, QStringLiteral("picture.png"));
+    ASSERT_TRUE(g_request.format);
+    EXPECT_EQ(g_request.format->FileFormatType(), FF::eFilePNG);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->fileName, dir.filePath(QStringLiteral("picture.jpg")));
     ASSERT_TRUE(options->format);
@@ -362,7 +395,20 @@ TEST_F(SavePanels, stand_in_save_dialog_builds_options_for_the_typed_extension)
     EXPECT_TRUE(options->plane.fastIsClone(plane));
 }
 
-TEST_F(SavePanels, stand_in_open_dialog_comes_back_after_a_failed_load_until_cancelled)
+TEST_F(SavePanels, a_cancelled_or_missing_save_dialog_gives_no_options)
+{
+    QTemporaryDir dir;
+    FF::FileFormatManager registry;
+    const DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, SizeT<int>(8, 8));
+    {
+        ScriptedDialogs dialogs({QString()});
+        EXPECT_FALSE(registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("a.png")), plane, {}));
+        EXPECT_EQ(g_shown, 1);
+    }
+    EXPECT_FALSE(registry.GetSaveOptions(static_cast<QWidget*>(nullptr), dir.filePath(QStringLiteral("a.png")), plane, {}));
+}
+
+TEST_F(SavePanels, open_dialog_comes_back_after_a_failed_load_until_cancelled)
 {
     QTemporaryDir dir;
     QFile noise(dir.filePath(QStringLiteral("noise.png")));
@@ -370,10 +416,28 @@ TEST_F(SavePanels, stand_in_open_dialog_comes_back_after_a_failed_load_until_can
     noise.write("not an image");
     noise.close();
     FF::FileFormatManager registry;
-    g_answered = 0;
-    answerDialogs({noise.fileName(), QString()});
+    registry.SetSilentMode(true);
+    ScriptedDialogs dialogs({noise.fileName(), QString()});
     Doc::snapshots_t states;
     EXPECT_FALSE(registry.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));
     EXPECT_EQ(registry.LastError(), QStringLiteral("Canceled by user"));
-    EXPECT_EQ(g_answered, 2);
+    EXPECT_EQ(g_shown, 2);
+}
+
+TEST_F(SavePanels, open_dialog_loads_the_chosen_image_and_names_it_in_its_metadata)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("red.png"));
+    QImage red(5, 3, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(name, "PNG"));
+    FF::FileFormatManager registry;
+    ScriptedDialogs dialogs({name});
+    Doc::snapshots_t states;
+    ASSERT_TRUE(registry.LoadDataWithDialog(nullptr, dir.path(), states, nullptr));
+    ASSERT_EQ(states.snapshots.size(), 1u);
+    const auto& meta = states.snapshots[0].document->GetMetaData();
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("OriginalFilename").toString(), name);
+    EXPECT_EQ(g_shown, 1);
 }

@@ -226,6 +226,48 @@ inline double expOrZero(double x)
     return x < -746.0 ? 0.0 : std::exp(x);
 }
 
+// The E step's core for one block of lanes, shared by the sample and the distinct-value loops:
+// each subclass's log density at the lanes' points (dist), the reference maximum (dmax), the
+// weighted terms (p; lanes past len 0) and their sum. d is scratch of n lanes.
+template <int NB>
+CLUSTER_INLINE void laneTerms(const double* params, int nbands, int K, int len, const Lane* xs, Lane* d, Lane* dist,
+                              Lane* p, Lane& dmax, Lane& sum)
+{
+    const int n = NB > 0 ? NB : nbands;
+    const int per = n + n * n + 2;
+    for (int i = 0; i < K; ++i) {
+        const double* q = params + std::size_t(i) * std::size_t(per);
+        for (int k = 0; k < n; ++k)
+            d[k] = xs[k] - q[k];
+        const double* inv = q + n;
+        Lane acc = Lane{};
+        for (int b1 = 0; b1 < n; ++b1)
+            for (int b2 = 0; b2 < n; ++b2)
+                acc += d[b1] * inv[b1 * n + b2] * d[b2];
+        dist[i] = -0.5 * acc + q[n + n * n];
+    }
+    // The reference maximum is taken over subclasses that can carry weight, so that a
+    // subclass left with pi 0 cannot drive every membership to 0.
+    dmax = dist[0];
+    bool first = true;
+    for (int i = 0; i < K; ++i) {
+        if (!(params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)] > 0.0))
+            continue;
+        dmax = first ? dist[i] : (dist[i] > dmax ? dist[i] : dmax);
+        first = false;
+    }
+    if (first)
+        for (int i = 1; i < K; ++i)
+            dmax = dist[i] > dmax ? dist[i] : dmax;
+    sum = Lane{};
+    for (int i = 0; i < K; ++i) {
+        const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
+        for (int j = 0; j < kLanes; ++j)
+            p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
+        sum += p[i];
+    }
+}
+
 // The E step of the samples [b, e): their memberships, and the block's log-likelihood (in
 // sample order), weight sums (K) and membership-weighted sample sums (K x n). NB: the band count
 // when fixed, else 0 (S.n).
@@ -235,7 +277,6 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
 {
     const int n = NB > 0 ? NB : S.n;
     const int K = S.K;
-    const int per = n + n * n + 2;
     LaneBuffer work(std::size_t(n + 3 * K + K * n));
     Lane* xs = work.data();
     Lane* dist = xs + n;
@@ -247,37 +288,8 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
     for (std::int64_t s = b; s < e; s += kLanes) {
         const int len = int(std::min<std::int64_t>(kLanes, e - s));
         loadLanes(S, n, s, len, xs);
-        for (int i = 0; i < K; ++i) {
-            const double* q = params + std::size_t(i) * std::size_t(per);
-            for (int k = 0; k < n; ++k)
-                d[k] = xs[k] - q[k];
-            const double* inv = q + n;
-            Lane acc = Lane{};
-            for (int b1 = 0; b1 < n; ++b1)
-                for (int b2 = 0; b2 < n; ++b2)
-                    acc += d[b1] * inv[b1 * n + b2] * d[b2];
-            dist[i] = -0.5 * acc + q[n + n * n];
-        }
-        // The reference maximum is taken over subclasses that can carry weight, so that a
-        // subclass left with pi 0 cannot drive every membership to 0.
-        Lane dmax = dist[0];
-        bool first = true;
-        for (int i = 0; i < K; ++i) {
-            if (!(params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)] > 0.0))
-                continue;
-            dmax = first ? dist[i] : (dist[i] > dmax ? dist[i] : dmax);
-            first = false;
-        }
-        if (first)
-            for (int i = 1; i < K; ++i)
-                dmax = dist[i] > dmax ? dist[i] : dmax;
-        Lane sum = Lane{};
-        for (int i = 0; i < K; ++i) {
-            const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
-            for (int j = 0; j < kLanes; ++j)
-                p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
-            sum += p[i];
-        }
+        Lane dmax, sum;
+        laneTerms<NB>(params, n, K, len, xs, d, dist, p, dmax, sum);
         for (int j = 0; j < len; ++j)
             likelihood += std::log(sum[j]) + dmax[j];
         for (int j = len; j < kLanes; ++j)
@@ -386,7 +398,6 @@ CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, cons
                                    std::int64_t e, double* v, std::int64_t U, double* l)
 {
     const int n = NB > 0 ? NB : nbands;
-    const int per = n + n * n + 2;
     LaneBuffer work(std::size_t(2 * n + 2 * K));
     Lane* xs = work.data();
     Lane* d = xs + n;
@@ -397,35 +408,8 @@ CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, cons
         for (int k = 0; k < n; ++k)
             for (int j = 0; j < kLanes; ++j)
                 xs[k][j] = j < len ? values[(u + j) * n + k] : 0.0;
-        for (int i = 0; i < K; ++i) {
-            const double* q = params + std::size_t(i) * std::size_t(per);
-            for (int k = 0; k < n; ++k)
-                d[k] = xs[k] - q[k];
-            const double* inv = q + n;
-            Lane acc = Lane{};
-            for (int b1 = 0; b1 < n; ++b1)
-                for (int b2 = 0; b2 < n; ++b2)
-                    acc += d[b1] * inv[b1 * n + b2] * d[b2];
-            dist[i] = -0.5 * acc + q[n + n * n];
-        }
-        Lane dmax = dist[0];
-        bool first = true;
-        for (int i = 0; i < K; ++i) {
-            if (!(params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)] > 0.0))
-                continue;
-            dmax = first ? dist[i] : (dist[i] > dmax ? dist[i] : dmax);
-            first = false;
-        }
-        if (first)
-            for (int i = 1; i < K; ++i)
-                dmax = dist[i] > dmax ? dist[i] : dmax;
-        Lane sum = Lane{};
-        for (int i = 0; i < K; ++i) {
-            const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
-            for (int j = 0; j < kLanes; ++j)
-                p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
-            sum += p[i];
-        }
+        Lane dmax, sum;
+        laneTerms<NB>(params, n, K, len, xs, d, dist, p, dmax, sum);
         for (int j = 0; j < len; ++j)
             l[u + j] = std::log(sum[j]) + dmax[j];
         for (int j = len; j < kLanes; ++j)

@@ -594,8 +594,10 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
         return;
     if (progress)
         progress->setComplexity(0.5);
+    // Without a progress object nothing can cancel the sweep: its blocks then go straight to
+    // the destination instead of being kept until their strip is done.
     TB_VPass<float, T>(scratch, dst, alg.x, cache.lanes(), scratch->rect(), rect, PointT<int>{-origin.y, -origin.x}, progress,
-                       clamp, true);
+                       clamp, progress != nullptr);
 }
 
 template class TB_Cache<std::uint8_t>;

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +72,20 @@ protected:
         settle();
         return surface->grabFramebuffer();
     }
+    // A frame that a second grab repeats: on a loaded machine a viewport may still move when
+    // the waits above give up, and two such frames differ without any change of mode.
+    QImage stableFrame()
+    {
+        QImage last = frame();
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QImage next = frame();
+            if (next == last || clock.elapsed() > 10000)
+                return next;
+            last = std::move(next);
+        }
+    }
     // The frame's colour over an image point.
     QColor at(const QImage& shot, int x, int y)
     {
@@ -106,7 +121,7 @@ TEST_F(ViewModes, colour_and_mask_modes_show_what_the_mask_says_without_a_histor
 
     w().switchViewMode(2);
     ASSERT_TRUE(settle());
-    shot = frame();
+    shot = stableFrame();
     EXPECT_TRUE(Near(at(shot, leftX, midY), 0, 0, 0, 1)) << at(shot, leftX, midY).name().toStdString();
     EXPECT_TRUE(Near(at(shot, rightX, midY), 255, 255, 255, 1)) << at(shot, rightX, midY).name().toStdString();
     EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(4));
@@ -114,7 +129,7 @@ TEST_F(ViewModes, colour_and_mask_modes_show_what_the_mask_says_without_a_histor
     // A mode outside 0..3 changes nothing.
     w().switchViewMode(7);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(frame(), shot);
+    EXPECT_EQ(stableFrame(), shot);
     EXPECT_EQ(w().currentViewMode(), 2);
     EXPECT_EQ(w().workSpace.DrawExtraMode_Mask(), Tavno::Document::eDrawExtraMode(4));
 

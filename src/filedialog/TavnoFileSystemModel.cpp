@@ -191,6 +191,10 @@ Node* TavnoFileSystemModel::node(const QString& path, bool) const
             next = addNode(folder, info);
             if (filtersAcceptsNode(next) && !next->visible)
                 addVisibleFiles(folder, QStringList(part));
+        } else if (folder && !next->visible && filtersAcceptsNode(next)) {
+            // Listed but not yet given a row by the shown folder's delayed sort: without one the
+            // path has no index, and a folder entered right then would never be listed.
+            addVisibleFiles(folder, QStringList(part));
         }
         if (!elementPath.endsWith(QLatin1Char('/')))
             elementPath += QLatin1Char('/');

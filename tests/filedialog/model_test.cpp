@@ -496,6 +496,25 @@ TEST_F(ModelTest, a_removed_folder_listed_empty_leaves_the_tree_alone)
     ASSERT_TRUE(waitFor([&] { return rows(model) == QStringList{"a.txt"}; }));
 }
 
+TEST_F(ModelTest, a_folder_listed_before_the_sort_gave_it_a_row_can_be_entered_at_once)
+{
+    folder(QStringLiteral("sub"));
+    file(QStringLiteral("sub/b.txt"));
+    file(QStringLiteral("a.txt"));
+    Model model;
+    show(model, 2);
+    // A new folder arrives in the shown folder's listing; its row waits for the delayed sort.
+    folder(QStringLiteral("new"));
+    file(QStringLiteral("new/c.txt"));
+    emit model.gatherer().newListOfFiles(
+        root_, QFileInfoList{QFileInfo(path("a.txt")), QFileInfo(path("sub")), QFileInfo(path("new"))});
+    // Entered before any event runs.
+    const QModelIndex entered = model.setRootPath(path("new"));
+    ASSERT_TRUE(entered.isValid());
+    EXPECT_EQ(model.rootChainPaths().last(), path("new"));
+    ASSERT_TRUE(waitFor([&] { return rows(model) == QStringList{"c.txt"}; })) << rows(model).join(' ').toStdString();
+}
+
 TEST_F(ModelTest, a_listing_of_the_top_that_lacks_the_shown_folder_drops_it_from_the_chain)
 {
     file(QStringLiteral("a.txt"));

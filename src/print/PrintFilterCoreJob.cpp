@@ -432,12 +432,8 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
 
 void PrintFilterCore::StartPrintAnimation()
 {
-    animation.SetVisible(false);
-    animation.BeginUpdate();
-    for (int id = 1; id <= 22; ++id)
-        animation.UpdateVisible(id, false);
-    animation.EndUpdate();
-    animationTimer.stop();
+    // From a clean start: every frame hidden and the timer stopped.
+    StopPrintAnimation();
     animationFrame = 0;
     animation.SetVisible(true);
     animationTimer.start();

@@ -123,7 +123,7 @@ void DropboxPublisher::GetFoldersTree(const QString& folder)
 {
     errorText.clear();
     ++pendingListings;
-    QString address = host("api_host", "https://api.dropbox.com") + QStringLiteral("/1/metadata/dropbox") +
+    QString address = ServiceSetting("api_host", "https://api.dropbox.com") + QStringLiteral("/1/metadata/dropbox") +
                       EncodePath(folder) + QStringLiteral("?list=true");
     const QString hash = GetCachedHash(folderCache, folder == QLatin1String("/") ? QString() : folder);
     if (!hash.isEmpty())
@@ -134,7 +134,7 @@ void DropboxPublisher::GetFoldersTree(const QString& folder)
 
 void DropboxPublisher::onListingReply(int status, const QUrl& url, const QString& body)
 {
-    const QString prefix = host("api_host", "https://api.dropbox.com") + QStringLiteral("/1/metadata/dropbox");
+    const QString prefix = ServiceSetting("api_host", "https://api.dropbox.com") + QStringLiteral("/1/metadata/dropbox");
     const QString text = url.toString();
     if (!text.startsWith(prefix))
         return;

@@ -28,11 +28,6 @@ namespace Publish {
 namespace {
 const char kService[] = "Dropbox";
 
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-
 QString decodedPath(const QString& text)
 {
     return UnescapeUtf8(text).normalized(QString::NormalizationForm_C);
@@ -75,11 +70,6 @@ DropboxPublisher::DropboxPublisher(QWidget* parent) : PublishDialog(parent)
 
 DropboxPublisher::~DropboxPublisher() = default;
 
-QString DropboxPublisher::host(const char* key, const char* fallback) const
-{
-    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
-}
-
 QString DropboxPublisher::GetAppKey() const
 {
     return ServiceSettings::Value(serviceName, QStringLiteral("app_key"));
@@ -92,7 +82,7 @@ QString DropboxPublisher::GetAppSecret() const
 
 QString DropboxPublisher::GetAuthCallback() const
 {
-    return host("redirect", "http://localhost/sign-in-with-dropbox/");
+    return ServiceSetting("redirect", "http://localhost/sign-in-with-dropbox/");
 }
 
 QNetworkRequest DropboxPublisher::apiRequest(const QString& address, bool bearer) const
@@ -116,7 +106,7 @@ void DropboxPublisher::OnLoginPressed()
 {
     errorText.clear();
     authState = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString address = host("web_host", "https://www.dropbox.com") +
+    const QString address = ServiceSetting("web_host", "https://www.dropbox.com") +
                             QStringLiteral("/1/oauth2/authorize?response_type=token&client_id=") +
                             EncodeValue(GetAppKey()) + QStringLiteral("&redirect_uri=") +
                             EncodeValue(GetAuthCallback()) + QStringLiteral("&state=") + authState;
@@ -128,7 +118,7 @@ void DropboxPublisher::GetAccountInfo()
 {
     errorText.clear();
     currentReply = Send(QNetworkAccessManager::GetOperation,
-                        apiRequest(host("web_host", "https://www.dropbox.com") + QStringLiteral("/1/account/info"),
+                        apiRequest(ServiceSetting("web_host", "https://www.dropbox.com") + QStringLiteral("/1/account/info"),
                                    true));
     SetState(GettingAccount);
 }
@@ -148,7 +138,7 @@ void DropboxPublisher::OnUploadPressed()
     if (!targetPath.startsWith(QLatin1Char('/')))
         targetPath.prepend(QLatin1Char('/'));
     QNetworkRequest request = apiRequest(
-        host("api_host", "https://api.dropbox.com") + QStringLiteral("/1/fileops/create_folder"), false);
+        ServiceSetting("api_host", "https://api.dropbox.com") + QStringLiteral("/1/fileops/create_folder"), false);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QString body = QStringLiteral("access_token=") + EncodeValue(accessToken) +
                          QStringLiteral("&root=dropbox&path=") + EncodeValue(targetPath);
@@ -180,7 +170,7 @@ void DropboxPublisher::UploadImage(const QString& folder)
 // The chunk at the upload offset; the first one (no upload id yet) carries no query.
 void DropboxPublisher::sendChunk(const QString& uploadId)
 {
-    QString address = host("content_host", "https://api-content.dropbox.com") + QStringLiteral("/1/chunked_upload");
+    QString address = ServiceSetting("content_host", "https://api-content.dropbox.com") + QStringLiteral("/1/chunked_upload");
     if (!uploadId.isEmpty())
         address += QStringLiteral("?upload_id=") + EncodeValue(uploadId) + QStringLiteral("&offset=") +
                    QString::number(uploadOffset);
@@ -194,7 +184,7 @@ void DropboxPublisher::sendChunk(const QString& uploadId)
 void DropboxPublisher::GetShareLink(const QString& path)
 {
     QNetworkRequest request = apiRequest(
-        host("api_host", "https://api.dropbox.com") + QStringLiteral("/1/shares/dropbox") + EncodePath(path), false);
+        ServiceSetting("api_host", "https://api.dropbox.com") + QStringLiteral("/1/shares/dropbox") + EncodePath(path), false);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QString body = QStringLiteral("access_token=") + EncodeValue(accessToken) + QStringLiteral("&short_url=false");
     currentReply = Send(QNetworkAccessManager::PostOperation, request, body.toLatin1());
@@ -287,7 +277,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             return;
         }
         QNetworkRequest request =
-            apiRequest(host("content_host", "https://api-content.dropbox.com") +
+            apiRequest(ServiceSetting("content_host", "https://api-content.dropbox.com") +
                            QStringLiteral("/1/commit_chunked_upload/dropbox") + EncodePath(targetPath),
                        false);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -394,7 +384,7 @@ void DropboxPublisher::OnSignOut()
     accessToken.clear();
     ResetTree();
     RemoveSettingValue(serviceName, QString());
-    PurgeCookiesForDomain(host("cookie_domain", "dropbox.com"));
+    PurgeCookiesForDomain(ServiceSetting("cookie_domain", "dropbox.com"));
     SetState(LoginRequired);
 }
 

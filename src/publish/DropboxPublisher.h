@@ -67,7 +67,6 @@ protected:
     void ResetTree();
 
 private:
-    QString host(const char* key, const char* fallback) const;
     QNetworkRequest apiRequest(const QString& address, bool bearer) const;
     void sendChunk(const QString& uploadId);
     void onWebLoginReply(QNetworkReply* reply, int status);

@@ -24,13 +24,6 @@
 namespace Tavno {
 namespace Publish {
 
-namespace {
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-} // namespace
-
 const char FacebookPublisher::kBoundary[] = "---------------------------76870192734562382929347231238914";
 
 FacebookPublisher::FacebookPublisher(QWidget* parent) : PublishDialog(parent)
@@ -44,16 +37,11 @@ FacebookPublisher::FacebookPublisher(QWidget* parent) : PublishDialog(parent)
     ui->textEdit->clear();
     connect(pageCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FacebookPublisher::OnPageComboChanged);
     // The redirect page is never fetched: the token travels in its address only.
-    AddLocalAnswer(setting("redirect", "https://www.facebook.com/connect/login_success.html"));
+    AddLocalAnswer(ServiceSetting("redirect", "https://www.facebook.com/connect/login_success.html"));
     SetState(CheckingToken);
 }
 
 FacebookPublisher::~FacebookPublisher() = default;
-
-QString FacebookPublisher::setting(const char* key, const char* fallback) const
-{
-    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
-}
 
 QString FacebookPublisher::GetAppId() const
 {
@@ -62,7 +50,7 @@ QString FacebookPublisher::GetAppId() const
 
 QNetworkRequest FacebookPublisher::graph(const QString& path, const QString& token) const
 {
-    QNetworkRequest request{QUrl(setting("graph_base", "https://graph.facebook.com/v2.0/") + path)};
+    QNetworkRequest request{QUrl(ServiceSetting("graph_base", "https://graph.facebook.com/v2.0/") + path)};
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     return request;
@@ -107,7 +95,7 @@ void FacebookPublisher::AskLogin()
     authState = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString query = QStringLiteral("client_id=") + QString::fromLatin1(QUrl::toPercentEncoding(GetAppId())) +
                     QStringLiteral("&redirect_uri=") +
-                    setting("redirect", "https://www.facebook.com/connect/login_success.html") +
+                    ServiceSetting("redirect", "https://www.facebook.com/connect/login_success.html") +
                     QStringLiteral("&scope=publish_actions,user_photos");
     if (permissionFlags == 0 || pagesAllowed())
         query += QStringLiteral(",manage_pages,publish_pages");
@@ -115,7 +103,7 @@ void FacebookPublisher::AskLogin()
     if (askRerequest)
         query += QStringLiteral("&auth_type=rerequest");
     webView->setContent(QByteArray(), QString(), QUrl());
-    webView->load(QUrl(setting("oauth_page", "https://www.facebook.com/dialog/oauth") + QLatin1Char('?') + query));
+    webView->load(QUrl(ServiceSetting("oauth_page", "https://www.facebook.com/dialog/oauth") + QLatin1Char('?') + query));
     SetState(WebLogin);
 }
 
@@ -204,7 +192,7 @@ void FacebookPublisher::redirectCheck(const QUrl& address)
 {
     const QStringList parts = address.toString().split(QRegularExpression(QStringLiteral("[?#&]")));
     if (!parts.isEmpty() &&
-        parts.first().startsWith(setting("redirect", "https://www.facebook.com/connect/login_success.html")))
+        parts.first().startsWith(ServiceSetting("redirect", "https://www.facebook.com/connect/login_success.html")))
         CheckLoginReply(parts);
 }
 
@@ -320,7 +308,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
             return;
         }
         if (json.Parse(text) && json.getMember(QStringLiteral("id"))) {
-            const QString link = setting("photo_page", "http://www.facebook.com/photo.php?fbid=") +
+            const QString link = ServiceSetting("photo_page", "http://www.facebook.com/photo.php?fbid=") +
                                  QString::fromLatin1(QUrl::toPercentEncoding(json.getMemberValue(QStringLiteral("id"))));
             resultLink = IsWebLink(link) ? link : QString();
         }
@@ -340,7 +328,7 @@ void FacebookPublisher::OnSignOut()
 {
     accessToken.clear();
     RemoveSettingValue(serviceName, QString());
-    PurgeCookiesForDomain(setting("cookie_domain", "facebook.com"));
+    PurgeCookiesForDomain(ServiceSetting("cookie_domain", "facebook.com"));
     SetState(LoginRequired);
 }
 

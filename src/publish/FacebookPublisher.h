@@ -103,7 +103,6 @@ protected:
     QComboBox* pageCombo = nullptr;
 
 private:
-    QString setting(const char* key, const char* fallback) const;
     QNetworkRequest graph(const QString& path, const QString& token) const;
     void redirectCheck(const QUrl& address);
     bool pagesAllowed() const { return (permissionFlags & Pages) == Pages; }

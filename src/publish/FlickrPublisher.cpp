@@ -26,11 +26,6 @@ namespace Tavno {
 namespace Publish {
 
 namespace {
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-
 QString childText(const QDomElement& parent, const char* name)
 {
     return parent.firstChildElement(QString::fromLatin1(name)).text();
@@ -62,11 +57,6 @@ FlickrPublisher::FlickrPublisher(QWidget* parent) : PublishDialog(parent)
 
 FlickrPublisher::~FlickrPublisher() = default;
 
-QString FlickrPublisher::setting(const char* key, const char* fallback) const
-{
-    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
-}
-
 QString FlickrPublisher::GetApiKey() const
 {
     return ServiceSettings::Value(serviceName, QStringLiteral("api_key"));
@@ -79,7 +69,7 @@ QString FlickrPublisher::GetApiSecret() const
 
 QString FlickrPublisher::GetAuthCallback() const
 {
-    return setting("callback", "http://localhost/sign-in-with-flickr/");
+    return ServiceSetting("callback", "http://localhost/sign-in-with-flickr/");
 }
 
 QString FlickrPublisher::GetParamStr(Params& params) const
@@ -94,7 +84,7 @@ QString FlickrPublisher::GetParamStr(Params& params) const
 
 void FlickrPublisher::postRest(Params params)
 {
-    QNetworkRequest request{QUrl(setting("rest_endpoint", "https://api.flickr.com/services/rest/"))};
+    QNetworkRequest request{QUrl(ServiceSetting("rest_endpoint", "https://api.flickr.com/services/rest/"))};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     currentReply = Send(QNetworkAccessManager::PostOperation, request, GetParamStr(params).toLatin1());
 }
@@ -198,7 +188,7 @@ void FlickrPublisher::OnReplyFinished(QNetworkReply* reply)
         Params params{{QStringLiteral("api_key"), GetApiKey()},
                       {QStringLiteral("perms"), QStringLiteral("write")},
                       {QStringLiteral("frob"), frob}};
-        webView->load(QUrl(setting("auth_page", "https://www.flickr.com/services/auth/") + QLatin1Char('?') +
+        webView->load(QUrl(ServiceSetting("auth_page", "https://www.flickr.com/services/auth/") + QLatin1Char('?') +
                            GetParamStr(params)));
         SetState(WebLogin);
         return;
@@ -236,7 +226,7 @@ void FlickrPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't upload image"));
             return;
         }
-        resultLink = setting("photo_page", "https://www.flickr.com/photos/upload/edit/?ids=") +
+        resultLink = ServiceSetting("photo_page", "https://www.flickr.com/photos/upload/edit/?ids=") +
                      EncodeValue(childText(response, "photoid"));
         SetState(Published);
         return;
@@ -296,7 +286,7 @@ void FlickrPublisher::OnUploadPressed()
     form.addFile("photo", title + QLatin1Char('.') + imageFormat, "image/" + imageFormat.toLatin1(), imageData);
     const QByteArray body = form.body();
 
-    QNetworkRequest request{QUrl(setting("upload_endpoint", "https://up.flickr.com/services/upload/"))};
+    QNetworkRequest request{QUrl(ServiceSetting("upload_endpoint", "https://up.flickr.com/services/upload/"))};
     request.setRawHeader("Content-Type", form.contentType());
     request.setRawHeader("Content-Length", QByteArray::number(body.size()));
     currentReply = Send(QNetworkAccessManager::PostOperation, request, body);
@@ -315,7 +305,7 @@ void FlickrPublisher::OnSignOut()
     authToken.clear();
     frob.clear();
     RemoveSettingValue(serviceName, QString());
-    for (const QString& domain : setting("cookie_domains", "yahoo.com,flickr.com").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& domain : ServiceSetting("cookie_domains", "yahoo.com,flickr.com").split(QLatin1Char(','), Qt::SkipEmptyParts))
         PurgeCookiesForDomain(domain.trimmed());
     SetState(LoginRequired);
 }

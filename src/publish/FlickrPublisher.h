@@ -59,7 +59,6 @@ protected:
     void SetError(const QString& text);
 
 private:
-    QString setting(const char* key, const char* fallback) const;
     void postRest(Params params);
     // Parses the reply into its "rsp" element; false (with the error set) on a syntax error.
     bool readResponse(const QString& body, QDomElement& response);

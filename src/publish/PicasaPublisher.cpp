@@ -26,11 +26,6 @@ namespace Tavno {
 namespace Publish {
 
 namespace {
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-
 const char kAtom[] = "http://www.w3.org/2005/Atom";
 const char kMedia[] = "http://search.yahoo.com/mrss/";
 const char kPhotos[] = "http://schemas.google.com/photos/2007";
@@ -79,11 +74,6 @@ PicasaPublisher::PicasaPublisher(QWidget* parent) : PublishDialog(parent)
 
 PicasaPublisher::~PicasaPublisher() = default;
 
-QString PicasaPublisher::setting(const char* key, const char* fallback) const
-{
-    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
-}
-
 QString PicasaPublisher::GetClientId() const
 {
     return ServiceSettings::Value(serviceName, QStringLiteral("client_id"));
@@ -96,7 +86,7 @@ QString PicasaPublisher::GetClientSecret() const
 
 QString PicasaPublisher::GetAuthCallback() const
 {
-    return setting("redirect", "http://localhost");
+    return ServiceSetting("redirect", "http://localhost");
 }
 
 QByteArray PicasaPublisher::AlbumEntry(const QString& title)
@@ -120,7 +110,7 @@ QNetworkRequest PicasaPublisher::bearer(const QString& url) const
 bool PicasaPublisher::onPhotoFeedHost(const QString& url) const
 {
     const QUrl target(url, QUrl::StrictMode);
-    const QUrl feed(setting("photo_feed_host", "https://picasaweb.google.com"), QUrl::StrictMode);
+    const QUrl feed(ServiceSetting("photo_feed_host", "https://picasaweb.google.com"), QUrl::StrictMode);
     return target.isValid() && target.scheme() == QLatin1String("https") && feed.scheme() == QLatin1String("https") &&
            target.host() == feed.host() && target.port(443) == feed.port(443);
 }
@@ -130,7 +120,7 @@ void PicasaPublisher::postTokenForm(const QList<QPair<QString, QString>>& fields
     QStringList pairs;
     for (const auto& field : fields)
         pairs += field.first + QLatin1Char('=') + EncodeValue(field.second);
-    QNetworkRequest request{QUrl(setting("account_host", "https://accounts.google.com") + QStringLiteral("/o/oauth2/token"))};
+    QNetworkRequest request{QUrl(ServiceSetting("account_host", "https://accounts.google.com") + QStringLiteral("/o/oauth2/token"))};
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     currentReply = Send(QNetworkAccessManager::PostOperation, request, pairs.join(QLatin1Char('&')).toLatin1());
 }
@@ -170,7 +160,7 @@ void PicasaPublisher::GetUserInfo()
 {
     SetState(GettingUserInfo);
     currentReply = Send(QNetworkAccessManager::GetOperation,
-                        bearer(setting("api_host", "https://www.googleapis.com") + QStringLiteral("/oauth2/v1/userinfo")));
+                        bearer(ServiceSetting("api_host", "https://www.googleapis.com") + QStringLiteral("/oauth2/v1/userinfo")));
 }
 
 bool PicasaPublisher::readXml(const QString& body, QDomElement& root, const char* rootName)
@@ -188,7 +178,7 @@ bool PicasaPublisher::readXml(const QString& body, QDomElement& root, const char
 
 void PicasaPublisher::createAlbum(const QString& title, ePublisherState next)
 {
-    QNetworkRequest request = bearer(setting("photo_feed_host", "https://picasaweb.google.com") +
+    QNetworkRequest request = bearer(ServiceSetting("photo_feed_host", "https://picasaweb.google.com") +
                                      QStringLiteral("/data/feed/api/user/") + EncodeValue(m_userId));
     request.setRawHeader("Content-Type", "application/atom+xml");
     currentReply = Send(QNetworkAccessManager::PostOperation, request, AlbumEntry(title));
@@ -248,8 +238,8 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         m_authCode.clear();
         m_authState = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString address =
-            setting("account_host", "https://accounts.google.com") + QStringLiteral("/o/oauth2/auth?scope=") +
-            EncodeValue(setting("scope", "https://picasaweb.google.com/data/ https://www.googleapis.com/auth/userinfo.profile"))
+            ServiceSetting("account_host", "https://accounts.google.com") + QStringLiteral("/o/oauth2/auth?scope=") +
+            EncodeValue(ServiceSetting("scope", "https://picasaweb.google.com/data/ https://www.googleapis.com/auth/userinfo.profile"))
                 .replace(QLatin1String("%20"), QLatin1String("+")) +
             QStringLiteral("&redirect_uri=") + EncodeValue(GetAuthCallback()) + QStringLiteral("&response_type=code") +
             QStringLiteral("&client_id=") + EncodeValue(GetClientId()) + QStringLiteral("&state=") + m_authState;
@@ -293,7 +283,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         const QString name = QString::fromUtf8(json.getMemberValue(QStringLiteral("name")).toLatin1());
         ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') + name);
         currentReply = Send(QNetworkAccessManager::GetOperation,
-                            bearer(setting("photo_feed_host", "https://picasaweb.google.com") +
+                            bearer(ServiceSetting("photo_feed_host", "https://picasaweb.google.com") +
                                    QStringLiteral("/data/feed/api/user/") + EncodeValue(m_userId)));
         SetState(GettingAlbums);
         return;
@@ -343,8 +333,8 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         const QDomElement id = entry.firstChildElement(QStringLiteral("id"));
         if (!entry.isNull() && !id.isNull()) {
             QString link = id.text();
-            link.replace(setting("photo_feed_host", "https://picasaweb.google.com") + QStringLiteral("/data/entry/api/user/"),
-                         setting("photo_page_host", "https://picasaweb.google.com") + QStringLiteral("/photos/"));
+            link.replace(ServiceSetting("photo_feed_host", "https://picasaweb.google.com") + QStringLiteral("/data/entry/api/user/"),
+                         ServiceSetting("photo_page_host", "https://picasaweb.google.com") + QStringLiteral("/photos/"));
             link.replace(QLatin1String("albumid"), QLatin1String("albums"));
             link.remove(QLatin1String("photoid/"));
             // Only a web address is ever offered to the browser.
@@ -445,7 +435,7 @@ void PicasaPublisher::OnSignOut()
     m_accessToken.clear();
     m_refreshToken.clear();
     RemoveSettingValue(serviceName, QString());
-    for (const QString& domain : setting("cookie_domains", "picasaweb.google.com,google.com").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& domain : ServiceSetting("cookie_domains", "picasaweb.google.com,google.com").split(QLatin1Char(','), Qt::SkipEmptyParts))
         PurgeCookiesForDomain(domain.trimmed());
     SetState(Login);
 }
@@ -482,7 +472,7 @@ void PicasaPublisher::SetState(const ePublisherState& state)
             ui->comboBox->addItem(album.title, album.feedUrl);
         int current = ui->comboBox->findText(m_lastAlbum, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (current < 0)
-            current = ui->comboBox->findData(setting("photo_feed_host", "https://picasaweb.google.com") +
+            current = ui->comboBox->findData(ServiceSetting("photo_feed_host", "https://picasaweb.google.com") +
                                              QStringLiteral("/data/feed/api/user/") + m_userId +
                                              QStringLiteral("/albumid/") + m_defaultAlbumId);
         ui->comboBox->setCurrentIndex(current < 0 ? 0 : current);

@@ -81,7 +81,6 @@ protected:
     QList<AlbumItem> m_albums;
 
 private:
-    QString setting(const char* key, const char* fallback) const;
     QNetworkRequest bearer(const QString& url) const;
     void postTokenForm(const QList<QPair<QString, QString>>& fields);
     void createAlbum(const QString& title, ePublisherState next);

@@ -212,6 +212,16 @@ void PublishDialog::resizeEvent(QResizeEvent* event)
                       webView->height() / 2 - loaderLabel->height() / 2);
 }
 
+QString publishText(const char* source)
+{
+    return QCoreApplication::translate("Tavno::Publish", source);
+}
+
+QString PublishDialog::ServiceSetting(const char* key, const char* fallback) const
+{
+    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
+}
+
 QString PublishDialog::GetSettingValue(const QString& group, const QString& key, const QString& defaultValue)
 {
     settings.beginGroup(group);

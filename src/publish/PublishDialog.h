@@ -32,6 +32,9 @@ class PermaNetworkCookieJar;
 class PublishNetworkManager;
 class SaveThread;
 
+// A text of the publishing dialogs, in their translation context.
+QString publishText(const char* source);
+
 // The base of every publishing dialog: the shared form, the sign-in web view and its network
 // manager (every request of the dialog goes through it, so sign-in pages and API calls share
 // one cookie jar), the persistent cookies, the store "Publish" with its protected values, the
@@ -82,6 +85,8 @@ protected:
 
     QSettings* GetSettings() { return &settings; }
     QString GetSettingValue(const QString& group, const QString& key, const QString& defaultValue);
+    // A value of this service's group in the service settings, or the fallback.
+    QString ServiceSetting(const char* key, const char* fallback) const;
     void PutSettingValue(const QString& group, const QString& key, const QString& value);
     // An empty key removes the whole group, its protected values included.
     void RemoveSettingValue(const QString& group, const QString& key);

@@ -23,13 +23,6 @@
 namespace Tavno {
 namespace Publish {
 
-namespace {
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-} // namespace
-
 TumblrPublisher::TumblrPublisher(QWidget* parent) : PublishDialog(parent)
 {
     serviceName = QStringLiteral("Tumblr");
@@ -43,11 +36,6 @@ TumblrPublisher::TumblrPublisher(QWidget* parent) : PublishDialog(parent)
 
 TumblrPublisher::~TumblrPublisher() = default;
 
-QString TumblrPublisher::host(const char* key, const char* fallback) const
-{
-    return ServiceSettings::Value(serviceName, QString::fromLatin1(key), QString::fromLatin1(fallback));
-}
-
 QString TumblrPublisher::GetConsumerKey() const
 {
     return ServiceSettings::Value(serviceName, QStringLiteral("consumer_key"));
@@ -60,7 +48,7 @@ QString TumblrPublisher::GetConsumerSecret() const
 
 QString TumblrPublisher::GetAuthCallback() const
 {
-    return host("callback", "http://localhost/sign-in-with-tumblr/");
+    return ServiceSetting("callback", "http://localhost/sign-in-with-tumblr/");
 }
 
 QByteArray TumblrPublisher::GetOAuthHeader(Params& params, const QString& url, const QString& method,
@@ -96,7 +84,7 @@ void TumblrPublisher::sendSigned(const QString& url, const char* method, Params 
 
 void TumblrPublisher::sendUserInfo()
 {
-    sendSigned(host("api_host", "https://api.tumblr.com") + QStringLiteral("/v2/user/info"), "GET", {}, false, true,
+    sendSigned(ServiceSetting("api_host", "https://api.tumblr.com") + QStringLiteral("/v2/user/info"), "GET", {}, false, true,
                QByteArray(), false);
 }
 
@@ -157,7 +145,7 @@ void TumblrPublisher::GetAccessToken()
 {
     // What is signed is sent: the verifier goes out percent-encoded in both.
     const QByteArray verifier = EncodeValue(m_verifier).toLatin1();
-    sendSigned(host("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/access_token"), "POST",
+    sendSigned(ServiceSetting("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/access_token"), "POST",
                {qMakePair(QStringLiteral("oauth_verifier"), verifier)}, false, true, "oauth_verifier=" + verifier, true);
     SetState(GettingAccessToken);
 }
@@ -206,7 +194,7 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
             return;
         }
         m_tokenSecret.clear();
-        sendSigned(host("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/request_token/"), "POST", {},
+        sendSigned(ServiceSetting("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/request_token/"), "POST", {},
                    true, false, QByteArray(), true);
         SetState(GettingRequestToken);
         return;
@@ -220,7 +208,7 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't get token"));
             return;
         }
-        webView->load(QUrl(host("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/authorize?oauth_token=") +
+        webView->load(QUrl(ServiceSetting("oauth_host", "https://www.tumblr.com") + QStringLiteral("/oauth/authorize?oauth_token=") +
                            EncodeValue(m_token)));
         SetState(WebLogin);
         return;
@@ -287,7 +275,7 @@ void TumblrPublisher::PostPhoto(const QByteArray& data)
         return;
     }
     const QString blog = ui->comboBox->currentText();
-    const QString url = host("api_host", "https://api.tumblr.com") + QStringLiteral("/v2/blog/") + EncodeValue(blog) +
+    const QString url = ServiceSetting("api_host", "https://api.tumblr.com") + QStringLiteral("/v2/blog/") + EncodeValue(blog) +
                         QStringLiteral("/post");
     const QByteArray type = EncodeValue(QStringLiteral("photo")).toLatin1();
     const QByteArray caption = EncodeValue(ui->textEdit->toPlainText()).toLatin1();
@@ -310,7 +298,7 @@ void TumblrPublisher::OnSignOut()
     m_tokenSecret.clear();
     m_verifier.clear();
     RemoveSettingValue(serviceName, QString());
-    PurgeCookiesForDomain(host("cookie_domain", "tumblr.com"));
+    PurgeCookiesForDomain(ServiceSetting("cookie_domain", "tumblr.com"));
     SetState(Login);
 }
 

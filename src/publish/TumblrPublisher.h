@@ -71,7 +71,6 @@ protected:
     ePublisherState m_state = Login;
 
 private:
-    QString host(const char* key, const char* fallback) const;
     void sendSigned(const QString& url, const char* method, Params params, bool withCallback, bool withToken,
                     const QByteArray& body, bool form);
     void sendUserInfo();

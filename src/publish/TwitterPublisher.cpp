@@ -24,13 +24,6 @@
 namespace Tavno {
 namespace Publish {
 
-namespace {
-QString publishText(const char* source)
-{
-    return QCoreApplication::translate("Tavno::Publish", source);
-}
-} // namespace
-
 const char TwitterPublisher::kBoundary[] = "---------------------------76870192734562382929347231238914";
 
 TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)

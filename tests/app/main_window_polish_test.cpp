@@ -309,20 +309,12 @@ double contrast(QRgb a, QRgb b)
 // The strongest contrast between any pixel of the box's text area and the box's ground.
 double textContrast(const QImage& shot, const QRect& area)
 {
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[shot.pixel(x, y)];
-    QRgb ground = 0;
-    int most = -1;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
-        }
+    const QImage box = shot.copy(area);
+    const QRgb ground = groundOf(box);
     double best = 1.0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        best = std::max(best, contrast(it.key(), ground));
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            best = std::max(best, contrast(box.pixel(x, y), ground));
     return best;
 }
 

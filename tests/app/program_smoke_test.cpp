@@ -126,6 +126,21 @@ private:
     xcb_connection_t* m_Connection;
 };
 
+// A new user's session in the sandbox: empty home and XDG folders, and no platform choice, so
+// that Qt picks the X display as it does when scripts/run.sh starts the program.
+QProcessEnvironment newUserSession(const QTemporaryDir& sandbox)
+{
+    for (const char* folder : {"home", "data", "config", "cache"})
+        QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
+
 TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 {
     Display display;
@@ -135,16 +150,7 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());
-    for (const char* folder : {"home", "data", "config", "cache"})
-        QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
-    // A new user's session: empty home and XDG folders, and no platform choice, so that Qt
-    // picks the X display as it does when scripts/run.sh starts the program.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment environment = newUserSession(sandbox);
     // Under a sanitizer the program gets the test programs' suppressions of Qt.
     environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
                                                            environment.value(QStringLiteral("TSAN_OPTIONS")));
@@ -244,14 +250,7 @@ TEST(Program, the_window_comes_back_where_it_was_start_after_start)
     ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());
-    for (const char* folder : {"home", "data", "config", "cache"})
-        QDir().mkpath(sandbox.filePath(QLatin1String(folder)));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment environment = newUserSession(sandbox);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return; // four starts of a sanitized program take too long
 #endif

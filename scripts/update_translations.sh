@@ -68,15 +68,19 @@ for d in dirs:
             text = open(os.path.join(root, name), encoding="utf-8").read()
             for helper, context in helpers:
                 # One literal or several adjacent ones, which the compiler joins.
-                for m in re.finditer(r'(?<![\w:.>])' + re.escape(helper) + r'\(\s*((?:' + literal + r'\s*)+)\)', text):
-                    found.append((context, m.group(1)))
+                # A second literal is the disambiguation.
+                for m in re.finditer(r'(?<![\w:.>])' + re.escape(helper) + r'\(\s*((?:' + literal + r'\s*)+)(?:,\s*(' + literal + r'))?\s*\)', text):
+                    found.append((context, m.group(1), m.group(2)))
             for key, context in infos:
                 for m in re.finditer(r'Q_CLASSINFO\(\s*"' + re.escape(key) + r'"\s*,\s*(' + literal + r')\s*\)', text):
-                    found.append((context, m.group(1)))
+                    found.append((context, m.group(1), None))
 with open(out, "w", encoding="utf-8") as f:
     f.write("// Collected by scripts/update_translations.sh; never compiled.\n")
-    for context, source in sorted(set(found)):
-        f.write('QT_TRANSLATE_NOOP("%s", %s)\n' % (context, source))
+    for context, source, comment in sorted(set(found), key=lambda t: (t[0], t[1], t[2] or "")):
+        if comment:
+            f.write('QT_TRANSLATE_NOOP3("%s", %s, %s)\n' % (context, source, comment))
+        else:
+            f.write('QT_TRANSLATE_NOOP("%s", %s)\n' % (context, source))
 PY
 
 app_files=()

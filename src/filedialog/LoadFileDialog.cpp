@@ -1,4 +1,5 @@
 #include "filedialog/LoadFileDialog.h"
+#include "formats/FileFormatError.h"
 
 #include "app/base/Locations.h"
 #include "filedialog/FileDialogFactory.h"
@@ -14,15 +15,6 @@
 #include <QToolButton>
 
 namespace Tavno::Document::FileFormat {
-
-namespace {
-
-QString text(const char* key)
-{
-    return QCoreApplication::translate("FileFormat", key);
-}
-
-} // namespace
 
 LoadFileDialog::LoadFileDialog(QWidget* parent, const FileFormatManager* registry, const QString& path,
                                bool singleFile)
@@ -67,9 +59,9 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, const FileFormatManager* registr
     }
     QStringList all;
     if (formats >= 2)
-        all << text("Image types") + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        all << FormatText("Image types") + QStringLiteral(" (") + patterns + QLatin1Char(')');
     all << formatFilters;
-    all << text("All files (*)");
+    all << FormatText("All files (*)");
     if (dialog_) {
         nameFilters_ = all;
         connect(dialog_, &QDialog::finished, this, &LoadFileDialog::OnFinished);
@@ -87,7 +79,7 @@ bool LoadFileDialog::exec()
         dialog_->OnAttention(0);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
         dialog_->buttonOptions()->hide();
-        dialog_->buttonOptions()->setText(text("Show Options"));
+        dialog_->buttonOptions()->setText(FormatText("Show Options"));
         dialog_->setDirectory(directory_);
         dialog_->setNameFilters(nameFilters_);
         // The window is shared: a name from an earlier run must not stay preselected.
@@ -110,12 +102,12 @@ bool LoadFileDialog::exec()
     } else if (singleFile_) {
         // (The sheet the design asks to avoid exists only on macOS.)
         const QString name =
-            QFileDialog::getOpenFileName(parent_, text("Select file to open"), directory_, filterText_);
+            QFileDialog::getOpenFileName(parent_, FormatText("Select file to open"), directory_, filterText_);
         if (name.isEmpty())
             return false;
         files << name;
     } else {
-        files = QFileDialog::getOpenFileNames(parent_, text("Select one or more files to open"), directory_,
+        files = QFileDialog::getOpenFileNames(parent_, FormatText("Select one or more files to open"), directory_,
                                               filterText_);
         if (files.isEmpty())
             return false;

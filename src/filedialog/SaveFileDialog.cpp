@@ -1,4 +1,5 @@
 #include "filedialog/SaveFileDialog.h"
+#include "formats/FileFormatError.h"
 
 #include "app/base/ShellServices.h"
 #include "core/pixel/PixelPlane.h"
@@ -27,11 +28,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-QString text(const char* key)
-{
-    return QCoreApplication::translate("FileFormat", key);
-}
 
 unsigned largerSide(const Tavno::DataStorage::PixelPlane* plane)
 {
@@ -178,7 +174,7 @@ void SaveFileDialog::ShowOptionsPanel()
     if (optionsShown_ || !dialog_)
         return;
     optionsShown_ = true;
-    dialog_->buttonOptions()->setText(text("Hide Options"));
+    dialog_->buttonOptions()->setText(FormatText("Hide Options"));
     dialog_->buttonOptions()->setArrowType(Qt::UpArrow);
     QWidget* panel = panelOf(options_);
     if (!panel)
@@ -206,7 +202,7 @@ void SaveFileDialog::HideOptionPanel()
     if (!optionsShown_ || !dialog_)
         return;
     optionsShown_ = false;
-    dialog_->buttonOptions()->setText(text("Show Options"));
+    dialog_->buttonOptions()->setText(FormatText("Show Options"));
     dialog_->buttonOptions()->setArrowType(Qt::DownArrow);
     QWidget* panel = panelOf(options_);
     if (!panel)
@@ -235,7 +231,7 @@ void SaveFileDialog::OnFinished(int)
 bool SaveFileDialog::fail(const char* reason)
 {
     if (registry_)
-        registry_->lastError = text(reason);
+        registry_->lastError = FormatText(reason);
     options_ = Tavno::SmartPtr<FileSaveOptionsBase>();
     return false;
 }
@@ -250,20 +246,20 @@ bool SaveFileDialog::exec()
         dialog_->iconProvider()->SetEnableJobContext(false);
         HideOptionPanel();
         if (!accepted)
-            return fail("Canceled by user");
+            return fail(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
         name = dialog_->selectedFiles().value(0);
     } else {
-        name = QFileDialog::getSaveFileName(parent_, text("Save as"), initialPath_, filterText_);
+        name = QFileDialog::getSaveFileName(parent_, FormatText("Save as"), initialPath_, filterText_);
     }
     if (name.isEmpty())
-        return fail("Canceled by user");
+        return fail(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
     name = QFileInfo(name).absoluteFilePath();
     if (!registry_ || !plane_)
-        return fail("Bad File Format");
+        return fail(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     const FileFormatBase* format =
         registry_->GetCodec(QFileInfo(name).suffix(), FileFormatManager::eSave, largerSide(plane_), false);
     if (!format)
-        return fail("Bad File Format");
+        return fail(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     codec_ = format;
     // The window's options (made for the type chosen in its list) go on whatever format the
     // typed suffix selected; the platform's dialog has none yet.

@@ -1,4 +1,5 @@
 #include "filedialog/TavnoFileDialog.h"
+#include "formats/FileFormatError.h"
 
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
@@ -43,11 +44,6 @@ static void initFileDialogResources()
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-QString text(const char* key, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("FileFormat", key, disambiguation);
-}
 
 // The application's store, read where it is used; defaults without a shell.
 QVariant applicationSetting(const char* key, const QVariant& fallback)
@@ -215,9 +211,10 @@ void TavnoFileDialog::createWidgets()
     sortMenu_.addSeparator();
     auto* sortOrders = new QActionGroup(&sortMenu_);
     sortOrders->setExclusive(true);
-    const char* const orders[] = {"Sort Ascending", "Sort Descending"};
+    const char* const orders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascending"),
+                                 QT_TRANSLATE_NOOP("FileFormat", "Sort Descending")};
     for (int order = 0; order < 2; ++order) {
-        auto* action = sortOrders->addAction(text(orders[order]));
+        auto* action = sortOrders->addAction(FormatText(orders[order]));
         action->setCheckable(true);
         action->setData(order);
         sortMenu_.addAction(action);
@@ -373,29 +370,29 @@ void TavnoFileDialog::setAcceptMode(QFileDialog::AcceptMode mode)
 
 void TavnoFileDialog::retranslateTexts()
 {
-    ui_->lookInLabel->setText(text("LookIn"));
+    ui_->lookInLabel->setText(FormatText("LookIn"));
     const bool directories = fileMode_ == QFileDialog::Directory || fileMode_ == DirectoryOnly;
-    ui_->fileNameLabel->setText(text(directories ? "Directory" : "FileName") + QLatin1Char(':'));
-    ui_->fileTypeLabel->setText(text("FileType") + QLatin1Char(':'));
+    ui_->fileNameLabel->setText(FormatText(directories ? QT_TRANSLATE_NOOP("FileFormat", "Directory") : QT_TRANSLATE_NOOP("FileFormat", "FileName")) + QLatin1Char(':'));
+    ui_->fileTypeLabel->setText(FormatText("FileType") + QLatin1Char(':'));
     if (acceptMode_ == QFileDialog::AcceptOpen) {
         if (QPushButton* open = ui_->buttonBox->button(QDialogButtonBox::Open))
-            open->setText(text("AcceptOpen"));
+            open->setText(FormatText("AcceptOpen"));
         if (fileMode_ == QFileDialog::ExistingFiles)
-            setWindowTitle(text("Select one or more files to open"));
+            setWindowTitle(FormatText("Select one or more files to open"));
         else if (fileMode_ == QFileDialog::ExistingFile)
-            setWindowTitle(text("Select file to open"));
+            setWindowTitle(FormatText("Select file to open"));
     } else {
         if (QPushButton* save = ui_->buttonBox->button(QDialogButtonBox::Save))
-            save->setText(text("AcceptSave"));
-        setWindowTitle(text("Save as"));
+            save->setText(FormatText("AcceptSave"));
+        setWindowTitle(FormatText("Save as"));
     }
     if (QPushButton* cancel = ui_->buttonBox->button(QDialogButtonBox::Cancel))
-        cancel->setText(text("Reject"));
-    renameAction_->setText(text("&Rename"));
-    deleteAction_->setText(text("&Delete"));
-    showHiddenAction_->setText(text("Show &hidden files"));
-    newFolderAction_->setText(text("&New Folder"));
-    ui_->toolButtonSort->setText(text("Sort") + QLatin1Char(' '));
+        cancel->setText(FormatText("Reject"));
+    renameAction_->setText(FormatText("&Rename"));
+    deleteAction_->setText(FormatText("&Delete"));
+    showHiddenAction_->setText(FormatText("Show &hidden files"));
+    newFolderAction_->setText(FormatText("&New Folder"));
+    ui_->toolButtonSort->setText(FormatText("Sort") + QLatin1Char(' '));
 }
 
 void TavnoFileDialog::showEvent(QShowEvent* event)
@@ -423,15 +420,23 @@ void TavnoFileDialog::OnAttention(int lostFeatures)
     // The order of the items is fixed: the maker information always comes last.
     struct Item {
         int bit;
-        const char* text;
+        struct {
+            const char* source;
+            const char* comment;
+        } text;
     };
-    const Item items[] = {{2, "Transparency"}, {4, "Profile"},     {8, "EXIF/IPTC"},  {64, "Layers"},
-                          {128, "Color Space"}, {256, "Bit Depth"}, {16, "Tavno Info"}};
+    const Item items[] = {{2, QT_TRANSLATE_NOOP3("FileFormat", "Transparency", "Attention")},
+                          {4, QT_TRANSLATE_NOOP3("FileFormat", "Profile", "Attention")},
+                          {8, QT_TRANSLATE_NOOP3("FileFormat", "EXIF/IPTC", "Attention")},
+                          {64, QT_TRANSLATE_NOOP3("FileFormat", "Layers", "Attention")},
+                          {128, QT_TRANSLATE_NOOP3("FileFormat", "Color Space", "Attention")},
+                          {256, QT_TRANSLATE_NOOP3("FileFormat", "Bit Depth", "Attention")},
+                          {16, QT_TRANSLATE_NOOP3("FileFormat", "Tavno Info", "Attention")}};
     QStringList lost;
     for (const Item& item : items)
         if (lostFeatures & item.bit)
-            lost << text(item.text, "Attention");
-    ui_->labelAttention->setText(text("Attention! Lost data:", "Attention") + QLatin1Char(' ') +
+            lost << FormatText(item.text.source, item.text.comment);
+    ui_->labelAttention->setText(FormatText("Attention! Lost data:", "Attention") + QLatin1Char(' ') +
                                  lost.join(QStringLiteral(", ")));
     ui_->labelIcon->show();
     ui_->labelAttention->show();

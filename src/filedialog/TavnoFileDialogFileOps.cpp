@@ -2,6 +2,7 @@
 // named afterwards), hidden entries, and the views' context menu.
 
 #include "filedialog/TavnoFileDialog.h"
+#include "formats/FileFormatError.h"
 
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogTreeView.h"
@@ -21,11 +22,6 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
-QString text(const char* key)
-{
-    return QCoreApplication::translate("FileFormat", key);
-}
-
 constexpr int kListedNames = 10;
 
 // Up to ten names, one a line, then how many more.
@@ -35,7 +31,7 @@ QString nameList(const QStringList& paths)
     for (int i = 0; i < paths.size() && i < kListedNames; ++i)
         names << QFileInfo(paths.at(i)).fileName();
     if (paths.size() > kListedNames)
-        names << text("and %1 more").arg(paths.size() - kListedNames);
+        names << FormatText("and %1 more").arg(paths.size() - kListedNames);
     return names.join(QLatin1Char('\n'));
 }
 
@@ -133,11 +129,11 @@ bool TavnoFileDialog::confirmRemoval(const QStringList& paths)
     for (const QString& path : paths)
         folders |= QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
     QString question = paths.size() == 1
-                           ? text("Do you want to delete \"%1\" for good?").arg(QFileInfo(paths.first()).fileName())
-                           : text("Do you want to delete these %1 items for good?").arg(paths.size()) +
+                           ? FormatText("Do you want to delete \"%1\" for good?").arg(QFileInfo(paths.first()).fileName())
+                           : FormatText("Do you want to delete these %1 items for good?").arg(paths.size()) +
                                  QLatin1Char('\n') + nameList(paths);
     if (folders)
-        question += QLatin1Char('\n') + text("A folder goes with everything in it.");
+        question += QLatin1Char('\n') + FormatText("A folder goes with everything in it.");
     return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
@@ -151,7 +147,7 @@ void TavnoFileDialog::reportLeftovers(const QStringList& paths)
             left << path;
     }
     if (!left.isEmpty())
-        QMessageBox::warning(this, windowTitle(), text("These could not be deleted:") + QLatin1Char('\n') + nameList(left));
+        QMessageBox::warning(this, windowTitle(), FormatText("These could not be deleted:") + QLatin1Char('\n') + nameList(left));
 }
 
 void TavnoFileDialog::_q_deleteCurrent()

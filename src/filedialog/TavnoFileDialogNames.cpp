@@ -2,6 +2,7 @@
 // names, the edit and the selection in step, the accept button and accept() per file mode.
 
 #include "filedialog/TavnoFileDialog.h"
+#include "formats/FileFormatError.h"
 
 #include "filedialog/FileDialogFilters.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -22,11 +23,6 @@
 namespace Tavno::Document::FileFormat {
 
 namespace {
-
-QString text(const char* key)
-{
-    return QCoreApplication::translate("FileFormat", key);
-}
 
 bool startsLikeNetworkPath(const QString& text)
 {
@@ -374,7 +370,7 @@ void TavnoFileDialog::accept()
             return;
         }
         const QMessageBox::StandardButton answer =
-            QMessageBox::warning(this, windowTitle(), text("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+            QMessageBox::warning(this, windowTitle(), FormatText("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes) {
             emitFilesSelected(QStringList(fn));
@@ -399,7 +395,7 @@ void TavnoFileDialog::accept()
             if (!info.exists()) {
                 QMessageBox::warning(
                     this, windowTitle(),
-                    text("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
+                    FormatText("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
                 return;
             }
             if (info.isDir()) {

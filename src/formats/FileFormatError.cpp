@@ -4,9 +4,9 @@
 
 namespace Tavno::Document::FileFormat {
 
-QString FormatText(const char* text)
+QString FormatText(const char* text, const char* disambiguation)
 {
-    return QCoreApplication::translate("FileFormat", text);
+    return QCoreApplication::translate("FileFormat", text, disambiguation);
 }
 
 void ThrowFormatError(const char* text)

@@ -13,8 +13,9 @@ public:
     QString message;
 };
 
-// A message of the format layer, translated in the context "FileFormat".
-QString FormatText(const char* text);
+// A message of the format layer, translated in the context "FileFormat" (with the
+// disambiguation, when given).
+QString FormatText(const char* text, const char* disambiguation = nullptr);
 
 // Throws FileFormatError with the translated text.
 [[noreturn]] void ThrowFormatError(const char* text);

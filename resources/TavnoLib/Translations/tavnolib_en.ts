@@ -1051,8 +1051,8 @@ Please verify the correct file name was given.</translation>
         <translation>Recent Places</translation>
     </message>
     <message>
-        <source>Do you want to delete "%1" for good?</source>
-        <translation>Do you want to delete "%1" for good?</translation>
+        <source>Do you want to delete &quot;%1&quot; for good?</source>
+        <translation>Do you want to delete &quot;%1&quot; for good?</translation>
     </message>
     <message>
         <source>Do you want to delete these %1 items for good?</source>
@@ -1517,12 +1517,31 @@ Please verify the correct file name was given.</translation>
 <context>
     <name>QFileDialog</name>
     <message>
-        <source>All images (%1)</source>
-        <translation>All images (%1)</translation>
-    </message>
-    <message>
         <source>New Folder</source>
         <translation>New Folder</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1843,61 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Up One Level</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>New Folder</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Thumbnails</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>Match OS X Finder</comment>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Date Modified</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Image Properties</translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>Set Defaults</source>
@@ -2085,84 +2159,6 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Close</source>
         <translation>Close</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileSystemModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>Kind</source>
-        <comment>Match OS X Finder</comment>
-        <translation>Kind</translation>
-    </message>
-    <message>
-        <source>Date Modified</source>
-        <translation>Date Modified</translation>
-    </message>
-    <message>
-        <source>Image Properties</source>
-        <translation>Image Properties</translation>
-    </message>
-</context>
-<context>
-    <name>QFileSystemModel</name>
-    <message>
-        <source>%1 TB</source>
-        <translation>%1 TB</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 GB</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 KB</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 bytes</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileDialogClass</name>
-    <message>
-        <source>Back</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Forward</translation>
-    </message>
-    <message>
-        <source>Parent Directory</source>
-        <translation>Up One Level</translation>
-    </message>
-    <message>
-        <source>Create New Folder</source>
-        <translation>New Folder</translation>
-    </message>
-    <message>
-        <source>List View</source>
-        <translation>List</translation>
-    </message>
-    <message>
-        <source>Detail View</source>
-        <translation>Details</translation>
-    </message>
-    <message>
-        <source>Thumbnails View</source>
-        <translation>Thumbnails</translation>
     </message>
 </context>
 </TS>

@@ -895,7 +895,7 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Posizioni recenti</translation>
     </message>
     <message>
-        <source>Do you want to delete "%1" for good?</source>
+        <source>Do you want to delete &quot;%1&quot; for good?</source>
         <translation>Eliminare definitivamente «%1»?</translation>
     </message>
     <message>
@@ -1520,9 +1520,28 @@ Verificare che il nome del file sia corretto.</translation>
         <source>New Folder</source>
         <translation>Nuova cartella</translation>
     </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
     <message>
-        <source>All images (%1)</source>
-        <translation>Tutte le immagini (%1)</translation>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 byte</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1843,61 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Avanti</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Livello superiore</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Nuova cartella</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Elenco</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Dettagli</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Miniature</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>Match OS X Finder</comment>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Data di modifica</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Proprietà immagine</translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -2085,84 +2159,6 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Close</source>
         <translation>Chiudi</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileSystemModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Dimensione</translation>
-    </message>
-    <message>
-        <source>Kind</source>
-        <comment>Match OS X Finder</comment>
-        <translation>Tipo</translation>
-    </message>
-    <message>
-        <source>Date Modified</source>
-        <translation>Data di modifica</translation>
-    </message>
-    <message>
-        <source>Image Properties</source>
-        <translation>Proprietà immagine</translation>
-    </message>
-</context>
-<context>
-    <name>QFileSystemModel</name>
-    <message>
-        <source>%1 TB</source>
-        <translation>%1 TB</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 GB</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 KB</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 byte</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileDialogClass</name>
-    <message>
-        <source>Back</source>
-        <translation>Indietro</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Avanti</translation>
-    </message>
-    <message>
-        <source>Parent Directory</source>
-        <translation>Livello superiore</translation>
-    </message>
-    <message>
-        <source>Create New Folder</source>
-        <translation>Nuova cartella</translation>
-    </message>
-    <message>
-        <source>List View</source>
-        <translation>Elenco</translation>
-    </message>
-    <message>
-        <source>Detail View</source>
-        <translation>Dettagli</translation>
-    </message>
-    <message>
-        <source>Thumbnails View</source>
-        <translation>Miniature</translation>
     </message>
 </context>
 </TS>

@@ -895,7 +895,7 @@ Please verify the correct file name was given.</source>
         <translation>最近の場所</translation>
     </message>
     <message>
-        <source>Do you want to delete "%1" for good?</source>
+        <source>Do you want to delete &quot;%1&quot; for good?</source>
         <translation>「%1」を完全に削除しますか?</translation>
     </message>
     <message>
@@ -1520,9 +1520,28 @@ Please verify the correct file name was given.</source>
         <source>New Folder</source>
         <translation>新しいフォルダー</translation>
     </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
     <message>
-        <source>All images (%1)</source>
-        <translation>すべての画像 (%1)</translation>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1843,61 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>進む</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>上のフォルダーへ</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>新しいフォルダー</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>一覧</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>詳細</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>サムネイル</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>Match OS X Finder</comment>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>変更日</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>画像のプロパティ</translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -2085,84 +2159,6 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileSystemModel</name>
-    <message>
-        <source>Name</source>
-        <translation>名前</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>サイズ</translation>
-    </message>
-    <message>
-        <source>Kind</source>
-        <comment>Match OS X Finder</comment>
-        <translation>種類</translation>
-    </message>
-    <message>
-        <source>Date Modified</source>
-        <translation>変更日</translation>
-    </message>
-    <message>
-        <source>Image Properties</source>
-        <translation>画像のプロパティ</translation>
-    </message>
-</context>
-<context>
-    <name>QFileSystemModel</name>
-    <message>
-        <source>%1 TB</source>
-        <translation>%1 TB</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 GB</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 KB</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 バイト</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileDialogClass</name>
-    <message>
-        <source>Back</source>
-        <translation>戻る</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>進む</translation>
-    </message>
-    <message>
-        <source>Parent Directory</source>
-        <translation>上のフォルダーへ</translation>
-    </message>
-    <message>
-        <source>Create New Folder</source>
-        <translation>新しいフォルダー</translation>
-    </message>
-    <message>
-        <source>List View</source>
-        <translation>一覧</translation>
-    </message>
-    <message>
-        <source>Detail View</source>
-        <translation>詳細</translation>
-    </message>
-    <message>
-        <source>Thumbnails View</source>
-        <translation>サムネイル</translation>
     </message>
 </context>
 </TS>

@@ -895,7 +895,7 @@ Verifique se o nome do ficheiro está correto.</translation>
         <translation>Locais recentes</translation>
     </message>
     <message>
-        <source>Do you want to delete "%1" for good?</source>
+        <source>Do you want to delete &quot;%1&quot; for good?</source>
         <translation>Pretende eliminar «%1» definitivamente?</translation>
     </message>
     <message>
@@ -1520,9 +1520,28 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>New Folder</source>
         <translation>Nova pasta</translation>
     </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
     <message>
-        <source>All images (%1)</source>
-        <translation>Todas as imagens (%1)</translation>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1843,61 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Avançar</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Subir um nível</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Nova pasta</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Detalhes</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Miniaturas</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>Match OS X Finder</comment>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Data de modificação</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Propriedades da imagem</translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -2085,84 +2159,6 @@ Verifique se o nome do ficheiro está correto.</translation>
     <message>
         <source>Close</source>
         <translation>Fechar</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileSystemModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Tamanho</translation>
-    </message>
-    <message>
-        <source>Kind</source>
-        <comment>Match OS X Finder</comment>
-        <translation>Tipo</translation>
-    </message>
-    <message>
-        <source>Date Modified</source>
-        <translation>Data de modificação</translation>
-    </message>
-    <message>
-        <source>Image Properties</source>
-        <translation>Propriedades da imagem</translation>
-    </message>
-</context>
-<context>
-    <name>QFileSystemModel</name>
-    <message>
-        <source>%1 TB</source>
-        <translation>%1 TB</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 GB</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 KB</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 bytes</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileDialogClass</name>
-    <message>
-        <source>Back</source>
-        <translation>Voltar</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Avançar</translation>
-    </message>
-    <message>
-        <source>Parent Directory</source>
-        <translation>Subir um nível</translation>
-    </message>
-    <message>
-        <source>Create New Folder</source>
-        <translation>Nova pasta</translation>
-    </message>
-    <message>
-        <source>List View</source>
-        <translation>Lista</translation>
-    </message>
-    <message>
-        <source>Detail View</source>
-        <translation>Detalhes</translation>
-    </message>
-    <message>
-        <source>Thumbnails View</source>
-        <translation>Miniaturas</translation>
     </message>
 </context>
 </TS>

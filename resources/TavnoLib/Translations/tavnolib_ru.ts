@@ -895,7 +895,7 @@ Please verify the correct file name was given.</source>
         <translation>Недавние места</translation>
     </message>
     <message>
-        <source>Do you want to delete "%1" for good?</source>
+        <source>Do you want to delete &quot;%1&quot; for good?</source>
         <translation>Удалить «%1» безвозвратно?</translation>
     </message>
     <message>
@@ -1520,9 +1520,28 @@ Please verify the correct file name was given.</source>
         <source>New Folder</source>
         <translation>Новая папка</translation>
     </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
     <message>
-        <source>All images (%1)</source>
-        <translation>Все изображения (%1)</translation>
+        <source>%1 TB</source>
+        <translation>%1 ТБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 байт</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1843,61 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TavnoFileDialogClass</name>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>На уровень вверх</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Новая папка</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Список</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Подробно</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Миниатюры</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>Match OS X Finder</comment>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Дата изменения</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Свойства изображения</translation>
+    </message>
+</context>
+<context>
     <name>Tools</name>
     <message>
         <source>SMART_COMMAND_MENU_HINT</source>
@@ -2085,84 +2159,6 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileSystemModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Размер</translation>
-    </message>
-    <message>
-        <source>Kind</source>
-        <comment>Match OS X Finder</comment>
-        <translation>Тип</translation>
-    </message>
-    <message>
-        <source>Date Modified</source>
-        <translation>Дата изменения</translation>
-    </message>
-    <message>
-        <source>Image Properties</source>
-        <translation>Свойства изображения</translation>
-    </message>
-</context>
-<context>
-    <name>QFileSystemModel</name>
-    <message>
-        <source>%1 TB</source>
-        <translation>%1 ТБ</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 ГБ</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 МБ</translation>
-    </message>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 КБ</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 байт</translation>
-    </message>
-</context>
-<context>
-    <name>TavnoFileDialogClass</name>
-    <message>
-        <source>Back</source>
-        <translation>Назад</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Вперёд</translation>
-    </message>
-    <message>
-        <source>Parent Directory</source>
-        <translation>На уровень вверх</translation>
-    </message>
-    <message>
-        <source>Create New Folder</source>
-        <translation>Новая папка</translation>
-    </message>
-    <message>
-        <source>List View</source>
-        <translation>Список</translation>
-    </message>
-    <message>
-        <source>Detail View</source>
-        <translation>Подробно</translation>
-    </message>
-    <message>
-        <source>Thumbnails View</source>
-        <translation>Миниатюры</translation>
     </message>
 </context>
 </TS>

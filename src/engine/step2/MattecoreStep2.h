@@ -111,10 +111,11 @@ public:
     static void TileBuildPyramidAndGetAlpha(const Tavno::DataStorage::PixelPlane& image,
                                             Tavno::DataStorage::DataChannel& tags,
                                             Tavno::DataStorage::DataChannel& problem);
-    // One over-relaxed Gauss-Seidel sweep over the unknown pixels of one level.
+    // sweeps over-relaxed Gauss-Seidel sweeps over the unknown pixels of one level, one after
+    // the other (their tiles overlap in time, the values are those of the sweeps in turn).
     static void TileSmoother(Tavno::DataStorage::DataChannel& problem,
                              const Tavno::DataStorage::DataChannel& coefficients,
-                             const Tavno::DataStorage::DataChannel& tags);
+                             const Tavno::DataStorage::DataChannel& tags, int sweeps = 1);
 
     // ---- final colours (FinalColours.cpp) ----
     // Overwrites background (L, A, B, float; made anew when it does not match image) with I at

@@ -2,7 +2,6 @@
 
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
-#include "core/cursor/ChannelCursors.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -254,12 +253,12 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
             ww.index[std::size_t((dy + r) * nws + dx + r)] = centre + nws * dy + dx - (before ? 0 : 1);
         }
 
-    // Tiles in parallel, a batch at a time: the calling thread opens the batch's tiles of the
-    // coefficient channel for writing (so that the channel's tile memory comes from one place),
-    // the task scheduler's threads compute each tile's records right into its tile, and the
-    // calling thread closes them. Ten passes for the accumulation and one for the normalisation
-    // of a tile; a cancel leaves the tiles not yet computed all zero. Tiles without an unknown
-    // pixel only count their passes.
+    // Tiles in parallel: each of the task scheduler's threads opens the tile it computes and
+    // writes the records right into it, so that the fresh tile memory is faulted in by all the
+    // threads, not by the calling one. The tile is opened for overwriting (tileRecords writes
+    // every element), so the shared zero tile is not copied first. Ten passes for the
+    // accumulation and one for the normalisation of a tile; a cancel leaves the tiles not yet
+    // computed all zero. Tiles without an unknown pixel only count their passes.
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
     std::vector<Tavno::Detail::PointT<int>> candidates;
@@ -272,27 +271,20 @@ void MattecoreStep2::TileCalculateCoef(DataChannel& coefficients, const PixelPla
             else
                 candidates.push_back({tx, ty});
         }
-    constexpr std::size_t kBatch = 32;
     Tavno::PassCounter passes(ProgressBarData());
-    for (std::size_t first = 0; first < candidates.size() && !passes.cancelled(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, candidates.size() - first);
-        std::vector<Tavno::DataStorage::RWDataChannelPositionHolder> open(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            open[k].setChannel(&coefficients);
-            open[k].prepare(candidates[first + k]);
-        }
-        Tavno::Tasks::parallelForEach(std::int64_t(count), [&](std::int64_t k) {
-            if (passes.cancelled())
-                return;
-            const Tavno::Detail::PointT<int> at = candidates[first + std::size_t(k)];
-            std::vector<float> colours;
-            std::vector<unsigned char> flags;
-            tileRecords(ww, image, tags, at.x, at.y, static_cast<float*>(open[std::size_t(k)].data()), colours, flags);
-            passes.add(10);
-            if (!passes.cancelled())
-                passes.add(1);
-        });
-    }
+    Tavno::Tasks::parallelForEach(std::int64_t(candidates.size()), [&](std::int64_t k) {
+        if (passes.cancelled())
+            return;
+        const Tavno::Detail::PointT<int> at = candidates[std::size_t(k)];
+        DataChannel::TileReadWrite out(&coefficients, -1, DataChannel::TileReadWrite::ProbeLater);
+        out.switchToOverwrite(at.y * coefficients.tilesAcross() + at.x);
+        std::vector<float> colours;
+        std::vector<unsigned char> flags;
+        tileRecords(ww, image, tags, at.x, at.y, static_cast<float*>(out.data()), colours, flags);
+        passes.add(10);
+        if (!passes.cancelled())
+            passes.add(1);
+    });
     passes.add(11 * idle);
     passes.finish();
 }

@@ -66,9 +66,15 @@ int MattecoreStep2::TileEstimatePasses(const SizeT<int>& size)
 // the tiles after it) and writes only its own pixels. Tile (tx, ty) therefore needs the tiles
 // (tx + 1, ty - 1) and (tx - 1, ty) done and (tx + 1, ty), (tx - 1, ty + 1) not yet started:
 // with the wave number tx + 2 ty, every tile needs exactly the waves before its own, and the
-// tiles of one wave neither read nor write each other's pixels. The waves run in order, the
-// tiles of a wave in parallel: the same values as the sweep in tile order.
-void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coefficients, const DataChannel& tags)
+// tiles of one wave neither read nor write each other's pixels. Neighbouring tiles differ by
+// at most 3 in their wave numbers, so the sweeps of one call run together in the waves
+// tx + 2 ty + 4 s: sweep s of a tile comes after sweep s - 1 of every neighbour (at most
+// 3 - 4 waves from its own) and before their sweep s + 1 (at least 4 - 3 waves after), and
+// no two tiles of one wave are neighbours. The waves run in order, the tiles of a wave in
+// parallel: the same values as the sweeps one after the other in tile order, with a wave of
+// many tiles where one sweep alone has a few.
+void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coefficients, const DataChannel& tags,
+                                 int sweeps)
 {
     const int W = problem.width();
     const int H = problem.height();
@@ -92,7 +98,7 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
 
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
-    if (tilesX <= 0 || tilesY <= 0)
+    if (tilesX <= 0 || tilesY <= 0 || sweeps <= 0)
         return;
 
     auto smoothTile = [&](int tx, int ty) {
@@ -141,7 +147,8 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         }
     };
 
-    // The tiles of each wave that hold an unknown pixel (the others only count their pass).
+    // The tiles of each wave of one sweep that hold an unknown pixel (the others are neither
+    // read into nor written, and only count their pass).
     const int waveCount = tilesX + 2 * (tilesY - 1);
     std::vector<std::vector<Tavno::Detail::PointT<int>>> active(static_cast<std::size_t>(waveCount));
     std::vector<int> size(static_cast<std::size_t>(waveCount), 0);
@@ -154,17 +161,26 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
                 active[wave].push_back({tx, ty});
         }
 
-    // One pass per tile; a cancel stops the sweep within a tile per thread.
+    // One pass per tile and sweep; a cancel stops the sweeps within a tile per thread.
     Tavno::PassCounter passes(ProgressBarData());
-    for (std::size_t wave = 0; wave < active.size() && !passes.cancelled(); ++wave) {
-        const std::vector<Tavno::Detail::PointT<int>>& tiles = active[wave];
+    std::vector<Tavno::Detail::PointT<int>> tiles;
+    const int joint = waveCount + 4 * (sweeps - 1);
+    for (int g = 0; g < joint && !passes.cancelled(); ++g) {
+        // Wave g - 4 s of each sweep s that has it.
+        tiles.clear();
+        int idle = 0;
+        for (int s = std::max(0, (g - waveCount + 4) / 4); s < sweeps && g - 4 * s >= 0; ++s) {
+            const std::size_t wave = std::size_t(g - 4 * s);
+            tiles.insert(tiles.end(), active[wave].begin(), active[wave].end());
+            idle += size[wave] - int(active[wave].size());
+        }
         Tavno::Tasks::parallelForEach(std::int64_t(tiles.size()), [&](std::int64_t k) {
             if (passes.cancelled())
                 return;
             smoothTile(tiles[std::size_t(k)].x, tiles[std::size_t(k)].y);
             passes.add(1);
         });
-        passes.add(size[wave] - int(tiles.size()));
+        passes.add(idle);
     }
     passes.finish();
 }
@@ -209,11 +225,9 @@ void MattecoreStep2::TileBuildPyramidAndGetAlpha(const PixelPlane& image, DataCh
     for (int k = L - 1; k >= 0; --k) {
         const std::size_t lk = std::size_t(k);
         // A fixed count, no convergence test.
-        for (int sweep = 0; sweep < kSweepsPerLevel; ++sweep) {
-            TileSmoother(problem[lk], coefficient[lk], tags[lk]);
-            if (cancelled())
-                return;
-        }
+        TileSmoother(problem[lk], coefficient[lk], tags[lk], kSweepsPerLevel);
+        if (cancelled())
+            return;
         {
             Tavno::DataStorage::ClampAlphaValue<float> clamp(&problem[lk], 1.0f);
             clamp.processRectImpl(problem[lk].rect(), nullptr);

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Step2Test;
 
@@ -165,18 +166,22 @@ TEST_F(PyramidSolve, sweeps_spread_over_threads_equal_the_tile_walk_bit_for_bit)
         }
     const DataChannel records = recordsChannel(w), tags = makeChannel(t);
     Grid<float> want = a;
-    for (int sweep = 0; sweep < 3; ++sweep)
+    for (int sweep = 0; sweep < 5; ++sweep)
         want = floatSweep(want, w, t);
-    for (const int threads : {1, 16}) {
-        Tavno::Tasks::ScopedThreadCount count(threads);
-        DataChannel problem = makeChannel(a);
-        for (int sweep = 0; sweep < 3; ++sweep)
-            MattecoreStep2::TileSmoother(problem, records, tags);
-        const Grid<float> got = readChannel<float>(problem);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                ASSERT_EQ(got(x, y), want(x, y)) << x << "," << y << " on " << threads;
-    }
+    // Five sweeps one call each, in calls of several (whose sweeps overlap in time), or in one.
+    const std::vector<int> splits[] = {{1, 1, 1, 1, 1}, {2, 3}, {5}};
+    for (const int threads : {1, 16})
+        for (const std::vector<int>& calls : splits) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            DataChannel problem = makeChannel(a);
+            for (const int sweeps : calls)
+                MattecoreStep2::TileSmoother(problem, records, tags, sweeps);
+            const Grid<float> got = readChannel<float>(problem);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(got(x, y), want(x, y))
+                        << x << "," << y << " on " << threads << " in " << calls.size() << " calls";
+        }
 }
 
 TEST_F(PyramidSolve, a_sweep_leaves_a_uniform_alpha_unchanged)

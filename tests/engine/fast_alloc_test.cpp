@@ -3,8 +3,11 @@
 #include "engine/common/FastAllocList.h"
 #include "engine/common/LinearAllocator.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -41,6 +44,34 @@ TEST(LinearAllocator, returned_nodes_are_reused_before_a_new_block)
     EXPECT_EQ(pool.blockCount(), 1u);
     pool.allocate();
     EXPECT_EQ(pool.blockCount(), 2u);
+}
+
+TEST(LinearAllocator, reserve_takes_the_missing_blocks_at_once_and_hands_out_every_node_once)
+{
+    Tavno::Tasks::ScopedThreadCount threads(16);
+    xf_tLinearAllocator pool(16, 5);
+    void* kept = pool.allocate();
+    pool.allocate();
+    pool.deallocate(kept);
+    // Four nodes free: 4 more need no block, 23 more need four blocks (4 + 20 >= 23).
+    pool.reserve(4);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    pool.reserve(23);
+    EXPECT_EQ(pool.blockCount(), 5u);
+    std::vector<void*> nodes;
+    for (int i = 0; i < 24; ++i)
+        nodes.push_back(pool.allocate());
+    EXPECT_EQ(pool.blockCount(), 5u);
+    // Every node once; the new blocks in address order, block after block, then the free list.
+    const std::set<void*> distinct(nodes.begin(), nodes.end());
+    EXPECT_EQ(distinct.size(), nodes.size());
+    for (int b = 0; b < 4; ++b)
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(static_cast<char*>(nodes[std::size_t(5 * b + i)]) - static_cast<char*>(nodes[std::size_t(5 * b)]),
+                      std::ptrdiff_t(16 * i));
+    EXPECT_EQ(nodes[20], kept);
+    pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 6u);
 }
 
 TEST(LinearAllocator, release_frees_every_block_and_starts_over)

@@ -1,8 +1,12 @@
 #include "engine/common/LinearAllocator.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <vector>
+#include <cstdint>
 
 namespace Tavno {
 
@@ -33,6 +37,7 @@ void* xf_tLinearAllocator::allocate()
         grow();
     void* node = free_;
     free_ = *static_cast<void**>(node);
+    --freeCount_;
     return node;
 }
 
@@ -42,6 +47,7 @@ void xf_tLinearAllocator::deallocate(void* node) noexcept
         return;
     *static_cast<void**>(node) = free_;
     free_ = node;
+    ++freeCount_;
 }
 
 void xf_tLinearAllocator::release() noexcept
@@ -52,15 +58,42 @@ void xf_tLinearAllocator::release() noexcept
         blocks_ = next;
     }
     free_ = nullptr;
+    freeCount_ = 0;
     blockCount_ = 0;
 }
+
+namespace {
+
+// The bytes of a block of nodes, after its link word.
+std::size_t blockBytes(std::size_t header, std::size_t nodeSize, unsigned nodes)
+{
+    if (nodeSize > (std::numeric_limits<std::size_t>::max() - header) / nodes)
+        throw std::bad_alloc();
+    return header + nodeSize * nodes;
+}
+
+// Threads the nodes of the blocks in address order, each block's last node to the next
+// block's first and the last block's to rest, the blocks in parallel.
+void threadBlocks(const std::vector<char*>& blocks, std::size_t header, std::size_t nodeSize, unsigned nodes,
+                  void* rest)
+{
+    Tavno::Tasks::parallelFor(0, std::int64_t(blocks.size()), 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            char* first = blocks[std::size_t(k)] + header;
+            for (unsigned i = 0; i + 1 < nodes; ++i)
+                *reinterpret_cast<void**>(first + std::size_t(i) * nodeSize) = first + std::size_t(i + 1) * nodeSize;
+            *reinterpret_cast<void**>(first + std::size_t(nodes - 1) * nodeSize) =
+                std::size_t(k) + 1 < blocks.size() ? static_cast<void*>(blocks[std::size_t(k) + 1] + header) : rest;
+        }
+    });
+}
+
+} // namespace
 
 void xf_tLinearAllocator::grow()
 {
     const std::size_t header = roundUp(sizeof(void*));
-    if (nodeSize_ > (std::numeric_limits<std::size_t>::max() - header) / nodesPerBlock_)
-        throw std::bad_alloc();
-    char* block = static_cast<char*>(std::malloc(header + nodeSize_ * nodesPerBlock_));
+    char* block = static_cast<char*>(std::malloc(blockBytes(header, nodeSize_, nodesPerBlock_)));
     if (!block)
         throw std::bad_alloc();
     *reinterpret_cast<void**>(block) = blocks_;
@@ -73,6 +106,44 @@ void xf_tLinearAllocator::grow()
         *static_cast<void**>(node) = free_;
         free_ = node;
     }
+    freeCount_ += nodesPerBlock_;
+}
+
+void xf_tLinearAllocator::reserve(std::size_t nodes)
+{
+    if (nodes <= freeCount_)
+        return;
+    const std::size_t header = roundUp(sizeof(void*));
+    const std::size_t bytes = blockBytes(header, nodeSize_, nodesPerBlock_);
+    const std::size_t count = (nodes - freeCount_ + nodesPerBlock_ - 1) / nodesPerBlock_;
+    std::vector<char*> fresh;
+    fresh.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block)
+            break;
+        fresh.push_back(block);
+    }
+    void* const rest = free_;
+    try {
+        threadBlocks(fresh, header, nodeSize_, nodesPerBlock_, rest);
+    } catch (...) {
+        for (char* block : fresh)
+            std::free(block);
+        throw;
+    }
+    // The chain of blocks, the last one taken first (as grow leaves it).
+    for (char* block : fresh) {
+        *reinterpret_cast<void**>(block) = blocks_;
+        blocks_ = block;
+        ++blockCount_;
+    }
+    if (!fresh.empty()) {
+        free_ = fresh.front() + header;
+        freeCount_ += fresh.size() * nodesPerBlock_;
+    }
+    if (fresh.size() < count)
+        throw std::bad_alloc();
 }
 
 } // namespace Tavno

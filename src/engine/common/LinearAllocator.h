@@ -21,6 +21,12 @@ public:
     void* allocate();
     // Pushes the node on the free list (null is ignored).
     void deallocate(void* node) noexcept;
+    // Makes sure that the next nodes allocations take no block from the system: the blocks
+    // missing are taken at once and their pages first written by the task scheduler's threads,
+    // so that a serial run of allocations does not fault them in one by one. The new nodes are
+    // handed out before the free ones, block by block in address order. Throws std::bad_alloc
+    // when the system has no block to give (the blocks taken so far stay with the pool).
+    void reserve(std::size_t nodes);
     // Frees every block and empties the free list. Precondition: no node is still in use.
     void release() noexcept;
 
@@ -36,6 +42,7 @@ private:
     // Each block starts with a link word (the next block) padded to the node alignment.
     void* blocks_ = nullptr;
     void* free_ = nullptr;
+    std::size_t freeCount_ = 0;
     std::size_t blockCount_ = 0;
 };
 

@@ -143,6 +143,34 @@ private:
 
 // Rows per band of the parallel scan.
 constexpr int kBandRows = 64;
+// How many pairs ahead the joining loop fetches the regions.
+constexpr std::size_t kAhead = 8;
+
+// Sets a field of a region to zero. Regions span many rows, so the threads of a loop over the
+// map's rows meet at the same region: each stores only a field that is not zero yet, in a
+// relaxed atomic store (they all store the same value), and leaves the line alone otherwise.
+template <typename T>
+void clearRelaxed(T& field)
+{
+    if (__atomic_load_n(&field, __ATOMIC_RELAXED) != T{})
+        __atomic_store_n(&field, T{}, __ATOMIC_RELAXED);
+}
+
+// f(region) for the regions of the map, once per run of equal entries in a row, bands of rows
+// in parallel. f changes fields only through clearRelaxed.
+template <class F>
+void forEachRegionOfMap(const MattecoreStep1::RegionMap& map, F&& f)
+{
+    const int W = map.width();
+    Tavno::Tasks::parallelFor(0, map.height(), kBandRows, [&](std::int64_t y0, std::int64_t y1) {
+        for (int y = int(y0); y < int(y1); ++y) {
+            MattecoreStep1::SegmentNode* const* row = map.row(y);
+            for (int x = 0; x < W; ++x)
+                if (row[x] && (x == 0 || row[x] != row[x - 1]))
+                    f(row[x]);
+        }
+    });
+}
 
 } // namespace
 
@@ -154,27 +182,30 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
 {
     edges.clear();
     const int H = regionMap.height();
-    SegmentNode* const* map = regionMap.data();
-    // The chains are rebuilt from nothing (they pointed into the list just emptied).
-    for (std::size_t i = 0, n = regionMap.count(); i < n; ++i)
-        if (map[i] && (i == 0 || map[i] != map[i - 1])) {
-            map[i]->edges = nullptr;
-            chainLength(map[i]) = 0;
-        }
     // The chain lengths go when the gathering ends, however it ends.
     struct ClearLengths {
         const RegionMap& map;
         ~ClearLengths()
         {
-            const std::size_t n = map.count();
-            for (std::size_t i = 0; i < n; ++i)
-                if (map.data()[i] && (i == 0 || map.data()[i] != map.data()[i - 1]))
-                    chainLength(map.data()[i]) = 0;
+            try {
+                forEachRegionOfMap(map, [](SegmentNode* n) { clearRelaxed(chainLength(n)); });
+            } catch (...) {
+                // The scheduler could not run the loop: the same on this thread.
+                const std::size_t n = map.count();
+                for (std::size_t i = 0; i < n; ++i)
+                    if (map.data()[i] && (i == 0 || map.data()[i] != map.data()[i - 1]))
+                        chainLength(map.data()[i]) = 0;
+            }
         }
     } clearLengths{regionMap};
     if (progress)
         progress->setEstimate(H);
     try {
+        // The chains are rebuilt from nothing (they pointed into the list just emptied).
+        forEachRegionOfMap(regionMap, [](SegmentNode* n) {
+            clearRelaxed(n->edges);
+            clearRelaxed(chainLength(n));
+        });
         // A group of bands at a time: their pair lists are joined before the next group is
         // scanned, which bounds the memory the lists take.
         const int bands = (H + kBandRows - 1) / kBandRows;
@@ -186,9 +217,22 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                 const int y0 = (first + int(k)) * kBandRows;
                 found[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
             });
+            // The edges the group can add (two a pair met first in its band) come from blocks
+            // the pool takes beforehand, their pages written on all threads.
+            std::size_t most = 0;
+            for (int k = 0; k < count; ++k)
+                most += 2 * found[std::size_t(k)].pairs.size();
+            EdgeList::allocator().reserve(most);
             for (int k = 0; k < count; ++k) {
-                for (const Pair& p : found[std::size_t(k)].pairs)
-                    join(edges, p.first, p.second);
+                const std::vector<Pair>& pairs = found[std::size_t(k)].pairs;
+                for (std::size_t j = 0; j < pairs.size(); ++j) {
+                    // The regions of a pair a little ahead are fetched while this one is joined.
+                    if (j + kAhead < pairs.size()) {
+                        __builtin_prefetch(pairs[j + kAhead].first);
+                        __builtin_prefetch(pairs[j + kAhead].second);
+                    }
+                    join(edges, pairs[j].first, pairs[j].second);
+                }
                 if (progress) {
                     const int y0 = (first + k) * kBandRows;
                     for (int y = y0; y < std::min(H, y0 + kBandRows); ++y)

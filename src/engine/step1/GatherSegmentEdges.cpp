@@ -143,8 +143,6 @@ private:
 
 // Rows per band of the parallel scan.
 constexpr int kBandRows = 64;
-// How many pairs ahead the joining loop fetches the regions.
-constexpr std::size_t kAhead = 8;
 
 // Sets a field of a region to zero. Regions span many rows, so the threads of a loop over the
 // map's rows meet at the same region: each stores only a field that is not zero yet, in a
@@ -224,15 +222,8 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                 most += 2 * found[std::size_t(k)].pairs.size();
             EdgeList::allocator().reserve(most);
             for (int k = 0; k < count; ++k) {
-                const std::vector<Pair>& pairs = found[std::size_t(k)].pairs;
-                for (std::size_t j = 0; j < pairs.size(); ++j) {
-                    // The regions of a pair a little ahead are fetched while this one is joined.
-                    if (j + kAhead < pairs.size()) {
-                        __builtin_prefetch(pairs[j + kAhead].first);
-                        __builtin_prefetch(pairs[j + kAhead].second);
-                    }
-                    join(edges, pairs[j].first, pairs[j].second);
-                }
+                for (const Pair& p : found[std::size_t(k)].pairs)
+                    join(edges, p.first, p.second);
                 if (progress) {
                     const int y0 = (first + k) * kBandRows;
                     for (int y = y0; y < std::min(H, y0 + kBandRows); ++y)

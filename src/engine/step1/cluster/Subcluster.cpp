@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Tavno::Cluster {
@@ -178,6 +179,9 @@ typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
 #define CLUSTER_LANES
 #endif
 #define CLUSTER_INLINE inline __attribute__((always_inline))
+// Lambdas of the block loops are inlined too: out of line they would be built for the base
+// machine only, not for the machine-specific copy that calls them.
+#define CLUSTER_INLINE_LAMBDA __attribute__((always_inline))
 
 // Lanes on the heap, aligned for the widest vector registers (the machine-specific copies
 // assume the lanes' full size as their alignment, whatever alignof says on the base machine).
@@ -379,6 +383,39 @@ CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
     return v;
 }
 
+// body(s, len) for the lanes of the samples [b, e): whole lanes, then the partial last one.
+template <class Body>
+CLUSTER_INLINE void forLanes(std::int64_t b, std::int64_t e, Body&& body)
+{
+    const std::int64_t full = b + (e - b) / kLanes * kLanes;
+    for (std::int64_t s = b; s < full; s += kLanes)
+        body(s, kLanes);
+    if (full < e)
+        body(full, int(e - full));
+}
+
+// f(std::integral_constant<int, G>, i0) for the subclasses i0 .. i0 + G - 1 of K, taken Max at a
+// time (the last group the rest), G fixed at compile time so that a group's sums stay in
+// registers.
+template <int G, class F>
+CLUSTER_INLINE void groupOf(int g, int i0, F& f)
+{
+    if constexpr (G > 1) {
+        if (g < G) {
+            groupOf<G - 1>(g, i0, f);
+            return;
+        }
+    }
+    f(std::integral_constant<int, G>{}, i0);
+}
+
+template <int Max, class F>
+CLUSTER_INLINE void forGroups(int K, F&& f)
+{
+    for (int i0 = 0; i0 < K; i0 += Max)
+        groupOf<Max>(std::min(Max, K - i0), i0, f);
+}
+
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
 // subclass the upper triangle b1 <= b2, row by row. Each subclass's sums take the samples in
 // the same lanes and order as a loop over the samples would. With a fixed band count, the
@@ -390,7 +427,7 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
     constexpr int n = NB;
     constexpr int tri = n * (n + 1) / 2;
     alignas(64) Lane acc[G][tri] = {};
-    auto lanes = [&](std::int64_t s, int len) {
+    auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
         const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
         alignas(64) Lane xs[n];
 #pragma GCC unroll 16
@@ -410,11 +447,7 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
                     acc[g][b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += v * d[b1] * d[b2];
         }
     };
-    const std::int64_t full = b + (e - b) / kLanes * kLanes;
-    for (std::int64_t s = b; s < full; s += kLanes)
-        lanes(s, kLanes);
-    if (full < e)
-        lanes(full, int(e - full));
+    forLanes(b, e, lanes);
     for (int g = 0; g < G; ++g)
         foldLanes(acc[g], tri, out + (i0 + g) * tri);
 }
@@ -425,20 +458,9 @@ template <int NB, bool Shared>
 CLUSTER_INLINE void scatterGroupsT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
                                    const double* means, std::int64_t b, std::int64_t e, double* out)
 {
-    constexpr int kGroup = 3;
-    for (int i0 = 0; i0 < S.K; i0 += kGroup) {
-        switch (std::min(kGroup, S.K - i0)) {
-        case 1:
-            scatterGroupT<NB, Shared, 1>(S, columns, shared, means, i0, b, e, out);
-            break;
-        case 2:
-            scatterGroupT<NB, Shared, 2>(S, columns, shared, means, i0, b, e, out);
-            break;
-        default:
-            scatterGroupT<NB, Shared, 3>(S, columns, shared, means, i0, b, e, out);
-            break;
-        }
-    }
+    forGroups<3>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+        scatterGroupT<NB, Shared, decltype(G)::value>(S, columns, shared, means, i0, b, e, out);
+    });
 }
 
 template <int NB, bool Shared>
@@ -526,7 +548,7 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
     // The first group also adds the log-likelihood terms, in sample order.
     const bool first = i0 == 0;
     double likelihood = 0.0;
-    auto lanes = [&](std::int64_t s, int len) {
+    auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
         if (first)
             for (int j = 0; j < len; ++j)
                 likelihood += terms[index[s + j]];
@@ -544,11 +566,7 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
                 sums[g][1 + k] += v * xs[k];
         }
     };
-    const std::int64_t full = b + (e - b) / kLanes * kLanes;
-    for (std::int64_t s = b; s < full; s += kLanes)
-        lanes(s, kLanes);
-    if (full < e)
-        lanes(full, int(e - full));
+    forLanes(b, e, lanes);
     if (first)
         out[0] += likelihood;
     for (int g = 0; g < G; ++g) {
@@ -562,26 +580,9 @@ CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& colu
                                      std::int64_t b, std::int64_t e, double* out)
 {
     if constexpr (NB > 0) {
-        constexpr int kGroup = 5;
-        for (int i0 = 0; i0 < S.K; i0 += kGroup) {
-            switch (std::min(kGroup, S.K - i0)) {
-            case 1:
-                sharedSumsGroupT<NB, 1>(S, columns, shared, i0, b, e, out);
-                break;
-            case 2:
-                sharedSumsGroupT<NB, 2>(S, columns, shared, i0, b, e, out);
-                break;
-            case 3:
-                sharedSumsGroupT<NB, 3>(S, columns, shared, i0, b, e, out);
-                break;
-            case 4:
-                sharedSumsGroupT<NB, 4>(S, columns, shared, i0, b, e, out);
-                break;
-            default:
-                sharedSumsGroupT<NB, 5>(S, columns, shared, i0, b, e, out);
-                break;
-            }
-        }
+        forGroups<5>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+            sharedSumsGroupT<NB, decltype(G)::value>(S, columns, shared, i0, b, e, out);
+        });
         return;
     }
     const int n = NB > 0 ? NB : S.n;

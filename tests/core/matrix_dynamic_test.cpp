@@ -63,6 +63,29 @@ TEST(MatrixDynamic, resizing_keeps_leading_elements_and_zero_fills_new_ones)
     EXPECT_EQ(m.data(), nullptr);
 }
 
+// Storage comes zeroed from the system; a matrix that shrinks and grows again within its block
+// must still zero the elements it gets back, for pointers as for numbers.
+TEST(MatrixDynamic, growing_again_after_shrinking_zero_fills_the_elements_it_gets_back)
+{
+    MatrixDynamic<float> m(Size{3, 3});
+    m.fill(7.0f);
+    m.resize(Size{1, 1});
+    m.resize(Size{3, 3});
+    EXPECT_EQ(m.data()[0], 7.0f);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_EQ(m.data()[i], 0.0f) << i;
+
+    int target = 0;
+    MatrixDynamic<int*> p(Size{4, 2});
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(p.data()[i], nullptr) << i;
+    p.fill(&target);
+    p.resize(Size{2, 1});
+    p.resize(Size{4, 2});
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(p.data()[i], nullptr) << i;
+}
+
 TEST(MatrixDynamic, an_empty_matrix_has_no_element_pointer_and_copies_empty)
 {
     const MatrixDynamic<double> e(Size{0, 0});

@@ -505,14 +505,15 @@ std::vector<double> fitWithMemberships(int bands, const std::vector<std::vector<
 
 // Stroke colours repeat: the fit evaluates each distinct value once. That must give the bits of
 // the fit that evaluates every sample, on one and on many threads, for the fixed count, the
-// chosen count (merges) and diagonal covariances, with a partial last lane of samples.
+// chosen count (merges) and diagonal covariances, with a partial last lane of samples; eight
+// and eleven subclasses take the sample loops' subclasses in more than one group.
 TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_sample_evaluated)
 {
     struct Case {
-        int bands, count, step, desired, full;
+        int bands, count, step, desired, full, k = 5;
     };
     for (const Case& t : {Case{3, 50003, 8, 5, 1}, Case{3, 30001, 5, 0, 1}, Case{2, 20005, 2, 5, 0},
-                          Case{5, 40007, 16, 4, 1}}) {
+                          Case{5, 40007, 16, 4, 1}, Case{3, 40009, 4, 8, 1, 8}, Case{3, 30011, 4, 0, 0, 11}}) {
         auto samples = clusteredSamples(t.bands, t.count, 300u + unsigned(t.bands));
         for (auto& s : samples)
             for (double& x : s)
@@ -520,10 +521,10 @@ TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_samp
         std::vector<double> plain;
         {
             SharingOff off;
-            plain = fitWithMemberships(t.bands, samples, 5, t.desired, t.full, 1);
+            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, 1);
         }
         for (const int threads : {1, 16}) {
-            const std::vector<double> shared = fitWithMemberships(t.bands, samples, 5, t.desired, t.full, threads);
+            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, threads);
             ASSERT_EQ(plain.size(), shared.size()) << t.bands << " bands";
             for (std::size_t i = 0; i < plain.size(); ++i)
                 ASSERT_EQ(plain[i], shared[i]) << t.bands << " bands, " << threads << " threads, value " << i;

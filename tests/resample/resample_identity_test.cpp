@@ -126,6 +126,9 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
         {64, 64, 2.0f, 2.0f, true},    {65, 130, 2.0f, 2.0f, false}, {131, 77, 0.8f, 3.5f, true},
         {200, 129, 5.0f, 0.0f, true},  {127, 193, 11.0f, 7.0f, false}, {70, 40, 40.0f, 1.0f, true},
         {150, 260, 3.0f, 90.0f, false}, // a radius past one tile: rings of more blocks
+        // Tall strips of odd widths and heights, radii short and past a tile: the running sums
+        // carried down many blocks.
+        {70, 1500, 2.0f, 2.0f, true},  {129, 1217, 1.3f, 45.0f, false}, {3, 1100, 0.0f, 6.0f, true},
     };
     std::mt19937 rng(1207);
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/geometry/Size.h"
+#include "core/matrix/ZeroedAllocator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -78,7 +80,13 @@ public:
     {
         const int w = size.width > 0 ? size.width : 0;
         const int h = size.height > 0 ? size.height : 0;
-        storage_.resize(std::size_t(w) * std::size_t(h));
+        const std::size_t count = std::size_t(w) * std::size_t(h);
+        const std::size_t old = storage_.size();
+        const bool sameBlock = count <= storage_.capacity();
+        storage_.resize(count);
+        // Within the old block, new elements may hold what earlier ones left there.
+        if (sameBlock && count > old)
+            std::fill(storage_.begin() + std::ptrdiff_t(old), storage_.end(), T());
         Base::width_ = w;
         Base::height_ = h;
         repoint();
@@ -91,7 +99,7 @@ public:
     // Frees the storage; the matrix becomes 0 x 0.
     void release()
     {
-        std::vector<T>().swap(storage_);
+        std::vector<T, ZeroedAllocator<T>>().swap(storage_);
         Base::width_ = Base::height_ = 0;
         repoint();
     }
@@ -134,7 +142,7 @@ public:
 private:
     void repoint() { Base::data_ = storage_.empty() ? nullptr : storage_.data(); }
 
-    std::vector<T> storage_;
+    std::vector<T, ZeroedAllocator<T>> storage_;
 };
 
 extern template class MatrixDynamic<int>;

@@ -9,6 +9,7 @@
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"
 #include "engine/step1/RegionBlocks.h"
 #include "processing/PointProcessing.h"
@@ -270,8 +271,10 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             return false;
     }
 
-    // 3, 4. The drop and keep colour models, one after the other (so that only one class holds
-    // its samples at a time), each fit spread over the task scheduler's threads.
+    // 3, 4. The drop and keep colour models. The two fits run side by side, each spread over the
+    // task scheduler's threads: while one waits for the last block of a loop, the other's blocks
+    // keep the threads busy. The results are those of fits one after the other; so are the
+    // messages, the drop model's first.
     SigSetGuard guard;
     Cluster::SigSet& set = guard.set;
     Cluster::I_SigSetNBands(&set, 3);
@@ -285,19 +288,21 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         cPP_CountStrokes inside(strokes, &perTile);
         inside.processRectImpl(sampled, nullptr);
     }
+    fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
+    fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
+    int results[2] = {0, 0};
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
+        int supported = 0;
+        results[index] = Cluster::subcluster(&set, int(index), K, 1, double(Options.minVariance), &supported);
+    });
+    Cluster::I_DeallocClassData(&set, &set.classes[0]);
+    Cluster::I_DeallocClassData(&set, &set.classes[1]);
     const char* fewMarks[2] = {QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"),
                                QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks")};
     for (int index = 0; index < 2; ++index) {
-        if (index == 0)
-            fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
-        else
-            fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
-        int supported = 0;
-        const int result = Cluster::subcluster(&set, index, K, 1, double(Options.minVariance), &supported);
-        Cluster::I_DeallocClassData(&set, &set.classes[index]);
         if (PassesDone(unsigned(plane.height())))
             return false;
-        if (result != 0) {
+        if (results[index] != 0) {
             SetErrMessage(tr(fewMarks[index]));
             return false;
         }

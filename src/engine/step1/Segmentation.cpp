@@ -280,17 +280,17 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     if (cancelled(progress))
         return false;
 
-    // 3. Reset. A map of the right size is cleared in parallel; a new one starts cleared.
+    // 3. Reset. The map is cleared in parallel: a new one's zeroed pages are first touched here,
+    // on every thread, rather than one by one in the walks.
     regions.clear();
-    if (regionMap.width() == W && regionMap.height() == H) {
-        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t y = b; y < e; ++y)
-                std::fill_n(regionMap.row(int(y)), W, nullptr);
-        });
-    } else {
+    if (regionMap.width() != W || regionMap.height() != H) {
         regionMap.release();
         regionMap.resize({W, H});
     }
+    Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t y = b; y < e; ++y)
+            std::fill_n(regionMap.row(int(y)), W, nullptr);
+    });
 
     // 4. Walks: from every unlabelled pixel, descend the gradient; a walk that reaches
     // another region's pixel merges into it, one that stops keeps its own region. The walk's

@@ -19,10 +19,14 @@ std::uint64_t hashBits(const double* v, int n)
     for (int k = 0; k < n; ++k) {
         std::uint64_t bits;
         std::memcpy(&bits, v + k, sizeof bits);
-        h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h ^= bits;
+        h ^= h >> 30;
         h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        h ^= h >> 31;
     }
-    return h ^ (h >> 31);
+    return h;
 }
 
 bool sameBits(const double* a, const double* b, int n)

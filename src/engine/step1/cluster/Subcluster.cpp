@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Tavno::Cluster {
@@ -136,7 +137,7 @@ struct Samples {
 // log-likelihood term) and the sums take each sample's terms from the value's, in sample order.
 struct SharedValues {
     const DistinctSamples* distinct = nullptr;
-    std::vector<double> v; // K x U: subclass by subclass, the membership of every value
+    std::vector<double> v; // U x K: value by value, its membership of every subclass
     std::vector<double> l; // U
     int K = 0;             // subclasses of v
     std::int64_t U = 0;    // values
@@ -178,6 +179,9 @@ typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
 #define CLUSTER_LANES
 #endif
 #define CLUSTER_INLINE inline __attribute__((always_inline))
+// Lambdas of the block loops are inlined too: out of line they would be built for the base
+// machine only, not for the machine-specific copy that calls them.
+#define CLUSTER_INLINE_LAMBDA __attribute__((always_inline))
 
 // Lanes on the heap, aligned for the widest vector registers (the machine-specific copies
 // assume the lanes' full size as their alignment, whatever alignof says on the base machine).
@@ -342,29 +346,131 @@ CLUSTER_INLINE Lane storedMemberships(const Samples& S, int i, std::int64_t s, i
     return v;
 }
 
-CLUSTER_INLINE Lane sharedMemberships(const SharedValues& shared, int i, std::int64_t s, int len)
+// Where the memberships of the samples [s, s + kLanes) begin (row j: lane j's sample; rows past
+// len repeat row 0 and are masked by the caller). Subclass i's membership is row[j][i].
+struct MembershipRows {
+    const double* row[kLanes];
+};
+
+CLUSTER_INLINE MembershipRows storedRows(const Samples& S, std::int64_t s, int len)
 {
-    const double* column = shared.v.data() + std::size_t(i) * std::size_t(shared.U);
+    MembershipRows r;
+    for (int j = 0; j < kLanes; ++j)
+        r.row[j] = S.m + (s + (j < len ? j : 0)) * S.stride;
+    return r;
+}
+
+CLUSTER_INLINE MembershipRows sharedRows(const SharedValues& shared, std::int64_t s, int len)
+{
     const std::int32_t* index = shared.distinct->index() + s;
+    MembershipRows r;
+    for (int j = 0; j < kLanes; ++j)
+        r.row[j] = shared.v.data() + std::size_t(index[j < len ? j : 0]) * std::size_t(shared.K);
+    return r;
+}
+
+// Subclass i's memberships from the rows (0 past len).
+CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
+{
     Lane v;
     if (len == kLanes) {
         for (int j = 0; j < kLanes; ++j)
-            v[j] = column[index[j]];
+            v[j] = r.row[j][i];
     } else {
         for (int j = 0; j < kLanes; ++j)
-            v[j] = j < len ? column[index[j]] : 0.0;
+            v[j] = j < len ? r.row[j][i] : 0.0;
     }
     return v;
 }
 
+// body(s, len) for the lanes of the samples [b, e): whole lanes, then the partial last one.
+template <class Body>
+CLUSTER_INLINE void forLanes(std::int64_t b, std::int64_t e, Body&& body)
+{
+    const std::int64_t full = b + (e - b) / kLanes * kLanes;
+    for (std::int64_t s = b; s < full; s += kLanes)
+        body(s, kLanes);
+    if (full < e)
+        body(full, int(e - full));
+}
+
+// f(std::integral_constant<int, G>, i0) for the subclasses i0 .. i0 + G - 1 of K, taken Max at a
+// time (the last group the rest), G fixed at compile time so that a group's sums stay in
+// registers.
+template <int G, class F>
+CLUSTER_INLINE void groupOf(int g, int i0, F& f)
+{
+    if constexpr (G > 1) {
+        if (g < G) {
+            groupOf<G - 1>(g, i0, f);
+            return;
+        }
+    }
+    f(std::integral_constant<int, G>{}, i0);
+}
+
+template <int Max, class F>
+CLUSTER_INLINE void forGroups(int K, F&& f)
+{
+    for (int i0 = 0; i0 < K; i0 += Max)
+        groupOf<Max>(std::min(Max, K - i0), i0, f);
+}
+
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
 // subclass the upper triangle b1 <= b2, row by row. Each subclass's sums take the samples in
-// the same lanes and order as a loop over the samples would; one subclass at a time keeps its
-// sums in registers.
+// the same lanes and order as a loop over the samples would. With a fixed band count, the
+// subclasses go a few at a time (scatterGroupsT); otherwise one at a time.
+template <int NB, bool Shared, int G>
+CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
+                                  const double* means, int i0, std::int64_t b, std::int64_t e, double* out)
+{
+    constexpr int n = NB;
+    constexpr int tri = n * (n + 1) / 2;
+    alignas(64) Lane acc[G][tri] = {};
+    auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
+        const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
+        alignas(64) Lane xs[n];
+#pragma GCC unroll 16
+        for (int k = 0; k < n; ++k)
+            xs[k] = columns.lanes(k, s);
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            const Lane v = rowMemberships(rows, i0 + g, len);
+            alignas(64) Lane d[n];
+#pragma GCC unroll 16
+            for (int k = 0; k < n; ++k)
+                d[k] = xs[k] - means[(i0 + g) * n + k];
+#pragma GCC unroll 16
+            for (int b1 = 0; b1 < n; ++b1)
+#pragma GCC unroll 16
+                for (int b2 = b1; b2 < n; ++b2)
+                    acc[g][b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += v * d[b1] * d[b2];
+        }
+    };
+    forLanes(b, e, lanes);
+    for (int g = 0; g < G; ++g)
+        foldLanes(acc[g], tri, out + (i0 + g) * tri);
+}
+
+// Subclasses are taken a few at a time, so that each pass over the samples reads their bands
+// and memberships once for the group; each subclass's sums keep their lanes and order.
+template <int NB, bool Shared>
+CLUSTER_INLINE void scatterGroupsT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
+                                   const double* means, std::int64_t b, std::int64_t e, double* out)
+{
+    forGroups<3>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+        scatterGroupT<NB, Shared, decltype(G)::value>(S, columns, shared, means, i0, b, e, out);
+    });
+}
+
 template <int NB, bool Shared>
 CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
                                   const double* means, std::int64_t b, std::int64_t e, double* out)
 {
+    if constexpr (NB > 0) {
+        scatterGroupsT<NB, Shared>(S, columns, shared, means, b, e, out);
+        return;
+    }
     const int n = NB > 0 ? NB : S.n;
     const int K = S.K;
     const int tri = n * (n + 1) / 2;
@@ -379,7 +485,7 @@ CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns
         const double* mean = means + i * n;
         for (std::int64_t s = b; s < e; s += kLanes) {
             const int len = int(std::min<std::int64_t>(kLanes, e - s));
-            const Lane v = Shared ? sharedMemberships(*shared, i, s, len) : storedMemberships(S, i, s, len);
+            const Lane v = Shared ? rowMemberships(sharedRows(*shared, s, len), i, len) : storedMemberships(S, i, s, len);
             for (int k = 0; k < n; ++k)
                 d[k] = columns.lanes(k, s) - mean[k];
             for (int b1 = 0, t = 0; b1 < n; ++b1)
@@ -391,7 +497,7 @@ CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns
 }
 
 // The E step of the distinct values [b, e): the operations of membershipBlockT, lane by lane,
-// on the values in place of the samples. v gets the memberships (K x U, subclass by subclass),
+// on the values in place of the samples. v gets the memberships (U x K, value by value),
 // l the values' log-likelihood terms.
 template <int NB>
 CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, const double* params, std::int64_t b,
@@ -417,17 +523,68 @@ CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, cons
         for (int i = 0; i < K; ++i) {
             const Lane m = p[i] / sum;
             for (int j = 0; j < len; ++j)
-                v[i * U + u + j] = m[j];
+                v[(u + j) * K + i] = m[j];
         }
     }
 }
 
 // The sums of membershipBlockT over the samples [b, e) from their values' terms (memberships
-// are not written), subclass by subclass, each sum in the lanes and order of the sample loop.
+// are not written), each sum in the lanes and order of the sample loop: with a fixed band count
+// up to five subclasses in one pass over the samples, otherwise subclass by subclass.
+template <int NB, int G>
+CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& columns, const SharedValues& shared, int i0,
+                                     std::int64_t b, std::int64_t e, double* out)
+{
+    constexpr int n = NB;
+    const int K = S.K;
+    const std::int32_t* index = shared.distinct->index();
+    const double* terms = shared.l.data();
+    alignas(64) Lane sums[G][n + 1] = {}; // per subclass: the weight, then the n moments
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g)
+#pragma GCC unroll 16
+        for (int k = 0; k <= n; ++k)
+            sums[g][k] = Lane{};
+    // The first group also adds the log-likelihood terms, in sample order.
+    const bool first = i0 == 0;
+    double likelihood = 0.0;
+    auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
+        if (first)
+            for (int j = 0; j < len; ++j)
+                likelihood += terms[index[s + j]];
+        const MembershipRows rows = sharedRows(shared, s, len);
+        alignas(64) Lane xs[n];
+#pragma GCC unroll 16
+        for (int k = 0; k < n; ++k)
+            xs[k] = columns.lanes(k, s);
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            const Lane v = rowMemberships(rows, i0 + g, len);
+            sums[g][0] += v;
+#pragma GCC unroll 16
+            for (int k = 0; k < n; ++k)
+                sums[g][1 + k] += v * xs[k];
+        }
+    };
+    forLanes(b, e, lanes);
+    if (first)
+        out[0] += likelihood;
+    for (int g = 0; g < G; ++g) {
+        foldLanes(sums[g], 1, out + 1 + i0 + g);
+        foldLanes(sums[g] + 1, n, out + 1 + K + (i0 + g) * n);
+    }
+}
+
 template <int NB>
 CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
                                      std::int64_t b, std::int64_t e, double* out)
 {
+    if constexpr (NB > 0) {
+        forGroups<5>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+            sharedSumsGroupT<NB, decltype(G)::value>(S, columns, shared, i0, b, e, out);
+        });
+        return;
+    }
     const int n = NB > 0 ? NB : S.n;
     const int K = S.K;
     LaneBuffer work(NB > 0 ? 0 : std::size_t(n + 1));
@@ -444,7 +601,7 @@ CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& colu
             sums[k] = Lane{};
         for (std::int64_t s = b; s < e; s += kLanes) {
             const int len = int(std::min<std::int64_t>(kLanes, e - s));
-            const Lane v = sharedMemberships(shared, i, s, len);
+            const Lane v = rowMemberships(sharedRows(shared, s, len), i, len);
             sums[0] += v;
             for (int k = 0; k < n; ++k)
                 sums[1 + k] += v * columns.lanes(k, s);
@@ -591,7 +748,7 @@ void storeMemberships(ClassSig* c, const SharedValues& shared)
     Tasks::parallelFor(0, c->sampleCount, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t s = b; s < e; ++s)
             for (int i = 0; i < K; ++i)
-                m[s * stride + i] = shared.v[std::size_t(i) * std::size_t(shared.U) + std::size_t(index[s])];
+                m[s * stride + i] = shared.v[std::size_t(index[s]) * std::size_t(K) + std::size_t(i)];
     });
 }
 

@@ -330,6 +330,14 @@ public:
     {
         return buffer_.data()[std::size_t(k) * std::size_t(lanes_) + std::size_t(s / kLanes)];
     }
+    // Bands 0 .. NB - 1 of the samples [s, s + kLanes) into xs.
+    template <int NB>
+    CLUSTER_INLINE void load(std::int64_t s, Lane* xs) const
+    {
+#pragma GCC unroll 16
+        for (int k = 0; k < NB; ++k)
+            xs[k] = lanes(k, s);
+    }
 
 private:
     std::int64_t lanes_;
@@ -430,9 +438,7 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
     auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
         const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
         alignas(64) Lane xs[n];
-#pragma GCC unroll 16
-        for (int k = 0; k < n; ++k)
-            xs[k] = columns.lanes(k, s);
+        columns.load<n>(s, xs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const Lane v = rowMemberships(rows, i0 + g, len);
@@ -554,9 +560,7 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
                 likelihood += terms[index[s + j]];
         const MembershipRows rows = sharedRows(shared, s, len);
         alignas(64) Lane xs[n];
-#pragma GCC unroll 16
-        for (int k = 0; k < n; ++k)
-            xs[k] = columns.lanes(k, s);
+        columns.load<n>(s, xs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const Lane v = rowMemberships(rows, i0 + g, len);

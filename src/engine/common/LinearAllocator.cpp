@@ -2,11 +2,11 @@
 
 #include "core/tasks/TaskScheduler.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <vector>
-#include <cstdint>
 
 namespace Tavno {
 

@@ -22,8 +22,9 @@ struct RGBstruct {
     T red, green, blue;
 };
 
-// The PNG reader and writer: its own chunk walk, CRC, row filters and Adam7 passes, with zlib
-// only for inflating and deflating. Multi-byte fields are big-endian ("MM"). One object serves
+// The PNG reader and writer: its own chunk walk, CRC, row filters and Adam7 passes, with
+// libdeflate (the image data whole) and zlib (row by row, and the profile) only for inflating
+// and deflating. Multi-byte fields are big-endian ("MM"). One object serves
 // one load or one save on one thread and does not own its device.
 //
 // Loading: constructor, ReadHeader, then in any order ReadProfile, ReadtRNS, ReadbKGD,
@@ -68,6 +69,10 @@ public:
     static unsigned ReductionFactor(std::uint32_t width, std::uint32_t height, unsigned size);
     // Bytes of one row of a pass of w pixels, without the filter byte.
     std::uint64_t RowBytes(std::uint64_t w) const;
+
+    // The filtered image data is decoded, and encoded, whole in one call up to this many bytes;
+    // larger images go through zlib row by row.
+    static constexpr std::uint64_t kWholeImageData = std::uint64_t(512) << 20;
 
     // ---- writing ----
     void WriteHeader();
@@ -125,8 +130,14 @@ private:
     std::uint64_t BytesLeft();
     void ReadChunkBytes(unsigned char* data, std::uint32_t n, std::uint32_t& crc);
     void CheckCrc(std::uint32_t crc);
-    // "Damaged file!" when the filtered image could not come from the IDAT bytes present.
-    void CheckImageDataSize();
+    // "Damaged file!" when the filtered image could not come from the IDAT bytes present; else
+    // those bytes' count (each chunk's length as far as the file goes).
+    std::uint64_t CheckImageDataSize();
+    // The filtered image data's byte count: every row of every pass with its filter byte.
+    std::uint64_t FilteredBytes() const;
+    // The filtered image data inflated whole from the IDAT chunks when they hold one sound zlib
+    // stream of exactly FilteredBytes; empty otherwise (also when it is too large to hold).
+    std::vector<unsigned char> InflateWhole(std::uint64_t present);
     std::vector<std::uint64_t> IdatPositions() const;
     bool DecideAlpha();
     void ReadPlanes(Tavno::DataStorage::PixelPlane* plane, unsigned planeFactor,

@@ -1,5 +1,6 @@
-// Pixel decoding of PNG image data: IDAT chunks through the proxy, zlib, the row filters and
-// the sample accessors into pixel planes, at full size, reduced, or both from the same rows.
+// Pixel decoding of PNG image data: IDAT chunks through the proxy, inflated whole (libdeflate)
+// or row by row (zlib), the row filters and the sample accessors into pixel planes, at full
+// size, reduced, or both from the same rows.
 #include "formats/PngFileStruct.h"
 
 #include "core/pixel/DataExchange.h"
@@ -11,6 +12,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/PngProxy.h"
 #include "formats/codecs/PngZipCodec.h"
+#include "formats/codecs/WholeBufferDeflate.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <QIODevice>
@@ -96,6 +98,27 @@ void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, uns
 
 constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
 
+// Hands out the rows of image data inflated beforehand, in order.
+class InflatedRows : public Codecs::BaseCodec {
+public:
+    InflatedRows(BaseReadWrite* stream, std::vector<unsigned char> data)
+        : BaseCodec(stream), data_(std::move(data))
+    { }
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned char* row, int count) override
+    {
+        const std::size_t n = std::min<std::size_t>(std::size_t(std::max(count, 0)), data_.size() - at_);
+        if (n)
+            std::memcpy(row, data_.data() + at_, n);
+        at_ += n;
+        return int(n);
+    }
+
+private:
+    std::vector<unsigned char> data_;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 std::uint64_t PngFileStruct::RowBytes(std::uint64_t w) const
@@ -160,7 +183,20 @@ std::vector<std::uint64_t> PngFileStruct::IdatPositions() const
     return positions;
 }
 
-void PngFileStruct::CheckImageDataSize()
+std::uint64_t PngFileStruct::FilteredBytes() const
+{
+    if (interlaceMethod == 0)
+        return std::uint64_t(height) * (RowBytes(width) + 1);
+    std::uint64_t filtered = 0;
+    for (const Pass& p : kPasses) {
+        const std::uint64_t pw = passCount(width, p.c0, p.cs), ph = passCount(height, p.r0, p.rs);
+        if (pw && ph)
+            filtered += ph * (RowBytes(pw) + 1);
+    }
+    return filtered;
+}
+
+std::uint64_t PngFileStruct::CheckImageDataSize()
 {
     // The image data the file holds: each IDAT chunk's length, as far as the file goes.
     const std::uint64_t size = Size();
@@ -171,22 +207,40 @@ void PngFileStruct::CheckImageDataSize()
         const std::uint64_t length = ReadLong();
         present += std::min(length, size - (pos + 8));
     }
-    std::uint64_t filtered = 0;
-    if (interlaceMethod == 0) {
-        filtered = std::uint64_t(height) * (RowBytes(width) + 1);
-    } else {
-        for (const Pass& p : kPasses) {
-            const std::uint64_t pw = passCount(width, p.c0, p.cs), ph = passCount(height, p.r0, p.rs);
-            if (pw && ph)
-                filtered += ph * (RowBytes(pw) + 1);
-        }
-    }
     // Deflate expands at most about 1032 times: more could not come from these bytes.
-    if (filtered > present * 1032)
+    if (FilteredBytes() > present * 1032)
         ThrowFormatError("Damaged file!");
     // A row and its filter byte must fit the codec's count.
     if (RowBytes(width) + 1 >= std::uint64_t(INT_MAX))
         ThrowFormatError("Damaged file!");
+    return present;
+}
+
+std::vector<unsigned char> PngFileStruct::InflateWhole(std::uint64_t present)
+{
+    const std::uint64_t filtered = FilteredBytes();
+    if (filtered == 0 || filtered > kWholeImageData || present == 0 || present > kWholeImageData)
+        return {};
+    // The IDAT payloads joined, each chunk's CRC checked on the way; present bounds them (the
+    // chunks' lengths as far as the file goes).
+    std::vector<unsigned char> joined(static_cast<std::size_t>(present));
+    std::size_t got = 0;
+    try {
+        PngProxy proxy(device, IdatPositions());
+        while (got < joined.size()) {
+            const long long n = proxy.ReadBuffer(joined.data() + got, (long long)(joined.size() - got));
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+    } catch (const FileFormatError&) {
+        // A damaged chunk: the row-by-row read meets it where it always has.
+        return {};
+    }
+    std::vector<unsigned char> rows(static_cast<std::size_t>(filtered));
+    if (!Codecs::inflateWholeBuffer(joined.data(), got, rows.data(), rows.size(), isCgBI))
+        return {};
+    return rows;
 }
 
 bool PngFileStruct::DecideAlpha()
@@ -230,7 +284,7 @@ struct PngFileStruct::Target {
 void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPlane* reduced, unsigned reducedFactor,
                                ProgressData* progress)
 {
-    CheckImageDataSize();
+    const std::uint64_t present = CheckImageDataSize();
 
     PngProxy proxy(device, IdatPositions());
     // The plain codec comes back on every exit, before the proxy goes.
@@ -238,7 +292,16 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
         PngFileStruct* self;
         ~CodecGuard() { self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self))); }
     } guard{this};
-    SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, -1)));
+    // The whole image data decodes in one call when it is a sound stream of exactly the filtered
+    // size, unless a reduced read of an interlaced file needs only its first passes. Anything
+    // else (a damaged chunk or stream, too few or too many bytes) is inflated row by row as it
+    // always was, which gives the same messages and the same planes for short data.
+    const bool firstPassesOnly = interlaceMethod != 0 && reduced == nullptr && passesFor(planeFactor) < 7;
+    std::vector<unsigned char> rows = firstPassesOnly ? std::vector<unsigned char>() : InflateWhole(present);
+    if (!rows.empty())
+        SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new InflatedRows(this, std::move(rows))));
+    else
+        SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, -1)));
 
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);
     Target targets[2];

@@ -1,5 +1,6 @@
 // Writing PNG files: the chunks of a save, the per-row filter of least byte entropy and the
-// image data, optionally in Adam7 passes, through zlib into IDAT chunks.
+// image data, optionally in Adam7 passes, deflated (whole by libdeflate, or row by row by zlib
+// for the largest images) into IDAT chunks.
 #include "formats/PngFileStruct.h"
 
 #include "core/pixel/DataExchange.h"
@@ -12,6 +13,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/TavnoSoftware.h"
 #include "formats/codecs/PngZipCodec.h"
+#include "formats/codecs/WholeBufferDeflate.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -69,6 +71,8 @@ constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
 // Rows of raw bytes held and filtered per block of work.
 constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 constexpr std::size_t kBandRows = 64;
+// The compressed image data goes out in IDAT chunks of this many bytes (the last one shorter).
+constexpr std::size_t kIdatBytes = 8192;
 
 } // namespace
 
@@ -282,7 +286,6 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
             PngFileStruct* self;
             ~CodecGuard() { self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self))); }
         } guard{this};
-        SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, level)));
 
         const ColorSpace space = plane.channelSet(CF_Color).colorSpace();
         const ChannelType type = sizeof(T) == 2 ? CT_UInt16 : CT_UInt8;
@@ -293,12 +296,34 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
         if (fullRow + 1 >= std::size_t(INT_MAX))
             ThrowFormatError("Write error!");
 
+        // The filtered image is held whole and compressed in one libdeflate call when it is at
+        // most kWholeImageData bytes; a larger one goes through zlib row by row, so memory stays
+        // bounded for any image.
+        std::uint64_t total = 0;
+        if (interlaceMethod == 0) {
+            total = std::uint64_t(height) * (fullRow + 1);
+        } else {
+            for (const Pass& pass : kPasses) {
+                const std::uint64_t pw = (std::uint64_t(width) + pass.cs - 1 - pass.c0) / pass.cs;
+                const std::uint64_t ph = (std::uint64_t(height) + pass.rs - 1 - pass.r0) / pass.rs;
+                if (pw && ph)
+                    total += ph * (pw * bpp + 1);
+            }
+        }
+        const bool whole = total <= kWholeImageData;
+        std::vector<unsigned char> all;
+        if (whole)
+            all.reserve(std::size_t(total));
+        else
+            SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, level)));
+
         ProgressHelper steps(progress, int(height));
-        std::vector<unsigned char> fetched;
+        std::vector<unsigned char> band;
 
         // Filters a band of raw rows (slot 0 holds the row before the band, when there is one)
         // on the scheduler's threads, each row from its own raw bytes and its predecessor's, so
-        // the bytes do not depend on the thread count; then deflates them in order.
+        // the bytes do not depend on the thread count; then adds them to the whole image data
+        // or deflates them in order.
         auto writeBand = [&](std::vector<unsigned char>& raw, std::size_t n, std::size_t rows, bool first) {
             if (sizeof(T) == 2 && kHostLittleEndian)
                 Tavno::Tasks::parallelFor(1, std::int64_t(rows) + 1, 8, [&](std::int64_t b, std::int64_t e) {
@@ -308,15 +333,24 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
                             std::swap(p[i], p[i + 1]);
                     }
                 });
-            std::vector<unsigned char> filtered(rows * (n + 1));
+            unsigned char* filtered = nullptr;
+            if (whole) {
+                const std::size_t at = all.size();
+                all.resize(at + rows * (n + 1));
+                filtered = all.data() + at;
+            } else {
+                band.resize(rows * (n + 1));
+                filtered = band.data();
+            }
             Tavno::Tasks::parallelFor(0, std::int64_t(rows), 4, [&](std::int64_t b, std::int64_t e) {
                 for (std::int64_t r = b; r < e; ++r) {
                     const unsigned char* prev = (first && r == 0) ? nullptr : raw.data() + std::size_t(r) * n;
-                    FilterRow(raw.data() + std::size_t(r + 1) * n, prev, n, bpp, filtered.data() + std::size_t(r) * (n + 1));
+                    FilterRow(raw.data() + std::size_t(r + 1) * n, prev, n, bpp, filtered + std::size_t(r) * (n + 1));
                 }
             });
             for (std::size_t r = 0; r < rows; ++r) {
-                WriteEncoded(filtered.data() + r * (n + 1), unsigned(n + 1));
+                if (!whole)
+                    WriteEncoded(filtered + r * (n + 1), unsigned(n + 1));
                 steps.NextStep();
             }
             // The band's last row is the next band's predecessor.
@@ -359,8 +393,17 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
             }
         }
         previousRow.clear();
-        // Finished here rather than on release, so a failing write reaches the caller.
-        GetCodec()->FlushData();
+        if (whole) {
+            // One zlib stream of the whole image (PNG data always has the zlib header, even for
+            // CgBI), cut into chunks.
+            const std::vector<unsigned char> packed = Codecs::deflateWholeBuffer(all.data(), all.size(), level);
+            std::vector<unsigned char>().swap(all);
+            for (std::size_t at = 0; at < packed.size(); at += kIdatBytes)
+                proxy.WriteBuffer(packed.data() + at, (long long)std::min(kIdatBytes, packed.size() - at));
+        } else {
+            // Finished here rather than on release, so a failing write reaches the caller.
+            GetCodec()->FlushData();
+        }
     }
     proxy.CloseChunk();
 }

@@ -6,8 +6,20 @@
 namespace Tavno::Document::FileFormat::Codecs {
 
 // A whole buffer as one zlib stream (RFC 1950) at a zlib compression level (-1: the default,
-// 6), compressed by libdeflate: what a TIFF Deflate strip holds. Any thread; each call has its
-// own compressor. Throws std::bad_alloc when memory runs out.
+// 6), compressed by libdeflate: what a TIFF Deflate strip, a PNG image's data and a native
+// tile hold. Any thread; each thread keeps one compressor per level for its later calls.
+// Throws std::bad_alloc when memory runs out.
 std::vector<unsigned char> deflateWholeBuffer(const void* data, std::size_t size, int level);
+// The same into out (its old contents replaced), reusing out's memory.
+void deflateWholeBuffer(const void* data, std::size_t size, int level, std::vector<unsigned char>& out);
+
+// Decodes the zlib stream (raw deflate when raw) at the start of in into exactly outSize bytes
+// at out, with libdeflate, the Adler-32 checked. True only when the stream is complete and
+// valid and holds exactly outSize bytes; consumed (when given) is then the stream's length,
+// whatever follows it unread. False for anything else (damaged, short, long or truncated data),
+// out then holding anything: the caller decodes again the way it always has, whose answers
+// (its messages, what a short stream gives) stay the reference. Any thread.
+bool inflateWholeBuffer(const void* in, std::size_t inSize, void* out, std::size_t outSize, bool raw,
+                        std::size_t* consumed = nullptr);
 
 } // namespace Tavno::Document::FileFormat::Codecs

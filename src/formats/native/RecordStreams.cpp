@@ -18,6 +18,17 @@ void RecordSource::SetData(const unsigned char* data, std::size_t size)
     pos_ = 0;
 }
 
+const unsigned char* RecordSource::Rest(std::size_t& n) const
+{
+    n = size_ - pos_;
+    return data_ + pos_;
+}
+
+void RecordSource::Skip(std::size_t n)
+{
+    pos_ += std::min(n, size_ - pos_);
+}
+
 unsigned char RecordSource::GetChar()
 {
     if (pos_ >= size_)

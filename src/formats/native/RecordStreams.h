@@ -19,6 +19,10 @@ public:
     ~RecordSource() override;
 
     void SetData(const unsigned char* data, std::size_t size);
+    // The bytes not read yet, for a decoder that takes its input whole; Skip passes over n of
+    // them (at most the rest).
+    const unsigned char* Rest(std::size_t& n) const;
+    void Skip(std::size_t n);
 
     unsigned char GetChar() override;
     void ungetChar(unsigned char c) override;

@@ -3,6 +3,8 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/ByteSwap.h"
 #include "formats/FileFormatError.h"
+#include "formats/codecs/WholeBufferDeflate.h"
+#include "formats/native/RecordStreams.h"
 
 #include <zlib.h>
 
@@ -19,11 +21,7 @@ constexpr int kTileElements = 4096;
     throw FileFormatError(QString::fromLatin1(zs.msg ? zs.msg : zError(rc)));
 }
 
-// Ends a deflate or inflate stream on every way out.
-struct DeflateEnd {
-    z_stream* zs;
-    ~DeflateEnd() { deflateEnd(zs); }
-};
+// Ends an inflate stream on every way out.
 struct InflateEnd {
     z_stream* zs;
     ~InflateEnd() { inflateEnd(zs); }
@@ -39,30 +37,27 @@ TavnoZipCodec::~TavnoZipCodec() = default;
 
 long long TavnoZipCodec::deflateBytes(const unsigned char* in, long long n)
 {
-    z_stream zs;
-    std::memset(&zs, 0, sizeof(zs));
-    int rc = deflateInit(&zs, Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
-        throwZlib(zs, rc);
-    DeflateEnd end{&zs};
-    zs.next_in = const_cast<unsigned char*>(in);
-    zs.avail_in = uInt(n);
-    long long total = 0;
-    do {
-        zs.next_out = transfer_;
-        zs.avail_out = sizeof(transfer_);
-        rc = deflate(&zs, Z_FINISH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            throwZlib(zs, rc);
-        const long long produced = (long long)(sizeof(transfer_) - zs.avail_out);
-        stream->WriteBuffer(transfer_, produced);
-        total += produced;
-    } while (rc != Z_STREAM_END);
-    return total;
+    // The whole row is at hand: one libdeflate call at zlib's default level.
+    static const unsigned char none = 0;
+    Codecs::deflateWholeBuffer(n > 0 ? in : &none, n > 0 ? std::size_t(n) : 0, -1, packed_);
+    stream->WriteBuffer(packed_.data(), (long long)packed_.size());
+    return (long long)packed_.size();
 }
 
 long long TavnoZipCodec::inflateBytes(unsigned char* out, long long n)
 {
+    // A tile record is whole in memory: libdeflate decodes it when it holds exactly n bytes.
+    // Anything else (damaged, short or long) is decoded again by zlib below, whose messages and
+    // short rows stay the answers.
+    if (auto* record = dynamic_cast<RecordSource*>(stream); record && n > 0) {
+        std::size_t left = 0;
+        const unsigned char* rest = record->Rest(left);
+        std::size_t used = 0;
+        if (left > 0 && inflateWholeBuffer(rest, left, out, std::size_t(n), false, &used)) {
+            record->Skip(used);
+            return n;
+        }
+    }
     z_stream zs;
     std::memset(&zs, 0, sizeof(zs));
     int rc = inflateInit(&zs);

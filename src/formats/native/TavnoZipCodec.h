@@ -20,11 +20,13 @@ enum eCodecType : int {
 namespace Codecs {
 
 // Native deflate: every row call is one complete zlib stream (header, data, checksum) of the
-// row's bytes in the stream's byte order, so tiles decode independently. Compressed bytes pass
-// through a 256-byte transfer buffer; a decode hands the bytes it read ahead back to the
-// stream, which then stands right after the zlib stream. zlib failures throw FileFormatError
-// with zlib's own text; a failing read throws "Read error!". A stream that ends before the row
-// is full decodes fewer elements.
+// row's bytes in the stream's byte order, so tiles decode independently. Encoding compresses
+// the row in one libdeflate call at zlib's default level. Decoding from a tile record in memory
+// takes libdeflate when the stream holds exactly the row; otherwise (and from any other stream)
+// zlib inflates through a 256-byte transfer buffer and hands the bytes it read ahead back to
+// the stream, which then stands right after the zlib stream. zlib failures throw
+// FileFormatError with zlib's own text; a failing read throws "Read error!". A stream that ends
+// before the row is full decodes fewer elements (the rest of a record's row is then undefined).
 class TavnoZipCodec : public BaseCodec {
 public:
     explicit TavnoZipCodec(BaseReadWrite* stream);
@@ -51,6 +53,8 @@ protected:
     void swapInPlace(void* data, long long n, int size) const;
 
     unsigned char transfer_[256];
+    // The compressed row, kept between calls.
+    std::vector<unsigned char> packed_;
     std::vector<std::uint16_t> scratch16_;
     std::vector<std::uint32_t> scratch32_;
     std::vector<std::uint64_t> scratch64_;

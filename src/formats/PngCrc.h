@@ -6,8 +6,8 @@
 namespace Tavno::Document::FileFormat {
 
 // The chunk checksum of PNG files: CRC-32 with the reflected polynomial 0xEDB88320, the
-// register preset to all ones and the result complemented, folded in byte by byte from a
-// table of our own (zlib's checksum is deliberately not used).
+// register preset to all ones and the result complemented, folded in eight bytes a step from
+// tables of our own (zlib's checksum is deliberately not used).
 class PngCrc {
 public:
     static constexpr std::uint32_t kStart = 0xFFFFFFFFu;

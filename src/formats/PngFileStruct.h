@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Tavno::DataStorage {
@@ -135,9 +136,12 @@ private:
     std::uint64_t CheckImageDataSize();
     // The filtered image data's byte count: every row of every pass with its filter byte.
     std::uint64_t FilteredBytes() const;
-    // The filtered image data inflated whole from the IDAT chunks when they hold one sound zlib
-    // stream of exactly FilteredBytes; empty otherwise (also when it is too large to hold).
-    std::vector<unsigned char> InflateWhole(std::uint64_t present);
+    // Inflates the filtered image data whole from the IDAT chunks into inflated_: true when they
+    // hold one sound zlib stream of exactly FilteredBytes (and it is small enough to hold).
+    bool InflateWhole(std::uint64_t present);
+    // The next filtered row of the given length with its filter byte, from inflated_ or else
+    // through the codec; null when the data ends first.
+    unsigned char* NextFilteredRow(std::size_t bytes);
     std::vector<std::uint64_t> IdatPositions() const;
     bool DecideAlpha();
     void ReadPlanes(Tavno::DataStorage::PixelPlane* plane, unsigned planeFactor,
@@ -147,6 +151,11 @@ private:
     void Processing(Target* targets, int targetCount, bool twoPlanes, bool alpha,
                     Tavno::DataStorage::ProgressData* progress);
     void WriteChunk(const char* type, const unsigned char* data, std::size_t n);
+
+    // The image data of the current read when it was inflated whole, and the next row's offset.
+    std::unique_ptr<unsigned char[]> inflated_;
+    std::size_t inflatedSize_ = 0;
+    std::size_t inflatedAt_ = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -98,27 +98,6 @@ void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, uns
 
 constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
 
-// Hands out the rows of image data inflated beforehand, in order.
-class InflatedRows : public Codecs::BaseCodec {
-public:
-    InflatedRows(BaseReadWrite* stream, std::vector<unsigned char> data)
-        : BaseCodec(stream), data_(std::move(data))
-    { }
-    using BaseCodec::DecodeRow;
-    int DecodeRow(unsigned char* row, int count) override
-    {
-        const std::size_t n = std::min<std::size_t>(std::size_t(std::max(count, 0)), data_.size() - at_);
-        if (n)
-            std::memcpy(row, data_.data() + at_, n);
-        at_ += n;
-        return int(n);
-    }
-
-private:
-    std::vector<unsigned char> data_;
-    std::size_t at_ = 0;
-};
-
 } // namespace
 
 std::uint64_t PngFileStruct::RowBytes(std::uint64_t w) const
@@ -134,11 +113,27 @@ unsigned PngFileStruct::ReductionFactor(std::uint32_t w, std::uint32_t h, unsign
     return 1;
 }
 
+unsigned char* PngFileStruct::NextFilteredRow(std::size_t bytes)
+{
+    if (inflated_) {
+        // Straight from the image data inflated whole.
+        if (inflatedSize_ - inflatedAt_ < bytes)
+            return nullptr;
+        unsigned char* at = inflated_.get() + inflatedAt_;
+        inflatedAt_ += bytes;
+        return at;
+    }
+    if (rowBuffer.size() < bytes)
+        rowBuffer.resize(bytes);
+    if (bytes > std::size_t(INT_MAX) || ReadDecoded(rowBuffer.data(), unsigned(bytes)) < int(bytes))
+        return nullptr;
+    return rowBuffer.data();
+}
+
 bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int n)
 {
-    if (rowBuffer.size() < std::size_t(n) + 1)
-        rowBuffer.resize(std::size_t(n) + 1);
-    if (ReadDecoded(rowBuffer.data(), n + 1) < int(n + 1))
+    unsigned char* filtered = NextFilteredRow(std::size_t(n) + 1);
+    if (!filtered)
         return false;
     if (previousRow.size() < std::size_t(n) + 1)
         previousRow.resize(std::size_t(n) + 1);
@@ -147,7 +142,7 @@ bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int n)
     // filters, and the new row comes out red first.
     if (isCgBI && n > 2)
         swapRedBlue(row, n);
-    unfilter(rowBuffer[0], rowBuffer.data() + 1, row, previousRow.data(), n, bpp);
+    unfilter(filtered[0], filtered + 1, row, previousRow.data(), n, bpp);
     if (isCgBI && n > 2)
         swapRedBlue(row, n);
     return true;
@@ -156,19 +151,19 @@ bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int n)
 bool PngFileStruct::ReadScanLine(unsigned short* row, unsigned int n)
 {
     const std::size_t bytes = std::size_t(n) * 2;
-    if (rowBuffer.size() < bytes + 1)
-        rowBuffer.resize(bytes + 1);
-    if (bytes + 1 > std::size_t(INT_MAX) || ReadDecoded(rowBuffer.data(), unsigned(bytes + 1)) < int(bytes + 1))
+    unsigned char* filtered = NextFilteredRow(bytes + 1);
+    if (!filtered)
         return false;
     if (previousRow.size() < bytes + 1)
         previousRow.resize(bytes + 1);
     // The file stores the most significant byte first: swapping the filtered bytes first gives
     // the same result, since the filters look back by whole pixels (an even number of bytes).
-    unsigned char* raw = rowBuffer.data() + 1;
+    // Each filtered row is read once, so it is swapped where it lies.
+    unsigned char* raw = filtered + 1;
     if (kHostLittleEndian)
         for (std::size_t i = 0; i + 1 < bytes; i += 2)
             std::swap(raw[i], raw[i + 1]);
-    unfilter(rowBuffer[0], raw, reinterpret_cast<unsigned char*>(row), previousRow.data(), bytes,
+    unfilter(filtered[0], raw, reinterpret_cast<unsigned char*>(row), previousRow.data(), bytes,
              2u * samplesPerPixel);
     return true;
 }
@@ -216,31 +211,36 @@ std::uint64_t PngFileStruct::CheckImageDataSize()
     return present;
 }
 
-std::vector<unsigned char> PngFileStruct::InflateWhole(std::uint64_t present)
+bool PngFileStruct::InflateWhole(std::uint64_t present)
 {
+    inflated_.reset();
+    inflatedSize_ = inflatedAt_ = 0;
     const std::uint64_t filtered = FilteredBytes();
     if (filtered == 0 || filtered > kWholeImageData || present == 0 || present > kWholeImageData)
-        return {};
+        return false;
     // The IDAT payloads joined, each chunk's CRC checked on the way; present bounds them (the
-    // chunks' lengths as far as the file goes).
-    std::vector<unsigned char> joined(static_cast<std::size_t>(present));
+    // chunks' lengths as far as the file goes). Neither buffer is cleared first: every byte
+    // used is written.
+    const std::unique_ptr<unsigned char[]> joined(new unsigned char[std::size_t(present)]);
     std::size_t got = 0;
     try {
         PngProxy proxy(device, IdatPositions());
-        while (got < joined.size()) {
-            const long long n = proxy.ReadBuffer(joined.data() + got, (long long)(joined.size() - got));
+        while (got < present) {
+            const long long n = proxy.ReadBuffer(joined.get() + got, (long long)(present - got));
             if (n <= 0)
                 break;
             got += std::size_t(n);
         }
     } catch (const FileFormatError&) {
         // A damaged chunk: the row-by-row read meets it where it always has.
-        return {};
+        return false;
     }
-    std::vector<unsigned char> rows(static_cast<std::size_t>(filtered));
-    if (!Codecs::inflateWholeBuffer(joined.data(), got, rows.data(), rows.size(), isCgBI))
-        return {};
-    return rows;
+    std::unique_ptr<unsigned char[]> rows(new unsigned char[std::size_t(filtered)]);
+    if (!Codecs::inflateWholeBuffer(joined.get(), got, rows.get(), std::size_t(filtered), isCgBI))
+        return false;
+    inflated_ = std::move(rows);
+    inflatedSize_ = std::size_t(filtered);
+    return true;
 }
 
 bool PngFileStruct::DecideAlpha()
@@ -287,20 +287,23 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
     const std::uint64_t present = CheckImageDataSize();
 
     PngProxy proxy(device, IdatPositions());
-    // The plain codec comes back on every exit, before the proxy goes.
+    // The plain codec comes back on every exit, before the proxy goes, and the image data
+    // inflated whole is let go.
     struct CodecGuard {
         PngFileStruct* self;
-        ~CodecGuard() { self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self))); }
+        ~CodecGuard()
+        {
+            self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self)));
+            self->inflated_.reset();
+            self->inflatedSize_ = self->inflatedAt_ = 0;
+        }
     } guard{this};
     // The whole image data decodes in one call when it is a sound stream of exactly the filtered
     // size, unless a reduced read of an interlaced file needs only its first passes. Anything
     // else (a damaged chunk or stream, too few or too many bytes) is inflated row by row as it
     // always was, which gives the same messages and the same planes for short data.
     const bool firstPassesOnly = interlaceMethod != 0 && reduced == nullptr && passesFor(planeFactor) < 7;
-    std::vector<unsigned char> rows = firstPassesOnly ? std::vector<unsigned char>() : InflateWhole(present);
-    if (!rows.empty())
-        SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new InflatedRows(this, std::move(rows))));
-    else
+    if (firstPassesOnly || !InflateWhole(present))
         SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, -1)));
 
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);

@@ -18,6 +18,10 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -57,8 +61,8 @@ void swapRedBlue(unsigned char* row, unsigned n)
 
 // Reverses the filter of one row in place: row holds the previous row on entry; scratch
 // receives a copy of it where Paeth needs its left neighbours after they are overwritten.
-void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, unsigned char* scratch, std::size_t n,
-              unsigned bpp)
+void unfilterBytes(unsigned filter, const unsigned char* raw, unsigned char* row, unsigned char* scratch, std::size_t n,
+                   unsigned bpp)
 {
     const std::size_t lead = std::min<std::size_t>(bpp, n);
     switch (filter) {
@@ -94,6 +98,103 @@ void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, uns
         std::memcpy(row, raw, n);
         break;
     }
+}
+
+#if defined(__SSE2__)
+// Sub, Average and Paeth a whole pixel of B bytes (2 to 8) at a time, in 16-bit lanes: the same
+// sums and the same choice (ties to a, then b) as the byte loop, so the same bytes.
+template <unsigned B>
+__m128i loadPixel(const unsigned char* p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, B);
+    return _mm_unpacklo_epi8(_mm_cvtsi64_si128((long long)v), _mm_setzero_si128());
+}
+
+template <unsigned B>
+void storePixel(unsigned char* p, __m128i v)
+{
+    const std::uint64_t w = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+    std::memcpy(p, &w, B);
+}
+
+inline __m128i byteSum(__m128i x, __m128i pred)
+{
+    return _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0xFF));
+}
+
+inline __m128i absolute(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+inline __m128i select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+template <unsigned B>
+void unfilterPixels(unsigned filter, const unsigned char* raw, unsigned char* row, std::size_t n)
+{
+    const std::size_t pixels = n / B;
+    __m128i a = _mm_setzero_si128(); // left, reconstructed
+    __m128i c = _mm_setzero_si128(); // up-left, previous row
+    switch (filter) {
+    case 1:
+        for (std::size_t i = 0; i < pixels; ++i) {
+            a = byteSum(loadPixel<B>(raw + i * B), a);
+            storePixel<B>(row + i * B, a);
+        }
+        break;
+    case 3:
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const __m128i b = loadPixel<B>(row + i * B);
+            a = byteSum(loadPixel<B>(raw + i * B), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+            storePixel<B>(row + i * B, a);
+        }
+        break;
+    default: // 4
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const __m128i b = loadPixel<B>(row + i * B);
+            const __m128i pa = absolute(_mm_sub_epi16(b, c));
+            const __m128i pb = absolute(_mm_sub_epi16(a, c));
+            const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+            const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+            const __m128i pred = select(_mm_cmpeq_epi16(least, pa), a, select(_mm_cmpeq_epi16(least, pb), b, c));
+            c = b;
+            a = byteSum(loadPixel<B>(raw + i * B), pred);
+            storePixel<B>(row + i * B, a);
+        }
+        break;
+    }
+}
+#endif
+
+// Reverses the filter of one row in place: row holds the previous row on entry; scratch
+// receives a copy of it where Paeth needs its left neighbours after they are overwritten.
+void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, unsigned char* scratch, std::size_t n,
+              unsigned bpp)
+{
+#if defined(__SSE2__)
+    // Whole pixels only: a row of a low bit depth (bpp 1) keeps the byte loop.
+    if ((filter == 1 || filter == 3 || filter == 4) && bpp >= 2 && n % bpp == 0) {
+        switch (bpp) {
+        case 2:
+            return unfilterPixels<2>(filter, raw, row, n);
+        case 3:
+            return unfilterPixels<3>(filter, raw, row, n);
+        case 4:
+            return unfilterPixels<4>(filter, raw, row, n);
+        case 6:
+            return unfilterPixels<6>(filter, raw, row, n);
+        case 8:
+            return unfilterPixels<8>(filter, raw, row, n);
+        default:
+            break;
+        }
+    }
+#endif
+    unfilterBytes(filter, raw, row, scratch, n, bpp);
 }
 
 constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;

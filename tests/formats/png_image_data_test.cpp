@@ -1,0 +1,373 @@
+// PNG image data inflated whole and deflated whole: files made here (rows of the test's own
+// random bytes, filtered with every filter type, progressive and Adam7, in one IDAT chunk or
+// many small ones) decode to the rows they were made of, by the whole-data decoder and by the
+// row-by-row one alike; streams that decode to more or fewer bytes, carry trailing bytes, a
+// wrong Adler-32, a damaged block or a damaged chunk get the answers zlib gives; saved files
+// read back in libpng, Pillow and ImageMagick as the plane that was saved.
+#include "PngTestSupport.h"
+
+#include "formats/FileSaveOptionsPNG.h"
+#include "formats/PngFileStruct.h"
+
+#include <QSettings>
+
+#include <random>
+
+using namespace PngTest;
+
+namespace {
+
+class PngImageData : public FormatsTestBase {
+protected:
+    Files files;
+};
+
+// Adam7: first row, row step, first column, column step.
+struct Pass {
+    int r0, rs, c0, cs;
+};
+constexpr Pass kAdam7[7] = {{0, 8, 0, 8}, {0, 8, 4, 8}, {4, 8, 0, 4}, {0, 4, 2, 4},
+                            {2, 4, 0, 2}, {0, 2, 1, 2}, {1, 2, 0, 1}};
+
+// A layout of whole-byte pixels: colour type, depth and the bytes of one pixel.
+struct Layout {
+    int colorType, depth, samples;
+    int pixelBytes() const { return samples * depth / 8; }
+};
+
+// Random raw rows of w pixels, the filtered data of the whole image (filter types taken in turn,
+// each pass starting its own turn), and the pixels a load gives: colour samples then alpha
+// (full when the file has none; palette entries looked up).
+struct Image {
+    std::vector<QByteArray> rows;
+    QByteArray filtered;
+    std::vector<int> pixels;
+};
+
+Image makeImage(const Layout& l, int w, int h, bool interlaced, const QByteArray& palette, std::mt19937& rng)
+{
+    Image img;
+    const int bpp = l.pixelBytes();
+    for (int y = 0; y < h; ++y) {
+        QByteArray r;
+        for (int x = 0; x < w * bpp; ++x)
+            r.append(char(rng() % 256));
+        img.rows.push_back(r);
+    }
+    auto filterRows = [&](const std::vector<QByteArray>& rows) {
+        QByteArray prev;
+        for (std::size_t y = 0; y < rows.size(); ++y) {
+            img.filtered.append(filterRow(int((y + rows.size()) % 5), rows[y], prev, bpp));
+            prev = rows[y];
+        }
+    };
+    if (!interlaced) {
+        filterRows(img.rows);
+    } else {
+        for (const Pass& p : kAdam7) {
+            std::vector<QByteArray> passRows;
+            for (int y = p.r0; y < h; y += p.rs) {
+                QByteArray r;
+                for (int x = p.c0; x < w; x += p.cs)
+                    r.append(img.rows[std::size_t(y)].mid(x * bpp, bpp));
+                if (!r.isEmpty())
+                    passRows.push_back(r);
+            }
+            filterRows(passRows);
+        }
+    }
+    const int max = l.depth == 16 ? 65535 : 255;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(img.rows[std::size_t(y)].constData()) + x * bpp;
+            if (l.colorType == 3) {
+                for (int c = 0; c < 3; ++c)
+                    img.pixels.push_back(std::uint8_t(palette[p[0] * 3 + c]));
+                img.pixels.push_back(255);
+                continue;
+            }
+            for (int s = 0; s < l.samples; ++s)
+                img.pixels.push_back(l.depth == 16 ? (p[2 * s] << 8) | p[2 * s + 1] : p[s]);
+            if (l.colorType == 0 || l.colorType == 2)
+                img.pixels.push_back(max);
+        }
+    return img;
+}
+
+// The zlib stream cut into IDAT chunks of the given size (0: one chunk), with an empty chunk
+// after the first.
+QByteArray idatChunks(const QByteArray& stream, int piece)
+{
+    if (piece == 0)
+        return chunk("IDAT", stream);
+    QByteArray out;
+    for (int at = 0; at < stream.size(); at += piece) {
+        out += chunk("IDAT", stream.mid(at, piece));
+        if (at == 0)
+            out += chunk("IDAT", QByteArray());
+    }
+    return out;
+}
+
+QByteArray fileOf(const Layout& l, int w, int h, bool interlaced, const QByteArray& palette, const QByteArray& idats)
+{
+    QByteArray before;
+    if (l.colorType == 3)
+        before = chunk("PLTE", palette);
+    return signature() + chunk("IHDR", ihdr(std::uint32_t(w), std::uint32_t(h), l.depth, l.colorType, interlaced)) +
+           before + idats + chunk("IEND", QByteArray());
+}
+
+std::vector<int> subSampled(const std::vector<int>& pixels, int w, int h, int f)
+{
+    const std::size_t nc = pixels.size() / (std::size_t(w) * std::size_t(h));
+    std::vector<int> out;
+    for (int y = 0; y < h; y += f)
+        for (int x = 0; x < w; x += f)
+            for (std::size_t c = 0; c < nc; ++c)
+                out.push_back(pixels[(std::size_t(y) * w + x) * nc + c]);
+    return out;
+}
+
+// What zlib's inflate says of a stream decoded into n bytes: its message, empty when none.
+std::string zlibMessage(const QByteArray& stream, int n)
+{
+    z_stream zs{};
+    inflateInit(&zs);
+    QByteArray out(n + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    zs.avail_in = uInt(stream.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    inflate(&zs, Z_SYNC_FLUSH);
+    const std::string message = zs.msg ? zs.msg : "";
+    inflateEnd(&zs);
+    return message;
+}
+
+const Layout kLayouts[] = {
+    {0, 8, 1}, {4, 8, 2}, {2, 8, 3}, {6, 8, 4}, {0, 16, 1}, {4, 16, 2}, {2, 16, 3}, {6, 16, 4}, {3, 8, 1},
+};
+
+} // namespace
+
+TEST_F(PngImageData, every_filter_and_pixel_size_decodes_to_its_rows_whole_and_row_by_row)
+{
+    std::mt19937 rng(77);
+    QByteArray palette;
+    for (int i = 0; i < 256 * 3; ++i)
+        palette.append(char(rng() % 256));
+    const int w = 37, h = 13;
+    for (const Layout& l : kLayouts)
+        for (bool interlaced : {false, true}) {
+            const Image img = makeImage(l, w, h, interlaced, palette, rng);
+            const QByteArray stream = deflateBytes(img.filtered);
+            // One more filtered row than the image holds: refused whole, read row by row.
+            const QByteArray longer = deflateBytes(img.filtered + QByteArray(1 + w * l.pixelBytes(), '\x05'));
+            for (int piece : {0, 7, 1000}) {
+                for (const QByteArray* s : {&stream, &longer}) {
+                    SCOPED_TRACE(testing::Message() << "type " << l.colorType << " depth " << l.depth << " interlace "
+                                                    << interlaced << " chunks of " << piece
+                                                    << (s == &longer ? " with an extra row" : ""));
+                    const QString name = files.write(fileOf(l, w, h, interlaced, palette, idatChunks(*s, piece)));
+                    const Loaded r = load(name);
+                    ASSERT_TRUE(r.ok) << r.error.toStdString();
+                    EXPECT_EQ(pixelsOf(r.plane), img.pixels);
+                    // A reduced read of an interlaced file inflates its first passes row by row.
+                    QFile file(name);
+                    file.open(QIODevice::ReadOnly);
+                    FF::PngFileStruct png(&file);
+                    png.ReadHeader();
+                    DS::PixelPlane reduced;
+                    png.ReadScaledImage(reduced, 4, nullptr);
+                    EXPECT_EQ(pixelsOf(reduced), subSampled(img.pixels, w, h, 4));
+                }
+            }
+        }
+}
+
+TEST_F(PngImageData, streams_the_whole_decoder_refuses_get_the_answers_of_zlib_row_by_row)
+{
+    std::mt19937 rng(9);
+    const Layout rgb{2, 8, 3};
+    const int w = 37, h = 13, rowBytes = 1 + w * 3;
+    const Image img = makeImage(rgb, w, h, false, QByteArray(), rng);
+    const QByteArray stream = deflateBytes(img.filtered);
+    QByteArray badAdler = stream;
+    badAdler[badAdler.size() - 1] = char(badAdler[badAdler.size() - 1] ^ 0x40);
+    QByteArray badBlock = stream;
+    badBlock[2] = char(badBlock[2] | 0x06); // block type 3
+    // A complete stream three rows short: the last three rows repeat the last one it holds.
+    const QByteArray shorter = deflateBytes(img.filtered.left(rowBytes * (h - 3)));
+    std::vector<int> shortPixels = img.pixels;
+    for (int y = h - 3; y < h; ++y)
+        std::copy(img.pixels.begin() + std::ptrdiff_t(h - 4) * w * 4, img.pixels.begin() + std::ptrdiff_t(h - 3) * w * 4,
+                  shortPixels.begin() + std::ptrdiff_t(y) * w * 4);
+    QByteArray badLastCrc;
+    for (int at = 0; at < stream.size(); at += 50)
+        badLastCrc += chunk("IDAT", stream.mid(at, 50), at + 50 >= stream.size());
+    QByteArray badMiddleCrc;
+    for (int at = 0; at < stream.size(); at += 50)
+        badMiddleCrc += chunk("IDAT", stream.mid(at, 50), at == 100);
+
+    struct Case {
+        const char* name;
+        QByteArray idats;
+        std::string error; // empty: the load succeeds with the pixels below
+        std::vector<int> pixels;
+    } cases[] = {
+        {"trailing bytes after the stream", chunk("IDAT", stream + QByteArray(20, '\x33')), "", img.pixels},
+        {"a complete stream three rows short", chunk("IDAT", shorter), "", shortPixels},
+        {"wrong Adler-32", chunk("IDAT", badAdler), zlibMessage(badAdler, rowBytes * h), {}},
+        {"a damaged block", chunk("IDAT", badBlock), zlibMessage(badBlock, rowBytes * h), {}},
+        {"a wrong CRC in the last chunk", badLastCrc, "CRC error!", {}},
+        {"a wrong CRC in a middle chunk", badMiddleCrc, "CRC error!", {}},
+    };
+    ASSERT_EQ(cases[2].error, "incorrect data check");
+    ASSERT_EQ(cases[3].error, "invalid block type");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded r = load(files.write(fileOf(rgb, w, h, false, QByteArray(), c.idats)));
+        if (c.error.empty()) {
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(pixelsOf(r.plane), c.pixels);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error.toStdString(), c.error);
+        }
+    }
+}
+
+namespace {
+
+template <typename T>
+DS::PixelPlane noisePlane(DS::ColorSpace space, bool alpha, int w, int h, unsigned seed)
+{
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(space, alpha);
+    std::mt19937 rng(seed);
+    std::vector<T> data(std::size_t(w) * h * set.count());
+    // Smooth ramps with noise: every filter type wins somewhere.
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = T((i * 7 + (rng() % 13)) * (sizeof(T) == 2 ? 257 : 1));
+    return planeFrom<T>(set, sizeof(T) == 2 ? DS::CT_UInt16 : DS::CT_UInt8, w, h, data);
+}
+
+bool savePng(const DS::PixelPlane& plane, const QString& name, bool interlaced, int level)
+{
+    QSettings store;
+    store.setValue(QStringLiteral("FileOptions/PNG/Interlaced"), interlaced);
+    store.setValue(QStringLiteral("FileOptions/PNG/Compression"), level);
+    FF::BaseCapsFlags features = FF::eCapSave;
+    if (plane.hasChannel(DS::Alpha))
+        features |= FF::eCapAlpha;
+    FF::FileFormatPNG format;
+    FF::FileSaveOptionsBase::ptr_t options = format.CreateNativeSaveOptions(
+        plane.channelSet(DS::CF_Color).colorSpace(), plane.colorChannelType(), plane.size(), features, {});
+    options->plane = plane;
+    QFile file(name);
+    file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    options->device = &file;
+    return format.Save(options, nullptr);
+}
+
+// The plane's samples as RGBA (gray spread to three channels, alpha full when absent).
+std::vector<int> rgbaOf(const DS::PixelPlane& plane)
+{
+    const bool gray = plane.channelSet(DS::CF_Color).colorSpace() == DS::CS_Gray;
+    const bool alpha = plane.hasChannel(DS::Alpha);
+    const int nc = (gray ? 1 : 3) + (alpha ? 1 : 0);
+    std::vector<int> samples;
+    const DS::ChannelSet set = plane.channelSet(alpha ? (DS::CF_Color | DS::CF_AlphaMask) : DS::CF_Color);
+    if (plane.colorChannelType() == DS::CT_UInt16)
+        for (auto v : samplesOf<std::uint16_t>(plane, set, DS::CT_UInt16))
+            samples.push_back(v);
+    else
+        for (auto v : samplesOf<std::uint8_t>(plane, set, DS::CT_UInt8))
+            samples.push_back(v);
+    const int max = plane.colorChannelType() == DS::CT_UInt16 ? 65535 : 255;
+    std::vector<int> out;
+    for (std::size_t p = 0; p + std::size_t(nc) <= samples.size(); p += std::size_t(nc)) {
+        for (int c = 0; c < 3; ++c)
+            out.push_back(samples[p + (gray ? 0 : std::size_t(c))]);
+        out.push_back(alpha ? samples[p + std::size_t(nc - 1)] : max);
+    }
+    return out;
+}
+
+// ImageMagick's RGBA samples of a file at the given depth (16-bit least significant byte first).
+std::vector<int> magickRgba(const QString& name, int depth)
+{
+    QProcess p;
+    p.start(QStringLiteral("convert"), {name, QStringLiteral("-depth"), QString::number(depth),
+                                        QStringLiteral("-endian"), QStringLiteral("LSB"), QStringLiteral("rgba:-")});
+    p.waitForFinished(60000);
+    const QByteArray raw = p.readAllStandardOutput();
+    std::vector<int> out;
+    for (int i = 0; i + depth / 8 <= raw.size(); i += depth / 8)
+        out.push_back(depth == 16 ? std::uint8_t(raw[i]) | (std::uint8_t(raw[i + 1]) << 8) : std::uint8_t(raw[i]));
+    return out;
+}
+
+// Pillow's RGBA samples of an 8-bit file (it decodes the whole zlib stream, checksum included).
+std::vector<int> pillowRgba(const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys;from PIL import Image;im=Image.open(sys.argv[1]);im.load();"
+                            "sys.stdout.buffer.write(im.convert('RGBA').tobytes())"),
+             name});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QByteArray raw = p.readAllStandardOutput();
+    return std::vector<int>(reinterpret_cast<const std::uint8_t*>(raw.constData()),
+                            reinterpret_cast<const std::uint8_t*>(raw.constData()) + raw.size());
+}
+
+} // namespace
+
+TEST_F(PngImageData, saved_files_read_back_in_libpng_pillow_and_imagemagick_as_the_plane)
+{
+    struct Shape {
+        DS::ColorSpace space;
+        bool alpha;
+        bool sixteen;
+        int w, h;
+    } shapes[] = {
+        {DS::CS_RGB, true, false, 301, 23}, {DS::CS_RGB, false, false, 1, 1},  {DS::CS_Gray, true, false, 37, 9},
+        {DS::CS_Gray, false, true, 29, 31}, {DS::CS_RGB, true, true, 45, 17},  {DS::CS_RGB, false, true, 3, 3},
+    };
+    unsigned seed = 1;
+    for (const Shape& s : shapes)
+        for (bool interlaced : {false, true})
+            for (int level : {0, 1, 6, 9}) {
+                SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << (s.space == DS::CS_Gray ? " gray" : " rgb")
+                                                << (s.alpha ? "a" : "") << (s.sixteen ? " 16" : " 8") << " interlace "
+                                                << interlaced << " level " << level);
+                const DS::PixelPlane plane = s.sixteen ? noisePlane<std::uint16_t>(s.space, s.alpha, s.w, s.h, seed++)
+                                                       : noisePlane<std::uint8_t>(s.space, s.alpha, s.w, s.h, seed++);
+                const QString name = files.path(QStringLiteral("saved.png"));
+                ASSERT_TRUE(savePng(plane, name, interlaced, level));
+                const std::vector<int> want = rgbaOf(plane);
+                const Reference ref = libpngRead(name);
+                ASSERT_TRUE(ref.ok);
+                std::vector<int> libpng;
+                for (std::size_t p = 0; p < ref.samples.size(); p += std::size_t(ref.channels)) {
+                    const bool gray = ref.channels <= 2, alpha = ref.channels % 2 == 0;
+                    for (int c = 0; c < 3; ++c)
+                        libpng.push_back(ref.samples[p + (gray ? 0 : std::size_t(c))]);
+                    libpng.push_back(alpha ? ref.samples[p + std::size_t(ref.channels - 1)] : (s.sixteen ? 65535 : 255));
+                }
+                EXPECT_EQ(libpng, want);
+                EXPECT_EQ(magickRgba(name, s.sixteen ? 16 : 8), want);
+                if (!s.sixteen)
+                    EXPECT_EQ(pillowRgba(name), want);
+                // Level 0 writes stored blocks: the first block's type bits are 0.
+                if (level == 0) {
+                    const QByteArray bytes = readAll(name);
+                    const int idat = bytes.indexOf("IDAT");
+                    ASSERT_GT(idat, 0);
+                    EXPECT_EQ((std::uint8_t(bytes[idat + 4 + 2]) >> 1) & 3, 0);
+                }
+            }
+}

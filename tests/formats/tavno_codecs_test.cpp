@@ -247,3 +247,105 @@ TEST_F(TavnoCodecs, a_short_lossy_coefficient_stream_decodes_nothing)
     decoded<std::uint8_t>(3, pythonDeflate(QByteArray(100, '\0')), kTile, &got);
     EXPECT_EQ(got, 0);
 }
+
+namespace {
+
+// What one DecodeRow of a tile makes of a record: the count, the bytes of the elements it
+// decoded, or the message it threw.
+struct Outcome {
+    int count = -1;
+    QByteArray bytes;
+    std::string error;
+    bool operator==(const Outcome& o) const { return count == o.count && bytes == o.bytes && error == o.error; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o)
+{
+    return os << "count " << o.count << " error '" << o.error << "' bytes " << o.bytes.toHex().left(40).toStdString();
+}
+
+// The record decoded from memory, as the tile store does (whole-buffer decoding), or from a
+// block of a file (zlib through its transfer buffer).
+template <class T>
+Outcome decodeRecord(int codec, const QByteArray& record, bool fromMemory)
+{
+    Outcome o;
+    std::vector<T> row(kTile, T(0));
+    try {
+        if (fromMemory) {
+            FF::RecordSource source;
+            source.SetData(reinterpret_cast<const unsigned char*>(record.constData()), std::size_t(record.size()));
+            auto coder = FF::Codecs::CreateTavnoCodec(codec, &source);
+            o.count = coder->DecodeRow(row.data(), kTile);
+        } else {
+            QByteArray data = record;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            FF::TavnoFileStruct file(&buffer);
+            FF::BlockFileStruct view(&file, 0, std::uint64_t(data.size()));
+            view.SetCodecNumber(codec);
+            o.count = view.ReadDecoded(row.data(), kTile);
+        }
+    } catch (const FF::FileFormatError& e) {
+        o.error = e.message.toStdString();
+        return o;
+    }
+    o.bytes = bytesOfRow(row.data(), std::max(o.count, 0) * int(sizeof(T)));
+    return o;
+}
+
+QByteArray zlibCompress(const QByteArray& bytes)
+{
+    uLongf n = compressBound(uLong(bytes.size()));
+    QByteArray out(int(n), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.constData()),
+              uLong(bytes.size()), 6);
+    out.truncate(int(n));
+    return out;
+}
+
+} // namespace
+
+TEST_F(TavnoCodecs, records_decode_from_memory_as_zlib_decodes_them_from_a_file_whole_short_long_or_damaged)
+{
+    std::mt19937 random(11);
+    QByteArray tile(kTile * 2, '\0');
+    for (int i = 0; i < tile.size(); ++i)
+        tile[i] = char((i / 7 + random() % 3) & 0xFF);
+    for (int codec : {1, 2}) {
+        const QByteArray body = codec == 2 ? QByteArray(1, '\0') + tile : tile;
+        const QByteArray stream = zlibCompress(body);
+        QByteArray badAdler = stream;
+        badAdler[badAdler.size() - 2] = char(badAdler[badAdler.size() - 2] ^ 0x10);
+        QByteArray badBlock = stream;
+        badBlock[2] = char(badBlock[2] | 0x06);
+        std::vector<std::pair<std::string, QByteArray>> records = {
+            {"whole", stream},
+            {"trailing bytes", stream + QByteArray(9, '\x7f')},
+            {"longer than a tile", zlibCompress(body + QByteArray(300, '\x01'))},
+            {"shorter than a tile", zlibCompress(body.left(1001))},
+            {"cut in half", stream.left(stream.size() / 2)},
+            {"wrong Adler-32", badAdler},
+            {"damaged block", badBlock},
+        };
+        for (int k = 0; k < 40; ++k) {
+            QByteArray flipped = stream;
+            const int at = int(random() % unsigned(flipped.size()));
+            flipped[at] = char(flipped[at] ^ char(1 << (random() % 8)));
+            records.emplace_back("byte " + std::to_string(at) + " flipped", flipped);
+        }
+        for (const auto& [name, record] : records) {
+            SCOPED_TRACE(testing::Message() << "codec " << codec << ", " << name);
+            const Outcome memory = decodeRecord<std::uint16_t>(codec, record, true);
+            EXPECT_EQ(memory, decodeRecord<std::uint16_t>(codec, record, false));
+            if (name == "whole" || name == "trailing bytes" || name == "longer than a tile") {
+                EXPECT_EQ(memory.count, kTile);
+                EXPECT_EQ(memory.bytes, tile);
+            }
+            if (name == "wrong Adler-32")
+                EXPECT_EQ(memory.error, "incorrect data check");
+            if (name == "damaged block")
+                EXPECT_EQ(memory.error, "invalid block type");
+        }
+    }
+}

@@ -71,9 +71,10 @@ public:
     // Bytes of one row of a pass of w pixels, without the filter byte.
     std::uint64_t RowBytes(std::uint64_t w) const;
 
-    // The filtered image data is decoded, and encoded, whole in one call up to this many bytes;
-    // larger images go through zlib row by row.
+    // The filtered image data is decoded, and encoded, whole in one call up to wholeDataLimit
+    // bytes (kWholeImageData unless changed); larger images go through zlib row by row.
     static constexpr std::uint64_t kWholeImageData = std::uint64_t(512) << 20;
+    std::uint64_t wholeDataLimit = kWholeImageData;
 
     // ---- writing ----
     void WriteHeader();

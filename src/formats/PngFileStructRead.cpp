@@ -317,7 +317,7 @@ bool PngFileStruct::InflateWhole(std::uint64_t present)
     inflated_.reset();
     inflatedSize_ = inflatedAt_ = 0;
     const std::uint64_t filtered = FilteredBytes();
-    if (filtered == 0 || filtered > kWholeImageData || present == 0 || present > kWholeImageData)
+    if (filtered == 0 || filtered > wholeDataLimit || present == 0 || present > wholeDataLimit)
         return false;
     // The IDAT payloads joined, each chunk's CRC checked on the way; present bounds them (the
     // chunks' lengths as far as the file goes). Neither buffer is cleared first: every byte

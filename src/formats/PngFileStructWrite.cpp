@@ -297,7 +297,7 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
             ThrowFormatError("Write error!");
 
         // The filtered image is held whole and compressed in one libdeflate call when it is at
-        // most kWholeImageData bytes; a larger one goes through zlib row by row, so memory stays
+        // most wholeDataLimit bytes; a larger one goes through zlib row by row, so memory stays
         // bounded for any image.
         std::uint64_t total = 0;
         if (interlaceMethod == 0) {
@@ -310,7 +310,7 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
                     total += ph * (pw * bpp + 1);
             }
         }
-        const bool whole = total <= kWholeImageData;
+        const bool whole = total <= wholeDataLimit;
         std::vector<unsigned char> all;
         if (whole)
             all.reserve(std::size_t(total));

@@ -3,7 +3,8 @@
 // many small ones) decode to the rows they were made of, by the whole-data decoder and by the
 // row-by-row one alike; streams that decode to more or fewer bytes, carry trailing bytes, a
 // wrong Adler-32, a damaged block or a damaged chunk get the answers zlib gives; saved files
-// read back in libpng, Pillow and ImageMagick as the plane that was saved.
+// read back in libpng, Pillow and ImageMagick as the plane that was saved, and writing whole
+// stores the same filtered rows as writing row by row through zlib.
 #include "PngTestSupport.h"
 
 #include "formats/FileSaveOptionsPNG.h"
@@ -369,5 +370,112 @@ TEST_F(PngImageData, saved_files_read_back_in_libpng_pillow_and_imagemagick_as_t
                     ASSERT_GT(idat, 0);
                     EXPECT_EQ((std::uint8_t(bytes[idat + 4 + 2]) >> 1) & 3, 0);
                 }
+            }
+}
+
+namespace {
+
+// A file of the plane's image data written by PngFileStruct itself, whole (libdeflate) or row
+// by row (zlib, the way for the largest images).
+QByteArray writeDirect(const DS::PixelPlane& plane, bool interlaced, int level, bool whole)
+{
+    const bool gray = plane.channelSet(DS::CF_Color).colorSpace() == DS::CS_Gray;
+    const bool alpha = plane.hasChannel(DS::Alpha);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PngFileStruct png(&buffer);
+    png.width = std::uint32_t(plane.width());
+    png.height = std::uint32_t(plane.height());
+    png.bitDepth = plane.colorChannelType() == DS::CT_UInt16 ? 16 : 8;
+    png.samplesPerPixel = std::uint8_t((gray ? 1 : 3) + (alpha ? 1 : 0));
+    png.colorType = std::uint8_t((gray ? 0 : 2) | (alpha ? 4 : 0));
+    png.interlaceMethod = interlaced ? 1 : 0;
+    if (!whole)
+        png.wholeDataLimit = 0;
+    png.WriteHeader();
+    if (png.bitDepth == 16)
+        png.WriteImage<unsigned short>(plane, alpha, level, nullptr);
+    else
+        png.WriteImage<unsigned char>(plane, alpha, level, nullptr);
+    png.WriteEnd();
+    buffer.close();
+    return bytes;
+}
+
+// The IDAT chunks' lengths and their joined data, inflated by zlib.
+std::pair<std::vector<int>, QByteArray> idatOf(const QByteArray& file)
+{
+    std::vector<int> lengths;
+    QByteArray z;
+    for (int pos = 8; pos + 12 <= file.size();) {
+        const int length = int(get32(file, pos));
+        if (file.mid(pos + 4, 4) == "IDAT") {
+            lengths.push_back(length);
+            z.append(file.mid(pos + 8, length));
+        }
+        pos += 12 + length;
+    }
+    QByteArray out(8 << 20, '\0');
+    uLongf size = uLongf(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(z.constData()),
+                         uLong(z.size())),
+              Z_OK);
+    out.truncate(int(size));
+    return {lengths, out};
+}
+
+// Our reader's pixels of a file, inflating whole or row by row.
+std::vector<int> readDirect(QByteArray bytes, bool whole)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PngFileStruct png(&buffer);
+    png.ReadHeader();
+    if (!whole)
+        png.wholeDataLimit = 0;
+    DS::PixelPlane plane;
+    png.ReadImage(plane, nullptr);
+    return pixelsOf(plane);
+}
+
+} // namespace
+
+TEST_F(PngImageData, whole_and_row_by_row_writing_store_the_same_filtered_rows_in_full_chunks)
+{
+    const DS::PixelPlane planes[] = {
+        noisePlane<std::uint8_t>(DS::CS_RGB, true, 301, 23, 5),
+        noisePlane<std::uint16_t>(DS::CS_Gray, false, 29, 31, 6),
+        noisePlane<std::uint16_t>(DS::CS_RGB, false, 45, 17, 7),
+        noisePlane<std::uint8_t>(DS::CS_Gray, true, 1, 1, 8),
+    };
+    for (const DS::PixelPlane& plane : planes)
+        for (bool interlaced : {false, true})
+            for (int level : {0, 6}) {
+                SCOPED_TRACE(testing::Message() << plane.width() << " x " << plane.height() << " interlace "
+                                                << interlaced << " level " << level);
+                const QByteArray whole = writeDirect(plane, interlaced, level, true);
+                const QByteArray rows = writeDirect(plane, interlaced, level, false);
+                const auto [wholeLengths, wholeData] = idatOf(whole);
+                const auto [rowLengths, rowData] = idatOf(rows);
+                EXPECT_EQ(wholeData, rowData);
+                for (const std::vector<int>* lengths : {&wholeLengths, &rowLengths})
+                    for (std::size_t i = 0; i + 1 < lengths->size(); ++i) {
+                        EXPECT_GE((*lengths)[i], 8192);
+                        EXPECT_LE((*lengths)[i], 12287);
+                    }
+                // A load always has Alpha: full where the file has none.
+                std::vector<int> want;
+                const int nc = plane.channelSet(DS::CF_Color).count();
+                const std::vector<int> source = pixelsOf(plane);
+                const int stored = plane.hasChannel(DS::Alpha) ? nc + 1 : nc;
+                for (std::size_t p = 0; p < source.size(); p += std::size_t(stored)) {
+                    want.insert(want.end(), source.begin() + std::ptrdiff_t(p), source.begin() + std::ptrdiff_t(p) + nc);
+                    want.push_back(stored > nc ? source[p + std::size_t(nc)]
+                                               : (plane.colorChannelType() == DS::CT_UInt16 ? 65535 : 255));
+                }
+                EXPECT_EQ(readDirect(whole, true), want);
+                EXPECT_EQ(readDirect(whole, false), want);
+                EXPECT_EQ(readDirect(rows, true), want);
             }
 }

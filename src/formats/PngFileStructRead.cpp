@@ -59,8 +59,8 @@ void swapRedBlue(unsigned char* row, unsigned n)
         std::swap(row[i], row[i + 2]);
 }
 
-// Reverses the filter of one row in place: row holds the previous row on entry; scratch
-// receives a copy of it where Paeth needs its left neighbours after they are overwritten.
+// Reverses the filter of one row in place, byte by byte: row holds the previous row on entry;
+// scratch receives a copy of it where Paeth needs its left neighbours after they are overwritten.
 void unfilterBytes(unsigned filter, const unsigned char* raw, unsigned char* row, unsigned char* scratch, std::size_t n,
                    unsigned bpp)
 {
@@ -108,13 +108,14 @@ __m128i loadPixel(const unsigned char* p)
 {
     std::uint64_t v = 0;
     std::memcpy(&v, p, B);
-    return _mm_unpacklo_epi8(_mm_cvtsi64_si128((long long)v), _mm_setzero_si128());
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v)), _mm_setzero_si128());
 }
 
 template <unsigned B>
 void storePixel(unsigned char* p, __m128i v)
 {
-    const std::uint64_t w = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+    std::uint64_t w = 0;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&w), _mm_packus_epi16(v, v));
     std::memcpy(p, &w, B);
 }
 

@@ -34,7 +34,10 @@ struct TB_Lane {
     std::vector<DataChannel::TileReadOnly> readers; // the source tiles of the strip
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
-    std::vector<const float*> blocks;               // where the first pass reads each block
+    std::vector<const void*> blocks;                // where the first pass reads each block
+    // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
+    AlignedVector<std::uint8_t> bytes;
+    AlignedVector<std::uint16_t> words;
 };
 
 namespace {
@@ -59,46 +62,32 @@ using ns_Rounding::storeEight;
 
 // ---- reading a tile into a strip block --------------------------------------------------------
 
-#if TAVNO_RESAMPLE_AVX2
-
+// The part r of one source tile (channel coordinates; r starts at the tile's corner) into the
+// block at f, in the tile's layout.
 template <typename In>
-__attribute__((target("avx2"))) void widenRowsAvx2(const In* p, float* f, int rows)
+void loadTilePiece(const In* p, const RectT<int>& r, In* f)
 {
-    for (int i = 0; i < kTile * rows; i += 8) {
-        __m256i v;
-        if constexpr (std::is_same_v<In, std::uint8_t>)
-            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
-        else
-            v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        _mm256_storeu_ps(f + i, _mm256_cvtepi32_ps(v));
-    }
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(f + kTile * y, p + kTile * y, sizeof(In) * size_t(r.width()));
 }
 
-#endif
-
-// The part r of one source tile (channel coordinates; r starts at the tile's corner) into the
-// block at f; elements become floats by value.
+// The blocks of ring 0 in the source's element type.
 template <typename In>
-void loadTilePiece(const In* p, const RectT<int>& r, float* f)
+In* ringZero(TB_Lane& lane, size_t elements)
 {
-    if (r.width() == kTile) {
-        // Whole rows: a block's layout is the tile's own.
-        if constexpr (std::is_same_v<In, float>) {
-            std::memcpy(f, p, sizeof(float) * size_t(kTile) * size_t(r.height()));
-            return;
-        }
-#if TAVNO_RESAMPLE_AVX2
-        if constexpr (!std::is_same_v<In, float>) {
-            if (hasAvx2()) {
-                widenRowsAvx2(p, f, r.height());
-                return;
-            }
-        }
-#endif
+    if constexpr (std::is_same_v<In, float>) {
+        return lane.rings[0].data();
+    } else {
+        AlignedVector<In>& ring = [&]() -> AlignedVector<In>& {
+            if constexpr (std::is_same_v<In, std::uint8_t>)
+                return lane.bytes;
+            else
+                return lane.words;
+        }();
+        if (ring.size() < elements)
+            ring.assign(elements, In(0));
+        return ring.data();
     }
-    for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x)
-            f[kTile * y + x] = float(p[kTile * y + x]);
 }
 
 // ---- writing a block transposed ---------------------------------------------------------------
@@ -228,7 +217,7 @@ public:
           keepUntilDone_(keepUntilDone),
           tileRect_{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6},
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
-          firstPass_(TB_PickBlockPass(Check_SSEAvailable()))
+          firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable()))
     {
     }
 
@@ -310,26 +299,25 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
     const int ty = tileRect_.top + b;
     const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
-    float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    In* f = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)) + kBlock * (b & (ring_ - 1));
     lane.blocks[size_t(b)] = f;
     if (!r.isEmpty()) {
         if (!aux.monotone[size_t(b)]) {
-            if constexpr (std::is_same_v<In, float>) {
-                // Whole rows of floats are the block itself: the first pass reads them in the
-                // tile, which stays open until the strip ends.
-                if (r.width() == kTile && in.valid()) {
-                    const float* data = static_cast<const float*>(in.data());
-                    lane.blocks[size_t(b)] = data;
-                    // Asked for now, a block or more before the pass reaches it: the lines come
-                    // in together instead of one miss after another.
-                    for (int i = 0; i < kTile * r.height(); i += 16)
-                        __builtin_prefetch(data + i, 0, 2);
-                    return;
-                }
+            // Whole rows are the block itself: the first pass reads them in the tile, which
+            // stays open until the strip ends.
+            if (r.width() == kTile && in.valid()) {
+                const char* data = static_cast<const char*>(in.data());
+                lane.blocks[size_t(b)] = data;
+                // Asked for now, a block or more before the pass reaches it: the lines come
+                // in together instead of one miss after another.
+                for (size_t i = 0; i < sizeof(In) * size_t(kTile) * size_t(r.height()); i += 64)
+                    __builtin_prefetch(data + i, 0, 2);
+                return;
             }
             loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
         } else if (!aux.monotoneIdle[size_t(b)]) {
-            const float v = aux.values[size_t(b)];
+            // The run's value, exactly as the tile holds it.
+            const In v = In(aux.values[size_t(b)]);
             for (int y = 0; y < r.height(); ++y)
                 std::fill(f + kTile * y, f + kTile * y + r.width(), v);
         }
@@ -467,10 +455,10 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
                         std::fill(o + kTile * i, o + kTile * i + count, v);
                 }
             } else {
-                const float* const* table = lane.blocks.data();
+                const void* const* table = lane.blocks.data();
                 if (!started[size_t(p)]) {
                     if (p == 0)
-                        TB_StartAccumulatorBlocks(table, accumulator, alg_, b, length, count);
+                        TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
                     else
                         TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
                     started[size_t(p)] = 1;

@@ -156,6 +156,106 @@ __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out*
         _mm_sfence(); // the streamed stores are seen before the tile is let go
 }
 
+// GCC 12 takes the undefined vectors some AVX-512 intrinsics start from for uninitialized values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+bool hasAvx512()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+    return yes;
+}
+
+// Sixteen results stored as storeEight stores eight, the same operations per lane in the same
+// order; Stream as for putEight (o 64-byte aligned).
+template <typename Out, bool Clamp, bool Stream>
+__attribute__((target("avx512f"), always_inline)) inline void putSixteen(Out* o, __m512 v)
+{
+    if constexpr (std::is_same_v<Out, float>) {
+        if constexpr (Clamp) {
+            const __m512i sign = _mm512_set1_epi32(std::int32_t(0x80000000u));
+            const __m512 zero = _mm512_setzero_ps();
+            const __m512 two = _mm512_set1_ps(2.0f);
+            auto absolute = [&](__m512 x) __attribute__((target("avx512f"), always_inline)) {
+                const __m512 negated = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(x), sign));
+                return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(x, zero, _CMP_LT_OQ), x, negated);
+            };
+            const __m512 a = _mm512_add_ps(_mm512_add_ps(v, zero), absolute(v));
+            const __m512 absD = absolute(_mm512_sub_ps(a, two));
+            v = _mm512_mul_ps(_mm512_sub_ps(_mm512_add_ps(a, two), absD), _mm512_set1_ps(0.25f));
+        }
+        if constexpr (Stream && !Clamp)
+            _mm512_stream_ps(o, v);
+        else
+            _mm512_storeu_ps(o, v);
+    } else {
+        static_assert(std::is_same_v<Out, std::uint8_t> || std::is_same_v<Out, std::uint16_t>);
+        constexpr float top = float(std::numeric_limits<Out>::max());
+        const __m512 r = _mm512_add_ps(v, _mm512_set1_ps(0.5f));
+        const __mmask16 inRange = _mm512_cmp_ps_mask(r, _mm512_set1_ps(1.0f), _CMP_GE_OQ);
+        // In range of Out after the limit: narrowing keeps the value.
+        const __m512i i = _mm512_maskz_cvttps_epi32(inRange, _mm512_min_ps(r, _mm512_set1_ps(top)));
+        if constexpr (std::is_same_v<Out, std::uint8_t>)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(i));
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(i));
+    }
+}
+
+// Block rows x0 ... x0 + 15, columns y0 ... y0 + 15, transposed in registers: v[k] holds
+// column y0 + k.
+__attribute__((target("avx512f"), always_inline)) inline void transposeSixteen(const float* b, __m512 v[16])
+{
+    __m512 t[16], u[16];
+#pragma GCC unroll 16
+    for (int k = 0; k < 8; ++k) {
+        const __m512 r0 = _mm512_loadu_ps(b + kTile * (2 * k)), r1 = _mm512_loadu_ps(b + kTile * (2 * k + 1));
+        t[2 * k] = _mm512_unpacklo_ps(r0, r1);
+        t[2 * k + 1] = _mm512_unpackhi_ps(r0, r1);
+    }
+    // Within each 128-bit lane j, u[4k + q] holds column 4j + q of rows 4k ... 4k + 3.
+#pragma GCC unroll 16
+    for (int k = 0; k < 4; ++k) {
+        u[4 * k + 0] = _mm512_shuffle_ps(t[4 * k], t[4 * k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[4 * k + 1] = _mm512_shuffle_ps(t[4 * k], t[4 * k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[4 * k + 2] = _mm512_shuffle_ps(t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[4 * k + 3] = _mm512_shuffle_ps(t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+#pragma GCC unroll 16
+    for (int q = 0; q < 4; ++q) {
+        const __m512 a = _mm512_shuffle_f32x4(u[q], u[4 + q], 0x88), b2 = _mm512_shuffle_f32x4(u[q], u[4 + q], 0xDD);
+        const __m512 c = _mm512_shuffle_f32x4(u[8 + q], u[12 + q], 0x88), d = _mm512_shuffle_f32x4(u[8 + q], u[12 + q], 0xDD);
+        v[q] = _mm512_shuffle_f32x4(a, c, 0x88);
+        v[8 + q] = _mm512_shuffle_f32x4(a, c, 0xDD);
+        v[4 + q] = _mm512_shuffle_f32x4(b2, d, 0x88);
+        v[12 + q] = _mm512_shuffle_f32x4(b2, d, 0xDD);
+    }
+}
+
+// Tile rows y0 ... y0 + 15 in turn, each written left to right.
+template <typename Out, bool Clamp, bool Stream = false>
+__attribute__((target("avx512f"))) void transposeWholeAvx512(const float* block, Out* tile)
+{
+    for (int y0 = 0; y0 < kTile; y0 += 16)
+        for (int x0 = 0; x0 < kTile; x0 += 16) {
+            __m512 v[16];
+            transposeSixteen(block + kTile * x0 + y0, v);
+            Out* o = tile + kTile * y0 + x0;
+#pragma GCC unroll 16
+            for (int k = 0; k < 16; ++k)
+                putSixteen<Out, Clamp, Stream>(o + kTile * k, v[k]);
+        }
+    if constexpr (Stream)
+        _mm_sfence();
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #endif
 
 // The results of part (tile coordinates) of a block, converted, into a tile (row stride 64):
@@ -164,6 +264,19 @@ template <typename Out>
 void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp, bool stream = false)
 {
 #if TAVNO_RESAMPLE_AVX2
+    if (hasAvx512() && part == RectT<int>{0, 0, kTile, kTile}) {
+        if constexpr (std::is_same_v<Out, float>) {
+            if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 63) == 0) {
+                transposeWholeAvx512<Out, false, true>(block, tile);
+                return;
+            }
+        }
+        if (clamp)
+            transposeWholeAvx512<Out, true>(block, tile);
+        else
+            transposeWholeAvx512<Out, false>(block, tile);
+        return;
+    }
     if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
         if constexpr (std::is_same_v<Out, float>) {
             if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 31) == 0) {

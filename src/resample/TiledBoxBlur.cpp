@@ -296,6 +296,20 @@ void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool 
             tile[kTile * y + x] = ns_Rounding::fromFloat<Out>(block[kTile * x + y], clamp);
 }
 
+// Whether the block's 4096 floats differ anywhere bit for bit, as the tile check compares them.
+bool holdsTwoValues(const float* block)
+{
+    std::uint32_t first;
+    std::memcpy(&first, block, sizeof first);
+    for (int i = 1; i < kBlock; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, block + i, sizeof w);
+        if (w != first)
+            return true;
+    }
+    return false;
+}
+
 // ---- one strip ----------------------------------------------------------------------------------
 
 // Blocks of a ring: enough for a pass to read the blocks its reach spans around the block in
@@ -467,8 +481,15 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         return;
     }
     // Finished with the full uniformity check, as a rectangle transfer finishes its tiles. A
-    // tile the block covers whole is not first filled from the tile it replaces.
-    DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
+    // tile the block covers whole is not first filled from the tile it replaces. Floats stored
+    // unchanged are the block's bits: two different ones there answer the check without a
+    // look at the streamed tile.
+    int strategy = DataChannel::TileReadWrite::CheckNow;
+    if constexpr (std::is_same_v<Out, float>) {
+        if (!clamp_ && t.part == RectT<int>{0, 0, kTile, kTile} && holdsTwoValues(block))
+            strategy = DataChannel::TileReadWrite::KnownMixed;
+    }
+    DataChannel::TileReadWrite out(dst_, -1, strategy);
     if (t.part == RectT<int>{0, 0, kTile, kTile})
         out.switchToOverwrite(t.tile);
     else

@@ -252,6 +252,32 @@ __attribute__((target("avx512f"))) void transposeWholeAvx512(const float* block,
         _mm_sfence();
 }
 
+// A whole tile of T from a buffer into to (64-byte aligned) with stores past the caches, so
+// that the tile's old lines are not fetched only to be overwritten. Returns whether two of its
+// elements differ, compared bit for bit as the tile check compares them.
+template <typename T>
+__attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
+{
+    std::uint32_t first = 0; // the first element repeated over 32 bits
+    if constexpr (sizeof(T) == 1)
+        first = 0x01010101u * std::uint32_t(from[0]);
+    else if constexpr (sizeof(T) == 2)
+        first = 0x00010001u * std::uint32_t(from[0]);
+    else
+        std::memcpy(&first, from, sizeof first);
+    const __m512i pattern = _mm512_set1_epi32(std::int32_t(first));
+    const char* f = reinterpret_cast<const char*>(from);
+    char* t = reinterpret_cast<char*>(to);
+    __mmask16 differ = 0;
+    for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64) {
+        const __m512i v = _mm512_loadu_si512(f + i);
+        differ = __mmask16(differ | _mm512_cmpneq_epi32_mask(v, pattern));
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(t + i), v);
+    }
+    _mm_sfence();
+    return differ != 0;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -307,6 +333,25 @@ bool holdsTwoValues(const float* block)
         if (w != first)
             return true;
     }
+    return false;
+}
+
+// A whole tile copied as streamTileAvx512 copies it, when the processor and the destination's
+// alignment allow; the tile being written is then decided by the values copied, without the
+// check reading the streamed lines back from memory (a uniform tile still gets its check).
+// False: nothing was copied.
+template <typename T>
+bool streamTile(const T* from, DataChannel::TileReadWrite& to)
+{
+#if TAVNO_RESAMPLE_AVX2
+    if (hasAvx512() && (reinterpret_cast<std::uintptr_t>(to.data()) & 63) == 0) {
+        if (streamTileAvx512(from, static_cast<T*>(to.data())))
+            to.setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
+        return true;
+    }
+#endif
+    (void)from;
+    (void)to;
     return false;
 }
 
@@ -490,10 +535,18 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
             strategy = DataChannel::TileReadWrite::KnownMixed;
     }
     DataChannel::TileReadWrite out(dst_, -1, strategy);
-    if (t.part == RectT<int>{0, 0, kTile, kTile})
+    if (t.part == RectT<int>{0, 0, kTile, kTile}) {
         out.switchToOverwrite(t.tile);
-    else
+        if constexpr (!std::is_same_v<Out, float>) {
+            // Integers are converted in a buffer the caches hold, then streamed out whole.
+            alignas(64) Out converted[kBlock];
+            transposeBlock<Out>(block, converted, t.part, clamp_);
+            if (streamTile(converted, out))
+                return;
+        }
+    } else {
         out.switchTo(t.tile);
+    }
     transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, true);
 }
 
@@ -516,10 +569,13 @@ void Sweep<In, Out>::storeKept(TB_Lane& lane, int tx) const
             continue;
         const Out* kept = reinterpret_cast<const Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b);
         DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
-        if (t.part == RectT<int>{0, 0, kTile, kTile})
+        if (t.part == RectT<int>{0, 0, kTile, kTile}) {
             out.switchToOverwrite(t.tile);
-        else
+            if (streamTile(kept, out))
+                continue;
+        } else {
             out.switchTo(t.tile);
+        }
         Out* o = static_cast<Out*>(out.data());
         for (int y = t.part.top; y < t.part.bottom; ++y)
             std::memcpy(o + kTile * y + t.part.left, kept + kTile * y + t.part.left, sizeof(Out) * size_t(t.part.width()));

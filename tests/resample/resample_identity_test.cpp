@@ -8,6 +8,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include "ResampleTestSupport.h"
@@ -139,19 +140,25 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
             images.push_back(std::is_floating_point_v<T> ? noiseImage<T>(c.w, c.h, rng, -0.1, 1.1)
                                                          : noiseImage<T>(c.w, c.h, rng));
         const PixelPlane src = planeFrom(images);
+        // With a progress object the strips' tiles are kept until each strip is done and then
+        // stored; without one they go straight to the destination.
         for (int threads : {1, 16}) {
-            ScopedThreadCount scoped(threads);
-            PixelPlane dst(kRgba, typeCode<T>(), {c.w, c.h});
-            Bluring_CLT<T, PixelPlane, PixelPlane>(&src, &dst, {c.sx, c.sy}, dst.rect(), kRgba, nullptr, c.clamp);
-            int k = 0;
-            for (int id : kRgba) {
-                const Image<T> expected = referenceBlur(images[size_t(k++)], c.sx, c.sy, c.clamp);
-                const Image<T> got = fromChannel<T>(*dst.channelReadOnly(id));
-                size_t differing = 0;
-                for (size_t i = 0; i < got.px.size(); ++i)
-                    differing += got.px[i] != expected.px[i];
-                EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " sigma " << c.sx << "," << c.sy << " channel " << id
-                                         << " threads " << threads;
+            for (bool withProgress : {false, true}) {
+                ScopedThreadCount scoped(threads);
+                ProgressData progress;
+                PixelPlane dst(kRgba, typeCode<T>(), {c.w, c.h});
+                Bluring_CLT<T, PixelPlane, PixelPlane>(&src, &dst, {c.sx, c.sy}, dst.rect(), kRgba,
+                                                       withProgress ? &progress : nullptr, c.clamp);
+                int k = 0;
+                for (int id : kRgba) {
+                    const Image<T> expected = referenceBlur(images[size_t(k++)], c.sx, c.sy, c.clamp);
+                    const Image<T> got = fromChannel<T>(*dst.channelReadOnly(id));
+                    size_t differing = 0;
+                    for (size_t i = 0; i < got.px.size(); ++i)
+                        differing += got.px[i] != expected.px[i];
+                    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " sigma " << c.sx << "," << c.sy << " channel " << id
+                                             << " threads " << threads << " progress " << withProgress;
+                }
             }
         }
     }

@@ -284,37 +284,57 @@ __attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
 
 #endif
 
+#if TAVNO_RESAMPLE_AVX2
+
+// The whole-block transpositions of one vector unit, with the stores chosen at compile time.
+struct Avx512Whole {
+    template <typename Out, bool Clamp, bool Stream>
+    static void run(const float* block, Out* tile)
+    {
+        transposeWholeAvx512<Out, Clamp, Stream>(block, tile);
+    }
+};
+struct Avx2Whole {
+    template <typename Out, bool Clamp, bool Stream>
+    static void run(const float* block, Out* tile)
+    {
+        transposeWholeAvx2<Out, Clamp, Stream>(block, tile);
+    }
+};
+
+// Floats left unclamped stream into tiles aligned to the unit's stores.
+template <typename Unit, typename Out>
+void transposeWholeOn(const float* block, Out* tile, bool clamp, bool stream, std::uintptr_t alignment)
+{
+    if constexpr (std::is_same_v<Out, float>) {
+        if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & (alignment - 1)) == 0) {
+            Unit::template run<Out, false, true>(block, tile);
+            return;
+        }
+    }
+    if (clamp)
+        Unit::template run<Out, true, false>(block, tile);
+    else
+        Unit::template run<Out, false, false>(block, tile);
+}
+
+#endif
+
 // The results of part (tile coordinates) of a block, converted, into a tile (row stride 64):
 // tile element (x, y) is the block's row x, column y.
 template <typename Out>
 void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp, bool stream = false)
 {
 #if TAVNO_RESAMPLE_AVX2
-    if (hasAvx512() && part == RectT<int>{0, 0, kTile, kTile}) {
-        if constexpr (std::is_same_v<Out, float>) {
-            if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 63) == 0) {
-                transposeWholeAvx512<Out, false, true>(block, tile);
-                return;
-            }
+    if (part == RectT<int>{0, 0, kTile, kTile}) {
+        if (hasAvx512()) {
+            transposeWholeOn<Avx512Whole>(block, tile, clamp, stream, 64);
+            return;
         }
-        if (clamp)
-            transposeWholeAvx512<Out, true>(block, tile);
-        else
-            transposeWholeAvx512<Out, false>(block, tile);
-        return;
-    }
-    if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
-        if constexpr (std::is_same_v<Out, float>) {
-            if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 31) == 0) {
-                transposeWholeAvx2<Out, false, true>(block, tile);
-                return;
-            }
+        if (hasAvx2()) {
+            transposeWholeOn<Avx2Whole>(block, tile, clamp, stream, 32);
+            return;
         }
-        if (clamp)
-            transposeWholeAvx2<Out, true>(block, tile);
-        else
-            transposeWholeAvx2<Out, false>(block, tile);
-        return;
     }
 #endif
     for (int y = part.top; y < part.bottom; ++y)

@@ -8,6 +8,7 @@
 #include "PngTestSupport.h"
 
 #include "formats/FileSaveOptionsPNG.h"
+#include "formats/PngCrc.h"
 #include "formats/PngFileStruct.h"
 
 #include <QSettings>
@@ -478,4 +479,22 @@ TEST_F(PngImageData, whole_and_row_by_row_writing_store_the_same_filtered_rows_i
                 EXPECT_EQ(readDirect(whole, false), want);
                 EXPECT_EQ(readDirect(rows, true), want);
             }
+}
+
+TEST_F(PngImageData, the_chunk_crc_eight_bytes_a_step_is_zlibs_crc_32_at_every_length_and_offset)
+{
+    std::mt19937 rng(4);
+    std::vector<unsigned char> bytes(300);
+    for (unsigned char& b : bytes)
+        b = static_cast<unsigned char>(rng());
+    for (std::size_t offset = 0; offset < 9; ++offset)
+        for (std::size_t n = 0; n + offset <= bytes.size(); n += 1 + n / 8) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << n);
+            EXPECT_EQ(FF::PngCrc::Of(bytes.data() + offset, n), std::uint32_t(crc32(0, bytes.data() + offset, uInt(n))));
+            // Folded in two pieces, split off the eight-byte steps.
+            const std::size_t half = n / 2 + 3 < n ? n / 2 + 3 : n;
+            const std::uint32_t reg = FF::PngCrc::Update(FF::PngCrc::kStart, bytes.data() + offset, half);
+            EXPECT_EQ(FF::PngCrc::Value(FF::PngCrc::Update(reg, bytes.data() + offset + half, n - half)),
+                      std::uint32_t(crc32(0, bytes.data() + offset, uInt(n))));
+        }
 }

@@ -2,6 +2,7 @@
 #include "formats/raw/DngFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
@@ -12,6 +13,7 @@
 #include "formats/raw/JpegCodec.h"
 #include "formats/raw/LossyJpegCodecs.h"
 #include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/ProcessingLinearize.h"
 #include "formats/raw/SensorColor.h"
 
 #include <algorithm>
@@ -101,10 +103,43 @@ inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
     return static_cast<unsigned short>(std::clamp(sample - (deltaH + deltaV), 0, 65535));
 }
 
+constexpr unsigned int kTile = 64;
+
+// Writes rows [y0, y0 + rows) of the plane tile row that starts at y0, columns [x0, x1) of
+// whole tiles, from the interleaved 16-bit pixels of those rows (row stride width pixels of N
+// samples) through the rule of each colour into float tiles: the plane Linearize would make
+// of them. Tiles partly inside the plane or below the last row read keep zeros in their other
+// elements, as a piece-wise Linearize leaves them.
+template <int N>
+void storeLinear(DataChannel* const* channels, const LinearSample* rules, const unsigned short* pixels,
+                 unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0, unsigned int rows)
+{
+    for (int k = 0; k < N; ++k) {
+        DataChannel* ch = channels[k];
+        const LinearSample rule = rules[k];
+        DataChannel::TileReadWrite writer(ch, -1, DataChannel::TileReadWrite::ProbeLater);
+        for (unsigned int tx = x0; tx < x1; tx += kTile) {
+            const unsigned int w = std::min(kTile, x1 - tx);
+            const int tile = int(y0 / kTile) * ch->tilesAcross() + int(tx / kTile);
+            if (w == kTile && rows == kTile)
+                writer.switchToOverwrite(tile);
+            else
+                writer.switchTo(tile);
+            auto* out = static_cast<float*>(writer.data());
+            for (unsigned int j = 0; j < rows; ++j) {
+                const unsigned short* in = pixels + (std::size_t(j) * width + tx) * N + k;
+                float* o = out + std::size_t(j) * kTile;
+                for (unsigned int i = 0; i < w; ++i)
+                    o[i] = rule(in[std::size_t(i) * N]);
+            }
+        }
+    }
+}
+
 } // namespace
 
 template <class T, int N, class Color>
-void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressData* progress)
+void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressData* progress, bool linearise)
 {
     const Color color(CFAPattern);
     const unsigned int s = std::max(1u, m_SamplesPerPixel);
@@ -120,9 +155,14 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     if ((unsigned long long)RawWidth * s > size * 64ull + 65536ull)
         ThrowFormatError("Damaged file!");
 
-    PixelPlane fresh(channels, CT_UInt16, Tavno::Detail::SizeT<int>{int(m_Width), int(m_Height)});
+    const PixelFormat format(channels.filter(CF_Color), CT_UInt16);
+    // Strips go straight to the linear plane when Linearize would take the 16-bit one; else
+    // Linearize runs on it afterwards (and refuses what it refuses).
+    const bool linearStrips = linearise && !tiled && format.count() == N && WhiteLevel != 0 &&
+                              !LinearizationTable.empty() && BlackLevel.size() >= std::size_t(N);
+    PixelPlane fresh(channels, linearStrips ? CT_Float : CT_UInt16,
+                     Tavno::Detail::SizeT<int>{int(m_Width), int(m_Height)});
     plane.swap(fresh);
-    const PixelFormat format(channels.filter(1), CT_UInt16);
     const unsigned int pixelSize = unsigned(format.pixelSize());
     const unsigned int top = TopBorder, left = LeftBorder;
     auto channelOf = [&](unsigned int x, unsigned int y, unsigned int c) {
@@ -135,12 +175,20 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
         // stored by the task scheduler in blocks of whole plane tile columns (no two blocks
         // write one tile; a pixel and its pair partner lie in one block). A failed read stores
         // the rows read before it and ends the image there.
-        constexpr unsigned int kBand = 64;
-        constexpr std::int64_t kColumnsPerBlock = 256;
+        constexpr unsigned int kBand = kTile;
+        constexpr std::int64_t kColumnsPerBlock = 4 * kTile;
         ProgressHelper steps(progress, int(m_Height));
         const std::size_t rowLength = std::size_t(RawWidth) * s;
         std::vector<T> rows(rowLength * kBand, T(0));
         std::vector<unsigned short> pixels(std::size_t(m_Width) * N * kBand);
+        DataChannel* linearChannels[N] = {};
+        std::vector<LinearSample> rules;
+        if (linearStrips)
+            for (int k = 0; k < N; ++k) {
+                linearChannels[k] = plane.channelWriteOnly(format.channel(k));
+                rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
+            }
+        auto readBands = [&] {
         for (unsigned int y = 0; y < top; ++y)
             if (!ReadScanline(rows.data(), unsigned(rowLength)))
                 return;
@@ -167,14 +215,21 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                             p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
                     }
                 }
-                setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + read)),
-                        pixels.data() + std::size_t(x0) * N, m_Width * pixelSize, format);
+                if (linearStrips)
+                    storeLinear<N>(linearChannels, rules.data(), pixels.data(), m_Width, x0, x1, y0, read);
+                else
+                    setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + read)),
+                            pixels.data() + std::size_t(x0) * N, m_Width * pixelSize, format);
             });
             for (unsigned int j = 0; j < read; ++j)
                 steps.NextStep();
             if (read < band)
                 return;
         }
+        };
+        readBands();
+        if (linearise && !linearStrips)
+            Linearize(plane, progress);
         return;
     }
 
@@ -214,18 +269,20 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             }
             steps.NextStep();
         }
+    if (linearise)
+        Linearize(plane, progress);
 }
 
-template void DngFileStruct::ReadImage<unsigned char, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned char, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor6x6>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 1, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor2>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColorEXR>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned char, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned char, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor6x6>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 1, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor2>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColorEXR>(PixelPlane&, ChannelSet, ProgressData*, bool);
 
 namespace {
 
@@ -241,7 +298,7 @@ ChannelSet gcmyAlpha()
 
 } // namespace
 
-void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress)
+void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress, bool linearise)
 {
     // A mosaic needs a pattern of the cells its functor indexes.
     const bool mosaic = m_SamplesPerPixel < 3 && !m_NoColorMatrix;
@@ -249,31 +306,31 @@ void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress)
         ThrowFormatError("Damaged file!");
     if (m_SamplesPerPixel == 2) {
         if (CFALayout == 2)
-            ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress, linearise);
         else
-            ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 3) {
         if (BitsPerSample == 16)
-            ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
         else
-            ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 4) {
         if (BitsPerSample == 16)
-            ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+            ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);
         else
-            ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+            ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);
     } else if (FourColors) {
-        ReadImage<unsigned short, 4, SensorColor>(plane, gcmyAlpha(), progress);
+        ReadImage<unsigned short, 4, SensorColor>(plane, gcmyAlpha(), progress, linearise);
     } else if (Pattern6x6) {
-        ReadImage<unsigned short, 3, SensorColor6x6>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor6x6>(plane, rgbAlpha(), progress, linearise);
     } else if (PatternEXR) {
-        ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress, linearise);
     } else if (m_NoColorMatrix) {
-        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress);
+        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress, linearise);
     } else if (CFALayout == 2) {
-        ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress, linearise);
     } else {
-        ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress, linearise);
     }
 }
 

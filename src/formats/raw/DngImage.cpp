@@ -106,9 +106,9 @@ inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
 constexpr unsigned int kTile = 64;
 
 // Writes rows [y0, y0 + rows) of the plane tile row that starts at y0, columns [x0, x1) of
-// whole tiles, from the interleaved 16-bit pixels of those rows (row stride width pixels of N
-// samples) through the rule of each colour into float tiles: the plane Linearize would make
-// of them. Tiles partly inside the plane or below the last row read keep zeros in their other
+// whole tiles, from the interleaved 16-bit pixels of that rectangle (rows width pixels of N
+// samples apart) through the rule of each colour into float tiles: the plane Linearize would
+// make of them. Tiles partly inside the plane or below the last row read keep zeros in their other
 // elements, as a piece-wise Linearize leaves them.
 template <int N>
 void storeLinear(DataChannel* const* channels, const LinearSample* rules, const unsigned short* pixels,
@@ -117,6 +117,8 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, const 
     for (int k = 0; k < N; ++k) {
         DataChannel* ch = channels[k];
         const LinearSample rule = rules[k];
+        // Most samples of a mosaic's channel are the zeros of the other colours' sites.
+        const float zero = rule(0);
         DataChannel::TileReadWrite writer(ch, -1, DataChannel::TileReadWrite::ProbeLater);
         for (unsigned int tx = x0; tx < x1; tx += kTile) {
             const unsigned int w = std::min(kTile, x1 - tx);
@@ -127,10 +129,12 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, const 
                 writer.switchTo(tile);
             auto* out = static_cast<float*>(writer.data());
             for (unsigned int j = 0; j < rows; ++j) {
-                const unsigned short* in = pixels + (std::size_t(j) * width + tx) * N + k;
+                const unsigned short* in = pixels + (std::size_t(j) * width + (tx - x0)) * N + k;
                 float* o = out + std::size_t(j) * kTile;
-                for (unsigned int i = 0; i < w; ++i)
-                    o[i] = rule(in[std::size_t(i) * N]);
+                for (unsigned int i = 0; i < w; ++i) {
+                    const unsigned short v = in[std::size_t(i) * N];
+                    o[i] = v != 0 ? rule(v) : zero;
+                }
             }
         }
     }
@@ -171,16 +175,20 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
 
     if (!tiled) {
-        // Rows are read in order into bands of one plane tile row; each band is converted and
-        // stored by the task scheduler in blocks of whole plane tile columns (no two blocks
-        // write one tile; a pixel and its pair partner lie in one block). A failed read stores
-        // the rows read before it and ends the image there.
-        constexpr unsigned int kBand = kTile;
-        constexpr std::int64_t kColumnsPerBlock = 4 * kTile;
+        // Rows are read in order into bands of a few plane tile rows; each band is converted
+        // and stored by the task scheduler in blocks of one tile row and whole tile columns
+        // (no two blocks write one tile; a pixel and its pair partner lie in one block), each
+        // block through pixels of its own. A failed read stores the rows read before it and
+        // ends the image there.
+        // Up to four tile rows a band while its rows take at most 4 MB, one tile row beyond.
+        constexpr unsigned int kColumnsPerBlock = 4 * kTile;
+        constexpr std::size_t kBandBytes = std::size_t(4) << 20;
         ProgressHelper steps(progress, int(m_Height));
         const std::size_t rowLength = std::size_t(RawWidth) * s;
-        std::vector<T> rows(rowLength * kBand, T(0));
-        std::vector<unsigned short> pixels(std::size_t(m_Width) * N * kBand);
+        const std::size_t tileRowBytes = rowLength * sizeof(T) * kTile;
+        const unsigned int bandRows =
+            kTile * unsigned(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(tileRowBytes, 1), 1, 4));
+        std::vector<T> rows(rowLength * std::min(bandRows, m_Height), T(0));
         DataChannel* linearChannels[N] = {};
         std::vector<LinearSample> rules;
         if (linearStrips)
@@ -188,44 +196,69 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 linearChannels[k] = plane.channelWriteOnly(format.channel(k));
                 rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
             }
-        auto readBands = [&] {
-        for (unsigned int y = 0; y < top; ++y)
-            if (!ReadScanline(rows.data(), unsigned(rowLength)))
-                return;
-        for (unsigned int y0 = 0; y0 < m_Height; y0 += kBand) {
-            const unsigned int band = std::min(kBand, m_Height - y0);
-            unsigned int read = 0;
-            while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
-                ++read;
-            if (read == 0)
-                return;
-            Tavno::Tasks::parallelFor(0, m_Width, kColumnsPerBlock, [&](std::int64_t b, std::int64_t e) {
-                const unsigned int x0 = unsigned(b), x1 = unsigned(e);
-                for (unsigned int j = 0; j < read; ++j) {
-                    const unsigned int y = y0 + j;
-                    const T* buffer = rows.data() + rowLength * j;
-                    unsigned short* out = pixels.data() + std::size_t(m_Width) * N * j;
-                    const int dv = m_BlackLevelDeltaV[y];
+        const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
+        // Rows [y0, y0 + count) of the band read, columns [x0, x1).
+        auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
+                              unsigned short* pixels) {
+            const unsigned int width = x1 - x0;
+            for (unsigned int j = 0; j < count; ++j) {
+                const unsigned int y = y0 + j;
+                const T* buffer = rows.data() + rowLength * (y % bandRows);
+                unsigned short* out = pixels + std::size_t(width) * N * j;
+                const int dv = m_BlackLevelDeltaV[y];
+                if (s == 1) {
+                    // One sample per pixel: the only one its channel receives.
+                    const T* in = buffer + left;
                     for (unsigned int x = x0; x < x1; ++x) {
-                        const unsigned int target = std::min(x ^ pairFlip, m_Width - 1);
+                        const unsigned int target = std::min(x ^ pairFlip, m_Width - 1) - x0;
                         unsigned short* p = &out[std::size_t(target) * N];
-                        std::fill(p, p + N, 0);
-                        const int dh = m_BlackLevelDeltaH[x];
-                        for (unsigned int c = 0; c < s; ++c)
-                            p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+                        for (int k = 0; k < N; ++k)
+                            p[k] = 0;
+                        p[channelOf(x, y, 0)] = sampleValue(in[x], m_BlackLevelDeltaH[x], dv);
                     }
+                    continue;
                 }
-                if (linearStrips)
-                    storeLinear<N>(linearChannels, rules.data(), pixels.data(), m_Width, x0, x1, y0, read);
-                else
-                    setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + read)),
-                            pixels.data() + std::size_t(x0) * N, m_Width * pixelSize, format);
-            });
-            for (unsigned int j = 0; j < read; ++j)
-                steps.NextStep();
-            if (read < band)
-                return;
-        }
+                for (unsigned int x = x0; x < x1; ++x) {
+                    const unsigned int target = std::min(x ^ pairFlip, m_Width - 1) - x0;
+                    unsigned short* p = &out[std::size_t(target) * N];
+                    std::fill(p, p + N, 0);
+                    const int dh = m_BlackLevelDeltaH[x];
+                    for (unsigned int c = 0; c < s; ++c)
+                        p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+                }
+            }
+            if (linearStrips)
+                storeLinear<N>(linearChannels, rules.data(), pixels, width, x0, x1, y0, count);
+            else
+                setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + count)), pixels,
+                        width * pixelSize, format);
+        };
+        auto readBands = [&] {
+            for (unsigned int y = 0; y < top; ++y)
+                if (!ReadScanline(rows.data(), unsigned(rowLength)))
+                    return;
+            for (unsigned int y0 = 0; y0 < m_Height; y0 += bandRows) {
+                const unsigned int band = std::min(bandRows, m_Height - y0);
+                unsigned int read = 0;
+                while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
+                    ++read;
+                if (read == 0)
+                    return;
+                const unsigned int tileRows = (read + kTile - 1) / kTile;
+                Tavno::Tasks::parallelFor(0, std::int64_t(tileRows) * columnBlocks, 1, [&](std::int64_t b, std::int64_t e) {
+                    std::vector<unsigned short> pixels(std::size_t(kColumnsPerBlock) * kTile * N);
+                    for (std::int64_t i = b; i < e; ++i) {
+                        const unsigned int r = unsigned(i / columnBlocks) * kTile;
+                        const unsigned int x0 = unsigned(i % columnBlocks) * kColumnsPerBlock;
+                        storeBlock(y0 + r, std::min(kTile, read - r), x0, std::min(m_Width, x0 + kColumnsPerBlock),
+                                   pixels.data());
+                    }
+                });
+                for (unsigned int j = 0; j < read; ++j)
+                    steps.NextStep();
+                if (read < band)
+                    return;
+            }
         };
         readBands();
         if (linearise && !linearStrips)

@@ -23,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -352,8 +354,9 @@ TEST_F(DngTest, raw_load_of_strips_holds_the_ramp_less_black_and_zeros_after_a_c
 }
 
 // A last strip that runs off the end of the file (its offset patched in the stored array):
-// the raw load gives the rows it holds and zeros after, as the read then Linearize does; a
-// lossless JPEG strip cut short is refused with the message it had before.
+// the raw load gives the rows it holds and zeros after, as the read then Linearize does; so
+// does a lossless JPEG strip that starts 50 bytes before the end. (Forged sizes keep their
+// "Damaged file!" in the hostile tests, which load through the one-pass read.)
 TEST_F(DngTest, strips_running_off_the_file_load_as_the_read_then_linearise)
 {
     DngLayout l = BayerLayout(301, 140, 16, 1);
@@ -395,21 +398,15 @@ TEST_F(DngTest, strips_running_off_the_file_load_as_the_read_then_linearise)
     const QByteArray jpeg = WriteFile(j, randomImage(j, 12, 79));
     Opened oj(jpeg);
     ASSERT_TRUE(oj.ok);
+    // The one strip's StripOffsets entry (LONG, one value) moved to 50 bytes before the end.
     QByteArray cut = jpeg;
-    cut.replace(int(oj.file->m_Offsets[0]) + 200, 600, QByteArray(600, char(0xFF)));
-    QString plainError, ourError;
-    try {
-        readThenLinearise(cut, 0);
-    } catch (const FF::FileFormatError& e) {
-        plainError = e.message;
-    }
-    try {
-        readLinear(cut, 0);
-    } catch (const FF::FileFormatError& e) {
-        ourError = e.message;
-    }
-    EXPECT_FALSE(plainError.isEmpty());
-    EXPECT_EQ(ourError, plainError);
+    const QByteArray entry = QByteArray::fromHex("1101040001000000") + le32(oj.file->m_Offsets[0]);
+    const int e = cut.indexOf(entry);
+    ASSERT_GE(e, 0);
+    cut.replace(e + 8, 4, le32(unsigned(cut.size()) - 50));
+    const auto plainJpeg = colourBits(readThenLinearise(cut, 0));
+    ASSERT_FALSE(plainJpeg.second.empty());
+    EXPECT_TRUE(colourBits(readLinear(cut, 0)).second == plainJpeg.second);
 }
 
 TEST_F(DngTest, tiles_over_margins_fill_the_active_rectangles_with_nine_steps_estimated)
@@ -997,6 +994,49 @@ TEST_F(DngTest, white_level_estimate_gives_the_neutral_of_the_highlights)
     EXPECT_NEAR(o.file->AutoNeutral[1], 1.0, 1e-9);
     EXPECT_NEAR(o.file->AutoNeutral[2], 0.25, 0.01);
     EXPECT_EQ(o.file->AsShotNeutral, o.file->AutoNeutral);
+}
+
+// The histograms, read a plane tile at a time, count each site's level (sample times white
+// plus a half, NaN and negatives in bin 0, the top in 65535) in its colour, on 1 and on 16
+// threads: a float plane of odd size with uniform tiles, and a 16-bit plane read as floats.
+TEST_F(DngTest, white_level_histograms_count_every_site_on_any_thread_count)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    Opened o(WriteFile(l, randomImage(l, 16, 3)));
+    ASSERT_TRUE(o.ok);
+    const unsigned w = 301, h = 333;
+    o.file->m_Width = w;
+    o.file->m_Height = h;
+    const float white = float(o.file->WhiteLevel);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> level(-0.1f, 1.2f);
+    std::vector<float> floats(std::size_t(w) * h * 3);
+    std::vector<unsigned short> words(floats.size());
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        const unsigned x = unsigned(i / 3 % w), y = unsigned(i / 3 / w);
+        floats[i] = x < 128 && y < 128 ? 0.25f : level(rng); // four uniform tiles per channel
+        words[i] = static_cast<unsigned short>(rng() & 0xFFFF);
+    }
+    floats[3 * 700 + 1] = std::numeric_limits<float>::quiet_NaN();
+    const FF::SensorColor colour(o.file->CFAPattern);
+    for (const bool wordPlane : {false, true}) {
+        SCOPED_TRACE(wordPlane ? "16-bit plane" : "float plane");
+        const DS::PixelPlane plane = wordPlane ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, int(w), int(h), words)
+                                               : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, int(w), int(h), floats);
+        const std::vector<float> values = RawTest::readFloats(plane, RawTest::rgbIds());
+        std::vector<std::vector<unsigned>> expected(3, std::vector<unsigned>(65536, 0u));
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                const unsigned c = std::min(2u, unsigned(colour(x, y, 0)));
+                const float v = values[(std::size_t(y) * w + x) * 3 + c] * white + 0.5f;
+                ++expected[c][v >= 0.0f ? unsigned(std::min(v, 65535.0f)) : 0u];
+            }
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            o.file->FindWhiteLevel<3, FF::SensorColor, 1>(plane);
+            EXPECT_TRUE(o.file->Histograms == expected) << threads << " threads";
+        }
+    }
 }
 
 } // namespace

@@ -108,8 +108,8 @@ constexpr unsigned int kTile = 64;
 // Writes rows [y0, y0 + rows) of the plane tile row that starts at y0, columns [x0, x1) of
 // whole tiles, from the interleaved 16-bit pixels of that rectangle (rows width pixels of N
 // samples apart) through the rule of each colour into float tiles: the plane Linearize would
-// make of them. Tiles partly inside the plane or below the last row read keep zeros in their other
-// elements, as a piece-wise Linearize leaves them.
+// make of them. Tiles partly inside the plane or below the last row read keep zeros in their
+// other elements, as a piece-wise Linearize leaves them.
 template <int N>
 void storeLinear(DataChannel* const* channels, const LinearSample* rules, const unsigned short* pixels,
                  unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0, unsigned int rows)
@@ -245,7 +245,8 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 if (read == 0)
                     return;
                 const unsigned int tileRows = (read + kTile - 1) / kTile;
-                Tavno::Tasks::parallelFor(0, std::int64_t(tileRows) * columnBlocks, 1, [&](std::int64_t b, std::int64_t e) {
+                const std::int64_t blocks = std::int64_t(tileRows) * columnBlocks;
+                Tavno::Tasks::parallelFor(0, blocks, 1, [&](std::int64_t b, std::int64_t e) {
                     std::vector<unsigned short> pixels(std::size_t(kColumnsPerBlock) * kTile * N);
                     for (std::int64_t i = b; i < e; ++i) {
                         const unsigned int r = unsigned(i / columnBlocks) * kTile;
@@ -359,7 +360,8 @@ void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress, b
     } else if (PatternEXR) {
         ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress, linearise);
     } else if (m_NoColorMatrix) {
-        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress, linearise);
+        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress,
+                                                   linearise);
     } else if (CFALayout == 2) {
         ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress, linearise);
     } else {

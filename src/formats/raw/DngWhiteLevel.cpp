@@ -63,8 +63,9 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
                             const int number = inPlace ? int(ty / kTile) * ch->tilesAcross() + int(tx / kTile) : -1;
                             float value = 0.0f;
                             if (!inPlace) {
-                                getData(plane, Tavno::Detail::RectT<int>(int(tx), int(ty), int(tx + columns), int(ty + rows)),
-                                        copy, unsigned(kTile * sizeof(float)), single[c]);
+                                const Tavno::Detail::RectT<int> rect(int(tx), int(ty), int(tx + columns),
+                                                                     int(ty + rows));
+                                getData(plane, rect, copy, unsigned(kTile * sizeof(float)), single[c]);
                                 tile[c] = copy;
                             } else if (readers[std::size_t(c)].switchToUnlessUniform(number, &value)) {
                                 std::fill(copy, copy + std::size_t(kTile) * kTile, value);

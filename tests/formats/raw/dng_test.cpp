@@ -1021,8 +1021,9 @@ TEST_F(DngTest, white_level_histograms_count_every_site_on_any_thread_count)
     const FF::SensorColor colour(o.file->CFAPattern);
     for (const bool wordPlane : {false, true}) {
         SCOPED_TRACE(wordPlane ? "16-bit plane" : "float plane");
-        const DS::PixelPlane plane = wordPlane ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, int(w), int(h), words)
-                                               : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, int(w), int(h), floats);
+        const DS::PixelPlane plane =
+            wordPlane ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, int(w), int(h), words)
+                      : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, int(w), int(h), floats);
         const std::vector<float> values = RawTest::readFloats(plane, RawTest::rgbIds());
         std::vector<std::vector<unsigned>> expected(3, std::vector<unsigned>(65536, 0u));
         for (unsigned y = 0; y < h; ++y)

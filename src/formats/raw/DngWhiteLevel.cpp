@@ -27,11 +27,14 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
     const unsigned int height = std::min<unsigned int>(m_Height, unsigned(std::max(0, plane.height())));
     if (format.count() == N && width > 0 && height > 0) {
         const float white = float(WhiteLevel);
-        // Counts per band of rows, added together afterwards: integer sums, the same on any
-        // thread count.
+        // Counts per block of bands of rows, one block a thread, added together afterwards:
+        // integer sums, the same on any thread count.
         const unsigned int bandRows = 256;
         const unsigned int bands = (height + bandRows - 1) / bandRows;
-        std::vector<std::vector<unsigned int>> partial(std::size_t(bands) * N);
+        const unsigned int threads = std::clamp(unsigned(Tavno::Tasks::threadCount()), 1u, bands);
+        const unsigned int bandsPerBlock = (bands + threads - 1) / threads;
+        const unsigned int blocks = (bands + bandsPerBlock - 1) / bandsPerBlock;
+        std::vector<std::vector<unsigned int>> partial(std::size_t(blocks) * N);
         // Each band is read one plane tile at a time, float tiles in place, others through a
         // copy (a row would open every tile it crosses).
         constexpr unsigned int kTile = 64;
@@ -41,15 +44,15 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
             channels[c] = plane.channelReadOnly(format.channel(c));
             single[c].addChannel(Channel(format.channel(c)), CT_Float);
         }
-        Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t b0, std::int64_t b1) {
+        Tavno::Tasks::parallelFor(0, bands, bandsPerBlock, [&](std::int64_t b0, std::int64_t b1) {
             std::vector<float> copies(std::size_t(kTile) * kTile * N);
             std::vector<DataChannel::TileReadOnly> readers;
             for (int c = 0; c < N; ++c)
                 readers.emplace_back(channels[c], -1);
+            std::vector<unsigned int>* h = &partial[std::size_t(b0 / bandsPerBlock) * N];
+            for (int c = 0; c < N; ++c)
+                h[c].assign(65536, 0u);
             for (std::int64_t band = b0; band < b1; ++band) {
-                std::vector<unsigned int>* h = &partial[std::size_t(band) * N];
-                for (int c = 0; c < N; ++c)
-                    h[c].assign(65536, 0u);
                 const unsigned int y0 = unsigned(band) * bandRows, y1 = std::min(height, y0 + bandRows);
                 for (unsigned int ty = y0; ty < y1; ty += kTile)
                     for (unsigned int tx = 0; tx < width; tx += kTile) {
@@ -89,9 +92,9 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
                     }
             }
         });
-        for (unsigned int band = 0; band < bands; ++band)
+        for (unsigned int block = 0; block < blocks; ++block)
             for (int c = 0; c < N; ++c) {
-                const std::vector<unsigned int>& h = partial[std::size_t(band) * N + std::size_t(c)];
+                const std::vector<unsigned int>& h = partial[std::size_t(block) * N + std::size_t(c)];
                 std::vector<unsigned int>& total = Histograms[std::size_t(c)];
                 for (std::size_t i = 0; i < 65536; ++i)
                     total[i] += h[i];

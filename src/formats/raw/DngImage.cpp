@@ -105,14 +105,14 @@ inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
 
 constexpr unsigned int kTile = 64;
 
-// Writes rows [y0, y0 + rows) of the plane tile row that starts at y0, columns [x0, x1) of
-// whole tiles, from the interleaved 16-bit pixels of that rectangle (rows width pixels of N
-// samples apart) through the rule of each colour into float tiles: the plane Linearize would
-// make of them. Tiles partly inside the plane or below the last row read keep zeros in their
-// other elements, as a piece-wise Linearize leaves them.
-template <int N>
-void storeLinear(DataChannel* const* channels, const LinearSample* rules, const unsigned short* pixels,
-                 unsigned int width, unsigned int x0, unsigned int x1, unsigned int y0, unsigned int rows)
+// For each colour k, tile column tx of [x0, x1) and row j of the rows [y0, y0 + rows) of the
+// plane tile row at y0, row(k, rule, zero, y0 + j, tx, w, o) writes the w floats o of that row
+// of channel k's tile, through the rule of k (zero: the rule of 0): the plane Linearize would
+// make of the 16-bit samples there. Tiles partly inside the plane or below the last row read
+// keep zeros in their other elements, as a piece-wise Linearize leaves them.
+template <int N, class Row>
+void storeLinear(DataChannel* const* channels, const LinearSample* rules, unsigned int x0, unsigned int x1,
+                 unsigned int y0, unsigned int rows, Row&& row)
 {
     for (int k = 0; k < N; ++k) {
         DataChannel* ch = channels[k];
@@ -128,14 +128,8 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, const 
             else
                 writer.switchTo(tile);
             auto* out = static_cast<float*>(writer.data());
-            for (unsigned int j = 0; j < rows; ++j) {
-                const unsigned short* in = pixels + (std::size_t(j) * width + (tx - x0)) * N + k;
-                float* o = out + std::size_t(j) * kTile;
-                for (unsigned int i = 0; i < w; ++i) {
-                    const unsigned short v = in[std::size_t(i) * N];
-                    o[i] = v != 0 ? rule(v) : zero;
-                }
-            }
+            for (unsigned int j = 0; j < rows; ++j)
+                row(k, rule, zero, y0 + j, tx, w, out + std::size_t(j) * kTile);
         }
     }
 }
@@ -197,9 +191,30 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
             }
         const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
+        // One sample per pixel in its own column: each channel's tiles straight from the rows,
+        // the rule of the sample at its colour's sites and the rule of 0 elsewhere (what the
+        // pixels below would give).
+        auto storeDirect = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1) {
+            storeLinear<N>(linearChannels, rules.data(), x0, x1, y0, count,
+                           [&](int k, LinearSample rule, float zero, unsigned int y, unsigned int tx,
+                               unsigned int w, float* o) {
+                               const T* in = rows.data() + rowLength * (y % bandRows) + left;
+                               const int dv = m_BlackLevelDeltaV[y];
+                               for (unsigned int i = 0; i < w; ++i) {
+                                   const unsigned int x = tx + i;
+                                   o[i] = channelOf(x, y, 0) == unsigned(k)
+                                              ? rule(sampleValue(in[x], m_BlackLevelDeltaH[x], dv))
+                                              : zero;
+                               }
+                           });
+        };
         // Rows [y0, y0 + count) of the band read, columns [x0, x1).
         auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
                               unsigned short* pixels) {
+            if (linearStrips && s == 1 && pairFlip == 0) {
+                storeDirect(y0, count, x0, x1);
+                return;
+            }
             const unsigned int width = x1 - x0;
             for (unsigned int j = 0; j < count; ++j) {
                 const unsigned int y = y0 + j;
@@ -228,7 +243,16 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 }
             }
             if (linearStrips)
-                storeLinear<N>(linearChannels, rules.data(), pixels, width, x0, x1, y0, count);
+                storeLinear<N>(linearChannels, rules.data(), x0, x1, y0, count,
+                               [&](int k, LinearSample rule, float zero, unsigned int y, unsigned int tx,
+                                   unsigned int w, float* o) {
+                                   const unsigned short* in =
+                                       pixels + (std::size_t(y - y0) * width + (tx - x0)) * N + std::size_t(k);
+                                   for (unsigned int i = 0; i < w; ++i) {
+                                       const unsigned short v = in[std::size_t(i) * N];
+                                       o[i] = v != 0 ? rule(v) : zero;
+                                   }
+                               });
             else
                 setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + count)), pixels,
                         width * pixelSize, format);

@@ -40,11 +40,14 @@ namespace {
 // Output rows of one strip band: four plane tile rows, so that each parallel store has enough
 // work to be worth waking the threads for while the caller decodes the next band.
 constexpr std::uint32_t kBandRows = 256;
-// Output rows of a band of whole strips: one plane tile row, so that the rows the kernel has
-// just copied into the band are still in the core's cache when they are stored.
+// Output rows of a band of whole strips on one thread: one plane tile row, so that the rows
+// the kernel has just copied into the band are still in the core's cache when they are stored
+// (with more threads, bands of kBandRows wake them less often).
 constexpr std::uint32_t kWholeStripBandRows = 64;
 // What one band or tile chunk may hold of stored and converted samples.
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
+// Preview rows of at most this many bytes are stored on the caller.
+constexpr std::size_t kSmallThumbnailBytes = std::size_t(256) << 10;
 // Plane tile columns per block of the scheduler.
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr std::uint32_t kTile = 64;
@@ -181,19 +184,26 @@ void convertRun(Kind kind, const typename L::Element* row, std::size_t first, st
     }
 }
 
-// Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b).
+// Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b); with
+// inOrder on the caller, block after block (the same blocks).
 template <class F>
-void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body)
+void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body, bool inOrder = false)
 {
     if (a >= b)
         return;
     const std::int64_t first = a / kTile, last = (std::int64_t(b) + kTile - 1) / kTile;
-    Tavno::Tasks::parallelFor(first, last, kTileColumnsPerBlock, [&](std::int64_t c0, std::int64_t c1) {
+    const auto block = [&](std::int64_t c0, std::int64_t c1) {
         const std::uint32_t x0 = std::max<std::uint32_t>(a, std::uint32_t(c0) * kTile);
         const std::uint32_t x1 = std::min<std::uint32_t>(b, std::uint32_t(c1) * kTile);
         if (x0 < x1)
             body(x0, x1);
-    });
+    };
+    if (!inOrder) {
+        Tavno::Tasks::parallelFor(first, last, kTileColumnsPerBlock, block);
+        return;
+    }
+    for (std::int64_t c = first; c < last; c += kTileColumnsPerBlock)
+        block(c, std::min(last, c + kTileColumnsPerBlock));
 }
 
 // One read of the frame: geometry, planes and buffers.
@@ -415,7 +425,8 @@ private:
 
         if (wholeStrips_) {
             // Bands of whole strips, rows rowBytes_ apart as libtiff decodes them.
-            const std::uint32_t wanted = std::min(band, kWholeStripBandRows);
+            const std::uint32_t wanted =
+                std::min(band, Tavno::Tasks::threadCount() == 1 ? kWholeStripBandRows : kBandRows);
             const std::uint32_t perBand =
                 std::uint32_t(std::min<std::uint64_t>(H_, std::uint64_t(rps_) * std::max<std::uint32_t>(1, wanted / rps_)));
             std::vector<unsigned char> strips(std::size_t(rowBytes_) * perBand + kLoadArrayLookAhead, 0);
@@ -519,16 +530,22 @@ private:
         const std::size_t thumbWidth = tx1 - tx0;
         if (into.size() < thumbWidth * m * (ty1 - ty0))
             into.resize(thumbWidth * m * (ty1 - ty0));
-        overTileColumns(tx0, tx1, [&](std::uint32_t a, std::uint32_t b) {
-            for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
-                const T* row = src + std::size_t(ty * f_ - top) * rowElements;
-                T* o = into.data() + (std::size_t(ty - ty0) * thumbWidth + (a - tx0)) * m;
-                for (std::uint32_t tx = a; tx < b; ++tx, o += m)
-                    std::copy_n(row + std::size_t(tx * f_ - x0) * m, m, o);
-            }
-            setData(*thumbnail_, RectT<int>(int(a), int(ty0), int(b), int(ty1)),
-                    into.data() + std::size_t(a - tx0) * m, unsigned(thumbWidth * m * sizeof(T)), format);
-        });
+        // A band's share of the preview is small: waking the threads for it costs more than
+        // it saves, the more so on a loaded machine.
+        const bool inOrder = thumbWidth * m * sizeof(T) * (ty1 - ty0) <= kSmallThumbnailBytes;
+        overTileColumns(
+            tx0, tx1,
+            [&](std::uint32_t a, std::uint32_t b) {
+                for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
+                    const T* row = src + std::size_t(ty * f_ - top) * rowElements;
+                    T* o = into.data() + (std::size_t(ty - ty0) * thumbWidth + (a - tx0)) * m;
+                    for (std::uint32_t tx = a; tx < b; ++tx, o += m)
+                        std::copy_n(row + std::size_t(tx * f_ - x0) * m, m, o);
+                }
+                setData(*thumbnail_, RectT<int>(int(a), int(ty0), int(b), int(ty1)),
+                        into.data() + std::size_t(a - tx0) * m, unsigned(thumbWidth * m * sizeof(T)), format);
+            },
+            inOrder);
     }
 
     // ---- tiles ----

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,24 @@ namespace {
 using BenchMemory::peakMiB;
 using BenchMemory::residentMiB;
 
+// The processor time of the whole process so far, every thread's, in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Records when each stage of the engine begins (on the thread that runs it; read after the
-// run has ended).
+// run has ended), with the process's processor time then: a stage's processor time over its
+// wall time tells how many cores it kept busy, so the stages left on one thread stand out.
 class StageClock : public Tavno::IEngineStageObserver {
 public:
-    void stageBegins(const char* name) override { marks.push_back({name, Clock::now()}); }
+    void stageBegins(const char* name) override { marks.push_back({name, Clock::now(), processCpuMs()}); }
     struct Mark {
         std::string name;
         Clock::time_point at;
+        double cpuMs;
     };
     std::vector<Mark> marks;
 };
@@ -91,7 +102,8 @@ void printStages(const StageClock& clock, const char* prefix, const char* title)
         if (name.rfind(prefix, 0) != 0 || endMark)
             continue;
         const double ms = msBetween(m[i].at, m[i + 1].at);
-        std::printf("  %-22s %10.1f ms\n", m[i].name.c_str(), ms);
+        const double cores = ms > 0.0 ? (m[i + 1].cpuMs - m[i].cpuMs) / ms : 0.0;
+        std::printf("  %-22s %10.1f ms  %5.1f cores\n", m[i].name.c_str(), ms, cores);
         total += ms;
         any = true;
     }

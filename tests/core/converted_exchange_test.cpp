@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -318,6 +319,59 @@ TEST(ConvertedExchange, region_copies_place_each_rectangle_at_the_offset_plus_it
                 inside ? InvertTo16::Rule(s[(std::size_t(sy) * 200 + std::size_t(sx)) * 3]) : 3;
             ASSERT_EQ(d[(std::size_t(y) * 260 + std::size_t(x)) * 3], expected) << x << ',' << y;
         }
+}
+
+// Many rectangles, several inside one destination tile and some across tile edges, through
+// the region copy between separate planes: the pieces of one tile must stay on one thread and
+// each rectangle must take its own channels. The destination shares its tiles with another
+// plane, which must keep its own pixels.
+TEST(ConvertedExchange, a_region_of_many_rectangles_converts_each_pixel_once_on_any_thread_count)
+{
+    const PixelPlane src = RandomRgb8(300, 200, 9);
+    tRegion<int> g;
+    std::vector<RectT<int>> rects;
+    auto add = [&](const RectT<int>& r) {
+        g.Include(r);
+        rects.push_back(r);
+    };
+    for (int y = 0; y < 200; y += 23)
+        for (int x = (y / 23) % 2 * 19; x < 300; x += 38)
+            add(RectT<int>(x, y, std::min(x + 19, 300), std::min(y + 17, 200))); // across tile edges
+    for (int y = 2; y < 24; y += 7)
+        for (int x = 66; x < 120; x += 9)
+            add(RectT<int>(x, 64 + 2 + y, x + 5, 64 + 2 + y + 4)); // many in tile (1, 1)
+    auto inside = [&](int sx, int sy) {
+        for (const RectT<int>& r : rects)
+            if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom)
+                return true;
+        return false;
+    };
+    const std::vector<std::uint8_t> s = ReadRgb8(src);
+    for (const PointT<int> o : {PointT<int>(0, 0), PointT<int>(37, 21), PointT<int>(64, 128)}) {
+        for (int threads : {1, 16}) {
+            const Tavno::Tasks::ScopedThreadCount count(threads);
+            const PixelPlane base = Marked16(400, 330, 7);
+            PixelPlane dst(base);
+            const Tavno::SmartPtr<InvertTo16> proc(new InvertTo16);
+            copy(dst, src, proc.get(), g, o);
+            SCOPED_TRACE(::testing::Message() << "offset " << o.x << ',' << o.y << ", " << threads << " threads");
+            const std::vector<std::uint16_t> d = ReadRgb16(dst);
+            int wrong = 0;
+            for (int y = 0; y < 330; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    const int sx = x - o.x, sy = y - o.y;
+                    const bool in = sx >= 0 && sy >= 0 && sx < 300 && sy < 200 && inside(sx, sy);
+                    for (int c = 0; c < 3; ++c) {
+                        const std::uint16_t expected =
+                            in ? InvertTo16::Rule(s[(std::size_t(sy) * 300 + std::size_t(sx)) * 3 + std::size_t(c)]) : 7;
+                        if (d[(std::size_t(y) * 400 + std::size_t(x)) * 3 + std::size_t(c)] != expected && ++wrong < 5)
+                            ADD_FAILURE() << "pixel " << x << ',' << y << " channel " << c;
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(ReadRgb16(base), std::vector<std::uint16_t>(std::size_t(400) * 330 * 3, 7));
+        }
+    }
 }
 
 TEST(ConvertedExchange, levels_and_pyramids_convert_like_planes)

@@ -5,7 +5,13 @@
 
 #include "engine/step1/Step1Options.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
 
 using namespace Step1Test;
 
@@ -111,6 +117,89 @@ TEST(EliminateHoles, a_cancel_returns_false_without_a_message)
     t.setCancel();
     EXPECT_FALSE(MattecoreStep1::EliminateHoles(g.regions));
     EXPECT_TRUE(t.messages.empty());
+}
+
+// A grid of regions as an image gives them, each firmly on a random side, with a few stroked
+// blobs: the solve leaves many islands of either side, large and small, some reaching round
+// others. Hole removal must give exactly what a plain search from the strokes gives, first
+// over the drop side, then over the keep side, on any thread count.
+TEST(EliminateHoles, islands_of_a_large_graph_change_sides_as_a_search_from_the_strokes_finds_them)
+{
+    const int W = 260, H = 150;
+    auto build = [&] {
+        Graph g(W * H);
+        std::mt19937 random(12);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int i = y * W + x;
+                if (x + 1 < W)
+                    g.join(i, i + 1, float(random() % 100) * 0.01f);
+                if (y + 1 < H)
+                    g.join(i, i + W, float(random() % 100) * 0.01f);
+                if (x + 1 < W && y + 1 < H && random() % 7 == 0)
+                    g.join(i, i + W + 1, 0.0f); // adjacency alone connects
+            }
+        for (int i = 0; i < W * H; ++i)
+            g.link(i, 1 + int(random() % 2), 1e6f); // never saturated: each region stays a root
+        for (int b = 0; b < 12; ++b) {
+            const int cx = int(random() % W), cy = int(random() % H), side = 1 + b % 2;
+            for (int y = std::max(cy - 2, 0); y < std::min(cy + 3, H); ++y)
+                for (int x = std::max(cx - 2, 0); x < std::min(cx + 3, W); ++x)
+                    g.stroke(y * W + x, side);
+        }
+        return g;
+    };
+
+    // The search, on the trees the solve left.
+    Graph solved = build();
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(solved.regions));
+    std::vector<int> tree = solved.trees();
+    std::vector<int> mark(tree.size(), 0);
+    std::map<const MattecoreStep1::SegmentNode*, int> index;
+    for (int i = 0; i < W * H; ++i)
+        index[&solved[i]] = i;
+    for (int v = 1; v <= 2; ++v) {
+        std::vector<int> todo;
+        for (int i = 0; i < W * H; ++i)
+            if (solved[i].persistent && tree[std::size_t(i)] == v) {
+                mark[std::size_t(i)] = v;
+                todo.push_back(i);
+            }
+        while (!todo.empty()) {
+            const int a = todo.back();
+            todo.pop_back();
+            for (const MattecoreStep1::SegmentEdge* e = solved[a].edges; e; e = e->nextEdge) {
+                const std::size_t b = std::size_t(index.at(e->node));
+                if (tree[b] == v && mark[b] == 0) {
+                    mark[b] = v;
+                    todo.push_back(int(b));
+                }
+            }
+        }
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            if (tree[i] == v && mark[i] == 0)
+                tree[i] = 3 - v;
+    }
+    int flipped = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        flipped += tree[i] != solved.trees()[i];
+    ASSERT_GT(flipped, 1000) << "the graph should have many islands";
+
+    for (int threads : {1, 16}) {
+        const Tavno::Tasks::ScopedThreadCount count(threads);
+        Graph g = build();
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
+        ASSERT_TRUE(MattecoreStep1::EliminateHoles(g.regions));
+        EXPECT_EQ(g.trees(), tree) << threads << " threads";
+        std::vector<int> marks;
+        int linked = 0;
+        for (int i = 0; i < W * H; ++i) {
+            marks.push_back(g[i].holeMark);
+            linked += g[i].next != nullptr;
+        }
+        EXPECT_EQ(marks, mark) << threads << " threads";
+        EXPECT_EQ(linked, 0) << "queue links left behind";
+    }
 }
 
 TEST(MarkPersistent, the_last_stroke_pixel_in_tile_order_decides)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace Tavno::DataStorage::TileBlocks {
 
@@ -48,14 +49,14 @@ struct Grid {
     }
 };
 
-// body(begin, end) for each fixed block of tile indexes of the grid. Once a block has thrown,
-// blocks that begin afterwards return at once, however long the exception takes to reach the
-// scheduler; the first exception reaches the caller.
+// body(begin, end) for each fixed block of [0, count), items that work on tiles. Once a block
+// has thrown, blocks that begin afterwards return at once, however long the exception takes to
+// reach the scheduler; the first exception reaches the caller.
 template <class Body>
-void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPerBlock)
+void forItemBlocks(std::int64_t count, Body&& body, std::int64_t itemsPerBlock)
 {
     std::atomic<bool> failed{false};
-    Tasks::parallelFor(0, g.count(), tilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+    Tasks::parallelFor(0, count, itemsPerBlock, [&](std::int64_t b, std::int64_t e) {
         if (failed.load(std::memory_order_relaxed))
             return;
         try {
@@ -66,6 +67,13 @@ void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPe
             throw;
         }
     });
+}
+
+// The same for each fixed block of tile indexes of the grid.
+template <class Body>
+void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPerBlock)
+{
+    forItemBlocks(g.count(), std::forward<Body>(body), tilesPerBlock);
 }
 
 } // namespace Tavno::DataStorage::TileBlocks

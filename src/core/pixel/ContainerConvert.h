@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -420,12 +421,83 @@ void copyConvertedInOrder(X& dst, const Y& src, const Tavno::CMM::cProcessing* p
 
 } // namespace ContainerDetail
 
+namespace ContainerDetail {
+
+// The channels of a copy between separate containers, as the walk source tile by source tile
+// takes them: the source's over each source piece, then the destination's over each of its
+// sub-pieces (taking may bring a level up to date or unshare a tile: on the calling thread
+// only). r[j] is the source channel of slot j, w[i] the destination channel of entry i.
+struct ConvertChannels {
+    const DataChannel* r[kSlots] = {};
+    DataChannel* w[kSlots] = {};
+};
+
+template <typename X, typename Y>
+void takeConvertChannels(X& dst, const Y& src, const Pair& p, const PointT<int>& shift, const PixelFormat& in,
+                         const PixelFormat& out, ConvertChannels& c)
+{
+    int inIds[kSlots];
+    const int inSlots = slotIds(in, inIds);
+    const RectT<int> db = ContainerAccess<X>::bounds(dst);
+    const Pieces sourcePieces(p.S, ContainerAccess<Y>::bounds(src));
+    for (std::int64_t i = 0; i < sourcePieces.count(); ++i) {
+        const RectT<int> sp = sourcePieces.piece(i);
+        for (int j = 0; j < inSlots; ++j)
+            c.r[j] = ContainerAccess<Y>::read(src, sp, inIds[j]);
+        const Pieces sub(sp.translated(shift), db);
+        for (std::int64_t k = 0; k < sub.count(); ++k)
+            for (int o = 0; o < out.count(); ++o)
+                c.w[o] = ContainerAccess<X>::write(dst, sub.piece(k), out.channel(o));
+    }
+}
+
+// One block's converter: its thread's colour-conversion scratch buffers and its open tiles,
+// held across no nested loop, so converted copies do not share a buffer.
+class TileConverter {
+public:
+    TileConverter(const Tavno::CMM::cProcessing* proc, const PixelFormat& in, const PixelFormat& out,
+                  const RectT<int>& srcBounds, const RectT<int>& dstBounds, const PointT<int>& shift)
+        : proc_(proc), in_(in), out_(out), sb_(srcBounds), db_(dstBounds), shift_(shift),
+          inBuf_(static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false))),
+          outBuf_(static_cast<unsigned char*>(GetCMMOutBuf((unsigned long)(kTile * kTile * out.pixelSize()), false)))
+    {
+    }
+
+    // target lies in the destination tile (tx, ty); it is written from the up to four source
+    // tiles under it.
+    template <typename X>
+    void convert(const ConvertChannels& c, const RectT<int>& target, int tx, int ty)
+    {
+        const int dstTileNo = ty * tilesAcross(db_) + tx;
+        forEachSubPiece(target, shift_, [&](int sx, int sy, const RectT<int>& ds, const RectT<int>& ss) {
+            const int n = readTiles(rs_.data(), ropen_, c.r, in_, sy * tilesAcross(sb_) + sx);
+            convertSubPiece<X>(proc_, in_, out_, rs_.data(), n, ws_.data(), wopen_, c.w, dstTileNo, ss, ds, inBuf_,
+                               outBuf_);
+        });
+    }
+
+private:
+    const Tavno::CMM::cProcessing* proc_;
+    const PixelFormat& in_;
+    const PixelFormat& out_;
+    RectT<int> sb_;
+    RectT<int> db_;
+    PointT<int> shift_;
+    unsigned char* inBuf_;
+    unsigned char* outBuf_;
+    // Declared in this order so that the write accessors are released before the read accessors.
+    std::array<DataChannel::TileReadOnly, kSlots> rs_ = emptySlots<DataChannel::TileReadOnly>();
+    std::array<DataChannel::TileReadWrite, kSlots> ws_ = emptySlots<DataChannel::TileReadWrite>();
+    const DataChannel* ropen_[kSlots] = {};
+    DataChannel* wopen_[kSlots] = {};
+};
+
+} // namespace ContainerDetail
+
 // r in source coordinates, its top-left going to at. Destination tile by destination tile in
 // fixed blocks on the task scheduler, each tile from the up to four source tiles under it; a
 // sub-piece is converted in one call when both sides hold whole tile rows, else row by row, and
 // one whose source tiles are all uniform is converted as one pixel and written with fillRect.
-// Each block takes its thread's colour-conversion scratch buffers and holds them across no
-// nested loop, so converted copies do not share a buffer.
 template <typename X, typename Y>
 void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Detail::RectT<int>& r,
            const Detail::PointT<int>& at)
@@ -448,54 +520,84 @@ void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Deta
         return;
     }
 
-    // The channels, taken as the walk source tile by source tile takes them: the source's
-    // over each source piece, then the destination's over each of its sub-pieces.
-    int inIds[kSlots];
-    const int inSlots = slotIds(in, inIds);
-    const DataChannel* rchannels[kSlots] = {};
-    DataChannel* wchannels[kSlots] = {};
+    ConvertChannels channels;
     {
-        const Pieces sourcePieces(p.S, sb);
         DataPyramid::DeferredValidation scope(ContainerAccess<Y>::pyramid(src));
-        for (std::int64_t i = 0; i < sourcePieces.count(); ++i) {
-            const RectT<int> sp = sourcePieces.piece(i);
-            for (int j = 0; j < inSlots; ++j)
-                rchannels[j] = ContainerAccess<Y>::read(src, sp, inIds[j]);
-            const Pieces sub(sp.translated(shift), db);
-            for (std::int64_t k = 0; k < sub.count(); ++k)
-                for (int o = 0; o < out.count(); ++o)
-                    wchannels[o] = ContainerAccess<X>::write(dst, sub.piece(k), out.channel(o));
-        }
+        takeConvertChannels(dst, src, p, shift, in, out, channels);
         scope.finish();
     }
 
     const Pieces targets(p.D, db);
     TileBlocks::forBlocks(targets.g, [&](std::int64_t b, std::int64_t e) {
-        auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf((unsigned long)(kTile * kTile * in.pixelSize()), false));
-        auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf((unsigned long)(kTile * kTile * out.pixelSize()), false));
-        // Declared in this order so that the write accessors are released before the read accessors.
-        std::array<DataChannel::TileReadOnly, kSlots> rs = emptySlots<DataChannel::TileReadOnly>();
-        std::array<DataChannel::TileReadWrite, kSlots> ws = emptySlots<DataChannel::TileReadWrite>();
-        const DataChannel* ropen[kSlots] = {};
-        DataChannel* wopen[kSlots] = {};
-        for (std::int64_t k = b; k < e; ++k) {
-            const int dstTileNo = targets.g.ty(k) * tilesAcross(db) + targets.g.tx(k);
-            forEachSubPiece(targets.piece(k), shift, [&](int sx, int sy, const RectT<int>& ds, const RectT<int>& ss) {
-                const int n = readTiles(rs.data(), ropen, rchannels, in, sy * tilesAcross(sb) + sx);
-                convertSubPiece<X>(proc, in, out, rs.data(), n, ws.data(), wopen, wchannels, dstTileNo, ss, ds, inBuf,
-                                   outBuf);
-            });
-        }
+        TileConverter converter(proc, in, out, sb, db, shift);
+        for (std::int64_t k = b; k < e; ++k)
+            converter.convert<X>(channels, targets.piece(k), targets.g.tx(k), targets.g.ty(k));
     }, kConvertedTilesPerBlock);
 }
 
-// Region form: each rectangle of g through the rectangle form at o plus its top-left.
+// Region form: each rectangle of g as the rectangle form at o plus its top-left gives it.
+// Between separate containers all rectangles go through one parallel loop over the
+// destination tiles they reach (a region of many small rectangles does not wait for each
+// one's loop); the pieces of one destination tile stay on one thread, in the region's order.
 template <typename X, typename Y>
 void tCopy(X& dst, const Y& src, const Tavno::CMM::cProcessing* proc, const Detail::tRegion<int>& g,
            const Detail::PointT<int>& o)
 {
-    for (const Detail::RectT<int>& r : g)
-        tCopy(dst, src, proc, r, Detail::PointT<int>{o.x + r.left, o.y + r.top});
+    using namespace ContainerDetail;
+    if (!proc)
+        return;
+    if (g.count() < 2 || !separate(dst, src)) {
+        for (const Detail::RectT<int>& r : g)
+            tCopy(dst, src, proc, r, Detail::PointT<int>{o.x + r.left, o.y + r.top});
+        return;
+    }
+    const PixelFormat in = layoutOf(proc->inputFormat());
+    const PixelFormat out = layoutOf(proc->outputFormat());
+    if (in.count() == 0 || out.count() == 0)
+        return;
+    const RectT<int> db = ContainerAccess<X>::bounds(dst);
+    const RectT<int> sb = ContainerAccess<Y>::bounds(src);
+
+    struct Target {
+        RectT<int> piece;
+        int tx;
+        int ty;
+        int tileNo;
+        int rect; // whose channels
+    };
+    std::vector<ConvertChannels> channels(std::size_t(g.count()));
+    std::vector<Target> targets;
+    {
+        DataPyramid::DeferredValidation scope(ContainerAccess<Y>::pyramid(src));
+        for (int i = 0; i < g.count(); ++i) {
+            const Pair p = pairFromSource(g[i], db, sb, o);
+            if (p.D.isEmpty())
+                continue;
+            takeConvertChannels(dst, src, p, o, in, out, channels[std::size_t(i)]);
+            const Pieces pieces(p.D, db);
+            for (std::int64_t k = 0; k < pieces.count(); ++k) {
+                const int tx = pieces.g.tx(k);
+                const int ty = pieces.g.ty(k);
+                targets.push_back({pieces.piece(k), tx, ty, ty * tilesAcross(db) + tx, i});
+            }
+        }
+        scope.finish();
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Target& a, const Target& b) { return a.tileNo < b.tileNo; });
+    std::vector<std::size_t> starts; // of each destination tile's run of pieces
+    for (std::size_t k = 0; k < targets.size(); ++k)
+        if (k == 0 || targets[k].tileNo != targets[k - 1].tileNo)
+            starts.push_back(k);
+    starts.push_back(targets.size());
+
+    TileBlocks::forItemBlocks(std::int64_t(starts.size()) - 1, [&](std::int64_t b, std::int64_t e) {
+        TileConverter converter(proc, in, out, sb, db, o);
+        for (std::size_t k = starts[std::size_t(b)]; k < starts[std::size_t(e)]; ++k) {
+            const Target& t = targets[k];
+            converter.convert<X>(channels[std::size_t(t.rect)], t.piece, t.tx, t.ty);
+        }
+    }, kConvertedTilesPerBlock);
 }
 
 } // namespace Tavno::DataStorage

@@ -9,7 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -25,47 +25,96 @@ bool solvedCleanly(const MattecoreStep1::SegmentNode& n)
     return !n.parentEdge || !n.parentEdge->node;
 }
 
-// Frontiers smaller than this are spread on the calling thread.
-constexpr std::size_t kParallelFrontier = 2048;
-constexpr std::int64_t kFrontierPerBlock = 512;
+using Node = MattecoreStep1::SegmentNode;
 
-// Marks with v every region of tree v connected through edges to the frontier's regions (whose
-// marks are set): a breadth-first spread, level by level. Which regions end marked does not
-// depend on the order of the search, so the levels run in parallel, each region claimed once
-// by an atomic exchange of its mark.
-void spread(std::vector<MattecoreStep1::SegmentNode*>& frontier, std::int32_t v)
+// The groups of connected regions of one tree, as a forest of union-find sets linked through
+// the regions' queue links (no region is queued after the solve): a set's root is the region
+// of the lowest address, so any order of joining gives the same sets. Lock-free, so all
+// regions' edges are joined at once on every thread instead of a search from the strokes
+// level by level.
+inline Node* linkOf(Node* n)
 {
-    using Node = MattecoreStep1::SegmentNode;
-    std::vector<Node*> next;
-    auto claim = [v](Node* b) {
-        std::int32_t unmarked = 0;
-        return b && b->tree == v &&
-               __atomic_compare_exchange_n(&b->holeMark, &unmarked, v, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-    };
-    while (!frontier.empty()) {
-        next.clear();
-        if (frontier.size() < kParallelFrontier) {
-            for (Node* a : frontier)
-                for (MattecoreStep1::SegmentEdge* e = a->edges; e; e = e->nextEdge)
-                    if (claim(e->node))
-                        next.push_back(e->node);
-        } else {
-            const std::int64_t blocks = (std::int64_t(frontier.size()) + kFrontierPerBlock - 1) / kFrontierPerBlock;
-            std::vector<std::vector<Node*>> found(static_cast<std::size_t>(blocks));
-            Tavno::Tasks::parallelFor(0, std::int64_t(frontier.size()), kFrontierPerBlock,
-                                      [&](std::int64_t b, std::int64_t e) {
-                                          std::vector<Node*>& out = found[std::size_t(b / kFrontierPerBlock)];
-                                          for (std::int64_t k = b; k < e; ++k)
-                                              for (MattecoreStep1::SegmentEdge* edge = frontier[std::size_t(k)]->edges;
-                                                   edge; edge = edge->nextEdge)
-                                                  if (claim(edge->node))
-                                                      out.push_back(edge->node);
-                                      });
-            for (const std::vector<Node*>& part : found)
-                next.insert(next.end(), part.begin(), part.end());
-        }
-        frontier.swap(next);
+    return __atomic_load_n(&n->next, __ATOMIC_RELAXED);
+}
+
+inline bool before(const Node* a, const Node* b)
+{
+    return std::uintptr_t(a) < std::uintptr_t(b);
+}
+
+Node* rootOf(Node* n)
+{
+    for (;;) {
+        Node* p = linkOf(n);
+        if (p == n)
+            return n;
+        Node* g = linkOf(p);
+        if (g != p) // halve the path: p's parent is n's ancestor too
+            __atomic_compare_exchange_n(&n->next, &p, g, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+        n = g;
     }
+}
+
+void join(Node* a, Node* b)
+{
+    for (;;) {
+        a = rootOf(a);
+        b = rootOf(b);
+        if (a == b)
+            return;
+        if (before(b, a))
+            std::swap(a, b);
+        Node* self = b;
+        if (__atomic_compare_exchange_n(&b->next, &self, a, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+            return;
+    }
+}
+
+inline std::int32_t markOf(const Node* n)
+{
+    return __atomic_load_n(&n->holeMark, __ATOMIC_RELAXED);
+}
+
+// Regions of tree v connected through edges to a stroked region of tree v get the mark v (the
+// stroked ones have it); the others change sides.
+void keepConnected(const RegionBlocks& blocks, std::int32_t v)
+{
+    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it)
+            it->next = it->tree == v ? &*it : nullptr;
+    });
+    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it) {
+            if (it->tree != v)
+                continue;
+            Node* a = &*it;
+            for (MattecoreStep1::SegmentEdge* e = a->edges; e; e = e->nextEdge)
+                if (Node* b = e->node; b && before(a, b) && b->tree == v) // each pair once
+                    join(a, b);
+        }
+    });
+    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it)
+            if (it->tree == v && it->persistent)
+                if (Node* r = rootOf(&*it); markOf(r) != v)
+                    __atomic_store_n(&r->holeMark, v, __ATOMIC_RELAXED);
+    });
+    // Only roots' marks are read here, and a root's mark is not written.
+    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it) {
+            if (it->tree != v)
+                continue;
+            Node* r = rootOf(&*it);
+            if (markOf(r) != v)
+                it->tree = 3 - v;
+            else if (r != &*it)
+                __atomic_store_n(&it->holeMark, v, __ATOMIC_RELAXED);
+        }
+    });
+    blocks.run([](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it)
+            it->next = nullptr;
+    });
 }
 
 } // namespace
@@ -99,20 +148,10 @@ bool MattecoreStep1::EliminateHoles(RegionList& regions)
             it->holeMark = it->persistent ? it->tree : 0;
     });
 
-    std::vector<SegmentNode*> frontier;
     for (int v = 1; v <= 2; ++v) {
         if (PassesDone(1))
             return false;
-        frontier.clear();
-        for (SegmentNode& n : regions)
-            if (n.persistent && n.tree == v)
-                frontier.push_back(&n);
-        spread(frontier, v);
-        blocks.run([v](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-            for (; it != end; ++it)
-                if (it->tree == v && it->holeMark == 0)
-                    it->tree = 3 - v;
-        });
+        keepConnected(blocks, v);
     }
     return true;
 }

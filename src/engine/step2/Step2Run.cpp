@@ -6,9 +6,11 @@
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
+#include "core/geometry/Region.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/workspace/WorkSpace.h"
@@ -61,6 +63,37 @@ void restoreKnown(DS::DataChannel* destination, const DS::DataChannel* source, c
 {
     Tavno::tilePP_restore<T> restore(destination, source, &tags);
     restore.processRectImpl(source->rect() & destination->rect() & tags.rect(), nullptr);
+}
+
+// The tiles that hold an unknown pixel (tag not 0), as runs along each row of tiles; a tile
+// that does not hold one value counts as holding one. Only these tiles need the converted
+// colours: restoring the known pixels gives every other tile the source's values again.
+Tavno::Detail::tRegion<int> unknownTiles(const DS::DataChannel& tags)
+{
+    const int across = tags.tilesAcross();
+    const int down = tags.tilesDown();
+    std::vector<std::uint8_t> unknown(std::size_t(tags.tileCount()), 0);
+    Tavno::Tasks::parallelFor(0, tags.tileCount(), 64, [&](std::int64_t b, std::int64_t e) {
+        DS::DataChannel::TileReadOnly tile(&tags, -1);
+        for (std::int64_t n = b; n < e; ++n) {
+            std::uint8_t value = 0;
+            unknown[std::size_t(n)] = !tile.switchToUnlessUniform(int(n), &value) || value != 0;
+        }
+    });
+    Tavno::Detail::tRegion<int> region;
+    for (int ty = 0; ty < down; ++ty) {
+        for (int tx = 0; tx < across;) {
+            if (!unknown[std::size_t(ty) * std::size_t(across) + std::size_t(tx)]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < across && unknown[std::size_t(ty) * std::size_t(across) + std::size_t(tx)])
+                ++tx;
+            region.Include(RectT<int>(first * 64, ty * 64, tx * 64, ty * 64 + 64) & tags.rect());
+        }
+    }
+    return region;
 }
 
 } // namespace
@@ -197,7 +230,7 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
         return false;
 
     Tavno::EngineStage("step2.write");
-    DS::copy(*D, image, D->rect(), PointT<int>(0, 0));
+    DS::copy(*D, image, unknownTiles(tags) & D->rect(), PointT<int>(0, 0));
 
     // Known pixels keep their exact source values in every colour space; only unknown pixels
     // carry converted colours.

@@ -196,6 +196,7 @@ TEST_P(KnownPixels, keep_the_exact_source_values_in_the_foreground)
     const DS::ChannelSet channels = original.channelSet(DS::CF_Color | DS::CF_AlphaMask);
     ASSERT_EQ(foreground.channelSet(DS::CF_Color | DS::CF_AlphaMask), channels);
     long long far = 0, nearChanged = 0;
+    std::vector<std::uint8_t> changed(std::size_t(W) * H, 0);
     for (int c : channels) {
         const std::vector<std::uint8_t> o = bytesOf(*original.channelReadOnly(c));
         const std::vector<std::uint8_t> g = bytesOf(*foreground.channelReadOnly(c));
@@ -209,12 +210,23 @@ TEST_P(KnownPixels, keep_the_exact_source_values_in_the_foreground)
                     ASSERT_TRUE(same) << GetParam().what << " channel " << c << " at " << x << "," << y;
                 } else if (!same) {
                     ++nearChanged;
+                    changed[std::size_t(y) * W + x] = 1;
                 }
             }
     }
     EXPECT_GT(far, 0);
     // The mixed pixels along the edge did get estimated colours.
     EXPECT_GT(nearChanged, 0) << GetParam().what;
+    // All round the disc, in every tile the edge crosses: a half-and-half blend of orange and
+    // green is never its own foreground estimate.
+    long long blends = 0, estimated = 0;
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (scene.alpha[i] >= 0.25 && scene.alpha[i] <= 0.75) {
+            ++blends;
+            estimated += changed[i];
+        }
+    ASSERT_GT(blends, 100);
+    EXPECT_GE(double(estimated), 0.95 * double(blends)) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

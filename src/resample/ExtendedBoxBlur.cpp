@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -170,30 +171,18 @@ namespace {
 
 // Input rows of a buffer whose row r lives at 64 * (r & mask).
 struct RingRows {
+    using Element = float;
     const float* in;
     int mask;
     const float* operator()(int r) const { return in + kTile * (r & mask); }
 };
 
-// Input rows of a strip whose blocks lie anywhere: row r in block r / 64.
+// Input rows of a strip whose blocks lie anywhere: row r in block r / 64, 64 elements a row.
+template <typename In>
 struct BlockRows {
-    const float* const* blocks;
-    const float* operator()(int r) const { return blocks[r >> 6] + kTile * (r & (kTile - 1)); }
-};
-
-// The four input rows output row i reads: entering and leaving the outer and inner boxes.
-struct MaskedTaps {
-    const float* enterOuter;
-    const float* leaveOuter;
-    const float* enterInner;
-    const float* leaveInner;
-
-    template <typename Rows>
-    MaskedTaps(const Rows& rows, int i, int R, int length)
-        : enterOuter(rows(clampRow(i + R, length))), leaveOuter(rows(clampRow(i - R - 1, length))),
-          enterInner(rows(clampRow(i + R - 1, length))), leaveInner(rows(clampRow(i - R, length)))
-    {
-    }
+    using Element = In;
+    const void* const* blocks;
+    const In* operator()(int r) const { return static_cast<const In*>(blocks[r >> 6]) + kTile * (r & (kTile - 1)); }
 };
 
 template <typename Rows>
@@ -205,12 +194,15 @@ void stripScalar(const Rows& in, float* out, float* accumulator, const TB_AlgDat
     const float beta = alg.edgeWeight;
     const int end = std::min(kTile * block + kTile, length);
     for (int i = kTile * block; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length);
+        const auto* enterOuter = in(clampRow(i + R, length));
+        const auto* leaveOuter = in(clampRow(i - R - 1, length));
+        const auto* enterInner = in(clampRow(i + R - 1, length));
+        const auto* leaveInner = in(clampRow(i - R, length));
         float* o = out + kTile * (i & rowMask);
         for (int c = 0; c < count; ++c) {
-            float t = (r.enterOuter[c] - r.leaveOuter[c]) * beta;
+            float t = (float(enterOuter[c]) - float(leaveOuter[c])) * beta;
             t = t + accumulator[c];
-            const float v = t + (r.enterInner[c] - r.leaveInner[c]) * alpha;
+            const float v = t + (float(enterInner[c]) - float(leaveInner[c])) * alpha;
             accumulator[c] = v;
             o[c] = v;
         }
@@ -223,163 +215,249 @@ void stripScalarRing(const float* in, float* out, float* accumulator, const TB_A
     stripScalar(RingRows{in, rowMask}, out, accumulator, alg, block, length, count, rowMask);
 }
 
-void blockScalar(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+template <typename In>
+void blockScalar(const void* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                  std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
-    stripScalar(BlockRows{blocks}, out, accumulator, alg, block, length, count, rowMask);
+    stripScalar(BlockRows<In>{blocks}, out, accumulator, alg, block, length, count, rowMask);
 }
 
 #if TAVNO_BLUR_SSE
 
+// Elements as floats, one vector at a time (integers convert exactly).
+inline __m128 loadSse(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+inline __m128 loadSse(const std::uint16_t* p)
+{
+    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
+}
+inline __m128 loadSse(const std::uint8_t* p)
+{
+    std::int32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const __m128i b = _mm_cvtsi32_si128(bytes);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256 loadAvx2(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+__attribute__((target("avx2"), always_inline)) inline __m256 loadAvx2(const std::uint16_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256 loadAvx2(const std::uint8_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+// Masked forms with every lane set: the plain ones trip GCC's uninitialized-value warning.
+constexpr __mmask16 kAll = 0xFFFF;
+__attribute__((target("avx512f"), always_inline)) inline __m512 loadAvx512(const float* p)
+{
+    return _mm512_loadu_ps(p);
+}
+__attribute__((target("avx512f"), always_inline)) inline __m512 loadAvx512(const std::uint16_t* p)
+{
+    return _mm512_maskz_cvtepi32_ps(kAll, _mm512_maskz_cvtepu16_epi32(kAll, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))));
+}
+__attribute__((target("avx512f"), always_inline)) inline __m512 loadAvx512(const std::uint8_t* p)
+{
+    return _mm512_maskz_cvtepi32_ps(kAll, _mm512_maskz_cvtepu8_epi32(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
 // The vector routines keep the running sums of a row in registers through the block; per lane
 // the operations are the scalar routine's, in its order (no fused multiply-add: the build
-// forbids contraction).
+// forbids contraction). Each output row loads only the rows entering the outer box and leaving
+// the inner one: the row entering the inner box is the one that entered the outer box a row
+// before, and the row leaving the outer box the one that left the inner box a row before (the
+// same clamped rows, so the same values). V vectors of columns from column `col`.
 template <int V, typename Rows>
 void rowsSse(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end, int length,
-             int mask)
+             int mask, int col)
 {
     const int R = alg.radius;
     const __m128 alpha = _mm_set1_ps(alg.boxWeight);
     const __m128 beta = _mm_set1_ps(alg.edgeWeight);
-    __m128 acc[V];
+    __m128 acc[V], enterInner[V], leaveOuter[V];
+    const auto* firstEnter = in(clampRow(begin + R - 1, length)) + col;
+    const auto* firstLeave = in(clampRow(begin - R - 1, length)) + col;
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v)
-        acc[v] = _mm_loadu_ps(accumulator + 4 * v);
+    for (int v = 0; v < V; ++v) {
+        acc[v] = _mm_loadu_ps(accumulator + col + 4 * v);
+        enterInner[v] = loadSse(firstEnter + 4 * v);
+        leaveOuter[v] = loadSse(firstLeave + 4 * v);
+    }
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length);
-        float* o = out + kTile * (i & mask);
+        const auto* enter = in(clampRow(i + R, length)) + col;
+        const auto* leave = in(clampRow(i - R, length)) + col;
+        float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
-            const int c = 4 * v;
-            __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(r.enterOuter + c), _mm_loadu_ps(r.leaveOuter + c)), beta);
+            const __m128 e = loadSse(enter + 4 * v);
+            const __m128 l = loadSse(leave + 4 * v);
+            __m128 t = _mm_mul_ps(_mm_sub_ps(e, leaveOuter[v]), beta);
             t = _mm_add_ps(t, acc[v]);
-            acc[v] = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(r.enterInner + c), _mm_loadu_ps(r.leaveInner + c)), alpha));
-            _mm_storeu_ps(o + c, acc[v]);
+            acc[v] = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(enterInner[v], l), alpha));
+            enterInner[v] = e;
+            leaveOuter[v] = l;
+            _mm_storeu_ps(o + 4 * v, acc[v]);
         }
     }
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
-        _mm_storeu_ps(accumulator + 4 * v, acc[v]);
+        _mm_storeu_ps(accumulator + col + 4 * v, acc[v]);
 }
 
 template <int V, typename Rows>
 __attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg,
-                                              int begin, int end, int length, int mask)
+                                              int begin, int end, int length, int mask, int col)
 {
     const int R = alg.radius;
     const __m256 alpha = _mm256_set1_ps(alg.boxWeight);
     const __m256 beta = _mm256_set1_ps(alg.edgeWeight);
-    __m256 acc[V];
+    __m256 acc[V], enterInner[V], leaveOuter[V];
+    const auto* firstEnter = in(clampRow(begin + R - 1, length)) + col;
+    const auto* firstLeave = in(clampRow(begin - R - 1, length)) + col;
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v)
-        acc[v] = _mm256_loadu_ps(accumulator + 8 * v);
+    for (int v = 0; v < V; ++v) {
+        acc[v] = _mm256_loadu_ps(accumulator + col + 8 * v);
+        enterInner[v] = loadAvx2(firstEnter + 8 * v);
+        leaveOuter[v] = loadAvx2(firstLeave + 8 * v);
+    }
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length);
-        float* o = out + kTile * (i & mask);
+        const auto* enter = in(clampRow(i + R, length)) + col;
+        const auto* leave = in(clampRow(i - R, length)) + col;
+        float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
-            const int c = 8 * v;
-            __m256 t = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(r.enterOuter + c), _mm256_loadu_ps(r.leaveOuter + c)), beta);
+            const __m256 e = loadAvx2(enter + 8 * v);
+            const __m256 l = loadAvx2(leave + 8 * v);
+            __m256 t = _mm256_mul_ps(_mm256_sub_ps(e, leaveOuter[v]), beta);
             t = _mm256_add_ps(t, acc[v]);
-            acc[v] = _mm256_add_ps(
-                t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(r.enterInner + c), _mm256_loadu_ps(r.leaveInner + c)), alpha));
-            _mm256_storeu_ps(o + c, acc[v]);
+            acc[v] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(enterInner[v], l), alpha));
+            enterInner[v] = e;
+            leaveOuter[v] = l;
+            _mm256_storeu_ps(o + 8 * v, acc[v]);
         }
     }
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
-        _mm256_storeu_ps(accumulator + 8 * v, acc[v]);
+        _mm256_storeu_ps(accumulator + col + 8 * v, acc[v]);
 }
 
 template <int V, typename Rows>
 __attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, float* accumulator,
-                                                   const TB_AlgData& alg, int begin, int end, int length, int mask)
+                                                   const TB_AlgData& alg, int begin, int end, int length, int mask,
+                                                   int col)
 {
     const int R = alg.radius;
     const __m512 alpha = _mm512_set1_ps(alg.boxWeight);
     const __m512 beta = _mm512_set1_ps(alg.edgeWeight);
-    __m512 acc[V];
+    __m512 acc[V], enterInner[V], leaveOuter[V];
+    const auto* firstEnter = in(clampRow(begin + R - 1, length)) + col;
+    const auto* firstLeave = in(clampRow(begin - R - 1, length)) + col;
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v)
-        acc[v] = _mm512_loadu_ps(accumulator + 16 * v);
+    for (int v = 0; v < V; ++v) {
+        acc[v] = _mm512_loadu_ps(accumulator + col + 16 * v);
+        enterInner[v] = loadAvx512(firstEnter + 16 * v);
+        leaveOuter[v] = loadAvx512(firstLeave + 16 * v);
+    }
     for (int i = begin; i < end; ++i) {
-        const MaskedTaps r(in, i, R, length);
-        float* o = out + kTile * (i & mask);
+        const auto* enter = in(clampRow(i + R, length)) + col;
+        const auto* leave = in(clampRow(i - R, length)) + col;
+        float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
         for (int v = 0; v < V; ++v) {
-            const int c = 16 * v;
-            __m512 t = _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(r.enterOuter + c), _mm512_loadu_ps(r.leaveOuter + c)), beta);
+            const __m512 e = loadAvx512(enter + 16 * v);
+            const __m512 l = loadAvx512(leave + 16 * v);
+            __m512 t = _mm512_mul_ps(_mm512_sub_ps(e, leaveOuter[v]), beta);
             t = _mm512_add_ps(t, acc[v]);
-            acc[v] = _mm512_add_ps(
-                t, _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(r.enterInner + c), _mm512_loadu_ps(r.leaveInner + c)), alpha));
-            _mm512_storeu_ps(o + c, acc[v]);
+            acc[v] = _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(enterInner[v], l), alpha));
+            enterInner[v] = e;
+            leaveOuter[v] = l;
+            _mm512_storeu_ps(o + 16 * v, acc[v]);
         }
     }
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
-        _mm512_storeu_ps(accumulator + 16 * v, acc[v]);
+        _mm512_storeu_ps(accumulator + col + 16 * v, acc[v]);
 }
 
+// Width W floats a vector; at most G vectors at once, so that the running sums and the two
+// carried rows stay in registers.
 template <int V>
 struct SseRows {
+    static constexpr int W = 4, G = 4;
     template <typename Rows>
-    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m, int c)
     {
-        rowsSse<V>(in, out, acc, alg, b, e, l, m);
+        rowsSse<V>(in, out, acc, alg, b, e, l, m, c);
     }
 };
 template <int V>
 struct Avx2Rows {
+    static constexpr int W = 8, G = 4;
     template <typename Rows>
-    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m, int c)
     {
-        rowsAvx2<V>(in, out, acc, alg, b, e, l, m);
+        rowsAvx2<V>(in, out, acc, alg, b, e, l, m, c);
     }
 };
 template <int V>
 struct Avx512Rows {
+    static constexpr int W = 16, G = 4;
     template <typename Rows>
-    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m)
+    static void run(const Rows& in, float* out, float* acc, const TB_AlgData& alg, int b, int e, int l, int m, int c)
     {
-        rowsAvx512<V>(in, out, acc, alg, b, e, l, m);
+        rowsAvx512<V>(in, out, acc, alg, b, e, l, m, c);
     }
 };
 
-// The instance for the number of vectors that cover the columns (at most 64 / W).
+// The instance for the number of vectors that cover the columns (at most G).
 template <template <int> class Rows, int V, typename In>
 void dispatchRows(int vectors, const In& in, float* out, float* acc, const TB_AlgData& alg, int begin, int end,
-                  int length, int mask)
+                  int length, int mask, int col)
 {
     if constexpr (V > 1) {
         if (vectors < V) {
-            dispatchRows<Rows, V - 1, In>(vectors, in, out, acc, alg, begin, end, length, mask);
+            dispatchRows<Rows, V - 1, In>(vectors, in, out, acc, alg, begin, end, length, mask, col);
             return;
         }
     }
-    Rows<V>::run(in, out, acc, alg, begin, end, length, mask);
+    Rows<V>::run(in, out, acc, alg, begin, end, length, mask, col);
 }
 
-template <template <int> class Rows, int W, typename In>
+// Columns are independent: groups of G vectors, one after the other through the block.
+template <template <int> class Rows, typename In>
 void stripVectorOf(const In& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                    std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
+    constexpr int W = Rows<1>::W, G = Rows<1>::G;
     const int begin = kTile * block;
     const int end = std::min(begin + kTile, length);
-    dispatchRows<Rows, kTile / W, In>((count + W - 1) / W, in, out, accumulator, alg, begin, end, length, rowMask);
+    const int vectors = (count + W - 1) / W;
+    for (int v = 0; v < vectors; v += G)
+        dispatchRows<Rows, G, In>(std::min(G, vectors - v), in, out, accumulator, alg, begin, end, length, rowMask, W * v);
 }
 
-template <template <int> class Rows, int W>
+template <template <int> class Rows>
 void stripVector(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                  std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
-    stripVectorOf<Rows, W>(RingRows{in, rowMask}, out, accumulator, alg, block, length, count, rowMask);
+    stripVectorOf<Rows>(RingRows{in, rowMask}, out, accumulator, alg, block, length, count, rowMask);
 }
 
-template <template <int> class Rows, int W>
-void blockVector(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+template <template <int> class Rows, typename In>
+void blockVector(const void* const* blocks, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                  std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
-    stripVectorOf<Rows, W>(BlockRows{blocks}, out, accumulator, alg, block, length, count, rowMask);
+    stripVectorOf<Rows>(BlockRows<In>{blocks}, out, accumulator, alg, block, length, count, rowMask);
 }
 
 #endif
@@ -392,10 +470,10 @@ std::vector<TB_StripRoutine> TB_StripRoutines()
 #if TAVNO_BLUR_SSE
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f"))
-        routines.push_back({"avx512", &stripVector<Avx512Rows, 16>});
+        routines.push_back({"avx512", &stripVector<Avx512Rows>});
     if (__builtin_cpu_supports("avx2"))
-        routines.push_back({"avx2", &stripVector<Avx2Rows, 8>});
-    routines.push_back({"sse", &stripVector<SseRows, 4>});
+        routines.push_back({"avx2", &stripVector<Avx2Rows>});
+    routines.push_back({"sse", &stripVector<SseRows>});
 #endif
     routines.push_back({"scalar", &stripScalarRing});
     return routines;
@@ -414,23 +492,29 @@ TB_StripPass TB_PickStripPass(bool vector)
 #endif
 }
 
+template <typename In>
+std::vector<TB_BlockRoutine> TB_BlockRoutines()
+{
+    std::vector<TB_BlockRoutine> routines;
+#if TAVNO_BLUR_SSE
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        routines.push_back({"avx512", &blockVector<Avx512Rows, In>});
+    if (__builtin_cpu_supports("avx2"))
+        routines.push_back({"avx2", &blockVector<Avx2Rows, In>});
+    routines.push_back({"sse", &blockVector<SseRows, In>});
+#endif
+    routines.push_back({"scalar", &blockScalar<In>});
+    return routines;
+}
+
+template <typename In>
 TB_BlockPass TB_PickBlockPass(bool vector)
 {
     if (!vector)
-        return &blockScalar;
-#if TAVNO_BLUR_SSE
-    static const TB_BlockPass widest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f"))
-            return &blockVector<Avx512Rows, 16>;
-        if (__builtin_cpu_supports("avx2"))
-            return &blockVector<Avx2Rows, 8>;
-        return &blockVector<SseRows, 4>;
-    }();
+        return &blockScalar<In>;
+    static const TB_BlockPass widest = TB_BlockRoutines<In>().front().pass;
     return widest;
-#else
-    return &blockScalar;
-#endif
 }
 
 bool Check_SSEAvailable()
@@ -453,7 +537,7 @@ void startAccumulator(const Rows& rows, float* accumulator, const TB_AlgData& al
     const int i0 = kTile * block;
     const float inner = alg.innerWeight;
     const float edge = alg.edgeWeight;
-    auto at = [&](int row, int c) { return rows(row)[c]; };
+    auto at = [&](int row, int c) { return float(rows(row)[c]); };
     for (int c = 0; c < count; ++c) {
         float acc = ((float(R) * inner) + edge) * at(i0, c);
         for (int k = 0; k <= R - 2; ++k)
@@ -470,10 +554,21 @@ void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& 
     startAccumulator(RingRows{in, rowMask}, accumulator, alg, block, length, count);
 }
 
-void TB_StartAccumulatorBlocks(const float* const* blocks, float* accumulator, const TB_AlgData& alg,
+template <typename In>
+void TB_StartAccumulatorBlocks(const void* const* blocks, float* accumulator, const TB_AlgData& alg,
                                std::int32_t block, std::int32_t length, std::int32_t count)
 {
-    startAccumulator(BlockRows{blocks}, accumulator, alg, block, length, count);
+    startAccumulator(BlockRows<In>{blocks}, accumulator, alg, block, length, count);
 }
+
+#define TAVNO_BLOCK_PASS_INSTANCES(In)                                                                             \
+    template std::vector<TB_BlockRoutine> TB_BlockRoutines<In>();                                                  \
+    template TB_BlockPass TB_PickBlockPass<In>(bool);                                                             \
+    template void TB_StartAccumulatorBlocks<In>(const void* const*, float*, const TB_AlgData&, std::int32_t,       \
+                                                std::int32_t, std::int32_t);
+TAVNO_BLOCK_PASS_INSTANCES(float)
+TAVNO_BLOCK_PASS_INSTANCES(std::uint8_t)
+TAVNO_BLOCK_PASS_INSTANCES(std::uint16_t)
+#undef TAVNO_BLOCK_PASS_INSTANCES
 
 } // namespace Tavno::DataStorage::ns_cltBlur

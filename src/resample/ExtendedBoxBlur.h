@@ -76,13 +76,24 @@ std::vector<TB_StripRoutine> TB_StripRoutines();
 TB_StripPass TB_PickStripPass(bool vector);
 
 // The same pass reading its input from a table of blocks instead of a ring: row r of the
-// input is row r % 64 of blocks[r / 64] (64-float rows), so that blocks can be read where they
-// are stored. The output is a ring as for TB_StripPass; the results are those of the strip
-// routines bit for bit.
-using TB_BlockPass = void (*)(const float* const* blocks, float* out, float* accumulator, const TB_AlgData& alg,
+// input is row r % 64 of the block of elements In (float, std::uint8_t or std::uint16_t; 64
+// a row) that blocks[r / 64] points to, so that blocks can be read where they are stored and
+// integers become floats (exactly) as they are read. The output is a ring as for
+// TB_StripPass; the results are those of the strip routines on the blocks as floats, bit for
+// bit.
+using TB_BlockPass = void (*)(const void* const* blocks, float* out, float* accumulator, const TB_AlgData& alg,
                               std::int32_t block, std::int32_t length, std::int32_t count, std::int32_t rowMask);
+struct TB_BlockRoutine {
+    const char* name;
+    TB_BlockPass pass;
+};
+// As TB_StripRoutines, for blocks of In.
+template <typename In>
+std::vector<TB_BlockRoutine> TB_BlockRoutines();
+template <typename In>
 TB_BlockPass TB_PickBlockPass(bool vector);
-void TB_StartAccumulatorBlocks(const float* const* blocks, float* accumulator, const TB_AlgData& alg,
+template <typename In>
+void TB_StartAccumulatorBlocks(const void* const* blocks, float* accumulator, const TB_AlgData& alg,
                                std::int32_t block, std::int32_t length, std::int32_t count);
 
 // CPUID of the leaf (subleaf 0): EAX, EBX, ECX, EDX into regs[0..3]; zeros off x86.

@@ -34,7 +34,10 @@ struct TB_Lane {
     std::vector<DataChannel::TileReadOnly> readers; // the source tiles of the strip
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
-    std::vector<const float*> blocks;               // where the first pass reads each block
+    std::vector<const void*> blocks;                // where the first pass reads each block
+    // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
+    AlignedVector<std::uint8_t> bytes;
+    AlignedVector<std::uint16_t> words;
 };
 
 namespace {
@@ -59,46 +62,32 @@ using ns_Rounding::storeEight;
 
 // ---- reading a tile into a strip block --------------------------------------------------------
 
-#if TAVNO_RESAMPLE_AVX2
-
+// The part r of one source tile (channel coordinates; r starts at the tile's corner) into the
+// block at f, in the tile's layout.
 template <typename In>
-__attribute__((target("avx2"))) void widenRowsAvx2(const In* p, float* f, int rows)
+void loadTilePiece(const In* p, const RectT<int>& r, In* f)
 {
-    for (int i = 0; i < kTile * rows; i += 8) {
-        __m256i v;
-        if constexpr (std::is_same_v<In, std::uint8_t>)
-            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
-        else
-            v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        _mm256_storeu_ps(f + i, _mm256_cvtepi32_ps(v));
-    }
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(f + kTile * y, p + kTile * y, sizeof(In) * size_t(r.width()));
 }
 
-#endif
-
-// The part r of one source tile (channel coordinates; r starts at the tile's corner) into the
-// block at f; elements become floats by value.
+// The blocks of ring 0 in the source's element type.
 template <typename In>
-void loadTilePiece(const In* p, const RectT<int>& r, float* f)
+In* ringZero(TB_Lane& lane, size_t elements)
 {
-    if (r.width() == kTile) {
-        // Whole rows: a block's layout is the tile's own.
-        if constexpr (std::is_same_v<In, float>) {
-            std::memcpy(f, p, sizeof(float) * size_t(kTile) * size_t(r.height()));
-            return;
-        }
-#if TAVNO_RESAMPLE_AVX2
-        if constexpr (!std::is_same_v<In, float>) {
-            if (hasAvx2()) {
-                widenRowsAvx2(p, f, r.height());
-                return;
-            }
-        }
-#endif
+    if constexpr (std::is_same_v<In, float>) {
+        return lane.rings[0].data();
+    } else {
+        AlignedVector<In>& ring = [&]() -> AlignedVector<In>& {
+            if constexpr (std::is_same_v<In, std::uint8_t>)
+                return lane.bytes;
+            else
+                return lane.words;
+        }();
+        if (ring.size() < elements)
+            ring.assign(elements, In(0));
+        return ring.data();
     }
-    for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x)
-            f[kTile * y + x] = float(p[kTile * y + x]);
 }
 
 // ---- writing a block transposed ---------------------------------------------------------------
@@ -167,6 +156,168 @@ __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out*
         _mm_sfence(); // the streamed stores are seen before the tile is let go
 }
 
+// GCC 12 takes the undefined vectors some AVX-512 intrinsics start from for uninitialized values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+bool hasAvx512()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+    return yes;
+}
+
+// Sixteen results stored as storeEight stores eight, the same operations per lane in the same
+// order; Stream as for putEight (o 64-byte aligned).
+template <typename Out, bool Clamp, bool Stream>
+__attribute__((target("avx512f"), always_inline)) inline void putSixteen(Out* o, __m512 v)
+{
+    if constexpr (std::is_same_v<Out, float>) {
+        if constexpr (Clamp) {
+            const __m512i sign = _mm512_set1_epi32(std::int32_t(0x80000000u));
+            const __m512 zero = _mm512_setzero_ps();
+            const __m512 two = _mm512_set1_ps(2.0f);
+            auto absolute = [&](__m512 x) __attribute__((target("avx512f"), always_inline)) {
+                const __m512 negated = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(x), sign));
+                return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(x, zero, _CMP_LT_OQ), x, negated);
+            };
+            const __m512 a = _mm512_add_ps(_mm512_add_ps(v, zero), absolute(v));
+            const __m512 absD = absolute(_mm512_sub_ps(a, two));
+            v = _mm512_mul_ps(_mm512_sub_ps(_mm512_add_ps(a, two), absD), _mm512_set1_ps(0.25f));
+        }
+        if constexpr (Stream && !Clamp)
+            _mm512_stream_ps(o, v);
+        else
+            _mm512_storeu_ps(o, v);
+    } else {
+        static_assert(std::is_same_v<Out, std::uint8_t> || std::is_same_v<Out, std::uint16_t>);
+        constexpr float top = float(std::numeric_limits<Out>::max());
+        const __m512 r = _mm512_add_ps(v, _mm512_set1_ps(0.5f));
+        const __mmask16 inRange = _mm512_cmp_ps_mask(r, _mm512_set1_ps(1.0f), _CMP_GE_OQ);
+        // In range of Out after the limit: narrowing keeps the value.
+        const __m512i i = _mm512_maskz_cvttps_epi32(inRange, _mm512_min_ps(r, _mm512_set1_ps(top)));
+        if constexpr (std::is_same_v<Out, std::uint8_t>)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(i));
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(i));
+    }
+}
+
+// Block rows x0 ... x0 + 15, columns y0 ... y0 + 15, transposed in registers: v[k] holds
+// column y0 + k.
+__attribute__((target("avx512f"), always_inline)) inline void transposeSixteen(const float* b, __m512 v[16])
+{
+    __m512 t[16], u[16];
+#pragma GCC unroll 16
+    for (int k = 0; k < 8; ++k) {
+        const __m512 r0 = _mm512_loadu_ps(b + kTile * (2 * k)), r1 = _mm512_loadu_ps(b + kTile * (2 * k + 1));
+        t[2 * k] = _mm512_unpacklo_ps(r0, r1);
+        t[2 * k + 1] = _mm512_unpackhi_ps(r0, r1);
+    }
+    // Within each 128-bit lane j, u[4k + q] holds column 4j + q of rows 4k ... 4k + 3.
+#pragma GCC unroll 16
+    for (int k = 0; k < 4; ++k) {
+        u[4 * k + 0] = _mm512_shuffle_ps(t[4 * k], t[4 * k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[4 * k + 1] = _mm512_shuffle_ps(t[4 * k], t[4 * k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[4 * k + 2] = _mm512_shuffle_ps(t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[4 * k + 3] = _mm512_shuffle_ps(t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+#pragma GCC unroll 16
+    for (int q = 0; q < 4; ++q) {
+        const __m512 a = _mm512_shuffle_f32x4(u[q], u[4 + q], 0x88), b2 = _mm512_shuffle_f32x4(u[q], u[4 + q], 0xDD);
+        const __m512 c = _mm512_shuffle_f32x4(u[8 + q], u[12 + q], 0x88), d = _mm512_shuffle_f32x4(u[8 + q], u[12 + q], 0xDD);
+        v[q] = _mm512_shuffle_f32x4(a, c, 0x88);
+        v[8 + q] = _mm512_shuffle_f32x4(a, c, 0xDD);
+        v[4 + q] = _mm512_shuffle_f32x4(b2, d, 0x88);
+        v[12 + q] = _mm512_shuffle_f32x4(b2, d, 0xDD);
+    }
+}
+
+// Tile rows y0 ... y0 + 15 in turn, each written left to right.
+template <typename Out, bool Clamp, bool Stream = false>
+__attribute__((target("avx512f"))) void transposeWholeAvx512(const float* block, Out* tile)
+{
+    for (int y0 = 0; y0 < kTile; y0 += 16)
+        for (int x0 = 0; x0 < kTile; x0 += 16) {
+            __m512 v[16];
+            transposeSixteen(block + kTile * x0 + y0, v);
+            Out* o = tile + kTile * y0 + x0;
+#pragma GCC unroll 16
+            for (int k = 0; k < 16; ++k)
+                putSixteen<Out, Clamp, Stream>(o + kTile * k, v[k]);
+        }
+    if constexpr (Stream)
+        _mm_sfence();
+}
+
+// A whole tile of T from a buffer into to (64-byte aligned) with stores past the caches, so
+// that the tile's old lines are not fetched only to be overwritten. Returns whether two of its
+// elements differ, compared bit for bit as the tile check compares them.
+template <typename T>
+__attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
+{
+    std::uint32_t first = 0; // the first element repeated over 32 bits
+    if constexpr (sizeof(T) == 1)
+        first = 0x01010101u * std::uint32_t(from[0]);
+    else if constexpr (sizeof(T) == 2)
+        first = 0x00010001u * std::uint32_t(from[0]);
+    else
+        std::memcpy(&first, from, sizeof first);
+    const __m512i pattern = _mm512_set1_epi32(std::int32_t(first));
+    const char* f = reinterpret_cast<const char*>(from);
+    char* t = reinterpret_cast<char*>(to);
+    __mmask16 differ = 0;
+    for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64) {
+        const __m512i v = _mm512_loadu_si512(f + i);
+        differ = __mmask16(differ | _mm512_cmpneq_epi32_mask(v, pattern));
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(t + i), v);
+    }
+    _mm_sfence();
+    return differ != 0;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#endif
+
+#if TAVNO_RESAMPLE_AVX2
+
+// The whole-block transpositions of one vector unit, with the stores chosen at compile time.
+struct Avx512Whole {
+    template <typename Out, bool Clamp, bool Stream>
+    static void run(const float* block, Out* tile)
+    {
+        transposeWholeAvx512<Out, Clamp, Stream>(block, tile);
+    }
+};
+struct Avx2Whole {
+    template <typename Out, bool Clamp, bool Stream>
+    static void run(const float* block, Out* tile)
+    {
+        transposeWholeAvx2<Out, Clamp, Stream>(block, tile);
+    }
+};
+
+// Floats left unclamped stream into tiles aligned to the unit's stores.
+template <typename Unit, typename Out>
+void transposeWholeOn(const float* block, Out* tile, bool clamp, bool stream, std::uintptr_t alignment)
+{
+    if constexpr (std::is_same_v<Out, float>) {
+        if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & (alignment - 1)) == 0) {
+            Unit::template run<Out, false, true>(block, tile);
+            return;
+        }
+    }
+    if (clamp)
+        Unit::template run<Out, true, false>(block, tile);
+    else
+        Unit::template run<Out, false, false>(block, tile);
+}
+
 #endif
 
 // The results of part (tile coordinates) of a block, converted, into a tile (row stride 64):
@@ -175,23 +326,53 @@ template <typename Out>
 void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool clamp, bool stream = false)
 {
 #if TAVNO_RESAMPLE_AVX2
-    if (hasAvx2() && part == RectT<int>{0, 0, kTile, kTile}) {
-        if constexpr (std::is_same_v<Out, float>) {
-            if (stream && !clamp && (reinterpret_cast<std::uintptr_t>(tile) & 31) == 0) {
-                transposeWholeAvx2<Out, false, true>(block, tile);
-                return;
-            }
+    if (part == RectT<int>{0, 0, kTile, kTile}) {
+        if (hasAvx512()) {
+            transposeWholeOn<Avx512Whole>(block, tile, clamp, stream, 64);
+            return;
         }
-        if (clamp)
-            transposeWholeAvx2<Out, true>(block, tile);
-        else
-            transposeWholeAvx2<Out, false>(block, tile);
-        return;
+        if (hasAvx2()) {
+            transposeWholeOn<Avx2Whole>(block, tile, clamp, stream, 32);
+            return;
+        }
     }
 #endif
     for (int y = part.top; y < part.bottom; ++y)
         for (int x = part.left; x < part.right; ++x)
             tile[kTile * y + x] = ns_Rounding::fromFloat<Out>(block[kTile * x + y], clamp);
+}
+
+// Whether the block's 4096 floats differ anywhere bit for bit, as the tile check compares them.
+bool holdsTwoValues(const float* block)
+{
+    std::uint32_t first;
+    std::memcpy(&first, block, sizeof first);
+    for (int i = 1; i < kBlock; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, block + i, sizeof w);
+        if (w != first)
+            return true;
+    }
+    return false;
+}
+
+// A whole tile copied as streamTileAvx512 copies it, when the processor and the destination's
+// alignment allow; the tile being written is then decided by the values copied, without the
+// check reading the streamed lines back from memory (a uniform tile still gets its check).
+// False: nothing was copied.
+template <typename T>
+bool streamTile(const T* from, DataChannel::TileReadWrite& to)
+{
+#if TAVNO_RESAMPLE_AVX2
+    if (hasAvx512() && (reinterpret_cast<std::uintptr_t>(to.data()) & 63) == 0) {
+        if (streamTileAvx512(from, static_cast<T*>(to.data())))
+            to.setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
+        return true;
+    }
+#endif
+    (void)from;
+    (void)to;
+    return false;
 }
 
 // ---- one strip ----------------------------------------------------------------------------------
@@ -228,7 +409,7 @@ public:
           keepUntilDone_(keepUntilDone),
           tileRect_{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6},
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
-          firstPass_(TB_PickBlockPass(Check_SSEAvailable()))
+          firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable()))
     {
     }
 
@@ -310,26 +491,25 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
     const int ty = tileRect_.top + b;
     const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
-    float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    In* f = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)) + kBlock * (b & (ring_ - 1));
     lane.blocks[size_t(b)] = f;
     if (!r.isEmpty()) {
         if (!aux.monotone[size_t(b)]) {
-            if constexpr (std::is_same_v<In, float>) {
-                // Whole rows of floats are the block itself: the first pass reads them in the
-                // tile, which stays open until the strip ends.
-                if (r.width() == kTile && in.valid()) {
-                    const float* data = static_cast<const float*>(in.data());
-                    lane.blocks[size_t(b)] = data;
-                    // Asked for now, a block or more before the pass reaches it: the lines come
-                    // in together instead of one miss after another.
-                    for (int i = 0; i < kTile * r.height(); i += 16)
-                        __builtin_prefetch(data + i, 0, 2);
-                    return;
-                }
+            // Whole rows are the block itself: the first pass reads them in the tile, which
+            // stays open until the strip ends.
+            if (r.width() == kTile && in.valid()) {
+                const char* data = static_cast<const char*>(in.data());
+                lane.blocks[size_t(b)] = data;
+                // Asked for now, a block or more before the pass reaches it: the lines come
+                // in together instead of one miss after another.
+                for (size_t i = 0; i < sizeof(In) * size_t(kTile) * size_t(r.height()); i += 64)
+                    __builtin_prefetch(data + i, 0, 2);
+                return;
             }
             loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
         } else if (!aux.monotoneIdle[size_t(b)]) {
-            const float v = aux.values[size_t(b)];
+            // The run's value, exactly as the tile holds it.
+            const In v = In(aux.values[size_t(b)]);
             for (int y = 0; y < r.height(); ++y)
                 std::fill(f + kTile * y, f + kTile * y + r.width(), v);
         }
@@ -366,12 +546,27 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         return;
     }
     // Finished with the full uniformity check, as a rectangle transfer finishes its tiles. A
-    // tile the block covers whole is not first filled from the tile it replaces.
-    DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
-    if (t.part == RectT<int>{0, 0, kTile, kTile})
+    // tile the block covers whole is not first filled from the tile it replaces. Floats stored
+    // unchanged are the block's bits: two different ones there answer the check without a
+    // look at the streamed tile.
+    int strategy = DataChannel::TileReadWrite::CheckNow;
+    if constexpr (std::is_same_v<Out, float>) {
+        if (!clamp_ && t.part == RectT<int>{0, 0, kTile, kTile} && holdsTwoValues(block))
+            strategy = DataChannel::TileReadWrite::KnownMixed;
+    }
+    DataChannel::TileReadWrite out(dst_, -1, strategy);
+    if (t.part == RectT<int>{0, 0, kTile, kTile}) {
         out.switchToOverwrite(t.tile);
-    else
+        if constexpr (!std::is_same_v<Out, float>) {
+            // Integers are converted in a buffer the caches hold, then streamed out whole.
+            alignas(64) Out converted[kBlock];
+            transposeBlock<Out>(block, converted, t.part, clamp_);
+            if (streamTile(converted, out))
+                return;
+        }
+    } else {
         out.switchTo(t.tile);
+    }
     transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, true);
 }
 
@@ -394,10 +589,13 @@ void Sweep<In, Out>::storeKept(TB_Lane& lane, int tx) const
             continue;
         const Out* kept = reinterpret_cast<const Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b);
         DataChannel::TileReadWrite out(dst_, -1, DataChannel::TileReadWrite::CheckNow);
-        if (t.part == RectT<int>{0, 0, kTile, kTile})
+        if (t.part == RectT<int>{0, 0, kTile, kTile}) {
             out.switchToOverwrite(t.tile);
-        else
+            if (streamTile(kept, out))
+                continue;
+        } else {
             out.switchTo(t.tile);
+        }
         Out* o = static_cast<Out*>(out.data());
         for (int y = t.part.top; y < t.part.bottom; ++y)
             std::memcpy(o + kTile * y + t.part.left, kept + kTile * y + t.part.left, sizeof(Out) * size_t(t.part.width()));
@@ -467,10 +665,10 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
                         std::fill(o + kTile * i, o + kTile * i + count, v);
                 }
             } else {
-                const float* const* table = lane.blocks.data();
+                const void* const* table = lane.blocks.data();
                 if (!started[size_t(p)]) {
                     if (p == 0)
-                        TB_StartAccumulatorBlocks(table, accumulator, alg_, b, length, count);
+                        TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
                     else
                         TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
                     started[size_t(p)] = 1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -140,6 +141,32 @@ TEST(DataChannel, only_the_last_of_two_writers_examines_the_tile)
     b.done();
     const unsigned char v = 3;
     EXPECT_EQ(ch.pointer_by_number(0), cachedTile(1, &v));
+}
+
+
+// A writer that saw two values decides the tile: no look at the data follows, so even bytes
+// that a check would find uniform (here on purpose) leave a private tile read as not uniform,
+// where the full check shares the cached tile of the value.
+TEST(DataChannel, a_write_known_mixed_is_decided_by_the_writer_without_a_look)
+{
+    for (int strategy : {int(DataChannel::TileReadWrite::KnownMixed), int(DataChannel::TileReadWrite::CheckNow)}) {
+        DataChannel ch({64, 64}, CT_Float);
+        TileDescriptor* d = nullptr;
+        {
+            DataChannel::TileReadWrite w(&ch, 0, strategy);
+            auto* p = static_cast<float*>(w.data());
+            std::fill(p, p + 4096, 0.25f);
+            d = w.descriptor();
+        }
+        const float v = 0.25f;
+        if (strategy == DataChannel::TileReadWrite::KnownMixed) {
+            EXPECT_EQ(ch.pointer_by_number(0), d);
+            EXPECT_EQ(d->uniformState(), 0);
+            EXPECT_FALSE(ch.isTileMonotone(0));
+        } else {
+            EXPECT_EQ(ch.pointer_by_number(0), cachedTile(4, &v));
+        }
+    }
 }
 
 TEST(DataChannel, resize_keeps_tiles_and_zeroes_the_new_area)

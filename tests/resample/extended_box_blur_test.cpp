@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Tavno::DataStorage::ns_cltBlur;
@@ -248,6 +250,62 @@ TEST(ExtendedBoxPass, every_strip_routine_equals_the_scalar_pass_also_through_ri
                             ASSERT_EQ(std::memcmp(&scalar[k], &fromRing[k], sizeof(float)), 0)
                                 << r.name << " in rings, sigma " << sigma << " count " << count << " length " << length
                                 << " row " << i;
+                        }
+                }
+            }
+        }
+    }
+}
+
+// The block routines read blocks of integers (or floats) scattered in memory as their values
+// as floats: each one, at every vector width the processor runs, equals the scalar strip pass
+// over the same values laid out as one float strip. Each block lies in a buffer of its own,
+// and counts short of a vector check the lanes past the strip's columns.
+template <typename In>
+class ExtendedBoxBlockPass : public ::testing::Test {};
+using BlockTypes = ::testing::Types<std::uint8_t, std::uint16_t, float>;
+TYPED_TEST_SUITE(ExtendedBoxBlockPass, BlockTypes);
+
+TYPED_TEST(ExtendedBoxBlockPass, every_routine_equals_the_scalar_pass_over_the_values_as_floats)
+{
+    using In = TypeParam;
+    std::mt19937 rng(12);
+    const std::vector<TB_BlockRoutine> routines = TB_BlockRoutines<In>();
+    ASSERT_FALSE(routines.empty());
+    EXPECT_EQ(std::string(routines.back().name), "scalar");
+    for (float sigma : {0.5f, 2.0f, 10.0f, 80.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        for (int count : {1, 5, 17, 48, 64}) {
+            for (int length : {1, 63, 200, 64 * 7 + 5}) {
+                const int blocks = (length + 63) / 64;
+                // Values of In, each block in its own buffer; the float strip holds the same.
+                std::vector<std::vector<In>> storage(size_t(blocks), std::vector<In>(64 * 64));
+                Strip asFloat{length, count, {}};
+                asFloat.data.assign(size_t(64) * size_t(length + 4), 0.0f);
+                std::uniform_int_distribution<int> d(0, std::is_same_v<In, std::uint8_t> ? 255 : 65535);
+                for (int i = 0; i < length; ++i)
+                    for (int c = 0; c < 64; ++c) {
+                        const In v = std::is_floating_point_v<In> ? In(float(d(rng)) / 1000.0f) : In(d(rng));
+                        storage[size_t(i / 64)][size_t(64 * (i % 64) + c)] = v;
+                        asFloat.data[size_t(64 * i + c)] = float(v);
+                    }
+                std::vector<const void*> table(static_cast<size_t>(blocks));
+                for (int b = 0; b < blocks; ++b)
+                    table[size_t(b)] = storage[size_t(b)].data();
+                Buffer accScalar;
+                const Buffer scalar = runPass(&TB_ProcessTile, asFloat, a, 0, false, accScalar);
+                for (const TB_BlockRoutine& r : routines) {
+                    Buffer out(size_t(64) * size_t(length + 4), -7.0f), acc(64, 0.0f);
+                    TB_StartAccumulatorBlocks<In>(table.data(), acc.data(), a, 0, length, count);
+                    for (int b = 0; b < blocks; ++b)
+                        r.pass(table.data(), out.data(), acc.data(), a, b, length, count, -1);
+                    for (int i = 0; i < length; ++i)
+                        for (int c = 0; c < count; ++c) {
+                            const size_t k = size_t(64 * i + c);
+                            ASSERT_EQ(std::memcmp(&scalar[k], &out[k], sizeof(float)), 0)
+                                << r.name << " sigma " << sigma << " count " << count << " length " << length << " row " << i
+                                << " column " << c;
                         }
                 }
             }

@@ -4,9 +4,11 @@
 #include "resample/ExtendedBoxBlur.h"
 #include "resample/PlaneBoxBlur.h"
 #include "resample/PlaneRescale.h"
+#include "resample/TiledBoxBlur.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include "ResampleTestSupport.h"
@@ -138,20 +140,80 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
             images.push_back(std::is_floating_point_v<T> ? noiseImage<T>(c.w, c.h, rng, -0.1, 1.1)
                                                          : noiseImage<T>(c.w, c.h, rng));
         const PixelPlane src = planeFrom(images);
+        // With a progress object the strips' tiles are kept until each strip is done and then
+        // stored; without one they go straight to the destination.
+        for (int threads : {1, 16}) {
+            for (bool withProgress : {false, true}) {
+                ScopedThreadCount scoped(threads);
+                ProgressData progress;
+                PixelPlane dst(kRgba, typeCode<T>(), {c.w, c.h});
+                Bluring_CLT<T, PixelPlane, PixelPlane>(&src, &dst, {c.sx, c.sy}, dst.rect(), kRgba,
+                                                       withProgress ? &progress : nullptr, c.clamp);
+                int k = 0;
+                for (int id : kRgba) {
+                    const Image<T> expected = referenceBlur(images[size_t(k++)], c.sx, c.sy, c.clamp);
+                    const Image<T> got = fromChannel<T>(*dst.channelReadOnly(id));
+                    size_t differing = 0;
+                    for (size_t i = 0; i < got.px.size(); ++i)
+                        differing += got.px[i] != expected.px[i];
+                    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " sigma " << c.sx << "," << c.sy << " channel " << id
+                                             << " threads " << threads << " progress " << withProgress;
+                }
+            }
+        }
+    }
+}
+
+// Integer sources are read by the first pass as they are stored (whole tiles in place, edge
+// tiles and uniform runs copied as integers). The float path blurs the same values from float
+// tiles: both must give the same floats, so the integer results are the float results stored.
+// Uniform runs between noise (which the running sums restart after), edge tiles of odd sizes
+// and a reach past one tile are where the two ways of reading differ.
+template <typename T>
+class IntegerSourceIdentity : public ::testing::Test {};
+using IntegerTypes = ::testing::Types<std::uint8_t, std::uint16_t>;
+TYPED_TEST_SUITE(IntegerSourceIdentity, IntegerTypes);
+
+TYPED_TEST(IntegerSourceIdentity, blurs_exactly_as_the_float_blur_of_the_same_values)
+{
+    using T = TypeParam;
+    struct Case {
+        int w, h;
+        float sigma;
+    };
+    const Case cases[] = {
+        {64, 64, 2.0f}, {65, 1000, 2.0f}, {129, 777, 6.0f}, {200, 640, 80.0f}, {3, 300, 2.0f},
+    };
+    std::mt19937 rng(4242);
+    for (const Case& c : cases) {
+        Image<T> img = noiseImage<T>(c.w, c.h, rng);
+        // Tile rows 2-4 of one value, rows 5-6 of another (all columns), and in the first tile
+        // column rows 8-9 of the first value again.
+        const T a = T(std::numeric_limits<T>::max() / 3), b = T(std::numeric_limits<T>::max() - 7);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int ty = y / 64;
+                if ((ty >= 2 && ty <= 4) || (ty >= 8 && ty <= 9 && x < 64))
+                    img.at(x, y) = a;
+                else if (ty >= 5 && ty <= 6)
+                    img.at(x, y) = b;
+            }
+        Image<float> asFloat(c.w, c.h);
+        std::copy(img.px.begin(), img.px.end(), asFloat.px.begin());
+        const DataChannel in = toChannel(img);
+        const DataChannel inFloat = toChannel(asFloat);
         for (int threads : {1, 16}) {
             ScopedThreadCount scoped(threads);
-            PixelPlane dst(kRgba, typeCode<T>(), {c.w, c.h});
-            Bluring_CLT<T, PixelPlane, PixelPlane>(&src, &dst, {c.sx, c.sy}, dst.rect(), kRgba, nullptr, c.clamp);
-            int k = 0;
-            for (int id : kRgba) {
-                const Image<T> expected = referenceBlur(images[size_t(k++)], c.sx, c.sy, c.clamp);
-                const Image<T> got = fromChannel<T>(*dst.channelReadOnly(id));
-                size_t differing = 0;
-                for (size_t i = 0; i < got.px.size(); ++i)
-                    differing += got.px[i] != expected.px[i];
-                EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " sigma " << c.sx << "," << c.sy << " channel " << id
-                                         << " threads " << threads;
-            }
+            DataChannel out({c.w, c.h}, typeCode<T>());
+            DataChannel outFloat({c.w, c.h}, CT_Float);
+            Bluring_CLT<T>(&in, &out, {c.sigma, c.sigma}, in.rect(), nullptr, true);
+            Bluring_CLT<float>(&inFloat, &outFloat, {c.sigma, c.sigma}, inFloat.rect(), nullptr, false);
+            const Image<float> f = fromChannel<float>(outFloat);
+            const Image<T> got = fromChannel<T>(out);
+            size_t differing = 0;
+            for (size_t i = 0; i < got.px.size(); ++i)
+                differing += got.px[i] != stored<T>(f.px[i], false);
+            EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " sigma " << c.sigma << " threads " << threads;
         }
     }
 }

@@ -587,6 +587,11 @@ void DataChannel::TileReadWrite::done()
         return;
     }
 
+    if (strategy_ == KnownMixed) {
+        // Writing left the state at "not uniform", which the writer's values confirm.
+        d->unlock(TileDescriptor::WriteLock);
+        return;
+    }
     try {
         const int col = tile_ % int(ch->tilesAcross_);
         const int row = tile_ / int(ch->tilesAcross_);

@@ -124,8 +124,11 @@ public:
     // When the write ends the tile is examined for a single value.
     class TileReadWrite {
     public:
-        // 0: quick probe at the end of a write, full check on demand; 1: full check at once.
-        enum MonotoneStrategy { ProbeLater = 0, CheckNow = 1 };
+        // 0: quick probe at the end of a write, full check on demand; 1: full check at once;
+        // 2: the writer has seen two different values among the elements it wrote inside the
+        // channel, so the tile is decided not uniform without a look at its data (which a
+        // writer streaming past the caches would otherwise fetch back from memory).
+        enum MonotoneStrategy { ProbeLater = 0, CheckNow = 1, KnownMixed = 2 };
 
         TileReadWrite(DataChannel* channel, int tile, int strategy = ProbeLater);
         TileReadWrite(const TileReadWrite& other);

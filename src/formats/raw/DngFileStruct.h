@@ -60,17 +60,20 @@ public:
 
     // The image area into a new 16-bit plane of the channel set, each sample (less the black
     // level deltas, at least 0) in the channel the functor names. Strips cut short leave the
-    // rest 0; an unreadable tile is "Read error!".
+    // rest 0; an unreadable tile is "Read error!". With linearise the plane is what Linearize
+    // makes of that one (strips go to it in the same pass).
     template <class T, int N, class Color>
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ChannelSet channels,
-                   Tavno::DataStorage::ProgressData* progress);
+                   Tavno::DataStorage::ProgressData* progress, bool linearise);
     // One pixel per block of 2 rows and K columns, each sample assigned to its channel (no
     // demosaic needed): the preview read.
     template <class T, int N, class Color, int K>
     void ReadReducedImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ChannelSet channels,
                           Tavno::DataStorage::ProgressData* progress);
-    // The read the file's layout needs, with its channel set; the share of the load it takes.
-    void ReadLayoutImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
+    // The read the file's layout needs, with its channel set (and linearise as ReadImage's);
+    // the share of the load it takes.
+    void ReadLayoutImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress,
+                         bool linearise = false);
     double ReadShare() const;
 
     // Per colour the level the brightest 1/256 of the samples reach (N colours, K samples

@@ -2,6 +2,7 @@
 #include "formats/raw/DngFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
@@ -12,6 +13,7 @@
 #include "formats/raw/JpegCodec.h"
 #include "formats/raw/LossyJpegCodecs.h"
 #include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/ProcessingLinearize.h"
 #include "formats/raw/SensorColor.h"
 
 #include <algorithm>
@@ -101,10 +103,41 @@ inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
     return static_cast<unsigned short>(std::clamp(sample - (deltaH + deltaV), 0, 65535));
 }
 
+constexpr unsigned int kTile = 64;
+
+// For each colour k, tile column tx of [x0, x1) and row j of the rows [y0, y0 + rows) of the
+// plane tile row at y0, row(k, rule, zero, y0 + j, tx, w, o) writes the w floats o of that row
+// of channel k's tile, through the rule of k (zero: the rule of 0): the plane Linearize would
+// make of the 16-bit samples there. Tiles partly inside the plane or below the last row read
+// keep zeros in their other elements, as a piece-wise Linearize leaves them.
+template <int N, class Row>
+void storeLinear(DataChannel* const* channels, const LinearSample* rules, unsigned int x0, unsigned int x1,
+                 unsigned int y0, unsigned int rows, Row&& row)
+{
+    for (int k = 0; k < N; ++k) {
+        DataChannel* ch = channels[k];
+        const LinearSample rule = rules[k];
+        // Most samples of a mosaic's channel are the zeros of the other colours' sites.
+        const float zero = rule(0);
+        DataChannel::TileReadWrite writer(ch, -1, DataChannel::TileReadWrite::ProbeLater);
+        for (unsigned int tx = x0; tx < x1; tx += kTile) {
+            const unsigned int w = std::min(kTile, x1 - tx);
+            const int tile = int(y0 / kTile) * ch->tilesAcross() + int(tx / kTile);
+            if (w == kTile && rows == kTile)
+                writer.switchToOverwrite(tile);
+            else
+                writer.switchTo(tile);
+            auto* out = static_cast<float*>(writer.data());
+            for (unsigned int j = 0; j < rows; ++j)
+                row(k, rule, zero, y0 + j, tx, w, out + std::size_t(j) * kTile);
+        }
+    }
+}
+
 } // namespace
 
 template <class T, int N, class Color>
-void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressData* progress)
+void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressData* progress, bool linearise)
 {
     const Color color(CFAPattern);
     const unsigned int s = std::max(1u, m_SamplesPerPixel);
@@ -120,9 +153,14 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     if ((unsigned long long)RawWidth * s > size * 64ull + 65536ull)
         ThrowFormatError("Damaged file!");
 
-    PixelPlane fresh(channels, CT_UInt16, Tavno::Detail::SizeT<int>{int(m_Width), int(m_Height)});
+    const PixelFormat format(channels.filter(CF_Color), CT_UInt16);
+    // Strips go straight to the linear plane when Linearize would take the 16-bit one; else
+    // Linearize runs on it afterwards (and refuses what it refuses).
+    const bool linearStrips = linearise && !tiled && format.count() == N && WhiteLevel != 0 &&
+                              !LinearizationTable.empty() && BlackLevel.size() >= std::size_t(N);
+    PixelPlane fresh(channels, linearStrips ? CT_Float : CT_UInt16,
+                     Tavno::Detail::SizeT<int>{int(m_Width), int(m_Height)});
     plane.swap(fresh);
-    const PixelFormat format(channels.filter(1), CT_UInt16);
     const unsigned int pixelSize = unsigned(format.pixelSize());
     const unsigned int top = TopBorder, left = LeftBorder;
     auto channelOf = [&](unsigned int x, unsigned int y, unsigned int c) {
@@ -131,50 +169,125 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
 
     if (!tiled) {
-        // Rows are read in order into bands of one plane tile row; each band is converted and
-        // stored by the task scheduler in blocks of whole plane tile columns (no two blocks
-        // write one tile; a pixel and its pair partner lie in one block). A failed read stores
-        // the rows read before it and ends the image there.
-        constexpr unsigned int kBand = 64;
-        constexpr std::int64_t kColumnsPerBlock = 256;
+        // Rows are read in order into bands of a few plane tile rows; each band is converted
+        // and stored by the task scheduler in blocks of one tile row and whole tile columns
+        // (no two blocks write one tile; a pixel and its pair partner lie in one block), each
+        // block through pixels of its own. A failed read stores the rows read before it and
+        // ends the image there.
+        // Up to four tile rows a band while its rows take at most 4 MB, one tile row beyond.
+        constexpr unsigned int kColumnsPerBlock = 4 * kTile;
+        constexpr std::size_t kBandBytes = std::size_t(4) << 20;
         ProgressHelper steps(progress, int(m_Height));
         const std::size_t rowLength = std::size_t(RawWidth) * s;
-        std::vector<T> rows(rowLength * kBand, T(0));
-        std::vector<unsigned short> pixels(std::size_t(m_Width) * N * kBand);
-        for (unsigned int y = 0; y < top; ++y)
-            if (!ReadScanline(rows.data(), unsigned(rowLength)))
+        const std::size_t tileRowBytes = rowLength * sizeof(T) * kTile;
+        const unsigned int bandRows =
+            kTile * unsigned(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(tileRowBytes, 1), 1, 4));
+        std::vector<T> rows(rowLength * std::min(bandRows, m_Height), T(0));
+        DataChannel* linearChannels[N] = {};
+        std::vector<LinearSample> rules;
+        if (linearStrips)
+            for (int k = 0; k < N; ++k) {
+                linearChannels[k] = plane.channelWriteOnly(format.channel(k));
+                rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
+            }
+        const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
+        // One sample per pixel in its own column: each channel's tiles straight from the rows,
+        // the rule of the sample at its colour's sites and the rule of 0 elsewhere (what the
+        // pixels below would give).
+        auto storeDirect = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1) {
+            storeLinear<N>(linearChannels, rules.data(), x0, x1, y0, count,
+                           [&](int k, LinearSample rule, float zero, unsigned int y, unsigned int tx,
+                               unsigned int w, float* o) {
+                               const T* in = rows.data() + rowLength * (y % bandRows) + left;
+                               const int dv = m_BlackLevelDeltaV[y];
+                               for (unsigned int i = 0; i < w; ++i) {
+                                   const unsigned int x = tx + i;
+                                   o[i] = channelOf(x, y, 0) == unsigned(k)
+                                              ? rule(sampleValue(in[x], m_BlackLevelDeltaH[x], dv))
+                                              : zero;
+                               }
+                           });
+        };
+        // Rows [y0, y0 + count) of the band read, columns [x0, x1).
+        auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
+                              unsigned short* pixels) {
+            if (linearStrips && s == 1 && pairFlip == 0) {
+                storeDirect(y0, count, x0, x1);
                 return;
-        for (unsigned int y0 = 0; y0 < m_Height; y0 += kBand) {
-            const unsigned int band = std::min(kBand, m_Height - y0);
-            unsigned int read = 0;
-            while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
-                ++read;
-            if (read == 0)
-                return;
-            Tavno::Tasks::parallelFor(0, m_Width, kColumnsPerBlock, [&](std::int64_t b, std::int64_t e) {
-                const unsigned int x0 = unsigned(b), x1 = unsigned(e);
-                for (unsigned int j = 0; j < read; ++j) {
-                    const unsigned int y = y0 + j;
-                    const T* buffer = rows.data() + rowLength * j;
-                    unsigned short* out = pixels.data() + std::size_t(m_Width) * N * j;
-                    const int dv = m_BlackLevelDeltaV[y];
+            }
+            const unsigned int width = x1 - x0;
+            for (unsigned int j = 0; j < count; ++j) {
+                const unsigned int y = y0 + j;
+                const T* buffer = rows.data() + rowLength * (y % bandRows);
+                unsigned short* out = pixels + std::size_t(width) * N * j;
+                const int dv = m_BlackLevelDeltaV[y];
+                if (s == 1) {
+                    // One sample per pixel: the only one its channel receives.
+                    const T* in = buffer + left;
                     for (unsigned int x = x0; x < x1; ++x) {
-                        const unsigned int target = std::min(x ^ pairFlip, m_Width - 1);
+                        const unsigned int target = std::min(x ^ pairFlip, m_Width - 1) - x0;
                         unsigned short* p = &out[std::size_t(target) * N];
-                        std::fill(p, p + N, 0);
-                        const int dh = m_BlackLevelDeltaH[x];
-                        for (unsigned int c = 0; c < s; ++c)
-                            p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+                        for (int k = 0; k < N; ++k)
+                            p[k] = 0;
+                        p[channelOf(x, y, 0)] = sampleValue(in[x], m_BlackLevelDeltaH[x], dv);
                     }
+                    continue;
                 }
-                setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + read)),
-                        pixels.data() + std::size_t(x0) * N, m_Width * pixelSize, format);
-            });
-            for (unsigned int j = 0; j < read; ++j)
-                steps.NextStep();
-            if (read < band)
-                return;
-        }
+                for (unsigned int x = x0; x < x1; ++x) {
+                    const unsigned int target = std::min(x ^ pairFlip, m_Width - 1) - x0;
+                    unsigned short* p = &out[std::size_t(target) * N];
+                    std::fill(p, p + N, 0);
+                    const int dh = m_BlackLevelDeltaH[x];
+                    for (unsigned int c = 0; c < s; ++c)
+                        p[channelOf(x, y, c)] += sampleValue(buffer[(std::size_t(left) + x) * s + c], dh, dv);
+                }
+            }
+            if (linearStrips)
+                storeLinear<N>(linearChannels, rules.data(), x0, x1, y0, count,
+                               [&](int k, LinearSample rule, float zero, unsigned int y, unsigned int tx,
+                                   unsigned int w, float* o) {
+                                   const unsigned short* in =
+                                       pixels + (std::size_t(y - y0) * width + (tx - x0)) * N + std::size_t(k);
+                                   for (unsigned int i = 0; i < w; ++i) {
+                                       const unsigned short v = in[std::size_t(i) * N];
+                                       o[i] = v != 0 ? rule(v) : zero;
+                                   }
+                               });
+            else
+                setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + count)), pixels,
+                        width * pixelSize, format);
+        };
+        auto readBands = [&] {
+            for (unsigned int y = 0; y < top; ++y)
+                if (!ReadScanline(rows.data(), unsigned(rowLength)))
+                    return;
+            for (unsigned int y0 = 0; y0 < m_Height; y0 += bandRows) {
+                const unsigned int band = std::min(bandRows, m_Height - y0);
+                unsigned int read = 0;
+                while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
+                    ++read;
+                if (read == 0)
+                    return;
+                const unsigned int tileRows = (read + kTile - 1) / kTile;
+                const std::int64_t blocks = std::int64_t(tileRows) * columnBlocks;
+                Tavno::Tasks::parallelFor(0, blocks, 1, [&](std::int64_t b, std::int64_t e) {
+                    std::vector<unsigned short> pixels(std::size_t(kColumnsPerBlock) * kTile * N);
+                    for (std::int64_t i = b; i < e; ++i) {
+                        const unsigned int r = unsigned(i / columnBlocks) * kTile;
+                        const unsigned int x0 = unsigned(i % columnBlocks) * kColumnsPerBlock;
+                        storeBlock(y0 + r, std::min(kTile, read - r), x0, std::min(m_Width, x0 + kColumnsPerBlock),
+                                   pixels.data());
+                    }
+                });
+                for (unsigned int j = 0; j < read; ++j)
+                    steps.NextStep();
+                if (read < band)
+                    return;
+            }
+        };
+        readBands();
+        if (linearise && !linearStrips)
+            Linearize(plane, progress);
         return;
     }
 
@@ -214,18 +327,20 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             }
             steps.NextStep();
         }
+    if (linearise)
+        Linearize(plane, progress);
 }
 
-template void DngFileStruct::ReadImage<unsigned char, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned char, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor6x6>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 1, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor2>(PixelPlane&, ChannelSet, ProgressData*);
-template void DngFileStruct::ReadImage<unsigned short, 3, SensorColorEXR>(PixelPlane&, ChannelSet, ProgressData*);
+template void DngFileStruct::ReadImage<unsigned char, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned char, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor4>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 4, SensorColor>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor6x6>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 1, SensorColor3>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColor2>(PixelPlane&, ChannelSet, ProgressData*, bool);
+template void DngFileStruct::ReadImage<unsigned short, 3, SensorColorEXR>(PixelPlane&, ChannelSet, ProgressData*, bool);
 
 namespace {
 
@@ -241,7 +356,7 @@ ChannelSet gcmyAlpha()
 
 } // namespace
 
-void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress)
+void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress, bool linearise)
 {
     // A mosaic needs a pattern of the cells its functor indexes.
     const bool mosaic = m_SamplesPerPixel < 3 && !m_NoColorMatrix;
@@ -249,31 +364,32 @@ void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress)
         ThrowFormatError("Damaged file!");
     if (m_SamplesPerPixel == 2) {
         if (CFALayout == 2)
-            ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress, linearise);
         else
-            ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 3) {
         if (BitsPerSample == 16)
-            ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
         else
-            ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress);
+            ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 4) {
         if (BitsPerSample == 16)
-            ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+            ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);
         else
-            ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress);
+            ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);
     } else if (FourColors) {
-        ReadImage<unsigned short, 4, SensorColor>(plane, gcmyAlpha(), progress);
+        ReadImage<unsigned short, 4, SensorColor>(plane, gcmyAlpha(), progress, linearise);
     } else if (Pattern6x6) {
-        ReadImage<unsigned short, 3, SensorColor6x6>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor6x6>(plane, rgbAlpha(), progress, linearise);
     } else if (PatternEXR) {
-        ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColorEXR>(plane, rgbAlpha(), progress, linearise);
     } else if (m_NoColorMatrix) {
-        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress);
+        ReadImage<unsigned short, 1, SensorColor3>(plane, ChannelSet::standardChannels(CS_Gray, true), progress,
+                                                   linearise);
     } else if (CFALayout == 2) {
-        ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor2>(plane, rgbAlpha(), progress, linearise);
     } else {
-        ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress);
+        ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress, linearise);
     }
 }
 

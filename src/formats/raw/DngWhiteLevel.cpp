@@ -3,6 +3,7 @@
 #include "formats/raw/DngFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
@@ -26,36 +27,74 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
     const unsigned int height = std::min<unsigned int>(m_Height, unsigned(std::max(0, plane.height())));
     if (format.count() == N && width > 0 && height > 0) {
         const float white = float(WhiteLevel);
-        // Counts per band of rows, added together afterwards: integer sums, the same on any
-        // thread count.
+        // Counts per block of bands of rows, one block a thread, added together afterwards:
+        // integer sums, the same on any thread count.
         const unsigned int bandRows = 256;
         const unsigned int bands = (height + bandRows - 1) / bandRows;
-        std::vector<std::vector<unsigned int>> partial(std::size_t(bands) * N);
-        Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t b0, std::int64_t b1) {
-            std::vector<float> row(std::size_t(width) * N);
+        const unsigned int threads = std::clamp(unsigned(Tavno::Tasks::threadCount()), 1u, bands);
+        const unsigned int bandsPerBlock = (bands + threads - 1) / threads;
+        const unsigned int blocks = (bands + bandsPerBlock - 1) / bandsPerBlock;
+        std::vector<std::vector<unsigned int>> partial(std::size_t(blocks) * N);
+        // Each band is read one plane tile at a time, float tiles in place, others through a
+        // copy (a row would open every tile it crosses).
+        constexpr unsigned int kTile = 64;
+        const DataChannel* channels[N];
+        PixelFormat single[N];
+        for (int c = 0; c < N; ++c) {
+            channels[c] = plane.channelReadOnly(format.channel(c));
+            single[c].addChannel(Channel(format.channel(c)), CT_Float);
+        }
+        Tavno::Tasks::parallelFor(0, bands, bandsPerBlock, [&](std::int64_t b0, std::int64_t b1) {
+            std::vector<float> copies(std::size_t(kTile) * kTile * N);
+            std::vector<DataChannel::TileReadOnly> readers;
+            for (int c = 0; c < N; ++c)
+                readers.emplace_back(channels[c], -1);
+            std::vector<unsigned int>* h = &partial[std::size_t(b0 / bandsPerBlock) * N];
+            for (int c = 0; c < N; ++c)
+                h[c].assign(65536, 0u);
             for (std::int64_t band = b0; band < b1; ++band) {
-                std::vector<unsigned int>* h = &partial[std::size_t(band) * N];
-                for (int c = 0; c < N; ++c)
-                    h[c].assign(65536, 0u);
                 const unsigned int y0 = unsigned(band) * bandRows, y1 = std::min(height, y0 + bandRows);
-                for (unsigned int y = y0; y < y1; ++y) {
-                    getData(plane, Tavno::Detail::RectT<int>(0, int(y), int(width), int(y) + 1), row.data(),
-                            unsigned(width * format.pixelSize()), format);
-                    for (unsigned int x = 0; x < width; ++x)
-                        for (int k = 0; k < K; ++k) {
-                            const unsigned int c =
-                                std::min<unsigned int>(color(x, y, static_cast<unsigned char>(k)), N - 1);
-                            const float level = row[std::size_t(x) * N + c] * white + 0.5f;
-                            // Levels outside 0 .. 65535 (and NaN) land in the end bins.
-                            const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
-                            ++h[c][bin];
+                for (unsigned int ty = y0; ty < y1; ty += kTile)
+                    for (unsigned int tx = 0; tx < width; tx += kTile) {
+                        const unsigned int rows = std::min(kTile, y1 - ty), columns = std::min(kTile, width - tx);
+                        const float* tile[N];
+                        for (int c = 0; c < N; ++c) {
+                            float* copy = copies.data() + std::size_t(c) * kTile * kTile;
+                            const DataChannel* ch = channels[c];
+                            const bool inPlace = ch && ch->type() == CT_Float && unsigned(ch->width()) >= width &&
+                                                 unsigned(ch->height()) >= height;
+                            const int number = inPlace ? int(ty / kTile) * ch->tilesAcross() + int(tx / kTile) : -1;
+                            float value = 0.0f;
+                            if (!inPlace) {
+                                const Tavno::Detail::RectT<int> rect(int(tx), int(ty), int(tx + columns),
+                                                                     int(ty + rows));
+                                getData(plane, rect, copy, unsigned(kTile * sizeof(float)), single[c]);
+                                tile[c] = copy;
+                            } else if (readers[std::size_t(c)].switchToUnlessUniform(number, &value)) {
+                                std::fill(copy, copy + std::size_t(kTile) * kTile, value);
+                                tile[c] = copy;
+                            } else {
+                                tile[c] = static_cast<const float*>(readers[std::size_t(c)].data());
+                            }
                         }
-                }
+                        for (unsigned int j = 0; j < rows; ++j) {
+                            const unsigned int y = ty + j;
+                            for (unsigned int i = 0; i < columns; ++i)
+                                for (int k = 0; k < K; ++k) {
+                                    const unsigned int c =
+                                        std::min<unsigned int>(color(tx + i, y, static_cast<unsigned char>(k)), N - 1);
+                                    const float level = tile[c][std::size_t(j) * kTile + i] * white + 0.5f;
+                                    // Levels outside 0 .. 65535 (and NaN) land in the end bins.
+                                    const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
+                                    ++h[c][bin];
+                                }
+                        }
+                    }
             }
         });
-        for (unsigned int band = 0; band < bands; ++band)
+        for (unsigned int block = 0; block < blocks; ++block)
             for (int c = 0; c < N; ++c) {
-                const std::vector<unsigned int>& h = partial[std::size_t(band) * N + std::size_t(c)];
+                const std::vector<unsigned int>& h = partial[std::size_t(block) * N + std::size_t(c)];
                 std::vector<unsigned int>& total = Histograms[std::size_t(c)];
                 for (std::size_t i = 0; i < 65536; ++i)
                     total[i] += h[i];

@@ -102,11 +102,18 @@ void readAndLinearize(DngFileStruct& file, PixelPlane& plane, ProgressData* prog
 {
     if (stage)
         stage->share(file.ReadShare());
-    file.ReadLayoutImage(plane, progress);
-    file.ApplyOpcodeList(plane, file.m_OpcodeList1);
-    if (stage)
-        stage->share(0.03);
-    file.Linearize(plane, progress);
+    if (file.m_OpcodeList1.empty()) {
+        // Nothing between the read and the linearisation: one pass where the layout allows.
+        file.ReadLayoutImage(plane, progress, true);
+        if (stage)
+            stage->share(0.03);
+    } else {
+        file.ReadLayoutImage(plane, progress);
+        file.ApplyOpcodeList(plane, file.m_OpcodeList1);
+        if (stage)
+            stage->share(0.03);
+        file.Linearize(plane, progress);
+    }
     throwIfCancelled(progress);
     file.ApplyOpcodeList(plane, file.m_OpcodeList2);
     file.FindLayoutWhiteLevel(plane);

@@ -22,6 +22,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -219,6 +222,191 @@ TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_th
         for (std::size_t i = 0; i < cut.size(); ++i)
             ASSERT_EQ(cut[i], i < std::size_t(97) * 694 ? generated[i] : 0u) << threads << " threads, " << i;
     }
+}
+
+// The colour channels' float bits of a plane, in channel order, and their ids.
+std::pair<DS::ChannelSet, std::vector<std::uint32_t>> colourBits(const DS::PixelPlane& plane)
+{
+    const DS::ChannelSet ids = plane.channelSet(DS::CF_Color);
+    for (int id : ids)
+        if (plane.channelType(id) != DS::CT_Float)
+            return {ids, {}};
+    const std::vector<float> values = RawTest::readFloats(plane, ids);
+    std::vector<std::uint32_t> bits(values.size());
+    std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
+    return {ids, bits};
+}
+
+// The plain raw path: the 16-bit read, then Linearize on the plane it made.
+DS::PixelPlane readThenLinearise(const QByteArray& file, std::size_t strips)
+{
+    Opened o(file);
+    DS::PixelPlane plane;
+    if (!o.ok)
+        return plane;
+    if (strips)
+        o.file->m_Offsets.resize(strips);
+    o.file->SetCodec();
+    o.file->ReadLayoutImage(plane, nullptr);
+    o.file->Linearize(plane, nullptr);
+    return plane;
+}
+
+// The one-pass path the loads take without an OpcodeList1.
+DS::PixelPlane readLinear(const QByteArray& file, std::size_t strips)
+{
+    Opened o(file);
+    DS::PixelPlane plane;
+    if (!o.ok)
+        return plane;
+    if (strips)
+        o.file->m_Offsets.resize(strips);
+    o.file->SetCodec();
+    o.file->ReadLayoutImage(plane, nullptr, true);
+    return plane;
+}
+
+// Strips go from the samples to the linear plane in one pass: bit for bit the plane that the
+// 16-bit read and Linearize make, on 1 and 16 threads, over odd widths, several bands and
+// column blocks, short last strips, every depth and sample layout, and strips cut short.
+TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_count)
+{
+    struct Case {
+        const char* name;
+        unsigned bits, width, height, rowsPerStrip;
+        unsigned short compression;
+        unsigned short samples; // 1 mosaic, 2 paired, 3 linear RGB; 0 monochrome
+        std::size_t strips;     // strips kept, 0 all
+        bool big;
+    };
+    const Case cases[] = {
+        {"16-bit, odd width over three column blocks and two bands", 16, 601, 400, 7, 1, 1, 0, false},
+        {"16-bit big-endian, one band", 16, 131, 67, 5, 1, 1, 0, true},
+        {"8-bit", 8, 333, 70, 9, 1, 1, 0, false},
+        {"10-bit", 10, 333, 70, 9, 1, 1, 0, false},
+        {"12-bit", 12, 333, 70, 9, 1, 1, 0, false},
+        {"PackBits", 16, 129, 65, 8, 32773, 1, 0, false},
+        {"lossless JPEG strip", 12, 77, 40, 40, 7, 1, 0, false},
+        {"paired samples", 16, 150, 70, 6, 1, 2, 0, false},
+        {"three samples a pixel", 16, 97, 66, 4, 1, 3, 0, false},
+        {"monochrome", 16, 99, 70, 9, 1, 0, 0, false},
+        {"cut in the first band", 16, 601, 400, 7, 1, 1, 5, false},
+        {"cut in the second band", 16, 601, 400, 7, 1, 1, 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(c.width, c.height, c.bits, c.compression);
+        l.rowsPerStrip = c.rowsPerStrip;
+        l.bigEndian = c.big;
+        l.blackLevel = {64};
+        l.whiteLevel = {c.bits == 16 ? 60000u : (1u << c.bits) - 1u};
+        l.activeArea = {1, 3, c.height, c.width};
+        l.deltaH = {5.0f, -3.0f, 100.0f, 0.0f, 7.5f};
+        l.deltaV = {2.0f, -1.0f, 4.0f};
+        if (c.samples == 2)
+            l.samplesPerPixel = 2;
+        if (c.samples == 3 || c.samples == 0) {
+            l.cfaPattern.clear();
+            l.photometric = 34892;
+            l.samplesPerPixel = c.samples == 3 ? 3 : 1;
+        }
+        if (c.samples == 0) {
+            l.colorMatrix1.clear();
+            l.asShotNeutral.clear();
+        }
+        const QByteArray file = WriteFile(l, randomImage(l, c.bits, c.width + c.bits));
+        ASSERT_FALSE(file.isEmpty());
+        const auto plain = colourBits(readThenLinearise(file, c.strips));
+        ASSERT_FALSE(plain.second.empty());
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            const auto ours = colourBits(readLinear(file, c.strips));
+            EXPECT_TRUE(ours.first == plain.first) << threads << " threads";
+            ASSERT_EQ(ours.second.size(), plain.second.size()) << threads << " threads";
+            EXPECT_TRUE(ours.second == plain.second) << threads << " threads";
+        }
+    }
+}
+
+// The raw load's mosaic site holds the stated rule of its sample: the ramp table value less
+// black over white, at least 0; the cut strips' rows hold the rule of 0.
+TEST_F(DngTest, raw_load_of_strips_holds_the_ramp_less_black_and_zeros_after_a_cut)
+{
+    DngLayout l = BayerLayout(301, 140, 16, 1);
+    l.rowsPerStrip = 9;
+    l.blackLevel = {640};
+    l.whiteLevel = {60000};
+    const Samples image = randomImage(l, 16, 77);
+    const QByteArray file = WriteFile(l, image);
+    const int pattern[4] = {0, 1, 1, 2};
+    for (const std::size_t strips : {std::size_t(0), std::size_t(10)}) {
+        const std::vector<float> rgb = RawTest::readFloats(readLinear(file, strips), RawTest::rgbIds());
+        ASSERT_EQ(rgb.size(), image.size() * 3);
+        const std::size_t stored = strips ? strips * 9 * 301 : image.size();
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            const unsigned v = i < stored ? std::min(image[i], (unsigned short)60000) : 0u;
+            const float ramp = float(double(v) / 60000.0);
+            const float expected = std::max(0.0f, ramp - 640.0f / 60000.0f);
+            const unsigned x = unsigned(i % 301), y = unsigned(i / 301);
+            ASSERT_EQ(rgb[i * 3 + std::size_t(pattern[(y & 1) * 2 + (x & 1)])], expected) << strips << ": " << i;
+        }
+    }
+}
+
+// A last strip that runs off the end of the file (its offset patched in the stored array):
+// the raw load gives the rows it holds and zeros after, as the read then Linearize does; so
+// does a lossless JPEG strip that starts 50 bytes before the end. (Forged sizes keep their
+// "Damaged file!" in the hostile tests, which load through the one-pass read.)
+TEST_F(DngTest, strips_running_off_the_file_load_as_the_read_then_linearise)
+{
+    DngLayout l = BayerLayout(301, 140, 16, 1);
+    l.rowsPerStrip = 9;
+    QByteArray file = WriteFile(l, randomImage(l, 16, 78));
+    Opened whole(file);
+    ASSERT_TRUE(whole.ok);
+    const std::vector<unsigned> offsets = whole.file->m_Offsets;
+    ASSERT_EQ(offsets.size(), 16u);
+    auto le32 = [](unsigned v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const int at = file.indexOf(le32(offsets[14]) + le32(offsets[15]));
+    ASSERT_GE(at, 0);
+    // Three rows and a half of the last strip remain before the end.
+    const unsigned last = unsigned(file.size()) - 301 * 2 * 3 - 301;
+    file.replace(at + 4, 4, le32(last));
+    Opened patched(file);
+    ASSERT_TRUE(patched.ok);
+    ASSERT_EQ(patched.file->m_Offsets.back(), last);
+
+    const auto plain = colourBits(readThenLinearise(file, 0));
+    ASSERT_FALSE(plain.second.empty());
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        FF::FileFormatDng format;
+        Device d(file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr)) << format.lastError.toStdString();
+        EXPECT_TRUE(colourBits(plane).second == plain.second) << threads << " threads";
+    }
+
+    DngLayout j = BayerLayout(64, 40, 12, 7);
+    const QByteArray jpeg = WriteFile(j, randomImage(j, 12, 79));
+    Opened oj(jpeg);
+    ASSERT_TRUE(oj.ok);
+    // The one strip's StripOffsets entry (LONG, one value) moved to 50 bytes before the end.
+    QByteArray cut = jpeg;
+    const QByteArray entry = QByteArray::fromHex("1101040001000000") + le32(oj.file->m_Offsets[0]);
+    const int e = cut.indexOf(entry);
+    ASSERT_GE(e, 0);
+    cut.replace(e + 8, 4, le32(unsigned(cut.size()) - 50));
+    const auto plainJpeg = colourBits(readThenLinearise(cut, 0));
+    ASSERT_FALSE(plainJpeg.second.empty());
+    EXPECT_TRUE(colourBits(readLinear(cut, 0)).second == plainJpeg.second);
 }
 
 TEST_F(DngTest, tiles_over_margins_fill_the_active_rectangles_with_nine_steps_estimated)
@@ -806,6 +994,50 @@ TEST_F(DngTest, white_level_estimate_gives_the_neutral_of_the_highlights)
     EXPECT_NEAR(o.file->AutoNeutral[1], 1.0, 1e-9);
     EXPECT_NEAR(o.file->AutoNeutral[2], 0.25, 0.01);
     EXPECT_EQ(o.file->AsShotNeutral, o.file->AutoNeutral);
+}
+
+// The histograms, read a plane tile at a time, count each site's level (sample times white
+// plus a half, NaN and negatives in bin 0, the top in 65535) in its colour, on 1 and on 16
+// threads: a float plane of odd size with uniform tiles, and a 16-bit plane read as floats.
+TEST_F(DngTest, white_level_histograms_count_every_site_on_any_thread_count)
+{
+    DngLayout l = BayerLayout(16, 8, 16, 1);
+    Opened o(WriteFile(l, randomImage(l, 16, 3)));
+    ASSERT_TRUE(o.ok);
+    const unsigned w = 301, h = 333;
+    o.file->m_Width = w;
+    o.file->m_Height = h;
+    const float white = float(o.file->WhiteLevel);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> level(-0.1f, 1.2f);
+    std::vector<float> floats(std::size_t(w) * h * 3);
+    std::vector<unsigned short> words(floats.size());
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        const unsigned x = unsigned(i / 3 % w), y = unsigned(i / 3 / w);
+        floats[i] = x < 128 && y < 128 ? 0.25f : level(rng); // four uniform tiles per channel
+        words[i] = static_cast<unsigned short>(rng() & 0xFFFF);
+    }
+    floats[3 * 700 + 1] = std::numeric_limits<float>::quiet_NaN();
+    const FF::SensorColor colour(o.file->CFAPattern);
+    for (const bool wordPlane : {false, true}) {
+        SCOPED_TRACE(wordPlane ? "16-bit plane" : "float plane");
+        const DS::PixelPlane plane =
+            wordPlane ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, int(w), int(h), words)
+                      : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, int(w), int(h), floats);
+        const std::vector<float> values = RawTest::readFloats(plane, RawTest::rgbIds());
+        std::vector<std::vector<unsigned>> expected(3, std::vector<unsigned>(65536, 0u));
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                const unsigned c = std::min(2u, unsigned(colour(x, y, 0)));
+                const float v = values[(std::size_t(y) * w + x) * 3 + c] * white + 0.5f;
+                ++expected[c][v >= 0.0f ? unsigned(std::min(v, 65535.0f)) : 0u];
+            }
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            o.file->FindWhiteLevel<3, FF::SensorColor, 1>(plane);
+            EXPECT_TRUE(o.file->Histograms == expected) << threads << " threads";
+        }
+    }
 }
 
 } // namespace

@@ -357,6 +357,14 @@ void TiffFileStruct::ReadTile(void* buffer, std::uint32_t x, std::uint32_t y, un
         throw 0;
 }
 
+void TiffFileStruct::ReadStrip(void* buffer, std::uint32_t strip, std::uint64_t size)
+{
+    const tmsize_t result = TIFFReadEncodedStrip(tiff_, strip, buffer, tmsize_t(size));
+    checkLibrary();
+    if (result == -1 || std::uint64_t(result) != size)
+        throw 0;
+}
+
 int TiffFileStruct::ReadScanline(void* buffer, unsigned int row)
 {
     std::uint16_t horizontal = 1, vertical = 1;

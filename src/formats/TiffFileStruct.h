@@ -90,6 +90,11 @@ public:
     // The tile at (x, y) of sample plane into buffer (TIFFTileSize bytes); the int 0 thrown
     // when libtiff fails.
     void ReadTile(void* buffer, std::uint32_t x, std::uint32_t y, unsigned short plane);
+    // Strip strip decoded into buffer, which holds size bytes: the whole strip; the int 0 thrown
+    // when libtiff fails or gives fewer bytes.
+    void ReadStrip(void* buffer, std::uint32_t strip, std::uint64_t size);
+    // Whether libtiff's errors are thrown with its text (a directory libtiff refused at first).
+    bool ThrowsLibraryErrors() const { return throwing_; }
     // The current directory at 1/scale into plane (standard channels of its colour space with
     // Alpha), turned upright by its Orientation, else by defaultOrientation. Throws
     // "Unsupported compression: COMPRESSION_OJPEG", "Unsupported color space!", "Canceled by

@@ -40,8 +40,14 @@ namespace {
 // Output rows of one strip band: four plane tile rows, so that each parallel store has enough
 // work to be worth waking the threads for while the caller decodes the next band.
 constexpr std::uint32_t kBandRows = 256;
+// Output rows of a band of whole strips on one thread: one plane tile row, so that the rows
+// the kernel has just copied into the band are still in the core's cache when they are stored
+// (with more threads, bands of kBandRows wake them less often).
+constexpr std::uint32_t kWholeStripBandRows = 64;
 // What one band or tile chunk may hold of stored and converted samples.
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
+// Preview rows of at most this many bytes are stored on the caller.
+constexpr std::size_t kSmallThumbnailBytes = std::size_t(256) << 10;
 // Plane tile columns per block of the scheduler.
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr std::uint32_t kTile = 64;
@@ -178,19 +184,26 @@ void convertRun(Kind kind, const typename L::Element* row, std::size_t first, st
     }
 }
 
-// Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b).
+// Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b); with
+// inOrder on the caller, block after block (the same blocks).
 template <class F>
-void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body)
+void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body, bool inOrder = false)
 {
     if (a >= b)
         return;
     const std::int64_t first = a / kTile, last = (std::int64_t(b) + kTile - 1) / kTile;
-    Tavno::Tasks::parallelFor(first, last, kTileColumnsPerBlock, [&](std::int64_t c0, std::int64_t c1) {
+    const auto block = [&](std::int64_t c0, std::int64_t c1) {
         const std::uint32_t x0 = std::max<std::uint32_t>(a, std::uint32_t(c0) * kTile);
         const std::uint32_t x1 = std::min<std::uint32_t>(b, std::uint32_t(c1) * kTile);
         if (x0 < x1)
             body(x0, x1);
-    });
+    };
+    if (!inOrder) {
+        Tavno::Tasks::parallelFor(first, last, kTileColumnsPerBlock, block);
+        return;
+    }
+    for (std::int64_t c = first; c < last; c += kTileColumnsPerBlock)
+        block(c, std::min(last, c + kTileColumnsPerBlock));
 }
 
 // One read of the frame: geometry, planes and buffers.
@@ -282,6 +295,8 @@ private:
         const std::uint64_t deviceSize = device ? std::uint64_t(std::max<qint64>(device->size(), 0)) : 0;
         if (needed > presentBytes(tif_, deviceSize) * expansionLimit(compression, rowBytes_) + 4096.0)
             throw 0;
+        if (!tiled_)
+            wholeStrips_ = wholeStripsFit(compression, deviceSize);
 
         W_ = std::uint32_t(ceilDiv(w_, s_));
         H_ = std::uint32_t(ceilDiv(h_, s_));
@@ -355,6 +370,48 @@ private:
 
     // ---- strips ----
 
+    // Whether the strips can be decoded whole, straight into the band, instead of row by row:
+    // whole bytes and words at full size, uncompressed or Deflate (contiguous Deflate strips
+    // were decoded whole before too). An uncompressed strip qualifies only when its byte count
+    // covers its rows and lies within the device, where the row reads succeed as well; a
+    // file whose libtiff errors are thrown keeps the row reads and their messages.
+    bool wholeStripsFit(std::uint16_t compression, std::uint64_t deviceSize)
+    {
+        if constexpr (!(std::is_base_of_v<LoadArray8, L> || std::is_base_of_v<LoadArray16, L>)) {
+            (void)compression;
+            (void)deviceSize;
+            return false;
+        } else {
+            const bool deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+            if (s_ != 1 || file_.ThrowsLibraryErrors() || (compression != COMPRESSION_NONE && !(deflate && !separate_)))
+                return false;
+            std::uint32_t rps = 0;
+            TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rps);
+            rps_ = std::max<std::uint32_t>(1, std::min(rps, h_));
+            const std::uint64_t stripBytes = rowBytes_ * rps_;
+            if (stripBytes > kBandBytes)
+                return false;
+            if (compression != COMPRESSION_NONE)
+                return true;
+            const std::uint32_t count = TIFFNumberOfStrips(tif_);
+            const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
+            if (std::uint64_t(count) < std::uint64_t(perPlane) * (separate_ ? spp_ : 1u))
+                return false;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t first = (i % perPlane) * rps_;
+                const std::uint64_t need = rowBytes_ * std::min<std::uint64_t>(rps_, h_ - std::min(first, h_));
+                int failed = 0;
+                const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tif_, i, &failed);
+                if (failed)
+                    return false;
+                const std::uint64_t bytes = TIFFGetStrileByteCountWithErr(tif_, i, &failed);
+                if (failed || bytes < need || offset > deviceSize || bytes > deviceSize - offset)
+                    return false;
+            }
+            return true;
+        }
+    }
+
     // Each pass fills its entries of every row (separate planes one channel at a time), and
     // its part of the thumbnail from the same converted rows.
     void readStrips(ProgressHelper& steps)
@@ -363,22 +420,33 @@ private:
         const std::uint64_t outRow = std::uint64_t(W_) * n_ * sizeof(T);
         const std::uint32_t band = std::uint32_t(
             std::max<std::uint64_t>(1, std::min<std::uint64_t>({kBandRows, H_, kBandBytes / (rowStride_ + outRow)})));
-        std::vector<unsigned char> raw(std::size_t(rowStride_) * band, 0);
-        std::vector<unsigned char> scratch(std::size_t(rowStride_), 0);
         std::vector<T> out;
         std::vector<T> thumbOut;
 
+        if (wholeStrips_) {
+            // Bands of whole strips, rows rowBytes_ apart as libtiff decodes them.
+            const std::uint32_t wanted =
+                std::min(band, Tavno::Tasks::threadCount() == 1 ? kWholeStripBandRows : kBandRows);
+            const std::uint32_t perBand =
+                std::uint32_t(std::min<std::uint64_t>(H_, std::uint64_t(rps_) * std::max<std::uint32_t>(1, wanted / rps_)));
+            std::vector<unsigned char> strips(std::size_t(rowBytes_) * perBand + kLoadArrayLookAhead, 0);
+            for (const Pass& pass : list)
+                for (std::uint32_t top = 0; top < H_; top += perBand) {
+                    const std::uint32_t rows = std::min(perBand, H_ - top);
+                    for (std::uint32_t y = top; y < top + rows; y += rps_)
+                        file_.ReadStrip(strips.data() + std::size_t(y - top) * rowBytes_,
+                                        TIFFComputeStrip(tif_, y, pass.plane),
+                                        rowBytes_ * std::min(rps_, top + rows - y));
+                    for (std::uint32_t r = 0; r < rows; r += band)
+                        storeRows(pass, strips.data() + std::size_t(r) * rowBytes_, rowBytes_, top + r,
+                                  std::min(band, rows - r), band, out, thumbOut, steps);
+                }
+            return;
+        }
+
+        std::vector<unsigned char> raw(std::size_t(rowStride_) * band, 0);
+        std::vector<unsigned char> scratch(std::size_t(rowStride_), 0);
         for (const Pass& pass : list) {
-            const unsigned m = pass.entries;
-            const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
-            // Stored rows that are already the plane's pixels are stored from where they were
-            // read, without a converted copy.
-            bool direct = false;
-            if constexpr ((std::is_same_v<L, LoadArray8> || std::is_same_v<L, LoadArray16>) &&
-                          std::is_same_v<T, Element>)
-                direct = pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == m && rowStride_ % sizeof(T) == 0;
-            if (!direct && out.empty())
-                out.resize(std::size_t(W_) * n_ * band);
             std::uint32_t next = 0; // the next stored row of this pass
             for (std::uint32_t top = 0; top < H_; top += band) {
                 const std::uint32_t rows = std::min(band, H_ - top);
@@ -388,35 +456,50 @@ private:
                         readRow(pass, scratch.data(), next++);
                     readRow(pass, raw.data() + std::size_t(r) * rowStride_, next++);
                 }
-                const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
-                if (direct) {
-                    overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
-                        setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
-                                raw.data() + std::size_t(x0) * m * sizeof(T), unsigned(rowStride_), pass.format);
-                    });
-                    if (thumbnail_)
-                        storeThumbnail(reinterpret_cast<const T*>(raw.data()), m, pass.format, W_, top, rows, 0, W_,
-                                       thumbOut, rowStride_ / sizeof(T));
-                    for (std::uint32_t r = 0; r < rows; ++r)
-                        steps.NextStep();
-                    continue;
-                }
-                overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
-                    T* origin = out.data() + std::size_t(x0) * m;
-                    for (std::uint32_t r = 0; r < rows; ++r) {
-                        const auto* src = reinterpret_cast<const Element*>(raw.data() + std::size_t(r) * rowStride_);
-                        convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
-                                         origin + std::size_t(r) * W_ * m, map_);
-                    }
-                    setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride,
-                            pass.format);
-                });
-                if (thumbnail_)
-                    storeThumbnail(out.data(), m, pass.format, W_, top, rows, 0, W_, thumbOut);
-                for (std::uint32_t r = 0; r < rows; ++r)
-                    steps.NextStep();
+                storeRows(pass, raw.data(), rowStride_, top, rows, band, out, thumbOut, steps);
             }
         }
+    }
+
+    // The pass's entries of output rows [top, top + rows) (at most band) from the stored rows
+    // at raw, rowStride bytes apart, and their part of the thumbnail.
+    void storeRows(const Pass& pass, const unsigned char* raw, std::uint64_t rowStride, std::uint32_t top,
+                   std::uint32_t rows, std::uint32_t band, std::vector<T>& out, std::vector<T>& thumbOut,
+                   ProgressHelper& steps)
+    {
+        const unsigned m = pass.entries;
+        const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
+        // Stored rows that are already the plane's pixels are stored from where they were
+        // read, without a converted copy.
+        bool direct = false;
+        if constexpr ((std::is_same_v<L, LoadArray8> || std::is_same_v<L, LoadArray16>) && std::is_same_v<T, Element>)
+            direct = pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == m && rowStride % sizeof(T) == 0;
+        const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
+        if (direct) {
+            overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
+                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
+                        raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
+            });
+            if (thumbnail_)
+                storeThumbnail(reinterpret_cast<const T*>(raw), m, pass.format, W_, top, rows, 0, W_, thumbOut,
+                               rowStride / sizeof(T));
+        } else {
+            if (out.empty())
+                out.resize(std::size_t(W_) * n_ * band);
+            overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
+                T* origin = out.data() + std::size_t(x0) * m;
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    const auto* src = reinterpret_cast<const Element*>(raw + std::size_t(r) * rowStride);
+                    convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
+                                     origin + std::size_t(r) * W_ * m, map_);
+                }
+                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride, pass.format);
+            });
+            if (thumbnail_)
+                storeThumbnail(out.data(), m, pass.format, W_, top, rows, 0, W_, thumbOut);
+        }
+        for (std::uint32_t r = 0; r < rows; ++r)
+            steps.NextStep();
     }
 
     void readRow(const Pass& pass, unsigned char* into, std::uint32_t row)
@@ -447,16 +530,22 @@ private:
         const std::size_t thumbWidth = tx1 - tx0;
         if (into.size() < thumbWidth * m * (ty1 - ty0))
             into.resize(thumbWidth * m * (ty1 - ty0));
-        overTileColumns(tx0, tx1, [&](std::uint32_t a, std::uint32_t b) {
-            for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
-                const T* row = src + std::size_t(ty * f_ - top) * rowElements;
-                T* o = into.data() + (std::size_t(ty - ty0) * thumbWidth + (a - tx0)) * m;
-                for (std::uint32_t tx = a; tx < b; ++tx, o += m)
-                    std::copy_n(row + std::size_t(tx * f_ - x0) * m, m, o);
-            }
-            setData(*thumbnail_, RectT<int>(int(a), int(ty0), int(b), int(ty1)),
-                    into.data() + std::size_t(a - tx0) * m, unsigned(thumbWidth * m * sizeof(T)), format);
-        });
+        // A band's share of the preview is small: waking the threads for it costs more than
+        // it saves, the more so on a loaded machine.
+        const bool inOrder = thumbWidth * m * sizeof(T) * (ty1 - ty0) <= kSmallThumbnailBytes;
+        overTileColumns(
+            tx0, tx1,
+            [&](std::uint32_t a, std::uint32_t b) {
+                for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
+                    const T* row = src + std::size_t(ty * f_ - top) * rowElements;
+                    T* o = into.data() + (std::size_t(ty - ty0) * thumbWidth + (a - tx0)) * m;
+                    for (std::uint32_t tx = a; tx < b; ++tx, o += m)
+                        std::copy_n(row + std::size_t(tx * f_ - x0) * m, m, o);
+                }
+                setData(*thumbnail_, RectT<int>(int(a), int(ty0), int(b), int(ty1)),
+                        into.data() + std::size_t(a - tx0) * m, unsigned(thumbWidth * m * sizeof(T)), format);
+            },
+            inOrder);
     }
 
     // ---- tiles ----
@@ -558,7 +647,8 @@ private:
     std::uint32_t w_ = 0, h_ = 0, W_ = 0, H_ = 0, Wt_ = 0, Ht_ = 0, tw_ = 0, tl_ = 0;
     unsigned s_ = 1, f_ = 1, n_ = 0;
     std::uint16_t spp_ = 1, planar_ = PLANARCONFIG_CONTIG;
-    bool alpha_ = false, palette_ = false, separate_ = false, tiled_ = false;
+    bool alpha_ = false, palette_ = false, separate_ = false, tiled_ = false, wholeStrips_ = false;
+    std::uint32_t rps_ = 1; // rows per strip, when strips are decoded whole
     std::uint64_t rowBytes_ = 0, rowStride_ = 0, tileStride_ = 0;
 };
 

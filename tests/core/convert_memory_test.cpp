@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -733,4 +736,42 @@ TEST(ConvertMemory, components_of_interleaved_pixels_move_to_and_from_runs)
             }
         }
     }
+}
+
+// One channel of 8-bit RGB (every third byte) into a run, for every count up to past five
+// blocks of sixteen, the samples ending at the last byte before a page the process may not
+// read or starting at the first byte after one: the gather takes exactly its samples and reads
+// nothing outside them.
+TEST(ConvertMemory, every_third_byte_is_gathered_without_reading_outside_the_samples)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* area = static_cast<unsigned char*>(
+        mmap(nullptr, size_t(3 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area, size_t(page), PROT_NONE), 0);
+    ASSERT_EQ(mprotect(area + 2 * page, size_t(page), PROT_NONE), 0);
+    unsigned char* data = area + page;
+    std::mt19937 rng(5);
+    for (long i = 0; i < page; ++i)
+        data[i] = static_cast<unsigned char>(rng());
+    for (int count = 1; count <= 100; ++count)
+        for (bool atEnd : {true, false}) {
+            const unsigned char* src = atEnd ? data + page - 1 - 3 * (count - 1) : data;
+            auto run = guarded(size_t(count) + 16);
+            ASSERT_TRUE(convertMemory(run.data(), src, kU8, kU8, count, 1, 3));
+            for (int e = 0; e < count; ++e)
+                ASSERT_EQ(run[size_t(e)], src[3 * e]) << "count " << count << " element " << e;
+            for (size_t b = size_t(count); b < run.size(); ++b)
+                ASSERT_EQ(run[b], kGuard) << "count " << count;
+            // Rows of a block (tile rows of 64 among them), 3 * count + 5 bytes apart.
+            const int rows = 3;
+            const int stride = 3 * count + 5;
+            const unsigned char* first = atEnd ? data + page - 1 - 3 * (count - 1) - (rows - 1) * stride : data;
+            auto block = guarded(size_t(count * rows));
+            ASSERT_TRUE(convertMemory2D(block.data(), first, kU8, kU8, count, rows, 1, 3, count, stride));
+            for (int r = 0; r < rows; ++r)
+                for (int e = 0; e < count; ++e)
+                    ASSERT_EQ(block[size_t(r * count + e)], first[r * stride + 3 * e]) << "count " << count;
+        }
+    munmap(area, size_t(3 * page));
 }

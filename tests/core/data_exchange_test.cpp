@@ -468,3 +468,39 @@ TEST(DataExchange, fills_by_format_region_and_dirty_record)
     EXPECT_EQ(pixelAt<std::uint16_t>(*p.channelReadOnly(Green), 95, 95), 0);
     EXPECT_EQ(pixelAt<std::uint16_t>(*p.channelReadOnly(Green), 85, 85), 33 * 257);
 }
+
+// Writes over a plane whose tiles another plane shares: whole tiles take the new samples
+// without the old ones being copied first, cut tiles keep their old samples outside the
+// rectangle, and the other plane keeps all of its own; with equal and with converted types.
+TEST(DataExchange, writes_over_shared_tiles_replace_whole_tiles_and_keep_the_rest_of_cut_ones)
+{
+    std::mt19937 rng(3);
+    for (int type : {int(CT_UInt8), int(CT_UInt16)}) {
+        const int w = 200, h = 150;
+        const PixelFormat bytes(kRGB, CT_UInt8);
+        std::vector<unsigned char> before(size_t(w) * h * 3), after(size_t(w) * h * 3);
+        for (auto& b : before)
+            b = std::uint8_t(rng());
+        for (auto& b : after)
+            b = std::uint8_t(rng());
+        PixelPlane plane(kRGB, ChannelType(type), {w, h});
+        setData(plane, {0, 0, w, h}, before.data(), unsigned(w * 3), bytes);
+        const PixelPlane keep(plane);
+        const Rect rect{30, 10, 190, 140}; // whole tiles (64, 64)-(128, 128) and cut ones around
+        setData(plane, rect, after.data(), unsigned(rect.width() * 3), bytes);
+        std::vector<unsigned char> got(size_t(w) * h * 3), kept(size_t(w) * h * 3);
+        getData(plane, {0, 0, w, h}, got.data(), unsigned(w * 3), bytes);
+        getData(keep, {0, 0, w, h}, kept.data(), unsigned(w * 3), bytes);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t at = (size_t(y) * w + x) * 3 + size_t(c);
+                    const bool inside = rect.contains(x, y);
+                    const unsigned char want =
+                        inside ? after[(size_t(y - rect.top) * rect.width() + size_t(x - rect.left)) * 3 + size_t(c)]
+                               : before[at];
+                    ASSERT_EQ(got[at], want) << "type " << type << " at " << x << "," << y << " channel " << c;
+                    ASSERT_EQ(kept[at], before[at]) << "type " << type << " at " << x << "," << y;
+                }
+    }
+}

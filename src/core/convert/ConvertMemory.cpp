@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Tavno::DataStorage {
 
 namespace {
@@ -220,6 +224,62 @@ COMPONENT_COPIES(uint32_t, 4)
 
 using ComponentFn = void (*)(unsigned char*, const unsigned char*, ptrdiff_t);
 
+// One byte of every three (an 8-bit channel of RGB pixels, the commonest gather): byte
+// shuffles of 48 source bytes per 16 results, where the compiler's loops leave a tile row's
+// second half to the one-by-one tail. A block never reads past the last sample it takes: the
+// last one is moved back to end there, its masks two bytes later.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAVNO_BYTE_SHUFFLES 1
+__attribute__((target("ssse3"))) inline void shuffleSixteen(unsigned char* d, const unsigned char* from, __m128i a,
+                                                            __m128i b, __m128i c)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i r =
+        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(x, a), _mm_shuffle_epi8(y, b)), _mm_shuffle_epi8(z, c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
+}
+
+__attribute__((target("ssse3"))) void gatherBytesOfThreeSsse3(unsigned char* __restrict d,
+                                                              const unsigned char* __restrict s, ptrdiff_t n)
+{
+    if (n < 17) {
+        gather_uint8_t_3(d, s, n);
+        return;
+    }
+    const __m128i a0 = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i b0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+    const __m128i c0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+    ptrdiff_t i = 0;
+    // Bytes 3i .. 3i + 47 are read; the last sample taken is at 3(n - 1).
+    for (; i + 17 <= n; i += 16)
+        shuffleSixteen(d + i, s + 3 * i, a0, b0, c0);
+    if (i < n) {
+        const __m128i a2 = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i b2 = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+        const __m128i c2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+        const ptrdiff_t last = n - 16;
+        shuffleSixteen(d + last, s + 3 * last - 2, a2, b2, c2);
+    }
+}
+
+bool hasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+ComponentFn gatherBytesOfThree()
+{
+#ifdef TAVNO_BYTE_SHUFFLES
+    if (hasSsse3())
+        return &gatherBytesOfThreeSsse3;
+#endif
+    return &gather_uint8_t_3;
+}
+
 #define COMPONENT_CHOICE(T)                                                                                            \
     {                                                                                                                  \
         constexpr ptrdiff_t e = ptrdiff_t(sizeof(std::T));                                                             \
@@ -247,6 +307,8 @@ ComponentFn componentCopy(ptrdiff_t size, ptrdiff_t dstStep, ptrdiff_t srcStep)
 {
     switch (size) {
     case 1:
+        if (dstStep == 1 && srcStep == 3)
+            return gatherBytesOfThree();
         COMPONENT_CHOICE(uint8_t)
     case 2:
         COMPONENT_CHOICE(uint16_t)
@@ -373,6 +435,11 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
     runChunked(p, static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source), count,
                destinationStep, sourceStep);
     return true;
+}
+
+bool canConvertMemory(int destinationType, int sourceType)
+{
+    return makePlan(destinationType, sourceType).valid;
 }
 
 bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,

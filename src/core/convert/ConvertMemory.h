@@ -21,6 +21,9 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
 bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,
                      int height, int destinationStep, int sourceStep, int destinationStride, int sourceStride);
 
+// Whether the pair of types converts (what the conversions above refuse, without a message).
+bool canConvertMemory(int destinationType, int sourceType);
+
 // destination <- destination + (source - destination) * weight, in place; source and
 // destination types must be equal and among -1 to -4 (false otherwise, nothing logged). A
 // weight of 0 or less touches nothing and returns true. 8/16-bit samples blend on the integer

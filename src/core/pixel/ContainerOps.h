@@ -682,8 +682,14 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
                 if (!ids[i] || !ch || (piece & ch->rect()) != piece)
                     continue;
                 const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
-                DataChannel::TileReadWrite out(ch, pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k),
-                                               DataChannel::TileReadWrite::CheckNow);
+                const int tile = pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k);
+                // A whole tile that converts is written element by element: a new tile gets no
+                // zeros or copied contents first.
+                const bool whole = piece.width() == kTile && piece.height() == kTile &&
+                                   canConvertMemory(ch->type(), format.type(i));
+                DataChannel::TileReadWrite out(ch, whole ? -1 : tile, DataChannel::TileReadWrite::CheckNow);
+                if (whole)
+                    out.switchToOverwrite(tile);
                 const int el = int(ch->elementSize());
                 convertBlock(static_cast<unsigned char*>(out.data()) +
                                  std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),

@@ -1,0 +1,311 @@
+// Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row:
+// both against libtiff's own scanline and tile reads of the same files, on one thread and on
+// sixteen, with odd sizes, strips of one row up to the whole image, tiles, 8 and 16 bits,
+// contiguous and separate planes; the preview against the row-by-row read of an LZW copy; and
+// strips whose byte counts or offsets do not hold their rows refused as before.
+
+#include "TiffTestSupport.h"
+
+#include "core/tasks/TaskScheduler.h"
+
+#include <QTemporaryDir>
+
+using namespace TiffTest;
+
+namespace {
+
+// The samples of the first directory as libtiff reads them, interleaved: height rows of
+// width pixels of every sample.
+std::vector<unsigned char> libtiffSamples(const QString& path, std::uint32_t& width, std::uint32_t& height,
+                                          unsigned& samples, unsigned& bytes)
+{
+    std::vector<unsigned char> out;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return out;
+    std::uint16_t spp = 1, bits = 8, planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    samples = spp;
+    bytes = bits / 8;
+    const std::size_t pixel = std::size_t(spp) * bytes;
+    out.assign(std::size_t(width) * height * pixel, 0);
+    const unsigned planes = planar == PLANARCONFIG_SEPARATE ? spp : 1;
+    const std::size_t perPixel = planes > 1 ? bytes : pixel; // bytes of one pixel in a stored row
+    auto put = [&](const unsigned char* from, std::uint32_t x, std::uint32_t y, unsigned plane) {
+        std::memcpy(out.data() + (std::size_t(y) * width + x) * pixel + (planes > 1 ? plane * bytes : 0), from,
+                    perPixel);
+    };
+    if (TIFFIsTiled(tif)) {
+        std::uint32_t tw = 0, tl = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tl);
+        std::vector<unsigned char> tile(std::size_t(TIFFTileSize(tif)));
+        for (unsigned p = 0; p < planes; ++p)
+            for (std::uint32_t y0 = 0; y0 < height; y0 += tl)
+                for (std::uint32_t x0 = 0; x0 < width; x0 += tw) {
+                    TIFFReadTile(tif, tile.data(), x0, y0, 0, std::uint16_t(p));
+                    for (std::uint32_t y = y0; y < std::min(height, y0 + tl); ++y)
+                        for (std::uint32_t x = x0; x < std::min(width, x0 + tw); ++x)
+                            put(tile.data() + (std::size_t(y - y0) * tw + (x - x0)) * perPixel, x, y, p);
+                }
+    } else {
+        std::vector<unsigned char> row(std::size_t(TIFFScanlineSize(tif)));
+        for (unsigned p = 0; p < planes; ++p)
+            for (std::uint32_t y = 0; y < height; ++y) {
+                TIFFReadScanline(tif, row.data(), y, std::uint16_t(p));
+                for (std::uint32_t x = 0; x < width; ++x)
+                    put(row.data() + x * perPixel, x, y, p);
+            }
+    }
+    TIFFClose(tif);
+    return out;
+}
+
+// What planeBytes gives for those samples: the colour samples and the alpha sample, or an
+// opaque alpha when there is none; every step-th pixel of every step-th row.
+QByteArray expectedBytes(const std::vector<unsigned char>& s, std::uint32_t width, std::uint32_t height,
+                         unsigned samples, unsigned bytes, bool alpha, std::uint32_t step)
+{
+    QByteArray out;
+    const std::size_t pixel = std::size_t(samples) * bytes;
+    for (std::uint32_t y = 0; y < height; y += step)
+        for (std::uint32_t x = 0; x < width; x += step) {
+            out.append(reinterpret_cast<const char*>(s.data()) + (std::size_t(y) * width + x) * pixel, int(pixel));
+            if (!alpha)
+                out.append(QByteArray(int(bytes), char(0xFF)));
+        }
+    return out;
+}
+
+// The reduction of a preview plane of at most size: the largest of 8, 4, 2 and 1 that keeps a
+// side at the size.
+std::uint32_t previewStep(std::uint32_t w, std::uint32_t h, std::uint32_t size)
+{
+    std::uint32_t f = 8;
+    while (f > 1 && w / f < size && h / f < size)
+        f /= 2;
+    return f;
+}
+
+struct Read {
+    QByteArray image, preview, shown;
+    QString error;
+    bool ok = false;
+};
+
+// Both planes of ReadImage (a preview plane of at most 16) and the registry's load with its
+// preview image, at the given thread count.
+Read readAll(const QString& path, int threads)
+{
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    Read r;
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        FF::TiffFileStruct reader(&f);
+        DS::PixelPlane image, preview;
+        reader.ReadImage(image, preview, 16, nullptr);
+        r.image = planeBytes(image);
+        r.preview = planeBytes(preview);
+    }
+    const Loaded l = load(path, true);
+    r.ok = l.ok;
+    r.error = l.error;
+    r.shown = QByteArray(reinterpret_cast<const char*>(l.thumbnail.constBits()), int(l.thumbnail.sizeInBytes()));
+    if (r.ok && planeBytes(l.plane) != r.image)
+        r.error = QStringLiteral("the registry's plane differs from ReadImage's");
+    return r;
+}
+
+class TiffStripBands : public FormatsTestBase {
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_on_sixteen)
+{
+    struct Case {
+        std::uint32_t width, height;
+        std::uint16_t bits, samples, planar, compression;
+        std::uint32_t rowsPerStrip, tileWidth, tileLength;
+        bool bigEndian;
+    };
+    constexpr std::uint16_t kNone = COMPRESSION_NONE, kDeflate = COMPRESSION_ADOBE_DEFLATE;
+    const Case cases[] = {
+        {1, 1, 8, 3, 1, kNone, 0, 0, 0, false},
+        {65, 67, 8, 3, 1, kNone, 7, 0, 0, false},       // bands of nine strips of seven rows
+        {129, 130, 8, 4, 1, kNone, 64, 0, 0, false},    // RGBA, a band per tile row
+        {1001, 70, 8, 3, 1, kNone, 70, 0, 0, false},    // one strip
+        {333, 90, 16, 3, 1, kNone, 5, 0, 0, false},
+        {99, 40, 16, 3, 1, kNone, 8, 0, 0, true},       // samples swapped by libtiff
+        {333, 90, 16, 1, 1, kNone, 1, 0, 0, false},     // grey, strips of one row
+        {300, 75, 8, 2, 1, kNone, 100, 0, 0, false},    // grey and alpha, a strip past the end
+        {257, 65, 8, 3, 2, kNone, 9, 0, 0, false},      // one plane per sample
+        {257, 65, 16, 4, 2, kNone, 64, 0, 0, false},
+        {255, 131, 8, 3, 1, kDeflate, 13, 0, 0, false},
+        {255, 131, 16, 4, 1, kDeflate, 200, 0, 0, false},
+        {255, 131, 8, 3, 2, kDeflate, 13, 0, 0, false}, // separate Deflate planes: row by row
+        {130, 70, 8, 3, 1, kNone, 0, 32, 16, false},
+        {130, 70, 16, 4, 2, kDeflate, 0, 48, 32, false},
+    };
+    for (const Case& c : cases) {
+        Spec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.bits = c.bits;
+        spec.samples = c.samples;
+        spec.photometric = c.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+        const bool alpha = c.samples == 2 || c.samples == 4;
+        if (alpha)
+            spec.extras = {EXTRASAMPLE_UNASSALPHA};
+        spec.planar = c.planar;
+        spec.compression = c.compression;
+        spec.rowsPerStrip = c.rowsPerStrip;
+        spec.tileWidth = c.tileWidth;
+        spec.tileLength = c.tileLength;
+        spec.bigEndian = c.bigEndian;
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                                 std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples, planar " +
+                                 std::to_string(c.planar) + ", compression " + std::to_string(c.compression) +
+                                 ", rows " + std::to_string(c.rowsPerStrip) + ", tile " + std::to_string(c.tileWidth);
+        const QString path = file(QStringLiteral("case.tif"));
+        ASSERT_TRUE(writeTiff(path, spec)) << name;
+        // The same pixels stored with LZW, which is read row by row.
+        Spec lzw = spec;
+        lzw.compression = COMPRESSION_LZW;
+        const QString rows = file(QStringLiteral("rows.tif"));
+        ASSERT_TRUE(writeTiff(rows, lzw)) << name;
+
+        std::uint32_t w = 0, h = 0;
+        unsigned samples = 0, bytes = 0;
+        const std::vector<unsigned char> reference = libtiffSamples(path, w, h, samples, bytes);
+        ASSERT_EQ(w, c.width) << name;
+        const QByteArray wantImage = expectedBytes(reference, w, h, samples, bytes, alpha, 1);
+        const QByteArray wantPreview = expectedBytes(reference, w, h, samples, bytes, alpha, previewStep(w, h, 16));
+        const int type = c.bits == 8 ? DS::CT_UInt8 : DS::CT_UInt16;
+        const int entries = c.samples >= 3 ? 4 : 2;
+
+        const Read plain = readAll(rows, 1);
+        ASSERT_TRUE(plain.ok) << name << ": " << plain.error.toStdString();
+        for (int threads : {1, 16}) {
+            const Read r = readAll(path, threads);
+            ASSERT_TRUE(r.ok) << name << ", " << threads << " threads: " << r.error.toStdString();
+            EXPECT_EQ(firstDifference(r.image, wantImage, type, entries), "") << name << ", " << threads << " threads";
+            EXPECT_EQ(firstDifference(r.preview, wantPreview, type, entries), "")
+                << name << ", " << threads << " threads";
+            EXPECT_TRUE(r.shown == plain.shown) << name << ", " << threads << " threads: the preview image";
+            EXPECT_TRUE(r.image == plain.image) << name << ", " << threads << " threads";
+        }
+    }
+}
+
+namespace {
+
+// The places of the entries of one SHORT or LONG array tag (StripOffsets, StripByteCounts)
+// of the first directory of a little-endian file, and their size.
+struct Entry {
+    int at, size;
+};
+
+std::vector<Entry> arrayEntries(const QByteArray& data, std::uint16_t tag)
+{
+    auto u16 = [&](int at) { return int(std::uint8_t(data[at]) | (std::uint8_t(data[at + 1]) << 8)); };
+    auto u32 = [&](int at) { return int(u16(at) | (u16(at + 2) << 16)); };
+    const int ifd = u32(4);
+    std::vector<Entry> places;
+    for (int e = 0; e < u16(ifd); ++e) {
+        const int at = ifd + 2 + 12 * e;
+        if (u16(at) != tag)
+            continue;
+        const int size = u16(at + 2) == TIFF_SHORT ? 2 : 4;
+        const int count = u32(at + 4);
+        const int first = count * size <= 4 ? at + 8 : u32(at + 8);
+        for (int i = 0; i < count; ++i)
+            places.push_back({first + size * i, size});
+    }
+    return places;
+}
+
+std::uint32_t valueAt(const QByteArray& data, const Entry& e)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, data.constData() + e.at, std::size_t(e.size));
+    return v;
+}
+
+void setValue(QByteArray& data, const Entry& e, std::uint32_t v)
+{
+    std::memcpy(data.data() + e.at, &v, std::size_t(e.size));
+}
+
+} // namespace
+
+TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer_counts_read)
+{
+    Spec spec;
+    spec.width = 70;
+    spec.height = 50;
+    spec.samples = 3;
+    spec.photometric = PHOTOMETRIC_RGB;
+    spec.rowsPerStrip = 8;
+    const QString source = file(QStringLiteral("source.tif"));
+    ASSERT_TRUE(writeTiff(source, spec));
+    const QByteArray original = readFile(source);
+    const std::vector<Entry> counts = arrayEntries(original, TIFFTAG_STRIPBYTECOUNTS);
+    const std::vector<Entry> offsets = arrayEntries(original, TIFFTAG_STRIPOFFSETS);
+    ASSERT_EQ(counts.size(), 7u);
+    ASSERT_EQ(offsets.size(), 7u);
+
+    struct Case {
+        const char* name;
+        int entry;          // into counts (>= 0) or offsets (~index)
+        std::int64_t delta; // added to the entry
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a middle strip a byte short", 3, -1, false},
+        {"the last strip (two rows) a byte short", 6, -1, false},
+        {"a middle strip's count a byte long", 2, 1, true},
+        // Each of these moves the strip so that its last rows lie past the end of the file
+        // (less than the size check's slack).
+        {"the last strip moved to end past the file", ~6, 0, false},
+    };
+    for (const Case& c : cases) {
+        QByteArray data = original;
+        if (c.entry >= 0) {
+            const Entry& e = counts[std::size_t(c.entry)];
+            setValue(data, e, std::uint32_t(std::int64_t(valueAt(data, e)) + c.delta));
+        } else {
+            // Its byte count stays; its offset goes to 100 bytes before the end.
+            ASSERT_GT(valueAt(data, counts[std::size_t(~c.entry)]), 100u);
+            setValue(data, offsets[std::size_t(~c.entry)], std::uint32_t(data.size() - 100));
+        }
+        const QString path = file(QStringLiteral("patched.tif"));
+        ASSERT_TRUE(writeFile(path, data));
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            for (bool preview : {false, true}) {
+                const Loaded r = load(path, preview);
+                ASSERT_EQ(r.ok, c.loads) << c.name << ", " << threads << " threads";
+                if (!c.loads) {
+                    EXPECT_EQ(r.error, QStringLiteral("Unknown exception")) << c.name;
+                    continue;
+                }
+                std::uint32_t w = 0, h = 0;
+                unsigned samples = 0, bytes = 0;
+                const std::vector<unsigned char> reference = libtiffSamples(path, w, h, samples, bytes);
+                EXPECT_EQ(firstDifference(planeBytes(r.plane), expectedBytes(reference, w, h, samples, bytes, false, 1),
+                                          DS::CT_UInt8, 4),
+                          "")
+                    << c.name;
+            }
+        }
+    }
+}

@@ -237,8 +237,9 @@ std::pair<DS::ChannelSet, std::vector<std::uint32_t>> colourBits(const DS::Pixel
     return {ids, bits};
 }
 
-// The plain raw path: the 16-bit read, then Linearize on the plane it made.
-DS::PixelPlane readThenLinearise(const QByteArray& file, std::size_t strips)
+// The raw read of the first `strips` strips (0: all): the plain path (the 16-bit read, then
+// Linearize on the plane it made), or the one pass the loads take without an OpcodeList1.
+DS::PixelPlane readRaw(const QByteArray& file, std::size_t strips, bool onePass)
 {
     Opened o(file);
     DS::PixelPlane plane;
@@ -247,23 +248,20 @@ DS::PixelPlane readThenLinearise(const QByteArray& file, std::size_t strips)
     if (strips)
         o.file->m_Offsets.resize(strips);
     o.file->SetCodec();
-    o.file->ReadLayoutImage(plane, nullptr);
-    o.file->Linearize(plane, nullptr);
+    o.file->ReadLayoutImage(plane, nullptr, onePass);
+    if (!onePass)
+        o.file->Linearize(plane, nullptr);
     return plane;
 }
 
-// The one-pass path the loads take without an OpcodeList1.
+DS::PixelPlane readThenLinearise(const QByteArray& file, std::size_t strips)
+{
+    return readRaw(file, strips, false);
+}
+
 DS::PixelPlane readLinear(const QByteArray& file, std::size_t strips)
 {
-    Opened o(file);
-    DS::PixelPlane plane;
-    if (!o.ok)
-        return plane;
-    if (strips)
-        o.file->m_Offsets.resize(strips);
-    o.file->SetCodec();
-    o.file->ReadLayoutImage(plane, nullptr, true);
-    return plane;
+    return readRaw(file, strips, true);
 }
 
 // Strips go from the samples to the linear plane in one pass: bit for bit the plane that the

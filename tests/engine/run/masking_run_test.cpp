@@ -398,21 +398,31 @@ TEST(MaskingRun, a_photographic_composite_gives_the_same_bytes_on_one_and_sixtee
     EXPECT_LT(double(hardWrong) / double(hard), 0.03);
 }
 
-// Step 1 alone on another thread, in a committed transaction of its own; its working state stays
-// until the caller cleans it up.
-bool stepOne(Fixture& f)
+// One step of the engine alone on another thread, inside a transaction of its own that is then
+// committed or rolled back, while this thread processes events. False when the wait ran out;
+// the step's own result goes to ok.
+bool stepOnWorker(Fixture& f, bool (*step)(Tavno::DataUtils*, Tavno::ICalcThread*), bool commit, bool& ok)
 {
     std::atomic<bool> done{false};
-    bool ok = false;
     std::thread worker([&] {
         f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
-        ok = MattecoreStep1::Run(&f.session.du, &f.thread);
-        f.session.ws.Commit();
+        ok = step(&f.session.du, &f.thread);
+        if (commit)
+            f.session.ws.Commit();
+        else
+            f.session.ws.Rollback();
         done.store(true, std::memory_order_release);
     });
     const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
     worker.join();
-    return finished && ok;
+    return finished;
+}
+
+// Step 1 committed; its working state stays until the caller cleans it up.
+bool stepOne(Fixture& f)
+{
+    bool ok = false;
+    return stepOnWorker(f, &MattecoreStep1::Run, true, ok) && ok;
 }
 
 // The first run of step 1 fits the colour models while it makes the regions. A second run on
@@ -587,16 +597,8 @@ TEST_P(StepTwoMissing, asks_for_the_missing_side_in_its_own_context)
     EverythingTranslator translator;
     QCoreApplication::installTranslator(&translator);
 
-    std::atomic<bool> done{false};
     bool ok = true;
-    std::thread worker([&] {
-        f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
-        ok = MattecoreStep2::Run(&f.session.du, &f.thread);
-        f.session.ws.Rollback();
-        done.store(true, std::memory_order_release);
-    });
-    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
-    worker.join();
+    const bool finished = stepOnWorker(f, &MattecoreStep2::Run, false, ok);
     QCoreApplication::removeTranslator(&translator);
     ASSERT_TRUE(finished);
     EXPECT_FALSE(ok);

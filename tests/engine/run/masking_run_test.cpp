@@ -398,6 +398,63 @@ TEST(MaskingRun, a_photographic_composite_gives_the_same_bytes_on_one_and_sixtee
     EXPECT_LT(double(hardWrong) / double(hard), 0.03);
 }
 
+// Step 1 alone on another thread, in a committed transaction of its own; its working state stays
+// until the caller cleans it up.
+bool stepOne(Fixture& f)
+{
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::thread worker([&] {
+        f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
+        ok = MattecoreStep1::Run(&f.session.du, &f.thread);
+        f.session.ws.Commit();
+        done.store(true, std::memory_order_release);
+    });
+    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
+    worker.join();
+    return finished && ok;
+}
+
+// The first run of step 1 fits the colour models while it makes the regions. A second run on
+// the same working state, after the strokes changed, must fit them to its own strokes: drop and
+// keep swapped give the cut of a fresh run with the swapped strokes.
+TEST(MaskingRun, a_second_step_one_run_fits_its_models_to_the_changed_strokes)
+{
+    Watchdog watchdog("second step 1 run");
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        const DiscScene scene(W, H);
+        std::vector<std::uint8_t> swapped = scene.strokes;
+        for (std::uint8_t& v : swapped)
+            if (v == 1 || v == 2)
+                v = std::uint8_t(3 - v);
+        const RectT<int> all(0, 0, W, H);
+
+        std::vector<std::uint8_t> fresh;
+        {
+            Fixture f(discPlane(scene), scene, false);
+            f.session.paintStrokes(swapped, all);
+            prepareSteps(f.session);
+            ASSERT_TRUE(stepOne(f)) << threads;
+            fresh = maskOf(f.session);
+            MattecoreStep1::Cleanup();
+        }
+        Fixture f(discPlane(scene), scene);
+        prepareSteps(f.session);
+        ASSERT_TRUE(stepOne(f)) << threads;
+        const std::vector<std::uint8_t> first = maskOf(f.session);
+        f.session.paintStrokes(swapped, all);
+        ASSERT_TRUE(stepOne(f)) << threads;
+        const std::vector<std::uint8_t> second = maskOf(f.session);
+        MattecoreStep1::Cleanup();
+        EXPECT_TRUE(second == fresh) << threads << " threads";
+        // The swap matters: the disc is dropped now.
+        const std::size_t centre = std::size_t(H / 2) * W + W / 2;
+        EXPECT_EQ(first[centre], 255) << threads;
+        EXPECT_EQ(second[centre], 0) << threads;
+    }
+}
+
 // Translates every text of every context, so that an untranslated text shows.
 class EverythingTranslator : public QTranslator {
 public:

@@ -92,6 +92,52 @@ TEST(ChunkMemory, a_lone_free_half_above_the_count_keeps_its_address_but_not_its
     EXPECT_EQ(memory.blockCount(), 0u);
 }
 
+// Fresh blocks come from mappings of several blocks at once: threads taking at the same time,
+// across more than one mapping, get megabytes that never overlap, and all of it goes back.
+TEST(ChunkMemory, threads_taking_across_several_mappings_get_separate_megabytes)
+{
+    ChunkMemory memory;
+    constexpr int kThreads = 8;
+    const int each = int(ChunkMemory::kFreshBlocks) + 3; // two and a half mappings in all
+    std::vector<std::vector<unsigned char*>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&memory, &taken, each, t] {
+            for (int i = 0; i < each; ++i) {
+                unsigned char* p = memory.take();
+                std::memset(p, t * 31 + i + 1, ChunkMemory::kPiece);
+                taken[std::size_t(t)].push_back(p);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    std::vector<unsigned char*> all;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < each; ++i) {
+            unsigned char* p = taken[std::size_t(t)][std::size_t(i)];
+            const auto v = static_cast<unsigned char>(t * 31 + i + 1);
+            EXPECT_EQ(p[0], v);
+            EXPECT_EQ(p[ChunkMemory::kPiece - 1], v);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % ChunkMemory::kPiece, 0u);
+            all.push_back(p);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    for (std::size_t k = 1; k < all.size(); ++k)
+        EXPECT_GE(std::size_t(all[k] - all[k - 1]), ChunkMemory::kPiece);
+    // Two megabytes per block: at most one half-used block per thread.
+    EXPECT_LE(memory.blockCount(), all.size() / 2 + kThreads);
+    for (unsigned char* p : all)
+        memory.give(p, 0);
+    EXPECT_EQ(memory.blockCount(), 0u);
+    EXPECT_EQ(memory.keptCount(), 0u);
+    // Taken again after all went back: usable.
+    unsigned char* again = memory.take();
+    std::memset(again, 5, ChunkMemory::kPiece);
+    EXPECT_EQ(again[ChunkMemory::kPiece / 2], 5);
+    memory.give(again, 0);
+}
+
 TEST(StripedReadLock, writers_exclude_readers_and_each_other)
 {
     StripedReadLock lock;

@@ -276,6 +276,55 @@ TEST(ConvertedExchange, copy_through_a_conversion_lands_at_every_offset)
     }
 }
 
+// Whole destination tiles are written without their old contents being read first: a
+// destination whose tiles hold other values and are shared with another plane gets the
+// converted pixels in whole tiles, keeps its own values where a tile is only partly
+// written, and the plane it shared its tiles with keeps all of its pixels.
+TEST(ConvertedExchange, copy_into_shared_tiles_keeps_the_unwritten_pixels_and_the_other_plane)
+{
+    const PixelPlane src = RandomRgb8(200, 150, 11);
+    PixelPlane other(ChannelSet::standardChannels(CS_RGB, false), CT_UInt16, SizeT<int>(260, 200));
+    std::vector<std::uint16_t> old(std::size_t(260) * 200 * 3);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = std::uint16_t(i * 2654435761u >> 7);
+    setData(other, other.rect(), old.data(), 260 * 6, Rgb16());
+    struct {
+        RectT<int> r;
+        PointT<int> at;
+    } cases[] = {
+        {{0, 0, 200, 150}, {0, 0}},    // whole tiles and the partly covered ones at the edges
+        {{0, 0, 200, 150}, {64, 128}}, // grid-aligned shift
+        {{5, 0, 200, 150}, {5, 0}},    // whole destination tiles from pieces of two source tiles
+    };
+    for (const int threads : {1, 16}) {
+        for (const auto& c : cases) {
+            const Tavno::Tasks::ScopedThreadCount count(threads);
+            PixelPlane dst(other); // shares every tile with other
+            const Tavno::SmartPtr<InvertTo16> proc(new InvertTo16);
+            copy(dst, src, proc.get(), c.r, c.at);
+            SCOPED_TRACE(::testing::Message() << "at " << c.at.x << ',' << c.at.y << " on " << threads);
+            EXPECT_EQ(ReadRgb16(other), old);
+            const std::vector<std::uint8_t> s = ReadRgb8(src);
+            const std::vector<std::uint16_t> d = ReadRgb16(dst);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 260; ++x) {
+                    const int sx = x - c.at.x + c.r.left, sy = y - c.at.y + c.r.top;
+                    const bool inside = sx >= c.r.left && sx < c.r.right && sy >= c.r.top && sy < c.r.bottom;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::size_t at = (std::size_t(y) * 260 + std::size_t(x)) * 3 + std::size_t(k);
+                        const std::uint16_t expected =
+                            inside ? InvertTo16::Rule(s[(std::size_t(sy) * 200 + std::size_t(sx)) * 3 + std::size_t(k)])
+                                   : old[at];
+                        if (d[at] != expected && ++wrong < 5)
+                            ADD_FAILURE() << "pixel " << x << ',' << y << " channel " << k;
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(ConvertedExchange, copy_converts_whole_tile_rows_in_one_call_and_uniform_pieces_as_one_pixel)
 {
     // The calls in the order of one thread; other counts interleave them.

@@ -83,12 +83,22 @@ inline bool moveReadSlot(DataChannel::TileReadOnly* accessors, const DataChannel
 }
 
 // The accessor the slot gives up is finished (uniform test by its own strategy) and released.
+// With overwrite the caller writes every element of the tile before it moves on, so a shared
+// tile is not copied first.
 inline void moveWriteSlot(DataChannel::TileReadWrite* accessors, DataChannel** open, int j, DataChannel* ch,
-                          int tileNo, int strategy)
+                          int tileNo, int strategy, bool overwrite = false)
 {
     if (open[j] == ch) {
         accessors[j].setMonotoneStrategy(strategy);
-        accessors[j].switchTo(tileNo);
+        if (overwrite)
+            accessors[j].switchToOverwrite(tileNo);
+        else
+            accessors[j].switchTo(tileNo);
+    } else if (overwrite) {
+        DataChannel::TileReadWrite fresh(ch, -1, strategy);
+        fresh.switchToOverwrite(tileNo);
+        accessors[j] = fresh;
+        open[j] = ch;
     } else {
         DataChannel::TileReadWrite fresh(ch, tileNo, strategy);
         accessors[j] = fresh;
@@ -149,10 +159,10 @@ void writeLockedTiles(DataChannel::TileReadWrite* accessors, DataChannel** open,
 }
 
 inline void writeTiles(DataChannel::TileReadWrite* accessors, DataChannel** open, DataChannel* const* channels,
-                       int slotCount, int tileNo, int strategy)
+                       int slotCount, int tileNo, int strategy, bool overwrite = false)
 {
     for (int j = 0; j < slotCount; ++j)
-        moveWriteSlot(accessors, open, j, channels[j], tileNo, strategy);
+        moveWriteSlot(accessors, open, j, channels[j], tileNo, strategy, overwrite);
 }
 
 // The channel ids of the format's entries that are not None, slot by slot; their count.
@@ -360,7 +370,10 @@ void convertSubPiece(const Tavno::CMM::cProcessing* proc, const PixelFormat& in,
         }
         return;
     }
-    writeTiles(ws, wopen, wchannels, out.count(), dstTileNo, DataChannel::TileReadWrite::ProbeLater);
+    // A whole tile from a whole tile is written in full: the destination's old contents are
+    // not copied (nor a uniform tile's value spread) only to be overwritten.
+    const bool whole = ss.width() == kTile && ss.height() == kTile && ds.width() == kTile && ds.height() == kTile;
+    writeTiles(ws, wopen, wchannels, out.count(), dstTileNo, DataChannel::TileReadWrite::ProbeLater, whole);
     if (ss.width() == kTile && ds.width() == kTile) {
         const int count = kTile * std::min(ss.height(), ds.height());
         channels2Flat(inBuf, rs, in, elementNumber(ss.left, ss.top), count);

@@ -9,11 +9,11 @@ namespace Tavno::DataStorage {
 
 namespace {
 
-// A fresh block of kBlock bytes at a kBlock boundary: twice the size is mapped and the ends
-// beyond the aligned block are unmapped again.
-unsigned char* mapBlock()
+// count fresh blocks of kBlock bytes at kBlock boundaries, in one mapping: one block more is
+// mapped and the ends beyond the aligned blocks are unmapped again.
+unsigned char* mapBlocks(std::size_t count)
 {
-    const std::size_t span = 2 * ChunkMemory::kBlock;
+    const std::size_t span = (count + 1) * ChunkMemory::kBlock;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
@@ -22,11 +22,11 @@ unsigned char* mapBlock()
     auto* block = reinterpret_cast<unsigned char*>((address + ChunkMemory::kBlock - 1) & ~(ChunkMemory::kBlock - 1));
     if (block > start)
         ::munmap(start, std::size_t(block - start));
-    unsigned char* end = block + ChunkMemory::kBlock;
+    unsigned char* end = block + count * ChunkMemory::kBlock;
     if (end < start + span)
         ::munmap(end, std::size_t(start + span - end));
 #ifdef MADV_HUGEPAGE
-    ::madvise(block, ChunkMemory::kBlock, MADV_HUGEPAGE);
+    ::madvise(block, count * ChunkMemory::kBlock, MADV_HUGEPAGE);
 #endif
     return block;
 }
@@ -37,6 +37,8 @@ ChunkMemory::~ChunkMemory()
 {
     for (const auto& entry : used_)
         ::munmap(entry.first, kBlock);
+    for (unsigned char* block : fresh_)
+        ::munmap(block, kBlock);
 }
 
 unsigned char* ChunkMemory::take()
@@ -51,7 +53,21 @@ unsigned char* ChunkMemory::take()
             return piece;
         }
     }
-    unsigned char* block = mapBlock();
+    unsigned char* block = nullptr;
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        if (!fresh_.empty()) {
+            block = fresh_.back();
+            fresh_.pop_back();
+        }
+    }
+    if (!block) {
+        // Mapped outside the lock; threads that race here each add their spare blocks.
+        block = mapBlocks(kFreshBlocks);
+        Tavno::SpinPairGuard guard(&lock_);
+        for (std::size_t i = kFreshBlocks; i-- > 1;)
+            fresh_.push_back(block + i * kBlock);
+    }
     Tavno::SpinPairGuard guard(&lock_);
     used_[block] = 1;
     free_.push_back(block + kPiece);

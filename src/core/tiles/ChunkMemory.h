@@ -10,7 +10,7 @@
 namespace Tavno::DataStorage {
 
 // The megabytes behind tile-memory chunks. They come from the system two at a time, in blocks
-// aligned to 2 MiB and marked for large pages, so that the tiles of a chunk are reached
+// aligned to 2 MiB (mapped kFreshBlocks at a time) and marked for large pages, so that the tiles of a chunk are reached
 // through few address translations and a new block is faulted in at once rather than page by
 // page. Freed megabytes are kept for the next chunks up to a count the caller gives; beyond
 // it a block whose two megabytes are both free goes back to the system, and a lone free
@@ -19,6 +19,10 @@ class ChunkMemory {
 public:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
     static constexpr std::size_t kBlock = 2 * kPiece;
+    // Blocks mapped in one call: every call that changes the mappings waits for the page
+    // faults in progress and holds up new ones, so many threads faulting in the blocks of new
+    // tiles at once would queue behind a few calls per block.
+    static constexpr std::size_t kFreshBlocks = 16;
 
     ChunkMemory() = default;
     // Every block goes back to the system, in use or not.
@@ -47,6 +51,8 @@ private:
     std::size_t cold_ = 0; // free_[0, cold_) hold no pages
     // Megabytes handed out per block.
     std::map<unsigned char*, std::uint8_t> used_;
+    // Mapped blocks never handed out (no pages yet), for the next blocks.
+    std::vector<unsigned char*> fresh_;
     mutable Tavno::SpinLock lock_;
 };
 

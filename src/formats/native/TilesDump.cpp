@@ -170,26 +170,37 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::uint32_t>
     // further tiles of this channel that refer to it share it afterwards.
     std::vector<Job> jobs;
     std::vector<std::pair<int, std::uint32_t>> sharers;
-    std::unordered_map<std::uint32_t, int> firstTile;
+    read_.resize(positions_.size());
+    queued_.resize(positions_.size(), 0);
+    // The marks are cleared on every way out.
+    struct Unmark {
+        std::vector<std::uint8_t>& queued;
+        const std::vector<Job>& jobs;
+        ~Unmark()
+        {
+            for (const Job& job : jobs)
+                queued[job.record] = 0;
+        }
+    } unmark{queued_, jobs};
     for (int k = 0; k < count; ++k) {
         const std::uint32_t record = records[std::size_t(k)];
-        const auto found = read_.find(record);
-        if (found != read_.end()) {
+        if (record >= positions_.size())
+            ThrowFormatError("Read error!");
+        if (const TileRef& found = read_[record]) {
             // A record is one tile of one element size.
-            if (found->second->elementSize() != e)
+            if (found->elementSize() != e)
                 ThrowFormatError("Damaged file!");
             if (progress && progress->isCancelled())
                 ThrowFormatError("Canceled by user");
-            channel.coalesced(k) = found->second;
+            channel.coalesced(k) = found;
             steps.step();
             continue;
         }
-        if (record >= positions_.size())
-            ThrowFormatError("Read error!");
-        if (!firstTile.emplace(record, k).second) {
+        if (queued_[record]) {
             sharers.emplace_back(k, record);
             continue;
         }
+        queued_[record] = 1;
         Job job;
         job.tile = k;
         job.record = record;

@@ -1,183 +1,24 @@
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/ColourModels.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
 
-#include "core/cursor/ChannelCursors.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
-#include "engine/step1/ClassDistance.h"
-#include "engine/step1/cluster/SigSet.h"
-#include "engine/step1/cluster/Subcluster.h"
 #include "core/progress/ProgressData.h"
-#include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"
+#include "engine/step1/ClassDistance.h"
 #include "engine/step1/RegionBlocks.h"
-#include "processing/PointProcessing.h"
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
-using Tavno::DataStorage::ProgressIsolation;
-using Tavno::DataStorage::RODataChannelPositionHolder;
-using Tavno::DataStorage::SimplePointProcessingT;
-using Tavno::Detail::PointT;
-using Tavno::Detail::RectT;
 namespace Cluster = Tavno::Cluster;
 
 namespace {
-
-int tileNumber(const DataChannel& c, const PointT<int>& tile)
-{
-    return tile.y * c.tilesAcross() + tile.x;
-}
-
-// Counts the stroke pixels of values 1, 2 and 3; uniform tiles are counted by area. With a
-// table (two entries per tile of the channel), also the counts of values 1 and 2 of each
-// tile's piece. Tiles are counted in parallel.
-class cPP_CountStrokes : public SimplePointProcessingT<cPP_CountStrokes, ProgressIsolation> {
-public:
-    cPP_CountStrokes(const DataChannel& strokes, std::vector<std::uint32_t>* perTile)
-        : strokes_(strokes), cursor_(&strokes), perTile_(perTile)
-    {
-        if (perTile_)
-            perTile_->assign(std::size_t(strokes.tilesAcross()) * std::size_t(strokes.tilesDown()) * 2, 0);
-    }
-    cPP_CountStrokes(const cPP_CountStrokes& p, Tavno::DataStorage::BlockWorker)
-        : strokes_(p.strokes_), cursor_(&p.strokes_), perTile_(p.perTile_)
-    {
-    }
-
-    // Every tile is settled here: by its area when uniform, else pixel by pixel.
-    int checkTile(const PointT<int>& tile)
-    {
-        const int t = tileNumber(strokes_, tile);
-        const RectT<int> piece =
-            RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} & processedRect();
-        std::uint32_t here[3] = {0, 0, 0};
-        if (strokes_.isTileMonotone(t)) {
-            std::uint8_t v = 0;
-            strokes_.getTileMonotoneValue(t, &v);
-            if (v >= 1 && v <= 3)
-                here[v - 1] = std::uint32_t(piece.width()) * std::uint32_t(piece.height());
-        } else {
-            cursor_.prepare(tile);
-            const auto* data = static_cast<const std::uint8_t*>(cursor_.data());
-            for (int y = piece.top; y < piece.bottom; ++y) {
-                const std::uint8_t* row = data + (y & 63) * 64;
-                for (int x = piece.left; x < piece.right; ++x) {
-                    const std::uint8_t v = row[x & 63];
-                    if (v >= 1 && v <= 3)
-                        ++here[v - 1];
-                }
-            }
-        }
-        for (int k = 0; k < 3; ++k)
-            counts[k] += here[k];
-        if (perTile_) {
-            (*perTile_)[std::size_t(t) * 2] = here[0];
-            (*perTile_)[std::size_t(t) * 2 + 1] = here[1];
-        }
-        return 0;
-    }
-    void processPoint(unsigned) {} // every tile is settled by checkTile
-    void mergeBlock(cPP_CountStrokes& worker)
-    {
-        for (int k = 0; k < 3; ++k)
-            counts[k] += worker.counts[k];
-    }
-
-    std::uint32_t counts[3] = {0, 0, 0};
-
-private:
-    const DataChannel& strokes_;
-    RODataChannelPositionHolder cursor_;
-    std::vector<std::uint32_t>* perTile_;
-};
-
-// Copies the blue, green and red values of every pixel under strokes of value V, in tile
-// order, into the samples of a class. Each tile starts at the sample index that the counts
-// of the tiles before it give, so that tiles are filled in parallel.
-template <std::uint8_t V>
-class tPP_FillCluster : public SimplePointProcessingT<tPP_FillCluster<V>, ProgressIsolation> {
-public:
-    tPP_FillCluster(const DataChannel& strokes, const PixelPlane& plane, double** samples, int sampleCount,
-                    const std::vector<std::uint32_t>* firstSample)
-        : strokes_(strokes), plane_(plane), strokeCursor_(&strokes), red_(plane.channelReadOnly(Tavno::DataStorage::Red)),
-          green_(plane.channelReadOnly(Tavno::DataStorage::Green)),
-          blue_(plane.channelReadOnly(Tavno::DataStorage::Blue)), samples_(samples), sampleCount_(sampleCount),
-          firstSample_(firstSample)
-    {
-    }
-    tPP_FillCluster(const tPP_FillCluster& p, Tavno::DataStorage::BlockWorker)
-        : tPP_FillCluster(p.strokes_, p.plane_, p.samples_, p.sampleCount_, p.firstSample_)
-    {
-    }
-
-    int checkTile(const PointT<int>& tile)
-    {
-        const int t = tileNumber(strokes_, tile);
-        index_ = std::int64_t((*firstSample_)[std::size_t(t)]);
-        if (strokes_.isTileMonotone(t)) {
-            std::uint8_t v = 0;
-            strokes_.getTileMonotoneValue(t, &v);
-            return v == V ? 1 : 0;
-        }
-        return 2;
-    }
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        strokeCursor_.prepare(tile);
-        red_.prepare(tile);
-        green_.prepare(tile);
-        blue_.prepare(tile);
-        s_ = static_cast<const std::uint8_t*>(strokeCursor_.data());
-        r_ = static_cast<const std::uint8_t*>(red_.data());
-        g_ = static_cast<const std::uint8_t*>(green_.data());
-        b_ = static_cast<const std::uint8_t*>(blue_.data());
-    }
-    bool checkPoint(unsigned i) { return s_[i] == V; }
-    void processPoint(unsigned i)
-    {
-        // The counts came from the same channel; the bound only guards the matrix.
-        if (index_ >= sampleCount_)
-            return;
-        double* x = samples_[index_++];
-        x[0] = b_[i];
-        x[1] = g_[i];
-        x[2] = r_[i];
-    }
-
-private:
-    const DataChannel& strokes_;
-    const PixelPlane& plane_;
-    RODataChannelPositionHolder strokeCursor_;
-    RODataChannelPositionHolder red_;
-    RODataChannelPositionHolder green_;
-    RODataChannelPositionHolder blue_;
-    const std::uint8_t* s_ = nullptr;
-    const std::uint8_t* r_ = nullptr;
-    const std::uint8_t* g_ = nullptr;
-    const std::uint8_t* b_ = nullptr;
-    double** samples_;
-    std::int64_t sampleCount_;
-    const std::vector<std::uint32_t>* firstSample_;
-    std::int64_t index_ = 0;
-};
-
-// Ends the signature set on every way out (an allocation failure included).
-class SigSetGuard {
-public:
-    SigSetGuard() { Cluster::I_InitSigSet(&set); }
-    ~SigSetGuard() { Cluster::I_TermSigSet(&set); }
-    SigSetGuard(const SigSetGuard&) = delete;
-    SigSetGuard& operator=(const SigSetGuard&) = delete;
-    Cluster::SigSet set;
-};
 
 QString tr(const char* text)
 {
@@ -186,52 +27,21 @@ QString tr(const char* text)
 
 } // namespace
 
-// The samples of the stroke pixels of value V (1 or 2) of a class: allocated for the counted
-// pixels of rect and filled in tile order. perTile holds the counts of values 1 and 2 of every
-// tile's piece of rect.
-template <std::uint8_t V>
-static void fillSamples(Cluster::SigSet& set, int index, const DataChannel& strokes, const PixelPlane& plane,
-                        const RectT<int>& rect, const std::vector<std::uint32_t>& perTile)
-{
-    // Where each tile's samples begin: the counts of the tiles before it, in tile order.
-    std::vector<std::uint32_t> first(perTile.size() / 2, 0);
-    std::uint64_t total = 0;
-    if (!rect.isEmpty()) {
-        for (int ty = rect.top / 64; ty < (rect.bottom + 63) / 64; ++ty)
-            for (int tx = rect.left / 64; tx < (rect.right + 63) / 64; ++tx) {
-                const std::size_t t = std::size_t(tileNumber(strokes, {tx, ty}));
-                first[t] = std::uint32_t(std::min<std::uint64_t>(total, 0x7fffffffu));
-                total += perTile[t * 2 + (V - 1)];
-            }
-    }
-    const int n = total > 0x7fffffffu ? 0x7fffffff : int(total);
-    Cluster::ClassSig* c = &set.classes[index];
-    Cluster::I_AllocClassData(&set, c, n);
-    tPP_FillCluster<V> fill(strokes, plane, c->samples, n, &first);
-    fill.processRectImpl(rect, nullptr);
-}
-
-// A class of the set for a colour model: title and `subclasses` starting subclasses.
-static void newModel(Cluster::SigSet& set, const char* title, int subclasses)
-{
-    Cluster::ClassSig* c = Cluster::I_NewClassSig(&set);
-    Cluster::I_SetClassTitle(c, title);
-    const int index = set.classCount - 1;
-    for (int k = 0; k < subclasses; ++k)
-        Cluster::I_NewSubSig(&set, &set.classes[index]);
-}
-
-bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes)
+bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes,
+                                     const ColourModels* fitted)
 {
     const float lambda = Options.energyLambda;
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
 
-    // 1. Both kinds of strokes must be there; red is asked for first.
-    std::vector<std::uint32_t> perTile;
-    cPP_CountStrokes counter(strokes, &perTile);
-    counter.processRectImpl(strokes.rect(), nullptr);
-    const std::uint32_t red = counter.counts[0];
-    const std::uint32_t blue = counter.counts[1];
+    // 1. Both kinds of strokes must be there; red is asked for first. Models fitted beforehand
+    // for this plane and these strokes are taken as they are.
+    const bool given = fitted && fitted->fittedFor(plane, strokes);
+    ColourModels own;
+    if (!given)
+        own.count(strokes);
+    const ColourModels& models = given ? *fitted : own;
+    const std::uint32_t red = models.dropPixels();
+    const std::uint32_t blue = models.keepPixels();
     if (red == 0) {
         SetErrMessage(tr(QT_TRANSLATE_NOOP("STEP1", "Please, define excluded(red) strokes")));
         return false;
@@ -271,51 +81,25 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             return false;
     }
 
-    // 3, 4. The drop and keep colour models. The two fits run side by side, each spread over the
-    // task scheduler's threads: while one waits for the last block of a loop, the other's blocks
-    // keep the threads busy. The results are those of fits one after the other; so are the
-    // messages, the drop model's first.
-    SigSetGuard guard;
-    Cluster::SigSet& set = guard.set;
-    Cluster::I_SigSetNBands(&set, 3);
-    Cluster::I_SetSigTitle(&set, "1st pass");
-    const int K = Options.subclasses;
-    newModel(set, "red", K);
-    newModel(set, "blue", K);
-    // Pixels outside the plane (a stroke channel larger than the image) are not samples.
-    const RectT<int> sampled = strokes.rect() & plane.rect();
-    if (sampled != strokes.rect()) {
-        cPP_CountStrokes inside(strokes, &perTile);
-        inside.processRectImpl(sampled, nullptr);
-    }
-    fillSamples<1>(set, 0, strokes, plane, sampled, perTile);
-    fillSamples<2>(set, 1, strokes, plane, sampled, perTile);
-    int results[2] = {0, 0};
-    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
-        int supported = 0;
-        results[index] = Cluster::subcluster(&set, int(index), K, 1, double(Options.minVariance), &supported);
-    });
-    Cluster::I_DeallocClassData(&set, &set.classes[0]);
-    Cluster::I_DeallocClassData(&set, &set.classes[1]);
+    // 3, 4. The drop and keep colour models; the messages are the drop model's first.
+    if (!given)
+        own.fit(plane, strokes);
     const char* fewMarks[2] = {QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"),
                                QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks")};
     for (int index = 0; index < 2; ++index) {
         if (PassesDone(unsigned(plane.height())))
             return false;
-        if (results[index] != 0) {
+        if (models.result(index) != 0) {
             SetErrMessage(tr(fewMarks[index]));
             return false;
         }
     }
-    perTile = std::vector<std::uint32_t>();
 
-    // 5. Subclass constants.
-    const Cluster::ClassSig& dropModel = set.classes[0];
-    const Cluster::ClassSig& keepModel = set.classes[1];
-    std::vector<float> dropConstants(std::size_t(dropModel.subclassCount) + 1);
-    std::vector<float> keepConstants(std::size_t(keepModel.subclassCount) + 1);
-    ClassConstants(dropModel, dropConstants.data());
-    ClassConstants(keepModel, keepConstants.data());
+    // 5. The models and their subclass constants.
+    const Cluster::ClassSig& dropModel = models.model(0);
+    const Cluster::ClassSig& keepModel = models.model(1);
+    const float* dropConstants = models.constants(0);
+    const float* keepConstants = models.constants(1);
 
     // 6. Terminal links: the side whose model explains the colour better, by how much.
     // 5.1262336e-6 is 1 / (3 * 255^2) as a float.
@@ -328,8 +112,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             ++done;
             if (n.persistent)
                 continue;
-            const float dDrop = ClassDistance(dropModel, n.color, dropConstants.data());
-            const float dKeep = ClassDistance(keepModel, n.color, keepConstants.data());
+            const float dDrop = ClassDistance(dropModel, n.color, dropConstants);
+            const float dKeep = ClassDistance(keepModel, n.color, keepConstants);
             const float t = scale * (dDrop - dKeep);
             if (t > 0.0f) {
                 n.terminalCapacity = t;

@@ -35,6 +35,7 @@ public:
     struct SegmentEdge;     // SegmentGraph.h
     class NodeQueue;        // SegmentGraph.h
     class cImplSolveStep1;  // Step1State.h
+    class ColourModels;     // ColourModels.h
 
     using RegionList = Tavno::fast_alloc::list<SegmentNode>;
     using EdgeList = Tavno::fast_alloc::list<SegmentEdge>;
@@ -78,9 +79,11 @@ public:
     // pixels of that size; finer sampling of the same scene spreads an edge over more pixels.
     static int GradientStep(int width, int height);
 
-    // ---- colour models and energy (CalculateEnergy.cpp) ----
+    // ---- colour models and energy (ColourModels.cpp, CalculateEnergy.cpp) ----
+    // Fits the colour models unless `fitted` holds them for this plane and these strokes.
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
-                                const Tavno::DataStorage::DataChannel& strokes);
+                                const Tavno::DataStorage::DataChannel& strokes,
+                                const ColourModels* fitted = nullptr);
 
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----

@@ -16,7 +16,13 @@
 #include "engine/common/EngineStages.h"
 #include "engine/common/ICalcThread.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <QString>
+
+#include <atomic>
+#include <new>
+#include <thread>
 
 namespace DS = Tavno::DataStorage;
 using Tavno::Detail::PointT;
@@ -156,27 +162,65 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
 
     if (cancelled())
         return false;
-    stage(0.3);
-    flags = 0;
-    Tavno::EngineStage("step1.segmentation");
-    if (!MattecoreStep1::Segmentation(regions, regionMap, plane, progress))
-        return false;
 
-    if (cancelled())
+    // The regions are made on this thread: their walks are one long serial stretch. The colour
+    // models need only the denoised plane and the strokes, so the other threads fit them
+    // meanwhile (with one thread, after the regions). A fit that fails here is left to the run,
+    // which fits again and meets the failure where it always has.
+    models.release();
+    const DS::DataChannel* strokes = utils->StrokesForRun();
+    const std::thread::id driver = std::this_thread::get_id();
+    std::atomic<bool> regionsTaken{false};
+    std::atomic<bool> fitTaken{false};
+    std::atomic<bool> regionsFailed{false};
+    bool made = false;
+    const auto makeRegions = [&] {
+        stage(0.3);
+        flags = 0;
+        Tavno::EngineStage("step1.segmentation");
+        if (MattecoreStep1::Segmentation(regions, regionMap, plane, progress) && !cancelled()) {
+            stage(0.5);
+            Tavno::EngineStage("step1.edges");
+            made = MattecoreStep1::GatherSegmentEdges(edges, regionMap, progress);
+        }
+        if (!made)
+            regionsFailed.store(true, std::memory_order_relaxed);
+    };
+    const auto fitModels = [&] {
+        if (regionsFailed.load(std::memory_order_relaxed) || cancelled())
+            return;
+        try {
+            models.count(*strokes);
+            if (models.dropPixels() > 0 && models.keepPixels() > 0 && !cancelled())
+                models.fit(plane, *strokes);
+        } catch (const std::bad_alloc&) {
+            models.release();
+        }
+    };
+    Tavno::Tasks::parallelForEach(strokes ? 2 : 1, [&](std::int64_t) {
+        const bool onDriver = std::this_thread::get_id() == driver;
+        if (onDriver && !regionsTaken.exchange(true))
+            makeRegions();
+        else if (!fitTaken.exchange(true))
+            fitModels();
+        else if (!regionsTaken.exchange(true))
+            makeRegions();
+    });
+    if (!made || cancelled()) {
+        models.release();
         return false;
-    stage(0.5);
-    Tavno::EngineStage("step1.edges");
-    if (!MattecoreStep1::GatherSegmentEdges(edges, regionMap, progress))
-        return false;
-
-    if (cancelled())
-        return false;
+    }
     flags = Prepared;
     return true;
 }
 
 void MattecoreStep1::cImplSolveStep1::run()
 {
+    // The models belong to this run's strokes only.
+    struct Release {
+        ColourModels& models;
+        ~Release() { models.release(); }
+    } release{models};
     const DS::DataChannel* strokes = dataUtils->StrokesForRun();
     if (!strokes)
         return;
@@ -184,7 +228,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         for (SegmentNode& region : regions)
             region.persistent = 0;
         Tavno::EngineStage("step1.energy");
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models))
             return;
         Tavno::EngineStage("step1.persistent");
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))

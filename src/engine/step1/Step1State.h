@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pixel/PixelPlane.h"
+#include "engine/step1/ColourModels.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
@@ -19,9 +20,11 @@ public:
     cImplSolveStep1& operator=(const cImplSolveStep1&) = delete;
 
     // The source preparation (Step1Run.cpp): the Original layer as denoised 8-bit RGB, its
-    // regions and their edges; flags become Prepared. False when cancelled or failed.
+    // regions and their edges; flags become Prepared. False when cancelled or failed. With the
+    // run's strokes, the colour models are fitted meanwhile, for run() to take.
     bool Preprocess(Tavno::DataUtils* utils);
-    // The solve (unless solved) and the drawing into the Foreground layer.
+    // The solve (unless solved) and the drawing into the Foreground layer. Takes the models the
+    // preparation fitted, if any, and releases them.
     void run();
 
     unsigned EstimatePasses(bool drawOnly) const
@@ -35,4 +38,5 @@ public:
     RegionList regions;
     EdgeList edges;
     RegionMap regionMap;
+    ColourModels models; // fitted during this run's preparation, until run() has used them
 };

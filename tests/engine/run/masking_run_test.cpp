@@ -398,6 +398,73 @@ TEST(MaskingRun, a_photographic_composite_gives_the_same_bytes_on_one_and_sixtee
     EXPECT_LT(double(hardWrong) / double(hard), 0.03);
 }
 
+// One step of the engine alone on another thread, inside a transaction of its own that is then
+// committed or rolled back, while this thread processes events. False when the wait ran out;
+// the step's own result goes to ok.
+bool stepOnWorker(Fixture& f, bool (*step)(Tavno::DataUtils*, Tavno::ICalcThread*), bool commit, bool& ok)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
+        ok = step(&f.session.du, &f.thread);
+        if (commit)
+            f.session.ws.Commit();
+        else
+            f.session.ws.Rollback();
+        done.store(true, std::memory_order_release);
+    });
+    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
+    worker.join();
+    return finished;
+}
+
+// Step 1 committed; its working state stays until the caller cleans it up.
+bool stepOne(Fixture& f)
+{
+    bool ok = false;
+    return stepOnWorker(f, &MattecoreStep1::Run, true, ok) && ok;
+}
+
+// The first run of step 1 fits the colour models while it makes the regions. A second run on
+// the same working state, after the strokes changed, must fit them to its own strokes: drop and
+// keep swapped give the cut of a fresh run with the swapped strokes.
+TEST(MaskingRun, a_second_step_one_run_fits_its_models_to_the_changed_strokes)
+{
+    Watchdog watchdog("second step 1 run");
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        const DiscScene scene(W, H);
+        std::vector<std::uint8_t> swapped = scene.strokes;
+        for (std::uint8_t& v : swapped)
+            if (v == 1 || v == 2)
+                v = std::uint8_t(3 - v);
+        const RectT<int> all(0, 0, W, H);
+
+        std::vector<std::uint8_t> fresh;
+        {
+            Fixture f(discPlane(scene), scene, false);
+            f.session.paintStrokes(swapped, all);
+            prepareSteps(f.session);
+            ASSERT_TRUE(stepOne(f)) << threads;
+            fresh = maskOf(f.session);
+            MattecoreStep1::Cleanup();
+        }
+        Fixture f(discPlane(scene), scene);
+        prepareSteps(f.session);
+        ASSERT_TRUE(stepOne(f)) << threads;
+        const std::vector<std::uint8_t> first = maskOf(f.session);
+        f.session.paintStrokes(swapped, all);
+        ASSERT_TRUE(stepOne(f)) << threads;
+        const std::vector<std::uint8_t> second = maskOf(f.session);
+        MattecoreStep1::Cleanup();
+        EXPECT_TRUE(second == fresh) << threads << " threads";
+        // The swap matters: the disc is dropped now.
+        const std::size_t centre = std::size_t(H / 2) * W + W / 2;
+        EXPECT_EQ(first[centre], 255) << threads;
+        EXPECT_EQ(second[centre], 0) << threads;
+    }
+}
+
 // Translates every text of every context, so that an untranslated text shows.
 class EverythingTranslator : public QTranslator {
 public:
@@ -530,16 +597,8 @@ TEST_P(StepTwoMissing, asks_for_the_missing_side_in_its_own_context)
     EverythingTranslator translator;
     QCoreApplication::installTranslator(&translator);
 
-    std::atomic<bool> done{false};
     bool ok = true;
-    std::thread worker([&] {
-        f.session.ws.BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Doc::bmComputation);
-        ok = MattecoreStep2::Run(&f.session.du, &f.thread);
-        f.session.ws.Rollback();
-        done.store(true, std::memory_order_release);
-    });
-    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
-    worker.join();
+    const bool finished = stepOnWorker(f, &MattecoreStep2::Run, false, ok);
     QCoreApplication::removeTranslator(&translator);
     ASSERT_TRUE(finished);
     EXPECT_FALSE(ok);

@@ -40,9 +40,12 @@ namespace {
 // Output rows of one strip band: four plane tile rows, so that each parallel store has enough
 // work to be worth waking the threads for while the caller decodes the next band.
 constexpr std::uint32_t kBandRows = 256;
-// Output rows of a band of whole strips on one thread: one plane tile row, so that the rows
-// the kernel has just copied into the band are still in the core's cache when they are stored
-// (with more threads, bands of kBandRows wake them less often).
+// Output rows of a band of whole strips: one plane tile row, so that the rows the kernel has
+// just copied (or libdeflate decoded) into the band are still in the core's cache when they
+// are stored. A band of this size is stored on the caller: its store is a copy that takes a
+// fraction of the read, less than waking the threads for it, and on a busy machine a wait for
+// every thread at each band (one of them pre-empted holds up the rest) made the load slower
+// than on one thread. Bands of larger strips are stored in parallel.
 constexpr std::uint32_t kWholeStripBandRows = 64;
 // What one band or tile chunk may hold of stored and converted samples.
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
@@ -425,8 +428,7 @@ private:
 
         if (wholeStrips_) {
             // Bands of whole strips, rows rowBytes_ apart as libtiff decodes them.
-            const std::uint32_t wanted =
-                std::min(band, Tavno::Tasks::threadCount() == 1 ? kWholeStripBandRows : kBandRows);
+            const std::uint32_t wanted = std::min(band, kWholeStripBandRows);
             const std::uint32_t perBand =
                 std::uint32_t(std::min<std::uint64_t>(H_, std::uint64_t(rps_) * std::max<std::uint32_t>(1, wanted / rps_)));
             std::vector<unsigned char> strips(std::size_t(rowBytes_) * perBand + kLoadArrayLookAhead, 0);
@@ -439,7 +441,8 @@ private:
                                         rowBytes_ * std::min(rps_, top + rows - y));
                     for (std::uint32_t r = 0; r < rows; r += band)
                         storeRows(pass, strips.data() + std::size_t(r) * rowBytes_, rowBytes_, top + r,
-                                  std::min(band, rows - r), band, out, thumbOut, steps);
+                                  std::min(band, rows - r), band, out, thumbOut, steps,
+                                  perBand <= kWholeStripBandRows);
                 }
             return;
         }
@@ -462,10 +465,11 @@ private:
     }
 
     // The pass's entries of output rows [top, top + rows) (at most band) from the stored rows
-    // at raw, rowStride bytes apart, and their part of the thumbnail.
+    // at raw, rowStride bytes apart, and their part of the thumbnail; with inOrder on the caller
+    // alone (the same blocks).
     void storeRows(const Pass& pass, const unsigned char* raw, std::uint64_t rowStride, std::uint32_t top,
                    std::uint32_t rows, std::uint32_t band, std::vector<T>& out, std::vector<T>& thumbOut,
-                   ProgressHelper& steps)
+                   ProgressHelper& steps, bool inOrder = false)
     {
         const unsigned m = pass.entries;
         const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
@@ -476,27 +480,34 @@ private:
             direct = pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == m && rowStride % sizeof(T) == 0;
         const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
         if (direct) {
-            overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
-                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
-                        raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
-            });
+            overTileColumns(
+                0, W_,
+                [&](std::uint32_t x0, std::uint32_t x1) {
+                    setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
+                            raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
+                },
+                inOrder);
             if (thumbnail_)
                 storeThumbnail(reinterpret_cast<const T*>(raw), m, pass.format, W_, top, rows, 0, W_, thumbOut,
-                               rowStride / sizeof(T));
+                               rowStride / sizeof(T), inOrder);
         } else {
             if (out.empty())
                 out.resize(std::size_t(W_) * n_ * band);
-            overTileColumns(0, W_, [&](std::uint32_t x0, std::uint32_t x1) {
-                T* origin = out.data() + std::size_t(x0) * m;
-                for (std::uint32_t r = 0; r < rows; ++r) {
-                    const auto* src = reinterpret_cast<const Element*>(raw + std::size_t(r) * rowStride);
-                    convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
-                                     origin + std::size_t(r) * W_ * m, map_);
-                }
-                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride, pass.format);
-            });
+            overTileColumns(
+                0, W_,
+                [&](std::uint32_t x0, std::uint32_t x1) {
+                    T* origin = out.data() + std::size_t(x0) * m;
+                    for (std::uint32_t r = 0; r < rows; ++r) {
+                        const auto* src = reinterpret_cast<const Element*>(raw + std::size_t(r) * rowStride);
+                        convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
+                                         origin + std::size_t(r) * W_ * m, map_);
+                    }
+                    setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride,
+                            pass.format);
+                },
+                inOrder);
             if (thumbnail_)
-                storeThumbnail(out.data(), m, pass.format, W_, top, rows, 0, W_, thumbOut);
+                storeThumbnail(out.data(), m, pass.format, W_, top, rows, 0, W_, thumbOut, 0, inOrder);
         }
         for (std::uint32_t r = 0; r < rows; ++r)
             steps.NextStep();
@@ -517,7 +528,7 @@ private:
     // rowElements apart when given).
     void storeThumbnail(const T* src, unsigned m, const PixelFormat& format, std::uint32_t width, std::uint32_t top,
                         std::uint32_t rows, std::uint32_t x0, std::uint32_t x1, std::vector<T>& into,
-                        std::size_t rowElements = 0)
+                        std::size_t rowElements = 0, bool inOrder = false)
     {
         if (rowElements == 0)
             rowElements = std::size_t(width) * m;
@@ -532,7 +543,7 @@ private:
             into.resize(thumbWidth * m * (ty1 - ty0));
         // A band's share of the preview is small: waking the threads for it costs more than
         // it saves, the more so on a loaded machine.
-        const bool inOrder = thumbWidth * m * sizeof(T) * (ty1 - ty0) <= kSmallThumbnailBytes;
+        inOrder = inOrder || thumbWidth * m * sizeof(T) * (ty1 - ty0) <= kSmallThumbnailBytes;
         overTileColumns(
             tx0, tx1,
             [&](std::uint32_t a, std::uint32_t b) {

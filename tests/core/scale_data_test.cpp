@@ -1,10 +1,12 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/scaling/ScaleData.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "pixel_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -216,6 +218,76 @@ TEST(Nearest, destination_parts_whose_source_lies_outside_stay_unchanged)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(got[size_t(y) * 20 + x], (x < 5 && y < 5) ? 1 : 7) << x << "," << y;
+}
+
+namespace {
+
+// Nearest neighbour from its definition, on flat images: pixel centres mapped in single
+// precision, halves rounded away from zero; destination pixels whose source lies outside the
+// source image keep what they held.
+template <typename T>
+void oracleNearest(Image<T>& dst, const Image<T>& src, const Rect& D, const Rect& S)
+{
+    const float rx = float(S.width()) / float(D.width()), ry = float(S.height()) / float(D.height());
+    const auto map = [](int start, int d, float ratio) {
+        const float v = (float(d) + 0.5f) * ratio - 0.5f;
+        return start + int(v >= 0.0f ? v + 0.5f : v - 0.5f);
+    };
+    for (int y = std::max(D.top, 0); y < std::min(D.bottom, dst.h); ++y)
+        for (int x = std::max(D.left, 0); x < std::min(D.right, dst.w); ++x) {
+            const int sx = map(S.left, x - D.left, rx), sy = map(S.top, y - D.top, ry);
+            if (sx >= std::max(S.left, 0) && sx < std::min(S.right, src.w) && sy >= std::max(S.top, 0) &&
+                sy < std::min(S.bottom, src.h))
+                dst.at(x, y) = src.at(sx, sy);
+        }
+}
+
+} // namespace
+
+template <typename T>
+class NearestTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(NearestTyped, ElementTypes);
+
+// Strong reductions (a source tile every few destination pixels), odd sizes, partial edge tiles,
+// offset rectangles reaching past either channel, and uniform source tiles; the same on one
+// thread and on many.
+TYPED_TEST(NearestTyped, matches_the_flat_oracle_on_any_thread_count)
+{
+    using T = TypeParam;
+    std::mt19937 rng(11);
+    struct Case {
+        int sw, sh, dw, dh;
+        Rect D, S;
+    };
+    const Case cases[] = {
+        {1000, 731, 97, 61, {0, 0, 97, 61}, {0, 0, 1000, 731}},
+        {777, 333, 130, 70, {3, 5, 129, 69}, {10, 7, 760, 333}},
+        {640, 480, 200, 150, {-20, 10, 180, 170}, {-40, -30, 700, 500}},
+        {129, 65, 300, 140, {0, 0, 300, 140}, {0, 0, 129, 65}},
+        {3000, 5, 70, 3, {0, 0, 70, 3}, {0, 0, 3000, 5}},
+    };
+    for (const Case& c : cases) {
+        Image<T> src = randomImage<T>(c.sw, c.sh, rng);
+        // One whole source tile of one value, read through the uniform tile's path.
+        const T v = src.at(0, 0);
+        for (int y = 64; y < std::min(128, c.sh); ++y)
+            for (int x = 64; x < std::min(128, c.sw); ++x)
+                src.at(x, y) = v;
+        const DataChannel in = toChannel(src);
+        Image<T> expected = randomImage<T>(c.dw, c.dh, rng);
+        const Image<T> before = expected;
+        oracleNearest(expected, src, c.D, c.S);
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount guard(threads);
+            DataChannel out = toChannel(before);
+            ASSERT_TRUE(scaleData<Nearest>(&out, &in, c.D, c.S));
+            const Image<T> got = fromChannel<T>(out);
+            for (int y = 0; y < got.h; ++y)
+                for (int x = 0; x < got.w; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, y)) << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh
+                                                               << " on " << threads << " at " << x << "," << y;
+        }
+    }
 }
 
 namespace {

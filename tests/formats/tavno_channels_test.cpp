@@ -2,6 +2,7 @@
 // and the limits a file cannot push the reader past.
 #include "TavnoTestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/FileFormatTavno.h"
 #include "formats/native/TavnoFileStruct.h"
@@ -209,6 +210,85 @@ TEST_F(TavnoChannels, damaged_channels_and_planes_fail_with_the_formats_messages
         SCOPED_TRACE(c.name);
         DS::PixelPlane out;
         EXPECT_EQ(loadComposite(c.plane, c.store, out), QString::fromLatin1(c.message));
+    }
+}
+
+// Records are read in groups of 256 and decoded in parallel; a fault is answered as if every
+// group were read and then decoded in turn. A channel of one column of tiles lists records in
+// tile order: valid Deflate records of a known tile (deflated by Python's zlib), uniform ones,
+// and faults: a record that is no valid zlib stream and one that holds too few bytes (their
+// decoding fails), and a record cut short by the end of the store (reading it fails).
+TEST_F(TavnoChannels, many_tiles_read_the_same_on_any_thread_count_and_faults_answer_in_file_order)
+{
+    storeTag = 30;
+    QByteArray tile(4096, '\0');
+    for (int i = 0; i < tile.size(); ++i)
+        tile[i] = char((i * 7 + i / 64) & 0xFF);
+    const QByteArray good = pythonDeflate(tile);
+    const QByteArray shortStream = pythonDeflate(QByteArray(100, 'x'));
+    constexpr unsigned kGood = 700;
+    std::vector<QByteArray> records(kGood, good);
+    records[3] = QByteArray(1, '\x07'); // a uniform tile of 7
+    const unsigned garbage = kGood, tooShort = kGood + 1, end = kGood + 2;
+    records.push_back(QByteArray("\x78\x9C\xFF\xFF\xFF\xFF", 6)); // a zlib header, then no valid block
+    records.push_back(shortStream);
+    // Last, a uniform record cut short: its length is there, its value is not (the store's
+    // reading fails, not the decoding).
+    const QByteArray store = tileStore(1, records) + le16(1);
+    // Tile k takes record k unless put elsewhere.
+    const auto channel = [&](unsigned tiles, const std::vector<std::pair<unsigned, unsigned>>& put) {
+        std::vector<unsigned> list(tiles);
+        for (unsigned k = 0; k < tiles; ++k)
+            list[k] = k;
+        for (const auto& [at, record] : put)
+            list[at] = record;
+        return planeBlock(2, {{25, tiledChannel(64, 64 * tiles, -1, list)}});
+    };
+    // Each fault's message when it is the only one.
+    const auto alone = [&](unsigned record) {
+        DS::PixelPlane out;
+        return loadComposite(channel(1, {{0, record}}), store, out);
+    };
+    const QString zlibMessage = alone(garbage), shortMessage = alone(tooShort), endMessage = alone(end);
+    ASSERT_EQ(shortMessage, QStringLiteral("Read error!"));
+    ASSERT_EQ(endMessage, QStringLiteral("Read beyond of file!"));
+    ASSERT_FALSE(zlibMessage.isEmpty());
+    ASSERT_NE(zlibMessage, shortMessage);
+    struct Case {
+        const char* name;
+        QByteArray plane;
+        QString message;
+    };
+    const Case cases[] = {
+        {"valid_over_three_groups", channel(kGood, {}), QString()},
+        {"a_decode_fault_in_a_group_before_a_read_fault", channel(400, {{10, garbage}, {300, end}}), zlibMessage},
+        {"a_read_fault_in_the_group_of_a_decode_fault", channel(400, {{260, garbage}, {300, end}}), endMessage},
+        {"a_read_fault_before_a_decode_fault", channel(600, {{300, end}, {400, garbage}}), endMessage},
+        {"the_first_of_two_decode_faults_in_one_group", channel(300, {{5, garbage}, {7, tooShort}}), zlibMessage},
+        {"the_first_of_two_decode_faults_reversed", channel(300, {{5, tooShort}, {7, garbage}}), shortMessage},
+        {"a_decode_fault_in_the_last_partial_group", channel(kGood, {{kGood - 1, garbage}}), zlibMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> first;
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount guard(threads);
+            DS::PixelPlane out;
+            ASSERT_EQ(loadComposite(c.plane, store, out), c.message) << threads << " threads";
+            if (!c.message.isEmpty())
+                continue;
+            const DS::DataChannel* gray = out.channelReadOnly(DS::Gray);
+            ASSERT_NE(gray, nullptr);
+            const std::vector<std::uint8_t> bytes = bytesOf(*gray);
+            ASSERT_EQ(bytes.size(), std::size_t(64) * 64 * kGood);
+            for (unsigned k = 0; k < kGood; ++k)
+                for (int i = 0; i < 4096; ++i)
+                    ASSERT_EQ(bytes[std::size_t(k) * 4096 + std::size_t(i)],
+                              k == 3 ? 7 : std::uint8_t(tile[i])) << "tile " << k << " element " << i;
+            if (first.empty())
+                first = bytes;
+            EXPECT_EQ(bytes, first);
+        }
     }
 }
 

@@ -154,6 +154,10 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         {255, 131, 8, 3, 2, kDeflate, 13, 0, 0, false}, // separate Deflate planes: row by row
         {130, 70, 8, 3, 1, kNone, 0, 32, 16, false},
         {130, 70, 16, 4, 2, kDeflate, 0, 48, 32, false},
+        // Many bands of one plane tile row of whole strips, the last one partial.
+        {301, 1001, 8, 3, 1, kNone, 32, 0, 0, false},
+        {211, 777, 16, 3, 1, kDeflate, 16, 0, 0, false},
+        {150, 700, 8, 3, 1, kNone, 100, 0, 0, false}, // strips longer than a band of tile rows
     };
     for (const Case& c : cases) {
         Spec spec;

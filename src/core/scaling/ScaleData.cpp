@@ -3,6 +3,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/fill/FillBySample.h"
 #include "core/scaling/ScalingDispatch.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <atomic>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -324,6 +326,75 @@ int nearestSource(int start, int d, float ratio)
     return start + int(r);
 }
 
+// One destination channel, one source channel of its own: every destination tile of the clip
+// is its own block, and within a tile each source tile is opened once for the block of rows and
+// columns it serves (opening a tile takes locks; a large reduction crosses a source tile every
+// few pixels). Each element is the one the row by row walk below would give.
+template <typename T>
+void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S,
+                    const RectT<int>& dClip, const RectT<int>& sClip, float rx, float ry)
+{
+    std::vector<int> sx(std::size_t(dClip.width())), sy(std::size_t(dClip.height()));
+    for (int x = dClip.left; x < dClip.right; ++x)
+        sx[std::size_t(x - dClip.left)] = nearestSource(S.left, x - D.left, rx);
+    for (int y = dClip.top; y < dClip.bottom; ++y)
+        sy[std::size_t(y - dClip.top)] = nearestSource(S.top, y - D.top, ry);
+    const auto inX = [&](int x) {
+        const int c = sx[std::size_t(x - dClip.left)];
+        return c >= sClip.left && c < sClip.right;
+    };
+    const auto inY = [&](int y) {
+        const int r = sy[std::size_t(y - dClip.top)];
+        return r >= sClip.top && r < sClip.bottom;
+    };
+    const int srcAcross = src->tilesAcross();
+    const int dstAcross = dst->tilesAcross();
+    const int tx0 = dClip.left / kTile, ty0 = dClip.top / kTile;
+    const int across = (dClip.right + kTile - 1) / kTile - tx0;
+    const std::int64_t tiles = std::int64_t(across) * ((dClip.bottom + kTile - 1) / kTile - ty0);
+    Tasks::parallelForEach(tiles, [&](std::int64_t k) {
+        const int tx = tx0 + int(k % across), ty = ty0 + int(k / across);
+        const RectT<int> part = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & dClip;
+        if (part.isEmpty())
+            return;
+        DataChannel::TileReadWrite out(dst, ty * dstAcross + tx, DataChannel::TileReadWrite::CheckNow);
+        DataChannel::TileReadOnly in(src, -1);
+        T* o = static_cast<T*>(out.data());
+        for (int y = part.top; y < part.bottom;) {
+            if (!inY(y)) {
+                ++y;
+                continue;
+            }
+            // The rows [y, yEnd) read one row of source tiles.
+            const int band = sy[std::size_t(y - dClip.top)] / kTile;
+            int yEnd = y + 1;
+            while (yEnd < part.bottom && inY(yEnd) && sy[std::size_t(yEnd - dClip.top)] / kTile == band)
+                ++yEnd;
+            for (int x = part.left; x < part.right;) {
+                if (!inX(x)) {
+                    ++x;
+                    continue;
+                }
+                // The columns [x, xEnd) read one source tile.
+                const int column = sx[std::size_t(x - dClip.left)] / kTile;
+                int xEnd = x + 1;
+                while (xEnd < part.right && inX(xEnd) && sx[std::size_t(xEnd - dClip.left)] / kTile == column)
+                    ++xEnd;
+                in.switchTo(band * srcAcross + column);
+                const T* p = static_cast<const T*>(in.data());
+                for (int r = y; r < yEnd; ++r) {
+                    T* row = o + (r - ty * kTile) * kTile; // element c is row[c - tx * 64]
+                    const T* from = p + (sy[std::size_t(r - dClip.top)] % kTile) * kTile;
+                    for (int c = x; c < xEnd; ++c)
+                        row[c - tx * kTile] = from[sx[std::size_t(c - dClip.left)] % kTile];
+                }
+                x = xEnd;
+            }
+            y = yEnd;
+        }
+    });
+}
+
 template <typename T>
 bool nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& D, const RectT<int>& S)
 {
@@ -335,6 +406,10 @@ bool nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& D, cons
         return true;
     const float rx = float(S.width()) / float(D.width());
     const float ry = float(S.height()) / float(D.height());
+    if (dst != src) {
+        nearestByTiles<T>(dst, src, D, S, dClip, sClip, rx, ry);
+        return true;
+    }
     const int srcAcross = src->tilesAcross();
     const int dstAcross = dst->tilesAcross();
 

@@ -11,7 +11,11 @@
 #include "formats/native/TavnoZipCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
 
 namespace Tavno::Document::FileFormat {
 
@@ -20,9 +24,15 @@ using namespace Tavno::DataStorage;
 namespace {
 
 constexpr int kTileElements = 4096;
-// Records read from the file per round before they are decoded in parallel: bounds the coded
-// bytes held (at most 64 KiB each) independently of the thread count.
-constexpr std::size_t kRecordsPerRound = 256;
+// Records are read from the file in groups of kRecordsPerGroup, and a round of groups is then
+// decoded in parallel: a round ends after kGroupsPerRound groups or once it holds kRoundBytes
+// coded bytes (a record holds at most 64 KiB), which bounds the bytes held independently of the
+// thread count. Few rounds keep the threads busy between the waits for the slowest block.
+// Faults are answered as if every group were read and then decoded in turn: the first faulty
+// record of the first group that has one, a failed read beating the decoding of its group.
+constexpr std::size_t kRecordsPerGroup = 256;
+constexpr std::size_t kGroupsPerRound = 32;
+constexpr std::size_t kRoundBytes = std::size_t(16) << 20;
 constexpr std::int64_t kRecordsPerBlock = 4;
 
 // One record of the store to be made into a tile of the channel.
@@ -49,6 +59,31 @@ int decodeInto(BaseReadWrite& source, int type, void* data)
         return 0;
     }
 }
+
+// The fault of the first job in order that failed, whichever thread met it; jobs after it
+// need not run.
+class FirstFault {
+public:
+    bool after(std::int64_t job) const { return job > index_.load(std::memory_order_relaxed); }
+    void note(std::int64_t job, std::exception_ptr fault)
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        if (job < index_.load(std::memory_order_relaxed)) {
+            index_.store(job, std::memory_order_relaxed);
+            fault_ = std::move(fault);
+        }
+    }
+    void rethrow() const
+    {
+        if (fault_)
+            std::rethrow_exception(fault_);
+    }
+
+private:
+    std::atomic<std::int64_t> index_{std::numeric_limits<std::int64_t>::max()};
+    std::mutex mutex_;
+    std::exception_ptr fault_;
+};
 
 } // namespace
 
@@ -135,26 +170,37 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::uint32_t>
     // further tiles of this channel that refer to it share it afterwards.
     std::vector<Job> jobs;
     std::vector<std::pair<int, std::uint32_t>> sharers;
-    std::unordered_map<std::uint32_t, int> firstTile;
+    read_.resize(positions_.size());
+    queued_.resize(positions_.size(), 0);
+    // The marks are cleared on every way out.
+    struct Unmark {
+        std::vector<std::uint8_t>& queued;
+        const std::vector<Job>& jobs;
+        ~Unmark()
+        {
+            for (const Job& job : jobs)
+                queued[job.record] = 0;
+        }
+    } unmark{queued_, jobs};
     for (int k = 0; k < count; ++k) {
         const std::uint32_t record = records[std::size_t(k)];
-        const auto found = read_.find(record);
-        if (found != read_.end()) {
+        if (record >= positions_.size())
+            ThrowFormatError("Read error!");
+        if (const TileRef& found = read_[record]) {
             // A record is one tile of one element size.
-            if (found->second->elementSize() != e)
+            if (found->elementSize() != e)
                 ThrowFormatError("Damaged file!");
             if (progress && progress->isCancelled())
                 ThrowFormatError("Canceled by user");
-            channel.coalesced(k) = found->second;
+            channel.coalesced(k) = found;
             steps.step();
             continue;
         }
-        if (record >= positions_.size())
-            ThrowFormatError("Read error!");
-        if (!firstTile.emplace(record, k).second) {
+        if (queued_[record]) {
             sharers.emplace_back(k, record);
             continue;
         }
+        queued_[record] = 1;
         Job job;
         job.tile = k;
         job.record = record;
@@ -162,79 +208,102 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::uint32_t>
     }
 
     const bool decodable = type >= CT_Double && type <= CT_UInt8;
-    std::vector<Job> round;
-    for (std::size_t first = 0; first < jobs.size(); first += kRecordsPerRound) {
-        const std::size_t n = std::min(kRecordsPerRound, jobs.size() - first);
-        // The file is read in order on this thread ...
-        for (std::size_t j = first; j < first + n; ++j) {
-            Job& job = jobs[j];
-            if (!store_ || !store_->Seek(std::uint64_t(positions_[job.record])))
-                ThrowFormatError("Read error!");
-            const unsigned length = store_->ReadWord();
-            if (length == e) {
-                job.uniform = true;
-                switch (type) {
-                case CT_UInt8:
-                    job.value[0] = store_->GetChar();
-                    break;
-                case CT_UInt16: {
-                    const std::uint16_t v = store_->ReadWord();
-                    std::memcpy(job.value, &v, 2);
-                    break;
-                }
-                case CT_Float: {
-                    const float v = store_->ReadFloat();
-                    std::memcpy(job.value, &v, 4);
-                    break;
-                }
-                case CT_Double: {
-                    const double v = store_->ReadDouble();
-                    std::memcpy(job.value, &v, 8);
-                    break;
-                }
-                default:
-                    if (store_->ReadBuffer(job.value, e) != (long long)e)
-                        ThrowFormatError("Read error!");
-                    if (store_->IsBigEndian())
-                        std::reverse(job.value, job.value + e);
-                    break;
-                }
-            } else if (decodable) {
-                job.coded.resize(length);
-                const long long got = store_->ReadBuffer(job.coded.data(), (long long)length);
-                job.coded.resize(std::size_t(std::max(got, 0LL)));
+    // One record read from the file at its position, on this thread.
+    const auto readJob = [&](Job& job) {
+        if (!store_ || !store_->Seek(std::uint64_t(positions_[job.record])))
+            ThrowFormatError("Read error!");
+        const unsigned length = store_->ReadWord();
+        if (length == e) {
+            job.uniform = true;
+            switch (type) {
+            case CT_UInt8:
+                job.value[0] = store_->GetChar();
+                break;
+            case CT_UInt16: {
+                const std::uint16_t v = store_->ReadWord();
+                std::memcpy(job.value, &v, 2);
+                break;
             }
+            case CT_Float: {
+                const float v = store_->ReadFloat();
+                std::memcpy(job.value, &v, 4);
+                break;
+            }
+            case CT_Double: {
+                const double v = store_->ReadDouble();
+                std::memcpy(job.value, &v, 8);
+                break;
+            }
+            default:
+                if (store_->ReadBuffer(job.value, e) != (long long)e)
+                    ThrowFormatError("Read error!");
+                if (store_->IsBigEndian())
+                    std::reverse(job.value, job.value + e);
+                break;
+            }
+        } else if (decodable) {
+            job.coded.resize(length);
+            const long long got = store_->ReadBuffer(job.coded.data(), (long long)length);
+            job.coded.resize(std::size_t(std::max(got, 0LL)));
+        }
+    };
+    for (std::size_t first = 0; first < jobs.size();) {
+        // The file is read in order on this thread, group by group ...
+        std::size_t end = first, bytes = 0;
+        std::exception_ptr readFault;
+        while (end < jobs.size() && end - first < kGroupsPerRound * kRecordsPerGroup && bytes < kRoundBytes) {
+            const std::size_t groupEnd = std::min(jobs.size(), end + kRecordsPerGroup);
+            try {
+                for (std::size_t j = end; j < groupEnd; ++j) {
+                    readJob(jobs[j]);
+                    bytes += jobs[j].coded.size();
+                }
+            } catch (...) {
+                // The groups before this one are still decoded: a fault of theirs comes first.
+                readFault = std::current_exception();
+                break;
+            }
+            end = groupEnd;
         }
         // ... and the records decoded on the scheduler, each tile by one block.
-        Tavno::Tasks::parallelFor(std::int64_t(first), std::int64_t(first + n), kRecordsPerBlock,
-                                  [&](std::int64_t b, std::int64_t end) {
-                                      RecordSource source;
-                                      boost::shared_ptr<Codecs::BaseCodec> codec =
-                                          Codecs::CreateTavnoCodec(codec_, &source);
-                                      source.SetCodec(codec);
-                                      for (std::int64_t j = b; j < end; ++j) {
-                                          if (steps.cancelled())
-                                              ThrowFormatError("Canceled by user");
-                                          Job& job = jobs[std::size_t(j)];
-                                          if (job.uniform) {
-                                              channel.tileFill(job.tile, job.value);
-                                          } else if (decodable) {
-                                              DataChannel::TileReadWrite tile(&channel, -1);
-                                              tile.switchToOverwrite(job.tile);
-                                              source.SetData(job.coded.data(), job.coded.size());
-                                              if (decodeInto(source, type, tile.data()) != kTileElements)
-                                                  ThrowFormatError("Read error!");
-                                          }
-                                          // Other element types have no coded form: the tile stays 0.
-                                          steps.step();
-                                      }
-                                  });
+        FirstFault fault;
+        Tavno::Tasks::parallelFor(
+            std::int64_t(first), std::int64_t(end), kRecordsPerBlock, [&](std::int64_t b, std::int64_t last) {
+                std::int64_t j = b;
+                try {
+                    RecordSource source;
+                    boost::shared_ptr<Codecs::BaseCodec> codec = Codecs::CreateTavnoCodec(codec_, &source);
+                    source.SetCodec(codec);
+                    for (; j < last && !fault.after(j); ++j) {
+                        if (steps.cancelled())
+                            ThrowFormatError("Canceled by user");
+                        Job& job = jobs[std::size_t(j)];
+                        if (job.uniform) {
+                            channel.tileFill(job.tile, job.value);
+                        } else if (decodable) {
+                            DataChannel::TileReadWrite tile(&channel, -1);
+                            tile.switchToOverwrite(job.tile);
+                            source.SetData(job.coded.data(), job.coded.size());
+                            if (decodeInto(source, type, tile.data()) != kTileElements)
+                                ThrowFormatError("Read error!");
+                        }
+                        // Other element types have no coded form: the tile stays 0.
+                        steps.step();
+                    }
+                } catch (...) {
+                    fault.note(j, std::current_exception());
+                }
+            });
         steps.finish();
-        for (std::size_t j = first; j < first + n; ++j) {
+        fault.rethrow();
+        if (readFault)
+            std::rethrow_exception(readFault);
+        for (std::size_t j = first; j < end; ++j) {
             Job& job = jobs[j];
             read_[job.record] = channel.coalesced(job.tile);
             std::vector<unsigned char>().swap(job.coded);
         }
+        first = end;
     }
     for (const auto& [tile, record] : sharers) {
         channel.coalesced(tile) = read_[record];

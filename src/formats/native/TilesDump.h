@@ -5,7 +5,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Tavno::DataStorage {
@@ -85,7 +84,10 @@ public:
 private:
     boost::shared_ptr<BlockFileStruct> store_;
     std::vector<long long> positions_;
-    std::unordered_map<std::uint32_t, Tavno::DataStorage::TileRef> read_;
+    // The tile made of each record read so far (null for the others), by record number; and
+    // the records of the current ReadTiles call waiting to be read (a scratch mark each).
+    std::vector<Tavno::DataStorage::TileRef> read_;
+    std::vector<std::uint8_t> queued_;
     int codec_ = 2;
     std::uint64_t slotsLeft_ = kUniformTileBudget;
     std::uint64_t thumbnailSlotsLeft_ = kThumbnailTileBudget;

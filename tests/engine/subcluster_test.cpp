@@ -531,3 +531,48 @@ TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_samp
         }
     }
 }
+
+namespace {
+
+// Samples drawn with repetition from `values` random 8-bit colours about four centres, in random
+// order: new values keep appearing up to the last block of samples, and they fill many blocks
+// of the values' E step.
+std::vector<std::vector<double>> repeatedColours(int bands, int count, int values, unsigned seed)
+{
+    const auto palette = clusteredSamples(bands, values, seed);
+    std::mt19937 rng(seed + 1);
+    // Skewed picks: some colours are common, others seen once or twice.
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<std::vector<double>> v(static_cast<std::size_t>(count));
+    for (auto& s : v)
+        s = palette[std::size_t(double(values) * u(rng) * u(rng))];
+    return v;
+}
+
+} // namespace
+
+// Many blocks of distinct values, new values up to the last block of samples, a partial last lane,
+// and the scatter of each block split by groups of subclasses with a short last group (4, 5 and
+// 8 subclasses) or not split (4 bands): on one, three and sixteen threads the fit must keep the
+// bits of the fit that evaluates every sample on its own.
+TEST(SubclusterThreads, many_value_blocks_and_split_scatter_give_the_bits_of_every_sample_evaluated)
+{
+    struct Case {
+        int bands, count, values, k, desired, full;
+    };
+    for (const Case& t : {Case{3, 40003, 9000, 5, 5, 1}, Case{3, 30005, 12000, 4, 0, 1}, Case{3, 36007, 7000, 8, 8, 0},
+                          Case{4, 24001, 6000, 5, 5, 1}}) {
+        const auto samples = repeatedColours(t.bands, t.count, t.values, 900u + unsigned(t.k));
+        std::vector<double> plain;
+        {
+            SharingOff off;
+            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, 1);
+        }
+        for (const int threads : {1, 3, 16}) {
+            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, threads);
+            ASSERT_EQ(plain.size(), shared.size()) << t.values << " values";
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(plain[i], shared[i]) << t.values << " values, " << threads << " threads, value " << i;
+        }
+    }
+}

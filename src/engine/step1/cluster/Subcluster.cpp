@@ -316,19 +316,29 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
 // sample loops load a band of kLanes samples at once.
 class SampleColumns {
 public:
+    // Filled in parallel straight into fresh memory: the pages are first touched (and cleared)
+    // by the threads that fill them, not once over on the calling thread.
     SampleColumns(const double* x, std::int64_t N, int n)
-        : lanes_((N + kLanes - 1) / kLanes), buffer_(std::size_t(lanes_) * std::size_t(n))
+        : lanes_((N + kLanes - 1) / kLanes), raw_(new double[(std::size_t(lanes_) * std::size_t(n) + 1) * kLanes])
     {
-        for (int k = 0; k < n; ++k) {
-            double* column = reinterpret_cast<double*>(buffer_.data() + std::size_t(k) * std::size_t(lanes_));
-            for (std::int64_t s = 0; s < N; ++s)
-                column[s] = x[s * n + k];
-        }
+        void* p = raw_.get();
+        std::size_t space = (std::size_t(lanes_) * std::size_t(n) + 1) * sizeof(Lane);
+        buffer_ = static_cast<Lane*>(std::align(sizeof(Lane), std::size_t(lanes_) * std::size_t(n) * sizeof(Lane), p, space));
+        Tasks::parallelFor(0, lanes_, kSamplesPerBlock / kLanes, [&](std::int64_t b, std::int64_t e) {
+            for (int k = 0; k < n; ++k) {
+                Lane* column = buffer_ + std::size_t(k) * std::size_t(lanes_);
+                for (std::int64_t t = b; t < e; ++t)
+                    for (int j = 0; j < kLanes; ++j) {
+                        const std::int64_t s = t * kLanes + j;
+                        column[t][j] = s < N ? x[s * n + k] : 0.0;
+                    }
+            }
+        });
     }
     // Band k of the samples [s, s + kLanes), s a multiple of kLanes; past the last sample 0.
     CLUSTER_INLINE const Lane& lanes(int k, std::int64_t s) const
     {
-        return buffer_.data()[std::size_t(k) * std::size_t(lanes_) + std::size_t(s / kLanes)];
+        return buffer_[std::size_t(k) * std::size_t(lanes_) + std::size_t(s / kLanes)];
     }
     // Bands 0 .. NB - 1 of the samples [s, s + kLanes) into xs.
     template <int NB>
@@ -341,7 +351,8 @@ public:
 
 private:
     std::int64_t lanes_;
-    mutable LaneBuffer buffer_;
+    std::unique_ptr<double[]> raw_;
+    Lane* buffer_ = nullptr;
 };
 
 // The memberships of subclass i of the samples [s, s + len) as lanes (0 past len): from the
@@ -459,22 +470,26 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
 }
 
 // Subclasses are taken a few at a time, so that each pass over the samples reads their bands
-// and memberships once for the group; each subclass's sums keep their lanes and order.
+// and memberships once for the group; each subclass's sums keep their lanes and order. part:
+// the one group to sum (a group's sums need no other's), or -1 for all.
+constexpr int kScatterGroup = 3;
+
 template <int NB, bool Shared>
 CLUSTER_INLINE void scatterGroupsT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                   const double* means, std::int64_t b, std::int64_t e, double* out)
+                                   const double* means, int part, std::int64_t b, std::int64_t e, double* out)
 {
-    forGroups<3>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
-        scatterGroupT<NB, Shared, decltype(G)::value>(S, columns, shared, means, i0, b, e, out);
+    forGroups<kScatterGroup>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+        if (part < 0 || i0 == part * kScatterGroup)
+            scatterGroupT<NB, Shared, decltype(G)::value>(S, columns, shared, means, i0, b, e, out);
     });
 }
 
 template <int NB, bool Shared>
 CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                  const double* means, std::int64_t b, std::int64_t e, double* out)
+                                  const double* means, int part, std::int64_t b, std::int64_t e, double* out)
 {
     if constexpr (NB > 0) {
-        scatterGroupsT<NB, Shared>(S, columns, shared, means, b, e, out);
+        scatterGroupsT<NB, Shared>(S, columns, shared, means, part, b, e, out);
         return;
     }
     const int n = NB > 0 ? NB : S.n;
@@ -647,20 +662,20 @@ CLUSTER_LANES void membershipBlockN(const Samples& S, const double* params, std:
     membershipBlockT<0>(S, params, b, e, out);
 }
 CLUSTER_LANES void scatterBlock3(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                 const double* means, std::int64_t b, std::int64_t e, double* out)
+                                 const double* means, int part, std::int64_t b, std::int64_t e, double* out)
 {
     if (shared)
-        scatterBlockT<3, true>(S, columns, shared, means, b, e, out);
+        scatterBlockT<3, true>(S, columns, shared, means, part, b, e, out);
     else
-        scatterBlockT<3, false>(S, columns, shared, means, b, e, out);
+        scatterBlockT<3, false>(S, columns, shared, means, part, b, e, out);
 }
 CLUSTER_LANES void scatterBlockN(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
                                  const double* means, std::int64_t b, std::int64_t e, double* out)
 {
     if (shared)
-        scatterBlockT<0, true>(S, columns, shared, means, b, e, out);
+        scatterBlockT<0, true>(S, columns, shared, means, -1, b, e, out);
     else
-        scatterBlockT<0, false>(S, columns, shared, means, b, e, out);
+        scatterBlockT<0, false>(S, columns, shared, means, -1, b, e, out);
 }
 
 void membershipBlock(const Samples& S, const double* params, std::int64_t b, std::int64_t e, double* out)
@@ -671,31 +686,50 @@ void membershipBlock(const Samples& S, const double* params, std::int64_t b, std
         membershipBlockN(S, params, b, e, out);
 }
 
+// The parts a block's scatter is split into: its groups of subclasses with a fixed band count,
+// else one.
+int scatterParts(int n, int K)
+{
+    return n == 3 ? (K + kScatterGroup - 1) / kScatterGroup : 1;
+}
+
 void scatterBlock(const Samples& S, const SampleColumns& columns, const SharedValues* shared, const double* means,
-                  std::int64_t b, std::int64_t e, double* out)
+                  int part, std::int64_t b, std::int64_t e, double* out)
 {
     if (S.n == 3)
-        scatterBlock3(S, columns, shared, means, b, e, out);
+        scatterBlock3(S, columns, shared, means, part, b, e, out);
     else
         scatterBlockN(S, columns, shared, means, b, e, out);
 }
 
-// Runs block(b, e, partial) over the fixed sample blocks in parallel, each partial starting
-// at 0, and adds the partials (width doubles each) into total in block order.
+// Runs block(b, e, part, partial) for every part of every fixed sample block in parallel, each
+// partial starting at 0 (the parts of a block add to disjoint sums of its partial), and adds
+// the partials (width doubles each) into total in block order.
 template <class Block>
-void blockSums(int N, int width, std::vector<double>& total, Block&& block)
+void blockSums(int N, int width, int parts, std::vector<double>& total, Block&& block)
 {
     total.assign(std::size_t(width), 0.0);
     if (N <= 0)
         return;
     const std::int64_t blocks = (N + kSamplesPerBlock - 1) / kSamplesPerBlock;
     std::vector<double> partial(std::size_t(blocks) * std::size_t(width), 0.0);
-    Tasks::parallelFor(0, N, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
-        block(b, e, partial.data() + std::size_t(b / kSamplesPerBlock) * std::size_t(width));
+    Tasks::parallelFor(0, blocks * parts, 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t item = first; item < last; ++item) {
+            const std::int64_t k = item / parts;
+            const std::int64_t b = k * kSamplesPerBlock;
+            block(b, std::min<std::int64_t>(N, b + kSamplesPerBlock), int(item % parts),
+                  partial.data() + std::size_t(k) * std::size_t(width));
+        }
     });
     for (std::int64_t k = 0; k < blocks; ++k)
         for (int j = 0; j < width; ++j)
             total[std::size_t(j)] += partial[std::size_t(k) * std::size_t(width) + std::size_t(j)];
+}
+
+template <class Block>
+void blockSums(int N, int width, std::vector<double>& total, Block&& block)
+{
+    blockSums(N, width, 1, total, [&](std::int64_t b, std::int64_t e, int, double* out) { block(b, e, out); });
 }
 
 // The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
@@ -794,8 +828,8 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
             for (int b = 0; b < n; ++b)
                 means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
         const Samples S(c, n);
-        blockSums(N, K * tri, scatter, [&](std::int64_t b, std::int64_t e, double* out) {
-            scatterBlock(S, columns, shared, means.data(), b, e, out);
+        blockSums(N, K * tri, scatterParts(n, K), scatter, [&](std::int64_t b, std::int64_t e, int part, double* out) {
+            scatterBlock(S, columns, shared, means.data(), part, b, e, out);
         });
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];

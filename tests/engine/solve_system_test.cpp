@@ -6,6 +6,8 @@
 #include "Step1GraphSupport.h"
 #include "Step1TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,9 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace Step1Test;
 using Node = MattecoreStep1::SegmentNode;
@@ -214,6 +219,7 @@ struct PlainSearch {
             m.terminal = r->terminal;
             m.tree = r->tree;
             m.parentKind = r->parentKind;
+            m.parentEdge = r->parentEdge ? ids.at(r->parentEdge) : -1; // kept unless the search sets it
             m.terminalCapacity = r->terminalCapacity;
             m.persistent = r->persistent != 0;
             for (const Edge* x = r->edges; x; x = x->nextEdge) {
@@ -417,5 +423,202 @@ TEST(SolveSystem, equals_the_plain_search_field_for_field_on_deep_random_graphs)
             for (const Edge* x = r.edges; x; x = x->nextEdge)
                 ASSERT_EQ(x->capacity, plain.e[std::size_t(ids[x])].capacity) << trial << " region " << i;
         }
+    }
+}
+
+namespace {
+
+// Every field of every region and edge a solve may leave behind, with pointers as positions
+// (regions in list order, edges in chain order), floats as their bits.
+struct SolvedState {
+    struct Region {
+        std::int32_t tree, terminal, parentKind, holeMark;
+        std::uint32_t terminalCapacity;
+        int parentEdge, scanFrom, next;
+        std::uint8_t queued;
+        bool operator==(const Region& o) const
+        {
+            return tree == o.tree && terminal == o.terminal && parentKind == o.parentKind && holeMark == o.holeMark &&
+                   terminalCapacity == o.terminalCapacity && parentEdge == o.parentEdge && scanFrom == o.scanFrom &&
+                   next == o.next && queued == o.queued;
+        }
+    };
+    std::vector<Region> regions;
+    std::vector<std::uint32_t> capacities;
+
+    static std::uint32_t bits(float f)
+    {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    }
+
+    explicit SolvedState(const Graph& g)
+    {
+        std::map<const Edge*, int> ids;
+        std::map<const Node*, int> index;
+        for (std::size_t i = 0; i < g.nodes.size(); ++i)
+            index[g.nodes[i]] = int(i);
+        for (const Node* r : g.nodes)
+            for (const Edge* x = r->edges; x; x = x->nextEdge) {
+                ids.emplace(x, int(ids.size()));
+                capacities.push_back(bits(x->capacity));
+            }
+        // A scan position past the whole chain is the solver's own mark: -2 for any pointer
+        // that is not an edge of a chain.
+        auto edgeId = [&](const Edge* e) { return !e ? -1 : ids.count(e) ? ids.at(e) : -2; };
+        for (const Node* r : g.nodes)
+            regions.push_back({r->tree, r->terminal, r->parentKind, r->holeMark, bits(r->terminalCapacity),
+                               edgeId(r->parentEdge), edgeId(r->scanFrom),
+                               !r->next ? -1 : index.count(r->next) ? index.at(r->next) : -2, r->queued});
+    }
+};
+
+// A random region graph, the same for the same seed: a grid of w x h regions, each joined to
+// its left and upper neighbour with some probability, capacities drawn from a few values (so
+// that paths tie) including 0, a share of regions linked to a terminal or stroked; extra
+// edges between regions already joined; every region in the first column of some rows left
+// without any edge. The last region is stroked keep, the first drop. The work fields hold what
+// an earlier run may have left (queue links, parents, scan positions, marks): what the solve
+// does not set must stay.
+std::unique_ptr<Graph> randomGraph(unsigned seed, int w, int h)
+{
+    std::mt19937 rng(seed);
+    auto g = std::make_unique<Graph>(w * h);
+    const float values[] = {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 1.0f, 2.0f};
+    auto pick = [&] { return values[rng() % 7]; };
+    for (int y = 0; y < h; ++y) {
+        const bool isolated = rng() % 4 == 0;
+        for (int x = 0; x < w; ++x) {
+            const int i = y * w + x;
+            if (!(isolated && x == 0)) {
+                if (x > 0 && rng() % 6)
+                    g->join(i, i - 1, pick());
+                if (y > 0 && rng() % 3)
+                    g->join(i, i - w, pick());
+                if (x > 1 && rng() % 40 == 0)
+                    g->join(i, i - 2, pick());
+                if (x > 0 && rng() % 50 == 0)
+                    g->join(i, i - 1, pick()); // a second edge between the same two regions
+            }
+            const unsigned kind = rng() % 20;
+            if (kind < 3)
+                g->link(i, 1 + int(rng() % 2), pick());
+            else if (kind == 3)
+                g->stroke(i, 1 + int(rng() % 2));
+        }
+    }
+    if (w * h > 1) {
+        g->stroke(0, 1);
+        g->stroke(w * h - 1, 2);
+    }
+    std::vector<Edge*> all;
+    for (Edge& e : g->edges)
+        all.push_back(&e);
+    for (Node* n : g->nodes) {
+        n->next = g->nodes[rng() % g->nodes.size()];
+        n->holeMark = std::int32_t(rng());
+        n->queued = std::uint8_t(rng() % 2);
+        if (!all.empty()) {
+            n->parentEdge = all[rng() % all.size()];
+            n->scanFrom = all[rng() % all.size()];
+        }
+        if (!n->terminal)
+            n->parentKind = std::int32_t(rng() % 3);
+    }
+    return g;
+}
+
+SolvedState solvedWith(int threads, const std::function<std::unique_ptr<Graph>()>& make)
+{
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    std::unique_ptr<Graph> g = make();
+    EXPECT_TRUE(MattecoreStep1::SolveSystem(g->regions));
+    return SolvedState(*g);
+}
+
+void expectSameState(const SolvedState& a, const SolvedState& b, const std::string& what)
+{
+    ASSERT_EQ(a.regions.size(), b.regions.size()) << what;
+    for (std::size_t i = 0; i < a.regions.size(); ++i)
+        ASSERT_TRUE(a.regions[i] == b.regions[i]) << what << ": region " << i;
+    ASSERT_EQ(a.capacities, b.capacities) << what;
+}
+
+} // namespace
+
+// One thread solves on the regions themselves, many on a compact copy: every field of every
+// region and edge ends the same, bit for bit, and the trees, parents, links and residuals are
+// those of the plain search. Graphs beyond a block of regions put twins in other blocks.
+TEST(SolveSystem, many_threads_leave_every_field_as_one_thread_and_the_plain_search)
+{
+    struct Case {
+        int w, h;
+    };
+    const Case sizes[] = {{1, 1}, {2, 1}, {1, 7}, {5, 5}, {17, 3}, {40, 30}, {150, 8}, {97, 61}, {300, 20}};
+    unsigned seed = 4242;
+    for (const Case& c : sizes)
+        for (int trial = 0; trial < (c.w * c.h > 4096 ? 3 : 12); ++trial, ++seed) {
+            const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " seed " + std::to_string(seed);
+            auto make = [&] { return randomGraph(seed, c.w, c.h); };
+            const SolvedState one = solvedWith(1, make);
+            const SolvedState many = solvedWith(16, make);
+            expectSameState(one, many, what);
+
+            std::unique_ptr<Graph> g = make();
+            PlainSearch plain(*g);
+            plain.run();
+            for (std::size_t i = 0; i < many.regions.size(); ++i) {
+                const PlainSearch::N& m = plain.n[i];
+                ASSERT_EQ(many.regions[i].tree, m.tree) << what << " region " << i;
+                ASSERT_EQ(many.regions[i].parentKind, m.parentKind) << what << " region " << i;
+                ASSERT_EQ(many.regions[i].terminal, m.terminal) << what << " region " << i;
+                ASSERT_EQ(many.regions[i].terminalCapacity, SolvedState::bits(m.terminalCapacity)) << what;
+                ASSERT_EQ(many.regions[i].parentEdge, m.parentEdge) << what << " region " << i;
+                ASSERT_EQ(many.regions[i].queued, 0) << what;
+            }
+            for (std::size_t k = 0; k < many.capacities.size(); ++k)
+                ASSERT_EQ(many.capacities[k], SolvedState::bits(plain.e[k].capacity)) << what << " edge " << k;
+        }
+}
+
+// Graphs the copy cannot stand for are solved on the regions themselves on any thread count:
+// a region in a tree without a terminal, an edge whose twin is in no chain, an edge to no
+// region and without twin, a far region outside the list.
+TEST(SolveSystem, unusual_graphs_end_the_same_on_one_and_many_threads)
+{
+    using Mutate = std::function<void(Graph&)>;
+    Node outside{};
+    Edge loose{};
+    Edge spare{};
+    const std::pair<const char*, Mutate> cases[] = {
+        {"edge to no region",
+         [&](Graph& g) {
+             loose = Edge{nullptr, 1.0f, g[5].edges, nullptr};
+             g[5].edges = &loose;
+         }},
+        {"twin in no chain",
+         [&](Graph& g) {
+             spare = *g[7].edges->twin;
+             g[7].edges->twin = &spare;
+         }},
+        {"far region outside the list",
+         [&](Graph& g) {
+             outside = Node{};
+             g[9].edges->node = &outside;
+             g[9].edges->capacity = 0.0f;
+             g[9].edges->twin->capacity = 0.0f;
+         }},
+        {"edges only, no terminal in a tree", [](Graph& g) { g[3].tree = 0; }},
+    };
+    for (const auto& [name, mutate] : cases) {
+        auto make = [&, mutate = mutate] {
+            std::unique_ptr<Graph> g = randomGraph(99, 12, 9);
+            mutate(*g);
+            return g;
+        };
+        const SolvedState one = solvedWith(1, make);
+        const SolvedState many = solvedWith(16, make);
+        expectSameState(one, many, name);
     }
 }

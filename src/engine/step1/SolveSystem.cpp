@@ -1,7 +1,14 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
+#include "core/tasks/TaskScheduler.h"
+#include "engine/step1/RegionBlocks.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using Node = MattecoreStep1::SegmentNode;
@@ -9,307 +16,718 @@ using Edge = MattecoreStep1::SegmentEdge;
 
 namespace {
 
-// The region at the far end of a member's parent edge.
-inline Node* parentOf(const Node* n)
+// The search below is written once over a view of the graph. The solve runs it on a compact
+// copy (arrays in list and chain order), where a scan reads its edges one after the other and
+// the far regions' trees from one small array, instead of following a pointer per edge and per
+// region: on a graph of a million regions nearly all of the time went into those misses. The
+// regions and edges themselves are the other view, used by Reparent alone and by graphs the
+// copy cannot stand for.
+
+// The scan position of a region that scanned its whole chain (SegmentNode::scanFrom).
+MattecoreStep1::SegmentEdge g_chainDone{};
+
+// One pass per region of the start, passed on a few thousand at a time; the search itself is
+// not cancelled, the end reports it.
+void passStart(std::size_t regions)
 {
-    return n->parentEdge ? n->parentEdge->node : nullptr;
+    constexpr unsigned kPassBatch = 4096;
+    for (std::size_t k = regions / kPassBatch; k > 0; --k)
+        MattecoreStep1::PassesDone(kPassBatch);
+    MattecoreStep1::PassesDone(unsigned(regions % kPassBatch));
 }
 
-// The checks of parent chains made while one orphan looks for a parent. The tree does not
-// change during such a search, so a chain followed once is known for the rest of it: every
-// region met on a chain that reached a root avoiding the orphan reaches it too, and every
-// region met on a rejected chain is rejected. Each search has its own stamp (even numbers), kept
-// with the verdict in its low bit in the region's holeMark, which hole removal only uses after
-// the solve (and sets before it reads it); earlier searches' marks never count.
-class ChainChecks {
+// The regions and edges themselves, with the run's queue.
+class PointerGraph {
 public:
-    static std::uint32_t& chainCheck(Node& n) { return reinterpret_cast<std::uint32_t&>(n.holeMark); }
+    using NodeRef = Node*;
+    using ArcRef = Edge*;
 
-    explicit ChainChecks(MattecoreStep1::RegionList* regions) : regions_(regions) {}
+    PointerGraph(MattecoreStep1::RegionList* regions, MattecoreStep1::NodeQueue& queue)
+        : regions_(regions), queue_(queue)
+    {
+    }
 
-    // Starts the checks of a new search.
-    void next()
+    static bool isNull(NodeRef n) { return !n; }
+    static NodeRef noNode() { return nullptr; }
+    static ArcRef noArc() { return nullptr; }
+
+    ArcRef begin(NodeRef n) const { return n->edges; }
+    ArcRef end(NodeRef) const { return nullptr; }
+    ArcRef next(ArcRef a) const { return a->nextEdge; }
+    NodeRef far(ArcRef a) const { return a->node; }
+    ArcRef twin(ArcRef a) const { return a->twin; }
+    float capacity(ArcRef a) const { return a->capacity; }
+    void setCapacity(ArcRef a, float c) { a->capacity = c; }
+
+    std::int32_t& tree(NodeRef n) { return n->tree; }
+    std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
+    ArcRef parentArc(NodeRef n) const { return n->parentEdge; }
+    NodeRef parent(NodeRef n) const { return n->parentEdge ? n->parentEdge->node : nullptr; }
+    void setParent(NodeRef n, std::int32_t kind, ArcRef a)
+    {
+        n->parentKind = kind;
+        n->parentEdge = a;
+    }
+    std::int32_t& terminal(NodeRef n) { return n->terminal; }
+    float& terminalCapacity(NodeRef n) { return n->terminalCapacity; }
+    bool persistent(NodeRef n) const { return n->persistent != 0; }
+
+    // The solver keeps its checks of parent chains in holeMark (see SegmentGraph.h).
+    std::uint32_t& chainCheck(NodeRef n) { return reinterpret_cast<std::uint32_t&>(n->holeMark); }
+    void clearChecks()
+    {
+        if (regions_)
+            for (Node& n : *regions_)
+                chainCheck(&n) = 0;
+    }
+
+    ArcRef scanStart(NodeRef n) const
+    {
+        if (!n->scanFrom)
+            return n->edges;
+        return n->scanFrom == &g_chainDone ? nullptr : n->scanFrom;
+    }
+    void rescanFromStart(NodeRef n) { n->scanFrom = nullptr; }
+    void scannedTo(NodeRef n, ArcRef meeting) { n->scanFrom = meeting ? meeting : &g_chainDone; }
+
+    bool empty() const { return queue_.empty(); }
+    NodeRef popFront() { return queue_.popFront(); }
+    void pushFront(NodeRef n) { queue_.pushFront(n); }
+    void pushFrontUnlessQueued(NodeRef n) { queue_.pushFrontUnlessQueued(n); }
+    void pushBackUnlessQueued(NodeRef n) { queue_.pushBackUnlessQueued(n); }
+
+    // Step 1 of the solve: the queue of the regions linked to a terminal, at the front in list
+    // order; every other region out of the queue and scanning from the start.
+    void start()
+    {
+        for (Node& n : *regions_) {
+            chainCheck(&n) = 0;
+            n.queued = 0;
+            n.scanFrom = nullptr;
+            if (n.terminal != 0) {
+                queue_.pushFront(&n);
+                n.tree = n.terminal == 1 ? 1 : 2;
+                n.parentKind = 2;
+                n.parentEdge = nullptr;
+            }
+        }
+        passStart(regions_->size());
+    }
+
+private:
+    MattecoreStep1::RegionList* regions_;
+    MattecoreStep1::NodeQueue& queue_;
+};
+
+// The compact copy: regions by their place in the list, each region's edges (arcs) one after
+// the other in chain order.
+class CompactGraph {
+public:
+    using NodeRef = std::uint32_t;
+    using ArcRef = std::uint32_t;
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    static constexpr std::uint32_t kScanDone = 0xfffffffeu; // scanFrom: the whole chain
+    // The largest arc or region count the indices can hold beside the two marks.
+    static constexpr std::uint64_t kMaxCount = 0xfffffff0u;
+
+    struct Arc {
+        float capacity;
+        std::uint32_t far; // kNone: no far region
+    };
+    // 32 bytes: a region never straddles two cache lines.
+    struct alignas(32) Region {
+        std::uint32_t next; // queue link
+        std::uint32_t parentArc;
+        std::uint32_t parent; // the far region of parentArc, read by the walks up the tree
+        std::uint32_t check;
+        std::uint32_t scanFrom; // kNone: from the start
+        float terminalCapacity;
+        std::int8_t terminal;
+        std::int8_t parentKind;
+        std::uint8_t queued;
+        std::uint8_t persistent;
+        std::uint8_t touched; // kParentSet | kWasQueued
+    };
+    static constexpr std::uint8_t kParentSet = 1;
+    static constexpr std::uint8_t kWasQueued = 2;
+
+    static bool isNull(NodeRef n) { return n == kNone; }
+    static NodeRef noNode() { return kNone; }
+    static ArcRef noArc() { return kNone; }
+
+    ArcRef begin(NodeRef n) const { return first[n]; }
+    ArcRef end(NodeRef n) const { return first[n + 1]; }
+    static ArcRef next(ArcRef a) { return a + 1; }
+    NodeRef far(ArcRef a) const { return arcs[a].far; }
+    ArcRef twin(ArcRef a) const { return twins[a]; }
+    float capacity(ArcRef a) const { return arcs[a].capacity; }
+    void setCapacity(ArcRef a, float c) { arcs[a].capacity = c; }
+
+    std::int8_t& tree(NodeRef n) { return trees[n]; }
+    std::int32_t parentKind(NodeRef n) const { return regions[n].parentKind; }
+    ArcRef parentArc(NodeRef n) const { return regions[n].parentArc; }
+    NodeRef parent(NodeRef n) const { return regions[n].parent; }
+    void setParent(NodeRef n, std::int32_t kind, ArcRef a)
+    {
+        Region& r = regions[n];
+        r.parentKind = std::int8_t(kind);
+        r.parentArc = a;
+        r.parent = a == kNone ? kNone : arcs[a].far;
+        r.touched |= kParentSet;
+    }
+    std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
+    float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
+    bool persistent(NodeRef n) const { return regions[n].persistent != 0; }
+
+    std::uint32_t& chainCheck(NodeRef n) { return regions[n].check; }
+    void clearChecks()
+    {
+        for (std::uint32_t n = 0; n < count; ++n)
+            regions[n].check = 0;
+    }
+
+    ArcRef scanStart(NodeRef n) const
+    {
+        const std::uint32_t s = regions[n].scanFrom;
+        return s == kNone ? first[n] : s == kScanDone ? first[n + 1] : s;
+    }
+    void rescanFromStart(NodeRef n) { regions[n].scanFrom = kNone; }
+    void scannedTo(NodeRef n, ArcRef meeting) { regions[n].scanFrom = meeting == kNone ? kScanDone : meeting; }
+
+    bool empty() const { return head_ == kNone; }
+    NodeRef popFront()
+    {
+        const std::uint32_t n = head_;
+        Region& r = regions[n];
+        head_ = r.next;
+        if (head_ == kNone)
+            tail_ = kNone;
+        r.next = kNone;
+        r.queued = 0;
+        return n;
+    }
+    void pushFront(NodeRef n)
+    {
+        Region& r = regions[n];
+        r.next = head_;
+        head_ = n;
+        if (tail_ == kNone)
+            tail_ = n;
+        r.queued = 1;
+        r.touched |= kWasQueued;
+    }
+    void pushBack(NodeRef n)
+    {
+        Region& r = regions[n];
+        r.next = kNone;
+        if (tail_ != kNone)
+            regions[tail_].next = n;
+        else
+            head_ = n;
+        tail_ = n;
+        r.queued = 1;
+        r.touched |= kWasQueued;
+    }
+    void pushFrontUnlessQueued(NodeRef n)
+    {
+        if (!regions[n].queued)
+            pushFront(n);
+    }
+    void pushBackUnlessQueued(NodeRef n)
+    {
+        if (!regions[n].queued)
+            pushBack(n);
+    }
+
+    // The copy made the start's queue (head and tail below) and set every region as the
+    // solve's step 1 does.
+    void start() const { passStart(count); }
+
+    std::uint32_t head_ = kNone;
+    std::uint32_t tail_ = kNone;
+
+    // Filled by the copy (arrays left uninitialised: the parallel copy touches them first).
+    std::uint32_t count = 0;
+    std::unique_ptr<std::uint32_t[]> first; // count + 1
+    std::unique_ptr<Region[]> regions;
+    std::unique_ptr<std::int8_t[]> trees;
+    std::unique_ptr<Node*[]> nodes;
+    std::unique_ptr<Arc[]> arcs;
+    std::unique_ptr<std::uint32_t[]> twins;
+    std::unique_ptr<Edge*[]> edges; // the edge of every arc
+
+};
+
+// The augmenting search over either view. The checks of parent chains made while one orphan
+// looks for a parent: the tree does not change during such a search, so a chain followed once
+// is known for the rest of it: every region met on a chain that reached a root avoiding the
+// orphan reaches it too, and every region met on a rejected chain is rejected. Each search has
+// its own stamp (even numbers), kept with the verdict in its low bit; earlier searches' marks
+// never count.
+template <class G>
+class Search {
+public:
+    using N = typename G::NodeRef;
+    using A = typename G::ArcRef;
+
+    explicit Search(G& g) : g_(g) {}
+
+    // Steps 1 and 2 of the solve: the queue of linked regions, then the search until it runs dry.
+    void solve()
+    {
+        g_.start();
+        grow();
+    }
+
+    // Reparent works with an explicit stack in place of recursion (search trees can be as deep
+    // as the image is large) and visits regions in the recursive order: a child that cannot be
+    // placed is handled completely before the next edge of its parent.
+    //
+    // Every neighbour of a region that left its tree is pushed at the front of the queue (unless
+    // queued), not only its former children: a neighbour in either tree may now grow into it.
+    void reparent(N region)
+    {
+        if (placeOrLeave(region))
+            return;
+        stack_.clear();
+        stack_.push_back({region, g_.begin(region)});
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.arc == g_.end(f.node)) {
+                stack_.pop_back();
+                if (!stack_.empty()) {
+                    // The child finished: push it, then the parent goes on with its next edge.
+                    Frame& parent = stack_.back();
+                    g_.pushFrontUnlessQueued(g_.far(parent.arc));
+                    parent.arc = g_.next(parent.arc);
+                }
+                continue;
+            }
+            const N y = g_.far(f.arc);
+            if (G::isNull(y)) {
+                f.arc = g_.next(f.arc);
+                continue;
+            }
+            g_.rescanFromStart(y); // f.node left its tree
+            if (isChildOf(y, f.node) && !placeOrLeave(y)) {
+                stack_.push_back({y, g_.begin(y)}); // f is not used past this point
+                continue;
+            }
+            g_.pushFrontUnlessQueued(y);
+            f.arc = g_.next(f.arc);
+        }
+    }
+
+private:
+    N parentOf(N n) const { return g_.parent(n); }
+
+    void nextCheck()
     {
         stamp_ += 2;
         if (stamp_ == 0) {
             // After 2^31 searches the stamps begin again: old marks are cleared first.
-            if (regions_)
-                for (Node& n : *regions_)
-                    chainCheck(n) = 0;
+            g_.clearChecks();
             stamp_ = 2;
         }
     }
 
     // Whether the chain of parents from y reaches a root without meeting x first. A chain that
     // ends at an orphan leads through x (x is the orphan being placed) and is rejected.
-    bool reachesRootAvoiding(Node* y, const Node* x)
+    bool reachesRootAvoiding(N y, N x)
     {
-        Node* start = y;
+        const N start = y;
         bool reaches;
         for (;;) {
-            if ((chainCheck(*y) & ~1u) == stamp_) {
-                reaches = (chainCheck(*y) & 1u) != 0;
+            const std::uint32_t c = g_.chainCheck(y);
+            if ((c & ~1u) == stamp_) {
+                reaches = (c & 1u) != 0;
                 break;
             }
-            if (y->parentKind != 0) {
-                reaches = y->parentKind == 2;
+            if (g_.parentKind(y) != 0) {
+                reaches = g_.parentKind(y) == 2;
                 break;
             }
-            Node* p = parentOf(y);
-            if (!p || p == x) {
+            const N p = parentOf(y);
+            if (G::isNull(p) || p == x) {
                 reaches = false;
                 break;
             }
             y = p;
         }
         const std::uint32_t mark = stamp_ | (reaches ? 1u : 0u);
-        for (Node* z = start; z != y; z = parentOf(z))
-            chainCheck(*z) = mark;
+        for (N z = start; z != y; z = parentOf(z))
+            g_.chainCheck(z) = mark;
         return reaches;
     }
 
-private:
-    MattecoreStep1::RegionList* regions_;
+    // The first qualifying neighbour that can be x's parent, and x's edge to it; none when none.
+    A findParent(N x)
+    {
+        nextCheck();
+        const A end = g_.end(x);
+        for (A e = g_.begin(x); e != end; e = g_.next(e)) {
+            const N y = g_.far(e);
+            if (G::isNull(y) || !(g_.capacity(e) > 0.0f) || g_.tree(y) != g_.tree(x))
+                continue;
+            if (g_.parentKind(y) == 2 || (g_.parentKind(y) == 0 && reachesRootAvoiding(y, x)))
+                return e;
+        }
+        return G::noArc();
+    }
+
+    // The solver scans a region's chain for neighbours to take in or to meet. An edge the scan
+    // has passed stays of no use to it (its capacity 0, or its far region in the scanning
+    // region's tree) until a region leaves its tree: capacities only fall, and a region changes
+    // trees only through tree 0. So a scan goes on where the last one stopped, and a region that
+    // leaves its tree makes itself and every neighbour scan from the start again: the same edges
+    // qualify as in a scan from the start, in the same order.
+
+    // Steps 1 and 2 of Reparent: true when x is placed (root again or new parent), false when it
+    // left its tree (tree 0, orphan) and its children have to follow.
+    bool placeOrLeave(N x)
+    {
+        if (g_.terminal(x) != 0) {
+            g_.setParent(x, 2, G::noArc());
+            return true;
+        }
+        g_.setParent(x, 1, G::noArc());
+        const A e = findParent(x);
+        if (e != G::noArc()) {
+            g_.setParent(x, 0, e);
+            return true;
+        }
+        g_.tree(x) = 0;
+        g_.rescanFromStart(x);
+        return false;
+    }
+
+    bool isChildOf(N y, N x) const { return g_.parentKind(y) == 0 && g_.tree(y) != 0 && parentOf(y) == x; }
+
+    // The path from p up to its root: the parent edges on the way, in order, and the root.
+    N pathToRoot(N p, std::vector<A>& path) const
+    {
+        path.clear();
+        while (g_.parentKind(p) == 0) {
+            path.push_back(g_.parentArc(p));
+            p = g_.parent(p);
+        }
+        return p;
+    }
+
+    // The smallest residual on a path, the root's link included.
+    float bottleneck(const std::vector<A>& path, N root, float f) const
+    {
+        for (const A e : path)
+            f = std::min(f, g_.capacity(e));
+        return std::min(f, g_.terminalCapacity(root));
+    }
+
+    // Lowers both directions of an edge by f; whether that saturated it (both then 0).
+    bool lowerArc(A e, float f)
+    {
+        const float c = g_.capacity(e) - f;
+        if (c > 0.0f) {
+            g_.setCapacity(e, c);
+            g_.setCapacity(g_.twin(e), c);
+            return false;
+        }
+        g_.setCapacity(e, 0.0f);
+        g_.setCapacity(g_.twin(e), 0.0f);
+        return true;
+    }
+
+    // Pushes f along the path from p to its root, lowering both directions of each edge; a
+    // saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal. The
+    // path was taken before: re-attaching a region changes only that region and the regions
+    // below it, never the regions further up the path, nor the other tree.
+    void pushAlong(N p, const std::vector<A>& path, N root, float f)
+    {
+        N x = p;
+        for (const A e : path) {
+            const N next = g_.far(e); // taken before Reparent changes x's parent
+            if (lowerArc(e, f))
+                reparent(x);
+            x = next;
+        }
+        if (!g_.persistent(root)) {
+            float& t = g_.terminalCapacity(root);
+            t -= f;
+            if (t <= 0.0f) {
+                t = 0.0f;
+                g_.terminal(root) = 0;
+                reparent(root);
+            }
+        }
+    }
+
+    void grow()
+    {
+        while (!g_.empty()) {
+            const N a = g_.popFront();
+            const auto treeA = g_.tree(a);
+            if (treeA == 0)
+                continue;
+            A meeting = G::noArc();
+            const A end = g_.end(a);
+            for (A e = g_.scanStart(a); e != end; e = g_.next(e)) {
+                const N b = g_.far(e);
+                if (!(g_.capacity(e) > 0.0f) || G::isNull(b) || g_.tree(b) == treeA)
+                    continue;
+                if (g_.tree(b) == 0) {
+                    g_.setParent(b, 0, g_.twin(e));
+                    g_.tree(b) = treeA;
+                    g_.pushBackUnlessQueued(b);
+                    continue;
+                }
+                g_.pushFrontUnlessQueued(a);
+                meeting = e;
+                break;
+            }
+            g_.scannedTo(a, meeting);
+            if (meeting == G::noArc())
+                continue;
+
+            // Augment along drop root ... p1 -e- p2 ... keep root.
+            const N b = g_.far(meeting);
+            const N p1 = treeA == 1 ? a : b;
+            const N p2 = treeA == 1 ? b : a;
+            // Each path is followed once: the bottleneck over it, then the push along it.
+            const N root1 = pathToRoot(p1, path1_);
+            const N root2 = pathToRoot(p2, path2_);
+            float f = g_.capacity(meeting);
+            f = bottleneck(path1_, root1, f);
+            f = bottleneck(path2_, root2, f);
+            if (lowerArc(meeting, f)) {
+                g_.pushFrontUnlessQueued(p1);
+                g_.pushFrontUnlessQueued(p2);
+            }
+            pushAlong(p1, path1_, root1, f);
+            pushAlong(p2, path2_, root2, f);
+        }
+    }
+
+    struct Frame {
+        N node;
+        A arc; // the arc being handled
+    };
+
+    G& g_;
     std::uint32_t stamp_ = 0;
+    std::vector<A> path1_, path2_;
+    std::vector<Frame> stack_;
 };
 
-// The chain checks of the running solve (the solver runs on one thread).
-ChainChecks* g_checks = nullptr;
+} // namespace
+namespace {
 
-// The first qualifying neighbour that can be x's parent, and x's edge to it; null when none.
-Edge* findParent(Node* x)
+// The thread count from which the solve runs on the compact copy.
+constexpr int kCompactFromThreads = 8;
+
+// Copies the regions and edges into g, in parallel by blocks of regions. False, with every
+// region and edge as it was (but for the holeMark work fields, which the solve clears), when
+// the copy cannot stand for the graph: a region without terminal already in a tree, an edge
+// whose far region is not in the list or whose twin is missing or in no chain, or more edges
+// than the indices hold. The solve then runs on the regions themselves.
+bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks)
 {
-    ChainChecks local(nullptr);
-    ChainChecks& checks = g_checks ? *g_checks : local;
-    checks.next();
-    for (Edge* e = x->edges; e; e = e->nextEdge) {
-        Node* y = e->node;
-        if (!y || !(e->capacity > 0.0f) || y->tree != x->tree)
-            continue;
-        if (y->parentKind == 2 || (y->parentKind == 0 && checks.reachesRootAvoiding(y, x)))
-            return e;
+    using C = CompactGraph;
+    const std::size_t count = regions.size();
+    if (count >= C::kMaxCount)
+        return false;
+    const std::size_t blockCount = blocks.count();
+    g.count = std::uint32_t(count);
+    g.first.reset(new std::uint32_t[count + 1]);
+    g.regions.reset(new C::Region[count]);
+    g.trees.reset(new std::int8_t[count]);
+    g.nodes.reset(new Node*[count]);
+    std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
+    // Each block's edges in chain order: the chains are followed once, pointer by pointer; the
+    // copy then reads the edges without waiting for one to learn the next.
+    std::vector<std::vector<Edge*>> blockEdges(blockCount);
+    // The first and last region with a terminal of every block, for the start's queue.
+    std::vector<std::uint32_t> firstLinked(blockCount, C::kNone), lastLinked(blockCount, C::kNone);
+    std::atomic<bool> fits{true};
+
+    // Regions: their place in the list, kept in holeMark until the edges have found it.
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        std::vector<Edge*>& chains = blockEdges[k];
+        chains.reserve(8 * RegionBlocks::kRegionsPerBlock);
+        bool ok = true;
+        for (; it != end; ++it, ++i) {
+            Node& n = *it;
+            g.nodes[i] = &n;
+            n.holeMark = std::int32_t(i);
+            C::Region& r = g.regions[i];
+            r.check = 0;
+            r.scanFrom = C::kNone;
+            r.terminalCapacity = n.terminalCapacity;
+            r.terminal = std::int8_t(n.terminal);
+            r.persistent = n.persistent;
+            r.parentArc = C::kNone;
+            r.parent = C::kNone;
+            // Regions with a terminal enter their tree and the queue (at the front, in list
+            // order) when the solve starts; no other region is in a tree.
+            if ((n.terminal == 0 && n.tree != 0) || r.terminal != n.terminal)
+                ok = false;
+            if (n.terminal != 0) {
+                g.trees[i] = n.terminal == 1 ? 1 : 2;
+                r.parentKind = 2;
+                r.queued = 1;
+                r.touched = C::kParentSet | C::kWasQueued;
+                r.next = lastLinked[k];
+                if (firstLinked[k] == C::kNone)
+                    firstLinked[k] = i;
+                lastLinked[k] = i;
+            } else {
+                g.trees[i] = 0;
+                r.parentKind = 1;
+                r.queued = 0;
+                r.touched = 0;
+                r.next = C::kNone;
+            }
+            const std::size_t before = chains.size();
+            for (Edge* e = n.edges; e; e = e->nextEdge)
+                chains.push_back(e);
+            g.first[i] = std::uint32_t(std::min<std::size_t>(chains.size() - before, C::kMaxCount));
+        }
+        blockArcs[k + 1] = chains.size();
+        if (!ok)
+            fits.store(false, std::memory_order_relaxed);
+    });
+    for (std::size_t k = 0; k < blockCount; ++k) {
+        blockArcs[k + 1] += blockArcs[k];
+        if (firstLinked[k] != C::kNone) {
+            g.regions[firstLinked[k]].next = g.head_;
+            g.head_ = lastLinked[k];
+            if (g.tail_ == C::kNone)
+                g.tail_ = firstLinked[k];
+        }
     }
-    return nullptr;
-}
+    const std::uint64_t arcCount = blockArcs[blockCount];
+    if (!fits.load() || arcCount >= C::kMaxCount)
+        return false;
+    g.first[count] = std::uint32_t(arcCount);
+    g.arcs.reset(new C::Arc[arcCount]);
+    g.twins.reset(new std::uint32_t[arcCount]);
+    g.edges.reset(new Edge*[arcCount]);
 
-// The solver scans a region's chain for neighbours to take in or to meet. An edge the scan has
-// passed stays of no use to it (its capacity 0, or its far region in the scanning region's tree)
-// until a region leaves its tree: capacities only fall, and a region changes trees only through
-// tree 0. So a scan goes on where the last one stopped, and a region that leaves its tree makes
-// itself and every neighbour scan from the start again: the same edges qualify as in a scan from
-// the start, in the same order. A region with thousands of neighbours is no longer rescanned
-// from the start after every augmentation through it.
-MattecoreStep1::SegmentEdge g_chainDone{};
-
-inline void rescanFromStart(Node* n)
-{
-    n->scanFrom = nullptr;
-}
-
-// Steps 1 and 2 of Reparent: true when x is placed (root again or new parent), false when it
-// left its tree (tree 0, orphan) and its children have to follow.
-bool placeOrLeave(Node* x)
-{
-    if (x->terminal != 0) {
-        x->parentKind = 2;
-        x->parentEdge = nullptr;
+    // Edges: each keeps its arc's index in its capacity until the twins have found theirs.
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        std::uint32_t a = std::uint32_t(blockArcs[k]);
+        bool ok = true;
+        const std::vector<Edge*>& chains = blockEdges[k];
+        Edge* const* next = chains.data();
+        for (; it != end; ++it, ++i) {
+            const std::uint32_t length = g.first[i];
+            g.first[i] = a;
+            for (std::uint32_t j = 0; j < length; ++j, ++a) {
+                Edge* e = *next++;
+                g.edges[a] = e;
+                C::Arc& arc = g.arcs[a];
+                arc.capacity = e->capacity;
+                arc.far = C::kNone;
+                if (const Node* y = e->node) {
+                    const std::uint32_t at = std::uint32_t(y->holeMark);
+                    if (at < count && g.nodes[at] == y)
+                        arc.far = at;
+                    else
+                        ok = false;
+                }
+                std::memcpy(&e->capacity, &a, sizeof a);
+            }
+        }
+        std::vector<Edge*>().swap(blockEdges[k]);
+        if (!ok)
+            fits.store(false, std::memory_order_relaxed);
+    });
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
+        bool ok = true;
+        for (std::uint64_t a = blockArcs[k]; a < blockArcs[k + 1]; ++a) {
+            std::uint32_t at = C::kNone;
+            if (const Edge* t = g.edges[a]->twin) {
+                std::memcpy(&at, &t->capacity, sizeof at);
+                if (at >= arcCount || g.edges[at] != t) {
+                    at = C::kNone;
+                    ok = false;
+                }
+            } else {
+                ok = false;
+            }
+            g.twins[a] = at;
+        }
+        if (!ok)
+            fits.store(false, std::memory_order_relaxed);
+    });
+    if (fits.load())
         return true;
-    }
-    x->parentKind = 1;
-    x->parentEdge = nullptr;
-    if (Edge* e = findParent(x)) {
-        x->parentEdge = e;
-        x->parentKind = 0;
-        return true;
-    }
-    x->tree = 0;
-    rescanFromStart(x);
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
+        for (std::uint64_t a = blockArcs[k]; a < blockArcs[k + 1]; ++a)
+            g.edges[a]->capacity = g.arcs[a].capacity;
+    });
     return false;
 }
 
-inline bool isChildOf(const Node* y, const Node* x)
+// Writes the solve's results back: every field the search sets, every residual capacity.
+void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
 {
-    return y->parentKind == 0 && y->tree != 0 && parentOf(y) == x;
-}
-
-// The path from p up to its root: the parent edges on the way, in order, and the root.
-Node* pathToRoot(Node* p, std::vector<Edge*>& path)
-{
-    path.clear();
-    while (p->parentKind == 0) {
-        path.push_back(p->parentEdge);
-        p = p->parentEdge->node;
-    }
-    return p;
-}
-
-// The smallest residual on a path, the root's link included.
-float bottleneck(const std::vector<Edge*>& path, const Node* root, float f)
-{
-    for (const Edge* e : path)
-        f = std::min(f, e->capacity);
-    return std::min(f, root->terminalCapacity);
-}
-
-// Lowers both directions of an edge by f; whether that saturated it (both then 0).
-inline bool lowerEdge(Edge* e, float f)
-{
-    const float c = e->capacity - f;
-    if (c > 0.0f) {
-        e->capacity = c;
-        e->twin->capacity = c;
-        return false;
-    }
-    e->capacity = 0.0f;
-    e->twin->capacity = 0.0f;
-    return true;
-}
-
-// Pushes f along the path from p to its root, lowering both directions of each edge; a
-// saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal. The
-// path was taken before: re-attaching a region changes only that region and the regions below
-// it, never the regions further up the path, nor the other tree.
-void pushAlong(Node* p, const std::vector<Edge*>& path, Node* root, float f, MattecoreStep1::NodeQueue& queue)
-{
-    Node* x = p;
-    for (Edge* e : path) {
-        Node* next = e->node; // taken before Reparent changes x's parent
-        if (lowerEdge(e, f))
-            MattecoreStep1::Reparent(x, queue);
-        x = next;
-    }
-    if (!root->persistent) {
-        root->terminalCapacity -= f;
-        if (root->terminalCapacity <= 0.0f) {
-            root->terminalCapacity = 0.0f;
-            root->terminal = 0;
-            MattecoreStep1::Reparent(root, queue);
+    using C = CompactGraph;
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        for (; it != end; ++it, ++i) {
+            Node& n = *it;
+            const C::Region& r = g.regions[i];
+            n.tree = g.trees[i];
+            n.terminal = r.terminal;
+            n.terminalCapacity = r.terminalCapacity;
+            n.queued = 0;
+            if (r.touched & C::kParentSet) {
+                n.parentKind = r.parentKind;
+                n.parentEdge = r.parentArc == C::kNone ? nullptr : g.edges[r.parentArc];
+            }
+            if (r.touched & C::kWasQueued)
+                n.next = nullptr;
+            n.scanFrom = r.scanFrom == C::kNone       ? nullptr
+                         : r.scanFrom == C::kScanDone ? &g_chainDone
+                                                      : g.edges[r.scanFrom];
+            std::memcpy(&n.holeMark, &r.check, sizeof r.check);
+            for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a)
+                g.edges[a]->capacity = g.arcs[a].capacity;
         }
-    }
+    });
 }
 
 } // namespace
 
-// Reparent works with an explicit stack in place of recursion (search trees can be as deep as
-// the image is large) and visits regions in the recursive order: a child that cannot be
-// placed is handled completely before the next edge of its parent.
-//
-// Every neighbour of a region that left its tree is pushed at the front of the queue (unless
-// queued), not only its former children: a neighbour in either tree may now grow into it.
 template <>
 void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
 {
-    if (placeOrLeave(region))
-        return;
-    struct Frame {
-        Node* node;
-        Edge* edge; // the edge being handled
-    };
-    std::vector<Frame> stack;
-    stack.push_back({region, region->edges});
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (!f.edge) {
-            stack.pop_back();
-            if (!stack.empty()) {
-                // The child finished: push it, then the parent goes on with its next edge.
-                Frame& parent = stack.back();
-                queue.pushFrontUnlessQueued(parent.edge->node);
-                parent.edge = parent.edge->nextEdge;
-            }
-            continue;
-        }
-        Node* y = f.edge->node;
-        if (!y) {
-            f.edge = f.edge->nextEdge;
-            continue;
-        }
-        rescanFromStart(y); // f.node left its tree
-        if (isChildOf(y, f.node) && !placeOrLeave(y)) {
-            stack.push_back({y, y->edges}); // f is not used past this point
-            continue;
-        }
-        queue.pushFrontUnlessQueued(y);
-        f.edge = f.edge->nextEdge;
-    }
+    PointerGraph g(nullptr, queue);
+    Search<PointerGraph>(g).reparent(region);
 }
 
 bool MattecoreStep1::SolveSystem(RegionList& regions)
 {
-    ChainChecks checks(&regions);
-    struct Bind {
-        explicit Bind(ChainChecks* c) { g_checks = c; }
-        ~Bind() { g_checks = nullptr; }
-    } bind(&checks);
-    for (Node& n : regions)
-        ChainChecks::chainCheck(n) = 0;
-    std::vector<Edge*> path1, path2;
-    NodeQueue queue;
-    // One pass per region, passed on a few thousand at a time; the search itself is not
-    // cancelled, the end reports it.
-    constexpr unsigned kPassBatch = 4096;
-    unsigned pending = 0;
-    for (Node& n : regions) {
-        n.queued = 0;
-        rescanFromStart(&n);
-        if (n.terminal != 0) {
-            queue.pushFront(&n);
-            n.tree = n.terminal == 1 ? 1 : 2;
-            n.parentKind = 2;
-            n.parentEdge = nullptr;
-        }
-        if (++pending == kPassBatch) {
-            PassesDone(pending);
-            pending = 0;
-        }
-    }
-    PassesDone(pending);
-
-    while (!queue.empty()) {
-        Node* a = queue.popFront();
-        if (a->tree == 0)
-            continue;
-        Edge* meeting = nullptr;
-        Edge* from = a->scanFrom ? a->scanFrom : a->edges;
-        if (from == &g_chainDone)
-            from = nullptr;
-        for (Edge* e = from; e; e = e->nextEdge) {
-            Node* b = e->node;
-            if (!(e->capacity > 0.0f) || !b || b->tree == a->tree)
-                continue;
-            if (b->tree == 0) {
-                b->parentKind = 0;
-                b->parentEdge = e->twin;
-                b->tree = a->tree;
-                queue.pushBackUnlessQueued(b);
-                continue;
+    const RegionBlocks blocks(regions);
+    {
+        // The copy follows every chain once, pointer by pointer, as the search on the regions
+        // would: it pays only when many threads share that walk.
+        CompactGraph g;
+        if (Tavno::Tasks::threadCount() >= kCompactFromThreads && copyIn(g, regions, blocks)) {
+            try {
+                Search<CompactGraph>(g).solve();
+            } catch (...) {
+                copyOut(g, blocks); // the edges get their capacities back
+                throw;
             }
-            queue.pushFrontUnlessQueued(a);
-            meeting = e;
-            break;
+            copyOut(g, blocks);
+        } else {
+            NodeQueue queue;
+            PointerGraph p(&regions, queue);
+            Search<PointerGraph>(p).solve();
         }
-        a->scanFrom = meeting ? meeting : &g_chainDone;
-        if (!meeting)
-            continue;
-
-        // Augment along drop root ... p1 -e- p2 ... keep root.
-        Node* b = meeting->node;
-        Node* p1 = a->tree == 1 ? a : b;
-        Node* p2 = a->tree == 1 ? b : a;
-        // Each path is followed once: the bottleneck over it, then the push along it.
-        Node* root1 = pathToRoot(p1, path1);
-        Node* root2 = pathToRoot(p2, path2);
-        float f = meeting->capacity;
-        f = bottleneck(path1, root1, f);
-        f = bottleneck(path2, root2, f);
-        if (lowerEdge(meeting, f)) {
-            queue.pushFrontUnlessQueued(p1);
-            queue.pushFrontUnlessQueued(p2);
-        }
-        pushAlong(p1, path1, root1, f, queue);
-        pushAlong(p2, path2, root2, f, queue);
     }
-
     const unsigned long long passes = 6ull * regions.size();
     return !PassesDone(unsigned(passes > 0xffffffffull ? 0xffffffffull : passes));
 }

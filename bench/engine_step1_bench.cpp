@@ -1,7 +1,8 @@
 // Step 1's stages on a 24-megapixel photograph-like image (6000 x 4000) with drawn strokes:
 // segmentation, edge gathering, fitting of the two stroke models (beside OpenCV's
 // expectation-maximisation on the same samples, a benchmark-only reference), region energy, the
-// graph solution with hole removal, and drawing the smoothed mask. Every stage runs on one
+// graph solution with hole removal (the solve alone beside Boost's Boykov-Kolmogorov maximum
+// flow on the same region graph, a benchmark-only reference), and drawing the smoothed mask. Every stage runs on one
 // thread and on all (the last argument: 0 one, 1 all); region and pair counts are reported as
 // counters.
 #include "core/channels/Channel.h"
@@ -18,11 +19,14 @@
 #include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/ml.hpp>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <thread>
@@ -295,6 +299,85 @@ void BM_SolveAndRemoveHoles(benchmark::State& state)
     counters(state);
 }
 BENCHMARK(BM_SolveAndRemoveHoles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The solve alone, from fresh energy and stroke marks each time.
+void BM_SolveSystem(benchmark::State& state)
+{
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
+    Prepared& p = prepared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (MattecoreStep1::SegmentNode& n : p.regions) {
+            n.persistent = 0;
+            n.parentKind = 0;
+            n.parentEdge = nullptr;
+        }
+        MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+        MattecoreStep1::MarkPersistent(p.map, scene().strokes);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(MattecoreStep1::SolveSystem(p.regions));
+    }
+    counters(state);
+}
+BENCHMARK(BM_SolveSystem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Boost's Boykov-Kolmogorov maximum flow (one thread) on the same regions, links and edges as
+// the solve above starts from: the drop terminal as source, the keep terminal as sink.
+void BM_BoostBoykovKolmogorov(benchmark::State& state)
+{
+    using Traits = boost::adjacency_list_traits<boost::vecS, boost::vecS, boost::directedS>;
+    using FlowGraph = boost::adjacency_list<
+        boost::vecS, boost::vecS, boost::directedS,
+        boost::property<boost::vertex_index_t, long,
+                        boost::property<boost::vertex_color_t, boost::default_color_type,
+                                        boost::property<boost::vertex_distance_t, long,
+                                                        boost::property<boost::vertex_predecessor_t, Traits::edge_descriptor>>>>,
+        boost::property<boost::edge_capacity_t, float,
+                        boost::property<boost::edge_residual_capacity_t, float,
+                                        boost::property<boost::edge_reverse_t, Traits::edge_descriptor>>>>;
+    Prepared& p = prepared();
+    for (MattecoreStep1::SegmentNode& n : p.regions) {
+        n.persistent = 0;
+        n.parentKind = 0;
+        n.parentEdge = nullptr;
+    }
+    MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+    MattecoreStep1::MarkPersistent(p.map, scene().strokes);
+
+    const long count = long(p.regions.size());
+    FlowGraph g(std::size_t(count + 2));
+    const long source = count, sink = count + 1;
+    auto capacity = boost::get(boost::edge_capacity, g);
+    auto reverse = boost::get(boost::edge_reverse, g);
+    auto join = [&](long a, long b, float c, float back) {
+        const auto e = boost::add_edge(std::size_t(a), std::size_t(b), g).first;
+        const auto r = boost::add_edge(std::size_t(b), std::size_t(a), g).first;
+        capacity[e] = c;
+        capacity[r] = back;
+        reverse[e] = r;
+        reverse[r] = e;
+    };
+    std::map<const MattecoreStep1::SegmentNode*, long> index;
+    for (const MattecoreStep1::SegmentNode& n : p.regions)
+        index.emplace(&n, long(index.size()));
+    for (const MattecoreStep1::SegmentNode& n : p.regions) {
+        const long i = index.at(&n);
+        if (n.terminal == 1)
+            join(source, i, n.terminalCapacity, 0.0f);
+        else if (n.terminal == 2)
+            join(i, sink, n.terminalCapacity, 0.0f);
+        for (const MattecoreStep1::SegmentEdge* e = n.edges; e; e = e->nextEdge)
+            if (e->node && &n < e->node)
+                join(i, index.at(e->node), e->capacity, e->capacity);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(boost::boykov_kolmogorov_max_flow(g, std::size_t(source), std::size_t(sink)));
+    state.counters["threads"] = 1;
+    counters(state);
+}
+BENCHMARK(BM_BoostBoykovKolmogorov)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrawMask(benchmark::State& state)
 {

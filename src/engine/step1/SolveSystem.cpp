@@ -63,6 +63,8 @@ public:
     std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
     ArcRef parentArc(NodeRef n) const { return n->parentEdge; }
     NodeRef parent(NodeRef n) const { return n->parentEdge ? n->parentEdge->node : nullptr; }
+    // A member below its root (parentKind 0).
+    bool linked(NodeRef n) const { return n->parentKind == 0; }
     void setParent(NodeRef n, std::int32_t kind, ArcRef a)
     {
         n->parentKind = kind;
@@ -135,10 +137,13 @@ public:
         std::uint32_t far; // kNone: no far region
     };
     // 32 bytes: a region never straddles two cache lines.
+    // The walks up a tree read only these, eight bytes a region.
+    struct Up {
+        std::uint32_t arc;    // parent edge, kNone for a root or an orphan
+        std::uint32_t parent; // its far region
+    };
     struct alignas(32) Region {
         std::uint32_t next; // queue link
-        std::uint32_t parentArc;
-        std::uint32_t parent; // the far region of parentArc, read by the walks up the tree
         std::uint32_t check;
         std::uint32_t scanFrom; // kNone: from the start
         float terminalCapacity;
@@ -165,15 +170,17 @@ public:
 
     std::int8_t& tree(NodeRef n) { return trees[n]; }
     std::int32_t parentKind(NodeRef n) const { return regions[n].parentKind; }
-    ArcRef parentArc(NodeRef n) const { return regions[n].parentArc; }
-    NodeRef parent(NodeRef n) const { return regions[n].parent; }
+    ArcRef parentArc(NodeRef n) const { return ups[n].arc; }
+    NodeRef parent(NodeRef n) const { return ups[n].parent; }
+    // parentKind 0 goes with a parent edge, 1 and 2 without one (regions the search never
+    // placed have kind 1 here).
+    bool linked(NodeRef n) const { return ups[n].arc != kNone; }
     void setParent(NodeRef n, std::int32_t kind, ArcRef a)
     {
         Region& r = regions[n];
         r.parentKind = std::int8_t(kind);
-        r.parentArc = a;
-        r.parent = a == kNone ? kNone : arcs[a].far;
         r.touched |= kParentSet;
+        ups[n] = {a, a == kNone ? kNone : arcs[a].far};
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
@@ -250,6 +257,7 @@ public:
     std::uint32_t count = 0;
     std::unique_ptr<std::uint32_t[]> first; // count + 1
     std::unique_ptr<Region[]> regions;
+    std::unique_ptr<Up[]> ups;
     std::unique_ptr<std::int8_t[]> trees;
     std::unique_ptr<Node*[]> nodes;
     std::unique_ptr<Arc[]> arcs;
@@ -343,7 +351,7 @@ private:
                 reaches = (c & 1u) != 0;
                 break;
             }
-            if (g_.parentKind(y) != 0) {
+            if (!g_.linked(y)) {
                 reaches = g_.parentKind(y) == 2;
                 break;
             }
@@ -369,7 +377,7 @@ private:
             const N y = g_.far(e);
             if (G::isNull(y) || !(g_.capacity(e) > 0.0f) || g_.tree(y) != g_.tree(x))
                 continue;
-            if (g_.parentKind(y) == 2 || (g_.parentKind(y) == 0 && reachesRootAvoiding(y, x)))
+            if (g_.parentKind(y) == 2 || (g_.linked(y) && reachesRootAvoiding(y, x)))
                 return e;
         }
         return G::noArc();
@@ -401,25 +409,22 @@ private:
         return false;
     }
 
-    bool isChildOf(N y, N x) const { return g_.parentKind(y) == 0 && g_.tree(y) != 0 && parentOf(y) == x; }
+    bool isChildOf(N y, N x) const { return g_.linked(y) && g_.tree(y) != 0 && parentOf(y) == x; }
 
-    // The path from p up to its root: the parent edges on the way, in order, and the root.
-    N pathToRoot(N p, std::vector<A>& path) const
+    // The path from p up to its root: the parent edges on the way, in order, and the root; f
+    // becomes its minimum with the residual of every edge on the way, in that order, and then
+    // with the root's link. The residuals are read while the walk waits for the next parent.
+    N pathToRoot(N p, std::vector<A>& path, float& f) const
     {
         path.clear();
-        while (g_.parentKind(p) == 0) {
-            path.push_back(g_.parentArc(p));
+        while (g_.linked(p)) {
+            const A e = g_.parentArc(p);
+            path.push_back(e);
+            f = std::min(f, g_.capacity(e));
             p = g_.parent(p);
         }
+        f = std::min(f, g_.terminalCapacity(p));
         return p;
-    }
-
-    // The smallest residual on a path, the root's link included.
-    float bottleneck(const std::vector<A>& path, N root, float f) const
-    {
-        for (const A e : path)
-            f = std::min(f, g_.capacity(e));
-        return std::min(f, g_.terminalCapacity(root));
     }
 
     // Lowers both directions of an edge by f; whether that saturated it (both then 0).
@@ -491,12 +496,10 @@ private:
             const N b = g_.far(meeting);
             const N p1 = treeA == 1 ? a : b;
             const N p2 = treeA == 1 ? b : a;
-            // Each path is followed once: the bottleneck over it, then the push along it.
-            const N root1 = pathToRoot(p1, path1_);
-            const N root2 = pathToRoot(p2, path2_);
+            // Each path is followed once for the bottleneck, then the push goes along it.
             float f = g_.capacity(meeting);
-            f = bottleneck(path1_, root1, f);
-            f = bottleneck(path2_, root2, f);
+            const N root1 = pathToRoot(p1, path1_, f);
+            const N root2 = pathToRoot(p2, path2_, f);
             if (lowerArc(meeting, f)) {
                 g_.pushFrontUnlessQueued(p1);
                 g_.pushFrontUnlessQueued(p2);
@@ -538,6 +541,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.count = std::uint32_t(count);
     g.first.reset(new std::uint32_t[count + 1]);
     g.regions.reset(new C::Region[count]);
+    g.ups.reset(new C::Up[count]);
     g.trees.reset(new std::int8_t[count]);
     g.nodes.reset(new Node*[count]);
     std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
@@ -564,8 +568,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             r.terminalCapacity = n.terminalCapacity;
             r.terminal = std::int8_t(n.terminal);
             r.persistent = n.persistent;
-            r.parentArc = C::kNone;
-            r.parent = C::kNone;
+            g.ups[i] = {C::kNone, C::kNone};
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.
             if ((n.terminal == 0 && n.tree != 0) || r.terminal != n.terminal)
@@ -684,7 +687,7 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
             n.queued = 0;
             if (r.touched & C::kParentSet) {
                 n.parentKind = r.parentKind;
-                n.parentEdge = r.parentArc == C::kNone ? nullptr : g.edges[r.parentArc];
+                n.parentEdge = g.ups[i].arc == C::kNone ? nullptr : g.edges[g.ups[i].arc];
             }
             if (r.touched & C::kWasQueued)
                 n.next = nullptr;

@@ -19,9 +19,10 @@ namespace {
 // The search below is written once over a view of the graph. The solve runs it on a compact
 // copy (arrays in list and chain order), where a scan reads its edges one after the other and
 // the far regions' trees from one small array, instead of following a pointer per edge and per
-// region: on a graph of a million regions nearly all of the time went into those misses. The
-// regions and edges themselves are the other view, used by Reparent alone and by graphs the
-// copy cannot stand for.
+// region: on a graph of a million regions most of the search's time went into those misses.
+// Making the copy follows every chain once as well, so it pays only when many threads share
+// that. The regions and edges themselves are the other view: for fewer threads, for Reparent
+// alone and for graphs the copy cannot stand for. Both give the same result, field for field.
 
 // The scan position of a region that scanned its whole chain (SegmentNode::scanFrom).
 MattecoreStep1::SegmentEdge g_chainDone{};
@@ -136,12 +137,12 @@ public:
         float capacity;
         std::uint32_t far; // kNone: no far region
     };
-    // 32 bytes: a region never straddles two cache lines.
     // The walks up a tree read only these, eight bytes a region.
     struct Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
     };
+    // 32 bytes: a region never straddles two cache lines.
     struct alignas(32) Region {
         std::uint32_t next; // queue link
         std::uint32_t check;
@@ -383,13 +384,6 @@ private:
         return G::noArc();
     }
 
-    // The solver scans a region's chain for neighbours to take in or to meet. An edge the scan
-    // has passed stays of no use to it (its capacity 0, or its far region in the scanning
-    // region's tree) until a region leaves its tree: capacities only fall, and a region changes
-    // trees only through tree 0. So a scan goes on where the last one stopped, and a region that
-    // leaves its tree makes itself and every neighbour scan from the start again: the same edges
-    // qualify as in a scan from the start, in the same order.
-
     // Steps 1 and 2 of Reparent: true when x is placed (root again or new parent), false when it
     // left its tree (tree 0, orphan) and its children have to follow.
     bool placeOrLeave(N x)
@@ -465,6 +459,12 @@ private:
         }
     }
 
+    // The solver scans a region's chain for neighbours to take in or to meet. An edge the scan
+    // has passed stays of no use to it (its capacity 0, or its far region in the scanning
+    // region's tree) until a region leaves its tree: capacities only fall, and a region changes
+    // trees only through tree 0. So a scan goes on where the last one stopped, and a region that
+    // leaves its tree makes itself and every neighbour scan from the start again: the same edges
+    // qualify as in a scan from the start, in the same order.
     void grow()
     {
         while (!g_.empty()) {
@@ -714,8 +714,6 @@ bool MattecoreStep1::SolveSystem(RegionList& regions)
 {
     const RegionBlocks blocks(regions);
     {
-        // The copy follows every chain once, pointer by pointer, as the search on the regions
-        // would: it pays only when many threads share that walk.
         CompactGraph g;
         if (Tavno::Tasks::threadCount() >= kCompactFromThreads && copyIn(g, regions, blocks)) {
             try {

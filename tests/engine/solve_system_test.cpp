@@ -7,6 +7,7 @@
 #include "Step1TestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "engine/step1/RegionBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Step1Test;
 using Node = MattecoreStep1::SegmentNode;
@@ -529,11 +531,15 @@ std::unique_ptr<Graph> randomGraph(unsigned seed, int w, int h)
     return g;
 }
 
-SolvedState solvedWith(int threads, const std::function<std::unique_ptr<Graph>()>& make)
+// With `blocks`, the solve takes the region blocks made beforehand, as the run gives them.
+SolvedState solvedWith(int threads, const std::function<std::unique_ptr<Graph>()>& make, bool blocks = false)
 {
     Tavno::Tasks::ScopedThreadCount guard(threads);
     std::unique_ptr<Graph> g = make();
-    EXPECT_TRUE(MattecoreStep1::SolveSystem(g->regions));
+    std::optional<RegionBlocks> known;
+    if (blocks)
+        known.emplace(g->regions);
+    EXPECT_TRUE(MattecoreStep1::SolveSystem(g->regions, known ? &*known : nullptr));
     return SolvedState(*g);
 }
 
@@ -562,7 +568,7 @@ TEST(SolveSystem, many_threads_leave_every_field_as_one_thread_and_the_plain_sea
             const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " seed " + std::to_string(seed);
             auto make = [&] { return randomGraph(seed, c.w, c.h); };
             const SolvedState one = solvedWith(1, make);
-            const SolvedState many = solvedWith(16, make);
+            const SolvedState many = solvedWith(16, make, trial % 2 == 0);
             expectSameState(one, many, what);
 
             std::unique_ptr<Graph> g = make();

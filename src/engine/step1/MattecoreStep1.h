@@ -92,7 +92,7 @@ public:
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----
     static bool MarkPersistent(RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes);
-    static bool SolveSystem(RegionList& regions);
+    static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr);
     template <class Node>
     static void Reparent(Node* region, NodeQueue& queue);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr);

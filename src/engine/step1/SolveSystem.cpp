@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using Node = MattecoreStep1::SegmentNode;
@@ -710,9 +711,10 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
     Search<PointerGraph>(g).reparent(region);
 }
 
-bool MattecoreStep1::SolveSystem(RegionList& regions)
+bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known)
 {
-    const RegionBlocks blocks(regions);
+    std::optional<RegionBlocks> own;
+    const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
     {
         CompactGraph g;
         if (Tavno::Tasks::threadCount() >= kCompactFromThreads && copyIn(g, regions, blocks)) {

@@ -239,7 +239,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))
             return;
         Tavno::EngineStage("step1.solve");
-        if (!MattecoreStep1::SolveSystem(regions))
+        if (!MattecoreStep1::SolveSystem(regions, &blocks))
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -436,6 +437,41 @@ CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
     return v;
 }
 
+// The memberships of the subclasses i0 .. i0 + G - 1 from rows of the values' memberships
+// (each row readable for kLanes doubles from i0): each row is loaded whole and the eight are
+// transposed, in place of gathering every membership on its own. Lanes past len are 0.
+template <int G>
+CLUSTER_INLINE void transposedMemberships(const MembershipRows& r, int i0, int len, Lane* v)
+{
+    Lane R[kLanes];
+    for (int j = 0; j < kLanes; ++j)
+        std::memcpy(&R[j], r.row[j] + i0, sizeof(Lane));
+    // Pairs of rows interleaved, then pairs of pairs, then the halves: lane g of the result
+    // holds element g of every row.
+    Lane a[kLanes], c[kLanes];
+    for (int j = 0; j < kLanes; j += 2) {
+        a[j] = __builtin_shufflevector(R[j], R[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[j + 1] = __builtin_shufflevector(R[j], R[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int j = 0; j < kLanes; j += 4) {
+        c[j] = __builtin_shufflevector(a[j], a[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        c[j + 1] = __builtin_shufflevector(a[j + 1], a[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        c[j + 2] = __builtin_shufflevector(a[j], a[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        c[j + 3] = __builtin_shufflevector(a[j + 1], a[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    // c[j] holds element j of rows 0-3 then element j + 4 of rows 0-3 (j < 4), of rows 4-7 (j >= 4).
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        const int q = g & 3;
+        v[g] = g < 4 ? __builtin_shufflevector(c[q], c[q + 4], 0, 1, 2, 3, 8, 9, 10, 11)
+                     : __builtin_shufflevector(c[q], c[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+    if (len < kLanes)
+        for (int g = 0; g < G; ++g)
+            for (int j = len; j < kLanes; ++j)
+                v[g][j] = 0.0;
+}
+
 // body(s, len) for the lanes of the samples [b, e): whole lanes, then the partial last one.
 template <class Body>
 CLUSTER_INLINE void forLanes(std::int64_t b, std::int64_t e, Body&& body)
@@ -486,9 +522,12 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
         const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
+        alignas(64) Lane vs[G];
+        if constexpr (Shared && G <= kLanes)
+            transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = rowMemberships(rows, i0 + g, len);
+            const Lane v = Shared && G <= kLanes ? vs[g] : rowMemberships(rows, i0 + g, len);
             alignas(64) Lane d[n];
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)
@@ -649,9 +688,11 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
                 likelihood += shared.l[index[s + j]];
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
+        alignas(64) Lane vs[G];
+        transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = rowMemberships(rows, i0 + g, len);
+            const Lane v = vs[g];
             sums[g][0] += v;
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)
@@ -1039,7 +1080,9 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
         shared.values = valueColumns.get();
         // Whole lanes of values (the E step fills them).
         const std::size_t lanes = std::size_t((shared.U + kLanes - 1) / kLanes);
-        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K), false);
+        // One lane more, cleared: the sample loops load kLanes doubles from any membership.
+        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K) + 1, false);
+        memberships->data()[lanes * std::size_t(K)] = Lane{};
         terms = std::make_unique<LaneBuffer>(lanes, false);
         shared.v = memberships->doubles();
         shared.l = terms->doubles();

@@ -34,7 +34,7 @@ constexpr std::int64_t kSamplesPerBlock = 8192;
 
 // Distinct sample values are evaluated in blocks of this many (each value on its own, so the
 // partition changes nothing).
-constexpr std::int64_t kValuesPerBlock = 1024;
+constexpr std::int64_t kValuesPerBlock = 256;
 
 // Fits of fewer samples, or of more distinct values than this share of the samples, evaluate
 // every sample on its own.

@@ -151,7 +151,7 @@ struct SharedValues {
     double* l = nullptr; // U
     int K = 0;           // subclasses of v
     std::int64_t U = 0;  // values
-    bool stream = false; // the E step streams v and l past the caches
+    bool stream = false; // the E step streams v and l past the caches (one thread keeps them cached)
     const double* row(std::int64_t u) const { return v + std::size_t(u) * std::size_t(K); }
 };
 
@@ -181,6 +181,7 @@ std::vector<double> gatherParameters(const ClassSig* c, int n)
 // added in lane order at the block's end.
 constexpr int kLanes = 8;
 typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
+static_assert(kValuesPerBlock % kLanes == 0, "the values' E step takes whole lanes of values");
 
 // Machine-specific copies of the block loops; they do the same IEEE operations in the same
 // order (no contraction), so every copy gives the same bits.
@@ -443,6 +444,7 @@ CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
 template <int G>
 CLUSTER_INLINE void transposedMemberships(const MembershipRows& r, int i0, int len, Lane* v)
 {
+    static_assert(G >= 1 && G <= kLanes, "a group is at most one lane of subclasses");
     Lane R[kLanes];
     for (int j = 0; j < kLanes; ++j)
         std::memcpy(&R[j], r.row[j] + i0, sizeof(Lane));
@@ -523,11 +525,11 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
         alignas(64) Lane vs[G];
-        if constexpr (Shared && G <= kLanes)
+        if constexpr (Shared)
             transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = Shared && G <= kLanes ? vs[g] : rowMemberships(rows, i0 + g, len);
+            const Lane v = Shared ? vs[g] : rowMemberships(rows, i0 + g, len);
             alignas(64) Lane d[n];
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)

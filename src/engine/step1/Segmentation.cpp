@@ -249,8 +249,10 @@ int MattecoreStep1::GradientStep(int width, int height)
 }
 
 bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, const PixelPlane& plane,
-                                  ProgressData* progress)
+                                  ProgressData* progress, RegionBlocks* made)
 {
+    if (made)
+        *made = RegionBlocks();
     Isolation isolation(progress);
     const int W = plane.width() > 0 ? plane.width() : 0;
     const int H = plane.height() > 0 ? plane.height() : 0;
@@ -408,7 +410,9 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // every 1000th region of the list.
     stage(progress, 0.1, int(regions.size() / 1000));
     {
-        const RegionBlocks blocks(regions);
+        RegionBlocks own;
+        RegionBlocks& blocks = made ? *made : own;
+        blocks = RegionBlocks(regions);
         Tavno::Tasks::ParallelProgress pp(progress);
         blocks.run([&](std::size_t block, RegionList::iterator it, RegionList::iterator end) {
             std::size_t index = block * RegionBlocks::kRegionsPerBlock;

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -51,9 +53,20 @@ struct Segmented {
 // Flat-array reference: the squared gradient (differences between the pixels `step` away on
 // either side, held inside the image), flattened at 10, and the walks with their tie rules
 // (neighbours of equal flattened level: the lower gradient, then the later direction); labels
-// in order of creation.
-std::vector<int> referenceLabels(const Rgb& img, int step = 1)
+// in order of creation. `cases`, when given, counts the decisions that are easy to get wrong.
+struct WalkCases {
+    int pathRefused = 0;      // below or right, a pixel of the walk's own path that would qualify as a region's
+    int equalLaterWins = 0;   // equal level and equal gradient: the later direction replaces the best
+    int higherGradient = 0;   // equal level, higher gradient than the best so far: refused
+    int intoRegionEqual = 0;  // down or right on equal level into another region's pixel
+    int unlabelledEqual = 0;  // down or right on equal level into an unlabelled pixel: refused
+    int longWalks = 0;        // walks of three pixels or more
+};
+
+std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases = nullptr)
 {
+    WalkCases ignored;
+    WalkCases& count = cases ? *cases : ignored;
     const int W = img.width, H = img.height;
     auto value = [&](int c, int x, int y) {
         const std::size_t i = img.at(x, y);
@@ -90,11 +103,24 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1)
                 const int dxs[4] = {0, -1, 0, 1}, dys[4] = {-1, 0, 1, 0};
                 for (int d = 0; d < 4; ++d) {
                     const int nx = x + dxs[d], ny = y + dys[d];
-                    if (nx < 0 || ny < 0 || nx >= W || ny >= H || label[img.at(nx, ny)] == R)
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H)
                         continue;
                     const int gn = G[img.at(nx, ny)];
-                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && label[img.at(nx, ny)] >= 0));
+                    if (label[img.at(nx, ny)] == R) {
+                        count.pathRefused += d >= 2 && gn <= best;
+                        continue;
+                    }
+                    const bool labelled = label[img.at(nx, ny)] >= 0;
+                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && labelled));
+                    if (d >= 2 && gn == best) {
+                        count.intoRegionEqual += labelled;
+                        count.unlabelledEqual += !labelled;
+                    }
                     const int rn = raw[img.at(nx, ny)];
+                    if (take && gn == best && bestRaw >= 0) {
+                        count.equalLaterWins += rn == bestRaw;
+                        count.higherGradient += rn > bestRaw;
+                    }
                     if (take && !(gn == best && bestRaw >= 0 && rn > bestRaw)) {
                         best = gn;
                         bestRaw = rn;
@@ -102,6 +128,7 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1)
                         cy = ny;
                     }
                 }
+                count.longWalks += path.size() == 3;
                 if (cx == x && cy == y)
                     break;
                 const int q = label[img.at(cx, cy)];
@@ -420,6 +447,67 @@ TEST(Segmentation, a_smooth_plateau_is_not_cut_into_rows)
             ++bands;
     }
     EXPECT_EQ(bands, 0) << "regions under nine rows high and at least 50 columns wide";
+}
+
+// Small images of few distinct values: plateaus, flattened gradients of 1 to 10 beside each
+// other, equal levels with equal gradients, walks that meet their own path, the image's edges
+// and the one-pixel-wide and one-pixel-high shapes; the regions, their order and their means
+// must be those of the walks written plainly, on any thread count.
+TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
+{
+    struct Case {
+        int width, height, levels;
+        unsigned seed;
+    };
+    const Case table[] = {{1, 1, 4, 1},  {1, 37, 3, 2},  {41, 1, 3, 3},   {2, 2, 2, 4},   {7, 5, 2, 5},
+                          {13, 9, 3, 6}, {64, 65, 2, 7}, {65, 64, 4, 8},  {130, 67, 2, 9}, {97, 31, 6, 10},
+                          {1, 200, 2, 11}, {200, 1, 2, 12}, {50, 50, 1, 13}};
+    WalkCases cases;
+    for (const Case& c : table) {
+        // Values 0, 1, 2... per channel (gradients up to 10 and above), now and then a jump.
+        std::mt19937 random(c.seed);
+        Rgb img(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t jump = random() % 16 == 0 ? 40u : 0u;
+                const std::uint32_t r = std::uint32_t(random() % unsigned(c.levels)) + jump;
+                const std::uint32_t g = std::uint32_t(random() % unsigned(c.levels));
+                const std::uint32_t b = random() % 3 == 0 ? std::uint32_t(random() % unsigned(c.levels)) : 0u;
+                img.set(x, y, (r << 16) | (g << 8) | b);
+            }
+        const std::vector<int> expected = referenceLabels(img, 1, &cases);
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            Segmented s(img);
+            ASSERT_TRUE(s.ok);
+            const std::vector<int> labels = s.labels();
+            ASSERT_EQ(labels, expected) << c.width << "x" << c.height << ", " << threads << " threads";
+            // Every region's pixel count and rounded mean colour, summed here.
+            std::vector<std::array<std::uint64_t, 4>> sums(s.regions.size(), {0, 0, 0, 0});
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    auto& t = sums[std::size_t(labels[img.at(x, y)])];
+                    ++t[0];
+                    t[1] += img.r[img.at(x, y)];
+                    t[2] += img.g[img.at(x, y)];
+                    t[3] += img.b[img.at(x, y)];
+                }
+            std::size_t k = 0;
+            for (const Node& n : s.regions) {
+                const auto& t = sums[k++];
+                ASSERT_EQ(n.pixelCount, t[0]);
+                auto mean = [&](std::uint64_t sum) { return std::uint32_t((2 * sum + t[0]) / (2 * t[0])); };
+                EXPECT_EQ(n.color, 0xFF000000u | mean(t[1]) << 16 | mean(t[2]) << 8 | mean(t[3]));
+            }
+        }
+    }
+    // The table reaches every decision that is easy to get wrong.
+    EXPECT_GT(cases.pathRefused, 0);
+    EXPECT_GT(cases.equalLaterWins, 0);
+    EXPECT_GT(cases.higherGradient, 0);
+    EXPECT_GT(cases.intoRegionEqual, 0);
+    EXPECT_GT(cases.unlabelledEqual, 0);
+    EXPECT_GT(cases.longWalks, 0);
 }
 
 TEST(Segmentation, a_cancel_stops_segmentation_and_edge_gathering)

@@ -535,6 +535,47 @@ TEST(Segmentation, the_progress_isolation_is_balanced_and_advances)
     EXPECT_GT(progress.done(), 0.85);
 }
 
+// The chains and the edge list must be those of one scan of the whole map from the top (above,
+// then left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
+// of discovery).
+void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreStep1::RegionList& regions,
+                          const MattecoreStep1::EdgeList& edges, int threads)
+{
+    std::set<std::pair<const Node*, const Node*>> met;
+    std::map<const Node*, std::vector<const Node*>> discovered;
+    std::vector<std::pair<const Node*, const Node*>> joined;
+    auto meet = [&](const Node* a, const Node* b) {
+        if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
+            return;
+        discovered[a].push_back(b);
+        discovered[b].push_back(a);
+        joined.push_back({a, b});
+    };
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            if (y > 0)
+                meet(map(x, y), map(x, y - 1));
+            if (x > 0)
+                meet(map(x, y), map(x - 1, y));
+        }
+    for (const Node& n : regions) {
+        std::vector<const Node*> chain;
+        for (const Edge* e = n.edges; e; e = e->nextEdge)
+            chain.push_back(e->node);
+        std::vector<const Node*> expected = discovered[&n];
+        std::reverse(expected.begin(), expected.end());
+        ASSERT_EQ(chain, expected) << threads << " threads";
+    }
+    ASSERT_EQ(edges.size(), 2 * joined.size());
+    auto e = edges.begin();
+    for (const auto& [a, b] : joined) {
+        ASSERT_EQ(e->node, b);
+        ASSERT_EQ(e->twin->node, a);
+        ++e;
+        ++e;
+    }
+}
+
 // The edges are gathered in parallel bands of rows and joined band by band: every chain and
 // the edge list must still be those of one scan of the whole map from the top (above, then
 // left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
@@ -550,39 +591,44 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
             Tavno::Tasks::ScopedThreadCount count(threads);
             Segmented s(img);
             ASSERT_TRUE(s.ok);
-            // The scan, written plainly.
-            std::set<std::pair<const Node*, const Node*>> met;
-            std::map<const Node*, std::vector<const Node*>> discovered;
-            std::vector<std::pair<const Node*, const Node*>> joined;
-            auto meet = [&](const Node* a, const Node* b) {
-                if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
-                    return;
-                discovered[a].push_back(b);
-                discovered[b].push_back(a);
-                joined.push_back({a, b});
-            };
-            for (int y = 0; y < img.height; ++y)
-                for (int x = 0; x < img.width; ++x) {
-                    if (y > 0)
-                        meet(s.map(x, y), s.map(x, y - 1));
-                    if (x > 0)
-                        meet(s.map(x, y), s.map(x - 1, y));
-                }
-            for (const Node& n : s.regions) {
-                std::vector<const Node*> chain;
-                for (const Edge* e = n.edges; e; e = e->nextEdge)
-                    chain.push_back(e->node);
-                std::vector<const Node*> expected = discovered[&n];
-                std::reverse(expected.begin(), expected.end());
-                ASSERT_EQ(chain, expected) << threads << " threads";
-            }
-            ASSERT_EQ(s.edges.size(), 2 * joined.size());
-            auto e = s.edges.begin();
-            for (const auto& [a, b] : joined) {
-                ASSERT_EQ(e->node, b);
-                ASSERT_EQ(e->twin->node, a);
-                ++e;
-                ++e;
+            expectEdgesOfOneScan(s.map, s.regions, s.edges, threads);
+        }
+    }
+}
+
+// Only pairs whose regions both appear in rows above a band can have been met above it; the
+// map need not come from the walks (a region in pieces far apart meets the same neighbour in
+// bands that do not touch), and the gathering may run again on the same map after the solver
+// has used the regions' work fields.
+TEST(Segmentation, edges_of_a_map_with_regions_in_pieces_are_those_of_one_scan)
+{
+    const int W = 5, H = 300;
+    MattecoreStep1::RegionList regions;
+    Node* x = &regions.emplace_back();
+    Node* y = &regions.emplace_back();
+    Node* ground = &regions.emplace_back();
+    Node* stripe = &regions.emplace_back();
+    MattecoreStep1::RegionMap map({W, H});
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            map(c, r) = (r / 7) % 2 ? stripe : ground;
+    // X and Y side by side in rows 3-5, 140-142 and 290-292, in three bands apart.
+    for (const int top : {3, 140, 290})
+        for (int r = top; r < top + 3; ++r) {
+            map(1, r) = x;
+            map(2, r) = y;
+        }
+    static MattecoreStep1::SegmentEdge stale{};
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (int run = 0; run < 2; ++run) {
+            MattecoreStep1::EdgeList edges;
+            ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
+            expectEdgesOfOneScan(map, regions, edges, threads);
+            for (Node& n : regions) {
+                EXPECT_EQ(n.scanFrom, nullptr) << "the work field is left clear";
+                n.scanFrom = &stale; // as the solver may leave it
+                n.edges = nullptr;
             }
         }
     }

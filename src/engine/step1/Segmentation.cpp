@@ -256,6 +256,9 @@ private:
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
+// Rows below the scanned one that the walks' scan keeps coming into the cache.
+constexpr int kRowsAhead = 6;
+
 bool cancelled(const ProgressData* progress)
 {
     return progress && progress->isCancelled();
@@ -406,8 +409,14 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         std::vector<std::size_t> path;
         for (int y0 = 0; y0 < H; ++y0) {
             const std::size_t rowStart = (std::size_t(y0) + 1) * P + 1;
+            // Walks that go down find the next rows in the cache (a step down costs a miss
+            // otherwise): the scan asks for them a little ahead of itself.
+            const int ahead = std::min(H - 1 - y0, kRowsAhead);
             for (int x0 = 0; x0 < W; ++x0) {
                 std::size_t here = rowStart + std::size_t(x0);
+                if ((x0 & 7) == 0)
+                    for (int k = 2; k <= ahead; ++k)
+                        __builtin_prefetch(cells + here + std::size_t(k) * P + 16);
                 if (cells[here] >> kKeyBits)
                     continue;
                 // Most walks end at their first pixel, in a neighbour's region or as a region

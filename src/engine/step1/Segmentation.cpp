@@ -378,27 +378,30 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     stage(progress, 0.4, H);
     try {
         // Regions come from pool blocks taken beforehand, their pages written on all threads
-        // rather than faulted one by one in the walks. A walk stops only at a pixel with no
-        // neighbour above or on the left of its level or lower and none below or on the right
-        // of a lower level: there are at most as many regions as such pixels.
-        const std::uint64_t stops = Tavno::Tasks::orderedReduce(
-            0, H, kRowsPerBlock * 4, std::uint64_t(0),
-            [&](std::int64_t b, std::int64_t e) {
-                std::uint64_t n = 0;
-                for (std::int64_t y = b; y < e; ++y) {
-                    const std::uint64_t* c = cells + std::size_t(y + 1) * P + 1;
-                    for (int x = 0; x < W; ++x) {
-                        const std::uint64_t level = c[x] & ~std::uint64_t(15);
-                        const std::uint64_t own = c[x] | 15;
-                        n += (c[x - std::ptrdiff_t(P)] > own) & (c[x - 1] > own) & (c[x + P] >= level) &
-                             (c[x + 1] >= level);
+        // rather than faulted one by one in the walks (on one thread that gains nothing). A walk
+        // stops only at a pixel with no neighbour above or on the left of its level or lower
+        // and none below or on the right of a lower level: there are at most as many regions
+        // as such pixels.
+        if (Tavno::Tasks::threadCount() > 1) {
+            const std::uint64_t stops = Tavno::Tasks::orderedReduce(
+                0, H, kRowsPerBlock * 4, std::uint64_t(0),
+                [&](std::int64_t b, std::int64_t e) {
+                    std::uint64_t n = 0;
+                    for (std::int64_t y = b; y < e; ++y) {
+                        const std::uint64_t* c = cells + std::size_t(y + 1) * P + 1;
+                        for (int x = 0; x < W; ++x) {
+                            const std::uint64_t level = c[x] & ~std::uint64_t(15);
+                            const std::uint64_t own = c[x] | 15;
+                            n += (c[x - std::ptrdiff_t(P)] > own) & (c[x - 1] > own) & (c[x + P] >= level) &
+                                 (c[x + 1] >= level);
+                        }
                     }
-                }
-                return n;
-            },
-            [](std::uint64_t a, std::uint64_t b) { return a + b; });
-        RegionList::allocator().reserve(std::size_t(stops));
-        byLabel.reserve(std::size_t(stops) + 2);
+                    return n;
+                },
+                [](std::uint64_t a, std::uint64_t b) { return a + b; });
+            RegionList::allocator().reserve(std::size_t(stops));
+            byLabel.reserve(std::size_t(stops) + 2);
+        }
         // A new region at the end of the list; its label.
         auto newRegion = [&] {
             const std::uint64_t label = byLabel.size();

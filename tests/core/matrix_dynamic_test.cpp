@@ -1,7 +1,15 @@
 // The engine's dense matrix: zero-filled storage, row-major layout, resizing and ownership.
 #include "core/matrix/MatrixDynamic.h"
+#include "core/matrix/ZeroedAllocator.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <unistd.h>
 
 using Tavno::MatrixDynamic;
 using Size = Tavno::Detail::SizeT<int>;
@@ -133,4 +141,60 @@ TEST(MatrixDynamic, resizing_a_square_matrix_keeps_its_stored_order)
     ASSERT_EQ(m.count(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.data()[i], i + 1);
+}
+
+// Large blocks give their pages back on several threads before they are freed: only the whole
+// pages inside the block may change, never a byte of a neighbour sharing its first or last page.
+TEST(ZeroedAllocator, giving_back_a_large_block_clears_only_the_whole_pages_inside_it)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    ASSERT_GT(page, 0u);
+    struct Case {
+        std::size_t offset; // from a page start
+        std::size_t bytes;
+        bool released;
+    };
+    const Case cases[] = {
+        {page / 2 + 7, Tavno::kParallelReleaseBytes + 1234, true},
+        {0, Tavno::kParallelReleaseBytes + 3 * page, true},
+        {1, Tavno::kParallelReleaseBytes - 1, false},
+    };
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, offset " << c.offset << ", " << c.bytes);
+            std::vector<unsigned char> area(c.offset + c.bytes + 3 * page, 0xAB);
+            const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(area.data()) + page - 1) / page * page;
+            unsigned char* block = reinterpret_cast<unsigned char*>(start) + c.offset;
+            Tavno::releaseBlockPages(block, c.bytes);
+            const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(block);
+            const std::uintptr_t first = (b + page - 1) / page * page;
+            const std::uintptr_t last = (b + c.bytes) / page * page;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < area.size(); ++i) {
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(area.data() + i);
+                const unsigned char expected = c.released && at >= first && at < last ? 0 : 0xAB;
+                wrong += area[i] != expected;
+            }
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+}
+
+TEST(ZeroedAllocator, large_matrices_are_freed_inside_a_parallel_loop)
+{
+    Tavno::Tasks::ScopedThreadCount count(16);
+    const int side = 2100; // 2100 x 2100 x 4 bytes: above the parallel release size
+    std::atomic<int> checked{0};
+    Tavno::Tasks::parallelFor(0, 6, 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            MatrixDynamic<int> m(Size{side, side});
+            m(side - 1, side - 1) = int(k);
+            if (m(side - 1, side - 1) == int(k) && m(0, 0) == 0)
+                ++checked;
+            m.release();
+            EXPECT_TRUE(m.isEmpty());
+        }
+    });
+    EXPECT_EQ(checked.load(), 6);
 }

@@ -140,3 +140,34 @@ TEST(FastAllocList, each_element_type_has_its_own_process_wide_pool)
     const std::size_t blocks = Tavno::fast_alloc::list<long>::allocator().blockCount();
     EXPECT_EQ(blocks, 1u);
 }
+
+namespace {
+struct Cell {
+    int value;
+};
+} // namespace
+
+TEST(FastAllocList, an_abandoned_list_is_empty_and_serves_again_after_the_pool_is_released)
+{
+    using Cells = Tavno::fast_alloc::list<Cell>;
+    Cells::allocator().release();
+    Cells cells;
+    for (int i = 0; i < 15000; ++i)
+        cells.push_back(Cell{i});
+    ASSERT_EQ(Cells::allocator().blockCount(), 2u);
+    cells.abandon();
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(cells.size(), 0u);
+    EXPECT_EQ(cells.begin(), cells.end());
+    Cells::allocator().release();
+    EXPECT_EQ(Cells::allocator().blockCount(), 0u);
+    // The list holds nothing of the freed blocks: new elements come from a fresh block, and
+    // the destructor walks only them.
+    cells.push_back(Cell{7});
+    cells.push_front(Cell{3});
+    std::vector<int> seen;
+    for (const Cell& c : cells)
+        seen.push_back(c.value);
+    EXPECT_EQ(seen, (std::vector<int>{3, 7}));
+    EXPECT_EQ(Cells::allocator().blockCount(), 1u);
+}

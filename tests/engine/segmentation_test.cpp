@@ -4,6 +4,7 @@
 #include "Step1TestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
@@ -632,4 +634,47 @@ TEST(Segmentation, edges_of_a_map_with_regions_in_pieces_are_those_of_one_scan)
             }
         }
     }
+}
+
+TEST(Segmentation, the_blocks_it_hands_out_are_those_of_its_regions_and_a_failed_run_hands_out_none)
+{
+    const Rgb img = cellGrid(100, 50, 3); // 5000 cells: two blocks of regions
+    const PixelPlane plane = makePlane(img);
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map;
+    RegionBlocks blocks;
+    ASSERT_TRUE(MattecoreStep1::Segmentation(regions, map, plane, nullptr, &blocks));
+    ASSERT_EQ(regions.size(), 5000u);
+    EXPECT_TRUE(blocks.covers(regions));
+    EXPECT_EQ(blocks.count(), 2u);
+    // Every region once, in list order, block by block.
+    std::vector<std::vector<const Node*>> seen(blocks.count());
+    blocks.run([&](std::size_t b, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it)
+            seen[b].push_back(&*it);
+    });
+    std::vector<const Node*> visited, listed;
+    for (const auto& s : seen)
+        visited.insert(visited.end(), s.begin(), s.end());
+    for (const Node& n : regions)
+        listed.push_back(&n);
+    EXPECT_EQ(visited, listed);
+    std::optional<RegionBlocks> own;
+    EXPECT_EQ(&RegionBlocks::of(regions, &blocks, own), &blocks);
+    EXPECT_FALSE(own.has_value());
+
+    MattecoreStep1::RegionList other;
+    EXPECT_FALSE(blocks.covers(other));
+    regions.emplace_back();
+    EXPECT_FALSE(blocks.covers(regions));
+    EXPECT_EQ(&RegionBlocks::of(regions, &blocks, own), &*own);
+    EXPECT_EQ(own->count(), 2u);
+
+    ProgressData cancelled;
+    cancelled.cancel();
+    ASSERT_TRUE(MattecoreStep1::Segmentation(regions, map, plane, nullptr, &blocks));
+    EXPECT_TRUE(blocks.covers(regions));
+    EXPECT_FALSE(MattecoreStep1::Segmentation(regions, map, plane, &cancelled, &blocks));
+    EXPECT_FALSE(blocks.covers(regions));
+    EXPECT_EQ(blocks.count(), 0u);
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <set>
 #include <vector>
 
 using namespace Tavno::Cluster;
@@ -573,6 +574,64 @@ TEST(SubclusterThreads, many_value_blocks_and_split_scatter_give_the_bits_of_eve
             ASSERT_EQ(plain.size(), shared.size()) << t.values << " values";
             for (std::size_t i = 0; i < plain.size(); ++i)
                 ASSERT_EQ(plain[i], shared[i]) << t.values << " values, " << threads << " threads, value " << i;
+        }
+    }
+}
+
+namespace {
+
+// `count` samples in random order taking exactly `values` distinct colours about four centres:
+// every colour at least once, then repeats.
+std::vector<std::vector<double>> exactColours(int bands, int count, int values, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::vector<double>> palette;
+    std::set<std::vector<double>> seen;
+    for (unsigned s = seed; int(palette.size()) < values; ++s)
+        for (auto& c : clusteredSamples(bands, values, s))
+            if (int(palette.size()) < values && seen.insert(c).second)
+                palette.push_back(c);
+    std::vector<std::vector<double>> v(palette);
+    std::uniform_int_distribution<int> pick(0, values - 1);
+    while (int(v.size()) < count)
+        v.push_back(palette[std::size_t(pick(rng))]);
+    std::shuffle(v.begin(), v.end(), rng);
+    return v;
+}
+
+} // namespace
+
+// The values' E step goes by lanes of eight values and blocks of 1024, and its memberships are
+// laid out in whole lanes: value counts just past a block and short of a lane, sample counts
+// just past a block of the sums, every subclass count from 1 to 8 (and merges down from 7, where
+// the subclasses fill less than their rows' first layout), three bands and other band counts.
+// On one, three and sixteen threads each fit must keep the bits of the fit that evaluates every
+// sample on its own.
+TEST(SubclusterThreads, partial_lanes_and_blocks_of_values_give_the_bits_of_every_sample_evaluated)
+{
+    struct Case {
+        int bands, count, values, k, desired;
+    };
+    std::vector<Case> cases;
+    for (int k = 1; k <= 8; ++k)
+        cases.push_back({3, 8192 + 8 * k + 1 + k % 3, 1024 + 8 * k - 3 + k % 2, k, k});
+    cases.push_back({3, 16391, 2053, 7, 0});
+    for (const int k : {1, 3, 6})
+        cases.push_back({2 + k / 2, 8197 + k, 1031 - k, k, k});
+    cases.push_back({4, 9001, 3077, 5, 0});
+    for (const Case& t : cases) {
+        const auto samples = exactColours(t.bands, t.count, t.values, 700u + unsigned(t.k * 7 + t.bands));
+        std::vector<double> plain;
+        {
+            SharingOff off;
+            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, 1, 1);
+        }
+        for (const int threads : {1, 3, 16}) {
+            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, 1, threads);
+            ASSERT_EQ(plain.size(), shared.size()) << t.bands << " bands, " << t.k << " subclasses";
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(plain[i], shared[i]) << t.bands << " bands, " << t.k << " subclasses, " << t.values
+                                               << " values, " << threads << " threads, value " << i;
         }
     }
 }

@@ -8,6 +8,14 @@
 
 namespace Tavno {
 
+// Gives the whole pages inside a block of at least kParallelReleaseBytes back to the system,
+// spread over the task scheduler's threads: freeing a block of hundreds of megabytes otherwise
+// clears its page tables on one thread while the others wait. Those pages read as zero
+// afterwards; bytes of pages the block shares with its neighbours are left alone. Smaller
+// blocks, and systems without the call, are left as they are.
+constexpr std::size_t kParallelReleaseBytes = std::size_t(16) << 20;
+void releaseBlockPages(void* block, std::size_t bytes) noexcept;
+
 // Storage that the system hands over already zeroed (calloc: fresh pages of a large block are
 // not even touched), so that value-initialising elements of trivial types writes nothing and
 // the pages are first touched by whoever fills them, in parallel where that is parallel.
@@ -34,7 +42,12 @@ struct ZeroedAllocator {
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (p && n >= kParallelReleaseBytes / sizeof(T))
+            releaseBlockPages(p, n * sizeof(T));
+        std::free(p);
+    }
 
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Tavno::fast_alloc {
@@ -158,6 +159,15 @@ public:
             destroy(n);
             n = next;
         }
+        head_ = tail_ = nullptr;
+        size_ = 0;
+    }
+
+    // Forgets every node without giving it back to the pool, for an owner that releases the
+    // whole pool next: no walk over millions of nodes onto a free list about to be dropped.
+    void abandon() noexcept
+    {
+        static_assert(std::is_trivially_destructible_v<T>, "abandoned nodes are never destroyed");
         head_ = tail_ = nullptr;
         size_ = 0;
     }

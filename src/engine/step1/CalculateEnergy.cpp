@@ -28,7 +28,7 @@ QString tr(const char* text)
 } // namespace
 
 bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes,
-                                     const ColourModels* fitted)
+                                     const ColourModels* fitted, const RegionBlocks* known)
 {
     const float lambda = Options.energyLambda;
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
@@ -53,7 +53,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
 
     // 2. Edge capacities from the colour difference of the two regions' means. Each region
     // sets its own edges; the twin gets the same value from its own region.
-    const RegionBlocks blocks(regions);
+    std::optional<RegionBlocks> ownBlocks;
+    const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
     {
         Tavno::PassCounter passes(progress);
         blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {

@@ -121,9 +121,10 @@ void keepConnected(const RegionBlocks& blocks, std::int32_t v)
 
 // Connected groups of drop regions without a red stroke become keep; then connected groups of
 // keep regions without a blue stroke become drop. Adjacency alone connects.
-bool MattecoreStep1::EliminateHoles(RegionList& regions)
+bool MattecoreStep1::EliminateHoles(RegionList& regions, const RegionBlocks* known)
 {
-    const RegionBlocks blocks(regions);
+    std::optional<RegionBlocks> own;
+    const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
     {
         // The check, one pass per region, in parallel blocks.
         Tavno::PassCounter passes(ProgressBarData());

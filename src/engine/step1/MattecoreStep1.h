@@ -28,6 +28,8 @@ class ProgressData;
 // Stage functions return false when cancelled or after an error already shown to the user.
 // Passes are steps of the running thread's progress (PassesDone); outside a run they count
 // nothing and never cancel.
+class RegionBlocks; // RegionBlocks.h
+
 class MattecoreStep1 {
 public:
     struct sOptions;        // Step1Options.h
@@ -69,8 +71,9 @@ public:
                                    bool drawOnly);
 
     // ---- regions (Segmentation.cpp, GatherSegmentEdges.cpp) ----
+    // With `blocks`, also the blocks of the new regions (emptied first, so a failure leaves none).
     static bool Segmentation(RegionList& regions, RegionMap& regionMap, const Tavno::DataStorage::PixelPlane& plane,
-                             Tavno::DataStorage::ProgressData* progress);
+                             Tavno::DataStorage::ProgressData* progress, RegionBlocks* blocks = nullptr);
     static bool GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap,
                                    Tavno::DataStorage::ProgressData* progress);
     // The distance in pixels over which the segmentation's gradient takes its differences for a
@@ -80,10 +83,11 @@ public:
     static int GradientStep(int width, int height);
 
     // ---- colour models and energy (ColourModels.cpp, CalculateEnergy.cpp) ----
-    // Fits the colour models unless `fitted` holds them for this plane and these strokes.
+    // Fits the colour models unless `fitted` holds them for this plane and these strokes. The
+    // stages that take `blocks` use them when they cover the regions, else make their own.
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
                                 const Tavno::DataStorage::DataChannel& strokes,
-                                const ColourModels* fitted = nullptr);
+                                const ColourModels* fitted = nullptr, const RegionBlocks* blocks = nullptr);
 
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----
@@ -91,7 +95,7 @@ public:
     static bool SolveSystem(RegionList& regions);
     template <class Node>
     static void Reparent(Node* region, NodeQueue& queue);
-    static bool EliminateHoles(RegionList& regions);
+    static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr);
     static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);
     static bool MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& matrix, const RegionMap& regionMap);
 };

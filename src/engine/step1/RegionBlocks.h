@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Fixed blocks of consecutive regions of a region list (the partition depends only on the
@@ -14,7 +15,9 @@ class RegionBlocks {
 public:
     static constexpr std::size_t kRegionsPerBlock = 4096;
 
-    explicit RegionBlocks(MattecoreStep1::RegionList& regions) : end_(regions.end())
+    RegionBlocks() = default;
+    explicit RegionBlocks(MattecoreStep1::RegionList& regions)
+        : list_(&regions), regionCount_(regions.size()), end_(regions.end())
     {
         std::size_t k = 0;
         for (auto it = regions.begin(); it != regions.end(); ++it, ++k)
@@ -22,7 +25,22 @@ public:
                 starts_.push_back(it);
     }
 
+    // The known blocks when they cover the regions, else new ones made into `own`.
+    static const RegionBlocks& of(MattecoreStep1::RegionList& regions, const RegionBlocks* known,
+                                  std::optional<RegionBlocks>& own)
+    {
+        return known && known->covers(regions) ? *known : own.emplace(regions);
+    }
+
     std::size_t count() const { return starts_.size(); }
+    // Whether these are the blocks of this list as it stands: made from it, and no region
+    // added or removed since. Walking a list of a million regions to make them costs a serial
+    // pass, so stages after the segmentation take the blocks it made.
+    bool covers(const MattecoreStep1::RegionList& regions) const
+    {
+        return list_ == &regions && regionCount_ == regions.size() &&
+               (starts_.empty() ? regions.empty() : !regions.empty() && &*starts_.front() == &regions.front());
+    }
 
     // body(block, first, end) for every block, iterators over the block's regions; blocks run
     // in parallel.
@@ -36,6 +54,8 @@ public:
     }
 
 private:
+    const MattecoreStep1::RegionList* list_ = nullptr;
+    std::size_t regionCount_ = 0;
     std::vector<MattecoreStep1::RegionList::iterator> starts_;
     MattecoreStep1::RegionList::iterator end_;
 };

@@ -309,8 +309,10 @@ int MattecoreStep1::GradientStep(int width, int height)
 }
 
 bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, const PixelPlane& plane,
-                                  ProgressData* progress)
+                                  ProgressData* progress, RegionBlocks* made)
 {
+    if (made)
+        *made = RegionBlocks();
     Isolation isolation(progress);
     const int W = plane.width() > 0 ? plane.width() : 0;
     const int H = plane.height() > 0 ? plane.height() : 0;
@@ -482,17 +484,15 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // every 1000th region of the list.
     stage(progress, 0.1, int(regions.size() / 1000));
     {
-        // The regions in list order are those of the labels from 2 on: no walk along the list.
-        SegmentNode* const* const inOrder = byLabel.data() + 2;
-        const std::size_t count = byLabel.size() - 2;
-        constexpr std::size_t kBlock = RegionBlocks::kRegionsPerBlock;
+        RegionBlocks own;
+        RegionBlocks& blocks = made ? *made : own;
+        blocks = RegionBlocks(regions);
         Tavno::Tasks::ParallelProgress pp(progress);
-        Tavno::Tasks::parallelForEach(std::int64_t((count + kBlock - 1) / kBlock), [&](std::int64_t block) {
-            std::size_t index = std::size_t(block) * kBlock;
-            const std::size_t end = std::min(count, index + kBlock);
+        blocks.run([&](std::size_t block, RegionList::iterator it, RegionList::iterator end) {
+            std::size_t index = block * RegionBlocks::kRegionsPerBlock;
             int steps = 0;
-            while (index < end) {
-                SegmentNode& n = *inOrder[index];
+            for (; it != end; ++it) {
+                SegmentNode& n = *it;
                 const std::uint64_t count = n.pixelCount;
                 const std::uint64_t half = count / 2;
                 const std::uint32_t r = count ? std::uint32_t((n.sumRed + half) / count) : 0;

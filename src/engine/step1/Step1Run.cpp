@@ -1,6 +1,7 @@
 // Step 1's run: the source preparation, then the solve and the drawing, in a fixed order with
 // fixed progress weights.
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
 #include "engine/step1/Step1State.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace DS = Tavno::DataStorage;
@@ -178,7 +180,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
         stage(0.3);
         flags = 0;
         Tavno::EngineStage("step1.segmentation");
-        if (MattecoreStep1::Segmentation(regions, regionMap, plane, progress) && !cancelled()) {
+        if (MattecoreStep1::Segmentation(regions, regionMap, plane, progress, &blocks) && !cancelled()) {
             stage(0.5);
             Tavno::EngineStage("step1.edges");
             made = MattecoreStep1::GatherSegmentEdges(edges, regionMap, progress);
@@ -225,10 +227,13 @@ void MattecoreStep1::cImplSolveStep1::run()
     if (!strokes)
         return;
     if (!(flags & Solved)) {
-        for (SegmentNode& region : regions)
-            region.persistent = 0;
+        std::optional<RegionBlocks> own;
+        RegionBlocks::of(regions, &blocks, own).run([](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            for (; it != end; ++it)
+                it->persistent = 0;
+        });
         Tavno::EngineStage("step1.energy");
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks))
             return;
         Tavno::EngineStage("step1.persistent");
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))
@@ -238,7 +243,7 @@ void MattecoreStep1::cImplSolveStep1::run()
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");
-            if (!MattecoreStep1::EliminateHoles(regions))
+            if (!MattecoreStep1::EliminateHoles(regions, &blocks))
                 return;
         }
         flags |= Solved;

@@ -41,8 +41,9 @@ void MattecoreStep1::Cleanup()
     if (!g_state)
         return;
     g_state->regionMap.release();
-    g_state->edges.clear();
-    g_state->regions.clear();
+    // Both pools go back whole below, so the lists forget their nodes rather than walk them.
+    g_state->edges.abandon();
+    g_state->regions.abandon();
     delete g_state;
     g_state = nullptr;
     // The memory of a run goes back at once, as whole blocks.

@@ -3,6 +3,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "engine/step1/ColourModels.h"
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
     Tavno::DataUtils* dataUtils;          // not owned
     Tavno::DataStorage::PixelPlane plane; // 8-bit Red, Green, Blue, no profile, denoised
     RegionList regions;
+    RegionBlocks blocks; // of regions, made by the segmentation
     EdgeList edges;
     RegionMap regionMap;
     ColourModels models; // fitted during this run's preparation, until run() has used them

@@ -10,11 +10,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Tavno::Cluster {
 
@@ -29,7 +34,7 @@ constexpr std::int64_t kSamplesPerBlock = 8192;
 
 // Distinct sample values are evaluated in blocks of this many (each value on its own, so the
 // partition changes nothing).
-constexpr std::int64_t kValuesPerBlock = 1024;
+constexpr std::int64_t kValuesPerBlock = 256;
 
 // Fits of fewer samples, or of more distinct values than this share of the samples, evaluate
 // every sample on its own.
@@ -135,12 +140,19 @@ struct Samples {
 // The memberships of equal samples are equal to the bit: with the distinct values of the
 // samples at hand, the E step evaluates each value once (v: K memberships per value, l: its
 // log-likelihood term) and the sums take each sample's terms from the value's, in sample order.
+// v and l are aligned and padded to whole lanes of values, so that the E step writes each lane
+// of values as whole cache lines.
+class SampleColumns;
+
 struct SharedValues {
     const DistinctSamples* distinct = nullptr;
-    std::vector<double> v; // U x K: value by value, its membership of every subclass
-    std::vector<double> l; // U
-    int K = 0;             // subclasses of v
-    std::int64_t U = 0;    // values
+    const SampleColumns* values = nullptr; // the values band by band
+    double* v = nullptr; // U x K: value by value, its membership of every subclass
+    double* l = nullptr; // U
+    int K = 0;           // subclasses of v
+    std::int64_t U = 0;  // values
+    bool stream = false; // the E step streams v and l past the caches (one thread keeps them cached)
+    const double* row(std::int64_t u) const { return v + std::size_t(u) * std::size_t(K); }
 };
 
 // Per subclass: means (n), inverse (n x n, row by row), constant and pi.
@@ -169,6 +181,7 @@ std::vector<double> gatherParameters(const ClassSig* c, int n)
 // added in lane order at the block's end.
 constexpr int kLanes = 8;
 typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
+static_assert(kValuesPerBlock % kLanes == 0, "the values' E step takes whole lanes of values");
 
 // Machine-specific copies of the block loops; they do the same IEEE operations in the same
 // order (no contraction), so every copy gives the same bits.
@@ -185,20 +198,23 @@ typedef double Lane __attribute__((vector_size(kLanes * sizeof(double))));
 
 // Lanes on the heap, aligned for the widest vector registers (the machine-specific copies
 // assume the lanes' full size as their alignment, whatever alignof says on the base machine).
+// Cleared, unless the caller fills them.
 class LaneBuffer {
 public:
-    explicit LaneBuffer(std::size_t count) : raw_((count + 1) * kLanes)
+    explicit LaneBuffer(std::size_t count, bool clear = true) : raw_(new double[(count + 1) * kLanes])
     {
-        void* p = raw_.data();
-        std::size_t space = raw_.size() * sizeof(double);
+        void* p = raw_.get();
+        std::size_t space = (count + 1) * sizeof(Lane);
         lanes_ = static_cast<Lane*>(std::align(sizeof(Lane), count * sizeof(Lane), p, space));
-        for (std::size_t t = 0; t < count; ++t)
-            lanes_[t] = Lane{};
+        if (clear)
+            for (std::size_t t = 0; t < count; ++t)
+                lanes_[t] = Lane{};
     }
     Lane* data() { return lanes_; }
+    double* doubles() { return reinterpret_cast<double*>(lanes_); }
 
 private:
-    std::vector<double> raw_;
+    std::unique_ptr<double[]> raw_;
     Lane* lanes_;
 };
 
@@ -384,8 +400,28 @@ CLUSTER_INLINE MembershipRows sharedRows(const SharedValues& shared, std::int64_
     const std::int32_t* index = shared.distinct->index() + s;
     MembershipRows r;
     for (int j = 0; j < kLanes; ++j)
-        r.row[j] = shared.v.data() + std::size_t(index[j < len ? j : 0]) * std::size_t(shared.K);
+        r.row[j] = shared.row(index[j < len ? j : 0]);
     return r;
+}
+
+// The sample loops ask for the rows of their values this many samples ahead: the rows are
+// gathered at random, from lines the E step has just written on other threads.
+constexpr int kPrefetchSamples = 32;
+
+// Asks for the rows (and with `terms` the log-likelihood terms) of the samples [s, s + kLanes)
+// when they lie before e.
+CLUSTER_INLINE void prefetchRows(const SharedValues& shared, bool terms, std::int64_t s, std::int64_t e)
+{
+    if (s + kLanes > e)
+        return;
+    const std::int32_t* index = shared.distinct->index() + s;
+    for (int j = 0; j < kLanes; ++j) {
+        const double* row = shared.row(index[j]);
+        __builtin_prefetch(row);
+        __builtin_prefetch(row + shared.K - 1); // a row may end on the next line
+        if (terms)
+            __builtin_prefetch(shared.l + index[j]);
+    }
 }
 
 // Subclass i's memberships from the rows (0 past len).
@@ -400,6 +436,42 @@ CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
             v[j] = j < len ? r.row[j][i] : 0.0;
     }
     return v;
+}
+
+// The memberships of the subclasses i0 .. i0 + G - 1 from rows of the values' memberships
+// (each row readable for kLanes doubles from i0): each row is loaded whole and the eight are
+// transposed, in place of gathering every membership on its own. Lanes past len are 0.
+template <int G>
+CLUSTER_INLINE void transposedMemberships(const MembershipRows& r, int i0, int len, Lane* v)
+{
+    static_assert(G >= 1 && G <= kLanes, "a group is at most one lane of subclasses");
+    Lane R[kLanes];
+    for (int j = 0; j < kLanes; ++j)
+        std::memcpy(&R[j], r.row[j] + i0, sizeof(Lane));
+    // Pairs of rows interleaved, then pairs of pairs, then the halves: lane g of the result
+    // holds element g of every row.
+    Lane a[kLanes], c[kLanes];
+    for (int j = 0; j < kLanes; j += 2) {
+        a[j] = __builtin_shufflevector(R[j], R[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[j + 1] = __builtin_shufflevector(R[j], R[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int j = 0; j < kLanes; j += 4) {
+        c[j] = __builtin_shufflevector(a[j], a[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        c[j + 1] = __builtin_shufflevector(a[j + 1], a[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        c[j + 2] = __builtin_shufflevector(a[j], a[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        c[j + 3] = __builtin_shufflevector(a[j + 1], a[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    // c[j] holds element j of rows 0-3 then element j + 4 of rows 0-3 (j < 4), of rows 4-7 (j >= 4).
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        const int q = g & 3;
+        v[g] = g < 4 ? __builtin_shufflevector(c[q], c[q + 4], 0, 1, 2, 3, 8, 9, 10, 11)
+                     : __builtin_shufflevector(c[q], c[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+    if (len < kLanes)
+        for (int g = 0; g < G; ++g)
+            for (int j = len; j < kLanes; ++j)
+                v[g][j] = 0.0;
 }
 
 // body(s, len) for the lanes of the samples [b, e): whole lanes, then the partial last one.
@@ -447,12 +519,17 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
     constexpr int tri = n * (n + 1) / 2;
     alignas(64) Lane acc[G][tri] = {};
     auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
+        if constexpr (Shared)
+            prefetchRows(*shared, false, s + kPrefetchSamples, e);
         const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
+        alignas(64) Lane vs[G];
+        if constexpr (Shared)
+            transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = rowMemberships(rows, i0 + g, len);
+            const Lane v = Shared ? vs[g] : rowMemberships(rows, i0 + g, len);
             alignas(64) Lane d[n];
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)
@@ -517,36 +594,73 @@ CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns
     }
 }
 
-// The E step of the distinct values [b, e): the operations of membershipBlockT, lane by lane,
-// on the values in place of the samples. v gets the memberships (U x K, value by value),
-// l the values' log-likelihood terms.
+// Stores the lanes [0, count) at out (aligned) as whole cache lines, past the cache where the
+// machine can.
+CLUSTER_INLINE void streamLanes(const Lane* from, int count, double* out)
+{
+#if defined(__SSE2__)
+    const double* f = reinterpret_cast<const double*>(from);
+    for (int t = 0; t < count * kLanes; t += 2)
+        _mm_stream_pd(out + t, _mm_load_pd(f + t));
+#else
+    Lane* to = reinterpret_cast<Lane*>(out);
+    for (int t = 0; t < count; ++t)
+        to[t] = from[t];
+#endif
+}
+
+// The E step of the distinct values [b, e), b a multiple of kLanes: the operations of
+// membershipBlockT, lane by lane, on the values in place of the samples, into v and l. With the
+// sums on other threads next, a lane's memberships are put together value by value in scratch
+// and streamed into v as K whole lines: each line was last read by other threads, and fetching
+// it back for single stores would hold the loop up line by line.
 template <int NB>
-CLUSTER_INLINE void distinctBlockT(int nbands, int K, const double* values, const double* params, std::int64_t b,
-                                   std::int64_t e, double* v, std::int64_t U, double* l)
+CLUSTER_INLINE void distinctBlockT(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                                   std::int64_t e)
 {
     const int n = NB > 0 ? NB : nbands;
-    LaneBuffer work(std::size_t(2 * n + 2 * K));
+    const int K = shared.K;
+    LaneBuffer work(std::size_t(2 * n + 3 * K + 1));
     Lane* xs = work.data();
     Lane* d = xs + n;
     Lane* dist = d + n;
     Lane* p = dist + K;
+    Lane* rows = p + K; // K lanes: the lane's memberships, value by value
+    Lane& terms = rows[K];
     for (std::int64_t u = b; u < e; u += kLanes) {
         const int len = int(std::min<std::int64_t>(kLanes, e - u));
         for (int k = 0; k < n; ++k)
-            for (int j = 0; j < kLanes; ++j)
-                xs[k][j] = j < len ? values[(u + j) * n + k] : 0.0;
+            xs[k] = shared.values->lanes(k, u);
         Lane dmax, sum;
         laneTerms<NB>(params, n, K, len, xs, d, dist, p, dmax, sum);
-        for (int j = 0; j < len; ++j)
-            l[u + j] = std::log(sum[j]) + dmax[j];
+        for (int j = 0; j < kLanes; ++j)
+            terms[j] = j < len ? std::log(sum[j]) + dmax[j] : 0.0;
         for (int j = len; j < kLanes; ++j)
             sum[j] = 1.0;
+        double* v = shared.v + std::size_t(u) * std::size_t(K);
+        if (!shared.stream) {
+            for (int i = 0; i < K; ++i) {
+                const Lane m = p[i] / sum;
+                for (int j = 0; j < kLanes; ++j)
+                    v[j * K + i] = m[j];
+            }
+            *reinterpret_cast<Lane*>(shared.l + u) = terms;
+            continue;
+        }
         for (int i = 0; i < K; ++i) {
             const Lane m = p[i] / sum;
-            for (int j = 0; j < len; ++j)
-                v[(u + j) * K + i] = m[j];
+            for (int j = 0; j < kLanes; ++j) {
+                const int f = j * K + i;
+                rows[f / kLanes][f % kLanes] = m[j];
+            }
         }
+        streamLanes(rows, K, v);
+        streamLanes(&terms, 1, shared.l + u);
     }
+#if defined(__SSE2__)
+    if (shared.stream)
+        _mm_sfence(); // the streamed stores are seen before the block's end is
+#endif
 }
 
 // The sums of membershipBlockT over the samples [b, e) from their values' terms (memberships
@@ -558,8 +672,6 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
 {
     constexpr int n = NB;
     const int K = S.K;
-    const std::int32_t* index = shared.distinct->index();
-    const double* terms = shared.l.data();
     alignas(64) Lane sums[G][n + 1] = {}; // per subclass: the weight, then the n moments
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
@@ -568,17 +680,21 @@ CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& colu
             sums[g][k] = Lane{};
     // The first group also adds the log-likelihood terms, in sample order.
     const bool first = i0 == 0;
+    const std::int32_t* index = shared.distinct->index();
     double likelihood = 0.0;
     auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
+        prefetchRows(shared, first, s + kPrefetchSamples, e);
+        const MembershipRows rows = sharedRows(shared, s, len);
         if (first)
             for (int j = 0; j < len; ++j)
-                likelihood += terms[index[s + j]];
-        const MembershipRows rows = sharedRows(shared, s, len);
+                likelihood += shared.l[index[s + j]];
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
+        alignas(64) Lane vs[G];
+        transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = rowMemberships(rows, i0 + g, len);
+            const Lane v = vs[g];
             sums[g][0] += v;
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)
@@ -610,10 +726,9 @@ CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& colu
     alignas(64) Lane fixed[NB > 0 ? NB + 1 : 1];
     Lane* sums = NB > 0 ? fixed : work.data(); // the weight, then the n moments
     const std::int32_t* index = shared.distinct->index();
-    const double* terms = shared.l.data();
     double likelihood = 0.0;
     for (std::int64_t s = b; s < e; ++s)
-        likelihood += terms[index[s]];
+        likelihood += shared.l[index[s]];
     out[0] += likelihood;
     for (int i = 0; i < K; ++i) {
         for (int k = 0; k <= n; ++k)
@@ -630,15 +745,15 @@ CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& colu
     }
 }
 
-CLUSTER_LANES void distinctBlock3(int nbands, int K, const double* values, const double* params, std::int64_t b,
-                                  std::int64_t e, double* v, std::int64_t U, double* l)
+CLUSTER_LANES void distinctBlock3(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                                  std::int64_t e)
 {
-    distinctBlockT<3>(nbands, K, values, params, b, e, v, U, l);
+    distinctBlockT<3>(nbands, shared, params, b, e);
 }
-CLUSTER_LANES void distinctBlockN(int nbands, int K, const double* values, const double* params, std::int64_t b,
-                                  std::int64_t e, double* v, std::int64_t U, double* l)
+CLUSTER_LANES void distinctBlockN(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                                  std::int64_t e)
 {
-    distinctBlockT<0>(nbands, K, values, params, b, e, v, U, l);
+    distinctBlockT<0>(nbands, shared, params, b, e);
 }
 CLUSTER_LANES void sharedSumsBlock3(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
                                     std::int64_t b, std::int64_t e, double* out)
@@ -748,17 +863,12 @@ void membershipStep(ClassSig* c, int n, const SampleColumns& columns, std::vecto
     }
     const std::vector<double> params = gatherParameters(c, n);
     if (shared) {
-        const std::int64_t U = shared->distinct->count();
         shared->K = S.K;
-        shared->U = U;
-        shared->v.resize(std::size_t(U) * std::size_t(S.K));
-        shared->l.resize(std::size_t(U));
-        const double* values = shared->distinct->values();
-        Tasks::parallelFor(0, U, kValuesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        Tasks::parallelFor(0, shared->U, kValuesPerBlock, [&](std::int64_t b, std::int64_t e) {
             if (n == 3)
-                distinctBlock3(n, S.K, values, params.data(), b, e, shared->v.data(), U, shared->l.data());
+                distinctBlock3(n, *shared, params.data(), b, e);
             else
-                distinctBlockN(n, S.K, values, params.data(), b, e, shared->v.data(), U, shared->l.data());
+                distinctBlockN(n, *shared, params.data(), b, e);
         });
         blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
             if (n == 3)
@@ -786,7 +896,7 @@ void storeMemberships(ClassSig* c, const SharedValues& shared)
     Tasks::parallelFor(0, c->sampleCount, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t s = b; s < e; ++s)
             for (int i = 0; i < K; ++i)
-                m[s * stride + i] = shared.v[std::size_t(index[s]) * std::size_t(K) + std::size_t(i)];
+                m[s * stride + i] = shared.row(index[s])[i];
     });
 }
 
@@ -961,8 +1071,24 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     if (g_shareEqualSamples.load(std::memory_order_relaxed) && N >= kShareMinimumSamples && K >= 1 && K <= 64) {
         distinct = std::make_unique<DistinctSamples>(c->samples[0], N, n,
                                                      std::int64_t(N) * kShareDistinctPercent / 100);
-        if (!distinct->empty())
-            shared.distinct = distinct.get();
+    }
+    std::unique_ptr<SampleColumns> valueColumns;
+    std::unique_ptr<LaneBuffer> memberships;
+    std::unique_ptr<LaneBuffer> terms;
+    if (distinct && !distinct->empty()) {
+        shared.distinct = distinct.get();
+        shared.U = distinct->count();
+        valueColumns = std::make_unique<SampleColumns>(distinct->values(), shared.U, n);
+        shared.values = valueColumns.get();
+        // Whole lanes of values (the E step fills them).
+        const std::size_t lanes = std::size_t((shared.U + kLanes - 1) / kLanes);
+        // One lane more, cleared: the sample loops load kLanes doubles from any membership.
+        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K) + 1, false);
+        memberships->data()[lanes * std::size_t(K)] = Lane{};
+        terms = std::make_unique<LaneBuffer>(lanes, false);
+        shared.v = memberships->doubles();
+        shared.l = terms->doubles();
+        shared.stream = Tasks::threadCount() > 1;
     }
     SharedValues* sharing = shared.distinct ? &shared : nullptr;
     const SampleColumns columns(N > 0 ? c->samples[0] : nullptr, N, n);

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -53,9 +55,20 @@ struct Segmented {
 // Flat-array reference: the squared gradient (differences between the pixels `step` away on
 // either side, held inside the image), flattened at 10, and the walks with their tie rules
 // (neighbours of equal flattened level: the lower gradient, then the later direction); labels
-// in order of creation.
-std::vector<int> referenceLabels(const Rgb& img, int step = 1)
+// in order of creation. `cases`, when given, counts the decisions that are easy to get wrong.
+struct WalkCases {
+    int pathRefused = 0;      // below or right, a pixel of the walk's own path that would qualify as a region's
+    int equalLaterWins = 0;   // equal level and equal gradient: the later direction replaces the best
+    int higherGradient = 0;   // equal level, higher gradient than the best so far: refused
+    int intoRegionEqual = 0;  // down or right on equal level into another region's pixel
+    int unlabelledEqual = 0;  // down or right on equal level into an unlabelled pixel: refused
+    int longWalks = 0;        // walks of three pixels or more
+};
+
+std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases = nullptr)
 {
+    WalkCases ignored;
+    WalkCases& count = cases ? *cases : ignored;
     const int W = img.width, H = img.height;
     auto value = [&](int c, int x, int y) {
         const std::size_t i = img.at(x, y);
@@ -92,11 +105,24 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1)
                 const int dxs[4] = {0, -1, 0, 1}, dys[4] = {-1, 0, 1, 0};
                 for (int d = 0; d < 4; ++d) {
                     const int nx = x + dxs[d], ny = y + dys[d];
-                    if (nx < 0 || ny < 0 || nx >= W || ny >= H || label[img.at(nx, ny)] == R)
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H)
                         continue;
                     const int gn = G[img.at(nx, ny)];
-                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && label[img.at(nx, ny)] >= 0));
+                    if (label[img.at(nx, ny)] == R) {
+                        count.pathRefused += d >= 2 && gn <= best;
+                        continue;
+                    }
+                    const bool labelled = label[img.at(nx, ny)] >= 0;
+                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && labelled));
+                    if (d >= 2 && gn == best) {
+                        count.intoRegionEqual += labelled;
+                        count.unlabelledEqual += !labelled;
+                    }
                     const int rn = raw[img.at(nx, ny)];
+                    if (take && gn == best && bestRaw >= 0) {
+                        count.equalLaterWins += rn == bestRaw;
+                        count.higherGradient += rn > bestRaw;
+                    }
                     if (take && !(gn == best && bestRaw >= 0 && rn > bestRaw)) {
                         best = gn;
                         bestRaw = rn;
@@ -104,6 +130,7 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1)
                         cy = ny;
                     }
                 }
+                count.longWalks += path.size() == 3;
                 if (cx == x && cy == y)
                     break;
                 const int q = label[img.at(cx, cy)];
@@ -424,6 +451,67 @@ TEST(Segmentation, a_smooth_plateau_is_not_cut_into_rows)
     EXPECT_EQ(bands, 0) << "regions under nine rows high and at least 50 columns wide";
 }
 
+// Small images of few distinct values: plateaus, flattened gradients of 1 to 10 beside each
+// other, equal levels with equal gradients, walks that meet their own path, the image's edges
+// and the one-pixel-wide and one-pixel-high shapes; the regions, their order and their means
+// must be those of the walks written plainly, on any thread count.
+TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
+{
+    struct Case {
+        int width, height, levels;
+        unsigned seed;
+    };
+    const Case table[] = {{1, 1, 4, 1},  {1, 37, 3, 2},  {41, 1, 3, 3},   {2, 2, 2, 4},   {7, 5, 2, 5},
+                          {13, 9, 3, 6}, {64, 65, 2, 7}, {65, 64, 4, 8},  {130, 67, 2, 9}, {97, 31, 6, 10},
+                          {1, 200, 2, 11}, {200, 1, 2, 12}, {50, 50, 1, 13}};
+    WalkCases cases;
+    for (const Case& c : table) {
+        // Values 0, 1, 2... per channel (gradients up to 10 and above), now and then a jump.
+        std::mt19937 random(c.seed);
+        Rgb img(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t jump = random() % 16 == 0 ? 40u : 0u;
+                const std::uint32_t r = std::uint32_t(random() % unsigned(c.levels)) + jump;
+                const std::uint32_t g = std::uint32_t(random() % unsigned(c.levels));
+                const std::uint32_t b = random() % 3 == 0 ? std::uint32_t(random() % unsigned(c.levels)) : 0u;
+                img.set(x, y, (r << 16) | (g << 8) | b);
+            }
+        const std::vector<int> expected = referenceLabels(img, 1, &cases);
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            Segmented s(img);
+            ASSERT_TRUE(s.ok);
+            const std::vector<int> labels = s.labels();
+            ASSERT_EQ(labels, expected) << c.width << "x" << c.height << ", " << threads << " threads";
+            // Every region's pixel count and rounded mean colour, summed here.
+            std::vector<std::array<std::uint64_t, 4>> sums(s.regions.size(), {0, 0, 0, 0});
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    auto& t = sums[std::size_t(labels[img.at(x, y)])];
+                    ++t[0];
+                    t[1] += img.r[img.at(x, y)];
+                    t[2] += img.g[img.at(x, y)];
+                    t[3] += img.b[img.at(x, y)];
+                }
+            std::size_t k = 0;
+            for (const Node& n : s.regions) {
+                const auto& t = sums[k++];
+                ASSERT_EQ(n.pixelCount, t[0]);
+                auto mean = [&](std::uint64_t sum) { return std::uint32_t((2 * sum + t[0]) / (2 * t[0])); };
+                EXPECT_EQ(n.color, 0xFF000000u | mean(t[1]) << 16 | mean(t[2]) << 8 | mean(t[3]));
+            }
+        }
+    }
+    // The table reaches every decision that is easy to get wrong.
+    EXPECT_GT(cases.pathRefused, 0);
+    EXPECT_GT(cases.equalLaterWins, 0);
+    EXPECT_GT(cases.higherGradient, 0);
+    EXPECT_GT(cases.intoRegionEqual, 0);
+    EXPECT_GT(cases.unlabelledEqual, 0);
+    EXPECT_GT(cases.longWalks, 0);
+}
+
 TEST(Segmentation, a_cancel_stops_segmentation_and_edge_gathering)
 {
     const Rgb img = cellGrid(8, 8, 16);
@@ -449,6 +537,47 @@ TEST(Segmentation, the_progress_isolation_is_balanced_and_advances)
     EXPECT_GT(progress.done(), 0.85);
 }
 
+// The chains and the edge list must be those of one scan of the whole map from the top (above,
+// then left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
+// of discovery).
+void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreStep1::RegionList& regions,
+                          const MattecoreStep1::EdgeList& edges, int threads)
+{
+    std::set<std::pair<const Node*, const Node*>> met;
+    std::map<const Node*, std::vector<const Node*>> discovered;
+    std::vector<std::pair<const Node*, const Node*>> joined;
+    auto meet = [&](const Node* a, const Node* b) {
+        if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
+            return;
+        discovered[a].push_back(b);
+        discovered[b].push_back(a);
+        joined.push_back({a, b});
+    };
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            if (y > 0)
+                meet(map(x, y), map(x, y - 1));
+            if (x > 0)
+                meet(map(x, y), map(x - 1, y));
+        }
+    for (const Node& n : regions) {
+        std::vector<const Node*> chain;
+        for (const Edge* e = n.edges; e; e = e->nextEdge)
+            chain.push_back(e->node);
+        std::vector<const Node*> expected = discovered[&n];
+        std::reverse(expected.begin(), expected.end());
+        ASSERT_EQ(chain, expected) << threads << " threads";
+    }
+    ASSERT_EQ(edges.size(), 2 * joined.size());
+    auto e = edges.begin();
+    for (const auto& [a, b] : joined) {
+        ASSERT_EQ(e->node, b);
+        ASSERT_EQ(e->twin->node, a);
+        ++e;
+        ++e;
+    }
+}
+
 // The edges are gathered in parallel bands of rows and joined band by band: every chain and
 // the edge list must still be those of one scan of the whole map from the top (above, then
 // left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
@@ -464,39 +593,44 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
             Tavno::Tasks::ScopedThreadCount count(threads);
             Segmented s(img);
             ASSERT_TRUE(s.ok);
-            // The scan, written plainly.
-            std::set<std::pair<const Node*, const Node*>> met;
-            std::map<const Node*, std::vector<const Node*>> discovered;
-            std::vector<std::pair<const Node*, const Node*>> joined;
-            auto meet = [&](const Node* a, const Node* b) {
-                if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
-                    return;
-                discovered[a].push_back(b);
-                discovered[b].push_back(a);
-                joined.push_back({a, b});
-            };
-            for (int y = 0; y < img.height; ++y)
-                for (int x = 0; x < img.width; ++x) {
-                    if (y > 0)
-                        meet(s.map(x, y), s.map(x, y - 1));
-                    if (x > 0)
-                        meet(s.map(x, y), s.map(x - 1, y));
-                }
-            for (const Node& n : s.regions) {
-                std::vector<const Node*> chain;
-                for (const Edge* e = n.edges; e; e = e->nextEdge)
-                    chain.push_back(e->node);
-                std::vector<const Node*> expected = discovered[&n];
-                std::reverse(expected.begin(), expected.end());
-                ASSERT_EQ(chain, expected) << threads << " threads";
-            }
-            ASSERT_EQ(s.edges.size(), 2 * joined.size());
-            auto e = s.edges.begin();
-            for (const auto& [a, b] : joined) {
-                ASSERT_EQ(e->node, b);
-                ASSERT_EQ(e->twin->node, a);
-                ++e;
-                ++e;
+            expectEdgesOfOneScan(s.map, s.regions, s.edges, threads);
+        }
+    }
+}
+
+// Only pairs whose regions both appear in rows above a band can have been met above it; the
+// map need not come from the walks (a region in pieces far apart meets the same neighbour in
+// bands that do not touch), and the gathering may run again on the same map after the solver
+// has used the regions' work fields.
+TEST(Segmentation, edges_of_a_map_with_regions_in_pieces_are_those_of_one_scan)
+{
+    const int W = 5, H = 300;
+    MattecoreStep1::RegionList regions;
+    Node* x = &regions.emplace_back();
+    Node* y = &regions.emplace_back();
+    Node* ground = &regions.emplace_back();
+    Node* stripe = &regions.emplace_back();
+    MattecoreStep1::RegionMap map({W, H});
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            map(c, r) = (r / 7) % 2 ? stripe : ground;
+    // X and Y side by side in rows 3-5, 140-142 and 290-292, in three bands apart.
+    for (const int top : {3, 140, 290})
+        for (int r = top; r < top + 3; ++r) {
+            map(1, r) = x;
+            map(2, r) = y;
+        }
+    static MattecoreStep1::SegmentEdge stale{};
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (int run = 0; run < 2; ++run) {
+            MattecoreStep1::EdgeList edges;
+            ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
+            expectEdgesOfOneScan(map, regions, edges, threads);
+            for (Node& n : regions) {
+                EXPECT_EQ(n.scanFrom, nullptr) << "the work field is left clear";
+                n.scanFrom = &stale; // as the solver may leave it
+                n.edges = nullptr;
             }
         }
     }

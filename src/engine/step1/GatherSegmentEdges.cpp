@@ -16,24 +16,10 @@ using Tavno::DataStorage::ProgressData;
 
 namespace {
 
-// The length of a region's chain while the edges are gathered, kept in its holeMark (hole
-// removal sets that field afresh before it reads it).
-std::int32_t& chainLength(MattecoreStep1::SegmentNode* n)
+// Appends the edges of A and B. Each new edge goes to the front of its owner's chain: the
+// chains list neighbours in reverse order of discovery, the solver's scan order.
+void link(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
 {
-    return n->holeMark;
-}
-
-// Joins A and B unless they are joined already. Every edge has its twin, so the shorter of the
-// two chains tells: a region of a large flat area borders thousands of others. Each new edge
-// goes to the front of its owner's chain: the chains list neighbours in reverse order of
-// discovery, the solver's scan order.
-void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
-{
-    const bool fromA = chainLength(a) <= chainLength(b);
-    const MattecoreStep1::SegmentNode* other = fromA ? b : a;
-    for (const MattecoreStep1::SegmentEdge* e = fromA ? a->edges : b->edges; e; e = e->nextEdge)
-        if (e->node == other)
-            return;
     MattecoreStep1::SegmentEdge* e1 = &edges.emplace_back();
     MattecoreStep1::SegmentEdge* e2;
     try {
@@ -52,12 +38,43 @@ void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, Matte
     e2->twin = e1;
     e2->nextEdge = b->edges;
     b->edges = e2;
-    ++chainLength(a);
-    ++chainLength(b);
+}
+
+// Joins A and B unless they are joined already. Every edge has its twin, so either chain
+// tells, and the shorter one ends first: both are walked side by side (a region of a large
+// flat area borders thousands of others).
+void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
+{
+    const MattecoreStep1::SegmentEdge* ea = a->edges;
+    const MattecoreStep1::SegmentEdge* eb = b->edges;
+    for (; ea && eb; ea = ea->nextEdge, eb = eb->nextEdge)
+        if (ea->node == b || eb->node == a)
+            return;
+    link(edges, a, b);
+}
+
+// The first row of a region while the edges are gathered, plus one (0: none seen yet), kept in
+// its scanFrom (the solver sets that field afresh before it reads it). Bands in parallel lower
+// it to the least row they see, so the result does not depend on their order.
+std::uintptr_t firstRow(const MattecoreStep1::SegmentNode* n)
+{
+    return reinterpret_cast<std::uintptr_t>(__atomic_load_n(&n->scanFrom, __ATOMIC_RELAXED));
+}
+
+void lowerFirstRow(MattecoreStep1::SegmentNode* n, int y)
+{
+    const std::uintptr_t row = std::uintptr_t(y) + 1;
+    MattecoreStep1::SegmentEdge* seen = __atomic_load_n(&n->scanFrom, __ATOMIC_RELAXED);
+    while (!seen || row < reinterpret_cast<std::uintptr_t>(seen)) {
+        if (__atomic_compare_exchange_n(&n->scanFrom, &seen, reinterpret_cast<MattecoreStep1::SegmentEdge*>(row),
+                                        false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+            break;
+    }
 }
 
 // The pairs of regions that meet in a band of rows, each once, in the order the scan meets
-// them first (above before left at every pixel): (a, b) as join(a, b) would be called.
+// them first (above before left at every pixel): (a, b) as join(a, b) would be called. The
+// scan also lowers the first row of every region it sees.
 using Pair = std::pair<MattecoreStep1::SegmentNode*, MattecoreStep1::SegmentNode*>;
 
 class BandPairs {
@@ -79,6 +96,8 @@ public:
                 MattecoreStep1::SegmentNode* a = row[x];
                 if (!a)
                     continue;
+                if (x == 0 || row[x - 1] != a)
+                    lowerFirstRow(a, y);
                 if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
                     add(a, above[x]);
                 if (x > 0 && row[x - 1] && row[x - 1] != a && fresh(lastLeft, a, row[x - 1]))
@@ -87,7 +106,19 @@ public:
         }
     }
 
+    // Which pairs a band above may have met; the others need no search of the chains. A pair
+    // met above has both regions in rows above y0, so a pair with a region first seen at y0 or
+    // below was not. Call once every band above has been gathered.
+    void markMet(int y0)
+    {
+        met.resize(pairs.size());
+        const std::uintptr_t above = std::uintptr_t(y0) + 1;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            met[i] = firstRow(pairs[i].first) < above && firstRow(pairs[i].second) < above;
+    }
+
     std::vector<Pair> pairs;
+    std::vector<std::uint8_t> met;
 
 private:
     // The pairs met last above and on the left are not looked up again along a border.
@@ -180,29 +211,29 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
 {
     edges.clear();
     const int H = regionMap.height();
-    // The chain lengths go when the gathering ends, however it ends.
-    struct ClearLengths {
+    // The first rows go when the gathering ends, however it ends.
+    struct ClearFirstRows {
         const RegionMap& map;
-        ~ClearLengths()
+        ~ClearFirstRows()
         {
             try {
-                forEachRegionOfMap(map, [](SegmentNode* n) { clearRelaxed(chainLength(n)); });
+                forEachRegionOfMap(map, [](SegmentNode* n) { clearRelaxed(n->scanFrom); });
             } catch (...) {
                 // The scheduler could not run the loop: the same on this thread.
                 const std::size_t n = map.count();
                 for (std::size_t i = 0; i < n; ++i)
                     if (map.data()[i] && (i == 0 || map.data()[i] != map.data()[i - 1]))
-                        chainLength(map.data()[i]) = 0;
+                        map.data()[i]->scanFrom = nullptr;
             }
         }
-    } clearLengths{regionMap};
+    } clearFirstRows{regionMap};
     if (progress)
         progress->setEstimate(H);
     try {
         // The chains are rebuilt from nothing (they pointed into the list just emptied).
         forEachRegionOfMap(regionMap, [](SegmentNode* n) {
             clearRelaxed(n->edges);
-            clearRelaxed(chainLength(n));
+            clearRelaxed(n->scanFrom);
         });
         // A group of bands at a time: their pair lists are joined before the next group is
         // scanned, which bounds the memory the lists take.
@@ -215,6 +246,9 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                 const int y0 = (first + int(k)) * kBandRows;
                 found[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
             });
+            Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
+                found[std::size_t(k)].markMet((first + int(k)) * kBandRows);
+            });
             // The edges the group can add (two a pair met first in its band) come from blocks
             // the pool takes beforehand, their pages written on all threads.
             std::size_t most = 0;
@@ -222,8 +256,13 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                 most += 2 * found[std::size_t(k)].pairs.size();
             EdgeList::allocator().reserve(most);
             for (int k = 0; k < count; ++k) {
-                for (const Pair& p : found[std::size_t(k)].pairs)
-                    join(edges, p.first, p.second);
+                const BandPairs& band = found[std::size_t(k)];
+                for (std::size_t i = 0; i < band.pairs.size(); ++i) {
+                    if (band.met[i])
+                        join(edges, band.pairs[i].first, band.pairs[i].second);
+                    else
+                        link(edges, band.pairs[i].first, band.pairs[i].second);
+                }
                 if (progress) {
                     const int y0 = (first + k) * kBandRows;
                     for (int y = y0; y < std::min(H, y0 + kBandRows); ++y)

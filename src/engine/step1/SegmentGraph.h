@@ -25,6 +25,7 @@ struct MattecoreStep1::SegmentNode {
     // parent chains here (SolveSystem.cpp).
     std::int32_t holeMark;
     // Work field of the solver: where the next scan of the chain may begin (null: its start).
+    // The edge gathering keeps the region's first row here meanwhile and clears it after.
     SegmentEdge* scanFrom;
 };
 

@@ -276,6 +276,17 @@ void BM_CalculateEnergy(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateEnergy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The solve's own marks cleared, then the energy computed again.
+void freshEnergy(Prepared& p)
+{
+    for (MattecoreStep1::SegmentNode& n : p.regions) {
+        n.persistent = 0;
+        n.parentKind = 0;
+        n.parentEdge = nullptr;
+    }
+    MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+}
+
 // Marking the stroked regions, the search and hole removal, from fresh energy each time.
 void BM_SolveAndRemoveHoles(benchmark::State& state)
 {
@@ -285,12 +296,7 @@ void BM_SolveAndRemoveHoles(benchmark::State& state)
     Prepared& p = prepared();
     for (auto _ : state) {
         state.PauseTiming();
-        for (MattecoreStep1::SegmentNode& n : p.regions) {
-            n.persistent = 0;
-            n.parentKind = 0;
-            n.parentEdge = nullptr;
-        }
-        MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+        freshEnergy(p);
         state.ResumeTiming();
         MattecoreStep1::MarkPersistent(p.map, scene().strokes);
         MattecoreStep1::SolveSystem(p.regions);
@@ -309,12 +315,7 @@ void BM_SolveSystem(benchmark::State& state)
     Prepared& p = prepared();
     for (auto _ : state) {
         state.PauseTiming();
-        for (MattecoreStep1::SegmentNode& n : p.regions) {
-            n.persistent = 0;
-            n.parentKind = 0;
-            n.parentEdge = nullptr;
-        }
-        MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+        freshEnergy(p);
         MattecoreStep1::MarkPersistent(p.map, scene().strokes);
         state.ResumeTiming();
         benchmark::DoNotOptimize(MattecoreStep1::SolveSystem(p.regions));
@@ -338,12 +339,7 @@ void BM_BoostBoykovKolmogorov(benchmark::State& state)
                         boost::property<boost::edge_residual_capacity_t, float,
                                         boost::property<boost::edge_reverse_t, Traits::edge_descriptor>>>>;
     Prepared& p = prepared();
-    for (MattecoreStep1::SegmentNode& n : p.regions) {
-        n.persistent = 0;
-        n.parentKind = 0;
-        n.parentEdge = nullptr;
-    }
-    MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
+    freshEnergy(p);
     MattecoreStep1::MarkPersistent(p.map, scene().strokes);
 
     const long count = long(p.regions.size());

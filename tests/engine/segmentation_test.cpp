@@ -599,10 +599,10 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
 }
 
 // Only pairs whose regions both appear in rows above a band can have been met above it; the
-// map need not come from the walks (a region in pieces far apart meets the same neighbour in
+// map need not come from the walks (a region split far apart meets the same neighbour in
 // bands that do not touch), and the gathering may run again on the same map after the solver
 // has used the regions' work fields.
-TEST(Segmentation, edges_of_a_map_with_regions_in_pieces_are_those_of_one_scan)
+TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
 {
     const int W = 5, H = 300;
     MattecoreStep1::RegionList regions;

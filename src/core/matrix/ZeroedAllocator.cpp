@@ -25,11 +25,11 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept
     const std::uintptr_t last = (begin + bytes) / page * page;
     if (last <= first)
         return;
-    // 8 MiB a piece: enough to be worth a thread, few enough pieces to spread.
+    // 8 MiB a task: enough to be worth a thread, few enough tasks to spread.
     const std::int64_t pages = std::int64_t((last - first) / page);
-    const std::int64_t perPiece = std::int64_t((std::uintptr_t(8) << 20) / page);
+    const std::int64_t perTask = std::int64_t((std::uintptr_t(8) << 20) / page);
     try {
-        Tasks::parallelFor(0, pages, perPiece > 0 ? perPiece : 1, [&](std::int64_t b, std::int64_t e) {
+        Tasks::parallelFor(0, pages, perTask > 0 ? perTask : 1, [&](std::int64_t b, std::int64_t e) {
             ::madvise(reinterpret_cast<void*>(first + std::uintptr_t(b) * page), std::size_t(e - b) * page,
                       MADV_DONTNEED);
         });

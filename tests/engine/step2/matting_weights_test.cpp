@@ -270,28 +270,32 @@ TEST_F(MattingWeights, tiles_computed_on_many_threads_equal_those_of_one_and_a_c
     }
     EXPECT_EQ(one, many);
 
-    // Cancelled on many threads: a tile's records are all written or all zero.
+    // Cancelled on many threads: a tile's records are all written or all zero. The cancel
+    // comes with the caller's first tile; on a busy machine the other threads may finish every
+    // tile before the caller gets there, so the run is repeated until one leaves a tile empty.
     Tavno::Tasks::ScopedThreadCount threads(16);
-    FakeThread thread;
-    thread.progress.cancelAt = 25;
-    RunningThread bind(&thread);
-    DataChannel coef;
-    MattecoreStep2::TileCalculateCoef(coef, plane, tags);
-    const std::vector<float> part = recordsOf(coef);
     int empty = 0;
-    for (int ty = 0; ty < 15; ++ty)
-        for (int tx = 0; tx < 22; ++tx) {
-            bool same = true, zero = true;
-            for (int y = ty * 64; y < std::min(900, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(1400, tx * 64 + 64); ++x)
-                    for (int k = 0; k < 24; ++k) {
-                        const std::size_t i = (std::size_t(y) * 1400 + std::size_t(x)) * 24 + std::size_t(k);
-                        same = same && part[i] == one[i];
-                        zero = zero && part[i] == 0.0f;
-                    }
-            EXPECT_TRUE(same || zero) << tx << "," << ty;
-            empty += zero && !same;
-        }
+    for (int attempt = 0; attempt < 8 && empty == 0; ++attempt) {
+        FakeThread thread;
+        thread.progress.cancelAt = 1;
+        RunningThread bind(&thread);
+        DataChannel coef;
+        MattecoreStep2::TileCalculateCoef(coef, plane, tags);
+        const std::vector<float> part = recordsOf(coef);
+        for (int ty = 0; ty < 15; ++ty)
+            for (int tx = 0; tx < 22; ++tx) {
+                bool same = true, zero = true;
+                for (int y = ty * 64; y < std::min(900, ty * 64 + 64); ++y)
+                    for (int x = tx * 64; x < std::min(1400, tx * 64 + 64); ++x)
+                        for (int k = 0; k < 24; ++k) {
+                            const std::size_t i = (std::size_t(y) * 1400 + std::size_t(x)) * 24 + std::size_t(k);
+                            same = same && part[i] == one[i];
+                            zero = zero && part[i] == 0.0f;
+                        }
+                EXPECT_TRUE(same || zero) << tx << "," << ty;
+                empty += zero && !same;
+            }
+    }
     EXPECT_GT(empty, 0);
 }
 

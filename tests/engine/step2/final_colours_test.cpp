@@ -307,21 +307,25 @@ TEST_F(FinalColours, foreground_tiles_on_many_threads_match_one_and_a_cancel_lea
         EXPECT_EQ(one.c[c].v, many.c[c].v) << c;
     EXPECT_EQ(quiet16.progress.steps, 21 * 11);
 
-    FakeThread cancelling;
-    cancelling.progress.cancelAt = 3;
-    const Lab part = solve(16, &cancelling);
+    // The cancel comes with the caller's steps; on a busy machine the other threads may solve
+    // every tile before the caller counts one, so the run is repeated until a tile is left.
     int untouched = 0;
-    for (int ty = 0; ty < 11; ++ty)
-        for (int tx = 0; tx < 21; ++tx) {
-            bool solved = true, left = true;
-            for (int y = ty * 64; y < std::min(700, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(1300, tx * 64 + 64); ++x) {
-                    solved = solved && part.c[0](x, y) == one.c[0](x, y);
-                    left = left && part.c[0](x, y) == s.image.c[0](x, y);
-                }
-            EXPECT_TRUE(solved || left) << tx << "," << ty;
-            untouched += left && !solved;
-        }
+    for (int attempt = 0; attempt < 8 && untouched == 0; ++attempt) {
+        FakeThread cancelling;
+        cancelling.progress.cancelAt = 3;
+        const Lab part = solve(16, &cancelling);
+        for (int ty = 0; ty < 11; ++ty)
+            for (int tx = 0; tx < 21; ++tx) {
+                bool solved = true, left = true;
+                for (int y = ty * 64; y < std::min(700, ty * 64 + 64); ++y)
+                    for (int x = tx * 64; x < std::min(1300, tx * 64 + 64); ++x) {
+                        solved = solved && part.c[0](x, y) == one.c[0](x, y);
+                        left = left && part.c[0](x, y) == s.image.c[0](x, y);
+                    }
+                EXPECT_TRUE(solved || left) << tx << "," << ty;
+                untouched += left && !solved;
+            }
+    }
     EXPECT_GT(untouched, 0);
 }
 

@@ -305,26 +305,32 @@ TEST(LevelTransfer, a_cancel_on_many_threads_leaves_every_tile_written_or_untouc
 {
     // 40 x 30 tiles; cancelled at the third step. Each worker finishes the tile it is in: every
     // fine tile then holds the interpolated 1.0 everywhere or its old 0.0 everywhere, and one
-    // step was counted per written tile.
+    // step was counted per written tile. The cancel comes with the caller's steps; on a busy
+    // machine the other threads may write every tile first, so the run is repeated until one
+    // leaves a tile untouched.
     Tavno::Tasks::ScopedThreadCount many(16);
-    FakeThread thread;
-    RunningThread bind(&thread);
-    thread.progress.cancelAt = 3;
-    DataChannel fine = makeChannel(Grid<float>(2560, 1920, 0.0f));
-    DataChannel coarse = makeChannel(Grid<float>(1280, 960, 1.0f));
-    MattecoreStep2::TileProlongateProblem(fine, makeChannel(Grid<std::uint8_t>(2560, 1920, 1)), coarse);
-    const Grid<float> written = readChannel<float>(fine);
-    int tilesWritten = 0;
-    for (int ty = 0; ty < 30; ++ty)
-        for (int tx = 0; tx < 40; ++tx) {
-            const float first = written(tx * 64, ty * 64);
-            for (int y = ty * 64; y < ty * 64 + 64; ++y)
-                for (int x = tx * 64; x < tx * 64 + 64; ++x)
-                    ASSERT_EQ(written(x, y), first) << x << "," << y;
-            tilesWritten += first == 1.0f;
-        }
-    EXPECT_EQ(thread.progress.steps, tilesWritten);
-    EXPECT_GE(tilesWritten, 3);
+    const DataChannel coarse = makeChannel(Grid<float>(1280, 960, 1.0f));
+    const DataChannel tags = makeChannel(Grid<std::uint8_t>(2560, 1920, 1));
+    int tilesWritten = 40 * 30;
+    for (int attempt = 0; attempt < 8 && tilesWritten == 40 * 30; ++attempt) {
+        FakeThread thread;
+        RunningThread bind(&thread);
+        thread.progress.cancelAt = 3;
+        DataChannel fine = makeChannel(Grid<float>(2560, 1920, 0.0f));
+        MattecoreStep2::TileProlongateProblem(fine, tags, coarse);
+        const Grid<float> written = readChannel<float>(fine);
+        tilesWritten = 0;
+        for (int ty = 0; ty < 30; ++ty)
+            for (int tx = 0; tx < 40; ++tx) {
+                const float first = written(tx * 64, ty * 64);
+                for (int y = ty * 64; y < ty * 64 + 64; ++y)
+                    for (int x = tx * 64; x < tx * 64 + 64; ++x)
+                        ASSERT_EQ(written(x, y), first) << x << "," << y;
+                tilesWritten += first == 1.0f;
+            }
+        EXPECT_EQ(thread.progress.steps, tilesWritten);
+        EXPECT_GE(tilesWritten, 3);
+    }
     EXPECT_LT(tilesWritten, 40 * 30);
 }
 

@@ -193,10 +193,41 @@ protected:
     ProgressData* progress_ = nullptr;
 
 private:
+    // Whether the processor folds its workers' results (it hides mergeBlock).
+    static constexpr bool mergesBlocks()
+    {
+        return !std::is_same_v<decltype(&P::mergeBlock), void (BasePointProcessingT::*)(P&)>;
+    }
+
     template <class F>
     void runBlocks(std::int64_t count, std::int64_t grain, F& visitUnit)
     {
         const std::int64_t blocks = (count + grain - 1) / grain;
+        // Steps as the policy counts them; the cancel flag under every policy.
+        Tasks::ParallelProgress pp(std::is_same_v<Policy, ProgressNoOp> ? nullptr : progress_);
+        const auto work = [&](P& w, std::int64_t b, std::int64_t e) {
+            // The worker sees the run as the processor does, but counts no steps itself.
+            BasePointProcessingT& driver = w;
+            driver.rect_ = rect_;
+            driver.firstTile_ = firstTile_;
+            driver.endTile_ = endTile_;
+            driver.progress_ = nullptr;
+            for (std::int64_t k = b; k < e && !cancelled(); ++k)
+                visitUnit(w, k, [&]() {
+                    pp.step();
+                    return cancelled();
+                });
+        };
+        if constexpr (!mergesBlocks()) {
+            // Nothing to fold: each block's worker ends with its block, and blocks wait for
+            // no lock (most blocks of a sparse run only look at their tiles' flags).
+            Tasks::parallelFor(0, count, grain, [&](std::int64_t b, std::int64_t e) {
+                P w(self(), BlockWorker{});
+                work(w, b, e);
+            });
+            pp.finish();
+            return;
+        }
         // Finished workers wait here until every earlier block has been merged.
         struct Slot {
             std::optional<P> worker;
@@ -205,23 +236,11 @@ private:
         std::vector<Slot> pending(static_cast<std::size_t>(blocks));
         std::mutex merging;
         std::size_t nextMerge = 0;
-        // Steps as the policy counts them; the cancel flag under every policy.
-        Tasks::ParallelProgress pp(std::is_same_v<Policy, ProgressNoOp> ? nullptr : progress_);
         Tasks::parallelFor(0, count, grain, [&](std::int64_t b, std::int64_t e) {
             const std::size_t block = static_cast<std::size_t>(b / grain);
             std::optional<P>& w = pending[block].worker;
             w.emplace(self(), BlockWorker{});
-            // The worker sees the run as the processor does, but counts no steps itself.
-            BasePointProcessingT& driver = *w;
-            driver.rect_ = rect_;
-            driver.firstTile_ = firstTile_;
-            driver.endTile_ = endTile_;
-            driver.progress_ = nullptr;
-            for (std::int64_t k = b; k < e && !cancelled(); ++k)
-                visitUnit(*w, k, [&]() {
-                    pp.step();
-                    return cancelled();
-                });
+            work(*w, b, e);
             std::lock_guard<std::mutex> lock(merging);
             pending[block].done = true;
             for (; nextMerge < pending.size() && pending[nextMerge].done; ++nextMerge) {

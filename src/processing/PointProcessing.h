@@ -113,6 +113,11 @@ public:
 
     // Whether the processor's runs take the parallel path (it makes block workers).
     static constexpr bool parallelTiles() { return std::is_constructible_v<P, const P&, BlockWorker>; }
+    // Whether the processor folds its workers' results (it hides mergeBlock).
+    static constexpr bool mergesBlocks()
+    {
+        return !std::is_same_v<decltype(&P::mergeBlock), void (BasePointProcessingT::*)(P&)>;
+    }
 
     const Detail::PointT<int>& currentTile() const { return currentTile_; }
     const Detail::RectT<int>& processedRect() const { return rect_; }
@@ -193,12 +198,6 @@ protected:
     ProgressData* progress_ = nullptr;
 
 private:
-    // Whether the processor folds its workers' results (it hides mergeBlock).
-    static constexpr bool mergesBlocks()
-    {
-        return !std::is_same_v<decltype(&P::mergeBlock), void (BasePointProcessingT::*)(P&)>;
-    }
-
     template <class F>
     void runBlocks(std::int64_t count, std::int64_t grain, F& visitUnit)
     {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -678,6 +679,91 @@ TEST(ParallelTiles, an_exception_in_a_tile_reaches_the_caller_and_closes_the_iso
         ParallelInvert<ProgressIsolation> again(&src, &dst, quiet);
         again.processRectImpl(src.rect(), &progress);
         EXPECT_EQ(readAll<std::uint8_t>(dst)[0], std::uint8_t(255 - f[0])) << threads;
+    }
+}
+
+// dst = 255 - src at the varying source tiles; uniform ones are passed over, and nothing is
+// folded. Counts the block workers made, alive, and most alive at once. Its first tile waits
+// for `hold`, so that the later blocks end while the first one still runs.
+class LiveWorkerInvert : public SimplePointProcessingT<LiveWorkerInvert, ProgressNoOp> {
+public:
+    struct Count {
+        std::atomic<int> made{0};
+        std::atomic<int> alive{0};
+        std::atomic<int> most{0};
+    };
+    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, std::chrono::milliseconds hold)
+        : src_(source), dst_(destination), count_(count), hold_(hold)
+    {
+    }
+    LiveWorkerInvert(const LiveWorkerInvert& p, BlockWorker)
+        : src_(p.src_.channel()), dst_(p.dst_.channel()), count_(p.count_), hold_(p.hold_), worker_(true)
+    {
+        ++count_.made;
+        const int now = ++count_.alive;
+        int most = count_.most.load();
+        while (now > most && !count_.most.compare_exchange_weak(most, now)) {
+        }
+    }
+    ~LiveWorkerInvert()
+    {
+        if (worker_)
+            --count_.alive;
+    }
+    LiveWorkerInvert(const LiveWorkerInvert&) = delete;
+    LiveWorkerInvert& operator=(const LiveWorkerInvert&) = delete;
+
+    int checkTile(const Point& t)
+    {
+        if (t == Point{0, 0})
+            std::this_thread::sleep_for(hold_);
+        src_.prepare(t);
+        return src_.isMonotone() ? 0 : 2;
+    }
+    void prepareForProcessing(const Point& t) { dst_.prepare(t); }
+    void processPoint(unsigned i)
+    {
+        const std::uint8_t v = static_cast<const std::uint8_t*>(src_.data())[i];
+        static_cast<std::uint8_t*>(dst_.data())[i] = std::uint8_t(255 - v);
+    }
+
+private:
+    RODataChannelPositionHolder src_;
+    RWDataChannelPositionHolder dst_;
+    Count& count_;
+    std::chrono::milliseconds hold_;
+    bool worker_ = false;
+};
+
+TEST(ParallelTiles, without_a_merge_a_block_worker_ends_with_its_block)
+{
+    // 32 x 16 tiles, blocks of four. While the first block waits, the others run and end: their
+    // workers must not wait for it, so no more are alive than threads run them.
+    static_assert(!LiveWorkerInvert::mergesBlocks() && ParallelInvert<ProgressNoOp>::mergesBlocks());
+    std::vector<std::uint8_t> f;
+    const DataChannel src = patchyChannel<std::uint8_t>(2048, 1024, -1, 41, f);
+    for (const int threads : {1, kManyThreads}) {
+        ScopedThreadCount count(threads);
+        DataChannel dst(src.size(), -1);
+        const std::uint8_t seven = 7;
+        dst.fillRect(dst.rect(), &seven);
+        LiveWorkerInvert::Count workers;
+        LiveWorkerInvert p(&src, &dst, workers, std::chrono::milliseconds(threads > 1 ? 200 : 0));
+        p.processRectImpl(src.rect(), nullptr);
+        EXPECT_EQ(workers.alive.load(), 0) << threads;
+        EXPECT_LE(workers.most.load(), threads) << threads;
+        EXPECT_EQ(workers.made.load(), 32 * 16 / 4) << threads;
+        const std::vector<std::uint8_t> out = readAll<std::uint8_t>(dst);
+        std::vector<bool> uniform(32 * 16, true);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const int tx = int(i % 2048) / 64, ty = int(i / 2048) / 64;
+            uniform[std::size_t(ty * 32 + tx)] =
+                uniform[std::size_t(ty * 32 + tx)] && f[i] == f[std::size_t(ty * 64) * 2048 + std::size_t(tx * 64)];
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const bool passed = uniform[std::size_t((int(i / 2048) / 64) * 32 + int(i % 2048) / 64)];
+            ASSERT_EQ(out[i], passed ? 7 : std::uint8_t(255 - f[i])) << i << " on " << threads;
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // the initial estimate, the whole pyramid solve and the final colours. Each run reports the
 // process's peak resident memory so far (run one benchmark per process to read its own peak),
 // the resident memory before it, and the unknown share. Every benchmark runs on one thread and on
-// all (the second argument: 0 one, 1 all).
+// all (the second argument: 0 one, 1 all); MATTECORE_BENCH_LOAD adds a competing load.
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -12,6 +12,7 @@
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
 
+#include "CompetingLoad.h"
 #include "ProcessMemory.h"
 
 #include "core/tasks/TaskScheduler.h"

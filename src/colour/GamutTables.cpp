@@ -113,7 +113,7 @@ void cLUT::ComputeSoftProof(const cProfile* proofing, icRenderingIntent intent, 
     InstallLabPrelinearization(*this);
     const cInternalProcessing f(forward), r(reverse);
     sSoftProofChain chain = {nullptr, &f, &r};
-    Sample3DGrid(&SampleSoftProof, &chain, SamplerFlags(std::uint32_t(m_Flags) & 0x000Au));
+    Sample3DGridConcurrently(&SampleSoftProof, &chain, SamplerFlags(std::uint32_t(m_Flags) & 0x000Au));
 }
 
 void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, icRenderingIntent intent,
@@ -154,7 +154,7 @@ void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, i
     const bool supported =
         gamut->IsIntentSupported(intent, eUsedAsInput) || gamut->IsIntentSupported(intent, eUsedAsOutput);
     sGamutChain chain = {in.get(), &f, &r, supported ? 5.0f : 1.0f};
-    Sample3DGrid(&SampleGamut, &chain, SamplerFlags(std::uint32_t(m_Flags) & 0x000Au));
+    Sample3DGridConcurrently(&SampleGamut, &chain, SamplerFlags(std::uint32_t(m_Flags) & 0x000Au));
 }
 
 } // namespace Tavno::CMM

@@ -2,6 +2,7 @@
 
 #include "colour/ColourValues.h"
 #include "colour/Rounding.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <QtGlobal>
 
@@ -414,50 +415,82 @@ void cLUT::EvalLUT_Full(const std::uint16_t* in, std::uint16_t* out) const
 
 // --- table operations ---
 
-bool cLUT::Sample3DGrid(SamplerCallback callback, void* context, SamplerFlags flags)
+bool cLUT::sampledNodes(SamplerFlags flags, std::size_t& nodes)
 {
     const int g = m_Ipol.GridPoints();
     const int n = m_nInputs, m = m_nOutputs;
     if (!(m_Flags & eLUT_CLUT) || g <= 0 || n <= 0 || n > kMax || m > kMax)
-        return true;
+        return false;
     if (!(flags & eSampler_Inspect))
         Touch();
-    std::size_t nodes = 1;
+    nodes = 1;
     for (int i = 0; i < n; ++i)
         nodes *= static_cast<std::size_t>(g);
+    return true;
+}
 
+bool cLUT::sampleNode(std::size_t i, SamplerCallback callback, void* context, SamplerFlags flags)
+{
+    const int g = m_Ipol.GridPoints();
+    const int n = m_nInputs, m = m_nOutputs;
     std::uint16_t in[kMax], out[kMax];
-    for (std::size_t i = 0; i < nodes; ++i) {
-        std::size_t rest = i;
-        for (int t = n - 1; t >= 0; --t) {
-            const int axis = static_cast<int>(rest % static_cast<std::size_t>(g));
-            rest /= static_cast<std::size_t>(g);
-            const float value = g > 1 ? static_cast<float>(axis) * 65535.0f / static_cast<float>(g - 1) : 0.0f;
-            in[t] = Detail::ClampToWord(Detail::RoundHalfAway(value));
-        }
-        if (flags & eSampler_HasTL1)
-            for (int t = 0; t < n; ++t)
-                in[t] = m_TL1.ipol.EvalReverse016(in[t], m_TL1.curves[t].Table().data());
+    std::size_t rest = i;
+    for (int t = n - 1; t >= 0; --t) {
+        const int axis = static_cast<int>(rest % static_cast<std::size_t>(g));
+        rest /= static_cast<std::size_t>(g);
+        const float value = g > 1 ? static_cast<float>(axis) * 65535.0f / static_cast<float>(g - 1) : 0.0f;
+        in[t] = Detail::ClampToWord(Detail::RoundHalfAway(value));
+    }
+    if (flags & eSampler_HasTL1)
+        for (int t = 0; t < n; ++t)
+            in[t] = m_TL1.ipol.EvalReverse016(in[t], m_TL1.curves[t].Table().data());
 
-        std::uint16_t* node = m_Grid.data() + i * static_cast<std::size_t>(m);
+    std::uint16_t* node = m_Grid.data() + i * static_cast<std::size_t>(m);
+    for (int k = 0; k < m; ++k)
+        out[k] = node[k];
+    if (flags & eSampler_HasTL2)
         for (int k = 0; k < m; ++k)
-            out[k] = node[k];
+            out[k] = m_TL2.ipol.Eval016(out[k], m_TL2.curves[k].Table().data());
+
+    if (!callback(in, out, context))
+        return false;
+
+    if (!(flags & eSampler_Inspect)) {
         if (flags & eSampler_HasTL2)
             for (int k = 0; k < m; ++k)
-                out[k] = m_TL2.ipol.Eval016(out[k], m_TL2.curves[k].Table().data());
-
-        if (!callback(in, out, context))
-            return false;
-
-        if (!(flags & eSampler_Inspect)) {
-            if (flags & eSampler_HasTL2)
-                for (int k = 0; k < m; ++k)
-                    out[k] = m_TL2.ipol.EvalReverse016(out[k], m_TL2.curves[k].Table().data());
-            for (int k = 0; k < m; ++k)
-                node[k] = out[k];
-        }
+                out[k] = m_TL2.ipol.EvalReverse016(out[k], m_TL2.curves[k].Table().data());
+        for (int k = 0; k < m; ++k)
+            node[k] = out[k];
     }
     return true;
+}
+
+bool cLUT::Sample3DGrid(SamplerCallback callback, void* context, SamplerFlags flags)
+{
+    std::size_t nodes = 0;
+    if (!sampledNodes(flags, nodes))
+        return true;
+    for (std::size_t i = 0; i < nodes; ++i)
+        if (!sampleNode(i, callback, context, flags))
+            return false;
+    return true;
+}
+
+bool cLUT::Sample3DGridConcurrently(SamplerCallback callback, void* context, SamplerFlags flags)
+{
+    std::size_t nodes = 0;
+    if (!sampledNodes(flags, nodes))
+        return true;
+    // Each node is written from its own evaluation only, so any split gives the same grid.
+    constexpr std::size_t kNodesPerBlock = 512;
+    const std::int64_t blocks = std::int64_t((nodes + kNodesPerBlock - 1) / kNodesPerBlock);
+    return Tasks::parallelForEachWhile(blocks, [&](std::int64_t k) {
+        const std::size_t end = std::min(nodes, std::size_t(k + 1) * kNodesPerBlock);
+        for (std::size_t i = std::size_t(k) * kNodesPerBlock; i < end; ++i)
+            if (!sampleNode(i, callback, context, flags))
+                return false;
+        return true;
+    });
 }
 
 float cLUT::EvalReverse(const std::uint16_t* target, std::uint16_t* result, const std::uint16_t* hint) const

@@ -81,6 +81,10 @@ public:
     void Eval(const std::uint16_t* in, std::uint16_t* out) const { (this->*m_Evaluator)(in, out); }
 
     bool Sample3DGrid(SamplerCallback callback, void* context, SamplerFlags flags);
+    // As Sample3DGrid, the nodes spread over the task scheduler's threads: for callbacks that
+    // depend on their node alone and may run on many threads at once. The grid is the same as
+    // Sample3DGrid's; after a callback stopped the sampling, the nodes are undefined.
+    bool Sample3DGridConcurrently(SamplerCallback callback, void* context, SamplerFlags flags);
     // Device values (three, plus a fixed fourth) whose evaluation comes closest to a Lab
     // target; returns the remaining colour difference.
     float EvalReverse(const std::uint16_t* target, std::uint16_t* result, const std::uint16_t* hint) const;
@@ -142,6 +146,9 @@ public:
     void EvalLUT_Full_XX(const std::uint16_t* in, std::uint16_t* out) const;
 
 private:
+    // Sampling: whether the grid takes part, and its node count; node i through callback.
+    bool sampledNodes(SamplerFlags flags, std::size_t& nodes);
+    bool sampleNode(std::size_t i, SamplerCallback callback, void* context, SamplerFlags flags);
     struct sCurveSet {
         cLinearIpol1D ipol;
         cGammaTable curves[kMaxChannels];

@@ -79,7 +79,7 @@ void cXForm::PrecalculateDeviceLink(cLUT& grid, XFormFlags flags) const
         grid.ComputePrelinearizationTables(stages, 1);
     }
     const SamplerFlags samplerFlags(std::uint32_t(grid.Flags()) & 0x000Au);
-    if (!grid.Sample3DGrid(&SampleThrough, const_cast<cInternalProcessing*>(&processing), samplerFlags))
+    if (!grid.Sample3DGridConcurrently(&SampleThrough, const_cast<cInternalProcessing*>(&processing), samplerFlags))
         grid = cLUT();
 }
 

@@ -1,5 +1,6 @@
 #include "colour/ColourValues.h"
 #include "colour/LUT.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "TestSupport.h"
 
@@ -235,6 +236,60 @@ TEST(LUT, sampling_visits_nodes_in_grid_order_with_rounded_inputs)
     EXPECT_FALSE(lut.Sample3DGrid(stopper, &budget, SamplerFlags()));
     EXPECT_EQ(lut.Grid()[9], 9);
     EXPECT_EQ(lut.Grid()[10], before[10]);
+}
+
+TEST(LUT, concurrent_sampling_fills_the_grid_as_the_sequential_one_on_any_thread_count)
+{
+    // Grids of fewer, as many and more nodes than one block, with and without curves on either
+    // side of the grid; each sampled once in order and then concurrently.
+    struct Case {
+        int points, inputs, outputs;
+        SamplerFlags flags;
+    };
+    const Case cases[] = {{2, 3, 3, SamplerFlags()},
+                          {8, 3, 3, SamplerFlags()},
+                          {17, 3, 3, SamplerFlags(eSampler_HasTL2)},
+                          {33, 3, 3, SamplerFlags(eSampler_HasTL1 | eSampler_HasTL2)},
+                          {9, 4, 3, SamplerFlags(eSampler_HasTL1)}};
+    const cGammaTable in[4] = {Gamma(2.2f, 256), Gamma(1.8f, 256), Gamma(0.6f, 256), Gamma(1.2f, 256)};
+    const cGammaTable out[3] = {Gamma(0.45f, 1024), Gamma(1.3f, 1024), Gamma(2.0f, 1024)};
+    for (const Case& c : cases) {
+        auto make = [&] {
+            cLUT lut(c.points, c.inputs, c.outputs, false);
+            if (c.flags & eSampler_HasTL1)
+                lut.SetLinearTable(1, in);
+            if (c.flags & eSampler_HasTL2)
+                lut.SetLinearTable(2, out);
+            std::vector<std::uint16_t>& g = lut.MutableGrid();
+            for (std::size_t i = 0; i < g.size(); ++i)
+                g[i] = std::uint16_t(i * 2654435761u >> 16);
+            return lut;
+        };
+        cLUT ordered = make();
+        ASSERT_TRUE(ordered.Sample3DGrid(&SmoothSample, nullptr, c.flags));
+        for (const int threads : {1, 3, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            cLUT concurrent = make();
+            ASSERT_TRUE(concurrent.Sample3DGridConcurrently(&SmoothSample, nullptr, c.flags));
+            EXPECT_EQ(concurrent.Grid(), ordered.Grid()) << c.points << "^" << c.inputs << " on " << threads;
+            cLUT inspected = make();
+            const std::vector<std::uint16_t> before = inspected.Grid();
+            ASSERT_TRUE(inspected.Sample3DGridConcurrently(&SmoothSample, nullptr, SamplerFlags(eSampler_Inspect)));
+            EXPECT_EQ(inspected.Grid(), before) << threads;
+        }
+    }
+
+    // A callback that refuses a node stops the sampling, and the call says so.
+    auto refuse = [](const std::uint16_t* in, std::uint16_t* out, void*) {
+        out[0] = 1;
+        return in[0] == 65535 && in[1] == 65535 && in[2] == 65535 ? 0 : 1;
+    };
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        cLUT lut(33, 3, 1, false);
+        EXPECT_FALSE(lut.Sample3DGridConcurrently(refuse, nullptr, SamplerFlags())) << threads;
+        EXPECT_TRUE(cLUT().Sample3DGridConcurrently(refuse, nullptr, SamplerFlags())) << threads; // no grid
+    }
 }
 
 TEST(LUT, sampling_through_output_curves_keeps_the_grid)

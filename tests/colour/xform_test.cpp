@@ -4,6 +4,7 @@
 #include "colour/ColourSpaces.h"
 #include "colour/IntentTags.h"
 #include "colour/XForm.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "XFormTestSupport.h"
 
@@ -430,6 +431,36 @@ TEST_F(Transforms, gamut_and_soft_proof_tables)
     cLUT none;
     none.ComputeSoftProof(inputOnly.get(), icRelativeColorimetric, lab.get());
     EXPECT_FALSE(none.IsValid());
+}
+
+TEST_F(Transforms, precalculated_gamut_and_soft_proof_tables_are_the_same_on_any_thread_count)
+{
+    struct Tables {
+        std::vector<std::uint16_t> precalculated[3], gamut, proof;
+    };
+    auto build = [&](int threads) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Tables t;
+        t.precalculated[0] = Make(srgb, cmyk, icPerceptual, XFormFlags()).PrecalculatedTable().Grid();
+        t.precalculated[1] = Make(lab, srgb, icPerceptual, XFormFlags()).PrecalculatedTable().Grid();
+        t.precalculated[2] = Make(cmyk, adobe, icRelativeColorimetric, XFormFlags()).PrecalculatedTable().Grid();
+        cLUT gamut, proof;
+        gamut.ComputeGamutWithInput(srgb.get(), cmyk.get(), icRelativeColorimetric, lab.get());
+        proof.ComputeSoftProof(cmyk.get(), icRelativeColorimetric, lab.get());
+        t.gamut = gamut.Grid();
+        t.proof = proof.Grid();
+        return t;
+    };
+    const Tables one = build(1);
+    for (const auto& g : one.precalculated)
+        ASSERT_FALSE(g.empty());
+    ASSERT_FALSE(one.gamut.empty());
+    ASSERT_FALSE(one.proof.empty());
+    const Tables many = build(16);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(many.precalculated[k], one.precalculated[k]) << k;
+    EXPECT_EQ(many.gamut, one.gamut);
+    EXPECT_EQ(many.proof, one.proof);
 }
 
 TEST_F(Transforms, soft_proofing_without_preview_reports_and_drops_the_proof)

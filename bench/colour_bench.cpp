@@ -1,8 +1,12 @@
-// Colour engine kernels against LittleCMS's 16-bit evaluation of the same tables.
+// Colour engine kernels against LittleCMS's 16-bit evaluation of the same tables, and the
+// building of precalculated transforms (ours on one thread and on all) against LittleCMS's
+// cmsCreateTransform on the same profiles.
 #include "colour/GammaTable.h"
 #include "colour/LUT.h"
 #include "colour/MatrixShaper.h"
 #include "colour/Profile.h"
+#include "colour/XForm.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -11,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 using namespace Tavno::CMM;
@@ -125,5 +130,76 @@ void BM_ProfileRoundTrip_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ProfileRoundTrip_Ours);
+
+// The pairs of the transform benchmarks: the masking run's two conversions and a printer's.
+enum Pair { kLabToRgb, kRgbToLab, kRgbToCmyk };
+
+QByteArray Bytes(const cProfile& p)
+{
+    QBuffer buffer;
+    p.Save(buffer);
+    return buffer.data();
+}
+
+// The three profiles as ours and as the bytes LittleCMS opens.
+struct Profiles {
+    cProfile::ptr_t lab = cProfile::CreateLab(nullptr);
+    cProfile::ptr_t rgb = cProfile::Create_sRGB();
+    cProfile::ptr_t cmyk = cProfile::Create_CMYK();
+    QByteArray labBytes = Bytes(*lab), rgbBytes = Bytes(*rgb), cmykBytes = Bytes(*cmyk);
+
+    static const Profiles& get()
+    {
+        static const Profiles p;
+        return p;
+    }
+};
+
+void BM_CreateTransform_Ours(benchmark::State& state)
+{
+    const Profiles& p = Profiles::get();
+    const Pair pair = Pair(state.range(0));
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(1)));
+    const cProfile* in = pair == kLabToRgb ? p.lab.get() : p.rgb.get();
+    const cProfile* out = pair == kLabToRgb ? p.rgb.get() : pair == kRgbToLab ? p.lab.get() : p.cmyk.get();
+    const int outChannels = pair == kRgbToCmyk ? 4 : 3;
+    for (auto _ : state) {
+        const cXForm xf(in, PF::Words16(3), out, PF::Words16(outChannels), icPerceptual, XFormFlags(), nullptr,
+                        icAbsoluteColorimetric);
+        benchmark::DoNotOptimize(xf.IsValid());
+    }
+}
+BENCHMARK(BM_CreateTransform_Ours)
+    ->ArgsProduct({{kLabToRgb, kRgbToLab, kRgbToCmyk}, {1, int(std::max(1u, std::thread::hardware_concurrency()))}})
+    ->ArgNames({"pair", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_CreateTransform_LittleCMS(benchmark::State& state)
+{
+    const Profiles& p = Profiles::get();
+    const Pair pair = Pair(state.range(0));
+    auto open = [](const QByteArray& b) { return cmsOpenProfileFromMem(b.constData(), cmsUInt32Number(b.size())); };
+    cmsHPROFILE lab = open(p.labBytes), rgb = open(p.rgbBytes), cmyk = open(p.cmykBytes);
+    cmsHPROFILE in = pair == kLabToRgb ? lab : rgb;
+    cmsHPROFILE out = pair == kLabToRgb ? rgb : pair == kRgbToLab ? lab : cmyk;
+    const cmsUInt32Number inFormat = pair == kLabToRgb ? TYPE_Lab_16 : TYPE_RGB_16;
+    const cmsUInt32Number outFormat = pair == kLabToRgb ? TYPE_RGB_16 : pair == kRgbToLab ? TYPE_Lab_16 : TYPE_CMYK_16;
+    for (auto _ : state) {
+        cmsHTRANSFORM xf = cmsCreateTransform(in, inFormat, out, outFormat, INTENT_PERCEPTUAL, 0);
+        benchmark::DoNotOptimize(xf);
+        cmsDeleteTransform(xf);
+    }
+    cmsCloseProfile(lab);
+    cmsCloseProfile(rgb);
+    cmsCloseProfile(cmyk);
+}
+BENCHMARK(BM_CreateTransform_LittleCMS)
+    ->Arg(kLabToRgb)
+    ->Arg(kRgbToLab)
+    ->Arg(kRgbToCmyk)
+    ->ArgName("pair")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

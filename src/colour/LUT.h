@@ -146,7 +146,7 @@ public:
     void EvalLUT_Full_XX(const std::uint16_t* in, std::uint16_t* out) const;
 
 private:
-    // Sampling: whether the grid takes part, and its node count; node i through callback.
+    // Sampling: whether there is a grid to sample, and its node count; node i through callback.
     bool sampledNodes(SamplerFlags flags, std::size_t& nodes);
     bool sampleNode(std::size_t i, SamplerCallback callback, void* context, SamplerFlags flags);
     struct sCurveSet {

@@ -519,12 +519,16 @@ TB_BlockPass TB_PickBlockPass(bool vector)
 
 bool Check_SSEAvailable()
 {
-    std::int32_t regs[4];
-    cpuid(regs, 0);
-    if (regs[0] <= 0)
-        return false;
-    cpuid(regs, 1);
-    return (regs[3] >> 25) & 1;
+    // Asked once: in a virtual machine every cpuid leaves to the hypervisor, and each sweep asks.
+    static const bool available = [] {
+        std::int32_t regs[4];
+        cpuid(regs, 0);
+        if (regs[0] <= 0)
+            return false;
+        cpuid(regs, 1);
+        return bool((regs[3] >> 25) & 1);
+    }();
+    return available;
 }
 
 namespace {

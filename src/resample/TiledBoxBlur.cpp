@@ -335,6 +335,17 @@ void transposeBlock(const float* block, Out* tile, const RectT<int>& part, bool 
             transposeWholeOn<Avx2Whole>(block, tile, clamp, stream, 32);
             return;
         }
+    } else if (hasAvx2() && !part.isEmpty()) {
+        // A tile at the channel's edge: the whole block converted in registers, then only its
+        // part copied, costs a fraction of converting element by element through the columns.
+        // The block's rows past the part hold whatever the ring held; they are converted too,
+        // never stored.
+        alignas(64) Out whole[kBlock];
+        transposeBlock<Out>(block, whole, RectT<int>{0, 0, kTile, kTile}, clamp);
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(tile + kTile * y + part.left, whole + kTile * y + part.left,
+                        sizeof(Out) * size_t(part.width()));
+        return;
     }
 #endif
     for (int y = part.top; y < part.bottom; ++y)

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace Tavno::DataStorage::ns_cltBlur;
@@ -252,6 +254,48 @@ TEST(ExtendedBoxPass, every_strip_routine_equals_the_scalar_pass_also_through_ri
                                 << " row " << i;
                         }
                 }
+            }
+        }
+    }
+}
+
+// Values whose differences round (magnitudes far apart, both signs), signed zeros and
+// subnormals: every routine rounds each difference, product and sum as the scalar pass does,
+// whichever vector operation it uses for them.
+TEST(ExtendedBoxPass, every_strip_routine_rounds_as_the_scalar_pass_over_hard_values)
+{
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> exponent(-140, 60);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::bernoulli_distribution negative(0.5);
+    const std::vector<std::pair<const char*, std::function<float()>>> families = {
+        {"far apart", [&] { return (negative(rng) ? -1.0f : 1.0f) * std::ldexp(mantissa(rng), exponent(rng)); }},
+        {"signed zeros", [&] { return negative(rng) ? -0.0f : (rng() % 3 == 0 ? std::ldexp(1.0f, -149) : 0.0f); }},
+        {"subnormal", [&] { return (negative(rng) ? -1.0f : 1.0f) * std::ldexp(float(rng() % 4096), -149); }},
+        {"near one", [&] { return 1.0f + std::ldexp(float(int(rng() % 2001) - 1000), -23); }},
+    };
+    const std::vector<TB_StripRoutine> routines = TB_StripRoutines();
+    for (float sigma : {0.7f, 2.0f, 9.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        for (const auto& [family, value] : families) {
+            const int length = 64 * 3 + 9;
+            const int count = 64;
+            Strip s{length, count, {}};
+            s.data.resize(size_t(64) * size_t(length + 4));
+            for (float& v : s.data)
+                v = value();
+            Buffer accScalar;
+            const Buffer scalar = runPass(&TB_ProcessTile, s, a, 0, false, accScalar);
+            for (const TB_StripRoutine& r : routines) {
+                Buffer out(size_t(64) * size_t(length + 4), -7.0f), acc(64, 0.0f);
+                TB_StartAccumulator(s.data.data(), acc.data(), a, 0, length, count);
+                for (int b = 0; 64 * b < length; ++b)
+                    r.pass(s.data.data(), out.data(), acc.data(), a, b, length, count, -1);
+                for (int k = 0; k < 64 * length; ++k)
+                    ASSERT_EQ(std::memcmp(&scalar[size_t(k)], &out[size_t(k)], sizeof(float)), 0)
+                        << r.name << " " << family << " sigma " << sigma << " row " << k / 64 << " column " << k % 64
+                        << ": " << scalar[size_t(k)] << " against " << out[size_t(k)];
             }
         }
     }

@@ -4,6 +4,8 @@
 #include "core/datachannel/DataChannel.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -12,7 +14,7 @@ namespace {
 // Made once and never destroyed: a kept channel must not outlive the tile storage at exit.
 struct Kept {
     std::mutex mutex;
-    DataChannel* channel = nullptr;
+    std::vector<DataChannel*> channels; // all of one size
 };
 
 Kept& kept()
@@ -21,37 +23,57 @@ Kept& kept()
     return *k;
 }
 
+long long bytesOf(const DataChannel* c)
+{
+    return 4ll * c->width() * c->height();
+}
+
+void drop(const std::vector<DataChannel*>& channels)
+{
+    for (DataChannel* c : channels) {
+        c->releaseTiles();
+        delete c;
+    }
+}
+
 } // namespace
 
 BlurScratch::BlurScratch(const Detail::SizeT<int>& size) : channel_(nullptr)
 {
+    std::vector<DataChannel*> stale;
     {
         Kept& k = kept();
         std::lock_guard<std::mutex> lock(k.mutex);
-        channel_ = k.channel;
-        k.channel = nullptr;
+        if (!k.channels.empty() && k.channels.back()->size() == size) {
+            channel_ = k.channels.back();
+            k.channels.pop_back();
+        } else {
+            // Kept for another size: their memory goes before this one's is taken.
+            stale.swap(k.channels);
+        }
     }
-    if (channel_ && channel_->size() == size)
-        return;
-    if (channel_) {
-        channel_->releaseTiles();
-        delete channel_;
-    }
-    channel_ = new DataChannel(size, CT_Float);
+    drop(stale); // outside the lock: releasing a large channel's tiles takes a while
+    if (!channel_)
+        channel_ = new DataChannel(size, CT_Float);
 }
 
 BlurScratch::~BlurScratch()
 {
-    if (4ll * channel_->width() * channel_->height() <= kKeptBytes) {
+    std::vector<DataChannel*> stale;
+    {
         Kept& k = kept();
         std::lock_guard<std::mutex> lock(k.mutex);
-        if (!k.channel) {
-            k.channel = channel_;
-            return;
+        if (!k.channels.empty() && k.channels.front()->size() != channel_->size())
+            stale.swap(k.channels);
+        const long long bytes = bytesOf(channel_);
+        if (int(k.channels.size()) < kKeptChannels && bytes * (long long)(k.channels.size() + 1) <= kKeptBytes) {
+            k.channels.push_back(channel_);
+            channel_ = nullptr;
         }
     }
-    channel_->releaseTiles();
-    delete channel_;
+    drop(stale);
+    if (channel_)
+        drop({channel_});
 }
 
 } // namespace Tavno::DataStorage

@@ -9,14 +9,17 @@ namespace Tavno::DataStorage {
 
 class DataChannel;
 
-// A float scratch channel of the given size for the lifetime of the object. One channel is
-// kept between calls: a blur of the size of the last one writes into the private tiles that
-// one left instead of fresh, zeroed pages (the sweeps write every tile the second one reads,
-// so what the tiles held before never reaches a result). While the kept channel is lent out,
-// another caller gets a channel of its own. Channels larger than kKeptBytes are not kept.
+// A float scratch channel of the given size for the lifetime of the object. Up to
+// kKeptChannels channels of one size, kKeptBytes together, are kept between calls: a blur of
+// the size of the last ones writes into the private tiles they left instead of fresh, zeroed
+// pages (the sweeps write every tile the second one reads, so what the tiles held before never
+// reaches a result). A blur of channels side by side takes one each. While every kept channel
+// is lent out, another caller gets a channel of its own; a channel of another size replaces
+// the kept ones.
 class BlurScratch {
 public:
     static constexpr long long kKeptBytes = 512ll << 20;
+    static constexpr int kKeptChannels = 4;
 
     explicit BlurScratch(const Detail::SizeT<int>& size);
     ~BlurScratch();

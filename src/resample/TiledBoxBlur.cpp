@@ -399,6 +399,12 @@ int ringBlocks(const TB_AlgData& alg)
     return q;
 }
 
+// The tile rectangle a sweep over srcRect walks.
+RectT<int> sweepTiles(const RectT<int>& srcRect)
+{
+    return {srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6};
+}
+
 // Where the result of block b of strip tx goes: the destination tile and its part.
 struct BlockTarget {
     int tile = -1;          // -1: the block lies outside the destination
@@ -418,7 +424,7 @@ public:
           const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone)
         : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
           keepUntilDone_(keepUntilDone),
-          tileRect_{srcRect.left >> 6, srcRect.top >> 6, (srcRect.right + 63) >> 6, (srcRect.bottom + 63) >> 6},
+          tileRect_(sweepTiles(srcRect)),
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
           firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable()))
     {
@@ -700,9 +706,30 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
     return true;
 }
 
+// The strips of n sweeps of one geometry (one per channel) on the scheduler's threads in one
+// loop, each from its own inputs with its own lane; their steps are counted in steps. With
+// more than one sweep a thread done with one channel's strips takes the others', and only the
+// last strip of all is waited for.
+template <typename In, typename Out>
+void runSweeps(const Sweep<In, Out>* sweeps, size_t n, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps)
+{
+    const RectT<int>& tileRect = sweeps[0].tileRect();
+    const std::int64_t strips = tileRect.width();
+    Tasks::parallelFor(0, strips * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
+        const TileRefBatch batch;
+        for (std::int64_t i = first; i < last; ++i) {
+            if (steps.cancelled())
+                return;
+            const LanePool<TB_Lane>::Loan lane = lanes.borrow();
+            if (!sweeps[size_t(i / strips)].run(tileRect.left + int(i % strips), *lane, steps))
+                return;
+        }
+    });
+}
+
 // One sweep: every strip of srcRect blurred along its rows by all passes, stored transposed
-// into dstRect of dst (origin: where the source's aligned region starts). Strips run in
-// parallel, each from its own inputs with its own lane.
+// into dstRect of dst (origin: where the source's aligned region starts), in a progress stage
+// of its own.
 template <typename In, typename Out>
 void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, LanePool<TB_Lane>& lanes,
               const RectT<int>& srcRect, const RectT<int>& dstRect, const PointT<int>& origin, ProgressData* progress, bool clamp,
@@ -717,16 +744,29 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, L
     if (progress)
         progress->setEstimate(tileRect.isEmpty() ? 0 : tileRect.width() * tileRect.height() * alg.passes);
     Tasks::ParallelProgress steps(progress);
-    Tasks::parallelFor(tileRect.left, tileRect.right, 1, [&](std::int64_t first, std::int64_t last) {
-        const TileRefBatch batch;
-        for (std::int64_t tx = first; tx < last; ++tx) {
-            if (steps.cancelled())
-                return;
-            const LanePool<TB_Lane>::Loan lane = lanes.borrow();
-            if (!sweep.run(int(tx), *lane, steps))
-                return;
-        }
-    });
+    runSweeps(&sweep, 1, lanes, steps);
+}
+
+// Where the two sweeps of a blur of rect work: the source region within reach of rect and the
+// origin of its tile-aligned part. Empty when nothing is to be blurred.
+struct SweepGeometry {
+    RectT<int> region;
+    PointT<int> origin;
+    bool empty = true;
+};
+
+SweepGeometry sweepGeometry(const RectT<int>& srcBounds, const RectT<int>& dstBounds, const TB_AlgData2D& alg,
+                            const RectT<int>& rect)
+{
+    SweepGeometry g;
+    const RectT<int> grown{rect.left - alg.x.radius * alg.x.passes, rect.top - alg.y.radius * alg.y.passes,
+                           rect.right + alg.x.radius * alg.x.passes, rect.bottom + alg.y.radius * alg.y.passes};
+    g.region = clipIfNotEmpty(grown, srcBounds);
+    if (g.region.isEmpty() || (rect & dstBounds).isEmpty())
+        return g;
+    g.origin = PointT<int>{std::max(g.region.left & ~63, 0), std::max(g.region.top & ~63, 0)};
+    g.empty = false;
+    return g;
 }
 
 } // namespace
@@ -788,25 +828,60 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
                            TB_Cache<T>& cache, const RectT<int>& rect, ProgressData* progress, bool clamp)
 {
     ProgressStage isolation(progress);
-    const RectT<int> grown{rect.left - alg.x.radius * alg.x.passes, rect.top - alg.y.radius * alg.y.passes,
-                           rect.right + alg.x.radius * alg.x.passes, rect.bottom + alg.y.radius * alg.y.passes};
-    const RectT<int> region = clipIfNotEmpty(grown, src->rect());
-    if (region.isEmpty() || (rect & dst->rect()).isEmpty())
+    const SweepGeometry g = sweepGeometry(src->rect(), dst->rect(), alg, rect);
+    if (g.empty)
         return;
-    const PointT<int> origin{std::max(region.left & ~63, 0), std::max(region.top & ~63, 0)};
     if (cancelled(progress))
         return;
     if (progress)
         progress->setComplexity(0.5);
-    TB_VPass<T, float>(src, scratch, alg.y, cache.lanes(), region, scratch->rect(), origin, progress, false, false);
+    TB_VPass<T, float>(src, scratch, alg.y, cache.lanes(), g.region, scratch->rect(), g.origin, progress, false, false);
     if (cancelled(progress))
         return;
     if (progress)
         progress->setComplexity(0.5);
     // Without a progress object nothing can cancel the sweep: its blocks then go straight to
     // the destination instead of being kept until their strip is done.
-    TB_VPass<float, T>(scratch, dst, alg.x, cache.lanes(), scratch->rect(), rect, PointT<int>{-origin.y, -origin.x}, progress,
-                       clamp, progress != nullptr);
+    TB_VPass<float, T>(scratch, dst, alg.x, cache.lanes(), scratch->rect(), rect, PointT<int>{-g.origin.y, -g.origin.x},
+                       progress, clamp, progress != nullptr);
+}
+
+template <typename T>
+std::int64_t Bluring_CLT<T>::Steps(const RectT<int>& srcBounds, const RectT<int>& dstBounds,
+                                   const RectT<int>& scratchBounds, const TB_AlgData2D& alg, const RectT<int>& rect)
+{
+    const SweepGeometry g = sweepGeometry(srcBounds, dstBounds, alg, rect);
+    if (g.empty)
+        return 0;
+    const RectT<int> first = sweepTiles(g.region);
+    const RectT<int> second = sweepTiles(scratchBounds);
+    return std::int64_t(first.width()) * first.height() * alg.y.passes +
+           std::int64_t(second.width()) * second.height() * alg.x.passes;
+}
+
+template <typename T>
+void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, const std::vector<DataChannel*>& scratches,
+                                     const TB_AlgData2D& alg, TB_Cache<T>& cache, const RectT<int>& rect,
+                                     Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp)
+{
+    if (channels.empty() || steps.cancelled())
+        return;
+    const SweepGeometry g = sweepGeometry(channels.front().first->rect(), channels.front().second->rect(), alg, rect);
+    if (g.empty)
+        return;
+    std::vector<Sweep<T, float>> first;
+    std::vector<Sweep<float, T>> second;
+    first.reserve(channels.size());
+    second.reserve(channels.size());
+    for (size_t k = 0; k < channels.size(); ++k) {
+        first.emplace_back(channels[k].first, scratches[k], alg.y, g.region, scratches[k]->rect(), g.origin, false, false);
+        second.emplace_back(scratches[k], channels[k].second, alg.x, scratches[k]->rect(), rect,
+                            PointT<int>{-g.origin.y, -g.origin.x}, clamp, keepUntilDone);
+    }
+    runSweeps(first.data(), first.size(), cache.lanes(), steps);
+    if (steps.cancelled())
+        return;
+    runSweeps(second.data(), second.size(), cache.lanes(), steps);
 }
 
 template class TB_Cache<std::uint8_t>;

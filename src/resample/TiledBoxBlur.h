@@ -12,7 +12,12 @@
 #include "resample/LanePool.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+namespace Tavno::Tasks {
+class ParallelProgress;
+}
 
 namespace Tavno::DataStorage {
 
@@ -77,6 +82,21 @@ template <typename T>
 struct Bluring_CLT {
     static void Inner(const DataChannel* src, DataChannel* dst, DataChannel* scratch, const TB_AlgData2D& alg,
                       TB_Cache<T>& cache, const Detail::RectT<int>& rect, ProgressData* progress, bool clamp);
+
+    // The steps InnerCounted counts for channels of these bounds: one per block of every pass
+    // of both sweeps.
+    static std::int64_t Steps(const Detail::RectT<int>& srcBounds, const Detail::RectT<int>& dstBounds,
+                              const Detail::RectT<int>& scratchBounds, const TB_AlgData2D& alg,
+                              const Detail::RectT<int>& rect);
+    // Inner for several channels of one size side by side, each source with its destination
+    // and a scratch channel of its own, every sweep's strips of all of them in one parallel
+    // loop. The steps go to the progress the caller made, whose stage is open with the
+    // estimate set. keepUntilDone: sweep 2 keeps a strip's blocks until the strip is done (as
+    // Inner does with a progress object), so that a cancel leaves every strip whole or as it was.
+    using ChannelPair = std::pair<const DataChannel*, DataChannel*>;
+    static void InnerSideBySide(const std::vector<ChannelPair>& channels, const std::vector<DataChannel*>& scratches,
+                                const TB_AlgData2D& alg, TB_Cache<T>& cache, const Detail::RectT<int>& rect,
+                                Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp);
 };
 
 // Erosion of a flag vector: out[j] is set when in[k] is set for every k within reach of j

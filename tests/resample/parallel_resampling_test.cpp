@@ -562,6 +562,57 @@ TEST(ParallelBlurCancel, cancelled_in_the_second_sweep_from_another_thread_each_
     EXPECT_EQ(progress.isolationDepth(), 0);
 }
 
+// A plane large enough that its channels go two at a time (a scratch channel each), cancelled
+// from another thread. Every band of every channel holds its result or its old pixels, and the
+// last two channels are begun only once the first two are complete. The flag is set after
+// three quarters of the first two channels' steps, as the calling thread passes them on; the
+// other threads' steps reach it only at its own, so on a busy machine the work may already be
+// further. The run is repeated (at most 8 times) until one is cancelled where the first two
+// channels are in their second sweeps.
+TEST(ParallelBlurCancel, channels_side_by_side_cancelled_leave_bands_whole_and_later_channels_untouched)
+{
+    ScopedThreadCount threads(kMany);
+    const int w = 2400, h = 2405;
+    std::mt19937 rng(94);
+    PixelPlane src(kRGBA, CT_UInt8, {w, h}), before(kRGBA, CT_UInt8, {w, h});
+    for (int id : kRGBA) {
+        const Image<std::uint8_t> a = noiseImage<std::uint8_t>(w, h, rng), b = noiseImage<std::uint8_t>(w, h, rng);
+        setData(*src.channelReadWrite(id), {0, 0, w, h}, a.px.data(), unsigned(w));
+        setData(*before.channelReadWrite(id), {0, 0, w, h}, b.px.data(), unsigned(w));
+    }
+    const Rect rect{0, 0, w, h};
+    PixelPlane complete = before;
+    {
+        ScopedThreadCount one(1);
+        Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&src, &complete, {3.0f, 3.0f}, rect, kRGBA, nullptr, true);
+    }
+    // Each channel counts three passes over its tiles in each sweep.
+    const long long tiles = ((w + 63) / 64) * ((h + 63) / 64);
+    const long long at = 2 * 6 * tiles * 3 / 4;
+    bool landedInSecondSweeps = false;
+    for (int attempt = 0; attempt < 8 && !landedInSecondSweeps; ++attempt) {
+        PixelPlane out = before;
+        CancellingProgress progress(at);
+        Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&src, &out, {3.0f, 3.0f}, rect, kRGBA, &progress, true);
+        EXPECT_EQ(progress.cancelledAt(), at);
+        int whole[4] = {}, untouched[4] = {}, k = 0;
+        for (int id : kRGBA) {
+            expectBandsWholeOrUntouched(fromChannel<std::uint8_t>(*out.channelReadOnly(id)),
+                                        fromChannel<std::uint8_t>(*complete.channelReadOnly(id)),
+                                        fromChannel<std::uint8_t>(*before.channelReadOnly(id)), rect, whole[k], untouched[k]);
+            ++k;
+        }
+        const bool laterBegun = whole[2] + whole[3] > 0;
+        if (laterBegun)
+            EXPECT_TRUE(untouched[0] == 0 && untouched[1] == 0) << "later channels begun before the first two were done";
+        landedInSecondSweeps = !laterBegun && whole[0] + whole[1] > 0 && untouched[0] + untouched[1] > 0;
+        EXPECT_TRUE(progress.onCallerThread());
+        EXPECT_TRUE(progress.neverBack());
+        EXPECT_EQ(progress.isolationDepth(), 0);
+    }
+    EXPECT_TRUE(landedInSecondSweeps);
+}
+
 TEST(ParallelAffineCancel, cancelled_from_another_thread_each_tile_is_resampled_or_background)
 {
     ScopedThreadCount threads(kMany);

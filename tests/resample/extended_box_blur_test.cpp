@@ -200,6 +200,20 @@ TEST(ExtendedBoxPass, processor_test_finds_the_vector_unit_here)
 #endif
 }
 
+namespace {
+
+// One strip routine over a whole strip, block after block from a fresh running sum.
+Buffer wholeStrip(const TB_StripRoutine& r, const Strip& s, const TB_AlgData& a)
+{
+    Buffer out(size_t(64) * size_t(s.length + 4), -7.0f), acc(64, 0.0f);
+    TB_StartAccumulator(s.data.data(), acc.data(), a, 0, s.length, s.count);
+    for (int b = 0; 64 * b < s.length; ++b)
+        r.pass(s.data.data(), out.data(), acc.data(), a, b, s.length, s.count, -1);
+    return out;
+}
+
+} // namespace
+
 TEST(ExtendedBoxPass, every_strip_routine_equals_the_scalar_pass_also_through_rings_that_wrap)
 {
     std::mt19937 rng(11);
@@ -220,11 +234,7 @@ TEST(ExtendedBoxPass, every_strip_routine_equals_the_scalar_pass_also_through_ri
                 Buffer accScalar;
                 const Buffer scalar = runPass(&TB_ProcessTile, s, a, 0, false, accScalar);
                 for (const TB_StripRoutine& r : routines) {
-                    // Whole strips.
-                    Buffer out(size_t(64) * size_t(length + 4), -7.0f), acc(64, 0.0f);
-                    TB_StartAccumulator(s.data.data(), acc.data(), a, 0, length, count);
-                    for (int b = 0; 64 * b < length; ++b)
-                        r.pass(s.data.data(), out.data(), acc.data(), a, b, length, count, -1);
+                    const Buffer out = wholeStrip(r, s, a);
                     // Rings: a block's rows enter the input ring just before a pass can reach
                     // them and leave the output ring as soon as the block is done.
                     Buffer inRing(size_t(64) * size_t(mask + 1), 0.0f), outRing(inRing.size(), 0.0f), ringAcc(64, 0.0f);
@@ -288,10 +298,7 @@ TEST(ExtendedBoxPass, every_strip_routine_rounds_as_the_scalar_pass_over_hard_va
             Buffer accScalar;
             const Buffer scalar = runPass(&TB_ProcessTile, s, a, 0, false, accScalar);
             for (const TB_StripRoutine& r : routines) {
-                Buffer out(size_t(64) * size_t(length + 4), -7.0f), acc(64, 0.0f);
-                TB_StartAccumulator(s.data.data(), acc.data(), a, 0, length, count);
-                for (int b = 0; 64 * b < length; ++b)
-                    r.pass(s.data.data(), out.data(), acc.data(), a, b, length, count, -1);
+                const Buffer out = wholeStrip(r, s, a);
                 for (int k = 0; k < 64 * length; ++k)
                     ASSERT_EQ(std::memcmp(&scalar[size_t(k)], &out[size_t(k)], sizeof(float)), 0)
                         << r.name << " " << family << " sigma " << sigma << " row " << k / 64 << " column " << k % 64

@@ -23,11 +23,6 @@ Kept& kept()
     return *k;
 }
 
-long long bytesOf(const DataChannel* c)
-{
-    return 4ll * c->width() * c->height();
-}
-
 void drop(const std::vector<DataChannel*>& channels)
 {
     for (DataChannel* c : channels) {
@@ -65,7 +60,7 @@ BlurScratch::~BlurScratch()
         std::lock_guard<std::mutex> lock(k.mutex);
         if (!k.channels.empty() && k.channels.front()->size() != channel_->size())
             stale.swap(k.channels);
-        const long long bytes = bytesOf(channel_);
+        const long long bytes = bytesFor(channel_->size());
         if (int(k.channels.size()) < kKeptChannels && bytes * (long long)(k.channels.size() + 1) <= kKeptBytes) {
             k.channels.push_back(channel_);
             channel_ = nullptr;

@@ -21,6 +21,9 @@ public:
     static constexpr long long kKeptBytes = 512ll << 20;
     static constexpr int kKeptChannels = 4;
 
+    // The bytes of a scratch channel of the size.
+    static long long bytesFor(const Detail::SizeT<int>& size) { return 4ll * size.width * size.height; }
+
     explicit BlurScratch(const Detail::SizeT<int>& size);
     ~BlurScratch();
     BlurScratch(const BlurScratch&) = delete;

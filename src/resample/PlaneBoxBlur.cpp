@@ -40,7 +40,7 @@ int channelsAtOnce(int count, const Detail::SizeT<int>& scratchSize)
 {
     if (count < 2 || Tasks::threadCount() < 2)
         return 1;
-    const long long bytes = 4ll * scratchSize.width * scratchSize.height;
+    const long long bytes = BlurScratch::bytesFor(scratchSize);
     if (2 * bytes > BlurScratch::kKeptBytes)
         return 1;
     int n = 2;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Tavno {
@@ -38,15 +39,31 @@ MASK_INLINE Lane loadLane(const float* p)
     return v;
 }
 
-// roundedByte of every lane, stored as bytes.
-MASK_INLINE void storeRounded(Lane s, unsigned char* out, int count)
+typedef int IntLane __attribute__((vector_size(kLanes * sizeof(int))));
+typedef unsigned char ByteLane __attribute__((vector_size(kLanes)));
+
+// roundedByte of every lane, limited to 0 .. 255 as floats.
+MASK_INLINE Lane roundedLanes(Lane s)
 {
     const Lane v = s + 0.5f;
     const Lane top = Lane{} + 255.0f;
-    Lane c = v >= top ? top : v;
-    c = v > 0.0f ? c : Lane{};
+    const Lane c = v >= top ? top : v;
+    return v > 0.0f ? c : Lane{};
+}
+
+// roundedByte of the first count lanes, stored as bytes.
+MASK_INLINE void storeRounded(Lane s, unsigned char* out, int count)
+{
+    const Lane c = roundedLanes(s);
     for (int j = 0; j < count; ++j)
         out[j] = static_cast<unsigned char>(int(c[j]));
+}
+
+// The same for all lanes, converted as vectors (truncating values in 0 .. 255 is exact).
+MASK_INLINE void storeRounded(Lane s, unsigned char* out)
+{
+    const ByteLane b = __builtin_convertvector(__builtin_convertvector(roundedLanes(s), IntLane), ByteLane);
+    std::memcpy(out, &b, sizeof b);
 }
 
 // out[x] = the rounded sum over the taps j of k[j] * rows[j][x] (in tap order), x < n.
@@ -54,11 +71,28 @@ MASK_LANES
 void convolveRows(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
 {
     int x = 0;
+    // Four vectors at once: each sum is a chain of dependent additions, and four chains keep
+    // the adders busy where one would wait for each addition in turn.
+    for (; x + 4 * kLanes <= n; x += 4 * kLanes) {
+        Lane a0 = Lane{}, a1 = Lane{}, a2 = Lane{}, a3 = Lane{};
+        for (int j = 0; j < taps; ++j) {
+            const float w = k[j];
+            const float* p = rows[j] + x;
+            a0 += w * loadLane(p);
+            a1 += w * loadLane(p + kLanes);
+            a2 += w * loadLane(p + 2 * kLanes);
+            a3 += w * loadLane(p + 3 * kLanes);
+        }
+        storeRounded(a0, out + x);
+        storeRounded(a1, out + x + kLanes);
+        storeRounded(a2, out + x + 2 * kLanes);
+        storeRounded(a3, out + x + 3 * kLanes);
+    }
     for (; x + kLanes <= n; x += kLanes) {
         Lane acc = Lane{};
         for (int j = 0; j < taps; ++j)
             acc += k[j] * loadLane(rows[j] + x);
-        storeRounded(acc, out + x, kLanes);
+        storeRounded(acc, out + x);
     }
     if (x < n) {
         float tail[kLanes] = {};
@@ -89,61 +123,82 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
         return true;
     const GaussKernel1D kernel(2 * r + 1, 3.0f);
     const int taps = 2 * r + 1;
+    // Both passes in one sweep per block of rows, in place: each block smooths the rows its
+    // columns reach (its own and r on either side) and keeps the last 2r + 1 of them as floats,
+    // so the mask is read once and written once, and no second matrix is faulted in. The rows
+    // of a neighbour that a block reaches are read from copies made before any block writes.
+    const std::int64_t blockRows = std::max<std::int64_t>(kRowsPerBlock * 4, 8 * std::int64_t(r));
+    const std::int64_t blocks = (H + blockRows - 1) / blockRows;
+    const std::size_t width = std::size_t(W);
+    const std::size_t haloRows = std::size_t(2 * r);
+    // Block k's copies: rows b - r ... b - 1, then e ... e + r - 1 (clamped to the matrix).
+    std::unique_ptr<unsigned char[]> halo(new unsigned char[std::size_t(blocks) * haloRows * width]);
+    auto haloRow = [&](std::int64_t k, int i) { return halo.get() + (std::size_t(k) * haloRows + std::size_t(i)) * width; };
+    Tasks::parallelFor(0, blocks, 1, [&](std::int64_t k0, std::int64_t k1) {
+        for (std::int64_t k = k0; k < k1; ++k) {
+            const int b = int(k * blockRows);
+            const int e = int(std::min<std::int64_t>(b + blockRows, H));
+            for (int i = 0; i < r; ++i) {
+                std::memcpy(haloRow(k, i), m.row(std::max(b - r + i, 0)), width);
+                std::memcpy(haloRow(k, r + i), m.row(std::min(e + i, H - 1)), width);
+            }
+        }
+    });
 
-    // Rows: each row as floats padded with its edge values, then the taps over the whole row.
-    {
-        PassCounter passes(progress);
-        Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            std::vector<float> padded(std::size_t(W) + std::size_t(2 * r));
-            std::vector<const float*> tapRows(static_cast<std::size_t>(taps));
-            for (int j = 0; j < taps; ++j)
-                tapRows[std::size_t(j)] = padded.data() + j;
-            std::int64_t done = 0;
-            for (std::int64_t y = b; y < e && !passes.cancelled(); ++y, ++done) {
-                unsigned char* row = m.row(int(y));
-                toFloats(row, W, padded.data() + r);
+    PassCounter passes(progress);
+    Tasks::parallelFor(0, blocks, 1, [&](std::int64_t k0, std::int64_t k1) {
+        std::unique_ptr<float[]> padded(new float[width + std::size_t(2 * r)]);
+        std::unique_ptr<unsigned char[]> smoothedRow(new unsigned char[width]);
+        // Row-pass results of rows y - r ... y + r, row t in slot t % taps.
+        std::unique_ptr<float[]> ring(new float[std::size_t(taps) * width]);
+        std::vector<const float*> tapRows(static_cast<std::size_t>(taps));
+        std::vector<const float*> columnRows(static_cast<std::size_t>(taps));
+        for (int j = 0; j < taps; ++j)
+            tapRows[std::size_t(j)] = padded.get() + j;
+        for (std::int64_t k = k0; k < k1 && !passes.cancelled(); ++k) {
+            const int b = int(k * blockRows);
+            const int e = int(std::min<std::int64_t>(b + blockRows, H));
+            // The original bytes of row t (clamped into the matrix), from the copies outside the block.
+            auto source = [&](int t) -> const unsigned char* {
+                t = std::min(std::max(t, 0), H - 1);
+                if (t < b)
+                    return haloRow(k, t - (b - r));
+                if (t >= e)
+                    return haloRow(k, r + (t - e));
+                return m.row(t);
+            };
+            auto slot = [&](int t) { return ring.get() + std::size_t(((t % taps) + taps) % taps) * width; };
+            // Row pass of row t into its slot, rounded to bytes as the two-pass smoothing leaves it.
+            auto smoothRow = [&](int t) {
+                const unsigned char* row = source(t);
+                toFloats(row, W, padded.get() + r);
                 for (int i = 0; i < r; ++i) {
                     padded[std::size_t(i)] = float(row[0]);
-                    padded[std::size_t(W + r + i)] = float(row[W - 1]);
+                    padded[width + std::size_t(r + i)] = float(row[W - 1]);
                 }
-                convolveRows(tapRows.data(), kernel.data(), taps, W, row);
+                convolveRows(tapRows.data(), kernel.data(), taps, W, smoothedRow.get());
+                toFloats(smoothedRow.get(), W, slot(t));
+            };
+            // Rows past the edges are the edge rows: only rows inside are smoothed, and the
+            // column taps read the clamped ones.
+            const int first = std::max(b - r, 0);
+            int ready = first;
+            for (; ready < std::min(b + r, H - 1) + 1; ++ready)
+                smoothRow(ready);
+            for (int y = b; y < e; ++y) {
+                for (; ready <= std::min(y + r, H - 1); ++ready)
+                    smoothRow(ready);
+                for (int j = 0; j < taps; ++j)
+                    columnRows[std::size_t(j)] = slot(std::min(std::max(y + j - r, 0), H - 1));
+                // Row y itself was smoothed into the ring before: it can be overwritten.
+                convolveRows(columnRows.data(), kernel.data(), taps, W, m.row(y));
             }
-            passes.add(done);
-        });
-        passes.finish();
-        if (passes.cancelled())
-            return false;
-    }
-
-    // Columns, written into a second matrix row by row (every output row reads its clamped
-    // neighbour rows of the row pass's result): blocks of rows in parallel, each with its input
-    // rows as floats.
-    MatrixDynamic<unsigned char> out(Detail::SizeT<int>{W, H});
-    PassCounter passes(progress);
-    Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-        if (passes.cancelled())
-            return;
-        const int first = std::max(int(b) - r, 0);
-        const int last = std::min(int(e) - 1 + r, H - 1);
-        std::vector<float> window(std::size_t(last - first + 1) * std::size_t(W));
-        for (int y = first; y <= last; ++y)
-            toFloats(m.row(y), W, window.data() + std::size_t(y - first) * std::size_t(W));
-        std::vector<const float*> rows(static_cast<std::size_t>(taps));
-        for (std::int64_t y = b; y < e; ++y) {
-            for (int j = 0; j < taps; ++j) {
-                const int at = std::min(std::max(int(y) + j - r, 0), H - 1);
-                rows[std::size_t(j)] = window.data() + std::size_t(at - first) * std::size_t(W);
-            }
-            convolveRows(rows.data(), kernel.data(), taps, W, out.row(int(y)));
+            // One pass per row and per column: each block its rows and its share of the columns.
+            passes.add(std::int64_t(e - b) + (std::int64_t(W) * e) / H - (std::int64_t(W) * b) / H);
         }
-        // The pass counts one step per column: each block its share of them.
-        passes.add((std::int64_t(W) * e) / H - (std::int64_t(W) * b) / H);
     });
     passes.finish();
-    if (passes.cancelled())
-        return false;
-    m.swap(out);
-    return true;
+    return !passes.cancelled();
 }
 
 bool contrastMask(MatrixDynamic<unsigned char>& m, int c, DataStorage::ProgressData* progress)

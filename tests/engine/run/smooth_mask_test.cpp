@@ -1,13 +1,16 @@
 // The smoothing and contrast of step 2's result mask.
 #include "RunTestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/GaussKernel1D.h"
+#include "engine/common/MaskSmoothing.h"
 #include "engine/step2/MattecoreStep2.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 using namespace RunTest;
 
@@ -64,6 +67,42 @@ TEST_P(SmoothMask, blurs_rows_then_columns_with_clamped_edges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, SmoothMask, ::testing::Values(1, 2, 5));
+
+struct SmoothCase {
+    int w, h, r;
+};
+
+void PrintTo(const SmoothCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h << ", radius " << c.r;
+}
+
+class SmoothMaskInBlocks : public ::testing::TestWithParam<SmoothCase> {};
+
+// The smoothing works in blocks of rows in place, each block reading its neighbours' rows from
+// copies: heights around a block's 64 rows and its multiples, radii that reach past a block or
+// past the whole mask, one row, one column.
+TEST_P(SmoothMaskInBlocks, equals_the_two_pass_reference_on_one_and_many_threads)
+{
+    const SmoothCase& c = GetParam();
+    std::vector<std::uint8_t> v(std::size_t(c.w) * std::size_t(c.h));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = std::uint8_t((((i * 2654435761u) >> 13) & 0xF0) | (i % 13));
+    const std::vector<std::uint8_t> expected = smoothed(v, c.w, c.h, c.r);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{c.w, c.h});
+        std::copy(v.begin(), v.end(), m.data());
+        ASSERT_TRUE(Tavno::smoothMask(m, c.r, nullptr));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), m.data())) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmoothMaskInBlocks,
+                         ::testing::Values(SmoothCase{1, 1, 2}, SmoothCase{70, 1, 2}, SmoothCase{1, 70, 2},
+                                           SmoothCase{9, 3, 5}, SmoothCase{33, 63, 1}, SmoothCase{33, 64, 2},
+                                           SmoothCase{33, 65, 2}, SmoothCase{81, 129, 3}, SmoothCase{17, 200, 15},
+                                           SmoothCase{100, 250, 9}, SmoothCase{67, 300, 40}));
 
 struct ContrastCase {
     int contrast;

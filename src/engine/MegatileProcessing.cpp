@@ -8,6 +8,8 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace Tavno {
 
@@ -106,9 +108,7 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
 template <typename T, int Threshold>
 Transcate_PP<T, Threshold>::Transcate_PP(const DS::PixelPlane* source, DS::PixelPlane* destination,
                                          const DS::ChannelSet& channels)
-    : MegatileProcessing<T, T>(source, destination, channels),
-      intermediate_(std::size_t(std::max(0, channels.count())) * std::size_t(MegatileProcessing<T, T>::kBufferSide) *
-                    std::size_t(MegatileProcessing<T, T>::kBufferSide))
+    : MegatileProcessing<T, T>(source, destination, channels)
 {
 }
 
@@ -188,7 +188,202 @@ struct TruncatedPasses {
     }
 };
 
+// Machine-specific copies of the three-channel passes; integer operations (and a quotient that
+// is exact, below), so every copy gives the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
+    !defined(__SANITIZE_ADDRESS__)
+#define TRUNCATED_LANES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define TRUNCATED_LANES
+#endif
+#define TRUNCATED_INLINE inline __attribute__((always_inline))
+// Along a row the taps of neighbouring pixels overlap; carried between iterations byte by byte
+// they cost more than loading them again.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TRUNCATED_NO_COMMONING __attribute__((optimize("no-predictive-commoning")))
+#else
+#define TRUNCATED_NO_COMMONING
+#endif
+
+// Sixteen pixels of one channel in the lanes of a vector (the compiler's generic vectors).
+constexpr int kLanes = 16;
+typedef std::int32_t IntLane __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
+typedef float FloatLane __attribute__((vector_size(kLanes * sizeof(float))));
+typedef std::uint8_t ByteLane __attribute__((vector_size(kLanes)));
+
+TRUNCATED_INLINE IntLane loadBytes(const std::uint8_t* p)
+{
+    IntLane v;
+    for (int i = 0; i < kLanes; ++i)
+        v[i] = p[i];
+    return v;
+}
+
+// (s + c / 2) / c in integers, for 0 <= s <= 13 * 255 and 1 <= c <= 13. The float quotient of
+// two such integers truncates to the same: it is exact when c divides, and otherwise at least
+// 1/13 from the next integer, far beyond the float's error at these magnitudes.
+TRUNCATED_INLINE IntLane roundedMean(IntLane s, IntLane c)
+{
+    const FloatLane q = __builtin_convertvector(s + (c >> 1), FloatLane) / __builtin_convertvector(c, FloatLane);
+    return __builtin_convertvector(q, IntLane);
+}
+
+// The truncated average of one pixel of three planes along a line: p[k] points at the pixel
+// in plane k, neighbours `step` elements apart, offsets d0 .. d1 allowed; h[k] the values
+// averaged (the planes themselves in the horizontal pass).
+TRUNCATED_INLINE void meanOfOne(const std::uint8_t* const p[3], const std::uint8_t* const h[3], std::ptrdiff_t step,
+                                int d0, int d1, const int* cost, int limit, int out[3])
+{
+    int count = 0, s0 = 0, s1 = 0, s2 = 0;
+    for (int d = d0; d <= d1; ++d) {
+        const std::ptrdiff_t o = step * d;
+        const int a = int(p[0][o]) - int(p[0][0]), b = int(p[1][o]) - int(p[1][0]), c = int(p[2][o]) - int(p[2][0]);
+        const int take = cost[d] + a * a + b * b + c * c < limit ? 1 : 0;
+        count += take;
+        s0 += take * int(h[0][o]);
+        s1 += take * int(h[1][o]);
+        s2 += take * int(h[2][o]);
+    }
+    out[0] = (s0 + count / 2) / count;
+    out[1] = (s1 + count / 2) / count;
+    out[2] = (s2 + count / 2) / count;
+}
+
+// Sixteen pixels at once: the same as meanOfOne for each (pixels next to each other in x).
+TRUNCATED_INLINE void meanOfLanes(const std::uint8_t* const p[3], const std::uint8_t* const h[3], std::ptrdiff_t step,
+                                  int d0, int d1, const int* cost, int limit, IntLane out[3])
+{
+    const IntLane c0 = loadBytes(p[0]), c1 = loadBytes(p[1]), c2 = loadBytes(p[2]);
+    IntLane count = IntLane{}, s0 = IntLane{}, s1 = IntLane{}, s2 = IntLane{};
+    for (int d = d0; d <= d1; ++d) {
+        const std::ptrdiff_t o = step * d;
+        const IntLane a = loadBytes(p[0] + o) - c0, b = loadBytes(p[1] + o) - c1, c = loadBytes(p[2] + o) - c2;
+        const IntLane take = (cost[d] + a * a + b * b + c * c) < limit; // -1 where it counts
+        count -= take;
+        s0 += loadBytes(h[0] + o) & take;
+        s1 += loadBytes(h[1] + o) & take;
+        s2 += loadBytes(h[2] + o) & take;
+    }
+    out[0] = roundedMean(s0, count);
+    out[1] = roundedMean(s1, count);
+    out[2] = roundedMean(s2, count);
+}
+
+// One row of the horizontal pass on planes: sw pixels of the row's planes `in` into `out`.
+// cost is indexed by the offset (cost[-reach] .. cost[reach]).
+TRUNCATED_LANES TRUNCATED_NO_COMMONING
+void horizontalPlanes(const std::uint8_t* const in[3], std::uint8_t* const out[3], int sw, int reach, const int* cost,
+                      int limit)
+{
+    auto one = [&](int x) {
+        const std::uint8_t* p[3] = {in[0] + x, in[1] + x, in[2] + x};
+        int v[3];
+        meanOfOne(p, p, 1, std::max(-reach, -x), std::min(reach, sw - 1 - x), cost, limit, v);
+        for (int k = 0; k < 3; ++k)
+            out[k][x] = std::uint8_t(v[k]);
+    };
+    int x = 0;
+    for (; x < std::min(reach, sw); ++x)
+        one(x);
+    for (; x + kLanes <= sw - reach; x += kLanes) {
+        const std::uint8_t* p[3] = {in[0] + x, in[1] + x, in[2] + x};
+        IntLane v[3];
+        meanOfLanes(p, p, 1, -reach, reach, cost, limit, v);
+        for (int k = 0; k < 3; ++k) {
+            const ByteLane b = __builtin_convertvector(v[k], ByteLane);
+            std::memcpy(out[k] + x, &b, sizeof b);
+        }
+    }
+    for (; x < sw; ++x)
+        one(x);
+}
+
+// One row of the vertical pass on planes: tw pixels from column x0 of row y of the source
+// planes `src` (the colours deciding) and of the horizontal pass `h` (the values averaged),
+// rows `stride` apart, offsets d0 .. d1, written interleaved into out.
+TRUNCATED_LANES
+void verticalPlanes(const std::uint8_t* const src[3], const std::uint8_t* const h[3], std::ptrdiff_t stride, int y,
+                    int x0, int tw, int d0, int d1, const int* cost, int limit, std::uint8_t* out)
+{
+    const std::ptrdiff_t at = std::ptrdiff_t(y) * stride + x0;
+    int x = 0;
+    for (; x + kLanes <= tw; x += kLanes) {
+        const std::uint8_t* p[3] = {src[0] + at + x, src[1] + at + x, src[2] + at + x};
+        const std::uint8_t* q[3] = {h[0] + at + x, h[1] + at + x, h[2] + at + x};
+        IntLane v[3];
+        meanOfLanes(p, q, stride, d0, d1, cost, limit, v);
+        std::uint8_t* o = out + std::ptrdiff_t(x) * 3;
+        for (int i = 0; i < kLanes; ++i) {
+            o[3 * i] = std::uint8_t(v[0][i]);
+            o[3 * i + 1] = std::uint8_t(v[1][i]);
+            o[3 * i + 2] = std::uint8_t(v[2][i]);
+        }
+    }
+    for (; x < tw; ++x) {
+        const std::uint8_t* p[3] = {src[0] + at + x, src[1] + at + x, src[2] + at + x};
+        const std::uint8_t* q[3] = {h[0] + at + x, h[1] + at + x, h[2] + at + x};
+        int v[3];
+        meanOfOne(p, q, stride, d0, d1, cost, limit, v);
+        for (int k = 0; k < 3; ++k)
+            out[std::ptrdiff_t(x) * 3 + k] = std::uint8_t(v[k]);
+    }
+}
+
 } // namespace
+
+template <typename T, int Threshold>
+bool Transcate_PP<T, Threshold>::processThree(const RectT<int>& srcRect, const T* src, const RectT<int>& tileRect,
+                                              T* dst, DS::ProgressData* progress, const int* cost)
+{
+    constexpr int kReach = MegatileProcessing<T, T>::kMargin;
+    const int sw = srcRect.width();
+    const int sh = srcRect.height();
+    const int tw = tileRect.width();
+    const int th = tileRect.height();
+    const std::size_t plane = std::size_t(sw) * std::size_t(sh);
+    // The source's planes, then the horizontal pass's (its values fit the source's bytes).
+    if (planes_.size() < 6 * plane)
+        planes_.resize(6 * plane);
+    std::uint8_t* const in[3] = {planes_.data(), planes_.data() + plane, planes_.data() + 2 * plane};
+    std::uint8_t* const across[3] = {planes_.data() + 3 * plane, planes_.data() + 4 * plane, planes_.data() + 5 * plane};
+    const std::uint8_t* const inRead[3] = {in[0], in[1], in[2]};
+    const std::uint8_t* const acrossRead[3] = {across[0], across[1], across[2]};
+    const int* centred = cost + kReach;
+    const int limit = Threshold * Threshold;
+    const int x0 = tileRect.left - srcRect.left;
+    auto rows = [&](int count, auto&& row) {
+        Tasks::ParallelProgress pp(progress);
+        Tasks::parallelFor(0, count, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t r = b; r < e && !pp.cancelled(); ++r) {
+                row(int(r));
+                pp.step();
+            }
+        });
+        pp.finish();
+        return !pp.cancelled();
+    };
+    // Horizontal pass: each row split into its planes, then averaged along itself.
+    if (!rows(sh, [&](int y) {
+            const std::ptrdiff_t at = std::ptrdiff_t(y) * sw;
+            const T* p = src + at * 3;
+            for (int x = 0; x < sw; ++x) {
+                in[0][at + x] = p[3 * x];
+                in[1][at + x] = p[3 * x + 1];
+                in[2][at + x] = p[3 * x + 2];
+            }
+            const std::uint8_t* const row[3] = {in[0] + at, in[1] + at, in[2] + at};
+            std::uint8_t* const out[3] = {across[0] + at, across[1] + at, across[2] + at};
+            horizontalPlanes(row, out, sw, kReach, centred, limit);
+        }))
+        return false;
+    // Vertical pass over the tile, deciding on the source colours, averaging the horizontal
+    // results.
+    return rows(th, [&](int r) {
+        const int y = tileRect.top - srcRect.top + r;
+        verticalPlanes(inRead, acrossRead, sw, y, x0, tw, std::max(-kReach, -y), std::min(kReach, sh - 1 - y), centred,
+                       limit, dst + std::ptrdiff_t(r) * tw * 3);
+    });
+}
 
 template <typename T, int Threshold>
 bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T* src, const RectT<int>& tileRect,
@@ -208,7 +403,14 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
     int cost[2 * kReach + 1];
     for (int d = -kReach; d <= kReach; ++d)
         cost[d + kReach] = n * d * d;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (n == 3)
+            return processThree(srcRect, src, tileRect, dst, progress, cost);
+    }
     const std::ptrdiff_t stride = std::ptrdiff_t(sw) * n;
+    const std::size_t side = std::size_t(MegatileProcessing<T, T>::kBufferSide);
+    if (intermediate_.size() < std::size_t(n) * side * side)
+        intermediate_.resize(std::size_t(n) * side * side);
     std::int32_t* inter = intermediate_.data();
     const int x0 = tileRect.left - srcRect.left;
 

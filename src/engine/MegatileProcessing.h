@@ -59,8 +59,14 @@ public:
                      T* dstBuffer, DataStorage::ProgressData* progress) override;
 
 private:
-    // The horizontal pass, n x kBufferSide^2 integers, allocated once.
+    // Three 8-bit channels: the passes on planes, sixteen pixels at a time.
+    bool processThree(const Detail::RectT<int>& srcRect, const T* srcBuffer, const Detail::RectT<int>& tileRect,
+                      T* dstBuffer, DataStorage::ProgressData* progress, const int* cost);
+
+    // The horizontal pass of other channel counts, n x kBufferSide^2 integers, made on first use.
     std::vector<std::int32_t> intermediate_;
+    // The source's planes and the horizontal pass's of three channels, made on first use.
+    std::vector<std::uint8_t> planes_;
 };
 
 extern template class MegatileProcessing<unsigned char, unsigned char>;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <random>
 
 using namespace RunTest;
@@ -164,6 +166,60 @@ TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borde
         EXPECT_EQ(filtered(source, source.rect()), want) << threads;
     }
 }
+
+struct PlaneCase {
+    int w, h, channels;
+};
+
+void PrintTo(const PlaneCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h << ", " << c.channels << " channels";
+}
+
+class TruncatedAverageSizes : public ::testing::TestWithParam<PlaneCase> {};
+
+// Three channels are averaged sixteen pixels at a time, the first and last six of a row one by
+// one, other channel counts pixel by pixel: widths around those counts, heights shorter than
+// the reach, noise strong enough that neighbours fall on either side of the threshold.
+TEST_P(TruncatedAverageSizes, agree_with_the_whole_image_average_on_one_and_many_threads)
+{
+    const PlaneCase& c = GetParam();
+    static const int ids[] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    DS::ChannelSet channels;
+    for (int k = 0; k < c.channels; ++k)
+        channels |= DS::ChannelSet(1, ids[k]);
+    DS::PixelPlane source(channels, DS::CT_UInt8, SizeT<int>{c.w, c.h});
+    const DS::PixelFormat format(channels, DS::CT_UInt8);
+    std::mt19937 random(std::uint32_t(c.w * 131 + c.h * 7 + c.channels));
+    // Blocks of two levels, with noise that puts neighbours in a block on either side of the
+    // threshold.
+    std::uniform_int_distribution<int> noise(-25, 25);
+    std::vector<std::uint8_t> src(std::size_t(c.w) * std::size_t(c.h) * std::size_t(c.channels));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const int base = (x / 5 + y / 3) % 2 ? 200 : 60;
+            for (int k = 0; k < c.channels; ++k)
+                src[(std::size_t(y) * std::size_t(c.w) + std::size_t(x)) * std::size_t(c.channels) + std::size_t(k)] =
+                    std::uint8_t(std::clamp(base + noise(random), 0, 255));
+        }
+    DS::setData(source, source.rect(), src.data(), unsigned(c.w * c.channels), format);
+    const std::vector<std::uint8_t> want = truncatedAverage(src, c.w, c.h, c.channels);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        DS::PixelPlane destination(source);
+        Tavno::Transcate_PP<unsigned char, 75> filter(&source, &destination, channels);
+        ASSERT_TRUE(filter.process(source.rect(), nullptr));
+        std::vector<std::uint8_t> got(src.size());
+        DS::getData(destination, destination.rect(), got.data(), unsigned(c.w * c.channels), format);
+        EXPECT_EQ(got, want) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TruncatedAverageSizes,
+                         ::testing::Values(PlaneCase{1, 1, 3}, PlaneCase{5, 3, 3}, PlaneCase{12, 13, 3},
+                                           PlaneCase{13, 2, 3}, PlaneCase{27, 14, 3}, PlaneCase{28, 9, 3},
+                                           PlaneCase{29, 40, 3}, PlaneCase{45, 7, 3}, PlaneCase{61, 30, 3},
+                                           PlaneCase{40, 20, 1}, PlaneCase{33, 17, 4}));
 
 TEST(TruncatedAverage, averages_a_one_pixel_wide_image_along_its_length_only)
 {

@@ -43,6 +43,22 @@ bool cancelled(const DS::ProgressData* progress)
     return progress && progress->isCancelled();
 }
 
+// The rows 0 .. count of one pass of a megatile in parallel blocks; each row is checked for the
+// cancel flag before it runs and counts one step after. False when cancelled.
+template <typename Row>
+bool passRows(int count, DS::ProgressData* progress, Row& row)
+{
+    Tasks::ParallelProgress pp(progress);
+    Tasks::parallelFor(0, count, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t r = b; r < e && !pp.cancelled(); ++r) {
+            row(int(r));
+            pp.step();
+        }
+    });
+    pp.finish();
+    return !pp.cancelled();
+}
+
 // Cuts a length into max(1, floor((n + 512) / 1024)) equal pieces, rounded up.
 int pieceLength(int n)
 {
@@ -351,17 +367,7 @@ bool Transcate_PP<T, Threshold>::processThree(const RectT<int>& srcRect, const T
     const int* centred = cost + kReach;
     const int limit = Threshold * Threshold;
     const int x0 = tileRect.left - srcRect.left;
-    auto rows = [&](int count, auto&& row) {
-        Tasks::ParallelProgress pp(progress);
-        Tasks::parallelFor(0, count, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t r = b; r < e && !pp.cancelled(); ++r) {
-                row(int(r));
-                pp.step();
-            }
-        });
-        pp.finish();
-        return !pp.cancelled();
-    };
+    auto rows = [progress](int count, auto&& row) { return passRows(count, progress, row); };
     // Horizontal pass: each row split into its planes, then averaged along itself.
     if (!rows(sh, [&](int y) {
             const std::ptrdiff_t at = std::ptrdiff_t(y) * sw;
@@ -416,20 +422,9 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
 
     // The passes with the channel count known at compile time for the usual planes. Rows are
     // independent within a pass (the horizontal pass reads the source, the vertical pass the
-    // source and the finished horizontal pass), so each pass runs its rows in parallel blocks;
-    // a row is checked for the cancel flag before it runs and counts one step after.
+    // source and the finished horizontal pass), so each pass runs its rows in parallel blocks.
     auto run = [&](auto passes) {
-        auto rows = [&](int count, auto&& row) {
-            Tasks::ParallelProgress pp(progress);
-            Tasks::parallelFor(0, count, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-                for (std::int64_t r = b; r < e && !pp.cancelled(); ++r) {
-                    row(int(r));
-                    pp.step();
-                }
-            });
-            pp.finish();
-            return !pp.cancelled();
-        };
+        auto rows = [progress](int count, auto&& row) { return passRows(count, progress, row); };
         // Horizontal pass over the whole source rectangle.
         if (!rows(sh, [&](int y) {
                 passes.horizontalRow(src + std::ptrdiff_t(y) * stride, inter + std::ptrdiff_t(y) * stride, sw, cost);

@@ -659,6 +659,9 @@ TEST(Segmentation, the_blocks_it_hands_out_are_those_of_its_regions_and_a_failed
     for (const Node& n : regions)
         listed.push_back(&n);
     EXPECT_EQ(visited, listed);
+    // Fixed blocks: the first region of block b is region b * kRegionsPerBlock of the list.
+    EXPECT_EQ(seen[0].size(), RegionBlocks::kRegionsPerBlock);
+    EXPECT_EQ(seen[1].size(), 5000u - RegionBlocks::kRegionsPerBlock);
     std::optional<RegionBlocks> own;
     EXPECT_EQ(&RegionBlocks::of(regions, &blocks, own), &blocks);
     EXPECT_FALSE(own.has_value());

@@ -106,6 +106,8 @@ public:
 
     iterator begin() { return {head_, this}; }
     iterator end() { return {nullptr, this}; }
+    // The last element (end() when empty).
+    iterator last() { return {tail_, this}; }
     const_iterator begin() const { return {head_, this}; }
     const_iterator end() const { return {nullptr, this}; }
 

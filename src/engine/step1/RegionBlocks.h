@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Fixed blocks of consecutive regions of a region list (the partition depends only on the
@@ -23,6 +24,13 @@ public:
         for (auto it = regions.begin(); it != regions.end(); ++it, ++k)
             if (k % kRegionsPerBlock == 0)
                 starts_.push_back(it);
+    }
+
+    // The blocks of a list whose builder noted every kRegionsPerBlock-th region from the first
+    // as it appended them (starts), so that no walk over the list is needed.
+    RegionBlocks(MattecoreStep1::RegionList& regions, std::vector<MattecoreStep1::RegionList::iterator> starts)
+        : list_(&regions), regionCount_(regions.size()), starts_(std::move(starts)), end_(regions.end())
+    {
     }
 
     // The known blocks when they cover the regions, else new ones made into `own`.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using Tavno::DataStorage::Channel;
@@ -360,6 +361,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     }
     // The region of every label, the two below the regions' null.
     std::vector<SegmentNode*> byLabel(2, nullptr);
+    std::vector<RegionList::iterator> blockStarts;
     auto writeMap = [&] {
         Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t y = b; y < e; ++y) {
@@ -404,11 +406,14 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
             RegionList::allocator().reserve(std::size_t(stops));
             byLabel.reserve(std::size_t(stops) + 2);
         }
-        // A new region at the end of the list; its label.
+        // A new region at the end of the list; its label. The first region of every block is
+        // noted for the blocks handed out.
         auto newRegion = [&] {
             const std::uint64_t label = byLabel.size();
             byLabel.push_back(nullptr);
             byLabel.back() = &regions.emplace_back();
+            if ((regions.size() - 1) % RegionBlocks::kRegionsPerBlock == 0)
+                blockStarts.push_back(regions.last());
             return label;
         };
         std::vector<std::size_t> path;
@@ -486,7 +491,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     {
         RegionBlocks own;
         RegionBlocks& blocks = made ? *made : own;
-        blocks = RegionBlocks(regions);
+        blocks = RegionBlocks(regions, std::move(blockStarts));
         Tavno::Tasks::ParallelProgress pp(progress);
         blocks.run([&](std::size_t block, RegionList::iterator it, RegionList::iterator end) {
             std::size_t index = block * RegionBlocks::kRegionsPerBlock;

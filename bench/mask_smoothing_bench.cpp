@@ -7,6 +7,8 @@
 #include "engine/common/MaskSmoothing.h"
 #include "core/matrix/MatrixDynamic.h"
 
+#include "CompetingLoad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>

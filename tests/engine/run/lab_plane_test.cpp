@@ -221,6 +221,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TruncatedAverageSizes,
                                            PlaneCase{29, 40, 3}, PlaneCase{45, 7, 3}, PlaneCase{61, 30, 3},
                                            PlaneCase{40, 20, 1}, PlaneCase{33, 17, 4}));
 
+// A neighbour one pixel away whose distance plus its offset's cost is exactly the limit
+// (3 + 74^2 + 11^2 + 5^2 = 75^2) does not count: the pixels beside a line of that colour keep
+// their own, in both directions.
+TEST(TruncatedAverage, a_neighbour_exactly_at_the_threshold_does_not_count)
+{
+    const std::uint32_t background = 0x646464u, line = 0xAE6F69u; // (100, 100, 100), (174, 111, 105)
+    for (const bool vertical : {true, false}) {
+        const DS::PixelPlane source = rgbPlane(48, 40, [&](int x, int y) {
+            return (vertical ? x == 20 : y == 20) ? line : background;
+        });
+        const std::vector<std::uint8_t> out = filtered(source, source.rect());
+        EXPECT_EQ(out, truncatedAverage(interleaved(source), 48, 40, 3));
+        for (const int at : {19, 21}) {
+            const std::size_t i = (vertical ? std::size_t(10) * 48 + std::size_t(at) : std::size_t(at) * 48 + 10) * 3;
+            EXPECT_EQ(out[i], 100);
+            EXPECT_EQ(out[i + 1], 100);
+            EXPECT_EQ(out[i + 2], 100);
+        }
+    }
+}
+
 TEST(TruncatedAverage, averages_a_one_pixel_wide_image_along_its_length_only)
 {
     const DS::PixelPlane source = rgbPlane(1, 60, [](int, int y) { return std::uint32_t(y * 3) * 0x010101u; });

@@ -158,16 +158,15 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
         for (std::int64_t k = k0; k < k1 && !passes.cancelled(); ++k) {
             const int b = int(k * blockRows);
             const int e = int(std::min<std::int64_t>(b + blockRows, H));
-            // The original bytes of row t (clamped into the matrix), from the copies outside the block.
+            // The original bytes of row t (inside the matrix), from the copies outside the block.
             auto source = [&](int t) -> const unsigned char* {
-                t = std::min(std::max(t, 0), H - 1);
                 if (t < b)
                     return haloRow(k, t - (b - r));
                 if (t >= e)
                     return haloRow(k, r + (t - e));
                 return m.row(t);
             };
-            auto slot = [&](int t) { return ring.get() + std::size_t(((t % taps) + taps) % taps) * width; };
+            auto slot = [&](int t) { return ring.get() + std::size_t(t % taps) * width; };
             // Row pass of row t into its slot, rounded to bytes as the two-pass smoothing leaves it.
             auto smoothRow = [&](int t) {
                 const unsigned char* row = source(t);
@@ -181,10 +180,7 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
             };
             // Rows past the edges are the edge rows: only rows inside are smoothed, and the
             // column taps read the clamped ones.
-            const int first = std::max(b - r, 0);
-            int ready = first;
-            for (; ready < std::min(b + r, H - 1) + 1; ++ready)
-                smoothRow(ready);
+            int ready = std::max(b - r, 0);
             for (int y = b; y < e; ++y) {
                 for (; ready <= std::min(y + r, H - 1); ++ready)
                     smoothRow(ready);

@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace Tavno::Cluster;
@@ -298,7 +302,7 @@ std::vector<double> fitAlone(int bands, const std::vector<std::vector<double>>& 
     return modelOf(fit.set.classes[0], bands);
 }
 
-// The Part's refinement written plainly: sums over all samples in sample order, the membership
+// The refinement written plainly: sums over all samples in sample order, the membership
 // step and the statistics as separate passes. Starting values as the library's.
 struct ReferenceFit {
     int n, K, N;
@@ -502,13 +506,39 @@ std::vector<double> fitWithMemberships(int bands, const std::vector<std::vector<
     return v;
 }
 
+// Fits with equal samples shared on one, three and sixteen threads: the same bits on each, and
+// the results (model and memberships) of the fit that evaluates every sample on its own up to
+// rounding, within 1e-9 of each value's size (at least 1).
+void expectSharedAgreesWithPlain(const std::vector<std::vector<double>>& samples, int bands, int k, int desired,
+                                 int full, const std::string& label)
+{
+    std::vector<double> plain;
+    {
+        SharingOff off;
+        plain = fitWithMemberships(bands, samples, k, desired, full, 1);
+    }
+    const std::vector<double> one = fitWithMemberships(bands, samples, k, desired, full, 1);
+    ASSERT_EQ(plain.size(), one.size()) << label;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const double apart = std::abs(plain[i] - one[i]) / std::max(1.0, std::abs(plain[i]));
+        ASSERT_LE(apart, 1e-9) << label << ", value " << i << ": " << one[i] << " against " << plain[i];
+    }
+    for (const int threads : {3, 16}) {
+        const std::vector<double> many = fitWithMemberships(bands, samples, k, desired, full, threads);
+        ASSERT_EQ(one.size(), many.size()) << label << ", " << threads << " threads";
+        for (std::size_t i = 0; i < one.size(); ++i)
+            ASSERT_EQ(one[i], many[i]) << label << ", " << threads << " threads, value " << i; // the bits
+    }
+}
+
 } // namespace
 
-// Stroke colours repeat: the fit evaluates each distinct value once. That must give the bits of
-// the fit that evaluates every sample, on one and on many threads, for the fixed count, the
-// chosen count (merges) and diagonal covariances, with a partial last lane of samples; eight
-// and eleven subclasses take the sample loops' subclasses in more than one group.
-TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_sample_evaluated)
+// Stroke colours repeat: the fit evaluates and sums each distinct value once, weighted by the
+// samples that hold it. That must agree with the fit that evaluates every sample, and keep its
+// bits on any thread count, for the fixed count, the chosen count (merges) and diagonal
+// covariances, with a partial last lane of samples; eight and eleven subclasses take the plain
+// fit's subclasses in more than one group.
+TEST(SubclusterThreads, equal_samples_evaluated_once_agree_with_every_sample_evaluated)
 {
     struct Case {
         int bands, count, step, desired, full, k = 5;
@@ -519,17 +549,8 @@ TEST(SubclusterThreads, equal_samples_evaluated_once_give_the_bits_of_every_samp
         for (auto& s : samples)
             for (double& x : s)
                 x = std::floor(x / t.step) * t.step; // coarse values: many samples share each
-        std::vector<double> plain;
-        {
-            SharingOff off;
-            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, 1);
-        }
-        for (const int threads : {1, 16}) {
-            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, threads);
-            ASSERT_EQ(plain.size(), shared.size()) << t.bands << " bands";
-            for (std::size_t i = 0; i < plain.size(); ++i)
-                ASSERT_EQ(plain[i], shared[i]) << t.bands << " bands, " << threads << " threads, value " << i;
-        }
+        expectSharedAgreesWithPlain(samples, t.bands, t.k, t.desired, t.full,
+                                    std::to_string(t.bands) + " bands, " + std::to_string(t.k) + " subclasses");
     }
 }
 
@@ -553,10 +574,10 @@ std::vector<std::vector<double>> repeatedColours(int bands, int count, int value
 } // namespace
 
 // Many blocks of distinct values, new values up to the last block of samples, a partial last lane,
-// and the scatter of each block split by groups of subclasses with a short last group (4, 5 and
-// 8 subclasses) or not split (4 bands): on one, three and sixteen threads the fit must keep the
-// bits of the fit that evaluates every sample on its own.
-TEST(SubclusterThreads, many_value_blocks_and_split_scatter_give_the_bits_of_every_sample_evaluated)
+// and 4, 5 and 8 subclasses (the plain fit's scatter split by groups with a short last group) or
+// 4 bands: the fit must agree with the fit that evaluates every sample on its own, and keep its
+// bits on one, three and sixteen threads.
+TEST(SubclusterThreads, many_value_blocks_agree_with_every_sample_evaluated)
 {
     struct Case {
         int bands, count, values, k, desired, full;
@@ -564,17 +585,7 @@ TEST(SubclusterThreads, many_value_blocks_and_split_scatter_give_the_bits_of_eve
     for (const Case& t : {Case{3, 40003, 9000, 5, 5, 1}, Case{3, 30005, 12000, 4, 0, 1}, Case{3, 36007, 7000, 8, 8, 0},
                           Case{4, 24001, 6000, 5, 5, 1}}) {
         const auto samples = repeatedColours(t.bands, t.count, t.values, 900u + unsigned(t.k));
-        std::vector<double> plain;
-        {
-            SharingOff off;
-            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, 1);
-        }
-        for (const int threads : {1, 3, 16}) {
-            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, t.full, threads);
-            ASSERT_EQ(plain.size(), shared.size()) << t.values << " values";
-            for (std::size_t i = 0; i < plain.size(); ++i)
-                ASSERT_EQ(plain[i], shared[i]) << t.values << " values, " << threads << " threads, value " << i;
-        }
+        expectSharedAgreesWithPlain(samples, t.bands, t.k, t.desired, t.full, std::to_string(t.values) + " values");
     }
 }
 
@@ -601,13 +612,12 @@ std::vector<std::vector<double>> exactColours(int bands, int count, int values, 
 
 } // namespace
 
-// The values' E step goes by lanes of eight values and blocks of 1024, and its memberships are
-// laid out in whole lanes: value counts just past a block and short of a lane, sample counts
-// just past a block of the sums, every subclass count from 1 to 8 (and merges down from 7, where
-// the subclasses fill less than their rows' first layout), three bands and other band counts.
-// On one, three and sixteen threads each fit must keep the bits of the fit that evaluates every
-// sample on its own.
-TEST(SubclusterThreads, partial_lanes_and_blocks_of_values_give_the_bits_of_every_sample_evaluated)
+// The values' E step and sums go by lanes of eight values and blocks of 256, and their
+// memberships are laid out in whole lanes: value counts just past a block and short of a lane,
+// sample counts just past a block of the plain sums, every subclass count from 1 to 8 (and merges
+// down from 7), three bands and other band counts. Each fit must agree with the fit that
+// evaluates every sample on its own, and keep its bits on one, three and sixteen threads.
+TEST(SubclusterThreads, partial_lanes_and_blocks_of_values_agree_with_every_sample_evaluated)
 {
     struct Case {
         int bands, count, values, k, desired;
@@ -621,17 +631,92 @@ TEST(SubclusterThreads, partial_lanes_and_blocks_of_values_give_the_bits_of_ever
     cases.push_back({4, 9001, 3077, 5, 0});
     for (const Case& t : cases) {
         const auto samples = exactColours(t.bands, t.count, t.values, 700u + unsigned(t.k * 7 + t.bands));
-        std::vector<double> plain;
-        {
-            SharingOff off;
-            plain = fitWithMemberships(t.bands, samples, t.k, t.desired, 1, 1);
-        }
-        for (const int threads : {1, 3, 16}) {
-            const std::vector<double> shared = fitWithMemberships(t.bands, samples, t.k, t.desired, 1, threads);
-            ASSERT_EQ(plain.size(), shared.size()) << t.bands << " bands, " << t.k << " subclasses";
-            for (std::size_t i = 0; i < plain.size(); ++i)
-                ASSERT_EQ(plain[i], shared[i]) << t.bands << " bands, " << t.k << " subclasses, " << t.values
-                                               << " values, " << threads << " threads, value " << i;
-        }
+        expectSharedAgreesWithPlain(samples, t.bands, t.k, t.desired, 1,
+                                    std::to_string(t.bands) + " bands, " + std::to_string(t.k) + " subclasses, " +
+                                        std::to_string(t.values) + " values");
     }
+}
+
+namespace {
+
+// Distance in units in the last place between two finite doubles of the same sign.
+std::int64_t ulpsApart(double a, double b)
+{
+    std::int64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x > y ? x - y : y - x;
+}
+
+} // namespace
+
+// The memberships' exponential: within one unit in the last place of the exact value (long
+// double exp, rounded), across the whole range the E step meets, in the subnormals and at the
+// ends; every lane of a partial last lane too.
+TEST(SubclusterExponential, within_one_ulp_from_zero_to_the_last_subnormal)
+{
+    std::vector<double> x;
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> wide(-746.0, 0.0), near(-2.0, 2.0), sub(-745.13, -708.0);
+    for (int i = 0; i < 200000; ++i)
+        x.push_back(i % 3 == 0 ? wide(rng) : i % 3 == 1 ? near(rng) : sub(rng));
+    for (const double v : {0.0, -0.0, -1e-300, 1e-17, -0.34657359027997264, 0.34657359027997264, -708.3964185322641,
+                           -708.4, -745.1332191019411, 709.78, 1.0, -1.0, -745.0})
+        x.push_back(v);
+    x.push_back(-0.5); // 200014 values: a partial last lane
+    std::vector<double> e(x.size(), -1.0);
+    fitExponentials(x.data(), e.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double exact = double(std::exp((long double)x[i]));
+        ASSERT_LE(ulpsApart(e[i], exact), 1) << "x = " << x[i] << ": " << e[i] << " against " << exact;
+    }
+    EXPECT_EQ(e[200000], 1.0);
+}
+
+TEST(SubclusterExponential, underflow_overflow_and_nan)
+{
+    const std::vector<double> x = {-746.0001, -1e6, -std::numeric_limits<double>::infinity(), 710.0, 1e6,
+                                   std::numeric_limits<double>::infinity(), std::nan("")};
+    std::vector<double> e(x.size(), -1.0);
+    fitExponentials(x.data(), e.data(), x.size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(e[i], 0.0) << x[i];
+        EXPECT_FALSE(std::signbit(e[i])) << x[i];
+    }
+    for (std::size_t i = 3; i < 6; ++i)
+        EXPECT_EQ(e[i], std::numeric_limits<double>::infinity()) << x[i];
+    EXPECT_TRUE(std::isnan(e[6]));
+}
+
+// The log-likelihood's logarithm: within one unit in the last place of the exact value across
+// the normal range, the subnormals and the values near 1 where the series does the work; the
+// special values as the C library has them.
+TEST(SubclusterLogarithm, within_one_ulp_and_the_special_values)
+{
+    std::vector<double> x;
+    std::mt19937_64 rng(78);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), near(0.7, 1.45), power(-1074.0, 1023.0);
+    for (int i = 0; i < 200000; ++i)
+        x.push_back(i % 3 == 0 ? unit(rng) : i % 3 == 1 ? near(rng) : std::exp2(power(rng)));
+    for (const double v : {1.0, 2.0, 0.5, 0.7071067811865476, 1.4142135623730951, 4.9406564584124654e-324,
+                           2.2250738585072014e-308, 2.2250738585072009e-308, 1.7976931348623157e308, 5.0, 3.0})
+        x.push_back(v);
+    std::vector<double> l(x.size(), 0.0);
+    fitLogarithms(x.data(), l.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double exact = double(std::log((long double)x[i]));
+        ASSERT_LE(ulpsApart(l[i], exact), 1) << "x = " << x[i] << ": " << l[i] << " against " << exact;
+    }
+    EXPECT_EQ(l[200000], 0.0);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> special = {0.0, -0.0, -1.0, -inf, inf, std::nan("")};
+    std::vector<double> s(special.size(), 1.0);
+    fitLogarithms(special.data(), s.data(), special.size());
+    EXPECT_EQ(s[0], -inf);
+    EXPECT_EQ(s[1], -inf);
+    EXPECT_TRUE(std::isnan(s[2]));
+    EXPECT_TRUE(std::isnan(s[3]));
+    EXPECT_EQ(s[4], inf);
+    EXPECT_TRUE(std::isnan(s[5]));
 }

@@ -85,13 +85,15 @@ DistinctSamples::DistinctSamples(const double* x, int N, int n, std::int64_t lim
     if (N <= 0 || n < 1 || n > kMaxBands || limit < 1)
         return;
     const std::int64_t blocks = (N + kSamplesPerBlock - 1) / kSamplesPerBlock;
-    // Per block: the first sample of each of its values, in order; each sample's number within
-    // its block goes into index_ for now.
+    // Per block: the first sample of each of its values, in order, and how many of the block's
+    // samples hold it; each sample's number within its block goes into index_ for now.
     std::vector<std::vector<std::int32_t>> firsts(static_cast<std::size_t>(blocks));
+    std::vector<std::vector<std::int32_t>> held(static_cast<std::size_t>(blocks));
     index_.resize(std::size_t(N));
     std::atomic<bool> tooMany{false};
     Tasks::parallelFor(0, N, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
         std::vector<std::int32_t>& first = firsts[std::size_t(b / kSamplesPerBlock)];
+        std::vector<std::int32_t>& times = held[std::size_t(b / kSamplesPerBlock)];
         ValueTable table(std::min<std::int64_t>(e - b, limit + 1), n);
         // The block's values are found among its own samples: index through first.
         std::vector<double> values;
@@ -105,14 +107,17 @@ DistinctSamples::DistinctSamples(const double* x, int N, int n, std::int64_t lim
             }
             if (k == next) {
                 first.push_back(std::int32_t(s));
+                times.push_back(0);
                 values.insert(values.end(), v, v + n);
             }
+            ++times[std::size_t(k)];
             index_[std::size_t(s)] = k;
         }
     });
     auto giveUp = [this] {
         index_ = std::vector<std::int32_t>();
         values_ = std::vector<double>();
+        counts_ = std::vector<std::int32_t>();
         bands_ = 0;
     };
     if (tooMany.load()) {
@@ -134,8 +139,11 @@ DistinctSamples::DistinctSamples(const double* x, int N, int n, std::int64_t lim
                 giveUp();
                 return;
             }
-            if (u == next)
+            if (u == next) {
                 values_.insert(values_.end(), v, v + n);
+                counts_.push_back(0);
+            }
+            counts_[std::size_t(u)] += held[std::size_t(k)][to.size()];
             to.push_back(u);
         }
     }

@@ -25,11 +25,14 @@ public:
     const std::int32_t* index() const { return index_.data(); }
     // The values, n doubles each.
     const double* values() const { return values_.data(); }
+    // Per value, the number of samples that hold it.
+    const std::int32_t* counts() const { return counts_.data(); }
 
 private:
     int bands_ = 0;
     std::vector<std::int32_t> index_;
     std::vector<double> values_;
+    std::vector<std::int32_t> counts_;
 };
 
 } // namespace Tavno::Cluster

@@ -10,16 +10,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Tavno::Cluster {
 
@@ -32,8 +27,8 @@ constexpr double kTwoPi = 6.283185308;
 // sample order, and the blocks' sums added in block order: the same bits on any thread count.
 constexpr std::int64_t kSamplesPerBlock = 8192;
 
-// Distinct sample values are evaluated in blocks of this many (each value on its own, so the
-// partition changes nothing).
+// Distinct sample values are evaluated and summed in fixed blocks of this many, each block's sums
+// from 0 in value order, and the blocks' sums added in block order.
 constexpr std::int64_t kValuesPerBlock = 256;
 
 // Fits of fewer samples, or of more distinct values than this share of the samples, evaluate
@@ -137,24 +132,6 @@ struct Samples {
     double* m;
 };
 
-// The memberships of equal samples are equal to the bit: with the distinct values of the
-// samples at hand, the E step evaluates each value once (v: K memberships per value, l: its
-// log-likelihood term) and the sums take each sample's terms from the value's, in sample order.
-// v and l are aligned and padded to whole lanes of values, so that the E step writes each lane
-// of values as whole cache lines.
-class SampleColumns;
-
-struct SharedValues {
-    const DistinctSamples* distinct = nullptr;
-    const SampleColumns* values = nullptr; // the values band by band
-    double* v = nullptr; // U x K: value by value, its membership of every subclass
-    double* l = nullptr; // U
-    int K = 0;           // subclasses of v
-    std::int64_t U = 0;  // values
-    bool stream = false; // the E step streams v and l past the caches (one thread keeps them cached)
-    const double* row(std::int64_t u) const { return v + std::size_t(u) * std::size_t(K); }
-};
-
 // Per subclass: means (n), inverse (n x n, row by row), constant and pi.
 std::vector<double> gatherParameters(const ClassSig* c, int n)
 {
@@ -187,7 +164,7 @@ static_assert(kValuesPerBlock % kLanes == 0, "the values' E step takes whole lan
 // order (no contraction), so every copy gives the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
     !defined(__SANITIZE_ADDRESS__)
-#define CLUSTER_LANES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define CLUSTER_LANES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define CLUSTER_LANES
 #endif
@@ -237,13 +214,93 @@ CLUSTER_INLINE void foldLanes(const Lane* lanes, int count, double* out)
     }
 }
 
-// exp, without the call where the result is known: 1 at 0 (the largest term of every sample)
-// and +0 below -746 (every double there underflows); a NaN still goes through exp.
-inline double expOrZero(double x)
+typedef std::int64_t LaneBits __attribute__((vector_size(kLanes * sizeof(double))));
+
+// e^x in every lane from IEEE operations alone, so that every machine-specific copy gives the
+// same bits: x = k ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, the first exact in k times
+// it), e^r = 1 + r + r^2 (1/2! + r/3! + ... + r^11/13!), and the scaling by 2^k in two halves, so
+// that results down to the subnormals and up to infinity take one rounding. Within 1 ulp of the
+// exact value; +0 below -746, where every double underflows; NaN stays NaN.
+// G lanes at a time, each step for all of them, so that their chains overlap.
+template <int G>
+CLUSTER_INLINE void laneExps(Lane* x)
 {
-    if (x == 0.0)
-        return 1.0;
-    return x < -746.0 ? 0.0 : std::exp(x);
+    constexpr double kLog2e = 1.4426950408889634;
+    constexpr double kLn2Hi = 6.93147180369123816490e-01;
+    constexpr double kLn2Lo = 1.90821492927058770002e-10;
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    constexpr double c[] = {1.0 / 2,          1.0 / 6,           1.0 / 24,           1.0 / 120,
+                            1.0 / 720,        1.0 / 5040,        1.0 / 40320,        1.0 / 362880,
+                            1.0 / 3628800,    1.0 / 39916800,    1.0 / 479001600,    1.0 / 6227020800};
+    LaneBits ki[G];
+    Lane r[G], q[G];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        // Clamped, so that k stays in range: e^-746 still rounds to +0 and e^710 to infinity.
+        Lane v = x[g] < -746.0 ? Lane{} - 746.0 : x[g];
+        v = v > 710.0 ? Lane{} + 710.0 : v;
+        const Lane t = v * kLog2e + kShift;
+        const Lane k = t - kShift;
+        ki[g] = (LaneBits)t - (LaneBits)(Lane{} + kShift);
+        r[g] = (v - k * kLn2Hi) - k * kLn2Lo;
+        q[g] = Lane{} + c[11];
+    }
+#pragma GCC unroll 16
+    for (int m = 10; m >= 0; --m)
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            q[g] = q[g] * r[g] + c[m];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        const Lane y = 1.0 + (r[g] + (r[g] * r[g]) * q[g]);
+        const LaneBits k1 = ki[g] >> 1;
+        const LaneBits k2 = ki[g] - k1;
+        const Lane s1 = (Lane)((k1 + 1023) << 52);
+        const Lane s2 = (Lane)((k2 + 1023) << 52);
+        x[g] = (y * s1) * s2;
+    }
+}
+
+CLUSTER_INLINE Lane laneExp(Lane x)
+{
+    laneExps<1>(&x);
+    return x;
+}
+
+// ln x in every lane from IEEE and integer operations alone: x = 2^k m with m in
+// [sqrt(2)/2, sqrt(2)), f = m - 1, s = f / (2 + f), ln(1 + f) = f - f^2/2 + s (f^2/2 + R(s^2))
+// with R the series of the classic fdlibm logarithm, plus k ln 2 in two parts. Within 1 ulp;
+// subnormals are scaled first; ln 0 = -inf, ln of a negative is NaN, +inf and NaN stay.
+CLUSTER_INLINE Lane laneLog(Lane x)
+{
+    constexpr double kLn2Hi = 6.93147180369123816490e-01;
+    constexpr double kLn2Lo = 1.90821492927058770002e-10;
+    constexpr double kTwo54 = 18014398509481984.0;
+    constexpr double kShift = 6755399441055744.0;
+    constexpr double kLg1 = 6.666666666666735130e-01, kLg2 = 3.999999999940941908e-01,
+                     kLg3 = 2.857142874366239149e-01, kLg4 = 2.222219843214978396e-01,
+                     kLg5 = 1.818357216161805012e-01, kLg6 = 1.531383769920937332e-01,
+                     kLg7 = 1.479819860511658591e-01;
+    constexpr double kTiny = 2.2250738585072014e-308; // the least normal double
+    const Lane v = x < kTiny ? x * kTwo54 : x;
+    const LaneBits bits = (LaneBits)v;
+    LaneBits hx = (bits >> 32) + (0x3ff00000 - 0x3fe6a09e);
+    const LaneBits k = (hx >> 20) - 0x3ff;
+    hx = (hx & 0x000fffff) + 0x3fe6a09e;
+    const Lane m = (Lane)((hx << 32) | (bits & 0xffffffff));
+    const Lane dk = ((Lane)((LaneBits)(Lane{} + kShift) + k) - kShift) - (x < kTiny ? Lane{} + 54.0 : Lane{});
+    const Lane f = m - 1.0;
+    const Lane hfsq = 0.5 * f * f;
+    const Lane sv = f / (2.0 + f);
+    const Lane z = sv * sv;
+    const Lane w = z * z;
+    const Lane t1 = w * (kLg2 + w * (kLg4 + w * kLg6));
+    const Lane t2 = z * (kLg1 + w * (kLg3 + w * (kLg5 + w * kLg7)));
+    const Lane R = t2 + t1;
+    Lane y = sv * (hfsq + R) + dk * kLn2Lo - hfsq + f + dk * kLn2Hi;
+    y = x == 0.0 ? Lane{} - __builtin_inf() : y;
+    y = x < 0.0 ? Lane{} + __builtin_nan("") : y;
+    return x <= 1.7976931348623157e308 ? y : x; // NaN and +inf stay
 }
 
 // The E step's core for one block of lanes, shared by the sample and the distinct-value loops:
@@ -279,11 +336,20 @@ CLUSTER_INLINE void laneTerms(const double* params, int nbands, int K, int len, 
     if (first)
         for (int i = 1; i < K; ++i)
             dmax = dist[i] > dmax ? dist[i] : dmax;
+    constexpr int kGroup = 4;
+    for (int i0 = 0; i0 < K; i0 += kGroup) {
+        alignas(64) Lane e[kGroup];
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroup; ++g)
+            e[g] = i0 + g < K ? dist[i0 + g] - dmax : Lane{};
+        laneExps<kGroup>(e);
+        for (int g = 0; g < kGroup && i0 + g < K; ++g)
+            p[i0 + g] = e[g] * params[std::size_t(i0 + g) * std::size_t(per) + std::size_t(n + n * n + 1)];
+    }
     sum = Lane{};
     for (int i = 0; i < K; ++i) {
-        const double pi = params[std::size_t(i) * std::size_t(per) + std::size_t(n + n * n + 1)];
-        for (int j = 0; j < kLanes; ++j)
-            p[i][j] = j < len ? expOrZero(dist[i][j] - dmax[j]) * pi : 0.0;
+        for (int j = len; j < kLanes; ++j)
+            p[i][j] = 0.0;
         sum += p[i];
     }
 }
@@ -310,10 +376,11 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
         loadLanes(S, n, s, len, xs);
         Lane dmax, sum;
         laneTerms<NB>(params, n, K, len, xs, d, dist, p, dmax, sum);
-        for (int j = 0; j < len; ++j)
-            likelihood += std::log(sum[j]) + dmax[j];
         for (int j = len; j < kLanes; ++j)
             sum[j] = 1.0; // lanes without a sample add nothing
+        const Lane terms = laneLog(sum) + dmax;
+        for (int j = 0; j < len; ++j)
+            likelihood += terms[j];
         for (int i = 0; i < K; ++i) {
             const Lane v = p[i] / sum;
             weight[i] += v;
@@ -371,8 +438,28 @@ private:
     Lane* buffer_ = nullptr;
 };
 
-// The memberships of subclass i of the samples [s, s + len) as lanes (0 past len): from the
-// membership matrix, or from the values' memberships.
+// Equal samples have equal memberships: with the distinct values of the samples at hand, the E
+// step evaluates each value once, and every sum over the samples is taken over the values, each
+// value's term weighted by the number of samples that hold it. v: per lane of kLanes values, the
+// K subclasses' memberships of those values; counts: per lane of values, their sample counts
+// (0 past the last value).
+struct SharedValues {
+    const SampleColumns* values = nullptr; // the values band by band
+    const Lane* counts = nullptr;
+    Lane* v = nullptr;
+    int K = 0;          // subclasses of v
+    std::int64_t U = 0; // values
+    // The K lanes of memberships of the values [u, u + kLanes), u a multiple of kLanes.
+    CLUSTER_INLINE Lane* lanes(std::int64_t u) const { return v + std::size_t(u / kLanes) * std::size_t(K); }
+    CLUSTER_INLINE const Lane& count(std::int64_t u) const { return counts[std::size_t(u / kLanes)]; }
+    double membership(std::int64_t u, int i) const
+    {
+        return v[std::size_t(u / kLanes) * std::size_t(K) + std::size_t(i)][u % kLanes];
+    }
+};
+
+// The memberships of subclass i of the samples [s, s + len) as lanes (0 past len), from the
+// membership matrix.
 CLUSTER_INLINE Lane storedMemberships(const Samples& S, int i, std::int64_t s, int len)
 {
     Lane v;
@@ -395,35 +482,6 @@ CLUSTER_INLINE MembershipRows storedRows(const Samples& S, std::int64_t s, int l
     return r;
 }
 
-CLUSTER_INLINE MembershipRows sharedRows(const SharedValues& shared, std::int64_t s, int len)
-{
-    const std::int32_t* index = shared.distinct->index() + s;
-    MembershipRows r;
-    for (int j = 0; j < kLanes; ++j)
-        r.row[j] = shared.row(index[j < len ? j : 0]);
-    return r;
-}
-
-// The sample loops ask for the rows of their values this many samples ahead: the rows are
-// gathered at random, from lines the E step has just written on other threads.
-constexpr int kPrefetchSamples = 32;
-
-// Asks for the rows (and with `terms` the log-likelihood terms) of the samples [s, s + kLanes)
-// when they lie before e.
-CLUSTER_INLINE void prefetchRows(const SharedValues& shared, bool terms, std::int64_t s, std::int64_t e)
-{
-    if (s + kLanes > e)
-        return;
-    const std::int32_t* index = shared.distinct->index() + s;
-    for (int j = 0; j < kLanes; ++j) {
-        const double* row = shared.row(index[j]);
-        __builtin_prefetch(row);
-        __builtin_prefetch(row + shared.K - 1); // a row may end on the next line
-        if (terms)
-            __builtin_prefetch(shared.l + index[j]);
-    }
-}
-
 // Subclass i's memberships from the rows (0 past len).
 CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
 {
@@ -436,42 +494,6 @@ CLUSTER_INLINE Lane rowMemberships(const MembershipRows& r, int i, int len)
             v[j] = j < len ? r.row[j][i] : 0.0;
     }
     return v;
-}
-
-// The memberships of the subclasses i0 .. i0 + G - 1 from rows of the values' memberships
-// (each row readable for kLanes doubles from i0): each row is loaded whole and the eight are
-// transposed, in place of gathering every membership on its own. Lanes past len are 0.
-template <int G>
-CLUSTER_INLINE void transposedMemberships(const MembershipRows& r, int i0, int len, Lane* v)
-{
-    static_assert(G >= 1 && G <= kLanes, "a group is at most one lane of subclasses");
-    Lane R[kLanes];
-    for (int j = 0; j < kLanes; ++j)
-        std::memcpy(&R[j], r.row[j] + i0, sizeof(Lane));
-    // Pairs of rows interleaved, then pairs of pairs, then the halves: lane g of the result
-    // holds element g of every row.
-    Lane a[kLanes], c[kLanes];
-    for (int j = 0; j < kLanes; j += 2) {
-        a[j] = __builtin_shufflevector(R[j], R[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
-        a[j + 1] = __builtin_shufflevector(R[j], R[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
-    }
-    for (int j = 0; j < kLanes; j += 4) {
-        c[j] = __builtin_shufflevector(a[j], a[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-        c[j + 1] = __builtin_shufflevector(a[j + 1], a[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-        c[j + 2] = __builtin_shufflevector(a[j], a[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        c[j + 3] = __builtin_shufflevector(a[j + 1], a[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-    }
-    // c[j] holds element j of rows 0-3 then element j + 4 of rows 0-3 (j < 4), of rows 4-7 (j >= 4).
-#pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) {
-        const int q = g & 3;
-        v[g] = g < 4 ? __builtin_shufflevector(c[q], c[q + 4], 0, 1, 2, 3, 8, 9, 10, 11)
-                     : __builtin_shufflevector(c[q], c[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-    if (len < kLanes)
-        for (int g = 0; g < G; ++g)
-            for (int j = len; j < kLanes; ++j)
-                v[g][j] = 0.0;
 }
 
 // body(s, len) for the lanes of the samples [b, e): whole lanes, then the partial last one.
@@ -510,26 +532,21 @@ CLUSTER_INLINE void forGroups(int K, F&& f)
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
 // subclass the upper triangle b1 <= b2, row by row. Each subclass's sums take the samples in
 // the same lanes and order as a loop over the samples would. With a fixed band count, the
-// subclasses go a few at a time (scatterGroupsT); otherwise one at a time.
-template <int NB, bool Shared, int G>
-CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                  const double* means, int i0, std::int64_t b, std::int64_t e, double* out)
+// subclasses go a few at a time (scatterBlockT); otherwise one at a time.
+template <int NB, int G>
+CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns, const double* means, int i0,
+                                  std::int64_t b, std::int64_t e, double* out)
 {
     constexpr int n = NB;
     constexpr int tri = n * (n + 1) / 2;
     alignas(64) Lane acc[G][tri] = {};
     auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
-        if constexpr (Shared)
-            prefetchRows(*shared, false, s + kPrefetchSamples, e);
-        const MembershipRows rows = Shared ? sharedRows(*shared, s, len) : storedRows(S, s, len);
+        const MembershipRows rows = storedRows(S, s, len);
         alignas(64) Lane xs[n];
         columns.load<n>(s, xs);
-        alignas(64) Lane vs[G];
-        if constexpr (Shared)
-            transposedMemberships<G>(rows, i0, len, vs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = Shared ? vs[g] : rowMemberships(rows, i0 + g, len);
+            const Lane v = rowMemberships(rows, i0 + g, len);
             alignas(64) Lane d[n];
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k)
@@ -551,39 +568,30 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
 // the one group to sum (a group's sums need no other's), or -1 for all.
 constexpr int kScatterGroup = 3;
 
-template <int NB, bool Shared>
-CLUSTER_INLINE void scatterGroupsT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                   const double* means, int part, std::int64_t b, std::int64_t e, double* out)
-{
-    forGroups<kScatterGroup>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
-        if (part < 0 || i0 == part * kScatterGroup)
-            scatterGroupT<NB, Shared, decltype(G)::value>(S, columns, shared, means, i0, b, e, out);
-    });
-}
-
-template <int NB, bool Shared>
-CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                  const double* means, int part, std::int64_t b, std::int64_t e, double* out)
+template <int NB>
+CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns, const double* means, int part,
+                                  std::int64_t b, std::int64_t e, double* out)
 {
     if constexpr (NB > 0) {
-        scatterGroupsT<NB, Shared>(S, columns, shared, means, part, b, e, out);
+        forGroups<kScatterGroup>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+            if (part < 0 || i0 == part * kScatterGroup)
+                scatterGroupT<NB, decltype(G)::value>(S, columns, means, i0, b, e, out);
+        });
         return;
     }
-    const int n = NB > 0 ? NB : S.n;
+    const int n = S.n;
     const int K = S.K;
     const int tri = n * (n + 1) / 2;
-    constexpr int kTri = NB > 0 ? NB * (NB + 1) / 2 : 1;
-    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + tri));
-    alignas(64) Lane fixed[NB > 0 ? kTri + 2 * NB : 1];
-    Lane* acc = NB > 0 ? fixed : work.data();
-    Lane* d = NB > 0 ? fixed + kTri : work.data() + tri;
+    LaneBuffer work(std::size_t(n + tri));
+    Lane* acc = work.data();
+    Lane* d = work.data() + tri;
     for (int i = 0; i < K; ++i) {
         for (int t = 0; t < tri; ++t)
             acc[t] = Lane{};
         const double* mean = means + i * n;
         for (std::int64_t s = b; s < e; s += kLanes) {
             const int len = int(std::min<std::int64_t>(kLanes, e - s));
-            const Lane v = Shared ? rowMemberships(sharedRows(*shared, s, len), i, len) : storedMemberships(S, i, s, len);
+            const Lane v = storedMemberships(S, i, s, len);
             for (int k = 0; k < n; ++k)
                 d[k] = columns.lanes(k, s) - mean[k];
             for (int b1 = 0, t = 0; b1 < n; ++b1)
@@ -594,176 +602,96 @@ CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns
     }
 }
 
-// Stores the lanes [0, count) at out (aligned) as whole cache lines, past the cache where the
-// machine can.
-CLUSTER_INLINE void streamLanes(const Lane* from, int count, double* out)
-{
-#if defined(__SSE2__)
-    const double* f = reinterpret_cast<const double*>(from);
-    for (int t = 0; t < count * kLanes; t += 2)
-        _mm_stream_pd(out + t, _mm_load_pd(f + t));
-#else
-    Lane* to = reinterpret_cast<Lane*>(out);
-    for (int t = 0; t < count; ++t)
-        to[t] = from[t];
-#endif
-}
-
 // The E step of the distinct values [b, e), b a multiple of kLanes: the operations of
-// membershipBlockT, lane by lane, on the values in place of the samples, into v and l. With the
-// sums on other threads next, a lane's memberships are put together value by value in scratch
-// and streamed into v as K whole lines: each line was last read by other threads, and fetching
-// it back for single stores would hold the loop up line by line.
+// membershipBlockT, lane by lane, on the values in place of the samples, into v; and the
+// block's sums in the layout of membershipBlockT, each value's terms times its count.
 template <int NB>
-CLUSTER_INLINE void distinctBlockT(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                                   std::int64_t e)
+CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                                std::int64_t e, double* out)
 {
     const int n = NB > 0 ? NB : nbands;
     const int K = shared.K;
-    LaneBuffer work(std::size_t(2 * n + 3 * K + 1));
+    LaneBuffer work(std::size_t(2 * n + 3 * K + K * n + 1));
     Lane* xs = work.data();
     Lane* d = xs + n;
     Lane* dist = d + n;
     Lane* p = dist + K;
-    Lane* rows = p + K; // K lanes: the lane's memberships, value by value
-    Lane& terms = rows[K];
+    Lane* weight = p + K;
+    Lane* moment = weight + K; // K x n
+    Lane& likelihood = moment[K * n];
     for (std::int64_t u = b; u < e; u += kLanes) {
         const int len = int(std::min<std::int64_t>(kLanes, e - u));
         for (int k = 0; k < n; ++k)
             xs[k] = shared.values->lanes(k, u);
         Lane dmax, sum;
         laneTerms<NB>(params, n, K, len, xs, d, dist, p, dmax, sum);
-        for (int j = 0; j < kLanes; ++j)
-            terms[j] = j < len ? std::log(sum[j]) + dmax[j] : 0.0;
+        const Lane count = shared.count(u);
         for (int j = len; j < kLanes; ++j)
-            sum[j] = 1.0;
-        double* v = shared.v + std::size_t(u) * std::size_t(K);
-        if (!shared.stream) {
-            for (int i = 0; i < K; ++i) {
-                const Lane m = p[i] / sum;
-                for (int j = 0; j < kLanes; ++j)
-                    v[j * K + i] = m[j];
-            }
-            *reinterpret_cast<Lane*>(shared.l + u) = terms;
-            continue;
-        }
+            sum[j] = 1.0; // lanes without a value add nothing
+        likelihood += count * (laneLog(sum) + dmax);
+        Lane* v = shared.lanes(u);
         for (int i = 0; i < K; ++i) {
             const Lane m = p[i] / sum;
-            for (int j = 0; j < kLanes; ++j) {
-                const int f = j * K + i;
-                rows[f / kLanes][f % kLanes] = m[j];
-            }
-        }
-        streamLanes(rows, K, v);
-        streamLanes(&terms, 1, shared.l + u);
-    }
-#if defined(__SSE2__)
-    if (shared.stream)
-        _mm_sfence(); // the streamed stores are seen before the block's end is
-#endif
-}
-
-// The sums of membershipBlockT over the samples [b, e) from their values' terms (memberships
-// are not written), each sum in the lanes and order of the sample loop: with a fixed band count
-// up to five subclasses in one pass over the samples, otherwise subclass by subclass.
-template <int NB, int G>
-CLUSTER_INLINE void sharedSumsGroupT(const Samples& S, const SampleColumns& columns, const SharedValues& shared, int i0,
-                                     std::int64_t b, std::int64_t e, double* out)
-{
-    constexpr int n = NB;
-    const int K = S.K;
-    alignas(64) Lane sums[G][n + 1] = {}; // per subclass: the weight, then the n moments
-#pragma GCC unroll 16
-    for (int g = 0; g < G; ++g)
-#pragma GCC unroll 16
-        for (int k = 0; k <= n; ++k)
-            sums[g][k] = Lane{};
-    // The first group also adds the log-likelihood terms, in sample order.
-    const bool first = i0 == 0;
-    const std::int32_t* index = shared.distinct->index();
-    double likelihood = 0.0;
-    auto lanes = [&](std::int64_t s, int len) CLUSTER_INLINE_LAMBDA {
-        prefetchRows(shared, first, s + kPrefetchSamples, e);
-        const MembershipRows rows = sharedRows(shared, s, len);
-        if (first)
-            for (int j = 0; j < len; ++j)
-                likelihood += shared.l[index[s + j]];
-        alignas(64) Lane xs[n];
-        columns.load<n>(s, xs);
-        alignas(64) Lane vs[G];
-        transposedMemberships<G>(rows, i0, len, vs);
-#pragma GCC unroll 16
-        for (int g = 0; g < G; ++g) {
-            const Lane v = vs[g];
-            sums[g][0] += v;
-#pragma GCC unroll 16
+            v[i] = m;
+            const Lane w = count * m;
+            weight[i] += w;
             for (int k = 0; k < n; ++k)
-                sums[g][1 + k] += v * xs[k];
+                moment[i * n + k] += w * xs[k];
         }
-    };
-    forLanes(b, e, lanes);
-    if (first)
-        out[0] += likelihood;
-    for (int g = 0; g < G; ++g) {
-        foldLanes(sums[g], 1, out + 1 + i0 + g);
-        foldLanes(sums[g] + 1, n, out + 1 + K + (i0 + g) * n);
     }
+    foldLanes(&likelihood, 1, out);
+    foldLanes(weight, K, out + 1);
+    foldLanes(moment, K * n, out + 1 + K);
 }
 
+// The scatter of scatterBlockT over the distinct values [b, e), b a multiple of kLanes, each
+// value's terms times its count.
 template <int NB>
-CLUSTER_INLINE void sharedSumsBlockT(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
-                                     std::int64_t b, std::int64_t e, double* out)
+CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
+                                  std::int64_t e, double* out)
 {
-    if constexpr (NB > 0) {
-        forGroups<5>(S.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
-            sharedSumsGroupT<NB, decltype(G)::value>(S, columns, shared, i0, b, e, out);
-        });
-        return;
-    }
-    const int n = NB > 0 ? NB : S.n;
-    const int K = S.K;
-    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + 1));
-    alignas(64) Lane fixed[NB > 0 ? NB + 1 : 1];
-    Lane* sums = NB > 0 ? fixed : work.data(); // the weight, then the n moments
-    const std::int32_t* index = shared.distinct->index();
-    double likelihood = 0.0;
-    for (std::int64_t s = b; s < e; ++s)
-        likelihood += shared.l[index[s]];
-    out[0] += likelihood;
-    for (int i = 0; i < K; ++i) {
-        for (int k = 0; k <= n; ++k)
-            sums[k] = Lane{};
-        for (std::int64_t s = b; s < e; s += kLanes) {
-            const int len = int(std::min<std::int64_t>(kLanes, e - s));
-            const Lane v = rowMemberships(sharedRows(shared, s, len), i, len);
-            sums[0] += v;
+    const int n = NB > 0 ? NB : nbands;
+    const int tri = n * (n + 1) / 2;
+    constexpr int kTri = NB > 0 ? NB * (NB + 1) / 2 : 1;
+    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + tri));
+    alignas(64) Lane fixed[NB > 0 ? kTri + NB : 1];
+    Lane* acc = NB > 0 ? fixed : work.data();
+    Lane* d = NB > 0 ? fixed + kTri : work.data() + tri;
+    for (int i = 0; i < shared.K; ++i) {
+        for (int t = 0; t < tri; ++t)
+            acc[t] = Lane{};
+        const double* mean = means + i * n;
+        for (std::int64_t u = b; u < e; u += kLanes) {
+            const Lane w = shared.count(u) * shared.lanes(u)[i];
             for (int k = 0; k < n; ++k)
-                sums[1 + k] += v * columns.lanes(k, s);
+                d[k] = shared.values->lanes(k, u) - mean[k];
+            for (int b1 = 0, t = 0; b1 < n; ++b1)
+                for (int b2 = b1; b2 < n; ++b2, ++t)
+                    acc[t] += w * d[b1] * d[b2];
         }
-        foldLanes(sums, 1, out + 1 + i);
-        foldLanes(sums + 1, n, out + 1 + K + i * n);
+        foldLanes(acc, tri, out + i * tri);
     }
 }
 
-CLUSTER_LANES void distinctBlock3(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                                  std::int64_t e)
+CLUSTER_LANES void valueBlock3(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                               std::int64_t e, double* out)
 {
-    distinctBlockT<3>(nbands, shared, params, b, e);
+    valueBlockT<3>(nbands, shared, params, b, e, out);
 }
-CLUSTER_LANES void distinctBlockN(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                                  std::int64_t e)
+CLUSTER_LANES void valueBlockN(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                               std::int64_t e, double* out)
 {
-    distinctBlockT<0>(nbands, shared, params, b, e);
+    valueBlockT<0>(nbands, shared, params, b, e, out);
 }
-CLUSTER_LANES void sharedSumsBlock3(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
-                                    std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void valueScatter3(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
+                                 std::int64_t e, double* out)
 {
-    sharedSumsBlockT<3>(S, columns, shared, b, e, out);
+    valueScatterT<3>(nbands, shared, means, b, e, out);
 }
-CLUSTER_LANES void sharedSumsBlockN(const Samples& S, const SampleColumns& columns, const SharedValues& shared,
-                                    std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void valueScatterN(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
+                                 std::int64_t e, double* out)
 {
-    sharedSumsBlockT<0>(S, columns, shared, b, e, out);
+    valueScatterT<0>(nbands, shared, means, b, e, out);
 }
 
 CLUSTER_LANES void membershipBlock3(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
@@ -776,21 +704,15 @@ CLUSTER_LANES void membershipBlockN(const Samples& S, const double* params, std:
 {
     membershipBlockT<0>(S, params, b, e, out);
 }
-CLUSTER_LANES void scatterBlock3(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                 const double* means, int part, std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void scatterBlock3(const Samples& S, const SampleColumns& columns, const double* means, int part,
+                                 std::int64_t b, std::int64_t e, double* out)
 {
-    if (shared)
-        scatterBlockT<3, true>(S, columns, shared, means, part, b, e, out);
-    else
-        scatterBlockT<3, false>(S, columns, shared, means, part, b, e, out);
+    scatterBlockT<3>(S, columns, means, part, b, e, out);
 }
-CLUSTER_LANES void scatterBlockN(const Samples& S, const SampleColumns& columns, const SharedValues* shared,
-                                 const double* means, std::int64_t b, std::int64_t e, double* out)
+CLUSTER_LANES void scatterBlockN(const Samples& S, const SampleColumns& columns, const double* means, std::int64_t b,
+                                 std::int64_t e, double* out)
 {
-    if (shared)
-        scatterBlockT<0, true>(S, columns, shared, means, -1, b, e, out);
-    else
-        scatterBlockT<0, false>(S, columns, shared, means, -1, b, e, out);
+    scatterBlockT<0>(S, columns, means, -1, b, e, out);
 }
 
 void membershipBlock(const Samples& S, const double* params, std::int64_t b, std::int64_t e, double* out)
@@ -808,31 +730,31 @@ int scatterParts(int n, int K)
     return n == 3 ? (K + kScatterGroup - 1) / kScatterGroup : 1;
 }
 
-void scatterBlock(const Samples& S, const SampleColumns& columns, const SharedValues* shared, const double* means,
-                  int part, std::int64_t b, std::int64_t e, double* out)
+void scatterBlock(const Samples& S, const SampleColumns& columns, const double* means, int part, std::int64_t b,
+                  std::int64_t e, double* out)
 {
     if (S.n == 3)
-        scatterBlock3(S, columns, shared, means, part, b, e, out);
+        scatterBlock3(S, columns, means, part, b, e, out);
     else
-        scatterBlockN(S, columns, shared, means, b, e, out);
+        scatterBlockN(S, columns, means, b, e, out);
 }
 
-// Runs block(b, e, part, partial) for every part of every fixed sample block in parallel, each
-// partial starting at 0 (the parts of a block add to disjoint sums of its partial), and adds
-// the partials (width doubles each) into total in block order.
+// Runs block(b, e, part, partial) for every part of every fixed block of `per` items of
+// [0, count) in parallel, each partial starting at 0 (the parts of a block add to disjoint sums
+// of its partial), and adds the partials (width doubles each) into total in block order.
 template <class Block>
-void blockSums(int N, int width, int parts, std::vector<double>& total, Block&& block)
+void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::vector<double>& total, Block&& block)
 {
     total.assign(std::size_t(width), 0.0);
-    if (N <= 0)
+    if (count <= 0)
         return;
-    const std::int64_t blocks = (N + kSamplesPerBlock - 1) / kSamplesPerBlock;
+    const std::int64_t blocks = (count + per - 1) / per;
     std::vector<double> partial(std::size_t(blocks) * std::size_t(width), 0.0);
     Tasks::parallelFor(0, blocks * parts, 1, [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t item = first; item < last; ++item) {
             const std::int64_t k = item / parts;
-            const std::int64_t b = k * kSamplesPerBlock;
-            block(b, std::min<std::int64_t>(N, b + kSamplesPerBlock), int(item % parts),
+            const std::int64_t b = k * per;
+            block(b, std::min<std::int64_t>(count, b + per), int(item % parts),
                   partial.data() + std::size_t(k) * std::size_t(width));
         }
     });
@@ -841,17 +763,18 @@ void blockSums(int N, int width, int parts, std::vector<double>& total, Block&& 
             total[std::size_t(j)] += partial[std::size_t(k) * std::size_t(width) + std::size_t(j)];
 }
 
+// The same over the fixed sample blocks, in one part each.
 template <class Block>
 void blockSums(int N, int width, std::vector<double>& total, Block&& block)
 {
-    blockSums(N, width, 1, total, [&](std::int64_t b, std::int64_t e, int, double* out) { block(b, e, out); });
+    blockSums(N, kSamplesPerBlock, width, 1, total,
+              [&](std::int64_t b, std::int64_t e, int, double* out) { block(b, e, out); });
 }
 
 // The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
 // sums and the weighted sample sums (layout of membershipBlock). The log-likelihood is 0 when
-// there are no samples or subclasses.
-void membershipStep(ClassSig* c, int n, const SampleColumns& columns, std::vector<double>& sums,
-                    SharedValues* shared)
+// there are no samples or subclasses. With shared values the memberships are the values'.
+void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues* shared)
 {
     const Samples S(c, n);
     const int width = 1 + S.K + S.K * n;
@@ -864,17 +787,11 @@ void membershipStep(ClassSig* c, int n, const SampleColumns& columns, std::vecto
     const std::vector<double> params = gatherParameters(c, n);
     if (shared) {
         shared->K = S.K;
-        Tasks::parallelFor(0, shared->U, kValuesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        blockSums(shared->U, kValuesPerBlock, width, 1, sums, [&](std::int64_t b, std::int64_t e, int, double* out) {
             if (n == 3)
-                distinctBlock3(n, *shared, params.data(), b, e);
+                valueBlock3(n, *shared, params.data(), b, e, out);
             else
-                distinctBlockN(n, *shared, params.data(), b, e);
-        });
-        blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
-            if (n == 3)
-                sharedSumsBlock3(S, columns, *shared, b, e, out);
-            else
-                sharedSumsBlockN(S, columns, *shared, b, e, out);
+                valueBlockN(n, *shared, params.data(), b, e, out);
         });
         return;
     }
@@ -883,26 +800,47 @@ void membershipStep(ClassSig* c, int n, const SampleColumns& columns, std::vecto
     });
 }
 
+// The membership-weighted scatter about the means (K x n) into `scatter` (layout of
+// scatterBlock): over the shared values, or over the samples band by band (columns).
+void scatterStep(ClassSig* c, int n, const SampleColumns* columns, const SharedValues* shared, const double* means,
+                 std::vector<double>& scatter)
+{
+    const Samples S(c, n);
+    const int width = S.K * (n * (n + 1) / 2);
+    if (shared) {
+        blockSums(shared->U, kValuesPerBlock, width, 1, scatter, [&](std::int64_t b, std::int64_t e, int, double* out) {
+            if (n == 3)
+                valueScatter3(n, *shared, means, b, e, out);
+            else
+                valueScatterN(n, *shared, means, b, e, out);
+        });
+        return;
+    }
+    blockSums(S.N, kSamplesPerBlock, width, scatterParts(n, S.K), scatter,
+              [&](std::int64_t b, std::int64_t e, int part, double* out) {
+                  scatterBlock(S, *columns, means, part, b, e, out);
+              });
+}
+
 // The memberships of the last E step of shared values into the class data, where an E step
 // sample by sample leaves them: each refinement writes the columns of its subclasses.
-void storeMemberships(ClassSig* c, const SharedValues& shared)
+void storeMemberships(ClassSig* c, const SharedValues& shared, const std::int32_t* index)
 {
     const int K = shared.K;
     if (K < 1 || c->sampleCount < 1)
         return;
     double* m = c->memberships[0];
     const int stride = c->membershipColumns;
-    const std::int32_t* index = shared.distinct->index();
     Tasks::parallelFor(0, c->sampleCount, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t s = b; s < e; ++s)
             for (int i = 0; i < K; ++i)
-                m[s * stride + i] = shared.row(index[s])[i];
+                m[s * stride + i] = shared.membership(index[s], i);
     });
 }
 
 // EM until the log-likelihood stops rising; returns the description length.
-double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, const SampleColumns& columns,
-              SharedValues* shared)
+double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, const SampleColumns* columns,
+              SharedValues* shared, const std::int32_t* index)
 {
     const int K = c->subclassCount;
     const int N = c->sampleCount;
@@ -914,7 +852,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
     std::vector<double> sums;
     std::vector<double> scatter;
     std::vector<double> means(std::size_t(K) * std::size_t(n));
-    membershipStep(c, n, columns, sums, shared);
+    membershipStep(c, n, sums, shared);
     double likelihood = sums[0];
     double gain;
     do {
@@ -937,10 +875,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         for (int i = 0; i < K; ++i)
             for (int b = 0; b < n; ++b)
                 means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
-        const Samples S(c, n);
-        blockSums(N, K * tri, scatterParts(n, K), scatter, [&](std::int64_t b, std::int64_t e, int part, double* out) {
-            scatterBlock(S, columns, shared, means.data(), part, b, e, out);
-        });
+        scatterStep(c, n, columns, shared, means.data(), scatter);
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];
             if (!(sub.weight > 0.0))
@@ -961,14 +896,14 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         }
         normalisePi(c);
         updateConstants(c, w);
-        membershipStep(c, n, columns, sums, shared);
+        membershipStep(c, n, sums, shared);
         const double next = sums[0];
         gain = next - likelihood;
         likelihood = next;
         // Written as "go on while the gain is above epsilon" so that a NaN gain stops.
     } while (gain > epsilon);
     if (shared)
-        storeMemberships(c, *shared);
+        storeMemberships(c, *shared, index);
     return 0.5 * (K * parameterCount(n, full) - 1) * std::log(Nn) - likelihood;
 }
 
@@ -1074,24 +1009,27 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     }
     std::unique_ptr<SampleColumns> valueColumns;
     std::unique_ptr<LaneBuffer> memberships;
-    std::unique_ptr<LaneBuffer> terms;
+    std::unique_ptr<LaneBuffer> counts;
     if (distinct && !distinct->empty()) {
-        shared.distinct = distinct.get();
         shared.U = distinct->count();
         valueColumns = std::make_unique<SampleColumns>(distinct->values(), shared.U, n);
         shared.values = valueColumns.get();
         // Whole lanes of values (the E step fills them).
         const std::size_t lanes = std::size_t((shared.U + kLanes - 1) / kLanes);
-        // One lane more, cleared: the sample loops load kLanes doubles from any membership.
-        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K) + 1, false);
-        memberships->data()[lanes * std::size_t(K)] = Lane{};
-        terms = std::make_unique<LaneBuffer>(lanes, false);
-        shared.v = memberships->doubles();
-        shared.l = terms->doubles();
-        shared.stream = Tasks::threadCount() > 1;
+        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K), false);
+        counts = std::make_unique<LaneBuffer>(lanes);
+        double* held = counts->doubles();
+        for (std::int64_t u = 0; u < shared.U; ++u)
+            held[u] = double(distinct->counts()[u]);
+        shared.v = memberships->data();
+        shared.counts = counts->data();
     }
-    SharedValues* sharing = shared.distinct ? &shared : nullptr;
-    const SampleColumns columns(N > 0 ? c->samples[0] : nullptr, N, n);
+    SharedValues* sharing = shared.U > 0 ? &shared : nullptr;
+    const std::int32_t* index = sharing ? distinct->index() : nullptr;
+    // The samples band by band, for the sums sample by sample.
+    std::unique_ptr<SampleColumns> columns;
+    if (!sharing)
+        columns = std::make_unique<SampleColumns>(N > 0 ? c->samples[0] : nullptr, N, n);
 
     // Overall statistics of the samples: sums of each band and of each product of two bands.
     double mean[64] = {};
@@ -1134,19 +1072,19 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     updateConstants(c, w);
     normalisePi(c);
 
-    double lowest = refine(c, n, full, minVariance, w, columns, sharing);
+    double lowest = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
     copyClass(best, c, n);
 
     if (desired != 0) {
         while (c->subclassCount > desired && c->subclassCount >= 1) {
             mergeClosest(c, w);
-            refine(c, n, full, minVariance, w, columns, sharing);
+            refine(c, n, full, minVariance, w, columns.get(), sharing, index);
             copyClass(best, c, n);
         }
     } else {
         while (c->subclassCount > 1) {
             mergeClosest(c, w);
-            const double criterion = refine(c, n, full, minVariance, w, columns, sharing);
+            const double criterion = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
             if (criterion < lowest) {
                 lowest = criterion;
                 copyClass(best, c, n);
@@ -1158,6 +1096,32 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
 }
 
 } // namespace
+
+void fitExponentials(const double* x, double* out, std::size_t count)
+{
+    for (std::size_t b = 0; b < count; b += kLanes) {
+        Lane v{};
+        const std::size_t len = std::min<std::size_t>(kLanes, count - b);
+        for (std::size_t j = 0; j < len; ++j)
+            v[j] = x[b + j];
+        const Lane e = laneExp(v);
+        for (std::size_t j = 0; j < len; ++j)
+            out[b + j] = e[j];
+    }
+}
+
+void fitLogarithms(const double* x, double* out, std::size_t count)
+{
+    for (std::size_t b = 0; b < count; b += kLanes) {
+        Lane v{};
+        const std::size_t len = std::min<std::size_t>(kLanes, count - b);
+        for (std::size_t j = 0; j < len; ++j)
+            v[j] = x[b + j];
+        const Lane l = laneLog(v);
+        for (std::size_t j = 0; j < len; ++j)
+            out[b + j] = l[j];
+    }
+}
 
 void setEqualSampleSharing(bool on)
 {

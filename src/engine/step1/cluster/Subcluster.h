@@ -2,6 +2,8 @@
 
 #include "engine/step1/cluster/SigSet.h"
 
+#include <cstddef>
+
 namespace Tavno::Cluster {
 
 // Fits the subclasses of class classIndex of s to its samples by expectation-maximisation.
@@ -19,9 +21,17 @@ namespace Tavno::Cluster {
 // left for I_TermSigSet.
 int subcluster(SigSet* s, int classIndex, int desired, int fullCovariance, double minVariance, int* maxSubclasses);
 
-// Whether fits evaluate the E step once per distinct sample value (the default) where the
-// samples repeat a lot, or once per sample. Both give the same bits; for tests and benchmarks.
-// Precondition: no fit is running.
+// Whether fits evaluate the E step and the sums once per distinct sample value, weighted by its
+// sample count (the default), where the samples repeat a lot, or once per sample. The two agree
+// up to rounding; for tests and benchmarks. Precondition: no fit is running.
 void setEqualSampleSharing(bool on);
+
+// e^x for x[0 .. count) into out, as the fits compute the memberships: within 1 ulp of the
+// exact value, +0 below -746, the same bits on every machine.
+void fitExponentials(const double* x, double* out, std::size_t count);
+
+// ln x for x[0 .. count) into out, as the fits compute the log-likelihood: within 1 ulp, the
+// same bits on every machine.
+void fitLogarithms(const double* x, double* out, std::size_t count);
 
 } // namespace Tavno::Cluster

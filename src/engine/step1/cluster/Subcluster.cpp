@@ -1097,7 +1097,8 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
 
 } // namespace
 
-void fitExponentials(const double* x, double* out, std::size_t count)
+// The machine-specific copies, as the fits run them.
+CLUSTER_LANES void fitExponentials(const double* x, double* out, std::size_t count)
 {
     for (std::size_t b = 0; b < count; b += kLanes) {
         Lane v{};
@@ -1110,7 +1111,7 @@ void fitExponentials(const double* x, double* out, std::size_t count)
     }
 }
 
-void fitLogarithms(const double* x, double* out, std::size_t count)
+CLUSTER_LANES void fitLogarithms(const double* x, double* out, std::size_t count)
 {
     for (std::size_t b = 0; b < count; b += kLanes) {
         Lane v{};

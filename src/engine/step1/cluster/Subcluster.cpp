@@ -1095,33 +1095,32 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     return result;
 }
 
+// f over x[0 .. count) into out, a lane at a time (the last one partial).
+template <class F>
+CLUSTER_INLINE void mapLanes(const double* x, double* out, std::size_t count, F&& f)
+{
+    for (std::size_t b = 0; b < count; b += kLanes) {
+        Lane v{};
+        const std::size_t len = std::min<std::size_t>(kLanes, count - b);
+        for (std::size_t j = 0; j < len; ++j)
+            v[j] = x[b + j];
+        const Lane y = f(v);
+        for (std::size_t j = 0; j < len; ++j)
+            out[b + j] = y[j];
+    }
+}
+
 } // namespace
 
 // The machine-specific copies, as the fits run them.
 CLUSTER_LANES void fitExponentials(const double* x, double* out, std::size_t count)
 {
-    for (std::size_t b = 0; b < count; b += kLanes) {
-        Lane v{};
-        const std::size_t len = std::min<std::size_t>(kLanes, count - b);
-        for (std::size_t j = 0; j < len; ++j)
-            v[j] = x[b + j];
-        const Lane e = laneExp(v);
-        for (std::size_t j = 0; j < len; ++j)
-            out[b + j] = e[j];
-    }
+    mapLanes(x, out, count, [](Lane v) CLUSTER_INLINE_LAMBDA { return laneExp(v); });
 }
 
 CLUSTER_LANES void fitLogarithms(const double* x, double* out, std::size_t count)
 {
-    for (std::size_t b = 0; b < count; b += kLanes) {
-        Lane v{};
-        const std::size_t len = std::min<std::size_t>(kLanes, count - b);
-        for (std::size_t j = 0; j < len; ++j)
-            v[j] = x[b + j];
-        const Lane l = laneLog(v);
-        for (std::size_t j = 0; j < len; ++j)
-            out[b + j] = l[j];
-    }
+    mapLanes(x, out, count, [](Lane v) CLUSTER_INLINE_LAMBDA { return laneLog(v); });
 }
 
 void setEqualSampleSharing(bool on)

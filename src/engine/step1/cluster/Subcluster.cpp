@@ -673,25 +673,22 @@ CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const 
     }
 }
 
-CLUSTER_LANES void valueBlock3(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                               std::int64_t e, double* out)
+// The values' loops, three bands fixed or any count.
+CLUSTER_LANES void valueBlock(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
+                              std::int64_t e, double* out)
 {
-    valueBlockT<3>(nbands, shared, params, b, e, out);
+    if (nbands == 3)
+        valueBlockT<3>(nbands, shared, params, b, e, out);
+    else
+        valueBlockT<0>(nbands, shared, params, b, e, out);
 }
-CLUSTER_LANES void valueBlockN(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                               std::int64_t e, double* out)
+CLUSTER_LANES void valueScatter(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
+                                std::int64_t e, double* out)
 {
-    valueBlockT<0>(nbands, shared, params, b, e, out);
-}
-CLUSTER_LANES void valueScatter3(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
-                                 std::int64_t e, double* out)
-{
-    valueScatterT<3>(nbands, shared, means, b, e, out);
-}
-CLUSTER_LANES void valueScatterN(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
-                                 std::int64_t e, double* out)
-{
-    valueScatterT<0>(nbands, shared, means, b, e, out);
+    if (nbands == 3)
+        valueScatterT<3>(nbands, shared, means, b, e, out);
+    else
+        valueScatterT<0>(nbands, shared, means, b, e, out);
 }
 
 CLUSTER_LANES void membershipBlock3(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
@@ -788,10 +785,7 @@ void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues*
     if (shared) {
         shared->K = S.K;
         blockSums(shared->U, kValuesPerBlock, width, 1, sums, [&](std::int64_t b, std::int64_t e, int, double* out) {
-            if (n == 3)
-                valueBlock3(n, *shared, params.data(), b, e, out);
-            else
-                valueBlockN(n, *shared, params.data(), b, e, out);
+            valueBlock(n, *shared, params.data(), b, e, out);
         });
         return;
     }
@@ -809,10 +803,7 @@ void scatterStep(ClassSig* c, int n, const SampleColumns* columns, const SharedV
     const int width = S.K * (n * (n + 1) / 2);
     if (shared) {
         blockSums(shared->U, kValuesPerBlock, width, 1, scatter, [&](std::int64_t b, std::int64_t e, int, double* out) {
-            if (n == 3)
-                valueScatter3(n, *shared, means, b, e, out);
-            else
-                valueScatterN(n, *shared, means, b, e, out);
+            valueScatter(n, *shared, means, b, e, out);
         });
         return;
     }

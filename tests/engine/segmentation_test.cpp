@@ -601,10 +601,11 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
 // Only pairs whose regions both appear in rows above a band can have been met above it; the
 // map need not come from the walks (a region split far apart meets the same neighbour in
 // bands that do not touch), and the gathering may run again on the same map after the solver
-// has used the regions' work fields.
+// has used the regions' work fields. The map is taller than several groups of bands, so that
+// the joins of one group run beside the scan of the next.
 TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
 {
-    const int W = 5, H = 300;
+    const int W = 5, H = 4300;
     MattecoreStep1::RegionList regions;
     Node* x = &regions.emplace_back();
     Node* y = &regions.emplace_back();
@@ -614,14 +615,19 @@ TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c)
             map(c, r) = (r / 7) % 2 ? stripe : ground;
-    // X and Y side by side in rows 3-5, 140-142 and 290-292, in three bands apart.
-    for (const int top : {3, 140, 290})
+    // X and Y side by side in bands apart, in the first group of bands and in later ones on 3
+    // and on 16 threads (groups of 6 and of 32 bands of 64 rows).
+    for (const int top : {3, 140, 290, 2110, 2300, 4290})
         for (int r = top; r < top + 3; ++r) {
             map(1, r) = x;
             map(2, r) = y;
         }
+    // Z is single pixels: no pixel of it lies below itself.
+    Node* z = &regions.emplace_back();
+    map(3, 50) = z;
+    map(3, 2200) = z;
     static MattecoreStep1::SegmentEdge stale{};
-    for (const int threads : {1, 16}) {
+    for (const int threads : {1, 3, 16}) {
         Tavno::Tasks::ScopedThreadCount count(threads);
         for (int run = 0; run < 2; ++run) {
             MattecoreStep1::EdgeList edges;

@@ -96,7 +96,9 @@ public:
                 MattecoreStep1::SegmentNode* a = row[x];
                 if (!a)
                     continue;
-                if (x == 0 || row[x - 1] != a)
+                // A region's first pixel has neither itself on the left nor above, and it sets
+                // the least row: the other run starts need not reach the region's node.
+                if ((x == 0 || row[x - 1] != a) && !(above && above[x] == a))
                     lowerFirstRow(a, y);
                 if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
                     add(a, above[x]);
@@ -185,8 +187,10 @@ void clearRelaxed(T& field)
         __atomic_store_n(&field, T{}, __ATOMIC_RELAXED);
 }
 
-// f(region) for the regions of the map, once per run of equal entries in a row, bands of rows
-// in parallel. f changes fields only through clearRelaxed.
+// f(region) for the regions of the map, bands of rows in parallel: at least once per region,
+// at its first pixel, and at most once per run of equal entries in a row that does not start
+// below the region itself (each call reaches a node far from the map in memory). f changes
+// fields only through clearRelaxed.
 template <class F>
 void forEachRegionOfMap(const MattecoreStep1::RegionMap& map, F&& f)
 {
@@ -194,8 +198,9 @@ void forEachRegionOfMap(const MattecoreStep1::RegionMap& map, F&& f)
     Tavno::Tasks::parallelFor(0, map.height(), kBandRows, [&](std::int64_t y0, std::int64_t y1) {
         for (int y = int(y0); y < int(y1); ++y) {
             MattecoreStep1::SegmentNode* const* row = map.row(y);
+            MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
             for (int x = 0; x < W; ++x)
-                if (row[x] && (x == 0 || row[x] != row[x - 1]))
+                if (row[x] && (x == 0 || row[x] != row[x - 1]) && !(above && above[x] == row[x]))
                     f(row[x]);
         }
     });
@@ -235,41 +240,61 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
             clearRelaxed(n->edges);
             clearRelaxed(n->scanFrom);
         });
-        // A group of bands at a time: their pair lists are joined before the next group is
-        // scanned, which bounds the memory the lists take.
+        // A group of bands at a time: their pair lists are joined before the group after next
+        // is scanned, which bounds the memory the lists take. The joins are serial; they run
+        // beside the scan of the next group, on one thread of its loop.
         const int bands = (H + kBandRows - 1) / kBandRows;
         const int group = std::max(1, Tavno::Tasks::threadCount()) * 2;
-        std::vector<BandPairs> found(std::size_t(std::min(bands, group)));
-        for (int first = 0; first < bands; first += group) {
-            const int count = std::min(group, bands - first);
+        std::vector<BandPairs> found[2];
+        found[0].resize(std::size_t(std::min(bands, group)));
+        found[1].resize(found[0].size());
+        auto gather = [&](std::vector<BandPairs>& lists, int first, int k) {
+            const int y0 = (first + k) * kBandRows;
+            lists[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
+        };
+        auto markMet = [&](std::vector<BandPairs>& lists, int first, int count) {
             Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
-                const int y0 = (first + int(k)) * kBandRows;
-                found[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
+                lists[std::size_t(k)].markMet((first + int(k)) * kBandRows);
             });
-            Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
-                found[std::size_t(k)].markMet((first + int(k)) * kBandRows);
-            });
-            // The edges the group can add (two a pair met first in its band) come from blocks
-            // the pool takes beforehand, their pages written on all threads.
-            std::size_t most = 0;
-            for (int k = 0; k < count; ++k)
-                most += 2 * found[std::size_t(k)].pairs.size();
-            EdgeList::allocator().reserve(most);
+        };
+        auto joinAll = [&](const std::vector<BandPairs>& lists, int count) {
             for (int k = 0; k < count; ++k) {
-                const BandPairs& band = found[std::size_t(k)];
+                const BandPairs& band = lists[std::size_t(k)];
                 for (std::size_t i = 0; i < band.pairs.size(); ++i) {
                     if (band.met[i])
                         join(edges, band.pairs[i].first, band.pairs[i].second);
                     else
                         link(edges, band.pairs[i].first, band.pairs[i].second);
                 }
-                if (progress) {
-                    const int y0 = (first + k) * kBandRows;
-                    for (int y = y0; y < std::min(H, y0 + kBandRows); ++y)
-                        progress->incStep();
-                    if (progress->isCancelled())
-                        return false;
-                }
+            }
+        };
+        Tavno::Tasks::parallelForEach(std::min(group, bands), [&](std::int64_t k) { gather(found[0], 0, int(k)); });
+        markMet(found[0], 0, std::min(group, bands));
+        for (int first = 0, at = 0; first < bands; first += group, at ^= 1) {
+            const int count = std::min(group, bands - first);
+            const int next = first + group;
+            const int nextCount = std::max(0, std::min(group, bands - next));
+            // The edges the group can add (two a pair met first in its band) come from blocks
+            // the pool takes beforehand, their pages written on all threads.
+            std::size_t most = 0;
+            for (int k = 0; k < count; ++k)
+                most += 2 * found[at][std::size_t(k)].pairs.size();
+            EdgeList::allocator().reserve(most);
+            // Item 0 joins this group; the others scan the next one. The scan writes only the
+            // regions' first rows, which the joins do not read.
+            Tavno::Tasks::parallelForEach(1 + nextCount, [&](std::int64_t k) {
+                if (k == 0)
+                    joinAll(found[at], count);
+                else
+                    gather(found[at ^ 1], next, int(k) - 1);
+            });
+            if (nextCount > 0)
+                markMet(found[at ^ 1], next, nextCount);
+            if (progress) {
+                for (int y = first * kBandRows; y < std::min(H, (first + count) * kBandRows); ++y)
+                    progress->incStep();
+                if (progress->isCancelled())
+                    return false;
             }
         }
     } catch (...) {

@@ -59,6 +59,36 @@ TEST(TaskScheduler, blocks_partition_the_range_the_same_way_on_any_thread_count)
     }
 }
 
+// An iteration hands one affinity object to loop after loop; the blocks must stay those of a
+// plain loop, each run once, also when the loops' ranges change between rounds.
+TEST(TaskScheduler, loops_placed_by_affinity_run_the_blocks_of_a_plain_loop_round_after_round)
+{
+    struct Case {
+        std::int64_t first, last, grain;
+    };
+    const Case cases[] = {{0, 543, 1}, {0, 543, 1}, {0, 100, 7}, {-13, 5000, 64}, {0, 1, 1}, {0, 543, 1}};
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        Tavno::Tasks::LoopAffinity affinity;
+        for (int round = 0; round < 3; ++round) {
+            for (const Case& c : cases) {
+                std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+                for (std::int64_t b = c.first; b < c.last; b += c.grain)
+                    expected.emplace_back(b, std::min(b + c.grain, c.last));
+                std::mutex m;
+                std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+                parallelFor(c.first, c.last, c.grain, affinity, [&](std::int64_t b, std::int64_t e) {
+                    std::lock_guard<std::mutex> lock(m);
+                    seen.emplace_back(b, e);
+                });
+                std::sort(seen.begin(), seen.end());
+                ASSERT_EQ(seen, expected) << "range [" << c.first << ", " << c.last << ") grain " << c.grain
+                                          << ", round " << round << " on " << n << " threads";
+            }
+        }
+    }
+}
+
 TEST(TaskScheduler, one_thread_runs_every_block_in_order_on_the_caller)
 {
     ScopedThreadCount threads(1);

@@ -61,24 +61,36 @@ void useArena(int n)
     s.current.store(s.arenas.back().get(), std::memory_order_release);
 }
 
-void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body)
+void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity)
 {
     tbb::task_arena* arena = state().current.load(std::memory_order_acquire);
+    const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
+        for (std::int64_t k = r.begin(); k < r.end(); ++k)
+            body(k);
+    };
     auto run = [&] {
         tbb::this_task_arena::isolate([&] {
-            tbb::parallel_for(
-                tbb::blocked_range<std::int64_t>(0, blocks, 1),
-                [&](const tbb::blocked_range<std::int64_t>& r) {
-                    for (std::int64_t k = r.begin(); k < r.end(); ++k)
-                        body(k);
-                },
-                tbb::simple_partitioner());
+            const tbb::blocked_range<std::int64_t> range(0, blocks, 1);
+            if (affinity)
+                tbb::parallel_for(range, each, *static_cast<tbb::affinity_partitioner*>(affinity));
+            else
+                tbb::parallel_for(range, each, tbb::simple_partitioner());
         });
     };
     if (arena)
         arena->execute(run);
     else
         run();
+}
+
+void* newAffinity()
+{
+    return new tbb::affinity_partitioner();
+}
+
+void deleteAffinity(void* affinity)
+{
+    delete static_cast<tbb::affinity_partitioner*>(affinity);
 }
 
 } // namespace Tavno::Tasks::Detail

@@ -12,8 +12,12 @@ namespace Tavno::Tasks::Detail {
 // Makes the arena of n threads current (n >= 2). Precondition: no loop is running.
 void useArena(int n);
 // Runs body over the blocks of [0, blocks) in the current arena, isolated, with a fixed
-// partition of one block per call.
-void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body);
+// partition of one block per call. With affinity (from newAffinity), the blocks go where they
+// ran in the last loop given the same affinity.
+void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity = nullptr);
+// The library's record of where the blocks of a loop ran; deleteAffinity frees it.
+void* newAffinity();
+void deleteAffinity(void* affinity);
 // Every core the process may run on.
 int defaultConcurrency();
 

@@ -106,8 +106,10 @@ ScopedThreadCount::~ScopedThreadCount()
     setThreadCount(previous_);
 }
 
-void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
-                 FunctionRef<void(std::int64_t, std::int64_t)> body)
+namespace {
+
+void runLoop(std::int64_t first, std::int64_t last, std::int64_t grain,
+             FunctionRef<void(std::int64_t, std::int64_t)> body, void* affinity)
 {
     Q_ASSERT(grain >= 1);
     if (last <= first)
@@ -123,7 +125,28 @@ void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
     const Blocks loop{first, last, grain, body};
     tsanRelease(&loop);
     const AcquireOnExit acquire{&loop.end};
-    Detail::runBlocks(blocks, loop);
+    Detail::runBlocks(blocks, loop, affinity);
+}
+
+} // namespace
+
+void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
+                 FunctionRef<void(std::int64_t, std::int64_t)> body)
+{
+    runLoop(first, last, grain, body, nullptr);
+}
+
+LoopAffinity::LoopAffinity() : state_(Detail::newAffinity()) {}
+
+LoopAffinity::~LoopAffinity()
+{
+    Detail::deleteAffinity(state_);
+}
+
+void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain, LoopAffinity& affinity,
+                 FunctionRef<void(std::int64_t, std::int64_t)> body)
+{
+    runLoop(first, last, grain, body, affinity.state_);
 }
 
 bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> body)

@@ -40,6 +40,27 @@ private:
 void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain,
                  FunctionRef<void(std::int64_t, std::int64_t)> body);
 
+// Where the blocks of a loop ran, for the next run of a loop over the same blocks: an
+// iteration that sweeps the same data round after round then finds each block's data in the
+// caches of the thread that last worked on it. Only a hint: the blocks, and so the results, are
+// those of parallelFor. One loop at a time may use an object.
+class LoopAffinity {
+public:
+    LoopAffinity();
+    ~LoopAffinity();
+    LoopAffinity(const LoopAffinity&) = delete;
+    LoopAffinity& operator=(const LoopAffinity&) = delete;
+
+private:
+    friend void parallelFor(std::int64_t, std::int64_t, std::int64_t, LoopAffinity&,
+                            FunctionRef<void(std::int64_t, std::int64_t)>);
+    void* state_;
+};
+
+// parallelFor, the blocks placed by affinity.
+void parallelFor(std::int64_t first, std::int64_t last, std::int64_t grain, LoopAffinity& affinity,
+                 FunctionRef<void(std::int64_t, std::int64_t)> body);
+
 // body(k) for every k in [0, count), each its own block.
 inline void parallelForEach(std::int64_t count, FunctionRef<void(std::int64_t)> body)
 {

@@ -739,22 +739,28 @@ void scatterBlock(const Samples& S, const SampleColumns& columns, const double* 
 // Runs block(b, e, part, partial) for every part of every fixed block of `per` items of
 // [0, count) in parallel, each partial starting at 0 (the parts of a block add to disjoint sums
 // of its partial), and adds the partials (width doubles each) into total in block order.
+// With affinity, the blocks go to the threads that had them in the last loop given it.
 template <class Block>
-void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::vector<double>& total, Block&& block)
+void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::vector<double>& total, Block&& block,
+               Tasks::LoopAffinity* affinity = nullptr)
 {
     total.assign(std::size_t(width), 0.0);
     if (count <= 0)
         return;
     const std::int64_t blocks = (count + per - 1) / per;
     std::vector<double> partial(std::size_t(blocks) * std::size_t(width), 0.0);
-    Tasks::parallelFor(0, blocks * parts, 1, [&](std::int64_t first, std::int64_t last) {
+    const auto items = [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t item = first; item < last; ++item) {
             const std::int64_t k = item / parts;
             const std::int64_t b = k * per;
             block(b, std::min<std::int64_t>(count, b + per), int(item % parts),
                   partial.data() + std::size_t(k) * std::size_t(width));
         }
-    });
+    };
+    if (affinity)
+        Tasks::parallelFor(0, blocks * parts, 1, *affinity, items);
+    else
+        Tasks::parallelFor(0, blocks * parts, 1, items);
     for (std::int64_t k = 0; k < blocks; ++k)
         for (int j = 0; j < width; ++j)
             total[std::size_t(j)] += partial[std::size_t(k) * std::size_t(width) + std::size_t(j)];
@@ -771,7 +777,8 @@ void blockSums(int N, int width, std::vector<double>& total, Block&& block)
 // The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
 // sums and the weighted sample sums (layout of membershipBlock). The log-likelihood is 0 when
 // there are no samples or subclasses. With shared values the memberships are the values'.
-void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues* shared)
+void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues* shared,
+                    Tasks::LoopAffinity* affinity = nullptr)
 {
     const Samples S(c, n);
     const int width = 1 + S.K + S.K * n;
@@ -786,7 +793,7 @@ void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues*
         shared->K = S.K;
         blockSums(shared->U, kValuesPerBlock, width, 1, sums, [&](std::int64_t b, std::int64_t e, int, double* out) {
             valueBlock(n, *shared, params.data(), b, e, out);
-        });
+        }, affinity);
         return;
     }
     blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
@@ -797,14 +804,14 @@ void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues*
 // The membership-weighted scatter about the means (K x n) into `scatter` (layout of
 // scatterBlock): over the shared values, or over the samples band by band (columns).
 void scatterStep(ClassSig* c, int n, const SampleColumns* columns, const SharedValues* shared, const double* means,
-                 std::vector<double>& scatter)
+                 std::vector<double>& scatter, Tasks::LoopAffinity* affinity = nullptr)
 {
     const Samples S(c, n);
     const int width = S.K * (n * (n + 1) / 2);
     if (shared) {
         blockSums(shared->U, kValuesPerBlock, width, 1, scatter, [&](std::int64_t b, std::int64_t e, int, double* out) {
             valueScatter(n, *shared, means, b, e, out);
-        });
+        }, affinity);
         return;
     }
     blockSums(S.N, kSamplesPerBlock, width, scatterParts(n, S.K), scatter,
@@ -843,7 +850,10 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
     std::vector<double> sums;
     std::vector<double> scatter;
     std::vector<double> means(std::size_t(K) * std::size_t(n));
-    membershipStep(c, n, sums, shared);
+    // Each round's two sweeps over the shared values go block for block to the same threads,
+    // which then find the values and the memberships the E step wrote in their own caches.
+    Tasks::LoopAffinity affinity;
+    membershipStep(c, n, sums, shared, &affinity);
     double likelihood = sums[0];
     double gain;
     do {
@@ -866,7 +876,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         for (int i = 0; i < K; ++i)
             for (int b = 0; b < n; ++b)
                 means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
-        scatterStep(c, n, columns, shared, means.data(), scatter);
+        scatterStep(c, n, columns, shared, means.data(), scatter, &affinity);
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];
             if (!(sub.weight > 0.0))
@@ -887,7 +897,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         }
         normalisePi(c);
         updateConstants(c, w);
-        membershipStep(c, n, sums, shared);
+        membershipStep(c, n, sums, shared, &affinity);
         const double next = sums[0];
         gain = next - likelihood;
         likelihood = next;

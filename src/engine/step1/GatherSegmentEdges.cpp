@@ -102,7 +102,10 @@ public:
                     lowerFirstRow(a, y);
                 if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
                     add(a, above[x]);
-                if (x > 0 && row[x - 1] && row[x - 1] != a && fresh(lastLeft, a, row[x - 1]))
+                // Along a vertical border the pair on the left is the one of the row above,
+                // which this band has recorded.
+                if (x > 0 && row[x - 1] && row[x - 1] != a &&
+                    !(y > y0 && above[x] == a && above[x - 1] == row[x - 1]) && fresh(lastLeft, a, row[x - 1]))
                     add(a, row[x - 1]);
             }
         }

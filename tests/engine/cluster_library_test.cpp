@@ -7,6 +7,8 @@
 #include "engine/step1/cluster/SigSet.h"
 
 #include <Eigen/Dense>
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,6 +210,24 @@ TEST(ClusterMemory, vectors_and_matrices_are_zero_filled_and_bad_sizes_throw)
     EXPECT_THROW(G_malloc(-5), std::bad_alloc);
     G_free_matrix(nullptr);
     G_free_vector(nullptr);
+}
+
+// The row pointers of a tall matrix are filled in blocks of rows on the task scheduler's
+// threads: every row, the last block's partial one too, must point into the one block.
+TEST(ClusterMemory, every_row_of_a_tall_matrix_points_at_its_place_on_any_thread_count)
+{
+    for (const int threads : {1, 3, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const int cols : {0, 1, 3}) {
+            const int rows = 3 * 32768 + 5;
+            double** m = G_alloc_matrix(rows, cols);
+            int wrong = 0;
+            for (int i = 0; i < rows; ++i)
+                wrong += m[i] != m[0] + std::size_t(i) * std::size_t(cols);
+            EXPECT_EQ(wrong, 0) << rows << " x " << cols << " on " << threads << " threads";
+            G_free_matrix(m);
+        }
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/step1/cluster/ClusterMemory.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +41,11 @@ T** allocMatrix(int rows, int cols)
         std::free(m);
         throw;
     }
-    for (int i = 0; i < rows; ++i)
-        m[i] = block + std::size_t(i) * std::size_t(cols);
+    // The row pointers of a million samples fill fresh pages: on every thread, not one.
+    Tavno::Tasks::parallelFor(0, rows, std::int64_t(1) << 15, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            m[i] = block + std::size_t(i) * std::size_t(cols);
+    });
     return m;
 }
 

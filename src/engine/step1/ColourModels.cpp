@@ -257,8 +257,10 @@ void MattecoreStep1::ColourModels::fit(const PixelPlane& plane, const DataChanne
         int supported = 0;
         results[index] = Cluster::subcluster(&set_, int(index), K, 1, double(Options.minVariance), &supported);
     });
-    Cluster::I_DeallocClassData(&set_, &set_.classes[0]);
-    Cluster::I_DeallocClassData(&set_, &set_.classes[1]);
+    // Giving back the samples' pages takes the kernel a while per class: both at once.
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
+        Cluster::I_DeallocClassData(&set_, &set_.classes[index]);
+    });
     perTile_ = std::vector<std::uint32_t>();
     for (int index = 0; index < 2; ++index) {
         results_[index] = results[index];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -293,22 +294,31 @@ void rowsSse(const Rows& in, float* out, float* accumulator, const TB_AlgData& a
         enterInner[v] = loadSse(firstEnter + 4 * v);
         leaveOuter[v] = loadSse(firstLeave + 4 * v);
     }
-    for (int i = begin; i < end; ++i) {
-        const auto* enter = in(clampRow(i + R, length)) + col;
-        const auto* leave = in(clampRow(i - R, length)) + col;
-        float* o = out + kTile * (i & mask) + col;
+    // Rows whose taps all lie inside the strip take them without clamping: the same rows,
+    // and the loop without the clamps' compares runs markedly faster.
+    auto rows = [&](int from, int to, auto clamped) __attribute__((always_inline)) {
+        for (int i = from; i < to; ++i) {
+            const auto* enter = in(clamped ? clampRow(i + R, length) : i + R) + col;
+            const auto* leave = in(clamped ? clampRow(i - R, length) : i - R) + col;
+            float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
-        for (int v = 0; v < V; ++v) {
-            const __m128 e = loadSse(enter + 4 * v);
-            const __m128 l = loadSse(leave + 4 * v);
-            __m128 t = _mm_mul_ps(_mm_sub_ps(e, leaveOuter[v]), beta);
-            t = _mm_add_ps(t, acc[v]);
-            acc[v] = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(enterInner[v], l), alpha));
-            enterInner[v] = e;
-            leaveOuter[v] = l;
-            _mm_storeu_ps(o + 4 * v, acc[v]);
+            for (int v = 0; v < V; ++v) {
+                const __m128 e = loadSse(enter + 4 * v);
+                const __m128 l = loadSse(leave + 4 * v);
+                __m128 t = _mm_mul_ps(_mm_sub_ps(e, leaveOuter[v]), beta);
+                t = _mm_add_ps(t, acc[v]);
+                acc[v] = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(enterInner[v], l), alpha));
+                enterInner[v] = e;
+                leaveOuter[v] = l;
+                _mm_storeu_ps(o + 4 * v, acc[v]);
+            }
         }
-    }
+    };
+    const int inner = std::min(std::max(begin, R), end);
+    const int innerEnd = std::max(std::min(end, length - R), inner);
+    rows(begin, inner, std::true_type{});
+    rows(inner, innerEnd, std::false_type{});
+    rows(innerEnd, end, std::true_type{});
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
         _mm_storeu_ps(accumulator + col + 4 * v, acc[v]);
@@ -330,22 +340,31 @@ __attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float*
         enterInner[v] = loadAvx2(firstEnter + 8 * v);
         leaveOuter[v] = loadAvx2(firstLeave + 8 * v);
     }
-    for (int i = begin; i < end; ++i) {
-        const auto* enter = in(clampRow(i + R, length)) + col;
-        const auto* leave = in(clampRow(i - R, length)) + col;
-        float* o = out + kTile * (i & mask) + col;
+    // Rows whose taps all lie inside the strip take them without clamping: the same rows,
+    // and the loop without the clamps' compares runs markedly faster.
+    auto rows = [&](int from, int to, auto clamped) __attribute__((target("avx2"), always_inline)) {
+        for (int i = from; i < to; ++i) {
+            const auto* enter = in(clamped ? clampRow(i + R, length) : i + R) + col;
+            const auto* leave = in(clamped ? clampRow(i - R, length) : i - R) + col;
+            float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
-        for (int v = 0; v < V; ++v) {
-            const __m256 e = loadAvx2(enter + 8 * v);
-            const __m256 l = loadAvx2(leave + 8 * v);
-            __m256 t = _mm256_mul_ps(_mm256_sub_ps(e, leaveOuter[v]), beta);
-            t = _mm256_add_ps(t, acc[v]);
-            acc[v] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(enterInner[v], l), alpha));
-            enterInner[v] = e;
-            leaveOuter[v] = l;
-            _mm256_storeu_ps(o + 8 * v, acc[v]);
+            for (int v = 0; v < V; ++v) {
+                const __m256 e = loadAvx2(enter + 8 * v);
+                const __m256 l = loadAvx2(leave + 8 * v);
+                __m256 t = _mm256_mul_ps(_mm256_sub_ps(e, leaveOuter[v]), beta);
+                t = _mm256_add_ps(t, acc[v]);
+                acc[v] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(enterInner[v], l), alpha));
+                enterInner[v] = e;
+                leaveOuter[v] = l;
+                _mm256_storeu_ps(o + 8 * v, acc[v]);
+            }
         }
-    }
+    };
+    const int inner = std::min(std::max(begin, R), end);
+    const int innerEnd = std::max(std::min(end, length - R), inner);
+    rows(begin, inner, std::true_type{});
+    rows(inner, innerEnd, std::false_type{});
+    rows(innerEnd, end, std::true_type{});
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
         _mm256_storeu_ps(accumulator + col + 8 * v, acc[v]);
@@ -368,22 +387,31 @@ __attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, f
         enterInner[v] = loadAvx512(firstEnter + 16 * v);
         leaveOuter[v] = loadAvx512(firstLeave + 16 * v);
     }
-    for (int i = begin; i < end; ++i) {
-        const auto* enter = in(clampRow(i + R, length)) + col;
-        const auto* leave = in(clampRow(i - R, length)) + col;
-        float* o = out + kTile * (i & mask) + col;
+    // Rows whose taps all lie inside the strip take them without clamping: the same rows,
+    // and the loop without the clamps' compares runs markedly faster.
+    auto rows = [&](int from, int to, auto clamped) __attribute__((target("avx512f"), always_inline)) {
+        for (int i = from; i < to; ++i) {
+            const auto* enter = in(clamped ? clampRow(i + R, length) : i + R) + col;
+            const auto* leave = in(clamped ? clampRow(i - R, length) : i - R) + col;
+            float* o = out + kTile * (i & mask) + col;
 #pragma GCC unroll 16
-        for (int v = 0; v < V; ++v) {
-            const __m512 e = loadAvx512(enter + 16 * v);
-            const __m512 l = loadAvx512(leave + 16 * v);
-            __m512 t = _mm512_mul_ps(_mm512_sub_ps(e, leaveOuter[v]), beta);
-            t = _mm512_add_ps(t, acc[v]);
-            acc[v] = _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(enterInner[v], l), alpha));
-            enterInner[v] = e;
-            leaveOuter[v] = l;
-            _mm512_storeu_ps(o + 16 * v, acc[v]);
+            for (int v = 0; v < V; ++v) {
+                const __m512 e = loadAvx512(enter + 16 * v);
+                const __m512 l = loadAvx512(leave + 16 * v);
+                __m512 t = _mm512_mul_ps(_mm512_sub_ps(e, leaveOuter[v]), beta);
+                t = _mm512_add_ps(t, acc[v]);
+                acc[v] = _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(enterInner[v], l), alpha));
+                enterInner[v] = e;
+                leaveOuter[v] = l;
+                _mm512_storeu_ps(o + 16 * v, acc[v]);
+            }
         }
-    }
+    };
+    const int inner = std::min(std::max(begin, R), end);
+    const int innerEnd = std::max(std::min(end, length - R), inner);
+    rows(begin, inner, std::true_type{});
+    rows(inner, innerEnd, std::false_type{});
+    rows(innerEnd, end, std::true_type{});
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
         _mm512_storeu_ps(accumulator + col + 16 * v, acc[v]);

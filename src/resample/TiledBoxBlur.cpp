@@ -508,6 +508,19 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
     const int ty = tileRect_.top + b;
     const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+    // The tiles kAhead blocks on are asked for now, so that their lines come in together
+    // instead of one miss after another, and in time: a block ahead leaves the first pass
+    // waiting on memory when the scratch is read back.
+    constexpr int kAhead = 2;
+    const int blocks = int(lane.readers.size());
+    for (int n = b == 0 ? 0 : b + kAhead; n <= b + kAhead && n < blocks; ++n) {
+        const DataChannel::TileReadOnly& ahead = lane.readers[size_t(n)];
+        if (aux.monotone[size_t(n)] || !ahead.valid())
+            continue;
+        const char* data = static_cast<const char*>(ahead.data());
+        for (size_t i = 0; i < sizeof(In) * size_t(kBlock); i += 64)
+            __builtin_prefetch(data + i, 0, 2);
+    }
     In* f = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)) + kBlock * (b & (ring_ - 1));
     lane.blocks[size_t(b)] = f;
     if (!r.isEmpty()) {
@@ -515,12 +528,7 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
             // Whole rows are the block itself: the first pass reads them in the tile, which
             // stays open until the strip ends.
             if (r.width() == kTile && in.valid()) {
-                const char* data = static_cast<const char*>(in.data());
-                lane.blocks[size_t(b)] = data;
-                // Asked for now, a block or more before the pass reaches it: the lines come
-                // in together instead of one miss after another.
-                for (size_t i = 0; i < sizeof(In) * size_t(kTile) * size_t(r.height()); i += 64)
-                    __builtin_prefetch(data + i, 0, 2);
+                lane.blocks[size_t(b)] = in.data();
                 return;
             }
             loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);

@@ -187,14 +187,13 @@ struct BlockRows {
 };
 
 template <typename Rows>
-void stripScalar(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
-                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+void rowsScalar(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end,
+                int length, int count, int rowMask)
 {
     const int R = alg.radius;
     const float alpha = alg.boxWeight;
     const float beta = alg.edgeWeight;
-    const int end = std::min(kTile * block + kTile, length);
-    for (int i = kTile * block; i < end; ++i) {
+    for (int i = begin; i < end; ++i) {
         const auto* enterOuter = in(clampRow(i + R, length));
         const auto* leaveOuter = in(clampRow(i - R - 1, length));
         const auto* enterInner = in(clampRow(i + R - 1, length));
@@ -208,6 +207,26 @@ void stripScalar(const Rows& in, float* out, float* accumulator, const TB_AlgDat
             o[c] = v;
         }
     }
+}
+
+template <typename Rows>
+void stripScalar(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
+                 std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    rowsScalar(in, out, accumulator, alg, kTile * block, std::min(kTile * block + kTile, length), length, count, rowMask);
+}
+
+void rowsScalarRing(const float* in, std::int32_t inMask, float* out, std::int32_t outMask, float* accumulator,
+                    const TB_AlgData& alg, std::int32_t begin, std::int32_t end, std::int32_t length, std::int32_t count)
+{
+    rowsScalar(RingRows{in, inMask}, out, accumulator, alg, begin, end, length, count, outMask);
+}
+
+template <typename In>
+void rowsScalarBlocks(const void* const* blocks, float* out, std::int32_t outMask, float* accumulator,
+                      const TB_AlgData& alg, std::int32_t begin, std::int32_t end, std::int32_t length, std::int32_t count)
+{
+    rowsScalar(BlockRows<In>{blocks}, out, accumulator, alg, begin, end, length, count, outMask);
 }
 
 void stripScalarRing(const float* in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
@@ -461,17 +480,37 @@ void dispatchRows(int vectors, const In& in, float* out, float* acc, const TB_Al
     Rows<V>::run(in, out, acc, alg, begin, end, length, mask, col);
 }
 
-// Columns are independent: groups of G vectors, one after the other through the block.
+// Columns are independent: groups of G vectors, one after the other through the rows.
+template <template <int> class Rows, typename In>
+void rowsVectorOf(const In& in, float* out, float* accumulator, const TB_AlgData& alg, int begin, int end, int length,
+                  int count, int rowMask)
+{
+    constexpr int W = Rows<1>::W, G = Rows<1>::G;
+    const int vectors = (count + W - 1) / W;
+    for (int v = 0; v < vectors; v += G)
+        dispatchRows<Rows, G, In>(std::min(G, vectors - v), in, out, accumulator, alg, begin, end, length, rowMask, W * v);
+}
+
 template <template <int> class Rows, typename In>
 void stripVectorOf(const In& in, float* out, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                    std::int32_t length, std::int32_t count, std::int32_t rowMask)
 {
-    constexpr int W = Rows<1>::W, G = Rows<1>::G;
     const int begin = kTile * block;
-    const int end = std::min(begin + kTile, length);
-    const int vectors = (count + W - 1) / W;
-    for (int v = 0; v < vectors; v += G)
-        dispatchRows<Rows, G, In>(std::min(G, vectors - v), in, out, accumulator, alg, begin, end, length, rowMask, W * v);
+    rowsVectorOf<Rows>(in, out, accumulator, alg, begin, std::min(begin + kTile, length), length, count, rowMask);
+}
+
+template <template <int> class Rows>
+void rowsVectorRing(const float* in, std::int32_t inMask, float* out, std::int32_t outMask, float* accumulator,
+                    const TB_AlgData& alg, std::int32_t begin, std::int32_t end, std::int32_t length, std::int32_t count)
+{
+    rowsVectorOf<Rows>(RingRows{in, inMask}, out, accumulator, alg, begin, end, length, count, outMask);
+}
+
+template <template <int> class Rows, typename In>
+void rowsVectorBlocks(const void* const* blocks, float* out, std::int32_t outMask, float* accumulator,
+                      const TB_AlgData& alg, std::int32_t begin, std::int32_t end, std::int32_t length, std::int32_t count)
+{
+    rowsVectorOf<Rows>(BlockRows<In>{blocks}, out, accumulator, alg, begin, end, length, count, outMask);
 }
 
 template <template <int> class Rows>
@@ -498,12 +537,12 @@ std::vector<TB_StripRoutine> TB_StripRoutines()
 #if TAVNO_BLUR_SSE
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f"))
-        routines.push_back({"avx512", &stripVector<Avx512Rows>});
+        routines.push_back({"avx512", &stripVector<Avx512Rows>, &rowsVectorRing<Avx512Rows>});
     if (__builtin_cpu_supports("avx2"))
-        routines.push_back({"avx2", &stripVector<Avx2Rows>});
-    routines.push_back({"sse", &stripVector<SseRows>});
+        routines.push_back({"avx2", &stripVector<Avx2Rows>, &rowsVectorRing<Avx2Rows>});
+    routines.push_back({"sse", &stripVector<SseRows>, &rowsVectorRing<SseRows>});
 #endif
-    routines.push_back({"scalar", &stripScalarRing});
+    routines.push_back({"scalar", &stripScalarRing, &rowsScalarRing});
     return routines;
 }
 
@@ -520,6 +559,14 @@ TB_StripPass TB_PickStripPass(bool vector)
 #endif
 }
 
+TB_StripRows TB_PickStripRows(bool vector)
+{
+    if (!vector)
+        return &rowsScalarRing;
+    static const TB_StripRows widest = TB_StripRoutines().front().rows;
+    return widest;
+}
+
 template <typename In>
 std::vector<TB_BlockRoutine> TB_BlockRoutines()
 {
@@ -527,12 +574,12 @@ std::vector<TB_BlockRoutine> TB_BlockRoutines()
 #if TAVNO_BLUR_SSE
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f"))
-        routines.push_back({"avx512", &blockVector<Avx512Rows, In>});
+        routines.push_back({"avx512", &blockVector<Avx512Rows, In>, &rowsVectorBlocks<Avx512Rows, In>});
     if (__builtin_cpu_supports("avx2"))
-        routines.push_back({"avx2", &blockVector<Avx2Rows, In>});
-    routines.push_back({"sse", &blockVector<SseRows, In>});
+        routines.push_back({"avx2", &blockVector<Avx2Rows, In>, &rowsVectorBlocks<Avx2Rows, In>});
+    routines.push_back({"sse", &blockVector<SseRows, In>, &rowsVectorBlocks<SseRows, In>});
 #endif
-    routines.push_back({"scalar", &blockScalar<In>});
+    routines.push_back({"scalar", &blockScalar<In>, &rowsScalarBlocks<In>});
     return routines;
 }
 
@@ -542,6 +589,15 @@ TB_BlockPass TB_PickBlockPass(bool vector)
     if (!vector)
         return &blockScalar<In>;
     static const TB_BlockPass widest = TB_BlockRoutines<In>().front().pass;
+    return widest;
+}
+
+template <typename In>
+TB_BlockRows TB_PickBlockRows(bool vector)
+{
+    if (!vector)
+        return &rowsScalarBlocks<In>;
+    static const TB_BlockRows widest = TB_BlockRoutines<In>().front().rows;
     return widest;
 }
 
@@ -596,6 +652,7 @@ void TB_StartAccumulatorBlocks(const void* const* blocks, float* accumulator, co
 #define TAVNO_BLOCK_PASS_INSTANCES(In)                                                                             \
     template std::vector<TB_BlockRoutine> TB_BlockRoutines<In>();                                                  \
     template TB_BlockPass TB_PickBlockPass<In>(bool);                                                             \
+    template TB_BlockRows TB_PickBlockRows<In>(bool);                                                             \
     template void TB_StartAccumulatorBlocks<In>(const void* const*, float*, const TB_AlgData&, std::int32_t,       \
                                                 std::int32_t, std::int32_t);
 TAVNO_BLOCK_PASS_INSTANCES(float)

@@ -65,15 +65,24 @@ using TB_StripPass = void (*)(const float* in, float* out, float* accumulator, c
 // scalar routine last. They perform the same float operations in the same order per element,
 // so their results are identical bit for bit; the vector ones also compute columns up to the
 // next multiple of their width inside the 64-wide rows (never stored to a channel).
+// rows: the same pass over rows begin ... end - 1 only (end <= length), reading a ring of
+// inMask + 1 rows and writing row r at 64 * (r & outMask), so that passes can follow each
+// other a few rows apart through rings small enough for the first-level cache. Called for
+// consecutive row ranges, it gives the rows the block form gives.
+using TB_StripRows = void (*)(const float* in, std::int32_t inMask, float* out, std::int32_t outMask,
+                              float* accumulator, const TB_AlgData& alg, std::int32_t begin, std::int32_t end,
+                              std::int32_t length, std::int32_t count);
 struct TB_StripRoutine {
     const char* name;
     TB_StripPass pass;
+    TB_StripRows rows;
 };
 std::vector<TB_StripRoutine> TB_StripRoutines();
 
 // The routine the tiled blur uses: the first of TB_StripRoutines() when the processor test
 // finds the vector unit, the scalar one otherwise.
 TB_StripPass TB_PickStripPass(bool vector);
+TB_StripRows TB_PickStripRows(bool vector);
 
 // The same pass reading its input from a table of blocks instead of a ring: row r of the
 // input is row r % 64 of the block of elements In (float, std::uint8_t or std::uint16_t; 64
@@ -83,15 +92,22 @@ TB_StripPass TB_PickStripPass(bool vector);
 // bit.
 using TB_BlockPass = void (*)(const void* const* blocks, float* out, float* accumulator, const TB_AlgData& alg,
                               std::int32_t block, std::int32_t length, std::int32_t count, std::int32_t rowMask);
+// The block pass over rows begin ... end - 1, as TB_StripRows is the strip pass's.
+using TB_BlockRows = void (*)(const void* const* blocks, float* out, std::int32_t outMask, float* accumulator,
+                              const TB_AlgData& alg, std::int32_t begin, std::int32_t end, std::int32_t length,
+                              std::int32_t count);
 struct TB_BlockRoutine {
     const char* name;
     TB_BlockPass pass;
+    TB_BlockRows rows;
 };
 // As TB_StripRoutines, for blocks of In.
 template <typename In>
 std::vector<TB_BlockRoutine> TB_BlockRoutines();
 template <typename In>
 TB_BlockPass TB_PickBlockPass(bool vector);
+template <typename In>
+TB_BlockRows TB_PickBlockRows(bool vector);
 template <typename In>
 void TB_StartAccumulatorBlocks(const void* const* blocks, float* accumulator, const TB_AlgData& alg,
                                std::int32_t block, std::int32_t length, std::int32_t count);

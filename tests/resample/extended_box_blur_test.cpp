@@ -363,3 +363,80 @@ TYPED_TEST(ExtendedBoxBlockPass, every_routine_equals_the_scalar_pass_over_the_v
         }
     }
 }
+
+// The row-range forms: every routine, run over consecutive ranges of uneven lengths (the
+// vertical radius of a pass a few rows behind another), reading a ring of rows and writing
+// one of another size, gives the rows of its block form bit for bit, floats and integers.
+TYPED_TEST(ExtendedBoxBlockPass, row_ranges_give_the_rows_of_the_block_form_through_rings_of_rows)
+{
+    using In = TypeParam;
+    std::mt19937 rng(13);
+    const std::vector<TB_BlockRoutine> blockRoutines = TB_BlockRoutines<In>();
+    const std::vector<TB_StripRoutine> stripRoutines = TB_StripRoutines();
+    ASSERT_EQ(blockRoutines.size(), stripRoutines.size());
+    for (float sigma : {0.5f, 2.0f, 10.0f}) {
+        TB_AlgData a{};
+        TB_AlgData2D::MakeValues(sigma, 3, a);
+        for (int count : {5, 48, 64}) {
+            const int length = 64 * 5 + 21;
+            const int blocks = (length + 63) / 64;
+            std::vector<std::vector<In>> storage(size_t(blocks), std::vector<In>(64 * 64));
+            Strip asFloat{length, count, {}};
+            asFloat.data.assign(size_t(64) * size_t(length + 4), 0.0f);
+            std::uniform_int_distribution<int> d(0, std::is_same_v<In, std::uint8_t> ? 255 : 65535);
+            for (int i = 0; i < length; ++i)
+                for (int c = 0; c < 64; ++c) {
+                    const In v = std::is_floating_point_v<In> ? In(float(d(rng)) / 1000.0f) : In(d(rng));
+                    storage[size_t(i / 64)][size_t(64 * (i % 64) + c)] = v;
+                    asFloat.data[size_t(64 * i + c)] = float(v);
+                }
+            std::vector<const void*> table(static_cast<size_t>(blocks));
+            for (int b = 0; b < blocks; ++b)
+                table[size_t(b)] = storage[size_t(b)].data();
+            for (size_t k = 0; k < blockRoutines.size(); ++k) {
+                // The block forms: the first pass from the blocks, the second from its output.
+                Buffer first(size_t(64) * size_t(length + 4), 0.0f), second(first.size(), 0.0f), acc(128, 0.0f);
+                TB_StartAccumulatorBlocks<In>(table.data(), acc.data(), a, 0, length, count);
+                for (int b = 0; b < blocks; ++b)
+                    blockRoutines[k].pass(table.data(), first.data(), acc.data(), a, b, length, count, -1);
+                TB_StartAccumulator(first.data(), acc.data() + 64, a, 0, length, count);
+                for (int b = 0; b < blocks; ++b)
+                    stripRoutines[k].pass(first.data(), second.data(), acc.data() + 64, a, b, length, count, -1);
+                // The row forms: the second pass a radius and a few rows behind the first, the
+                // first into a ring of 128 rows, the second into one of 64.
+                const int inMask = 127, outMask = 63;
+                Buffer ring(size_t(64) * 128, 0.0f), outRing(size_t(64) * 64, 0.0f), racc(128, 0.0f);
+                Buffer got(first.size(), -7.0f);
+                const int lag = a.radius + 3;
+                const int chunks[] = {1, 7, 13, 64, 3, 29};
+                int done1 = 0, done2 = 0, n = 0;
+                TB_StartAccumulatorBlocks<In>(table.data(), racc.data(), a, 0, length, count);
+                while (done2 < length) {
+                    const int end1 = std::min(done1 + chunks[n++ % 6], length);
+                    if (done1 < length)
+                        blockRoutines[k].rows(table.data(), ring.data(), inMask, racc.data(), a, done1, end1, length, count);
+                    done1 = std::max(done1, end1);
+                    // The second pass takes the rows the first has passed by lag, or all at the end.
+                    const int end2 = done1 == length ? length : std::max(done2, done1 - lag);
+                    if (done2 == 0 && end2 > 0)
+                        TB_StartAccumulator(ring.data(), racc.data() + 64, a, 0, length, count, inMask);
+                    if (end2 > done2) {
+                        stripRoutines[k].rows(ring.data(), inMask, outRing.data(), outMask, racc.data() + 64, a, done2,
+                                              end2, length, count);
+                        for (int i = done2; i < end2; ++i)
+                            std::memcpy(&got[size_t(64) * size_t(i)], &outRing[size_t(64) * size_t(i & outMask)],
+                                        64 * sizeof(float));
+                    }
+                    done2 = end2;
+                }
+                for (int i = 0; i < length; ++i)
+                    for (int c = 0; c < count; ++c) {
+                        const size_t q = size_t(64 * i + c);
+                        ASSERT_EQ(std::memcmp(&second[q], &got[q], sizeof(float)), 0)
+                            << blockRoutines[k].name << " sigma " << sigma << " count " << count << " row " << i
+                            << " column " << c;
+                    }
+            }
+        }
+    }
+}

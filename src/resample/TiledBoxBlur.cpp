@@ -1,5 +1,6 @@
 #include "resample/TiledBoxBlur.h"
 
+#include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
@@ -421,12 +422,13 @@ template <typename In, typename Out>
 class Sweep {
 public:
     Sweep(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, const RectT<int>& srcRect,
-          const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone)
+          const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone, bool stream = true)
         : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
-          keepUntilDone_(keepUntilDone),
+          keepUntilDone_(keepUntilDone), stream_(stream),
           tileRect_(sweepTiles(srcRect)),
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
-          firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable()))
+          firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable())), rows_(TB_PickStripRows(Check_SSEAvailable())),
+          firstRows_(TB_PickBlockRows<In>(Check_SSEAvailable()))
     {
     }
 
@@ -435,7 +437,24 @@ public:
     // Strip tx with the lane's buffers; false when cancelled before the strip was stored.
     bool run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
 
+    // The floats of one block's checkpoint: every pass's running sum at the row before the
+    // block and, for the passes after the first, the rows of the pass before that it reads
+    // above the block.
+    size_t checkpointFloats() const
+    {
+        return size_t(kTile) * size_t(alg_.passes + (alg_.passes - 1) * (alg_.radius + 1));
+    }
+    // Block b of strip tx from the checkpoint cp of its state (block 0: from the strip's top),
+    // every pass a few rows past the block for the next one to read, stored as run stores it;
+    // the checkpoint of block b + 1 goes to next (may be cp). For a strip without uniform
+    // tiles, whose blocks run computes one after the other. One step a pass; false when
+    // cancelled.
+    bool fromCheckpoint(int tx, int b, TB_Lane& lane, const float* cp, float* next,
+                        Tasks::ParallelProgress& steps) const;
+
 private:
+    // The lane's buffers for a strip of the sweep.
+    void prepare(TB_Lane& lane) const;
     // The uniform-tile flags of the strip; its tiles are opened for reading.
     void openStrip(TB_Lane& lane, int tx) const;
     // Block b of the strip into ring 0 (loaded, filled with its uniform value, or neither).
@@ -452,11 +471,14 @@ private:
     PointT<int> origin_;
     bool clamp_;
     bool keepUntilDone_;
+    bool stream_; // finished float blocks go past the caches
     RectT<int> tileRect_;
     int ring_;
     int rowMask_;
     TB_StripPass pass_;
     TB_BlockPass firstPass_;
+    TB_StripRows rows_;
+    TB_BlockRows firstRows_;
 };
 
 template <typename In, typename Out>
@@ -592,7 +614,7 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
     } else {
         out.switchTo(t.tile);
     }
-    transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, true);
+    transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
 }
 
 template <typename In, typename Out>
@@ -628,17 +650,10 @@ void Sweep<In, Out>::storeKept(TB_Lane& lane, int tx) const
 }
 
 template <typename In, typename Out>
-bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+void Sweep<In, Out>::prepare(TB_Lane& lane) const
 {
-    const int x = kTile * tx;
-    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
-    const int count = strip.width();
-    const int length = strip.height();
-    if (count <= 0 || length <= 0)
-        return true;
     const int blocks = tileRect_.height();
     const int passes = alg_.passes;
-    const int lag = alg_.tileRadius;
     const size_t ringFloats = size_t(kBlock) * size_t(ring_);
     if (lane.rings.size() < size_t(passes) + 1)
         lane.rings.resize(size_t(passes) + 1);
@@ -658,6 +673,128 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
         lane.staged.resize(size_t(kBlock) * sizeof(Out) * size_t(blocks));
     if (lane.blocks.size() < size_t(blocks))
         lane.blocks.resize(size_t(blocks));
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const float* cp, float* next,
+                                    Tasks::ParallelProgress& steps) const
+{
+    const int x = kTile * tx;
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
+    const int count = strip.width();
+    const int length = strip.height();
+    if (count <= 0 || length <= 0 || kTile * b >= length)
+        return true;
+    const int blocks = tileRect_.height();
+    const int passes = alg_.passes;
+    const int R = alg_.radius;
+    prepare(lane);
+    // Rings of rows wide enough for a pass's rows from R + 1 above the block to those the next
+    // pass reads below it.
+    int ringRows = kTile;
+    while (ringRows < kTile + (passes + 1) * R + 2)
+        ringRows *= 2;
+    const int mask = ringRows - 1;
+    for (int p = 1; p < passes; ++p)
+        if (lane.rings[size_t(p)].size() < size_t(kTile) * size_t(ringRows))
+            lane.rings[size_t(p)].assign(size_t(kTile) * size_t(ringRows), 0.0f);
+    // No tile of the source is uniform (checkpoint): the block is computed and stored.
+    lane.aux.monotoneResult[size_t(b)] = 0;
+    const int begin = kTile * b;
+    // The source blocks the first pass reads.
+    const int firstEnd = std::min(begin + kTile + (passes - 1) * R, length);
+    const int lo = std::max(begin - R - 1, 0) / kTile;
+    const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
+    std::vector<DataChannel::TileReadOnly>& readers = lane.readers;
+    struct CloseReaders {
+        std::vector<DataChannel::TileReadOnly>& readers;
+        ~CloseReaders() { readers.clear(); }
+    } closeReaders{readers};
+    readers.clear();
+    In* pieces = ringZero<In>(lane, size_t(kBlock) * size_t(ring_));
+    for (int k = lo; k <= hi; ++k) {
+        readers.emplace_back(src_, src_->tilesAcross() * (tileRect_.top + k) + tx);
+        const DataChannel::TileReadOnly& in = readers.back();
+        const int ty = tileRect_.top + k;
+        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+        if (r.width() == kTile && in.valid()) {
+            lane.blocks[size_t(k)] = in.data();
+        } else {
+            In* f = pieces + kBlock * (k & (ring_ - 1));
+            loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
+            lane.blocks[size_t(k)] = f;
+        }
+    }
+    const void* const* table = lane.blocks.data();
+    const float* c = b > 0 ? cp : nullptr;
+    if (b + 1 >= blocks)
+        next = nullptr;
+    const int split = begin + kTile; // the row the next block's checkpoint is taken at
+    for (int p = 0; p < passes; ++p) {
+        const bool last = p == passes - 1;
+        const int end = last ? std::min(begin + kTile, length) : std::min(begin + kTile + (passes - 1 - p) * R, length);
+        float* accumulator = lane.aux.accumulator.data() + kTile * p;
+        const float* input = lane.rings[size_t(p)].data();
+        float* output = lane.rings[size_t(p) + 1].data();
+        const int outMask = last ? kTile - 1 : mask;
+        if (c) {
+            std::memcpy(accumulator, c + kTile * p, sizeof(float) * kTile);
+            if (p > 0) {
+                const float* rows = c + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
+                float* ring = lane.rings[size_t(p)].data();
+                const int top = begin - R - 1;
+                for (int r = 0; r <= R; ++r)
+                    std::memcpy(ring + kTile * ((top + r) & mask), rows + kTile * r, sizeof(float) * kTile);
+            }
+        } else if (p == 0) {
+            TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, 0, length, count);
+        } else {
+            TB_StartAccumulator(input, accumulator, alg_, 0, length, count, mask);
+        }
+        // Consecutive row ranges give the rows of one range.
+        auto rowsTo = [&](int from, int to) {
+            if (from >= to)
+                return;
+            if (p == 0)
+                firstRows_(table, output, outMask, accumulator, alg_, from, to, length, count);
+            else
+                rows_(input, mask, output, outMask, accumulator, alg_, from, to, length, count);
+        };
+        const int middle = std::min(split, end);
+        rowsTo(begin, middle);
+        if (next) {
+            std::memcpy(next + kTile * p, accumulator, sizeof(float) * kTile);
+            if (p > 0) {
+                float* rows = next + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
+                const int top = split - R - 1;
+                for (int r = 0; r <= R; ++r)
+                    std::memcpy(rows + kTile * r, input + kTile * ((top + r) & mask), sizeof(float) * kTile);
+            }
+        }
+        rowsTo(middle, end);
+        if (last)
+            finishBlock(lane, tx, b, output);
+        if (steps.cancelled())
+            return false;
+        steps.step();
+    }
+    return true;
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    const int x = kTile * tx;
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
+    const int count = strip.width();
+    const int length = strip.height();
+    if (count <= 0 || length <= 0)
+        return true;
+    const int blocks = tileRect_.height();
+    const int passes = alg_.passes;
+    const int lag = alg_.tileRadius;
+    prepare(lane);
+    TB_AuxData& aux = lane.aux;
     // The lanes outlive the call: no tile of the strip stays open in one, however it ends.
     struct CloseReaders {
         std::vector<DataChannel::TileReadOnly>& readers;
@@ -777,6 +914,115 @@ SweepGeometry sweepGeometry(const RectT<int>& srcBounds, const RectT<int>& dstBo
     return g;
 }
 
+// The scratch channels of the bands of the transposed scratch (the last band's may be
+// narrower), kept from call to call (never destroyed, as the lanes).
+struct BandScratch {
+    DataChannel* channels[2] = {nullptr, nullptr};
+    int victim = 0;
+
+    DataChannel* ofSize(const Detail::SizeT<int>& size)
+    {
+        for (DataChannel* c : channels)
+            if (c && c->size() == size)
+                return c;
+        DataChannel*& c = channels[victim];
+        victim ^= 1;
+        if (c) {
+            c->releaseTiles();
+            delete c;
+        }
+        c = new DataChannel(size, CT_Float);
+        return c;
+    }
+};
+
+LanePool<BandScratch>& bandScratches()
+{
+    static LanePool<BandScratch>* pool = new LanePool<BandScratch>;
+    return *pool;
+}
+
+// The two sweeps of one channel on one thread band by band: the first sweep's blocks of a band
+// of 64 destination rows go into a scratch channel of the band, which the second sweep's strip
+// of the band reads back at once from the caches, instead of the whole transposed channel
+// going out to memory and back. Between bands each strip of the first sweep keeps a
+// checkpoint of its state (every pass's running sum and the rows it reads above the next
+// block), so each block is computed from the same values in the same order as in one run down
+// the strip; a band's scratch has the size and the tiles the whole scratch would have there.
+// The bytes, and the tiles found uniform, are thus the sweeps' one after the other. Not for a
+// source with uniform tiles (the first sweep's shortcut over them keeps other state), a radius
+// that would recompute many rows, or a source that is the destination, which the bands write
+// while later ones still read it.
+template <typename T>
+class Banded {
+public:
+    static constexpr int kMaxRadius = 16;
+
+    Banded(const DataChannel* src, DataChannel* dst, const TB_AlgData2D& alg, const SweepGeometry& g,
+           const Detail::SizeT<int>& scratchSize, const RectT<int>& rect, bool clamp, bool keepUntilDone)
+        : src_(src), dst_(dst), alg_(alg), g_(g), scratchSize_(scratchSize), rect_(rect), clamp_(clamp),
+          keepUntilDone_(keepUntilDone), tiles1_(sweepTiles(g.region)), first_(g.origin.y / kTile - tiles1_.top),
+          columns_((scratchSize.width + kTile - 1) / kTile)
+    {
+    }
+
+    bool applicable() const
+    {
+        if (Tasks::threadCount() != 1 || src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
+            columns_ + first_ > tiles1_.height())
+            return false;
+        // Whether a tile is uniform as the strips would see it when opened (openStrip).
+        for (int ty = tiles1_.top; ty < tiles1_.bottom; ++ty)
+            for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
+                const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * ty + tx);
+                if (in.valid() && in.descriptor()->uniformState() != 0)
+                    return false;
+            }
+        return true;
+    }
+
+    // False when cancelled.
+    bool run(LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
+    {
+        const Sweep<T, float> shape(src_, nullptr, alg_.y, g_.region, RectT<int>{}, g_.origin, false, false);
+        const size_t stride = shape.checkpointFloats();
+        std::vector<float> state(stride * size_t(tiles1_.width()));
+        const LanePool<BandScratch>::Loan scratches = bandScratches().borrow();
+        const LanePool<TB_Lane>::Loan lane = lanes.borrow();
+        const TileRefBatch batch;
+        for (int c = 0; c < columns_; ++c) {
+            DataChannel* scratch =
+                scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
+            const int shift = g_.origin.y + kTile * c;
+            const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(),
+                                        PointT<int>{g_.origin.x, shift}, false, false, false);
+            for (int j = 0; j < tiles1_.width(); ++j) {
+                float* s = state.data() + stride * size_t(j);
+                if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, s, s, steps))
+                    return false;
+            }
+            const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_,
+                                         PointT<int>{-shift, -g_.origin.x}, clamp_, keepUntilDone_);
+            if (!second.run(second.tileRect().left, *lane, steps))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const DataChannel* src_;
+    DataChannel* dst_;
+    const TB_AlgData2D& alg_;
+    const SweepGeometry& g_;
+    Detail::SizeT<int> scratchSize_;
+    RectT<int> rect_;
+    bool clamp_;
+    bool keepUntilDone_;
+    RectT<int> tiles1_;
+    int first_;   // the first sweep's block of the scratch's tile column 0
+    int columns_; // the scratch's tile columns: the bands
+};
+
 } // namespace
 
 void ExpandMonotone(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& in, std::int32_t count,
@@ -841,6 +1087,17 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
         return;
     if (cancelled(progress))
         return;
+    {
+        const Banded<T> banded(src, dst, alg, g, scratch->size(), rect, clamp, progress != nullptr);
+        if (banded.applicable()) {
+            if (progress)
+                progress->setEstimate(int(std::min<std::int64_t>(Steps(src->rect(), dst->rect(), scratch->rect(), alg, rect),
+                                                                 std::numeric_limits<int>::max())));
+            Tasks::ParallelProgress steps(progress);
+            banded.run(cache.lanes(), steps);
+            return;
+        }
+    }
     if (progress)
         progress->setComplexity(0.5);
     TB_VPass<T, float>(src, scratch, alg.y, cache.lanes(), g.region, scratch->rect(), g.origin, progress, false, false);

@@ -1,6 +1,7 @@
 #include "resample/TiledBoxBlur.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include "BlurOracle.h"
 #include "ResampleTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 using namespace Tavno::DataStorage;
 using Tavno::Detail::Rect;
@@ -162,6 +164,52 @@ TYPED_TEST(TiledBlur, a_uniform_channel_stays_its_value_in_uniform_tiles)
     ASSERT_TRUE(out.isMonotone(&got));
     EXPECT_EQ(got, v);
     EXPECT_TRUE(tilesUniform(out, 0, 0, out.tilesAcross(), out.tilesDown()));
+}
+
+// On one thread a blur of small vertical radius goes by bands of rows with checkpoints of the
+// first sweep's strips, on more the sweeps run one after the other: the bytes and the tiles
+// stored as one value are the same. Sizes off the tile grid, strips narrower than a tile,
+// rects inside, the largest radius of the bands and one past it, with a progress object and
+// without, and a source with uniform tiles (which goes the other way).
+TYPED_TEST(TiledBlur, one_thread_by_bands_gives_the_bytes_and_uniform_tiles_of_sixteen)
+{
+    using T = TypeParam;
+    struct Case {
+        int w, h;
+        float sx, sy;
+        Rect rect;
+        bool progress;
+        bool uniformRows; // source tile rows 2 to 5 of one value: the shortcut takes rows 3 and 4
+    };
+    const Case cases[] = {
+        {200, 131, 2.0f, 2.0f, {0, 0, 200, 131}, false, false},   {37, 300, 1.0f, 3.0f, {0, 0, 37, 300}, true, false},
+        {300, 190, 10.0f, 10.0f, {7, 70, 251, 183}, false, false}, {129, 257, 4.0f, 16.0f, {0, 0, 129, 257}, false, false},
+        {150, 200, 3.0f, 17.0f, {0, 0, 150, 200}, false, false},   {70, 64, 0.0f, 5.0f, {0, 0, 70, 64}, true, false},
+        {140, 450, 2.0f, 2.0f, {0, 0, 140, 450}, false, true},
+    };
+    std::mt19937 rng(41);
+    for (const Case& c : cases) {
+        Image<T> src = noiseImage<T>(c.w, c.h, rng);
+        if (c.uniformRows)
+            fillTileRows<T>(src, 2, 6, std::is_floating_point_v<T> ? T(0.3) : T(3));
+        const DataChannel in = toChannel(src);
+        Image<T> before = noiseImage<T>(c.w, c.h, rng);
+        // A few tiles of the destination uniform beforehand: the bands replace them as the
+        // sweeps do.
+        fillTileRows<T>(before, 1, 2, T(1));
+        std::vector<DataChannel> outs;
+        for (int threads : {1, 16}) {
+            const Tavno::Tasks::ScopedThreadCount scoped(threads);
+            outs.push_back(toChannel(before));
+            ProgressData progress;
+            Bluring_CLT<T>(&in, &outs.back(), {c.sx, c.sy}, c.rect, c.progress ? &progress : nullptr, true);
+        }
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " sigma " + std::to_string(c.sx) +
+                                 "," + std::to_string(c.sy);
+        ASSERT_TRUE(fromChannel<T>(outs[0]).px == fromChannel<T>(outs[1]).px) << what;
+        for (int t = 0; t < outs[0].tilesAcross() * outs[0].tilesDown(); ++t)
+            ASSERT_EQ(outs[0].isTileMonotone(t), outs[1].isTileMonotone(t)) << what << " tile " << t;
+    }
 }
 
 TEST(TiledBlurCases, zero_deviations_copy_and_in_place_do_nothing)

@@ -997,6 +997,7 @@ public:
             const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(),
                                         PointT<int>{g_.origin.x, shift}, false, false, false);
             for (int j = 0; j < tiles1_.width(); ++j) {
+                prefetchStrip(j + kAhead, c + first_);
                 float* s = state.data() + stride * size_t(j);
                 if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, s, s, steps))
                     return false;
@@ -1010,6 +1011,25 @@ public:
     }
 
 private:
+    // Strips on, asked for their source tiles of the band before they are reached: every strip
+    // reads tiles of its own, a miss after another otherwise.
+    static constexpr int kAhead = 2;
+
+    // The source tiles of block b and the next of strip j.
+    void prefetchStrip(int j, int b) const
+    {
+        if (j >= tiles1_.width())
+            return;
+        for (int k = b; k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
+            const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j);
+            if (!in.valid())
+                continue;
+            const char* data = static_cast<const char*>(in.data());
+            for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64)
+                __builtin_prefetch(data + i, 0, 2);
+        }
+    }
+
     const DataChannel* src_;
     DataChannel* dst_;
     const TB_AlgData2D& alg_;

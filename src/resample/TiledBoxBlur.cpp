@@ -711,7 +711,7 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const float* c
         ~CloseReaders() { readers.clear(); }
     } closeReaders{readers};
     readers.clear();
-    In* pieces = ringZero<In>(lane, size_t(kBlock) * size_t(ring_));
+    In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
         readers.emplace_back(src_, src_->tilesAcross() * (tileRect_.top + k) + tx);
         const DataChannel::TileReadOnly& in = readers.back();
@@ -720,7 +720,7 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const float* c
         if (r.width() == kTile && in.valid()) {
             lane.blocks[size_t(k)] = in.data();
         } else {
-            In* f = pieces + kBlock * (k & (ring_ - 1));
+            In* f = copies + kBlock * (k & (ring_ - 1));
             loadTilePiece<In>(static_cast<const In*>(in.data()), r, f);
             lane.blocks[size_t(k)] = f;
         }

@@ -449,8 +449,10 @@ public:
     // the checkpoint of block b + 1 goes to next (may be cp). For a strip without uniform
     // tiles, whose blocks run computes one after the other. One step a pass; false when
     // cancelled.
-    bool fromCheckpoint(int tx, int b, TB_Lane& lane, const float* cp, float* next,
-                        Tasks::ParallelProgress& steps) const;
+    // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
+    // block k at k % 4, kept open by the caller from band to band.
+    bool fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open, const float* cp,
+                        float* next, Tasks::ParallelProgress& steps) const;
 
 private:
     // The lane's buffers for a strip of the sweep.
@@ -676,8 +678,8 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 }
 
 template <typename In, typename Out>
-bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const float* cp, float* next,
-                                    Tasks::ParallelProgress& steps) const
+bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+                                    const float* cp, float* next, Tasks::ParallelProgress& steps) const
 {
     const int x = kTile * tx;
     const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
@@ -705,16 +707,9 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const float* c
     const int firstEnd = std::min(begin + kTile + (passes - 1) * R, length);
     const int lo = std::max(begin - R - 1, 0) / kTile;
     const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
-    std::vector<DataChannel::TileReadOnly>& readers = lane.readers;
-    struct CloseReaders {
-        std::vector<DataChannel::TileReadOnly>& readers;
-        ~CloseReaders() { readers.clear(); }
-    } closeReaders{readers};
-    readers.clear();
     In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
-        readers.emplace_back(src_, src_->tilesAcross() * (tileRect_.top + k) + tx);
-        const DataChannel::TileReadOnly& in = readers.back();
+        const DataChannel::TileReadOnly& in = open[k & 3];
         const int ty = tileRect_.top + k;
         const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
         if (r.width() == kTile && in.valid()) {
@@ -990,6 +985,9 @@ public:
         const LanePool<BandScratch>::Loan scratches = bandScratches().borrow();
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
         const TileRefBatch batch;
+        // Every strip's source tiles of the blocks a band reads, opened once each.
+        std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
+                                                    DataChannel::TileReadOnly(src_, -1));
         for (int c = 0; c < columns_; ++c) {
             DataChannel* scratch =
                 scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
@@ -997,9 +995,14 @@ public:
             const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(),
                                         PointT<int>{g_.origin.x, shift}, false, false, false);
             for (int j = 0; j < tiles1_.width(); ++j) {
-                prefetchStrip(j + kAhead, c + first_);
+                // The strip kAhead on (in this band or the next) asked for, this one's sure.
+                const int on = j + kAhead, band = on < tiles1_.width() ? c : c + 1;
+                if (on % tiles1_.width() != j && band < columns_)
+                    openFor(open, on % tiles1_.width(), band + first_, true);
+                openFor(open, j, c + first_, false);
                 float* s = state.data() + stride * size_t(j);
-                if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, s, s, steps))
+                if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), s, s,
+                                          steps))
                     return false;
             }
             const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_,
@@ -1015,14 +1018,18 @@ private:
     // reads tiles of its own, a miss after another otherwise.
     static constexpr int kAhead = 2;
 
-    // The source tiles of block b and the next of strip j.
-    void prefetchStrip(int j, int b) const
+    // Strip j's readers for block b: blocks b - 1 ... b + 1 open at k % 4 (the one before
+    // closed), and with prefetch those of b and b + 1 asked for.
+    void openFor(std::vector<DataChannel::TileReadOnly>& open, int j, int b, bool prefetch) const
     {
-        if (j >= tiles1_.width())
-            return;
-        for (int k = b; k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
-            const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j);
-            if (!in.valid())
+        DataChannel::TileReadOnly* r = open.data() + 4 * size_t(j);
+        r[(b + 2) & 3].switchTo(-1);
+        for (int k = std::max(b - 1, 0); k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
+            DataChannel::TileReadOnly& in = r[k & 3];
+            const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j;
+            if (in.tile() != tile)
+                in.switchTo(tile);
+            if (!prefetch || k < b || !in.valid())
                 continue;
             const char* data = static_cast<const char*>(in.data());
             for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64)

@@ -83,10 +83,18 @@ public:
     {
         pairs.clear();
         const int W = map.width();
-        if (slots_.empty())
-            slots_.assign(std::size_t(1) << 12, Pair{nullptr, nullptr});
-        std::fill(slots_.begin(), slots_.end(), Pair{nullptr, nullptr});
+        // The table lives only while the band is scanned (two groups' lists are kept at once);
+        // it starts at the size the last band of this list grew it to.
+        slots_.assign(slotCount_, Pair{nullptr, nullptr});
         used_ = 0;
+        struct Release {
+            BandPairs& band;
+            ~Release()
+            {
+                band.slotCount_ = band.slots_.size();
+                std::vector<Pair>().swap(band.slots_);
+            }
+        } release{*this};
         for (int y = y0; y < y1; ++y) {
             MattecoreStep1::SegmentNode* const* row = map.row(y);
             MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
@@ -174,6 +182,7 @@ private:
     }
 
     std::vector<Pair> slots_;
+    std::size_t slotCount_ = std::size_t(1) << 12;
     std::size_t used_ = 0;
 };
 

@@ -317,6 +317,32 @@ class ExtendedBoxBlockPass : public ::testing::Test {};
 using BlockTypes = ::testing::Types<std::uint8_t, std::uint16_t, float>;
 TYPED_TEST_SUITE(ExtendedBoxBlockPass, BlockTypes);
 
+// Random values of In for a strip of `length` rows, each block of 64 rows in its own buffer
+// (table points at them), and the same values as floats in asFloat.
+template <typename In>
+struct RandomBlocks {
+    RandomBlocks(int length, int count, std::mt19937& rng)
+        : storage(size_t((length + 63) / 64), std::vector<In>(64 * 64)), asFloat{length, count, {}}
+    {
+        asFloat.data.assign(size_t(64) * size_t(length + 4), 0.0f);
+        std::uniform_int_distribution<int> d(0, std::is_same_v<In, std::uint8_t> ? 255 : 65535);
+        for (int i = 0; i < length; ++i)
+            for (int c = 0; c < 64; ++c) {
+                const In v = std::is_floating_point_v<In> ? In(float(d(rng)) / 1000.0f) : In(d(rng));
+                storage[size_t(i / 64)][size_t(64 * (i % 64) + c)] = v;
+                asFloat.data[size_t(64 * i + c)] = float(v);
+            }
+        for (const std::vector<In>& block : storage)
+            table.push_back(block.data());
+    }
+    RandomBlocks(const RandomBlocks&) = delete;
+    RandomBlocks& operator=(const RandomBlocks&) = delete;
+
+    std::vector<std::vector<In>> storage;
+    Strip asFloat;
+    std::vector<const void*> table;
+};
+
 TYPED_TEST(ExtendedBoxBlockPass, every_routine_equals_the_scalar_pass_over_the_values_as_floats)
 {
     using In = TypeParam;
@@ -330,20 +356,9 @@ TYPED_TEST(ExtendedBoxBlockPass, every_routine_equals_the_scalar_pass_over_the_v
         for (int count : {1, 5, 17, 48, 64}) {
             for (int length : {1, 63, 200, 64 * 7 + 5}) {
                 const int blocks = (length + 63) / 64;
-                // Values of In, each block in its own buffer; the float strip holds the same.
-                std::vector<std::vector<In>> storage(size_t(blocks), std::vector<In>(64 * 64));
-                Strip asFloat{length, count, {}};
-                asFloat.data.assign(size_t(64) * size_t(length + 4), 0.0f);
-                std::uniform_int_distribution<int> d(0, std::is_same_v<In, std::uint8_t> ? 255 : 65535);
-                for (int i = 0; i < length; ++i)
-                    for (int c = 0; c < 64; ++c) {
-                        const In v = std::is_floating_point_v<In> ? In(float(d(rng)) / 1000.0f) : In(d(rng));
-                        storage[size_t(i / 64)][size_t(64 * (i % 64) + c)] = v;
-                        asFloat.data[size_t(64 * i + c)] = float(v);
-                    }
-                std::vector<const void*> table(static_cast<size_t>(blocks));
-                for (int b = 0; b < blocks; ++b)
-                    table[size_t(b)] = storage[size_t(b)].data();
+                const RandomBlocks<In> source(length, count, rng);
+                const Strip& asFloat = source.asFloat;
+                const std::vector<const void*>& table = source.table;
                 Buffer accScalar;
                 const Buffer scalar = runPass(&TB_ProcessTile, asFloat, a, 0, false, accScalar);
                 for (const TB_BlockRoutine& r : routines) {
@@ -380,19 +395,8 @@ TYPED_TEST(ExtendedBoxBlockPass, row_ranges_give_the_rows_of_the_block_form_thro
         for (int count : {5, 48, 64}) {
             const int length = 64 * 5 + 21;
             const int blocks = (length + 63) / 64;
-            std::vector<std::vector<In>> storage(size_t(blocks), std::vector<In>(64 * 64));
-            Strip asFloat{length, count, {}};
-            asFloat.data.assign(size_t(64) * size_t(length + 4), 0.0f);
-            std::uniform_int_distribution<int> d(0, std::is_same_v<In, std::uint8_t> ? 255 : 65535);
-            for (int i = 0; i < length; ++i)
-                for (int c = 0; c < 64; ++c) {
-                    const In v = std::is_floating_point_v<In> ? In(float(d(rng)) / 1000.0f) : In(d(rng));
-                    storage[size_t(i / 64)][size_t(64 * (i % 64) + c)] = v;
-                    asFloat.data[size_t(64 * i + c)] = float(v);
-                }
-            std::vector<const void*> table(static_cast<size_t>(blocks));
-            for (int b = 0; b < blocks; ++b)
-                table[size_t(b)] = storage[size_t(b)].data();
+            const RandomBlocks<In> source(length, count, rng);
+            const std::vector<const void*>& table = source.table;
             for (size_t k = 0; k < blockRoutines.size(); ++k) {
                 // The block forms: the first pass from the blocks, the second from its output.
                 Buffer first(size_t(64) * size_t(length + 4), 0.0f), second(first.size(), 0.0f), acc(128, 0.0f);

@@ -3,12 +3,12 @@
 
 #include "core/channels/Channel.h"
 #include "core/cursor/ChannelCursors.h"
-#include "core/matrix/ZeroedAllocator.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
+#include "engine/step1/RegionWalks.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
@@ -31,84 +31,22 @@ using Tavno::Detail::RectT;
 
 namespace {
 
-// The walks' cells: one 64-bit word per pixel of a map framed by one cell on every side,
-// holding the pixel's walk key (kKeyBits low bits) and its label above them: 0 none, 1 on the
-// current walk's path, n + 2 region n of the list. Each walk step reads its neighbours from one
-// array, the frame taking the place of the tests for the image's edges.
-//
-// The key orders pixels as the walks compare them: the flattened level (gradients up to 10
-// count as 0) above 4 bits that hold the gradient itself on level 0 (0..10), so that
-// key >> 4 is the level, and of two keys of one level the lower is the lower gradient (above
-// level 0 the level is the gradient). The largest key, 390150 * 16, fits 23 bits; the frame's
-// key is above every pixel's and is never taken.
-constexpr unsigned kKeyBits = 24;
-constexpr std::uint64_t kKeyMask = (std::uint64_t(1) << kKeyBits) - 1;
-constexpr std::uint64_t kFrameKey = kKeyMask;
-constexpr std::uint64_t kOnPath = std::uint64_t(1) << kKeyBits;
-
-inline std::uint64_t walkKey(int g)
-{
-    return g <= 10 ? std::uint64_t(g) : std::uint64_t(g) << 4;
-}
-
-// The neighbour a walk moves to from `here`, or `here` when none qualifies, and in `cell` the
-// chosen cell. Up and left move on equal levels; down and right only into a pixel that already
-// belongs to a region. Of neighbours of the same level, the one of lower gradient wins, else
-// the later direction: on a plateau the walk follows the gradient that the flattening hid
-// instead of the scan order, which would make each row of a large plateau a region of its own.
-// With the key of the best so far (at first the pixel's own with its low bits set, so that any
-// neighbour of its level qualifies), a neighbour that may move on its level is taken when its
-// key is not above the best's; one that may not, when its level is below.
-// Pixels on the walk's path are never taken. Below or on the right the path label does it (it
-// is neither a region nor unlabelled). Above or on the left it needs no test: levels never rise
-// along a walk and fall at every step down or right (a step into a region ends the walk), and
-// the walk has made such a step since it left a pixel that lies above or left of the current
-// one, so that pixel's level is above the current pixel's.
-inline std::size_t nextStep(const std::uint64_t* cells, std::size_t here, std::size_t P, std::uint64_t& cell)
-{
-    cell = cells[here];
-    std::uint64_t best = (cell & kKeyMask) | 15;
-    std::size_t choice = here;
-    auto freely = [&](std::size_t o) {
-        const std::uint64_t c = cells[o];
-        const std::uint64_t k = c & kKeyMask;
-        const bool take = k <= best;
-        best = take ? k : best;
-        choice = take ? o : choice;
-        cell = take ? c : cell;
-    };
-    auto intoRegions = [&](std::size_t o) {
-        const std::uint64_t c = cells[o];
-        const std::uint64_t k = c & kKeyMask;
-        const std::uint64_t label = c >> kKeyBits;
-        const bool take = ((label >= 2) & (k <= best)) | ((label == 0) & (k < (best & ~std::uint64_t(15))));
-        best = take ? k : best;
-        choice = take ? o : choice;
-        cell = take ? c : cell;
-    };
-    freely(here - P);
-    freely(here - 1);
-    intoRegions(here + P);
-    intoRegions(here + 1);
-    return choice;
-}
-
 // Squared colour gradient per pixel: differences over two steps of d pixels (not halved) in
 // each of Red, Green and Blue, the far pixels held inside the image at its edges (for d = 1:
 // central differences, forward or backward at the image's edges only). d is at most 32, so the
 // far pixels lie in the tile or in one of its four neighbours. Tiles run in parallel: each
-// writes the walk key of its own pixels into the framed cells (stride W + 2).
+// writes the walk key of its own pixels into the walks' cells.
 class cPP_Gradient : public PointProcessingWithNeighborsT<cPP_Gradient, ProgressIsolation> {
 public:
-    cPP_Gradient(const PixelPlane& plane, std::uint64_t* cells, int step)
-        : width_(plane.width()), height_(plane.height()), step_(step), cells_(cells)
+    cPP_Gradient(const PixelPlane& plane, RegionWalks& walks, int step)
+        : width_(plane.width()), height_(plane.height()), step_(step), walks_(walks)
     {
         cursors_[0].setChannel(plane.channelReadOnly(Tavno::DataStorage::Red));
         cursors_[1].setChannel(plane.channelReadOnly(Tavno::DataStorage::Green));
         cursors_[2].setChannel(plane.channelReadOnly(Tavno::DataStorage::Blue));
     }
     cPP_Gradient(const cPP_Gradient& p, Tavno::DataStorage::BlockWorker)
-        : width_(p.width_), height_(p.height_), step_(p.step_), cells_(p.cells_)
+        : width_(p.width_), height_(p.height_), step_(p.step_), walks_(p.walks_)
     {
         for (int c = 0; c < 3; ++c)
             cursors_[c].setChannel(p.cursors_[c].channel());
@@ -154,7 +92,7 @@ public:
                 g += dx * dx + dv * dv;
             }
         }
-        cells_[std::size_t(y + 1) * std::size_t(width_ + 2) + std::size_t(x + 1)] = walkKey(g);
+        walks_.row(y)[x + 1] = RegionWalks::key(g);
     }
 
 private:
@@ -177,7 +115,7 @@ private:
     int width_;
     int height_;
     int step_;
-    std::uint64_t* cells_;
+    RegionWalks& walks_;
     RODataChannelPosHolderWithNeighbors cursors_[3];
     const std::uint8_t* center_[3] = {};
     int originX_ = 0;
@@ -257,9 +195,6 @@ private:
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
-// Rows below the scanned one that the walks' scan keeps coming into the cache.
-constexpr int kRowsAhead = 6;
-
 bool cancelled(const ProgressData* progress)
 {
     return progress && progress->isCancelled();
@@ -324,26 +259,17 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
                 return false; // not an 8-bit RGB plane
     }
 
-    // 1. Gradient map, kept as the walk keys of the framed cells (the frame's cells first).
+    // 1. Gradient map, kept as the walk keys of the walks' cells.
     if (progress)
         progress->setComplexity(0.3);
-    const std::size_t P = std::size_t(W) + 2;
-    std::vector<std::uint64_t, Tavno::ZeroedAllocator<std::uint64_t>> cellStore(P * (std::size_t(H) + 2));
-    std::uint64_t* const cells = cellStore.data();
-    std::fill_n(cells, P, kFrameKey);
-    std::fill_n(cells + (std::size_t(H) + 1) * P, P, kFrameKey);
-    Tavno::Tasks::parallelFor(0, H, kRowsPerBlock * 16, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t y = b; y < e; ++y) {
-            cells[std::size_t(y + 1) * P] = kFrameKey;
-            cells[std::size_t(y + 1) * P + P - 1] = kFrameKey;
-        }
-    });
+    RegionWalks walks(W, H, RegionWalks::bandsFor(W, H, Tavno::Tasks::threadCount()));
     {
-        cPP_Gradient gp(plane, cells, GradientStep(W, H));
+        cPP_Gradient gp(plane, walks, GradientStep(W, H));
         gp.processRectImpl(whole, progress);
     }
     if (cancelled(progress))
         return false;
+    walks.prepare();
 
     // 2. Flattening: gradients up to 10 count as 0, so that near-uniform areas become plateaus.
     // The keys hold it: the walks compare levels and use the gradient only to choose between
@@ -359,121 +285,56 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         regionMap.release();
         regionMap.resize({W, H});
     }
-    // The region of every label, the two below the regions' null.
-    std::vector<SegmentNode*> byLabel(2, nullptr);
+    // The region of every number.
+    std::vector<SegmentNode*> byNumber;
     std::vector<RegionList::iterator> blockStarts;
     auto writeMap = [&] {
         Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t y = b; y < e; ++y) {
-                const std::uint64_t* c = cells + std::size_t(y + 1) * P + 1;
+                const std::uint64_t* c = walks.row(int(y)) + 1;
                 SegmentNode** row = regionMap.row(int(y));
                 for (int x = 0; x < W; ++x) {
-                    const std::uint64_t label = c[x] >> kKeyBits;
-                    row[x] = label < byLabel.size() ? byLabel[label] : nullptr;
+                    const std::int64_t n = RegionWalks::regionOf(c[x]);
+                    row[x] = n >= 0 && std::uint64_t(n) < byNumber.size() ? byNumber[std::size_t(n)] : nullptr;
                 }
             }
         });
     };
 
     // 4. Walks: from every unlabelled pixel, descend the gradient; a walk that reaches
-    // another region's pixel merges into it, one that stops keeps its own region. The walk's
-    // pixels carry the path label until the walk ends: only a walk that stops makes its region
-    // (at the end of the list, so regions stay in the order of their first pixels).
+    // another region's pixel merges into it, one that stops founds its own. Regions are in the
+    // order of their first pixels.
     stage(progress, 0.4, H);
+    bool walked = false;
     try {
         // Regions come from pool blocks taken beforehand, their pages written on all threads
-        // rather than faulted one by one in the walks (on one thread that gains nothing). A walk
-        // stops only at a pixel with no neighbour above or on the left of its level or lower
-        // and none below or on the right of a lower level: there are at most as many regions
-        // as such pixels.
+        // rather than faulted one by one (on one thread that gains nothing).
         if (Tavno::Tasks::threadCount() > 1) {
-            const std::uint64_t stops = Tavno::Tasks::orderedReduce(
-                0, H, kRowsPerBlock * 4, std::uint64_t(0),
-                [&](std::int64_t b, std::int64_t e) {
-                    std::uint64_t n = 0;
-                    for (std::int64_t y = b; y < e; ++y) {
-                        const std::uint64_t* c = cells + std::size_t(y + 1) * P + 1;
-                        for (int x = 0; x < W; ++x) {
-                            const std::uint64_t level = c[x] & ~std::uint64_t(15);
-                            const std::uint64_t own = c[x] | 15;
-                            n += (c[x - std::ptrdiff_t(P)] > own) & (c[x - 1] > own) & (c[x + P] >= level) &
-                                 (c[x + 1] >= level);
-                        }
-                    }
-                    return n;
-                },
-                [](std::uint64_t a, std::uint64_t b) { return a + b; });
+            const std::uint64_t stops = walks.stopBound();
             RegionList::allocator().reserve(std::size_t(stops));
-            byLabel.reserve(std::size_t(stops) + 2);
+            byNumber.reserve(std::size_t(stops));
         }
-        // A new region at the end of the list; its label. The first region of every block is
-        // noted for the blocks handed out.
-        auto newRegion = [&] {
-            const std::uint64_t label = byLabel.size();
-            byLabel.push_back(nullptr);
-            byLabel.back() = &regions.emplace_back();
-            if ((regions.size() - 1) % RegionBlocks::kRegionsPerBlock == 0)
+        {
+            Tavno::Tasks::ParallelProgress steps(progress);
+            walked = walks.run(steps);
+        }
+        // A cancelled single scan keeps the regions of the walks that ended.
+        const std::uint64_t count = walks.regionCount();
+        byNumber.reserve(std::size_t(count));
+        for (std::uint64_t n = 0; n < count; ++n) {
+            byNumber.push_back(&regions.emplace_back());
+            if (n % RegionBlocks::kRegionsPerBlock == 0)
                 blockStarts.push_back(regions.last());
-            return label;
-        };
-        std::vector<std::size_t> path;
-        for (int y0 = 0; y0 < H; ++y0) {
-            const std::size_t rowStart = (std::size_t(y0) + 1) * P + 1;
-            // Walks that go down find the next rows in the cache (a step down costs a miss
-            // otherwise): the scan asks for them a little ahead of itself.
-            const int ahead = std::min(H - 1 - y0, kRowsAhead);
-            for (int x0 = 0; x0 < W; ++x0) {
-                std::size_t here = rowStart + std::size_t(x0);
-                if ((x0 & 7) == 0)
-                    for (int k = 2; k <= ahead; ++k)
-                        __builtin_prefetch(cells + here + std::size_t(k) * P + 16);
-                if (cells[here] >> kKeyBits)
-                    continue;
-                // Most walks end at their first pixel, in a neighbour's region or as a region
-                // of their own, and need no path.
-                std::uint64_t next;
-                std::size_t to = nextStep(cells, here, P, next);
-                std::uint64_t label = next >> kKeyBits;
-                if (to == here)
-                    label = newRegion();
-                if (label) {
-                    cells[here] |= label << kKeyBits;
-                    continue;
-                }
-                path.clear();
-                for (;;) {
-                    cells[here] |= kOnPath;
-                    path.push_back(here);
-                    here = to;
-                    to = nextStep(cells, here, P, next);
-                    if (to == here) {
-                        label = newRegion();
-                        break;
-                    }
-                    label = next >> kKeyBits;
-                    if (label)
-                        break;
-                }
-                // The last pixel is not on the path yet.
-                cells[here] = (cells[here] & kKeyMask) | (label << kKeyBits);
-                const std::uint64_t bits = label << kKeyBits;
-                for (std::size_t cell : path)
-                    cells[cell] = (cells[cell] & kKeyMask) | bits;
-            }
-            step(progress);
-            if (cancelled(progress)) {
-                writeMap();
-                return false;
-            }
         }
     } catch (...) {
-        // The map holds the regions of the walks that ended (no pixel keeps the path label),
-        // null elsewhere.
+        // The map then holds the regions made so far, null elsewhere.
         writeMap();
         throw;
     }
     writeMap();
     PathList::allocator().release();
+    if (!walked || cancelled(progress))
+        return false;
 
     // 5. Sums.
     if (progress)

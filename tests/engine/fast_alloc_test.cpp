@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <vector>
@@ -72,6 +73,46 @@ TEST(LinearAllocator, reserve_takes_the_missing_blocks_at_once_and_hands_out_eve
     EXPECT_EQ(nodes[20], kept);
     pool.allocate();
     EXPECT_EQ(pool.blockCount(), 6u);
+}
+
+TEST(LinearAllocator, many_nodes_at_once_take_the_free_ones_first_then_new_blocks_in_address_order)
+{
+    xf_tLinearAllocator pool(16, 5);
+    void* a = pool.allocate();
+    void* b = pool.allocate();
+    pool.deallocate(a);
+    pool.deallocate(b);
+    // Five free (b, a, three of the first block): 3 more from them need no block.
+    std::vector<void*> few;
+    pool.allocateMany(3, few);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    ASSERT_EQ(few.size(), 3u);
+    EXPECT_EQ(few[0], b);
+    EXPECT_EQ(few[1], a);
+    // Two free left, then 2 + 5 + 5 + 1: three new blocks, four nodes of the last one free.
+    std::vector<void*> many(1, nullptr);
+    pool.allocateMany(13, many);
+    EXPECT_EQ(pool.blockCount(), 4u);
+    ASSERT_EQ(many.size(), 14u);
+    EXPECT_EQ(many[0], nullptr); // appended after what out held
+    for (int k = 0; k < 2; ++k)
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(static_cast<char*>(many[std::size_t(3 + 5 * k + i)]) - static_cast<char*>(many[std::size_t(3 + 5 * k)]),
+                      std::ptrdiff_t(16 * i));
+    std::vector<void*> all(few.begin(), few.end());
+    all.insert(all.end(), many.begin() + 1, many.end());
+    // The rest of the last block comes next, in address order, before any new block.
+    for (int i = 1; i < 5; ++i) {
+        void* next = pool.allocate();
+        EXPECT_EQ(static_cast<char*>(next) - static_cast<char*>(many[13]), std::ptrdiff_t(16 * i));
+        all.push_back(next);
+    }
+    EXPECT_EQ(pool.blockCount(), 4u);
+    const std::set<void*> distinct(all.begin(), all.end());
+    EXPECT_EQ(distinct.size(), all.size());
+    EXPECT_EQ(all.size(), std::size_t(4 * 5));
+    pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 5u);
 }
 
 TEST(LinearAllocator, release_frees_every_block_and_starts_over)
@@ -170,4 +211,53 @@ TEST(FastAllocList, an_abandoned_list_is_empty_and_serves_again_after_the_pool_i
         seen.push_back(c.value);
     EXPECT_EQ(seen, (std::vector<int>{3, 7}));
     EXPECT_EQ(Cells::allocator().blockCount(), 1u);
+}
+
+TEST(FastAllocList, many_elements_appended_at_once_are_linked_in_order_on_any_thread_count)
+{
+    for (const int threads : {1, 3, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const std::size_t before : {std::size_t(0), std::size_t(3)}) {
+            Tavno::fast_alloc::list<long> list;
+            for (std::size_t i = 0; i < before; ++i)
+                list.push_back(-1 - long(i));
+            // Off the 4096 of a block of the loop, and over several pool blocks.
+            const std::size_t n = 3 * 10240 + 77;
+            std::vector<long*> made(n, nullptr);
+            std::vector<int> calls(n, 0);
+            list.appendMany(n, [&](std::size_t i, Tavno::fast_alloc::list<long>::iterator it) {
+                made[i] = &*it;
+                ++calls[i];
+                *it = long(i);
+            });
+            ASSERT_EQ(list.size(), before + n);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), std::ptrdiff_t(n));
+            // Forwards: the old elements, then the new ones in order, each where made() saw it.
+            std::size_t k = 0;
+            for (long& v : list) {
+                if (k < before) {
+                    EXPECT_EQ(v, -1 - long(k));
+                } else {
+                    ASSERT_EQ(&v, made[k - before]) << threads << " threads";
+                    EXPECT_EQ(v, long(k - before));
+                }
+                ++k;
+            }
+            EXPECT_EQ(k, before + n);
+            // Backwards over the same links.
+            auto it = list.end();
+            for (std::size_t j = before + n; j-- > 0;) {
+                --it;
+                EXPECT_EQ(*it, j < before ? -1 - long(j) : long(j - before));
+            }
+            EXPECT_EQ(it, list.begin());
+            // The list goes on as usual after them.
+            list.push_back(42);
+            EXPECT_EQ(list.back(), 42);
+            EXPECT_EQ(*(--(--list.end())), long(n - 1));
+        }
+    }
+    Tavno::fast_alloc::list<long> empty;
+    empty.appendMany(0, [](std::size_t, Tavno::fast_alloc::list<long>::iterator) { FAIL(); });
+    EXPECT_TRUE(empty.empty());
 }

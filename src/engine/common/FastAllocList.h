@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/LinearAllocator.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Tavno::fast_alloc {
 
@@ -124,6 +127,30 @@ public:
         return n->value;
     }
     T& push_back(const T& v) { return emplace_back(v); }
+    // Appends n value-initialised elements: their nodes are taken from the pool at once, then
+    // made and linked on the task scheduler's threads (millions of nodes, with their fresh
+    // pages, are otherwise written on one). made(i, it) is called for the i-th new element on any thread. Throws
+    // std::bad_alloc when the pool cannot grow (the list is then unchanged).
+    template <class F>
+    void appendMany(std::size_t n, F&& made)
+    {
+        static_assert(std::is_nothrow_default_constructible_v<T>, "nodes are made on several threads");
+        if (n == 0)
+            return;
+        std::vector<void*> nodes;
+        allocator().allocateMany(n, nodes);
+        Node* const before = tail_;
+        Tasks::parallelFor(0, std::int64_t(n), 4096, [&](std::int64_t b, std::int64_t e) {
+            for (std::size_t k = std::size_t(b); k < std::size_t(e); ++k) {
+                Node* node = ::new (nodes[k]) Node{k ? static_cast<Node*>(nodes[k - 1]) : before,
+                                                   k + 1 < n ? static_cast<Node*>(nodes[k + 1]) : nullptr, T()};
+                made(k, iterator(node, this));
+            }
+        });
+        (before ? before->next : head_) = static_cast<Node*>(nodes.front());
+        tail_ = static_cast<Node*>(nodes.back());
+        size_ += n;
+    }
     template <class... A>
     T& emplace_front(A&&... args)
     {

@@ -146,4 +146,44 @@ void xf_tLinearAllocator::reserve(std::size_t nodes)
         throw std::bad_alloc();
 }
 
+void xf_tLinearAllocator::allocateMany(std::size_t n, std::vector<void*>& out)
+{
+    out.reserve(out.size() + n);
+    const std::size_t fromFree = n < freeCount_ ? n : freeCount_;
+    const std::size_t rest = n - fromFree;
+    const std::size_t header = roundUp(sizeof(void*));
+    const std::size_t bytes = blockBytes(header, nodeSize_, nodesPerBlock_);
+    const std::size_t count = (rest + nodesPerBlock_ - 1) / nodesPerBlock_;
+    std::vector<char*> fresh;
+    fresh.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block) {
+            for (char* b : fresh)
+                std::free(b);
+            throw std::bad_alloc();
+        }
+        fresh.push_back(block);
+    }
+    for (std::size_t i = 0; i < fromFree; ++i)
+        out.push_back(allocate());
+    for (std::size_t k = 0; k < count; ++k) {
+        char* block = fresh[k];
+        *reinterpret_cast<void**>(block) = blocks_;
+        blocks_ = block;
+        ++blockCount_;
+        char* first = block + header;
+        const std::size_t used = k + 1 < count ? nodesPerBlock_ : rest - k * nodesPerBlock_;
+        for (std::size_t i = 0; i < used; ++i)
+            out.push_back(first + i * nodeSize_);
+        // The last block's other nodes, free in address order.
+        for (std::size_t i = nodesPerBlock_; i-- > used;) {
+            void* node = first + i * nodeSize_;
+            *static_cast<void**>(node) = free_;
+            free_ = node;
+            ++freeCount_;
+        }
+    }
+}
+
 } // namespace Tavno

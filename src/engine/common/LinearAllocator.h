@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace Tavno {
 
@@ -27,6 +28,11 @@ public:
     // handed out before the free ones, block by block in address order. Throws std::bad_alloc
     // when the system has no block to give (the blocks taken so far stay with the pool).
     void reserve(std::size_t nodes);
+    // Appends n nodes to out: the free ones first, as allocate() takes them, then nodes of new
+    // blocks in address order, block by block, whose pages are left for the caller to write
+    // (on its threads: nothing here walks them). The rest of the last new block is free next.
+    // Throws std::bad_alloc when the system has no block to give (nothing is then taken).
+    void allocateMany(std::size_t n, std::vector<void*>& out);
     // Frees every block and empties the free list. Precondition: no node is still in use.
     void release() noexcept;
 

@@ -323,30 +323,6 @@ void RegionWalks::prepare()
     });
 }
 
-std::uint64_t RegionWalks::stopBound() const
-{
-    const std::size_t P = stride_;
-    const int W = width_;
-    // A walk stops only at a pixel with no neighbour above or on the left of its level or lower
-    // and none below or on the right of a lower level.
-    return Tavno::Tasks::orderedReduce(
-        0, height_, 64, std::uint64_t(0),
-        [&](std::int64_t b, std::int64_t e) {
-            std::uint64_t n = 0;
-            for (std::int64_t y = b; y < e; ++y) {
-                const std::uint64_t* c = row(int(y)) + 1;
-                for (int x = 0; x < W; ++x) {
-                    const std::uint64_t level = c[x] & ~std::uint64_t(15);
-                    const std::uint64_t own = c[x] | 15;
-                    n += ((c[x - std::ptrdiff_t(P)] & kKeyMask) > own) & (c[x - 1] > own) & (c[x + P] >= level) &
-                         (c[x + 1] >= level);
-                }
-            }
-            return n;
-        },
-        [](std::uint64_t a, std::uint64_t b) { return a + b; });
-}
-
 RegionWalks::Span RegionWalks::spanOf(const Band& b) const
 {
     Span s;

@@ -45,8 +45,6 @@ public:
 
     // Frames, and the rows each band holds of its neighbours, once the keys are in.
     void prepare();
-    // At most this many regions: pixels a walk may stop at.
-    std::uint64_t stopBound() const;
     // The walks; false when cancelled (the labels are then incomplete). One step a row.
     bool run(Tavno::Tasks::ParallelProgress& steps);
     std::uint64_t regionCount() const { return regions_; }

@@ -307,25 +307,19 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     stage(progress, 0.4, H);
     bool walked = false;
     try {
-        // Regions come from pool blocks taken beforehand, their pages written on all threads
-        // rather than faulted one by one (on one thread that gains nothing).
-        if (Tavno::Tasks::threadCount() > 1) {
-            const std::uint64_t stops = walks.stopBound();
-            RegionList::allocator().reserve(std::size_t(stops));
-            byNumber.reserve(std::size_t(stops));
-        }
         {
             Tavno::Tasks::ParallelProgress steps(progress);
             walked = walks.run(steps);
         }
         // A cancelled single scan keeps the regions of the walks that ended.
         const std::uint64_t count = walks.regionCount();
-        byNumber.reserve(std::size_t(count));
-        for (std::uint64_t n = 0; n < count; ++n) {
-            byNumber.push_back(&regions.emplace_back());
+        byNumber.resize(std::size_t(count));
+        blockStarts.resize(std::size_t((count + RegionBlocks::kRegionsPerBlock - 1) / RegionBlocks::kRegionsPerBlock));
+        regions.appendMany(std::size_t(count), [&](std::size_t n, RegionList::iterator it) {
+            byNumber[n] = &*it;
             if (n % RegionBlocks::kRegionsPerBlock == 0)
-                blockStarts.push_back(regions.last());
-        }
+                blockStarts[n / RegionBlocks::kRegionsPerBlock] = it;
+        });
     } catch (...) {
         // The map then holds the regions made so far, null elsewhere.
         writeMap();

@@ -165,10 +165,10 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     if (cancelled())
         return false;
 
-    // The regions are made on this thread: their walks are one long serial stretch. The colour
-    // models need only the denoised plane and the strokes, so the other threads fit them
-    // meanwhile (with one thread, after the regions). A fit that fails here is left to the run,
-    // which fits again and meets the failure where it always has.
+    // The regions are made from this thread, the colour models beside them: the models need
+    // only the denoised plane and the strokes, and each side's loops take the threads the other
+    // leaves free (with one thread, the models after the regions). A fit that fails here is
+    // left to the run, which fits again and meets the failure where it always has.
     models.release();
     const DS::DataChannel* strokes = utils->StrokesForRun();
     const std::thread::id driver = std::this_thread::get_id();

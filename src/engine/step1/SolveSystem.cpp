@@ -1,6 +1,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 
@@ -262,10 +263,31 @@ public:
     std::unique_ptr<Up[]> ups;
     std::unique_ptr<std::int8_t[]> trees;
     std::unique_ptr<Node*[]> nodes;
+    std::uint64_t arcCount = 0;
     std::unique_ptr<Arc[]> arcs;
     std::unique_ptr<std::uint32_t[]> twins;
     std::unique_ptr<Edge*[]> edges; // the edge of every arc
 
+    CompactGraph() = default;
+    CompactGraph(const CompactGraph&) = delete;
+    CompactGraph& operator=(const CompactGraph&) = delete;
+    // Hundreds of megabytes at 24 MP: their pages go back on all threads before the frees,
+    // which would otherwise clear them on this one.
+    ~CompactGraph()
+    {
+        auto release = [](const auto& array, std::uint64_t n) {
+            if (array)
+                Tavno::releaseBlockPages(array.get(), std::size_t(n) * sizeof(array[0]));
+        };
+        release(first, std::uint64_t(count) + 1);
+        release(regions, count);
+        release(ups, count);
+        release(trees, count);
+        release(nodes, count);
+        release(arcs, arcCount);
+        release(twins, arcCount);
+        release(edges, arcCount);
+    }
 };
 
 // The augmenting search over either view. The checks of parent chains made while one orphan
@@ -559,6 +581,30 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         std::vector<Edge*>& chains = blockEdges[k];
         chains.reserve(8 * RegionBlocks::kRegionsPerBlock);
         bool ok = true;
+        // Chains are followed kChase regions at a time, a step of each in turn: one chain's
+        // next edge is a miss that waits for the last, so several chains keep several in flight.
+        constexpr std::size_t kChase = 8;
+        Edge* at[kChase];
+        std::uint32_t of[kChase];
+        std::vector<Edge*> found[kChase];
+        std::size_t chasing = 0;
+        auto chase = [&] {
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (std::size_t c = 0; c < chasing; ++c)
+                    if (Edge* e = at[c]) {
+                        found[c].push_back(e);
+                        at[c] = e->nextEdge;
+                        moved = true;
+                    }
+            }
+            for (std::size_t c = 0; c < chasing; ++c) {
+                chains.insert(chains.end(), found[c].begin(), found[c].end());
+                g.first[of[c]] = std::uint32_t(std::min<std::size_t>(found[c].size(), C::kMaxCount));
+                found[c].clear();
+            }
+            chasing = 0;
+        };
         for (; it != end; ++it, ++i) {
             Node& n = *it;
             g.nodes[i] = &n;
@@ -590,11 +636,12 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
                 r.touched = 0;
                 r.next = C::kNone;
             }
-            const std::size_t before = chains.size();
-            for (Edge* e = n.edges; e; e = e->nextEdge)
-                chains.push_back(e);
-            g.first[i] = std::uint32_t(std::min<std::size_t>(chains.size() - before, C::kMaxCount));
+            at[chasing] = n.edges;
+            of[chasing] = i;
+            if (++chasing == kChase)
+                chase();
         }
+        chase();
         blockArcs[k + 1] = chains.size();
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
@@ -612,6 +659,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     if (!fits.load() || arcCount >= C::kMaxCount)
         return false;
     g.first[count] = std::uint32_t(arcCount);
+    g.arcCount = arcCount;
     g.arcs.reset(new C::Arc[arcCount]);
     g.twins.reset(new std::uint32_t[arcCount]);
     g.edges.reset(new Edge*[arcCount]);
@@ -623,10 +671,18 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         bool ok = true;
         const std::vector<Edge*>& chains = blockEdges[k];
         Edge* const* next = chains.data();
+        Edge* const* const last = next + chains.size();
         for (; it != end; ++it, ++i) {
             const std::uint32_t length = g.first[i];
             g.first[i] = a;
             for (std::uint32_t j = 0; j < length; ++j, ++a) {
+                // The edges a little ahead, and the far regions of those nearer, are asked for
+                // now: each is a miss, and the loop's stores keep few of them in flight.
+                if (next + 16 < last)
+                    __builtin_prefetch(next[16]);
+                if (next + 8 < last)
+                    if (const Node* y = next[8]->node)
+                        __builtin_prefetch(&y->holeMark);
                 Edge* e = *next++;
                 g.edges[a] = e;
                 C::Arc& arc = g.arcs[a];
@@ -648,7 +704,13 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     });
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
         bool ok = true;
-        for (std::uint64_t a = blockArcs[k]; a < blockArcs[k + 1]; ++a) {
+        const std::uint64_t stop = blockArcs[k + 1];
+        for (std::uint64_t a = blockArcs[k]; a < stop; ++a) {
+            if (a + 16 < stop)
+                __builtin_prefetch(g.edges[a + 16]);
+            if (a + 8 < stop)
+                if (const Edge* t = g.edges[a + 8]->twin)
+                    __builtin_prefetch(&t->capacity);
             std::uint32_t at = C::kNone;
             if (const Edge* t = g.edges[a]->twin) {
                 std::memcpy(&at, &t->capacity, sizeof at);

@@ -600,10 +600,10 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     for (const Band& b : bands_)
         if (b.overflow)
             return oneScanInstead(steps);
-    // Each band's first rows again, side by side: a band's reach rows change only when it is
-    // walked whole, which is done in order from the top, with the bands below walked whole too
-    // where the pixels they were given from above change.
-    // A few groups of bands, each with cells of its own for them.
+    // Each band's first rows again, in a few groups of bands side by side, each group with
+    // cells of its own for them. A band's reach rows change only when the band is walked whole;
+    // that is done in order from the top, and a band whose pixels from above changed is walked
+    // whole too.
     std::vector<Repair> repairs(bands_.size(), Repair::None);
     const std::int64_t groups = std::min<std::int64_t>(8, std::int64_t(bands_.size()) - 1);
     Tavno::Tasks::parallelForEach(groups, [&](std::int64_t g) {

@@ -228,6 +228,185 @@ TEST(TaskScheduler, a_block_may_hold_a_lock_across_a_nested_loop)
 
 namespace {
 
+// A fixed random graph: tasks [0, sources) have no inputs, every later one one to three earlier
+// ones; each task's value mixes its inputs' values, so that a task run before an input ended
+// (or twice) gives another value somewhere downstream.
+struct RandomGraph {
+    explicit RandomGraph(int count, int sources, unsigned seed) : inputs(size_t(count)), outputs(size_t(count))
+    {
+        std::uint64_t x = seed;
+        auto next = [&x] {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            return std::uint32_t(x >> 33);
+        };
+        for (int k = sources; k < count; ++k) {
+            const int n = 1 + int(next() % 3);
+            for (int i = 0; i < n; ++i) {
+                const int from = std::max(0, k - 1 - int(next() % 40));
+                if (std::find(inputs[size_t(k)].begin(), inputs[size_t(k)].end(), from) == inputs[size_t(k)].end()) {
+                    inputs[size_t(k)].push_back(from);
+                    outputs[size_t(from)].push_back(k);
+                }
+            }
+        }
+    }
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull + 7; }
+
+    std::vector<std::uint64_t> serial() const
+    {
+        std::vector<std::uint64_t> v(inputs.size());
+        for (size_t k = 0; k < inputs.size(); ++k) {
+            std::uint64_t h = k;
+            for (int i : inputs[k])
+                h = mix(h, v[size_t(i)]);
+            v[k] = h;
+        }
+        return v;
+    }
+
+    std::vector<std::vector<int>> inputs;
+    std::vector<std::vector<int>> outputs;
+};
+
+} // namespace
+
+TEST(TaskGraph, every_task_runs_once_after_all_its_inputs_on_any_thread_count)
+{
+    const RandomGraph graph(3000, 5, 11);
+    const std::vector<std::uint64_t> expected = graph.serial();
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        // Plain values: a task reads its inputs' results through the graph's ordering alone.
+        std::vector<std::uint64_t> values(expected.size(), 0);
+        std::vector<std::uint8_t> done(expected.size(), 0);
+        std::vector<std::atomic<int>> remaining(expected.size());
+        std::vector<std::atomic<int>> runs(expected.size());
+        std::atomic<int> early{0};
+        for (size_t k = 0; k < expected.size(); ++k)
+            remaining[k] = int(graph.inputs[k].size());
+        Tavno::Tasks::runTasks(std::int64_t(expected.size()), 5, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+            ++runs[size_t(k)];
+            std::uint64_t h = std::uint64_t(k);
+            for (int i : graph.inputs[size_t(k)]) {
+                if (!done[size_t(i)])
+                    ++early;
+                h = RandomGraph::mix(h, values[size_t(i)]);
+            }
+            values[size_t(k)] = h;
+            done[size_t(k)] = 1;
+            for (int o : graph.outputs[size_t(k)])
+                if (remaining[size_t(o)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    tasks.start(o);
+        });
+        EXPECT_EQ(early.load(), 0) << n << " threads";
+        EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; }))
+            << n << " threads";
+        EXPECT_EQ(values, expected) << n << " threads";
+    }
+}
+
+TEST(TaskGraph, one_thread_runs_the_tasks_on_the_caller_in_the_order_started)
+{
+    ScopedThreadCount threads(1);
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    std::vector<std::int64_t> order;
+    // 0 starts 5 and 3, 1 starts 4, 5 starts 6.
+    const std::vector<std::vector<std::int64_t>> starts = {{5, 3}, {4}, {}, {}, {}, {6}, {}};
+    Tavno::Tasks::runTasks(7, 3, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+        order.push_back(k);
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        for (std::int64_t s : starts[size_t(k)])
+            tasks.start(s);
+    });
+    EXPECT_EQ(order, (std::vector<std::int64_t>{0, 1, 2, 5, 3, 4, 6}));
+    EXPECT_FALSE(elsewhere);
+}
+
+TEST(TaskGraph, tasks_started_by_a_task_spread_over_the_threads_but_never_more_than_the_count)
+{
+    for (int n : {2, 4}) {
+        ScopedThreadCount threads(n);
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        std::atomic<int> runs{0};
+        // One task starts all others: they must not stay on its thread.
+        Tavno::Tasks::runTasks(64, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+            if (k == 0) {
+                for (std::int64_t s = 1; s < 64; ++s)
+                    tasks.start(s);
+                return;
+            }
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            --running;
+            ++runs;
+        });
+        EXPECT_EQ(runs.load(), 63) << n << " threads";
+        EXPECT_GE(most.load(), 2) << n << " threads";
+        EXPECT_LE(most.load(), n) << n << " threads";
+    }
+}
+
+TEST(TaskGraph, the_first_exception_reaches_the_caller_and_no_task_begins_after_it)
+{
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        std::atomic<int> started{0};
+        std::atomic<int> ended{0};
+        // Eight chains: k starts k + 8.
+        try {
+            Tavno::Tasks::runTasks(1000, 8, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+                ++started;
+                if (k == 37)
+                    throw std::range_error("task 37");
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (k + 8 < 1000)
+                    tasks.start(k + 8);
+                ++ended;
+            });
+            ADD_FAILURE() << "no exception on " << n << " threads";
+        } catch (const std::range_error& e) {
+            EXPECT_STREQ(e.what(), "task 37");
+        }
+        const int endedAtReturn = ended.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ended.load(), endedAtReturn) << "a task ran after the call returned on " << n << " threads";
+        EXPECT_EQ(started.load(), ended.load() + 1) << n << " threads";
+        EXPECT_LT(started.load(), 1000) << n << " threads";
+        if (n == 1)
+            EXPECT_EQ(started.load(), 38);
+    }
+}
+
+TEST(TaskGraph, a_block_may_hold_a_lock_while_it_waits_for_a_graph)
+{
+    // A caller waiting for its graph that took another outer block would wait for the lock its
+    // own thread holds.
+    TestSupport::Watchdog watchdog("graphs under a lock", std::chrono::seconds(60));
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        std::vector<std::mutex> locks(4);
+        std::atomic<std::int64_t> tasks{0};
+        parallelFor(0, 64, 1, [&](std::int64_t b, std::int64_t) {
+            std::lock_guard<std::mutex> lock(locks[std::size_t(b % 4)]);
+            Tavno::Tasks::runTasks(32, 4, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                ++tasks;
+                if (k + 4 < 32)
+                    starter.start(k + 4);
+            });
+        });
+        EXPECT_EQ(tasks.load(), 64 * 32) << n << " threads";
+    }
+}
+
+namespace {
+
 // Records on which threads and in which order steps arrive.
 class RecordingProgress : public Tavno::DataStorage::ProgressData {
 public:

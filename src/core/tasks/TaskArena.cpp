@@ -5,6 +5,7 @@
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
+#include <tbb/task_group.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -81,6 +82,33 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
         arena->execute(run);
     else
         run();
+}
+
+void runGroup(FunctionRef<void(void*)> start)
+{
+    tbb::task_arena* arena = state().current.load(std::memory_order_acquire);
+    auto run = [&] {
+        tbb::this_task_arena::isolate([&] {
+            tbb::task_group group;
+            try {
+                start(&group);
+            } catch (...) {
+                group.cancel();
+                group.wait();
+                throw;
+            }
+            group.wait();
+        });
+    };
+    if (arena)
+        arena->execute(run);
+    else
+        run();
+}
+
+void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k)
+{
+    static_cast<tbb::task_group*>(group)->run([task, k] { task(k); });
 }
 
 void* newAffinity()

@@ -15,6 +15,12 @@ void useArena(int n);
 // partition of one block per call. With affinity (from newAffinity), the blocks go where they
 // ran in the last loop given the same affinity.
 void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity = nullptr);
+// Runs start(group) in the current arena, isolated, with a new group of tasks, and returns
+// once every task added to the group has ended. The first exception of a task keeps the
+// group's tasks that have not begun from beginning and is rethrown here.
+void runGroup(FunctionRef<void(void*)> start);
+// Adds task(k) to a group of runGroup, from its start or any of its tasks.
+void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k);
 // The library's record of where the blocks of a loop ran; deleteAffinity frees it.
 void* newAffinity();
 void deleteAffinity(void* affinity);

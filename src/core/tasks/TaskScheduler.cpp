@@ -5,9 +5,12 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <mutex>
 
 namespace Tavno::Tasks {
@@ -164,6 +167,67 @@ bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> bo
         }
     });
     return !stopped.load(std::memory_order_relaxed);
+}
+
+// A graph's tasks as the library runs them. As for loops, the hand-overs ThreadSanitizer cannot
+// see are announced: each start to its task (one byte per task, so that a task is ordered only
+// after the tasks that started it, as the work means it to be) and every task's end to the caller.
+struct TaskStarter::Graph {
+    void operator()(std::int64_t k)
+    {
+        tsanAcquire(&handOver[size_t(k)]);
+        struct Finish {
+            const char* end;
+            ~Finish() { tsanRelease(end); }
+        } finish{&end};
+        TaskStarter starter(*this);
+        body(k, starter);
+    }
+
+    FunctionRef<void(std::int64_t, TaskStarter&)> body;
+    std::int64_t count;
+    void* group = nullptr;             // null: on one thread, from queue
+    std::deque<std::int64_t> queue;    // one thread: the tasks started, in order
+    std::unique_ptr<char[]> handOver;  // several threads
+    char end = 0;
+};
+
+void TaskStarter::start(std::int64_t k)
+{
+    Q_ASSERT(k >= 0 && k < graph_.count);
+    if (!graph_.group) {
+        graph_.queue.push_back(k);
+        return;
+    }
+    tsanRelease(&graph_.handOver[size_t(k)]);
+    Detail::addToGroup(graph_.group, graph_, k);
+}
+
+void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::int64_t, TaskStarter&)> body)
+{
+    Q_ASSERT(initial >= 0 && initial <= count);
+    initial = std::min(initial, count);
+    if (initial <= 0)
+        return;
+    TaskStarter::Graph graph{body, count};
+    TaskStarter starter(graph);
+    if (threadCount() == 1) {
+        for (std::int64_t k = 0; k < initial; ++k)
+            graph.queue.push_back(k);
+        while (!graph.queue.empty()) {
+            const std::int64_t k = graph.queue.front();
+            graph.queue.pop_front();
+            body(k, starter);
+        }
+        return;
+    }
+    graph.handOver = std::make_unique<char[]>(size_t(count));
+    const AcquireOnExit acquire{&graph.end};
+    Detail::runGroup([&](void* group) {
+        graph.group = group;
+        for (std::int64_t k = 0; k < initial; ++k)
+            starter.start(k);
+    });
 }
 
 } // namespace Tavno::Tasks

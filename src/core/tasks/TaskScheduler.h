@@ -75,6 +75,33 @@ inline void parallelForEach(std::int64_t count, FunctionRef<void(std::int64_t)> 
 // the first false has run. Returns false when a body did.
 bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> body);
 
+// Starts the tasks of a graph that runTasks runs (below).
+class TaskStarter {
+public:
+    // Task k runs once a thread is free for it. Any thread, from within a task of the graph
+    // (or its body on one thread). Precondition: 0 <= k < the graph's count.
+    void start(std::int64_t k);
+
+private:
+    struct Graph;
+    friend void runTasks(std::int64_t, std::int64_t, FunctionRef<void(std::int64_t, TaskStarter&)>);
+    explicit TaskStarter(Graph& graph) : graph_(graph) {}
+
+    Graph& graph_;
+};
+
+// A graph of tasks named by the numbers [0, count): body(k, starter) runs for every k of
+// [0, initial) and for every k that a running task passes to starter.start(k), each on one of
+// the scheduler's threads, the caller's among them; the call returns when every task started
+// has ended. For work whose order dependencies decide: the task that completes another's last
+// input starts it, so no thread waits for a whole stage of the work to end. Everything a task
+// wrote before starting another is seen by that one, and every task's writes by the caller
+// once the call returns. Start each k at most once. The caller waiting for the graph takes no
+// other work meanwhile (as a nested loop). The first exception thrown by a task keeps tasks
+// that have not begun from beginning and is rethrown to the caller once the running ones have
+// ended. With one thread the tasks run on the caller one after another in the order started.
+void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::int64_t, TaskStarter&)> body);
+
 // A reduction with a result independent of the thread count: map(begin, end) gives the partial
 // result of each fixed block of [first, last) (as in parallelFor), and the partials are folded
 // into init in block order on the calling thread with combine(accumulated, partial).

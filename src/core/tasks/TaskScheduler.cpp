@@ -170,11 +170,13 @@ bool parallelForEachWhile(std::int64_t count, FunctionRef<bool(std::int64_t)> bo
 }
 
 // A graph's tasks as the library runs them. As for loops, the hand-overs ThreadSanitizer cannot
-// see are announced: each start to its task (one byte per task, so that a task is ordered only
-// after the tasks that started it, as the work means it to be) and every task's end to the caller.
+// see are announced: the caller's state to every task (on this object), each start to its task
+// (one byte per task, so that a task is ordered only after the tasks that started it, as the
+// work means it to be) and every task's end to the caller.
 struct TaskStarter::Graph {
     void operator()(std::int64_t k)
     {
+        tsanAcquire(this);
         tsanAcquire(&handOver[size_t(k)]);
         struct Finish {
             const char* end;
@@ -222,6 +224,7 @@ void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::in
         return;
     }
     graph.handOver = std::make_unique<char[]>(size_t(count));
+    tsanRelease(&graph);
     const AcquireOnExit acquire{&graph.end};
     Detail::runGroup([&](void* group) {
         graph.group = group;

@@ -7,17 +7,19 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskScheduler.h"
 #include "processing/PointProcessing.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
 using Tavno::DataStorage::PointProcessingWithNeighborsT;
-using Tavno::DataStorage::PositionBottomRow;
 using Tavno::DataStorage::PositionLeftColumn;
 using Tavno::DataStorage::PositionOnBorderFlags;
-using Tavno::DataStorage::PositionRightColumn;
 using Tavno::DataStorage::PositionTopRow;
 using Tavno::DataStorage::ProgressOnlyStep;
 using Tavno::DataStorage::RODataChannelPosHolderWithNeighbors;
@@ -29,245 +31,218 @@ using Tavno::Detail::SizeT;
 
 namespace {
 
-// The 3 x 3 block around a visited (odd, odd) source pixel, in the order centre, up, left,
-// right, down, up-left, up-right, down-left, down-right. Up and left always exist (the pixel is
-// odd); right and down are missing at the source's right and bottom edges.
-enum BlockIndex { kC, kU, kL, kR, kD, kUL, kUR, kDL, kDR, kBlock };
+// The halvings work a half-size tile at a time: the fine rows and columns 2x' .. 2x' + 2 of
+// its pixels (up to 129 x 129, the last row and column those of the next tile pair) are read
+// into a buffer, the tile is filled from it and written whole. Coarse pixel (x', y') is the
+// 3 x 3 block centred on (2x' + 1, 2y' + 1); its up and left neighbours always exist, its
+// right and lower ones not at the fine right and bottom edges.
+constexpr int kHalf = 64;
+constexpr int kFineSide = 2 * kHalf + 1;
+// Blocks of this many consecutive half-size tiles go to the threads.
+constexpr std::int64_t kHalfTilesPerBlock = 2;
 
-template <typename T>
-struct Block {
-    T v[kBlock];
-    bool hasRight;
-    bool hasDown;
+// The fine block of half-size tile (hx, hy) of a W x H channel and its coarse rectangle.
+struct HalfTile {
+    RectT<int> coarse;
+    RectT<int> fine;
+    // Fine tiles of the pair whose part of the channel has an odd column and an odd row: the
+    // progress steps of the tile.
+    int steps = 0;
 
-    bool present(int k) const
+    HalfTile(int hx, int hy, int W, int H)
     {
-        switch (k) {
-        case kR:
-        case kUR:
-            return hasRight;
-        case kD:
-        case kDL:
-            return hasDown;
-        case kDR:
-            return hasRight && hasDown;
-        default:
-            return true;
-        }
+        coarse = RectT<int>{hx * kHalf, hy * kHalf, hx * kHalf + kHalf, hy * kHalf + kHalf} & RectT<int>{0, 0, W / 2, H / 2};
+        fine = RectT<int>{2 * coarse.left, 2 * coarse.top, 2 * coarse.right + 1, 2 * coarse.bottom + 1} &
+               RectT<int>{0, 0, W, H};
+        for (int ty = 2 * hy; ty < 2 * hy + 2; ++ty)
+            for (int tx = 2 * hx; tx < 2 * hx + 2; ++tx) {
+                const int left = tx * 64, top = ty * 64;
+                const int right = std::min(left + 64, W), bottom = std::min(top + 64, H);
+                if ((left | 1) < right && (top | 1) < bottom)
+                    ++steps;
+            }
     }
 };
 
-// Reads the block of source element i of the cursor's centre tile. Only the present
-// neighbours are read; neighbours in the next tile come through the neighbour cursor.
-template <typename T, bool Edge>
-void readBlock(const RODataChannelPosHolderWithNeighbors& h, unsigned i, PositionOnBorderFlags flags, Block<T>& b)
+// The fine block into a buffer of kFineSide elements a row, (0, 0) at the block's corner. The
+// block is read in four parts (the tile pair, its right column, its bottom row, the corner),
+// so that no read spans more tiles than one block of the copy takes, and stays on this thread.
+template <typename T>
+void readFine(const DataChannel& channel, const RectT<int>& fine, T* buffer)
 {
-    const T* c = static_cast<const T*>(h.center().data());
-    b.v[kC] = c[i];
-    b.v[kU] = c[i - 64];
-    b.v[kL] = c[i - 1];
-    b.v[kUL] = c[i - 65];
-    if constexpr (!Edge) {
-        b.v[kR] = c[i + 1];
-        b.v[kD] = c[i + 64];
-        b.v[kUR] = c[i - 63];
-        b.v[kDL] = c[i + 63];
-        b.v[kDR] = c[i + 65];
-    } else {
-        // Only the right and bottom bits matter here (an odd pixel never lies on the left or top
-        // edge of a piece that starts on a tile boundary).
-        const PositionOnBorderFlags f = flags & PositionOnBorderFlags(PositionRightColumn | PositionBottomRow);
-        const bool atRight = f.testFlag(PositionRightColumn);
-        const bool atBottom = f.testFlag(PositionBottomRow);
-        if (b.hasRight) {
-            b.v[kR] = atRight ? static_cast<const T*>(h.east().data())[i & ~63u] : c[i + 1];
-            b.v[kUR] = h.template elementNE_T<T>(i, f);
+    const int x2 = std::min(fine.right, fine.left + 2 * kHalf);
+    const int y2 = std::min(fine.bottom, fine.top + 2 * kHalf);
+    const unsigned stride = unsigned(kFineSide) * sizeof(T);
+    const RectT<int> parts[4] = {{fine.left, fine.top, x2, y2},
+                                 {x2, fine.top, fine.right, y2},
+                                 {fine.left, y2, x2, fine.bottom},
+                                 {x2, y2, fine.right, fine.bottom}};
+    for (const RectT<int>& r : parts)
+        if (!r.isEmpty())
+            Tavno::DataStorage::getData(channel, r,
+                                        buffer + std::size_t(r.top - fine.top) * kFineSide + std::size_t(r.left - fine.left),
+                                        stride);
+}
+
+// The fine block of one coarse pixel: centre, up, left, right, down, up-left, up-right,
+// down-left, down-right, the missing ones flagged.
+template <typename T>
+struct Block {
+    T c, u, l, r, d, ul, ur, dl, dr;
+};
+
+template <typename T>
+Block<T> blockAt(const T* centre, bool hasRight, bool hasDown)
+{
+    const T* up = centre - kFineSide;
+    const T* down = centre + kFineSide;
+    Block<T> b;
+    b.c = centre[0];
+    b.u = up[0];
+    b.l = centre[-1];
+    b.ul = up[-1];
+    b.r = hasRight ? centre[1] : T{};
+    b.ur = hasRight ? up[1] : T{};
+    b.d = hasDown ? down[0] : T{};
+    b.dl = hasDown ? down[-1] : T{};
+    b.dr = hasRight && hasDown ? down[1] : T{};
+    return b;
+}
+
+// fill(ht, buffers) for every half-size tile of the W x H fine channel (dst of half its size),
+// blocks of them in parallel; fill writes the tile's coarse rectangle into out (64 elements a
+// row). One progress step per fine tile with an odd column and row, the running step-2
+// thread's; after a cancel the tiles not yet begun are left alone.
+template <typename T, class Fill>
+void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
+{
+    const int across = (W / 2 + kHalf - 1) / kHalf;
+    const int down = (H / 2 + kHalf - 1) / kHalf;
+    if (across <= 0 || down <= 0)
+        return;
+    Tavno::Tasks::ParallelProgress progress(MattecoreStep2::ProgressBarData());
+    const std::int64_t count = std::int64_t(across) * down;
+    Tavno::Tasks::parallelFor(0, count, kHalfTilesPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::vector<T> out(std::size_t(kHalf) * kHalf);
+        for (std::int64_t k = b; k < e && !progress.cancelled(); ++k) {
+            const HalfTile ht(int(k % across), int(k / across), W, H);
+            fill(ht, out.data());
+            Tavno::DataStorage::setData(dst, ht.coarse, out.data(), unsigned(kHalf) * sizeof(T));
+            if (ht.steps > 0)
+                progress.step(ht.steps);
         }
-        if (b.hasDown) {
-            b.v[kD] = atBottom ? static_cast<const T*>(h.south().data())[i & 63u] : c[i + 64];
-            b.v[kDL] = h.template elementSW_T<T>(i, f);
+    });
+    progress.finish();
+}
+
+// Calls pixel(block, out) for every coarse pixel of the tile, its block read from fine.
+template <typename T, class Pixel>
+void forCoarsePixels(const HalfTile& ht, const T* fine, int W, int H, Pixel&& pixel)
+{
+    for (int cy = ht.coarse.top; cy < ht.coarse.bottom; ++cy) {
+        const bool hasDown = 2 * cy + 2 < H;
+        const T* row = fine + std::size_t(2 * (cy - ht.coarse.top) + 1) * kFineSide;
+        for (int cx = ht.coarse.left; cx < ht.coarse.right; ++cx) {
+            const bool hasRight = 2 * cx + 2 < W;
+            pixel(blockAt(row + 2 * (cx - ht.coarse.left) + 1, hasRight, hasDown), hasRight, hasDown,
+                  std::size_t(cy - ht.coarse.top) * kHalf + std::size_t(cx - ht.coarse.left));
         }
-        if (b.hasRight && b.hasDown)
-            b.v[kDR] = h.template elementSE_T<T>(i, f);
     }
 }
 
-// What the three halving processors share: the source size, the destination cursor on the
-// half-size tile and the index of a coarse pixel in it. Their tiles run in parallel, grouped
-// by half-size tile.
-template <class P>
-class CoarseningProcessor : public PointProcessingWithNeighborsT<P, ProgressOnlyStep> {
-public:
-    CoarseningProcessor(DataChannel& dst, int width, int height) : dst_(&dst), width_(width), height_(height)
-    {
-        this->progress_ = MattecoreStep2::ProgressBarData();
-    }
-
-    void run(const RectT<int>& rect) { this->iterateCoarsening(rect); }
-
-protected:
-    void prepareDestination(const PointT<int>& tile)
-    {
-        dst_.prepare({tile.x / 2, tile.y / 2});
-        originX_ = tile.x * 64;
-        originY_ = tile.y * 64;
-    }
-    // The coarse pixel's index in the half-size tile; hasRight / hasDown of source element i.
-    unsigned coarseIndex(unsigned i) const
-    {
-        const unsigned x = unsigned(originX_) + (i & 63u);
-        const unsigned y = unsigned(originY_) + (i >> 6);
-        return (((y >> 1) & 63u) << 6) | ((x >> 1) & 63u);
-    }
-    template <bool Edge, typename T>
-    void presence(unsigned i, Block<T>& b) const
-    {
-        if constexpr (!Edge) {
-            b.hasRight = b.hasDown = true;
-        } else {
-            b.hasRight = originX_ + int(i & 63u) + 1 < width_;
-            b.hasDown = originY_ + int(i >> 6) + 1 < height_;
-        }
-    }
-
-    RWDataChannelPositionHolder dst_;
-    int width_;
-    int height_;
-    int originX_ = 0;
-    int originY_ = 0;
-};
-
 // Image values: binomial weights 4, 2, 1 (sixteenths); a missing neighbour repeats the centre.
-template <typename T, bool Masked>
-class ValuesRestrictionNoMask : public CoarseningProcessor<ValuesRestrictionNoMask<T, Masked>> {
-    using Base = CoarseningProcessor<ValuesRestrictionNoMask<T, Masked>>;
-
-public:
-    ValuesRestrictionNoMask(DataChannel& dst, const DataChannel& src)
-        : Base(dst, src.width(), src.height()), src_(&src)
-    {
-    }
-    ValuesRestrictionNoMask(const ValuesRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
-        : ValuesRestrictionNoMask(*p.dst_.channel(), *p.src_.channel())
-    {
-    }
-
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        src_.prepare(tile);
-        this->prepareDestination(tile);
-        out_ = static_cast<T*>(this->dst_.data());
-    }
-
-    template <bool Edge>
-    void processPoint(unsigned i, PositionOnBorderFlags flags)
-    {
-        Block<T> b;
-        this->template presence<Edge>(i, b);
-        readBlock<T, Edge>(src_, i, flags, b);
-        for (int k = kR; k < kBlock; ++k)
-            if (!b.present(k))
-                b.v[k] = b.v[kC];
-        const T edges = ((b.v[kU] + b.v[kL]) + b.v[kR]) + b.v[kD];
-        const T corners = ((b.v[kUL] + b.v[kUR]) + b.v[kDL]) + b.v[kDR];
-        out_[this->coarseIndex(i)] = (T(4) * b.v[kC] + T(2) * edges + corners) / T(16);
-    }
-
-private:
-    RODataChannelPosHolderWithNeighbors src_;
-    T* out_ = nullptr;
-};
+void halveValues(DataChannel& dst, const DataChannel& src)
+{
+    const int W = src.width(), H = src.height();
+    halveTiles<float>(dst, W, H, [&](const HalfTile& ht, float* out) {
+        thread_local std::vector<float> fine(std::size_t(kFineSide) * kFineSide);
+        readFine(src, ht.fine, fine.data());
+        forCoarsePixels(ht, fine.data(), W, H, [&](Block<float> b, bool hasRight, bool hasDown, std::size_t o) {
+            if (!hasRight)
+                b.r = b.ur = b.c;
+            if (!hasDown)
+                b.d = b.dl = b.c;
+            if (!hasRight || !hasDown)
+                b.dr = b.c;
+            const float edges = ((b.u + b.l) + b.r) + b.d;
+            const float corners = ((b.ul + b.ur) + b.dl) + b.dr;
+            out[o] = (4.0f * b.c + 2.0f * edges + corners) / 16.0f;
+        });
+    });
+}
 
 // Problem values: the binomial mean over the known pixels of the block, or over its unknown
 // pixels when none is known; missing neighbours are left out.
-template <typename T>
-class ProblemRestrictionNoMask : public CoarseningProcessor<ProblemRestrictionNoMask<T>> {
-    using Base = CoarseningProcessor<ProblemRestrictionNoMask<T>>;
-
-public:
-    ProblemRestrictionNoMask(DataChannel& dst, const DataChannel& problem, const DataChannel& tags)
-        : Base(dst, problem.width(), problem.height()), problem_(&problem), tags_(&tags)
-    {
-    }
-    ProblemRestrictionNoMask(const ProblemRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
-        : ProblemRestrictionNoMask(*p.dst_.channel(), *p.problem_.channel(), *p.tags_.channel())
-    {
-    }
-
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        problem_.prepare(tile);
-        tags_.prepare(tile);
-        this->prepareDestination(tile);
-        out_ = static_cast<T*>(this->dst_.data());
-    }
-
-    template <bool Edge>
-    void processPoint(unsigned i, PositionOnBorderFlags flags)
-    {
-        static const T kWeight[kBlock] = {T(0.25), T(0.125), T(0.125), T(0.125), T(0.125),
-                                          T(0.0625), T(0.0625), T(0.0625), T(0.0625)};
-        Block<T> v;
-        Block<std::uint8_t> t;
-        this->template presence<Edge>(i, v);
-        this->template presence<Edge>(i, t);
-        readBlock<T, Edge>(problem_, i, flags, v);
-        readBlock<std::uint8_t, Edge>(tags_, i, flags, t);
-        T sum[2] = {T(0), T(0)};    // known, unknown
-        T weight[2] = {T(0), T(0)};
-        for (int k = 0; k < kBlock; ++k) {
-            if (!v.present(k))
-                continue;
-            const int cls = t.v[k] == 0 ? 0 : 1;
-            weight[cls] += kWeight[k];
-            sum[cls] += kWeight[k] * v.v[k];
+void halveProblem(DataChannel& dst, const DataChannel& problem, const DataChannel& tags)
+{
+    const int W = problem.width(), H = problem.height();
+    halveTiles<float>(dst, W, H, [&](const HalfTile& ht, float* out) {
+        thread_local std::vector<float> fine(std::size_t(kFineSide) * kFineSide);
+        thread_local std::vector<std::uint8_t> fineTags(std::size_t(kFineSide) * kFineSide);
+        readFine(problem, ht.fine, fine.data());
+        readFine(tags, ht.fine, fineTags.data());
+        const float* v0 = fine.data();
+        const std::uint8_t* t0 = fineTags.data();
+        for (int cy = ht.coarse.top; cy < ht.coarse.bottom; ++cy) {
+            const bool hasDown = 2 * cy + 2 < H;
+            const std::size_t row = std::size_t(2 * (cy - ht.coarse.top) + 1) * kFineSide;
+            for (int cx = ht.coarse.left; cx < ht.coarse.right; ++cx) {
+                const bool hasRight = 2 * cx + 2 < W;
+                const std::size_t at = row + std::size_t(2 * (cx - ht.coarse.left) + 1);
+                const Block<float> v = blockAt(v0 + at, hasRight, hasDown);
+                const Block<std::uint8_t> t = blockAt(t0 + at, hasRight, hasDown);
+                // Each term goes to the sums of its class, in block order. Selected, not
+                // branched on, and kept in registers: the chains of adds are what takes time.
+                float knownSum = 0.0f, knownWeight = 0.0f, unknownSum = 0.0f, unknownWeight = 0.0f;
+                const auto add = [&](float value, std::uint8_t tag, float w) {
+                    const bool known = tag == 0;
+                    const float term = w * value;
+                    knownWeight = known ? knownWeight + w : knownWeight;
+                    knownSum = known ? knownSum + term : knownSum;
+                    unknownWeight = known ? unknownWeight : unknownWeight + w;
+                    unknownSum = known ? unknownSum : unknownSum + term;
+                };
+                add(v.c, t.c, 0.25f);
+                add(v.u, t.u, 0.125f);
+                add(v.l, t.l, 0.125f);
+                if (hasRight)
+                    add(v.r, t.r, 0.125f);
+                if (hasDown)
+                    add(v.d, t.d, 0.125f);
+                add(v.ul, t.ul, 0.0625f);
+                if (hasRight)
+                    add(v.ur, t.ur, 0.0625f);
+                if (hasDown)
+                    add(v.dl, t.dl, 0.0625f);
+                if (hasRight && hasDown)
+                    add(v.dr, t.dr, 0.0625f);
+                out[std::size_t(cy - ht.coarse.top) * kHalf + std::size_t(cx - ht.coarse.left)] =
+                    knownWeight > 0.0f ? knownSum / knownWeight : unknownSum / unknownWeight;
+            }
         }
-        out_[this->coarseIndex(i)] = weight[0] > T(0) ? sum[0] / weight[0] : sum[1] / weight[1];
-    }
-
-private:
-    RODataChannelPosHolderWithNeighbors problem_;
-    RODataChannelPosHolderWithNeighbors tags_;
-    T* out_ = nullptr;
-};
+    });
+}
 
 // Tags: the AND of the present tags, so a coarse pixel is unknown only when its whole block is.
-class TagsRestrictionNoMask : public CoarseningProcessor<TagsRestrictionNoMask> {
-    using Base = CoarseningProcessor<TagsRestrictionNoMask>;
-
-public:
-    TagsRestrictionNoMask(DataChannel& dst, const DataChannel& src) : Base(dst, src.width(), src.height()), src_(&src)
-    {
-    }
-    TagsRestrictionNoMask(const TagsRestrictionNoMask& p, Tavno::DataStorage::BlockWorker)
-        : TagsRestrictionNoMask(*p.dst_.channel(), *p.src_.channel())
-    {
-    }
-
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        src_.prepare(tile);
-        prepareDestination(tile);
-        out_ = static_cast<std::uint8_t*>(dst_.data());
-    }
-
-    template <bool Edge>
-    void processPoint(unsigned i, PositionOnBorderFlags flags)
-    {
-        Block<std::uint8_t> b;
-        presence<Edge>(i, b);
-        readBlock<std::uint8_t, Edge>(src_, i, flags, b);
-        std::uint8_t r = 0xFF;
-        for (int k = 0; k < kBlock; ++k)
-            if (b.present(k))
-                r &= b.v[k];
-        out_[coarseIndex(i)] = r;
-    }
-
-private:
-    RODataChannelPosHolderWithNeighbors src_;
-    std::uint8_t* out_ = nullptr;
-};
+void halveTags(DataChannel& dst, const DataChannel& src)
+{
+    const int W = src.width(), H = src.height();
+    halveTiles<std::uint8_t>(dst, W, H, [&](const HalfTile& ht, std::uint8_t* out) {
+        thread_local std::vector<std::uint8_t> fine(std::size_t(kFineSide) * kFineSide);
+        readFine(src, ht.fine, fine.data());
+        forCoarsePixels(ht, fine.data(), W, H, [&](const Block<std::uint8_t>& b, bool hasRight, bool hasDown,
+                                                    std::size_t o) {
+            std::uint8_t r = std::uint8_t(b.c & b.u & b.l & b.ul);
+            if (hasRight)
+                r &= std::uint8_t(b.r & b.ur);
+            if (hasDown)
+                r &= std::uint8_t(b.d & b.dl);
+            if (hasRight && hasDown)
+                r &= b.dr;
+            out[o] = r;
+        });
+    });
+}
 
 // Prolongation: the unknown pixels of the fine problem take the coarse values interpolated
 // between the coarse centres (2x' + 1, 2y' + 1). Tiles run in parallel.
@@ -401,8 +376,7 @@ void coarsenPyramidLevel(PixelPlane& dst, const PixelPlane& src)
         DataChannel* to = plane.channelReadWrite(id);
         if (!from || !to || from->type() != CT_Float || to->type() != CT_Float)
             continue;
-        ValuesRestrictionNoMask<float, false> p(*to, *from);
-        p.run(from->rect());
+        halveValues(*to, *from);
     }
     dst.swap(plane);
 }
@@ -413,16 +387,14 @@ void MattecoreStep2::TileRestrictTags(DataChannel& dst, const DataChannel& src)
 {
     DataChannel half(halfOf(src.size()), src.type());
     dst.swap(half);
-    TagsRestrictionNoMask p(dst, src);
-    p.run(src.rect());
+    halveTags(dst, src);
 }
 
 void MattecoreStep2::TileRestrictProblem(DataChannel& dst, const DataChannel& problem, const DataChannel& tags)
 {
     DataChannel half(halfOf(problem.size()), problem.type());
     dst.swap(half);
-    ProblemRestrictionNoMask<float> p(dst, problem, tags);
-    p.run(problem.rect());
+    halveProblem(dst, problem, tags);
 }
 
 void MattecoreStep2::TileProlongateProblem(DataChannel& fine, const DataChannel& fineTags, const DataChannel& coarse)

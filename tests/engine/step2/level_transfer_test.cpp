@@ -210,6 +210,104 @@ TEST(LevelTransfer, one_known_pixel_decides_its_block)
     EXPECT_EQ(readChannel<float>(cp)(0, 0), 0.0f);
 }
 
+// The halvings in float, in the order the rules add: edges up, left, right, down; corners
+// up-left, up-right, down-left, down-right; the problem's terms centre first, then edges and
+// corners in that order. On values whose sums round differently in another order.
+Grid<float> floatValues(const Grid<float>& g)
+{
+    Grid<float> out(g.width / 2, g.height / 2);
+    for (int cy = 0; cy < out.height; ++cy)
+        for (int cx = 0; cx < out.width; ++cx) {
+            const int x = 2 * cx + 1, y = 2 * cy + 1;
+            float v[9];
+            for (int k = 0; k < 9; ++k) {
+                const int px = x + kBx[k], py = y + kBy[k];
+                v[k] = g.inside(px, py) ? g(px, py) : g(x, y);
+            }
+            const float edges = ((v[1] + v[2]) + v[3]) + v[4];
+            const float corners = ((v[5] + v[6]) + v[7]) + v[8];
+            out(cx, cy) = (4.0f * v[0] + 2.0f * edges + corners) / 16.0f;
+        }
+    return out;
+}
+
+Grid<float> floatProblem(const Grid<float>& p, const Grid<std::uint8_t>& t)
+{
+    Grid<float> out(p.width / 2, p.height / 2);
+    for (int cy = 0; cy < out.height; ++cy)
+        for (int cx = 0; cx < out.width; ++cx) {
+            const int x = 2 * cx + 1, y = 2 * cy + 1;
+            float s[2] = {0.0f, 0.0f}, w[2] = {0.0f, 0.0f};
+            for (int k = 0; k < 9; ++k) {
+                const int px = x + kBx[k], py = y + kBy[k];
+                if (!p.inside(px, py))
+                    continue;
+                const int cls = t(px, py) ? 1 : 0;
+                w[cls] += float(kBw[k]) / 16.0f;
+                s[cls] += float(kBw[k]) / 16.0f * p(px, py);
+            }
+            out(cx, cy) = w[0] > 0.0f ? s[0] / w[0] : s[1] / w[1];
+        }
+    return out;
+}
+
+Grid<float> noiseGrid(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+    Grid<float> g(w, h);
+    for (float& v : g.v)
+        v = u(rng) * std::exp2(float(int(rng() % 9)) - 4.0f);
+    return g;
+}
+
+TEST(LevelTransfer, halvings_round_as_the_rules_add_on_any_thread_count)
+{
+    const SizeT<int> sizes[] = {{10, 7}, {129, 131}, {257, 3}, {300, 200}, {3, 258}};
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const SizeT<int>& s : sizes) {
+            const Grid<float> values = noiseGrid(s.width, s.height, 31u + unsigned(s.width));
+            const Grid<std::uint8_t> t = tagGrid(s.width, s.height, 37u + unsigned(s.height), 50);
+            PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
+            setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
+            PixelPlane dst;
+            Tavno::DataStorage::coarsenPyramidLevel(dst, src);
+            const Grid<float> halved = readChannel<float>(*dst.channelReadOnly(Tavno::DataStorage::L));
+            const Grid<float> wantValues = floatValues(values);
+            ASSERT_EQ(halved.v.size(), wantValues.v.size());
+            for (std::size_t i = 0; i < halved.v.size(); ++i)
+                ASSERT_EQ(halved.v[i], wantValues.v[i]) << s.width << "x" << s.height << " at " << i << ", "
+                                                        << threads << " threads";
+
+            DataChannel coarse;
+            MattecoreStep2::TileRestrictProblem(coarse, makeChannel(values), makeChannel(t));
+            const Grid<float> problem = readChannel<float>(coarse);
+            const Grid<float> wantProblem = floatProblem(values, t);
+            for (std::size_t i = 0; i < problem.v.size(); ++i)
+                ASSERT_EQ(problem.v[i], wantProblem.v[i]) << s.width << "x" << s.height << " at " << i << ", "
+                                                          << threads << " threads";
+        }
+    }
+}
+
+TEST(LevelTransfer, a_cancelled_halving_stops_at_the_tile_it_is_in)
+{
+    // 640 x 64 fine: ten fine tiles, five half-size ones of two steps each. On one thread a
+    // cancel at the third step ends the run after the second half-size tile.
+    Tavno::Tasks::ScopedThreadCount one(1);
+    FakeThread thread;
+    RunningThread bind(&thread);
+    thread.progress.cancelAt = 3;
+    DataChannel out;
+    MattecoreStep2::TileRestrictTags(out, makeChannel(Grid<std::uint8_t>(640, 64, 1)));
+    EXPECT_EQ(thread.progress.steps, 4);
+    const Grid<std::uint8_t> tags = readChannel<std::uint8_t>(out);
+    EXPECT_EQ(tags(0, 0), 1);
+    EXPECT_EQ(tags(127, 31), 1);
+    EXPECT_EQ(tags(128, 0), 0); // never written
+}
+
 TEST(LevelTransfer, prolongation_interpolates_between_coarse_centres)
 {
     for (const SizeT<int>& s : kSizes) {

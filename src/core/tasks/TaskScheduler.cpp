@@ -211,7 +211,7 @@ void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::in
     initial = std::min(initial, count);
     if (initial <= 0)
         return;
-    TaskStarter::Graph graph{body, count};
+    TaskStarter::Graph graph{body, count, nullptr, {}, nullptr, 0};
     TaskStarter starter(graph);
     if (threadCount() == 1) {
         for (std::int64_t k = 0; k < initial; ++k)

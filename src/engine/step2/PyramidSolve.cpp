@@ -13,7 +13,9 @@
 #include "engine/common/PassCounter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -63,16 +65,11 @@ int MattecoreStep2::TileEstimatePasses(const SizeT<int>& size)
 
 // One sweep visits the tiles in the order rows of tiles, tiles left to right; a tile reads the
 // 2-pixel margin around it before it starts (new values of the tiles before it, old values of
-// the tiles after it) and writes only its own pixels. Tile (tx, ty) therefore needs the tiles
-// (tx + 1, ty - 1) and (tx - 1, ty) done and (tx + 1, ty), (tx - 1, ty + 1) not yet started:
-// with the wave number tx + 2 ty, every tile needs exactly the waves before its own, and the
-// tiles of one wave neither read nor write each other's pixels. Neighbouring tiles differ by
-// at most 3 in their wave numbers, so the sweeps of one call run together in the waves
-// tx + 2 ty + 4 s: sweep s of a tile comes after sweep s - 1 of every neighbour (at most
-// 3 - 4 waves from its own) and before their sweep s + 1 (at least 4 - 3 waves after), and
-// no two tiles of one wave are neighbours. The waves run in order, the tiles of a wave in
-// parallel: the same values as the sweeps one after the other in tile order, with a wave of
-// many tiles where one sweep alone has a few.
+// the tiles after it) and writes only its own pixels. So sweep s of a tile may run once its own
+// sweep s - 1, the sweep s of its neighbours before it and the sweep s - 1 of those after it
+// have ended; those neighbours' next sweeps wait for it in turn. Every sweep of every tile runs
+// as soon as these have ended, on any free thread: the same values as the sweeps one after the
+// other in tile order, with the sweeps of one call overlapping.
 void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coefficients, const DataChannel& tags,
                                  int sweeps)
 {
@@ -147,41 +144,89 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         }
     };
 
-    // The tiles of each wave of one sweep that hold an unknown pixel (the others are neither
-    // read into nor written, and only count their pass).
-    const int waveCount = tilesX + 2 * (tilesY - 1);
-    std::vector<std::vector<Tavno::Detail::PointT<int>>> active(static_cast<std::size_t>(waveCount));
-    std::vector<int> size(static_cast<std::size_t>(waveCount), 0);
+    // Only the tiles with an unknown pixel take part; the others are neither read into nor
+    // written, and only count their passes.
+    std::vector<int> activeOf(std::size_t(tilesX) * std::size_t(tilesY), -1);
+    std::vector<Tavno::Detail::PointT<int>> active;
     for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
-            const std::size_t wave = std::size_t(tx + 2 * ty);
-            ++size[wave];
             std::uint8_t v = 0;
-            if (!(Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0))
-                active[wave].push_back({tx, ty});
+            if (Tavno::Step2Estimation::uniformByte(tags, ty * tags.tilesAcross() + tx, v) && v == 0)
+                continue;
+            activeOf[std::size_t(ty) * std::size_t(tilesX) + std::size_t(tx)] = int(active.size());
+            active.push_back({tx, ty});
         }
-
-    // One pass per tile and sweep; a cancel stops the sweeps within a tile per thread.
+    const std::int64_t A = std::int64_t(active.size());
+    const std::int64_t idle = std::int64_t(tilesX) * tilesY - A;
     Tavno::PassCounter passes(ProgressBarData());
-    std::vector<Tavno::Detail::PointT<int>> tiles;
-    const int joint = waveCount + 4 * (sweeps - 1);
-    for (int g = 0; g < joint && !passes.cancelled(); ++g) {
-        // Wave g - 4 s of each sweep s that has it.
-        tiles.clear();
-        int idle = 0;
-        for (int s = std::max(0, (g - waveCount + 4) / 4); s < sweeps && g - 4 * s >= 0; ++s) {
-            const std::size_t wave = std::size_t(g - 4 * s);
-            tiles.insert(tiles.end(), active[wave].begin(), active[wave].end());
-            idle += size[wave] - int(active[wave].size());
-        }
-        Tavno::Tasks::parallelForEach(std::int64_t(tiles.size()), [&](std::int64_t k) {
-            if (passes.cancelled())
-                return;
-            smoothTile(tiles[std::size_t(k)].x, tiles[std::size_t(k)].y);
-            passes.add(1);
-        });
-        passes.add(idle);
+    if (A == 0) {
+        passes.add(idle * sweeps);
+        passes.finish();
+        return;
     }
+
+    // The active neighbours before a tile in the walk (up-left, up, up-right, left) and after
+    // it (right, down-left, down, down-right).
+    const auto neighbour = [&](std::int64_t a, int dx, int dy) {
+        const int x = active[std::size_t(a)].x + dx;
+        const int y = active[std::size_t(a)].y + dy;
+        if (x < 0 || y < 0 || x >= tilesX || y >= tilesY)
+            return -1;
+        return activeOf[std::size_t(y) * std::size_t(tilesX) + std::size_t(x)];
+    };
+    static const int kBeforeX[4] = {-1, 0, 1, -1}, kBeforeY[4] = {-1, -1, -1, 0};
+    static const int kAfterX[4] = {1, -1, 0, 1}, kAfterY[4] = {0, 1, 1, 1};
+
+    // The count of inputs each sweep of a tile still waits for; the last of them to end starts
+    // it, so no thread waits for a whole wave of tiles. Task 0 starts the tiles that wait for
+    // nothing; task 1 + s A + a is sweep s of active tile a.
+    const std::int64_t tasks = A * sweeps;
+    std::unique_ptr<std::atomic<int>[]> waiting(new std::atomic<int>[std::size_t(tasks)]);
+    for (std::int64_t a = 0; a < A; ++a) {
+        int before = 0, after = 0;
+        for (int k = 0; k < 4; ++k) {
+            before += neighbour(a, kBeforeX[k], kBeforeY[k]) >= 0;
+            after += neighbour(a, kAfterX[k], kAfterY[k]) >= 0;
+        }
+        for (int s = 0; s < sweeps; ++s)
+            waiting[std::size_t(s * A + a)].store(before + (s > 0 ? 1 + after : 0), std::memory_order_relaxed);
+    }
+    // The idle tiles' passes, spread over the active tiles of each sweep.
+    const auto idleShare = [&](std::int64_t a) { return (a + 1) * idle / A - a * idle / A; };
+
+    std::atomic<std::int64_t> ran{0};
+    Tavno::Tasks::runTasks(1 + tasks, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
+        const auto done = [&](std::int64_t task) {
+            if (waiting[std::size_t(task)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                starter.start(1 + task);
+        };
+        if (k == 0) {
+            for (std::int64_t a = 0; a < A; ++a)
+                if (waiting[std::size_t(a)].load(std::memory_order_relaxed) == 0)
+                    starter.start(1 + a);
+            return;
+        }
+        // A cancel starts nothing more: the tasks running end, the rest never begin.
+        if (passes.cancelled())
+            return;
+        const std::int64_t s = (k - 1) / A;
+        const std::int64_t a = (k - 1) % A;
+        smoothTile(active[std::size_t(a)].x, active[std::size_t(a)].y);
+        ran.fetch_add(1, std::memory_order_relaxed);
+        passes.add(1 + idleShare(a));
+        if (s + 1 < sweeps)
+            done((s + 1) * A + a);
+        for (int j = 0; j < 4; ++j) {
+            const int n = neighbour(a, kAfterX[j], kAfterY[j]);
+            if (n >= 0)
+                done(s * A + n);
+            const int p = neighbour(a, kBeforeX[j], kBeforeY[j]);
+            if (p >= 0 && s + 1 < sweeps)
+                done((s + 1) * A + p);
+        }
+    });
+    // Every sweep of every tile, unless cancelled.
+    Q_ASSERT(ran.load() == tasks || passes.cancelled());
     passes.finish();
 }
 

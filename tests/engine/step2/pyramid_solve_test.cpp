@@ -281,18 +281,27 @@ TEST_F(PyramidSolve, a_cancel_during_the_sweeps_leaves_both_channels_empty)
     Scene sc = scene(130, 70, 5);
     // Steps before the sweeps: weights of both levels and the coarse level's build.
     const long long beforeSweeps = 6 * 11 + 6 * 5 + 2 * 11;
-    for (const long long cancelAt : {beforeSweeps + 1, beforeSweeps + 2 * 7 + 1, beforeSweeps + 2 * 20 + 6 * 5 + 3}) {
-        FakeThread thread;
-        thread.progress.cancelAt = cancelAt;
-        RunningThread bind(&thread);
-        DataChannel tags = makeChannel(sc.tags);
-        DataChannel problem = makeChannel(sc.problem);
-        MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
-        EXPECT_EQ(tags.size(), (SizeT<int>{0, 0})) << cancelAt;
-        EXPECT_EQ(problem.size(), (SizeT<int>{0, 0})) << cancelAt;
-        // It stopped at the first check after the cancel: no sweep ran on after it.
-        EXPECT_LE(thread.progress.steps, cancelAt + 6) << cancelAt;
-    }
+    const long long all = 6 * (11 + 20 + 1 + 5) + 2 * (11 + 20);
+    for (const int threads : {1, 16})
+        for (const long long cancelAt : {beforeSweeps + 1, beforeSweeps + 2 * 7 + 1, beforeSweeps + 2 * 20 + 6 * 5 + 3}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            FakeThread thread;
+            thread.progress.cancelAt = cancelAt;
+            RunningThread bind(&thread);
+            DataChannel tags = makeChannel(sc.tags);
+            DataChannel problem = makeChannel(sc.problem);
+            MattecoreStep2::TileBuildPyramidAndGetAlpha(makePlane(sc.image), tags, problem);
+            EXPECT_EQ(tags.size(), (SizeT<int>{0, 0})) << cancelAt;
+            EXPECT_EQ(problem.size(), (SizeT<int>{0, 0})) << cancelAt;
+            // On one thread it stopped at the first check after the cancel: no sweep ran on
+            // after it. On many, the steps of other threads reach this progress object (and
+            // with them this cancel) only when the caller's thread passes them on, so the
+            // sweeps may have gone on until then; a cancel raised directly reaches every tile
+            // at once (below).
+            if (threads == 1)
+                EXPECT_LE(thread.progress.steps, cancelAt + 6) << cancelAt;
+            EXPECT_LE(thread.progress.steps, all) << cancelAt;
+        }
 }
 
 // Progress that holds the worker at its first step until another thread has cancelled.

@@ -165,6 +165,17 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         return;
     }
 
+    // One thread walks the sweeps in tile order: the order the graph keeps to.
+    if (Tavno::Tasks::threadCount() == 1) {
+        for (int s = 0; s < sweeps && !passes.cancelled(); ++s)
+            for (std::int64_t a = 0; a < A && !passes.cancelled(); ++a) {
+                smoothTile(active[std::size_t(a)].x, active[std::size_t(a)].y);
+                passes.add(1 + (a + 1) * idle / A - a * idle / A);
+            }
+        passes.finish();
+        return;
+    }
+
     // The active neighbours before a tile in the walk (up-left, up, up-right, left) and after
     // it (right, down-left, down, down-right).
     const auto neighbour = [&](std::int64_t a, int dx, int dy) {

@@ -127,11 +127,48 @@ EstimationBuffers& threadBuffers()
     return buffers;
 }
 
-std::vector<PointT<int>> passTiles(const DataChannel& tags, const DataChannel* known)
+namespace {
+
+std::atomic<bool> g_passFronts{true};
+
+} // namespace
+
+void setPassFronts(bool on)
+{
+    g_passFronts.store(on, std::memory_order_relaxed);
+}
+
+PassFront::PassFront(const DataChannel& tags)
+    : across_(tags.tilesAcross()), down_(tags.tilesDown()),
+      last_(std::size_t(across_) * std::size_t(down_), 0), next_(last_.size(), 0)
+{
+}
+
+bool PassFront::visits(int tx, int ty) const
+{
+    if (first_ || !g_passFronts.load(std::memory_order_relaxed))
+        return true;
+    for (int y = std::max(ty - 1, 0); y <= std::min(ty + 1, down_ - 1); ++y)
+        for (int x = std::max(tx - 1, 0); x <= std::min(tx + 1, across_ - 1); ++x)
+            if (last_[std::size_t(y) * std::size_t(across_) + std::size_t(x)])
+                return true;
+    return false;
+}
+
+void PassFront::advance()
+{
+    last_.swap(next_);
+    std::fill(next_.begin(), next_.end(), std::uint8_t(0));
+    first_ = false;
+}
+
+std::vector<PointT<int>> passTiles(const DataChannel& tags, const DataChannel* known, const PassFront* front)
 {
     std::vector<PointT<int>> tiles;
     for (int ty = 0; ty < tags.tilesDown(); ++ty)
         for (int tx = 0; tx < tags.tilesAcross(); ++tx) {
+            if (front && !front->visits(tx, ty))
+                continue;
             const int n = ty * tags.tilesAcross() + tx;
             std::uint8_t v = 0;
             if (uniformByte(tags, n, v) && v == 0)
@@ -166,7 +203,7 @@ void commitPass(const PixelPlane& work, const DataChannel& tags, PixelPlane& est
 }
 
 int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
-                   DataChannel& fresh, PassPace* pace)
+                   DataChannel& fresh, PassPace* pace, PassFront* front)
 {
     const int W = tags.width();
     const int H = tags.height();
@@ -180,7 +217,7 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
     std::atomic<long long> estimates{paced ? pace->counter : 0};
     std::atomic<int> estimated{0};
     std::atomic<bool> stopped{false};
-    forPassTiles(passTiles(tags, &known), [&](const PointT<int>& at, EstimationBuffers& buffers) {
+    forPassTiles(passTiles(tags, &known, front), [&](const PointT<int>& at, EstimationBuffers& buffers) {
         if (stopped.load(std::memory_order_relaxed))
             return;
         const int tx = at.x, ty = at.y;
@@ -255,6 +292,8 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
                 }
             }
         }
+        if (front && count > 0)
+            front->mark(tx, ty);
         estimated.fetch_add(count, std::memory_order_relaxed);
     });
     passes.finish();
@@ -263,6 +302,8 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
     if (paced)
         pace->counter = estimates.load() % every;
     commitPass(work, tags, estimate, known, fresh);
+    if (front)
+        front->advance();
     return estimated.load();
 }
 

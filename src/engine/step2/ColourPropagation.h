@@ -46,9 +46,36 @@ struct EstimationBuffers {
 // inside the block that uses them; no nested parallel loop of the engine uses them.
 EstimationBuffers& threadBuffers();
 
-// The tiles a pass visits, in tile order: those whose tags tile is not uniformly 0 and, with
-// `known`, whose known tile is not uniformly non-zero.
-std::vector<Detail::PointT<int>> passTiles(const DataStorage::DataChannel& tags, const DataStorage::DataChannel* known);
+// The tiles of a propagation's last pass that made new known pixels. A pixel a pass passes
+// over gets the same answer in the next one unless a pixel of its window has become known
+// since, so the next pass needs only the tiles next to such a tile or on it. Each pass's tiles
+// mark themselves from any thread (each its own byte); the caller advances after the commit.
+class PassFront {
+public:
+    explicit PassFront(const DataStorage::DataChannel& tags);
+    // Whether the next pass visits the tile: every tile in the first pass.
+    bool visits(int tx, int ty) const;
+    // The tile made new known pixels in this pass.
+    void mark(int tx, int ty) { next_[std::size_t(ty) * std::size_t(across_) + std::size_t(tx)] = 1; }
+    // After the commit of the pass: its marks decide the next pass.
+    void advance();
+
+private:
+    int across_;
+    int down_;
+    bool first_ = true;
+    std::vector<std::uint8_t> last_;
+    std::vector<std::uint8_t> next_;
+};
+
+// Whether the passes keep to their fronts (the default) or visit every tile again; the results
+// are the same bits either way. For tests. Precondition: no pass is running.
+void setPassFronts(bool on);
+
+// The tiles a pass visits, in tile order: those whose tags tile is not uniformly 0, with
+// `known`, whose known tile is not uniformly non-zero, and with `front`, that the front visits.
+std::vector<Detail::PointT<int>> passTiles(const DataStorage::DataChannel& tags, const DataStorage::DataChannel* known,
+                                           const PassFront* front = nullptr);
 
 // visit(tile, buffers) for every tile of the list, on the task scheduler's threads. A pass reads
 // only values committed before it and writes each tile's results into that tile, so the tiles
@@ -76,11 +103,12 @@ struct PassPace {
 // != 1) with more than 36 known pixels in its window gets the mean of their estimate-plane
 // colours in work and fresh = 1; then the pass is committed (estimate = work, known = 1,
 // fresh = 0 at the new pixels). Tiles without unknown pixels or with every pixel known are
-// passed over; the others run in parallel. Returns the number of pixels estimated, or -1 when
-// pacing reported a cancel (nothing is committed then).
+// passed over, and with a front the tiles it does not visit (the same front for every pass of
+// one propagation); the others run in parallel. Returns the number of pixels estimated, or -1
+// when pacing reported a cancel (nothing is committed then).
 int backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane& estimate,
                    DataStorage::DataChannel& known, DataStorage::PixelPlane& work, DataStorage::DataChannel& fresh,
-                   PassPace* pace);
+                   PassPace* pace, PassFront* front = nullptr);
 
 // The commit of a pass (estimate = work, known = 1, fresh = 0 where fresh != 0 and known = 0,
 // at unknown pixels), over the whole grid, without progress.

@@ -242,8 +242,9 @@ void MattecoreStep2::TileGetEstimationBackground(const PixelPlane& image, const 
     const int passes = kol_passes > 0 ? kol_passes : 1;
     PassPace pace;
     pace.every = std::max(1, unknownCount / passes);
+    PassFront front(tags);
     for (;;) {
-        const int estimated = backgroundPass(tags, background, K, T, N, &pace);
+        const int estimated = backgroundPass(tags, background, K, T, N, &pace, &front);
         if (estimated <= 0)
             break; // nothing new, or cancelled (the pass was dropped)
     }

@@ -257,9 +257,9 @@ private:
 // Tile loops pass over tiles without an unknown pixel and run the others in parallel: each
 // reads values committed before the loop and writes its own tile.
 template <typename Body>
-void forUnknownTiles(const DataChannel& tags, Body body)
+void forUnknownTiles(const DataChannel& tags, Body body, const PassFront* front = nullptr)
 {
-    forPassTiles(passTiles(tags, nullptr),
+    forPassTiles(passTiles(tags, nullptr, front),
                  [&](const PointT<int>& at, EstimationBuffers& buffers) { body(at.x, at.y, buffers); });
 }
 
@@ -268,7 +268,7 @@ void forUnknownTiles(const DataChannel& tags, Body body)
 // The weight favours foreground colours near the pixel's colour and place, and suppresses
 // neighbours whose background there is close to it.
 int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane& F, DataChannel& FK,
-                   const PixelPlane& B, PixelPlane& T, DataChannel& N)
+                   const PixelPlane& B, PixelPlane& T, DataChannel& N, PassFront& front)
 {
     const int W = tags.width();
     const int H = tags.height();
@@ -350,8 +350,11 @@ int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane&
                     static_cast<float*>(out[c].data())[i] = sum[c] / weights;
                 estimated.fetch_add(1, std::memory_order_relaxed);
             }
-    });
+        if (open)
+            front.mark(tx, ty);
+    }, &front);
     commitPass(T, tags, F, FK, N);
+    front.advance();
     return estimated.load();
 }
 
@@ -451,9 +454,10 @@ void MattecoreStep2::TileGetEstimationsForForeAndBackground(const PixelPlane& im
         EstimationArrayInit init(&image, &tags, &problem, &F, &B, &FK, &BK, &N);
         init.processRectImpl(all, nullptr);
     }
-    while (backgroundPass(tags, B, BK, T, N, nullptr) > 0) {
+    PassFront backgroundFront(tags), foregroundFront(tags);
+    while (backgroundPass(tags, B, BK, T, N, nullptr, &backgroundFront) > 0) {
     }
-    while (foregroundPass(image, tags, F, FK, B, T, N) > 0) {
+    while (foregroundPass(image, tags, F, FK, B, T, N, foregroundFront) > 0) {
     }
     {
         EstimationClearFore clear(&tags, &FK, &F);

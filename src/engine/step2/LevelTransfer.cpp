@@ -85,7 +85,7 @@ void readFine(const DataChannel& channel, const RectT<int>& fine, T* buffer)
 }
 
 // The fine block of one coarse pixel: centre, up, left, right, down, up-left, up-right,
-// down-left, down-right, the missing ones flagged.
+// down-left, down-right; the missing ones 0.
 template <typename T>
 struct Block {
     T c, u, l, r, d, ul, ur, dl, dr;
@@ -109,9 +109,9 @@ Block<T> blockAt(const T* centre, bool hasRight, bool hasDown)
     return b;
 }
 
-// fill(ht, buffers) for every half-size tile of the W x H fine channel (dst of half its size),
+// fill(ht, out) for every half-size tile of the W x H fine channel (dst of half its size),
 // blocks of them in parallel; fill writes the tile's coarse rectangle into out (64 elements a
-// row). One progress step per fine tile with an odd column and row, the running step-2
+// row), which then goes into dst. One progress step per fine tile with an odd column and row, the running step-2
 // thread's; after a cancel the tiles not yet begun are left alone.
 template <typename T, class Fill>
 void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
@@ -135,7 +135,8 @@ void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
     progress.finish();
 }
 
-// Calls pixel(block, out) for every coarse pixel of the tile, its block read from fine.
+// pixel(block, hasRight, hasDown, index in the tile) for every coarse pixel of the tile, its
+// block read from the fine buffer.
 template <typename T, class Pixel>
 void forCoarsePixels(const HalfTile& ht, const T* fine, int W, int H, Pixel&& pixel)
 {

@@ -165,12 +165,16 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         return;
     }
 
-    // One thread walks the sweeps in tile order: the order the graph keeps to.
+    // The idle tiles' passes, spread over the active tiles of each sweep.
+    const auto idleShare = [&](std::int64_t a) { return (a + 1) * idle / A - a * idle / A; };
+
+    // One thread walks the sweeps one after the other in tile order, whose values the graph
+    // below gives on many.
     if (Tavno::Tasks::threadCount() == 1) {
         for (int s = 0; s < sweeps && !passes.cancelled(); ++s)
             for (std::int64_t a = 0; a < A && !passes.cancelled(); ++a) {
                 smoothTile(active[std::size_t(a)].x, active[std::size_t(a)].y);
-                passes.add(1 + (a + 1) * idle / A - a * idle / A);
+                passes.add(1 + idleShare(a));
             }
         passes.finish();
         return;
@@ -202,9 +206,6 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         for (int s = 0; s < sweeps; ++s)
             waiting[std::size_t(s * A + a)].store(before + (s > 0 ? 1 + after : 0), std::memory_order_relaxed);
     }
-    // The idle tiles' passes, spread over the active tiles of each sweep.
-    const auto idleShare = [&](std::int64_t a) { return (a + 1) * idle / A - a * idle / A; };
-
     std::atomic<std::int64_t> ran{0};
     Tavno::Tasks::runTasks(1 + tasks, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
         const auto done = [&](std::int64_t task) {

@@ -1,6 +1,8 @@
 #include "core/convert/ConvertMemory.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,13 +104,6 @@ namespace {
 constexpr int kPlane = 6000 * 4000;
 constexpr std::int64_t kCopyChunk = std::int64_t(1) << 18; // bytes
 
-void threadArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgName("threads")->Arg(1);
-    if (Tavno::Tasks::threadCount() > 1)
-        b->Arg(Tavno::Tasks::threadCount());
-}
-
 template <typename D, typename S>
 void convertPlane(benchmark::State& state, int dstType, int srcType)
 {
@@ -129,9 +124,9 @@ void convertPlane(benchmark::State& state, int dstType, int srcType)
 static void BM_PlaneU8ToFloat(benchmark::State& s) { convertPlane<float, std::uint8_t>(s, kF32, kU8); }
 static void BM_PlaneFloatToU8(benchmark::State& s) { convertPlane<std::uint8_t, float>(s, kU8, kF32); }
 static void BM_PlaneFloatCopy(benchmark::State& s) { convertPlane<float, float>(s, kF32, kF32); }
-BENCHMARK(BM_PlaneU8ToFloat)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaneFloatToU8)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaneFloatCopy)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneU8ToFloat)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneFloatToU8)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneFloatCopy)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One block of a plane's rows out of an interleaved RGBA float buffer into 8-bit samples.
 static void BM_PlaneInterleavedFloatToU8(benchmark::State& state)
@@ -147,7 +142,7 @@ static void BM_PlaneInterleavedFloatToU8(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(w) * h);
 }
-BENCHMARK(BM_PlaneInterleavedFloatToU8)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneInterleavedFloatToU8)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: memcpy of the float copy's bytes in fixed chunks on the same threads.
 static void BM_PlaneMemcpyFloor(benchmark::State& state)
@@ -167,4 +162,4 @@ static void BM_PlaneMemcpyFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPlane);
     state.SetBytesProcessed(state.iterations() * bytes * 2);
 }
-BENCHMARK(BM_PlaneMemcpyFloor)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneMemcpyFloor)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();

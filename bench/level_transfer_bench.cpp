@@ -11,6 +11,8 @@
 #include "engine/step2/LevelTransfer.h"
 #include "engine/step2/MattecoreStep2.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -61,13 +63,6 @@ Scene& scene()
     return s;
 }
 
-void threadArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgName("threads")->Arg(1);
-    if (Tavno::Tasks::threadCount() > 1)
-        b->Arg(Tavno::Tasks::threadCount());
-}
-
 void BM_HalveLabPlane(benchmark::State& state)
 {
     Scene& s = scene();
@@ -80,7 +75,7 @@ void BM_HalveLabPlane(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 12);
 }
-BENCHMARK(BM_HalveLabPlane)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HalveLabPlane)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvPyrDown(benchmark::State& state)
 {
@@ -98,7 +93,7 @@ void BM_OpenCvPyrDown(benchmark::State& state)
     cv::setNumThreads(previous);
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 12);
 }
-BENCHMARK(BM_OpenCvPyrDown)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvPyrDown)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The problem and its tags, as the pyramid solve halves them.
 void BM_HalveProblemAndTags(benchmark::State& state)
@@ -114,6 +109,6 @@ void BM_HalveProblemAndTags(benchmark::State& state)
         benchmark::DoNotOptimize(half.width());
     }
 }
-BENCHMARK(BM_HalveProblemAndTags)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HalveProblemAndTags)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

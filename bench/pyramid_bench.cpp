@@ -9,6 +9,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include "BenchImages.h"
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,14 +44,6 @@ const PixelPlane& sourcePlane()
     return plane;
 }
 
-// 1 and every core the scheduler would use.
-void threadArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgName("threads")->Arg(1);
-    if (Tavno::Tasks::threadCount() > 1)
-        b->Arg(Tavno::Tasks::threadCount());
-}
-
 void BM_DataPyramidAllLevels(benchmark::State& state)
 {
     const PixelPlane& plane = sourcePlane();
@@ -66,7 +59,7 @@ void BM_DataPyramidAllLevels(benchmark::State& state)
     state.counters["levels"] = levels;
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 4);
 }
-BENCHMARK(BM_DataPyramidAllLevels)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataPyramidAllLevels)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvAreaHalving(benchmark::State& state)
 {
@@ -88,6 +81,6 @@ void BM_OpenCvAreaHalving(benchmark::State& state)
     state.counters["levels"] = levels;
     state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * 4);
 }
-BENCHMARK(BM_OpenCvAreaHalving)->Apply(threadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvAreaHalving)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -195,32 +195,6 @@ private:
     Lane* lanes_;
 };
 
-// The cleared lanes of one block's sums and scratch: on the stack when they are few (the usual
-// fits, so that the blocks of a round allocate nothing), else on the heap.
-class BlockLanes {
-public:
-    explicit BlockLanes(std::size_t count)
-    {
-        if (count <= kFixed) {
-            lanes_ = fixed_;
-            for (std::size_t t = 0; t < count; ++t)
-                lanes_[t] = Lane{};
-        } else {
-            heap_ = std::make_unique<LaneBuffer>(count);
-            lanes_ = heap_->data();
-        }
-    }
-    BlockLanes(const BlockLanes&) = delete;
-    BlockLanes& operator=(const BlockLanes&) = delete;
-    Lane* data() { return lanes_; }
-
-private:
-    static constexpr std::size_t kFixed = 128;
-    alignas(sizeof(Lane)) Lane fixed_[kFixed];
-    std::unique_ptr<LaneBuffer> heap_;
-    Lane* lanes_;
-};
-
 // Samples [s, s + len) into lanes (band by band); lanes past len hold 0.
 CLUSTER_INLINE void loadLanes(const Samples& S, int n, std::int64_t s, int len, Lane* xs)
 {
@@ -389,7 +363,7 @@ CLUSTER_INLINE void membershipBlockT(const Samples& S, const double* params, std
 {
     const int n = NB > 0 ? NB : S.n;
     const int K = S.K;
-    BlockLanes work(std::size_t(n + 3 * K + K * n));
+    LaneBuffer work(std::size_t(n + 3 * K + K * n));
     Lane* xs = work.data();
     Lane* dist = xs + n;
     Lane* p = dist + K;
@@ -637,7 +611,7 @@ CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const do
 {
     const int n = NB > 0 ? NB : nbands;
     const int K = shared.K;
-    BlockLanes work(std::size_t(2 * n + 3 * K + K * n + 1));
+    LaneBuffer work(std::size_t(2 * n + 3 * K + K * n + 1));
     Lane* xs = work.data();
     Lane* d = xs + n;
     Lane* dist = d + n;

@@ -2,9 +2,12 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/tiles/TileDataAllocator.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -189,3 +192,46 @@ static void BM_PlainFileWriteRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(n));
 }
 BENCHMARK(BM_PlainFileWriteRead)->Unit(benchmark::kMillisecond);
+
+// Giving back three 24 MP float channels whose tiles all hold their own memory (as step 2's
+// Lab plane at its end), against glibc's free of written buffers of the same bytes.
+static void BM_ReleaseChannel(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const auto buf = pattern(std::size_t(kW) * kH * 4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DataChannel> channels, earlier;
+        for (auto* set : {&earlier, &channels})
+            for (int c = 0; c < 3; ++c) {
+                set->emplace_back(Tavno::Detail::SizeT<int>{kW, kH}, CT_Float);
+                setData(set->back(), set->back().rect(), buf.data(), unsigned(kW * 4));
+            }
+        // The megabytes kept for new tiles are full, as they are after the working planes
+        // freed before: these go back to the system.
+        earlier.clear();
+        state.ResumeTiming();
+        channels.clear();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(buf.size()));
+}
+// Each iteration writes 576 MB first: a fixed count keeps the run short.
+BENCHMARK(BM_ReleaseChannel)->Apply(BenchThreads::oneAndAll)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_GlibcFree(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(kW) * kH * 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsigned char* blocks[3];
+        for (auto& b : blocks) {
+            b = static_cast<unsigned char*>(std::malloc(bytes));
+            std::memset(b, 1, bytes);
+        }
+        state.ResumeTiming();
+        for (auto* b : blocks)
+            std::free(b);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(bytes));
+}
+BENCHMARK(BM_GlibcFree)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

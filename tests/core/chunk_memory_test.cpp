@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -136,6 +138,94 @@ TEST(ChunkMemory, threads_taking_across_several_mappings_get_separate_megabytes)
     std::memset(again, 5, ChunkMemory::kPiece);
     EXPECT_EQ(again[ChunkMemory::kPiece / 2], 5);
     memory.give(again, 0);
+}
+
+namespace {
+
+// Whether the system still maps the block (mincore fails on addresses not mapped).
+bool mapped(const unsigned char* block)
+{
+    unsigned char pages[ChunkMemory::kBlock / 4096];
+    return ::mincore(const_cast<unsigned char*>(block), ChunkMemory::kBlock, pages) == 0;
+}
+
+} // namespace
+
+// Freed blocks wait while any deferral is open, mapped and serving new takes first, and go
+// back to the system when the last deferral closes.
+TEST(ChunkMemory, blocks_freed_under_a_deferral_go_back_when_the_last_one_closes)
+{
+    ChunkMemory memory;
+    std::vector<unsigned char*> pieces;
+    for (int i = 0; i < 8; ++i) {
+        pieces.push_back(memory.take());
+        std::memset(pieces.back(), i + 1, ChunkMemory::kPiece);
+    }
+    ASSERT_EQ(memory.blockCount(), 4u);
+    std::set<unsigned char*> blocks;
+    for (unsigned char* p : pieces)
+        blocks.insert(reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(p) & ~(ChunkMemory::kBlock - 1)));
+    ASSERT_EQ(blocks.size(), 4u);
+    {
+        const ChunkMemory::Deferral outer(memory);
+        {
+            const ChunkMemory::Deferral inner(memory);
+            for (unsigned char* p : pieces)
+                memory.give(p, 0);
+            EXPECT_EQ(memory.keptCount(), 0u);
+            EXPECT_EQ(memory.blockCount(), 0u);
+            EXPECT_EQ(memory.waitingCount(), 4u);
+        }
+        // The inner one closing is not the end.
+        EXPECT_EQ(memory.waitingCount(), 4u);
+        for (unsigned char* b : blocks)
+            EXPECT_TRUE(mapped(b));
+        // A take reuses a waiting block before mapping anything.
+        unsigned char* p = memory.take();
+        EXPECT_EQ(blocks.count(p), 1u);
+        EXPECT_EQ(memory.waitingCount(), 3u);
+        EXPECT_EQ(memory.blockCount(), 1u);
+        std::memset(p, 5, ChunkMemory::kPiece);
+        memory.give(p, 0);
+        EXPECT_EQ(memory.waitingCount(), 4u);
+    }
+    EXPECT_EQ(memory.waitingCount(), 0u);
+    EXPECT_EQ(memory.blockCount(), 0u);
+    for (unsigned char* b : blocks)
+        EXPECT_FALSE(mapped(b));
+}
+
+// Threads freeing under deferrals of their own while others take: every megabyte stays
+// separate, and once all deferrals have closed nothing waits and nothing is held.
+TEST(ChunkMemory, deferrals_on_many_threads_leave_nothing_behind)
+{
+    ChunkMemory memory;
+    constexpr int kThreads = 8;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&memory, &wrong, t] {
+            for (int round = 0; round < 20; ++round) {
+                const ChunkMemory::Deferral deferral(memory);
+                unsigned char* mine[5];
+                for (int i = 0; i < 5; ++i) {
+                    mine[i] = memory.take();
+                    std::memset(mine[i], t * 7 + i + 1, ChunkMemory::kPiece);
+                }
+                for (int i = 0; i < 5; ++i) {
+                    const auto v = static_cast<unsigned char>(t * 7 + i + 1);
+                    if (mine[i][0] != v || mine[i][ChunkMemory::kPiece - 1] != v)
+                        wrong.fetch_add(1);
+                    memory.give(mine[i], 0);
+                }
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(memory.waitingCount(), 0u);
+    EXPECT_EQ(memory.blockCount(), 0u);
+    EXPECT_EQ(memory.keptCount(), 0u);
 }
 
 TEST(StripedReadLock, writers_exclude_readers_and_each_other)

@@ -4,6 +4,7 @@
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/tiles/MonotoneCache.h"
+#include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileRefBatch.h"
 
 #include <QtGlobal>
@@ -183,6 +184,7 @@ DataChannel::~DataChannel()
     if (tiles_.size() < 64)
         return;
     auto release = [this](std::size_t first, std::size_t last) {
+        const TileDataAllocator::DeferredReleases together;
         const TileRefBatch batch;
         std::size_t t = first;
         while (t < last) {
@@ -253,7 +255,9 @@ void DataChannel::releaseTiles()
     if (n < 4 * kBlock)
         return;
     // Blocks of consecutive slots hold mostly the tiles of one chunk each, so the threads
-    // seldom free slots of the same chunk at once.
+    // seldom free slots of the same chunk at once. The memory that goes back to the system
+    // goes back after the loop, in few calls.
+    const TileDataAllocator::DeferredReleases together;
     Tasks::parallelFor(0, n, kBlock, [&tiles](std::int64_t b, std::int64_t e) {
         const TileRefBatch batch;
         for (std::int64_t t = b; t < e; ++t)

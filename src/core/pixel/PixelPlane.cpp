@@ -3,6 +3,7 @@
 #include "core/datachannel/ChannelSlots.h"
 #include "core/pyramid/DataPyramid.h"
 #include "core/pyramid/PyramidLevel.h"
+#include "core/tiles/TileDataAllocator.h"
 
 #include <thread>
 #include <utility>
@@ -118,6 +119,8 @@ PixelPlane& PixelPlane::operator=(const PixelPlane& other)
 
 PixelPlane::~PixelPlane()
 {
+    // The memory all channels give back goes back together: more of it lies side by side.
+    const TileDataAllocator::DeferredReleases together;
     for (int id = kChannelIdCount - 1; id >= 0; --id)
         channels_[id].reset();
     profile_.reset();

@@ -39,6 +39,8 @@ ChunkMemory::~ChunkMemory()
         ::munmap(entry.first, kBlock);
     for (unsigned char* block : fresh_)
         ::munmap(block, kBlock);
+    for (unsigned char* block : waiting_)
+        ::munmap(block, kBlock);
 }
 
 unsigned char* ChunkMemory::take()
@@ -56,7 +58,11 @@ unsigned char* ChunkMemory::take()
     unsigned char* block = nullptr;
     {
         Tavno::SpinPairGuard guard(&lock_);
-        if (!fresh_.empty()) {
+        // A waiting block has its pages still: better than a fresh one.
+        if (!waiting_.empty()) {
+            block = waiting_.back();
+            waiting_.pop_back();
+        } else if (!fresh_.empty()) {
             block = fresh_.back();
             fresh_.pop_back();
         }
@@ -77,9 +83,9 @@ unsigned char* ChunkMemory::take()
 void ChunkMemory::give(unsigned char* piece, std::size_t keep)
 {
     unsigned char* release = nullptr; // a whole block for the system
+    unsigned char* const block = blockOf(piece);
     {
         Tavno::SpinPairGuard guard(&lock_);
-        unsigned char* block = blockOf(piece);
         const std::uint8_t left = --used_[block];
         if (free_.size() - cold_ < keep) {
             free_.push_back(piece);
@@ -108,6 +114,18 @@ void ChunkMemory::give(unsigned char* piece, std::size_t keep)
             used_.erase(release);
             if (release != block)
                 free_.push_back(piece);
+            if (deferrals_ > 0) {
+                try {
+                    waiting_.push_back(release);
+                    return;
+                } catch (const std::bad_alloc&) {
+                    // Unmapped at once instead.
+                }
+            }
+        } else {
+            // Counted as in use until its pages are gone: the block's other half, given
+            // meanwhile, must not send the block back with this megabyte outside free_.
+            ++used_[block];
         }
     }
     if (release) {
@@ -118,8 +136,40 @@ void ChunkMemory::give(unsigned char* piece, std::size_t keep)
     // and waits without them for its block's other half or the next chunk.
     ::madvise(piece, kPiece, MADV_DONTNEED);
     Tavno::SpinPairGuard guard(&lock_);
+    --used_[block];
     free_.insert(free_.begin(), piece);
     ++cold_;
+}
+
+void ChunkMemory::openDeferral()
+{
+    Tavno::SpinPairGuard guard(&lock_);
+    ++deferrals_;
+}
+
+void ChunkMemory::closeDeferral()
+{
+    std::vector<unsigned char*> blocks;
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        if (--deferrals_ > 0)
+            return;
+        blocks.swap(waiting_);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (std::size_t i = 0; i < blocks.size();) {
+        unsigned char* const start = blocks[i];
+        unsigned char* end = start + kBlock;
+        for (++i; i < blocks.size() && blocks[i] == end; ++i)
+            end += kBlock;
+        ::munmap(start, std::size_t(end - start));
+    }
+}
+
+std::size_t ChunkMemory::waitingCount() const
+{
+    Tavno::SpinPairGuard guard(&lock_);
+    return waiting_.size();
 }
 
 std::size_t ChunkMemory::keptCount() const

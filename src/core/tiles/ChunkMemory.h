@@ -35,9 +35,29 @@ public:
     // Returns a megabyte from take(); at most keep free megabytes stay with their pages.
     void give(unsigned char* piece, std::size_t keep);
 
-    // Inspection: free megabytes that still hold their pages, and blocks held.
+    // While a deferral is open (on any thread), whole blocks that would go back to the system
+    // wait instead, and serve take() first; when the last deferral closes they go back
+    // together, neighbouring blocks in one call. Each call that unmaps interrupts every core
+    // running one of the program's threads, and calls from many threads queue behind each
+    // other: a parallel free of a large plane spent most of its time there.
+    class Deferral {
+    public:
+        explicit Deferral(ChunkMemory& memory) : memory_(memory) { memory_.openDeferral(); }
+        ~Deferral() { memory_.closeDeferral(); }
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+
+    private:
+        ChunkMemory& memory_;
+    };
+    void openDeferral();
+    void closeDeferral();
+
+    // Inspection: free megabytes that still hold their pages, blocks held, and blocks waiting
+    // to go back.
     std::size_t keptCount() const;
     std::size_t blockCount() const;
+    std::size_t waitingCount() const;
 
 private:
     static unsigned char* blockOf(const unsigned char* piece)
@@ -53,6 +73,9 @@ private:
     std::map<unsigned char*, std::uint8_t> used_;
     // Mapped blocks never handed out (no pages yet), for the next blocks.
     std::vector<unsigned char*> fresh_;
+    // Whole free blocks held back by open deferrals (with their pages).
+    std::vector<unsigned char*> waiting_;
+    int deferrals_ = 0;
     mutable Tavno::SpinLock lock_;
 };
 

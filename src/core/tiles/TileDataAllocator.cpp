@@ -743,6 +743,16 @@ bool TileDataAllocator::dropChunk(int index)
     return true;
 }
 
+TileDataAllocator::DeferredReleases::DeferredReleases()
+{
+    state().memory.openDeferral();
+}
+
+TileDataAllocator::DeferredReleases::~DeferredReleases()
+{
+    state().memory.closeDeferral();
+}
+
 bool TileDataAllocator::shrinkTileData()
 {
     TileAllocatorState& st = state();

@@ -109,6 +109,17 @@ public:
     static void setLimit(unsigned int chunks);
     static unsigned int limit();
 
+    // While one is alive on any thread, the memory of freed chunks that goes back to the
+    // system goes back in few calls when the last one ends (ChunkMemory::Deferral): for
+    // freeing many tiles on many threads at once.
+    class DeferredReleases {
+    public:
+        DeferredReleases();
+        ~DeferredReleases();
+        DeferredReleases(const DeferredReleases&) = delete;
+        DeferredReleases& operator=(const DeferredReleases&) = delete;
+    };
+
     // Inspection.
     static unsigned int chunkCount();
     static SwapFile& swapFile();

@@ -241,3 +241,67 @@ TEST(MarkPersistent, the_last_stroke_pixel_in_tile_order_decides)
     EXPECT_EQ(c->persistent, 0);
     EXPECT_EQ(c->tree, 0);
 }
+
+// Regions scattered over many tiles and blocks, strokes of both sides on them (and uniform
+// stroke tiles, pixels without a region): the marks set on 1 and on 16 threads equal a plain
+// walk of the tiles in order where the last stroke pixel decides.
+TEST(MarkPersistent, regions_over_many_tiles_get_the_last_mark_on_any_thread_count)
+{
+    const int W = 300, H = 260; // 5 x 5 tiles
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> s(std::size_t(W) * H, 0);
+    for (std::uint8_t& v : s) {
+        const unsigned r = rng() % 100;
+        v = r < 55 ? 0 : r < 75 ? 1 : r < 95 ? 2 : 3;
+    }
+    DataChannel strokes = makeChannel(W, H, s);
+    const std::uint8_t keep = 2, drop = 1;
+    strokes.fillRect(RectT<int>{64, 64, 128, 128}, &keep);
+    strokes.fillRect(RectT<int>{128, 192, 192, 256}, &drop);
+    for (int y = 64; y < 128; ++y)
+        for (int x = 64; x < 128; ++x)
+            s[std::size_t(y) * W + std::size_t(x)] = keep;
+    for (int y = 192; y < 256; ++y)
+        for (int x = 128; x < 192; ++x)
+            s[std::size_t(y) * W + std::size_t(x)] = drop;
+    // Which region each pixel belongs to: blocks of 7 x 5 pixels hashed onto 700 regions, so
+    // every region has pixels in many tiles; index -1 has none.
+    std::vector<int> owner(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned h = (unsigned(x / 7) * 2654435761u) ^ (unsigned(y / 5) * 40503u);
+            owner[std::size_t(y) * W + std::size_t(x)] = h % 31 == 0 ? -1 : int(h % 700);
+        }
+    // The reference: tiles in order, pixels in order within a tile, the last stroke decides.
+    std::vector<int> expected(700, 0);
+    for (int ty = 0; ty < (H + 63) / 64; ++ty)
+        for (int tx = 0; tx < (W + 63) / 64; ++tx)
+            for (int y = ty * 64; y < std::min(H, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(W, tx * 64 + 64); ++x) {
+                    const std::size_t i = std::size_t(y) * W + std::size_t(x);
+                    if (owner[i] >= 0 && (s[i] == 1 || s[i] == 2))
+                        expected[std::size_t(owner[i])] = s[i];
+                }
+    ASSERT_NE(std::count(expected.begin(), expected.end(), 1), 0);
+    ASSERT_NE(std::count(expected.begin(), expected.end(), 2), 0);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount scoped(threads);
+        MattecoreStep1::RegionList regions;
+        std::vector<MattecoreStep1::SegmentNode*> nodes;
+        for (int k = 0; k < 700; ++k)
+            nodes.push_back(&regions.emplace_back());
+        MattecoreStep1::RegionMap map(SizeT<int>{W, H});
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int o = owner[std::size_t(y) * W + std::size_t(x)];
+                map(x, y) = o < 0 ? nullptr : nodes[std::size_t(o)];
+            }
+        ASSERT_TRUE(MattecoreStep1::MarkPersistent(map, strokes));
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            const MattecoreStep1::SegmentNode& n = *nodes[k];
+            ASSERT_EQ(n.tree, expected[k]) << "region " << k << ", " << threads << " threads";
+            EXPECT_EQ(n.terminal, expected[k]);
+            EXPECT_EQ(n.persistent, expected[k] != 0 ? 1 : 0);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 // Data channel throughput against plain memory operations on the same bytes.
 #include "core/datachannel/DataChannel.h"
+#include "core/matrix/MatrixDynamic.h"
 #include "core/tiles/TileDataAllocator.h"
 
 #include "BenchThreads.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace Tavno::DataStorage;
@@ -235,3 +237,39 @@ static void BM_GlibcFree(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(bytes));
 }
 BENCHMARK(BM_GlibcFree)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading a 24 MP mask into a matrix made for it, as step 2's smoothing does: the matrix's
+// pages are first touched by the parallel read. Beside glibc's memcpy of the same bytes into
+// fresh pages of the system (a calloc would reuse the last block's pages).
+static void BM_ChannelGetDataFresh(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    DataChannel ch({kW, kH}, CT_UInt8);
+    const auto buf = pattern(std::size_t(kW) * kH);
+    setData(ch, ch.rect(), buf.data(), unsigned(kW));
+    for (auto _ : state) {
+        Tavno::MatrixDynamic<unsigned char> m(Tavno::Detail::SizeT<int>{kW, kH});
+        getData(ch, ch.rect(), m.data(), unsigned(kW));
+        benchmark::DoNotOptimize(m.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_ChannelGetDataFresh)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_FreshPagesMemcpy(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(kW) * kH;
+    const auto buf = pattern(n);
+    for (auto _ : state) {
+        void* m = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        std::memcpy(m, buf.data(), n);
+        benchmark::DoNotOptimize(m);
+        ::munmap(m, n);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
+}
+BENCHMARK(BM_FreshPagesMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();

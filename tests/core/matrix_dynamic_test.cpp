@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -197,4 +200,65 @@ TEST(ZeroedAllocator, large_matrices_are_freed_inside_a_parallel_loop)
         }
     });
     EXPECT_EQ(checked.load(), 6);
+}
+
+namespace {
+
+// The flags the system keeps for the mapping that holds address (VmFlags in smaps), empty
+// when none holds it.
+std::string mappingFlags(std::uintptr_t address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = address >= from && address < to;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line.substr(8) + " ";
+    }
+    return {};
+}
+
+} // namespace
+
+// A large block asks for large pages over its whole 2 MiB stretches and nowhere else; it
+// reads as zero and takes writes as any block.
+TEST(ZeroedAllocator, large_blocks_ask_for_large_pages_inside_them)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    Tavno::ZeroedAllocator<unsigned char> allocator;
+    const std::size_t bytes = Tavno::kParallelReleaseBytes + 3 * kLarge + 12345;
+    unsigned char* block = allocator.allocate(bytes);
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (b + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t last = (b + bytes) / kLarge * kLarge;
+    ASSERT_LT(first, last);
+    EXPECT_NE(mappingFlags(first).find(" hg "), std::string::npos) << mappingFlags(first);
+    EXPECT_NE(mappingFlags(last - 1).find(" hg "), std::string::npos);
+    if (first > b)
+        EXPECT_EQ(mappingFlags(first - 1).find(" hg "), std::string::npos) << "before the first stretch";
+    if (last < b + bytes)
+        EXPECT_EQ(mappingFlags(last).find(" hg "), std::string::npos) << "after the last stretch";
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    block[0] = 1;
+    block[bytes - 1] = 2;
+    EXPECT_EQ(block[0] + block[bytes - 1], 3);
+    allocator.deallocate(block, bytes);
+
+    // A small block is left as it is.
+    const std::size_t small = Tavno::kParallelReleaseBytes - 1;
+    unsigned char* other = allocator.allocate(small);
+    const std::uintptr_t o = (reinterpret_cast<std::uintptr_t>(other) + kLarge - 1) / kLarge * kLarge;
+    if (o + kLarge <= reinterpret_cast<std::uintptr_t>(other) + small)
+        EXPECT_EQ(mappingFlags(o).find(" hg "), std::string::npos);
+    allocator.deallocate(other, small);
 }

@@ -42,4 +42,21 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept
 #endif
 }
 
+void adviseLargePages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!block || bytes < kParallelReleaseBytes)
+        return;
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t last = (begin + bytes) / kLarge * kLarge;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 } // namespace Tavno

@@ -16,6 +16,12 @@ namespace Tavno {
 constexpr std::size_t kParallelReleaseBytes = std::size_t(16) << 20;
 void releaseBlockPages(void* block, std::size_t bytes) noexcept;
 
+// Asks for large pages over the whole 2 MiB stretches inside a block of at least
+// kParallelReleaseBytes, before anything touches it: its first writes then fault in 2 MiB at a
+// time instead of 4 KiB, and threads filling a plane in parallel no longer queue on the page
+// faults. Contents are unchanged (a fresh block reads as zero either way).
+void adviseLargePages(void* block, std::size_t bytes) noexcept;
+
 // Storage that the system hands over already zeroed (calloc: fresh pages of a large block are
 // not even touched), so that value-initialising elements of trivial types writes nothing and
 // the pages are first touched by whoever fills them, in parallel where that is parallel.
@@ -40,6 +46,8 @@ struct ZeroedAllocator {
         void* p = std::calloc(n > 0 ? n : 1, sizeof(T));
         if (!p)
             throw std::bad_alloc();
+        if (n >= kParallelReleaseBytes / sizeof(T))
+            adviseLargePages(p, n * sizeof(T));
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t n) noexcept

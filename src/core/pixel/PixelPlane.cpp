@@ -5,6 +5,7 @@
 #include "core/pyramid/PyramidLevel.h"
 #include "core/tiles/TileDataAllocator.h"
 
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -119,8 +120,11 @@ PixelPlane& PixelPlane::operator=(const PixelPlane& other)
 
 PixelPlane::~PixelPlane()
 {
-    // The memory all channels give back goes back together: more of it lies side by side.
-    const TileDataAllocator::DeferredReleases together;
+    // The memory all channels give back goes back together: more of it lies side by side. An
+    // empty plane (also one destroyed at exit) leaves tile memory alone.
+    std::optional<TileDataAllocator::DeferredReleases> together;
+    if (channelCount_ > 1)
+        together.emplace();
     for (int id = kChannelIdCount - 1; id >= 0; --id)
         channels_[id].reset();
     profile_.reset();

@@ -45,7 +45,7 @@ std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
 class cPP_MarkPersistent : public SimplePointProcessingT<cPP_MarkPersistent, ProgressOnlyStep> {
 public:
     cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap, std::size_t parts)
-        : strokes_(strokes), cursor_(&strokes), regionMap_(regionMap), parts_(parts)
+        : strokes_(strokes), cursor_(&strokes), regionMap_(regionMap), parts_(parts), marks_(parts)
     {
     }
     cPP_MarkPersistent(const cPP_MarkPersistent& p, Tavno::DataStorage::BlockWorker)

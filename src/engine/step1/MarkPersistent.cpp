@@ -88,28 +88,41 @@ public:
         if (list.empty() || list.back().node != n || list.back().value != v)
             list.push_back({n, v});
     }
-    void mergeBlock(cPP_MarkPersistent& worker) { blocks_.push_back(std::move(worker.marks_)); }
+    // Blocks arrive in block order. With one part they are applied at once, while their
+    // marks are still in the cache.
+    void mergeBlock(cPP_MarkPersistent& worker)
+    {
+        if (parts_ == 1)
+            applyMarks(worker.marks_[0]);
+        else
+            blocks_.push_back(std::move(worker.marks_));
+    }
 
-    // Applies every block's marks, part by part in parallel.
+    // Applies every block's marks kept, part by part in parallel.
     void apply()
     {
-        Tavno::Tasks::parallelFor(0, std::int64_t(parts_), 1, [&](std::int64_t b, std::int64_t e) {
+        Tavno::Tasks::parallelFor(0, std::int64_t(blocks_.empty() ? 0 : parts_), 1, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t part = b; part < e; ++part)
                 for (const BlockMarks& block : blocks_)
-                    for (const Mark& m : block[std::size_t(part)]) {
-                        MattecoreStep1::SegmentNode* n = m.node;
-                        n->terminal = m.value;
-                        n->tree = m.value;
-                        n->terminalCapacity = 1e12f;
-                        n->persistent = 1;
-                        n->parentKind = 2;
-                        n->parentEdge = nullptr;
-                    }
+                    applyMarks(block[std::size_t(part)]);
         });
         blocks_.clear();
     }
 
 private:
+    static void applyMarks(const std::vector<Mark>& marks)
+    {
+        for (const Mark& m : marks) {
+            MattecoreStep1::SegmentNode* n = m.node;
+            n->terminal = m.value;
+            n->tree = m.value;
+            n->terminalCapacity = 1e12f;
+            n->persistent = 1;
+            n->parentKind = 2;
+            n->parentEdge = nullptr;
+        }
+    }
+
     const DataChannel& strokes_;
     RODataChannelPositionHolder cursor_;
     MattecoreStep1::RegionMap& regionMap_;

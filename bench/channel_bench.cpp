@@ -218,7 +218,11 @@ static void BM_ReleaseChannel(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 3 * int64_t(buf.size()));
 }
 // Each iteration writes 576 MB first: a fixed count keeps the run short.
-BENCHMARK(BM_ReleaseChannel)->Apply(BenchThreads::oneAndAll)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReleaseChannel)
+    ->Apply(BenchThreads::oneAndAll)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_GlibcFree(benchmark::State& state)
 {

@@ -164,7 +164,8 @@ TEST(ChunkMemory, blocks_freed_under_a_deferral_go_back_when_the_last_one_closes
     ASSERT_EQ(memory.blockCount(), 4u);
     std::set<unsigned char*> blocks;
     for (unsigned char* p : pieces)
-        blocks.insert(reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(p) & ~(ChunkMemory::kBlock - 1)));
+        blocks.insert(
+            reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(p) & ~(ChunkMemory::kBlock - 1)));
     ASSERT_EQ(blocks.size(), 4u);
     {
         const ChunkMemory::Deferral outer(memory);

@@ -101,7 +101,8 @@ public:
     // Applies every block's marks kept, part by part in parallel.
     void apply()
     {
-        Tavno::Tasks::parallelFor(0, std::int64_t(blocks_.empty() ? 0 : parts_), 1, [&](std::int64_t b, std::int64_t e) {
+        const std::int64_t parts = blocks_.empty() ? 0 : std::int64_t(parts_);
+        Tavno::Tasks::parallelFor(0, parts, 1, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t part = b; part < e; ++part)
                 for (const BlockMarks& block : blocks_)
                     applyMarks(block[std::size_t(part)]);

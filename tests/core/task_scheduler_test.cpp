@@ -519,3 +519,153 @@ TEST(TaskScheduler, the_thread_count_comes_from_the_environment)
         ::unsetenv("MATTECORE_THREADS");
     Tavno::Tasks::setThreadCount(0);
 }
+
+namespace {
+
+thread_local int t_depth = 0;
+
+// The most threads seen at once inside any block or task of a scope, nested ones included (a
+// thread counts once however deep it is), and what threadCount() said there.
+struct Occupancy {
+    std::atomic<int> busy{0};
+    std::atomic<int> most{0};
+    std::atomic<int> wrongCount{0};
+    int expectedCount = 0;
+
+    template <class F>
+    void inside(F&& f)
+    {
+        if (Tavno::Tasks::threadCount() != expectedCount)
+            ++wrongCount;
+        if (t_depth++ == 0) {
+            const int now = ++busy;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+        }
+        f();
+        if (--t_depth == 0)
+            --busy;
+    }
+};
+
+// Loops, loops nested in their blocks and a graph whose tasks start loops; every block sleeps
+// a little so that free threads would join if the limit let them. Counts the blocks and tasks.
+std::int64_t busyWork(Occupancy& o)
+{
+    std::atomic<std::int64_t> done{0};
+    const auto nap = [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+    parallelFor(0, 48, 1, [&](std::int64_t, std::int64_t) {
+        o.inside([&] {
+            nap();
+            parallelFor(0, 6, 1, [&](std::int64_t, std::int64_t) {
+                o.inside([&] {
+                    nap();
+                    ++done;
+                });
+            });
+            ++done;
+        });
+    });
+    Tavno::Tasks::runTasks(40, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+        o.inside([&] {
+            if (k == 0)
+                for (std::int64_t s = 1; s < 40; ++s)
+                    tasks.start(s);
+            parallelFor(0, 4, 1, [&](std::int64_t, std::int64_t) {
+                o.inside([&] {
+                    nap();
+                    ++done;
+                });
+            });
+            ++done;
+        });
+    });
+    return done.load();
+}
+
+} // namespace
+
+TEST(ThreadLimit, loops_nested_loops_and_graphs_of_a_limited_body_keep_to_the_limit)
+{
+    TestSupport::Watchdog watchdog("limited loops", std::chrono::seconds(60));
+    const std::int64_t all = 48 * 7 + 40 * 5;
+    ScopedThreadCount threads(8);
+    for (int limit : {2, 3}) {
+        Occupancy o;
+        o.expectedCount = limit;
+        std::int64_t done = 0;
+        Tavno::Tasks::withThreadLimit(limit, [&] {
+            EXPECT_EQ(Tavno::Tasks::threadCount(), limit);
+            done = busyWork(o);
+        });
+        EXPECT_EQ(done, all) << limit;
+        EXPECT_EQ(o.wrongCount.load(), 0) << "blocks or tasks saw another thread count, limit " << limit;
+        EXPECT_GE(o.most.load(), 2) << limit;
+        EXPECT_LE(o.most.load(), limit);
+        EXPECT_EQ(Tavno::Tasks::threadCount(), 8);
+    }
+    // The same work without a limit spreads wider: the measure above can see a breach.
+    Occupancy free;
+    free.expectedCount = 8;
+    EXPECT_EQ(busyWork(free), all);
+    EXPECT_GT(free.most.load(), 3);
+}
+
+TEST(ThreadLimit, a_limit_of_one_runs_every_block_in_order_on_the_caller)
+{
+    ScopedThreadCount threads(8);
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::int64_t> order;
+    bool elsewhere = false;
+    Tavno::Tasks::withThreadLimit(1, [&] {
+        parallelFor(0, 20, 3, [&](std::int64_t b, std::int64_t) {
+            parallelFor(0, 2, 1, [&](std::int64_t ib, std::int64_t) {
+                order.push_back(b * 10 + ib);
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            });
+        });
+    });
+    std::vector<std::int64_t> expected;
+    for (std::int64_t b = 0; b < 20; b += 3)
+        expected.insert(expected.end(), {b * 10, b * 10 + 1});
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(elsewhere);
+}
+
+TEST(ThreadLimit, limited_bodies_side_by_side_each_keep_their_own_limit)
+{
+    TestSupport::Watchdog watchdog("limited bodies side by side", std::chrono::seconds(60));
+    ScopedThreadCount threads(8);
+    Occupancy o[2];
+    std::int64_t done[2] = {0, 0};
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t k) {
+        o[k].expectedCount = 2;
+        Tavno::Tasks::withThreadLimit(2, [&] { done[k] = busyWork(o[k]); });
+    });
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(done[k], 48 * 7 + 40 * 5) << k;
+        EXPECT_EQ(o[k].wrongCount.load(), 0) << k;
+        EXPECT_LE(o[k].most.load(), 2) << k;
+    }
+}
+
+TEST(ThreadLimit, an_exception_leaves_the_body_and_the_count_as_it_was)
+{
+    ScopedThreadCount threads(8);
+    for (int limit : {1, 3}) {
+        EXPECT_THROW(Tavno::Tasks::withThreadLimit(limit,
+                                                   [&] {
+                                                       parallelFor(0, 64, 1, [](std::int64_t b, std::int64_t) {
+                                                           if (b == 17)
+                                                               throw std::runtime_error("block 17");
+                                                       });
+                                                   }),
+                     std::runtime_error)
+            << limit;
+        EXPECT_EQ(Tavno::Tasks::threadCount(), 8) << limit;
+        std::atomic<int> blocks{0};
+        parallelFor(0, 64, 1, [&](std::int64_t, std::int64_t) { ++blocks; });
+        EXPECT_EQ(blocks.load(), 64) << limit;
+    }
+}

@@ -32,6 +32,32 @@ ArenaState& state()
     return s;
 }
 
+// The arena the calling thread's loops run in, and its thread count, while it runs a limited
+// body or a block of a loop started in one; null and 0 elsewhere (the current arena).
+thread_local tbb::task_arena* t_arena = nullptr;
+thread_local int t_limit = 0;
+
+// Sets the calling thread's arena for the scope.
+class ArenaScope {
+public:
+    ArenaScope(tbb::task_arena* arena, int limit) : arena_(t_arena), limit_(t_limit)
+    {
+        t_arena = arena;
+        t_limit = limit;
+    }
+    ~ArenaScope()
+    {
+        t_arena = arena_;
+        t_limit = limit_;
+    }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+
+private:
+    tbb::task_arena* arena_;
+    int limit_;
+};
+
 } // namespace
 
 int defaultConcurrency()
@@ -62,10 +88,33 @@ void useArena(int n)
     s.current.store(s.arenas.back().get(), std::memory_order_release);
 }
 
+int limitHere()
+{
+    return t_limit;
+}
+
+void runLimited(int n, FunctionRef<void()> body)
+{
+    if (n <= 1) {
+        const ArenaScope scope(t_arena, 1);
+        body();
+        return;
+    }
+    // An arena of its own for each call: two limited bodies side by side do not share threads.
+    tbb::task_arena arena(n);
+    arena.execute([&] {
+        const ArenaScope scope(&arena, n);
+        body();
+    });
+}
+
 void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity)
 {
-    tbb::task_arena* arena = state().current.load(std::memory_order_acquire);
+    tbb::task_arena* const own = t_arena;
+    const int limit = t_limit;
+    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
+        const ArenaScope scope(own, limit);
         for (std::int64_t k = r.begin(); k < r.end(); ++k)
             body(k);
     };
@@ -86,7 +135,7 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 
 void runGroup(FunctionRef<void(void*)> start)
 {
-    tbb::task_arena* arena = state().current.load(std::memory_order_acquire);
+    tbb::task_arena* arena = t_arena ? t_arena : state().current.load(std::memory_order_acquire);
     auto run = [&] {
         tbb::this_task_arena::isolate([&] {
             tbb::task_group group;
@@ -108,7 +157,10 @@ void runGroup(FunctionRef<void(void*)> start)
 
 void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k)
 {
-    static_cast<tbb::task_group*>(group)->run([task, k] { task(k); });
+    static_cast<tbb::task_group*>(group)->run([task, k, arena = t_arena, limit = t_limit] {
+        const ArenaScope scope(arena, limit);
+        task(k);
+    });
 }
 
 void* newAffinity()

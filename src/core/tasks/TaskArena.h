@@ -21,6 +21,11 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 void runGroup(FunctionRef<void(void*)> start);
 // Adds task(k) to a group of runGroup, from its start or any of its tasks.
 void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k);
+// Runs body with the loops and graphs it starts, and those their blocks and tasks start, on at
+// most n threads: for n >= 2 in an arena of its own, the caller's thread among them.
+void runLimited(int n, FunctionRef<void()> body);
+// The limit of runLimited the calling thread works under, 0 outside.
+int limitHere();
 // The library's record of where the blocks of a loop ran; deleteAffinity frees it.
 void* newAffinity();
 void deleteAffinity(void* affinity);

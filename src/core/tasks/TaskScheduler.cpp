@@ -85,7 +85,20 @@ struct AcquireOnExit {
 
 int threadCount()
 {
-    return configured();
+    const int limit = Detail::limitHere();
+    const int n = configured();
+    return limit > 0 && limit < n ? limit : n;
+}
+
+void withThreadLimit(int n, FunctionRef<void()> body)
+{
+    if (n < 1)
+        n = 1;
+    if (n >= threadCount()) {
+        body();
+        return;
+    }
+    Detail::runLimited(n, body);
 }
 
 void setThreadCount(int n)

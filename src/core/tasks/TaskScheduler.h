@@ -20,6 +20,13 @@ int threadCount();
 // Precondition: no loop of the scheduler is running.
 void setThreadCount(int n);
 
+// Runs body with every loop and graph it starts, also from their blocks and tasks, on at most n
+// threads, the caller's among them; threadCount() says n there. For work made of many short
+// loops one after another: each loop ends with its slowest thread, and on a loaded machine one
+// of many threads is often off its core. The results are those of the full count, as the blocks
+// do not depend on it. n at or above the current count: body runs as it is.
+void withThreadLimit(int n, FunctionRef<void()> body);
+
 class ScopedThreadCount {
 public:
     explicit ScopedThreadCount(int n);

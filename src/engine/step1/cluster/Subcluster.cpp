@@ -31,6 +31,10 @@ constexpr std::int64_t kSamplesPerBlock = 8192;
 // from 0 in value order, and the blocks' sums added in block order.
 constexpr std::int64_t kValuesPerBlock = 256;
 
+// The values or samples of one EM loop worth one more thread: about 0.2 ms of a thread's work
+// per loop, against the few microseconds it takes to hand the loop out and collect it.
+constexpr std::int64_t kValuesPerThread = 8192;
+
 // Fits of fewer samples, or of more distinct values than this share of the samples, evaluate
 // every sample on its own.
 constexpr int kShareMinimumSamples = 4096;
@@ -1073,25 +1077,31 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     updateConstants(c, w);
     normalisePi(c);
 
-    double lowest = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
-    copyClass(best, c, n);
-
-    if (desired != 0) {
-        while (c->subclassCount > desired && c->subclassCount >= 1) {
-            mergeClosest(c, w);
-            refine(c, n, full, minVariance, w, columns.get(), sharing, index);
-            copyClass(best, c, n);
-        }
-    } else {
-        while (c->subclassCount > 1) {
-            mergeClosest(c, w);
-            const double criterion = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
-            if (criterion < lowest) {
-                lowest = criterion;
+    // Each round of EM is two short loops, each ending with its slowest thread: a small fit
+    // takes only as many threads as its loops keep busy.
+    const std::int64_t perLoop = sharing ? shared.U : std::int64_t(N);
+    const int threads =
+        int(std::min<std::int64_t>(Tasks::threadCount(), std::max<std::int64_t>(1, perLoop / kValuesPerThread)));
+    Tasks::withThreadLimit(threads, [&] {
+        double lowest = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
+        copyClass(best, c, n);
+        if (desired != 0) {
+            while (c->subclassCount > desired && c->subclassCount >= 1) {
+                mergeClosest(c, w);
+                refine(c, n, full, minVariance, w, columns.get(), sharing, index);
                 copyClass(best, c, n);
             }
+        } else {
+            while (c->subclassCount > 1) {
+                mergeClosest(c, w);
+                const double criterion = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
+                if (criterion < lowest) {
+                    lowest = criterion;
+                    copyClass(best, c, n);
+                }
+            }
         }
-    }
+    });
     copyClass(c, best, n);
     return result;
 }

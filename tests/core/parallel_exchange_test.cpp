@@ -7,6 +7,7 @@
 #include "core/convert/ConvertMemory.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/datachannel/OpacityBounds.h"
+#include "core/datachannel/TileBlocks.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/DataPalette.h"
 #include "core/pixel/PixelFormat.h"
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -690,4 +692,99 @@ TEST(ParallelTiles, a_failing_conversion_stops_the_other_workers_within_a_tile_e
     EXPECT_TRUE(proc->failed.load());
     // Every other worker converts at most the rest of the tile it has under way, a row per call.
     EXPECT_LE(proc->callsAfter.load(), (threads - 1) * 64);
+}
+
+// How the tiles under a rectangle are cut into blocks for the threads: by elements, so that a
+// thin rectangle (a row at a time, as the format writers read planes) is not handed out a few
+// hundred elements per block, while rectangles of whole tiles keep the count they ask for.
+namespace {
+
+struct Partition {
+    std::vector<std::pair<std::int64_t, std::int64_t>> blocks; // in the order they began
+    std::vector<std::thread::id> threads;
+    std::vector<int> visits; // per tile
+};
+
+Partition partitionOf(const RectT<int>& rect, std::int64_t tilesPerBlock, int threads)
+{
+    const ScopedThreadCount n(threads);
+    const TileBlocks::Grid g(rect);
+    Partition p;
+    p.visits.assign(std::size_t(g.count()), 0);
+    std::mutex m;
+    TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t e) {
+        // Long enough that idle threads would take the other blocks.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const std::lock_guard<std::mutex> lock(m);
+        p.blocks.emplace_back(b, e);
+        p.threads.push_back(std::this_thread::get_id());
+        for (std::int64_t k = b; k < e; ++k)
+            ++p.visits[std::size_t(k)];
+    }, tilesPerBlock);
+    std::sort(p.blocks.begin(), p.blocks.end());
+    return p;
+}
+
+} // namespace
+
+TEST(TileBlockPartition, a_row_across_a_wide_plane_is_one_block_on_the_calling_thread)
+{
+    for (const RectT<int>& row : {RectT<int>(0, 5, 6000, 6), RectT<int>(7, 4000, 6000, 4002)}) {
+        const Partition p = partitionOf(row, TileBlocks::kTilesPerBlock, 8);
+        ASSERT_EQ(p.blocks.size(), 1u) << row.left << "," << row.top;
+        EXPECT_EQ(p.blocks[0].second - p.blocks[0].first, TileBlocks::Grid(row).count());
+        EXPECT_EQ(p.threads[0], std::this_thread::get_id());
+    }
+}
+
+TEST(TileBlockPartition, whole_tiles_keep_the_count_asked_for)
+{
+    struct Row {
+        RectT<int> rect;
+        std::int64_t tilesPerBlock;
+    };
+    // Whole tiles, whole tile rows of a photograph's width, and a photograph whose only partial
+    // tiles are its last column and row.
+    for (const Row& r : {Row{{0, 0, 512, 512}, 8}, Row{{0, 64, 6000, 192}, 8}, Row{{0, 0, 6000, 4000}, 8},
+                         Row{{0, 0, 512, 512}, 1}, Row{{0, 0, 6000, 4000}, 1}}) {
+        const Partition p = partitionOf(r.rect, r.tilesPerBlock, 8);
+        ASSERT_FALSE(p.blocks.empty());
+        for (std::size_t k = 0; k + 1 < p.blocks.size(); ++k)
+            EXPECT_EQ(p.blocks[k].second - p.blocks[k].first, r.tilesPerBlock)
+                << r.rect.right << "x" << r.rect.bottom << " block " << k;
+        EXPECT_LE(p.blocks.back().second - p.blocks.back().first, r.tilesPerBlock);
+    }
+}
+
+TEST(TileBlockPartition, thin_bands_take_a_few_whole_tiles_worth_per_block_and_every_tile_once)
+{
+    for (const int rows : {1, 3, 16, 40}) {
+        for (const int left : {0, 37}) {
+            const RectT<int> band(left, 74, 6000, 74 + rows); // within one row of tiles
+            const TileBlocks::Grid g(band);
+            const Partition p = partitionOf(band, TileBlocks::kTilesPerBlock, 8);
+            for (int v : p.visits)
+                ASSERT_EQ(v, 1) << rows << " rows from " << left;
+            // Blocks follow each other without gaps: [0, count) in ascending order.
+            std::int64_t next = 0;
+            for (const auto& b : p.blocks) {
+                EXPECT_EQ(b.first, next);
+                next = b.second;
+            }
+            EXPECT_EQ(next, g.count());
+            // Every block but the last holds about the elements of the asked count of whole
+            // tiles: within a piece or two of the band (its first piece may be narrower).
+            const std::int64_t wanted = TileBlocks::kTilesPerBlock * TileBlocks::kTileElements;
+            const std::int64_t piece = 64 * rows;
+            for (std::size_t k = 0; k + 1 < p.blocks.size(); ++k) {
+                std::int64_t elements = 0;
+                for (std::int64_t t = p.blocks[k].first; t < p.blocks[k].second; ++t) {
+                    const RectT<int> part = g.square(t) & band;
+                    elements += std::int64_t(part.width()) * part.height();
+                }
+                EXPECT_GE(elements, wanted - 2 * piece) << rows << " rows, block " << k;
+                EXPECT_LE(elements, wanted + piece) << rows << " rows, block " << k;
+            }
+        }
+    }
 }

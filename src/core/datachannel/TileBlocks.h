@@ -1,7 +1,8 @@
 #pragma once
 
-// The tiles under a rectangle, row by row, cut into blocks of a fixed number of tiles for the
-// task scheduler: the partition depends on the rectangle alone, never on the thread count, and
+// The tiles under a rectangle, row by row, cut into blocks of a fixed number of tiles (more for a
+// thin rectangle, so that a block holds as many elements) for the task scheduler: the partition
+// depends on the rectangle alone, never on the thread count, and
 // each tile lies in exactly one block, so work that writes each tile from its own inputs gives
 // the same bytes on any number of threads. A rectangle of one block runs on the caller.
 
@@ -9,6 +10,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "core/tiles/TileRefBatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -18,6 +20,7 @@ namespace Tavno::DataStorage::TileBlocks {
 constexpr int kSide = 64;
 // Enough work per block to hide the hand-over even for plain copies of 8-bit tiles.
 constexpr std::int64_t kTilesPerBlock = 8;
+constexpr std::int64_t kTileElements = std::int64_t(kSide) * kSide;
 
 // The grid of 64 x 64 tiles that a rectangle with non-negative coordinates touches.
 struct Grid {
@@ -25,6 +28,7 @@ struct Grid {
     int ty0 = 0;
     int across = 0;
     int down = 0;
+    std::int64_t area = 0; // elements of the rectangle
 
     Grid() = default;
     explicit Grid(const Detail::RectT<int>& r)
@@ -35,9 +39,21 @@ struct Grid {
         ty0 = r.top / kSide;
         across = (r.right + kSide - 1) / kSide - tx0;
         down = (r.bottom + kSide - 1) / kSide - ty0;
+        area = std::int64_t(r.width()) * r.height();
     }
 
     std::int64_t count() const { return std::int64_t(across) * down; }
+    // Tiles per block for blocks of about `tiles` whole tiles' worth of elements. A thin
+    // rectangle (a row at a time, as the writers of many formats read) touches its tiles only
+    // in a few rows each: cut by the count of tiles, its blocks would be a few hundred elements,
+    // each a hand-over to a thread woken for it. Whole tiles keep the count as given.
+    std::int64_t tilesPerBlock(std::int64_t tiles) const
+    {
+        const std::int64_t n = count();
+        if (n < 1 || area < 1)
+            return tiles;
+        return std::max(tiles, tiles * (n * kTileElements) / area);
+    }
     // Tile column and row of the i-th tile, row-major.
     int tx(std::int64_t i) const { return tx0 + int(i % across); }
     int ty(std::int64_t i) const { return ty0 + int(i / across); }
@@ -73,7 +89,7 @@ void forItemBlocks(std::int64_t count, Body&& body, std::int64_t itemsPerBlock)
 template <class Body>
 void forBlocks(const Grid& g, Body&& body, std::int64_t tilesPerBlock = kTilesPerBlock)
 {
-    forItemBlocks(g.count(), std::forward<Body>(body), tilesPerBlock);
+    forItemBlocks(g.count(), std::forward<Body>(body), g.tilesPerBlock(tilesPerBlock));
 }
 
 } // namespace Tavno::DataStorage::TileBlocks

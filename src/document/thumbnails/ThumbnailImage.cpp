@@ -28,15 +28,22 @@ QImage greyImage(const DS::PixelPlane& plane, int grey, int alpha)
     if (alpha)
         format.addChannel(DS::Channel(alpha), DS::CT_UInt8);
     const int step = format.pixelSize();
-    std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(step), 255);
+    // A band of tile rows at a time: one transfer over its tiles instead of one per row.
+    constexpr int kBand = 64;
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(step);
+    std::vector<std::uint8_t> band(rowBytes * std::size_t(std::min(h, kBand)), 255);
     QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        DS::getData(plane, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t g = row[std::size_t(x * step)];
-            const std::uint8_t a = alpha ? row[std::size_t(x * step + 1)] : 255;
-            out[x] = qRgba(g, g, g, a);
+    for (int top = 0; top < h; top += kBand) {
+        const int bottom = std::min(h, top + kBand);
+        DS::getData(plane, Detail::RectT<int>(0, top, w, bottom), band.data(), unsigned(rowBytes), format);
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* row = band.data() + std::size_t(y - top) * rowBytes;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t g = row[std::size_t(x * step)];
+                const std::uint8_t a = alpha ? row[std::size_t(x * step + 1)] : 255;
+                out[x] = qRgba(g, g, g, a);
+            }
         }
     }
     return image;

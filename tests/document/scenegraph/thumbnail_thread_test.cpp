@@ -1,7 +1,10 @@
 #include "scenegraph_support.h"
 
 #include "document/Selection.h"
+#include "document/thumbnails/ThumbnailImage.h"
 #include "document/thumbnails/ThumbnailThread.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,43 @@ TEST(ThumbnailThread, images_fit_the_thumbnail_size_and_show_masks_as_grey)
     EXPECT_EQ(receiver.deliveries[1].image.pixel(60, 100), qRgba(77, 77, 77, 255));
     // A burst: the worker paused after the first delivery because another job waited.
     EXPECT_GE(receiver.deliveries[1].at - receiver.deliveries[0].at, 95ms);
+}
+
+// Grey planes small enough to need no scaling show every pixel where it is, grey levels and
+// alpha: also in the rows past the first band of 64 and in a last band that is not whole.
+TEST(ThumbnailImage, grey_planes_show_every_pixel_in_its_place)
+{
+    const auto level = [](int x, int y) { return std::uint8_t((x * 7 + y * 3) & 255); };
+    const auto opacity = [](int x, int y) { return std::uint8_t((x + y * 5 + 9) & 255); };
+    for (const int h : {1, 64, 65, 150, 256}) {
+        const int w = 90;
+        std::vector<std::uint8_t> grey(std::size_t(w) * h), pairs(std::size_t(w) * h * 2);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                grey[std::size_t(y * w + x)] = level(x, y);
+                pairs[std::size_t(2 * (y * w + x))] = level(x, y);
+                pairs[std::size_t(2 * (y * w + x) + 1)] = opacity(x, y);
+            }
+        DS::DataChannel mask({w, h}, DS::CT_UInt8);
+        DS::setData(mask, mask.rect(), grey.data(), unsigned(w));
+        const DS::PixelFormat greyAlpha(DS::ChannelSet::standardChannels(DS::CS_Gray, true), DS::CT_UInt8);
+        DS::PixelPlane withAlpha(greyAlpha, {w, h});
+        DS::setData(withAlpha, withAlpha.rect(), pairs.data(), unsigned(2 * w), greyAlpha);
+
+        QImage fromMask, fromGrey;
+        ASSERT_TRUE(Tavno::Document::Detail::PlaneToThumbnail(fromMask, DS::PixelPlane(mask, DS::Mask), 256));
+        ASSERT_TRUE(Tavno::Document::Detail::PlaneToThumbnail(fromGrey, withAlpha, 256));
+        ASSERT_EQ(fromMask.size(), QSize(w, h));
+        ASSERT_EQ(fromGrey.size(), QSize(w, h));
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int g = level(x, y);
+                wrong += fromMask.pixel(x, y) != qRgba(g, g, g, 255);
+                wrong += fromGrey.pixel(x, y) != qRgba(g, g, g, opacity(x, y));
+            }
+        EXPECT_EQ(wrong, 0) << "height " << h;
+    }
 }
 
 #include "thumbnail_thread_test.moc"

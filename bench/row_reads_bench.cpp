@@ -1,0 +1,107 @@
+// A 24-megapixel RGB 8-bit plane read a row at a time into interleaved rows, as the format
+// writers read planes, and a band of 64 rows at a time, on one thread and on all threads (the
+// argument), beside OpenCV copying the same rows out of a cv::Mat (a benchmark-only reference).
+// Each run also counts the process's CPU time per iteration (cpu_ms), every thread's together:
+// work handed to threads that it does not keep busy shows there, not in the wall time.
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+
+#include "BenchImages.h"
+#include "BenchThreads.h"
+#include "CompetingLoad.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <sys/resource.h>
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+const PixelFormat& Rgb8()
+{
+    static const PixelFormat f(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8);
+    return f;
+}
+
+const std::vector<std::uint8_t>& Pixels()
+{
+    static const std::vector<std::uint8_t> image = BenchImages::photoRgb8(kWidth, kHeight);
+    return image;
+}
+
+const PixelPlane& Plane()
+{
+    static const PixelPlane plane = [] {
+        PixelPlane p(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8, Tavno::Detail::SizeT<int>(kWidth, kHeight));
+        setData(p, p.rect(), Pixels().data(), unsigned(kWidth * 3), Rgb8());
+        return p;
+    }();
+    return plane;
+}
+
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+           (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
+}
+
+// Reads the plane in bands of `rows` rows into one band buffer, each band checked once.
+void readInBands(benchmark::State& state, int rows)
+{
+    const PixelPlane& plane = Plane();
+    const Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    std::vector<std::uint8_t> band(std::size_t(kWidth) * 3 * std::size_t(rows));
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; y += rows) {
+            const int bottom = std::min(kHeight, y + rows);
+            getData(plane, Tavno::Detail::RectT<int>(0, y, kWidth, bottom), band.data(), unsigned(kWidth * 3), Rgb8());
+            benchmark::DoNotOptimize(band.data());
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / double(state.iterations()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+void BM_PlaneRowReads(benchmark::State& state)
+{
+    readInBands(state, 1);
+}
+BENCHMARK(BM_PlaneRowReads)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlaneBandReads(benchmark::State& state)
+{
+    readInBands(state, 64);
+}
+BENCHMARK(BM_PlaneBandReads)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the same rows out of an interleaved image, one copy a row.
+void BM_OpenCVRowCopies(benchmark::State& state)
+{
+    const cv::Mat image(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(Pixels().data()));
+    cv::Mat row(1, kWidth, CV_8UC3);
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            image.row(y).copyTo(row);
+            benchmark::DoNotOptimize(row.data);
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / double(state.iterations()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+BENCHMARK(BM_OpenCVRowCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include "BenchImages.h"
+#include "BenchPlanes.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -39,8 +40,7 @@ constexpr Tavno::CMM::icRenderingIntent kDefault = Tavno::CMM::icRenderingIntent
 
 const PixelFormat& Rgb8()
 {
-    static const PixelFormat f(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8);
-    return f;
+    return BenchPlanes::rgb8();
 }
 
 const PixelFormat& LabFloat()
@@ -60,10 +60,7 @@ const PixelPlane& Plane()
 {
     static const PixelPlane plane = [] {
         Tavno::CMM::initPixelColourManagement();
-        PixelPlane p(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8, Tavno::Detail::SizeT<int>(kWidth, kHeight),
-                     ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")));
-        setData(p, p.rect(), Pixels().data(), unsigned(kWidth * 3), Rgb8());
-        return p;
+        return BenchPlanes::rgbPlane(Pixels(), kWidth, kHeight, ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")));
     }();
     return plane;
 }

@@ -3,12 +3,12 @@
 // argument), beside OpenCV copying the same rows out of a cv::Mat (a benchmark-only reference).
 // Each run also counts the process's CPU time per iteration (cpu_ms), every thread's together:
 // work handed to threads that it does not keep busy shows there, not in the wall time.
-#include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 
 #include "BenchImages.h"
+#include "BenchPlanes.h"
 #include "BenchThreads.h"
 #include "CompetingLoad.h"
 
@@ -29,8 +29,7 @@ constexpr int kWidth = 6000, kHeight = 4000;
 
 const PixelFormat& Rgb8()
 {
-    static const PixelFormat f(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8);
-    return f;
+    return BenchPlanes::rgb8();
 }
 
 const std::vector<std::uint8_t>& Pixels()
@@ -41,11 +40,7 @@ const std::vector<std::uint8_t>& Pixels()
 
 const PixelPlane& Plane()
 {
-    static const PixelPlane plane = [] {
-        PixelPlane p(ChannelSet::standardChannels(CS_RGB, false), CT_UInt8, Tavno::Detail::SizeT<int>(kWidth, kHeight));
-        setData(p, p.rect(), Pixels().data(), unsigned(kWidth * 3), Rgb8());
-        return p;
-    }();
+    static const PixelPlane plane = BenchPlanes::rgbPlane(Pixels(), kWidth, kHeight);
     return plane;
 }
 

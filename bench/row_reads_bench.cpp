@@ -1,6 +1,7 @@
 // A 24-megapixel RGB 8-bit plane read a row at a time into interleaved rows, as the format
 // writers read planes, and a band of 64 rows at a time, on one thread and on all threads (the
-// argument), beside OpenCV copying the same rows out of a cv::Mat (a benchmark-only reference).
+// argument), beside OpenCV merging the same rows out of three channel planes (a benchmark-only
+// reference).
 // Each run also counts the process's CPU time per iteration (cpu_ms), every thread's together:
 // work handed to threads that it does not keep busy shows there, not in the wall time.
 #include "core/pixel/DataExchange.h"
@@ -82,21 +83,25 @@ void BM_PlaneBandReads(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneBandReads)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peer: the same rows out of an interleaved image, one copy a row.
-void BM_OpenCVRowCopies(benchmark::State& state)
+// The peer: the same rows interleaved from three planes, as the plane keeps its channels,
+// one cv::merge a row.
+void BM_OpenCVRowMerges(benchmark::State& state)
 {
     const cv::Mat image(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(Pixels().data()));
+    std::vector<cv::Mat> planes;
+    cv::split(image, planes);
     cv::Mat row(1, kWidth, CV_8UC3);
     const double cpu0 = processCpuMs();
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
-            image.row(y).copyTo(row);
+            const cv::Mat rows[3] = {planes[0].row(y), planes[1].row(y), planes[2].row(y)};
+            cv::merge(rows, 3, row);
             benchmark::DoNotOptimize(row.data);
         }
     }
     state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / double(state.iterations()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
 }
-BENCHMARK(BM_OpenCVRowCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVRowMerges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

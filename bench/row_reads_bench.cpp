@@ -53,7 +53,7 @@ double processCpuMs()
            (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
 }
 
-// Reads the plane in bands of `rows` rows into one band buffer, each band checked once.
+// Reads the whole plane in bands of `rows` rows, each into the same band buffer.
 void readInBands(benchmark::State& state, int rows)
 {
     const PixelPlane& plane = Plane();

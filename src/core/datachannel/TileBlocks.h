@@ -2,9 +2,9 @@
 
 // The tiles under a rectangle, row by row, cut into blocks of a fixed number of tiles (more for a
 // thin rectangle, so that a block holds as many elements) for the task scheduler: the partition
-// depends on the rectangle alone, never on the thread count, and
-// each tile lies in exactly one block, so work that writes each tile from its own inputs gives
-// the same bytes on any number of threads. A rectangle of one block runs on the caller.
+// depends on the rectangle alone, never on the thread count, and each tile lies in exactly one
+// block, so work that writes each tile from its own inputs gives the same bytes on any number
+// of threads. A rectangle of one block runs on the caller.
 
 #include "core/geometry/Rect.h"
 #include "core/tasks/TaskScheduler.h"

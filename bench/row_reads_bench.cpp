@@ -1,7 +1,7 @@
 // A 24-megapixel RGB 8-bit plane read a row at a time into interleaved rows, as the format
-// writers read planes, and a band of 64 rows at a time, on one thread and on all threads (the
-// argument), beside OpenCV merging the same rows out of three channel planes (a benchmark-only
-// reference).
+// writers read planes, a band of 64 rows at a time and the whole plane at once, on one thread
+// and on all threads (the argument), beside OpenCV merging the same rows, or the whole image,
+// out of three channel planes (a benchmark-only reference).
 // Each run also counts the process's CPU time per iteration (cpu_ms), every thread's together:
 // work handed to threads that it does not keep busy shows there, not in the wall time.
 #include "core/pixel/DataExchange.h"
@@ -83,6 +83,13 @@ void BM_PlaneBandReads(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneBandReads)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole plane in one read, as a whole image is saved or shown.
+void BM_PlaneWholeReads(benchmark::State& state)
+{
+    readInBands(state, kHeight);
+}
+BENCHMARK(BM_PlaneWholeReads)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The peer: the same rows interleaved from three planes, as the plane keeps its channels,
 // one cv::merge a row.
 void BM_OpenCVRowMerges(benchmark::State& state)
@@ -103,5 +110,22 @@ void BM_OpenCVRowMerges(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
 }
 BENCHMARK(BM_OpenCVRowMerges)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer of the whole read: one cv::merge of the three planes.
+void BM_OpenCVWholeMerge(benchmark::State& state)
+{
+    const cv::Mat image(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(Pixels().data()));
+    std::vector<cv::Mat> planes;
+    cv::split(image, planes);
+    cv::Mat merged(kHeight, kWidth, CV_8UC3);
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        cv::merge(planes, merged);
+        benchmark::DoNotOptimize(merged.data);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / double(state.iterations()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+BENCHMARK(BM_OpenCVWholeMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

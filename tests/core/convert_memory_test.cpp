@@ -775,3 +775,52 @@ TEST(ConvertMemory, every_third_byte_is_gathered_without_reading_outside_the_sam
         }
     munmap(area, size_t(3 * page));
 }
+
+// One to four 8-bit planes into interleaved pixels, for widths on both sides of every block of
+// sixteen, in rows with gaps between them, one plane repeating a single row (stride 0) and the
+// last plane's rows ending at the last byte before a page the process may not read: every
+// pixel takes its planes' samples in order, the gaps keep their bytes, and nothing past a
+// plane's row is read.
+TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* area = static_cast<unsigned char*>(
+        mmap(nullptr, size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, size_t(page), PROT_NONE), 0);
+    std::mt19937 rng(9);
+    for (long i = 0; i < page; ++i)
+        area[i] = static_cast<unsigned char>(rng());
+    std::vector<unsigned char> others(4096);
+    for (auto& b : others)
+        b = static_cast<unsigned char>(rng());
+    const int rows = 3;
+    for (int count = 1; count <= 4; ++count)
+        for (int width : {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 70, 100}) {
+            const unsigned char* planes[4];
+            std::ptrdiff_t strides[4];
+            for (int c = 0; c < count; ++c) {
+                strides[c] = c == 1 ? 0 : width + 3 * c + 1;
+                planes[c] = others.data() + 700 * c;
+            }
+            // The last plane's last row ends at the unreadable page.
+            const int last = count - 1;
+            planes[last] = area + page - width - (last == 1 ? 0 : (rows - 1) * strides[last]);
+            const std::ptrdiff_t stride = std::ptrdiff_t(count) * width + 5;
+            auto out = guarded(size_t(stride * rows));
+            Tavno::DataStorage::interleaveBytes(out.data(), stride, planes, strides, count, width, rows);
+            for (int y = 0; y < rows; ++y)
+                for (std::ptrdiff_t b = 0; b < stride; ++b) {
+                    const unsigned char got = out[size_t(y * stride + b)];
+                    if (b >= std::ptrdiff_t(count) * width) {
+                        ASSERT_EQ(got, kGuard) << "planes " << count << " width " << width << " row " << y;
+                        continue;
+                    }
+                    const int x = int(b / count);
+                    const int c = int(b % count);
+                    ASSERT_EQ(got, planes[c][y * strides[c] + x])
+                        << "planes " << count << " width " << width << " row " << y << " pixel " << x;
+                }
+        }
+    munmap(area, size_t(2 * page));
+}

@@ -280,6 +280,90 @@ ComponentFn gatherBytesOfThree()
     return &gather_uint8_t_3;
 }
 
+// Two to four 8-bit planes into interleaved pixels, every plane's row read once: the whole
+// pixels are written in order, where a component at a time would store every third or fourth
+// byte alone and wait on each plane's cache line in turn.
+void interleaveRow(unsigned char* __restrict d, const unsigned char* const* planes, int count, ptrdiff_t from,
+                   ptrdiff_t n)
+{
+    for (ptrdiff_t x = from; x < n; ++x)
+        for (int c = 0; c < count; ++c)
+            d[x * count + c] = planes[c][x];
+}
+
+#ifdef TAVNO_BYTE_SHUFFLES
+// The shuffle of output bytes 16 * part .. 16 * part + 15 from the plane `plane`: byte j holds
+// component j % 3 of pixel j / 3.
+struct ThreeMasks {
+    signed char m[3][3][16];
+    constexpr ThreeMasks() : m()
+    {
+        for (int part = 0; part < 3; ++part)
+            for (int plane = 0; plane < 3; ++plane)
+                for (int j = 0; j < 16; ++j) {
+                    const int at = 16 * part + j;
+                    m[part][plane][j] = static_cast<signed char>(at % 3 == plane ? at / 3 : -1);
+                }
+    }
+};
+alignas(16) constexpr ThreeMasks kThreeMasks;
+
+__attribute__((target("ssse3"))) void interleaveThreeSsse3(unsigned char* __restrict d,
+                                                           const unsigned char* const* planes, ptrdiff_t n)
+{
+    const auto mask = [](int part, int plane) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kThreeMasks.m[part][plane]));
+    };
+    ptrdiff_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[2] + x));
+        for (int part = 0; part < 3; ++part) {
+            const __m128i r = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask(part, 0)),
+                                                        _mm_shuffle_epi8(b, mask(part, 1))),
+                                           _mm_shuffle_epi8(c, mask(part, 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x + 16 * part), r);
+        }
+    }
+    interleaveRow(d, planes, 3, x, n);
+}
+
+// Two and four planes need only the base instruction set's unpacks.
+void interleaveTwoSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
+{
+    ptrdiff_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_unpacklo_epi8(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x + 16), _mm_unpackhi_epi8(a, b));
+    }
+    interleaveRow(d, planes, 2, x, n);
+}
+
+void interleaveFourSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
+{
+    ptrdiff_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[2] + x));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[3] + x));
+        const __m128i abLow = _mm_unpacklo_epi8(a, b);
+        const __m128i abHigh = _mm_unpackhi_epi8(a, b);
+        const __m128i ceLow = _mm_unpacklo_epi8(c, e);
+        const __m128i ceHigh = _mm_unpackhi_epi8(c, e);
+        unsigned char* out = d + 4 * x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(abLow, ceLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(abLow, ceLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(abHigh, ceHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(abHigh, ceHigh));
+    }
+    interleaveRow(d, planes, 4, x, n);
+}
+#endif
+
 #define COMPONENT_CHOICE(T)                                                                                            \
     {                                                                                                                  \
         constexpr ptrdiff_t e = ptrdiff_t(sizeof(std::T));                                                             \
@@ -480,6 +564,31 @@ bool convertMemory2D(void* destination, const void* source, int destinationType,
         }
     });
     return true;
+}
+
+void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
+                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height)
+{
+    if (width < 1 || height < 1 || planeCount < 1 || planeCount > 4)
+        return;
+    const unsigned char* rows[4] = {};
+    for (int c = 0; c < planeCount; ++c)
+        rows[c] = planes[c];
+    for (int y = 0; y < height; ++y) {
+        unsigned char* d = destination + ptrdiff_t(y) * destinationStride;
+#ifdef TAVNO_BYTE_SHUFFLES
+        if (planeCount == 3 && hasSsse3())
+            interleaveThreeSsse3(d, rows, width);
+        else if (planeCount == 2)
+            interleaveTwoSse2(d, rows, width);
+        else if (planeCount == 4)
+            interleaveFourSse2(d, rows, width);
+        else
+#endif
+            interleaveRow(d, rows, planeCount, 0, width);
+        for (int c = 0; c < planeCount; ++c)
+            rows[c] += planeStrides[c];
+    }
 }
 
 } // namespace Tavno::DataStorage

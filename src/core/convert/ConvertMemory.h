@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Tavno::DataStorage {
 
 // Conversion of sample runs between element types (-1 u8, -2 u16, -3 float, -4 double; a
@@ -20,6 +22,12 @@ bool convertMemory(void* destination, const void* source, int destinationType, i
 // height rows of width samples; rows are the strides apart (bytes), samples the steps apart.
 bool convertMemory2D(void* destination, const void* source, int destinationType, int sourceType, int width,
                      int height, int destinationStep, int sourceStep, int destinationStride, int sourceStride);
+
+// height rows of width pixels of planeCount (1 to 4) 8-bit samples, each row of the destination
+// (destinationStride bytes apart) interleaved from the rows of the planes (each its own stride
+// apart; 0 repeats one row). Other plane counts write nothing.
+void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
+                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height);
 
 // Whether the pair of types converts (what the conversions above refuse, without a message).
 bool canConvertMemory(int destinationType, int sourceType);

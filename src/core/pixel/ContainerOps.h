@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace Tavno::DataStorage {
@@ -541,6 +542,68 @@ inline int elementNumber(int x, int y)
     return (y % kTile) * kTile + (x % kTile);
 }
 
+// Whether every entry of the format is an 8-bit sample of a held 8-bit channel, the entries
+// one byte after another filling the pixel (RGB, RGBA, Gray + Alpha and their orders): such a
+// read interleaves the tiles of a piece all at once.
+inline bool interleavesBytes(const PixelFormat& format, const int* ids, const DataChannel* const* channels)
+{
+    const int n = format.count();
+    if (n < 2 || n > 4 || format.pixelSize() != n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!ids[i] || !channels[i] || channels[i]->type() != CT_UInt8 || format.type(i) != CT_UInt8 ||
+            format.offset(i) != i)
+            return false;
+    return true;
+}
+
+// Interleaving a tile's bytes takes a few microseconds: blocks of 8 would be handed to
+// threads for less work than the hand-over costs.
+constexpr std::int64_t kInterleavedTilesPerBlock = 128;
+
+// The tiles of up to four channels, open at once for one piece.
+struct ByteTiles {
+    const DataChannel* const* channels;
+    int n;
+    DataChannel::TileReadOnly tiles[4];
+
+    ByteTiles(const DataChannel* const* ch, int count)
+        : channels(ch), n(count),
+          tiles{{ch[0], -1}, {ch[std::min(1, count - 1)], -1}, {ch[std::min(2, count - 1)], -1},
+                {ch[std::min(3, count - 1)], -1}}
+    {
+    }
+
+    // Interleaves the piece into dst; false, with nothing written, when a channel does not
+    // cover it. A uniform tile is read as a row of its value.
+    bool read(const RectT<int>& piece, int tx, int ty, unsigned char* dst, std::ptrdiff_t stride)
+    {
+        for (int i = 0; i < n; ++i)
+            if ((piece & channels[i]->rect()) != piece)
+                return false;
+        const unsigned char* planes[4];
+        std::ptrdiff_t strides[4];
+        unsigned char uniform[4][kTile];
+        for (int i = 0; i < n; ++i) {
+            unsigned char v = 0;
+            if (tiles[i].switchToUnlessUniform(ty * channels[i]->tilesAcross() + tx, &v)) {
+                std::memset(uniform[i], v, kTile);
+                planes[i] = uniform[i];
+                strides[i] = 0;
+            } else {
+                planes[i] = static_cast<const unsigned char*>(tiles[i].data()) + elementNumber(piece.left, piece.top);
+                strides[i] = kTile;
+                // A reader a row at a time asks for the next row of this tile after a row of
+                // every other tile: fetched now, it is not waited for then.
+                if (piece.bottom % kTile != 0)
+                    __builtin_prefetch(planes[i] + piece.height() * kTile);
+            }
+        }
+        interleaveBytes(dst, stride, planes, strides, n, piece.width(), piece.height());
+        return true;
+    }
+};
+
 } // namespace ContainerDetail
 
 template <typename X>
@@ -562,12 +625,20 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     }
     const DataChannel* channels[kSlots];
     readChannels(src, pieces, ids, n, channels);
+    const bool bytes = interleavesBytes(format, ids, channels);
 
     TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        std::optional<ByteTiles> byteTiles;
+        if (bytes)
+            byteTiles.emplace(channels, n);
         for (std::int64_t k = b; k < e; ++k) {
             const RectT<int> piece = pieces.piece(k);
             const int tx = pieces.g.tx(k);
             const int ty = pieces.g.ty(k);
+            if (byteTiles &&
+                byteTiles->read(piece, tx, ty, out + bufferOffset(rect, piece.left, piece.top, stride, ps),
+                                std::ptrdiff_t(stride)))
+                continue;
             for (int i = 0; i < n; ++i) {
                 const int c = format.channel(i);
                 if (c == NoChannel)
@@ -609,7 +680,7 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
                              T, ch->type(), piece.width(), piece.height(), ps, el, std::ptrdiff_t(stride), kTile * el);
             }
         }
-    });
+    }, bytes ? kInterleavedTilesPerBlock : TileBlocks::kTilesPerBlock);
 }
 
 template <typename X>

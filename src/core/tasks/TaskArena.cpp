@@ -163,29 +163,6 @@ void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t 
     });
 }
 
-void* newGroup()
-{
-    return new tbb::task_group();
-}
-
-void addToOpenGroup(void* group, void (*task)(void*), void* argument)
-{
-    static_cast<tbb::task_group*>(group)->run([task, argument, arena = t_arena, limit = t_limit] {
-        const ArenaScope scope(arena, limit);
-        task(argument);
-    });
-}
-
-void waitForGroup(void* group)
-{
-    tbb::this_task_arena::isolate([&] { static_cast<tbb::task_group*>(group)->wait(); });
-}
-
-void deleteGroup(void* group)
-{
-    delete static_cast<tbb::task_group*>(group);
-}
-
 void* newAffinity()
 {
     return new tbb::affinity_partitioner();

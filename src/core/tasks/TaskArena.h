@@ -21,13 +21,6 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 void runGroup(FunctionRef<void(void*)> start);
 // Adds task(k) to a group of runGroup, from its start or any of its tasks.
 void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k);
-// A group of tasks that the thread which made it does not wait for at once: tasks added (from
-// that thread) run in its arena as threads are free; waitForGroup waits for all of them,
-// isolated (rethrowing the first exception of a task), and deleteGroup (after a wait) frees it.
-void* newGroup();
-void addToOpenGroup(void* group, void (*task)(void*), void* argument);
-void waitForGroup(void* group);
-void deleteGroup(void* group);
 // Runs body with the loops and graphs it starts, and those their blocks and tasks start, on at
 // most n threads: for n >= 2 in an arena of its own, the caller's thread among them.
 void runLimited(int n, FunctionRef<void()> body);

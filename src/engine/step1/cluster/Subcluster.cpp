@@ -1,6 +1,5 @@
 #include "engine/step1/cluster/Subcluster.h"
 
-#include "core/tasks/RepeatableLoops.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/cluster/ClusterMatrix.h"
 #include "engine/step1/cluster/ClusterMemory.h"
@@ -193,7 +192,6 @@ public:
                 lanes_[t] = Lane{};
     }
     Lane* data() { return lanes_; }
-    const Lane* data() const { return lanes_; }
     double* doubles() { return reinterpret_cast<double*>(lanes_); }
 
 private:
@@ -446,34 +444,23 @@ private:
 
 // Equal samples have equal memberships: with the distinct values of the samples at hand, the E
 // step evaluates each value once, and every sum over the samples is taken over the values, each
-// value's term weighted by the number of samples that hold it. counts: per lane of values, their
-// sample counts (0 past the last value). The memberships are kept per block of values (below).
+// value's term weighted by the number of samples that hold it. v: per lane of kLanes values, the
+// K subclasses' memberships of those values; counts: per lane of values, their sample counts
+// (0 past the last value).
 struct SharedValues {
     const SampleColumns* values = nullptr; // the values band by band
     const Lane* counts = nullptr;
-    int K = 0;          // subclasses
+    Lane* v = nullptr;
+    int K = 0;          // subclasses of v
     std::int64_t U = 0; // values
+    // The K lanes of memberships of the values [u, u + kLanes), u a multiple of kLanes.
+    CLUSTER_INLINE Lane* lanes(std::int64_t u) const { return v + std::size_t(u / kLanes) * std::size_t(K); }
     CLUSTER_INLINE const Lane& count(std::int64_t u) const { return counts[std::size_t(u / kLanes)]; }
-};
-
-// One E step's results for a block of values: per lane of kLanes values, the K subclasses'
-// memberships of those values, and the block's sums (layout of membershipBlock).
-struct ValueBlock {
-    LaneBuffer memberships;
-    std::vector<double> sums;
-
-    ValueBlock(std::int64_t values, int K, int width)
-        : memberships(std::size_t((values + kLanes - 1) / kLanes) * std::size_t(K), false),
-          sums(std::size_t(width), 0.0)
+    double membership(std::int64_t u, int i) const
     {
-    }
-    // The K lanes of the values [u, u + kLanes) of the block starting at value b.
-    CLUSTER_INLINE static std::size_t lanesOf(std::int64_t b, std::int64_t u, int K)
-    {
-        return std::size_t((u - b) / kLanes) * std::size_t(K);
+        return v[std::size_t(u / kLanes) * std::size_t(K) + std::size_t(i)][u % kLanes];
     }
 };
-using ValueLoop = Tasks::RepeatableLoops::Results<ValueBlock>;
 
 // The memberships of subclass i of the samples [s, s + len) as lanes (0 past len), from the
 // membership matrix.
@@ -624,7 +611,7 @@ CLUSTER_INLINE void scatterBlockT(const Samples& S, const SampleColumns& columns
 // block's sums in the layout of membershipBlockT, each value's terms times its count.
 template <int NB>
 CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                                std::int64_t e, Lane* memberships, double* out)
+                                std::int64_t e, double* out)
 {
     const int n = NB > 0 ? NB : nbands;
     const int K = shared.K;
@@ -646,7 +633,7 @@ CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const do
         for (int j = len; j < kLanes; ++j)
             sum[j] = 1.0; // lanes without a value add nothing
         likelihood += count * (laneLog(sum) + dmax);
-        Lane* v = memberships + ValueBlock::lanesOf(b, u, K);
+        Lane* v = shared.lanes(u);
         for (int i = 0; i < K; ++i) {
             const Lane m = p[i] / sum;
             v[i] = m;
@@ -665,7 +652,7 @@ CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const do
 // value's terms times its count.
 template <int NB>
 CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
-                                  std::int64_t e, const Lane* memberships, double* out)
+                                  std::int64_t e, double* out)
 {
     const int n = NB > 0 ? NB : nbands;
     const int tri = n * (n + 1) / 2;
@@ -679,7 +666,7 @@ CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const 
             acc[t] = Lane{};
         const double* mean = means + i * n;
         for (std::int64_t u = b; u < e; u += kLanes) {
-            const Lane w = shared.count(u) * memberships[ValueBlock::lanesOf(b, u, shared.K) + std::size_t(i)];
+            const Lane w = shared.count(u) * shared.lanes(u)[i];
             for (int k = 0; k < n; ++k)
                 d[k] = shared.values->lanes(k, u) - mean[k];
             for (int b1 = 0, t = 0; b1 < n; ++b1)
@@ -692,20 +679,20 @@ CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const 
 
 // The values' loops, three bands fixed or any count.
 CLUSTER_LANES void valueBlock(int nbands, const SharedValues& shared, const double* params, std::int64_t b,
-                              std::int64_t e, Lane* memberships, double* out)
+                              std::int64_t e, double* out)
 {
     if (nbands == 3)
-        valueBlockT<3>(nbands, shared, params, b, e, memberships, out);
+        valueBlockT<3>(nbands, shared, params, b, e, out);
     else
-        valueBlockT<0>(nbands, shared, params, b, e, memberships, out);
+        valueBlockT<0>(nbands, shared, params, b, e, out);
 }
 CLUSTER_LANES void valueScatter(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
-                                std::int64_t e, const Lane* memberships, double* out)
+                                std::int64_t e, double* out)
 {
     if (nbands == 3)
-        valueScatterT<3>(nbands, shared, means, b, e, memberships, out);
+        valueScatterT<3>(nbands, shared, means, b, e, out);
     else
-        valueScatterT<0>(nbands, shared, means, b, e, memberships, out);
+        valueScatterT<0>(nbands, shared, means, b, e, out);
 }
 
 CLUSTER_LANES void membershipBlock3(const Samples& S, const double* params, std::int64_t b, std::int64_t e,
@@ -756,8 +743,10 @@ void scatterBlock(const Samples& S, const SampleColumns& columns, const double* 
 // Runs block(b, e, part, partial) for every part of every fixed block of `per` items of
 // [0, count) in parallel, each partial starting at 0 (the parts of a block add to disjoint sums
 // of its partial), and adds the partials (width doubles each) into total in block order.
+// With affinity, the blocks go to the threads that had them in the last loop given it.
 template <class Block>
-void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::vector<double>& total, Block&& block)
+void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::vector<double>& total, Block&& block,
+               Tasks::LoopAffinity* affinity = nullptr)
 {
     total.assign(std::size_t(width), 0.0);
     if (count <= 0)
@@ -772,7 +761,10 @@ void blockSums(std::int64_t count, std::int64_t per, int width, int parts, std::
                   partial.data() + std::size_t(k) * std::size_t(width));
         }
     };
-    Tasks::parallelFor(0, blocks * parts, 1, items);
+    if (affinity)
+        Tasks::parallelFor(0, blocks * parts, 1, *affinity, items);
+    else
+        Tasks::parallelFor(0, blocks * parts, 1, items);
     for (std::int64_t k = 0; k < blocks; ++k)
         for (int j = 0; j < width; ++j)
             total[std::size_t(j)] += partial[std::size_t(k) * std::size_t(width) + std::size_t(j)];
@@ -788,122 +780,69 @@ void blockSums(int N, int width, std::vector<double>& total, Block&& block)
 
 // The E step over all samples: memberships, and into `sums` the log-likelihood, the weight
 // sums and the weighted sample sums (layout of membershipBlock). The log-likelihood is 0 when
-// there are no samples or subclasses.
-void membershipStep(ClassSig* c, int n, std::vector<double>& sums)
+// there are no samples or subclasses. With shared values the memberships are the values'.
+void membershipStep(ClassSig* c, int n, std::vector<double>& sums, SharedValues* shared,
+                    Tasks::LoopAffinity* affinity = nullptr)
 {
     const Samples S(c, n);
     const int width = 1 + S.K + S.K * n;
     if (S.N < 1 || S.K < 1) {
         sums.assign(std::size_t(width), 0.0);
+        if (shared)
+            shared->K = 0;
         return;
     }
     const std::vector<double> params = gatherParameters(c, n);
+    if (shared) {
+        shared->K = S.K;
+        blockSums(shared->U, kValuesPerBlock, width, 1, sums, [&](std::int64_t b, std::int64_t e, int, double* out) {
+            valueBlock(n, *shared, params.data(), b, e, out);
+        }, affinity);
+        return;
+    }
     blockSums(S.N, width, sums, [&](std::int64_t b, std::int64_t e, double* out) {
         membershipBlock(S, params.data(), b, e, out);
     });
 }
 
-// The block of values [b, e) of block k.
-inline std::int64_t valuesBegin(std::int64_t k)
-{
-    return k * kValuesPerBlock;
-}
-inline std::int64_t valuesEnd(const SharedValues& shared, std::int64_t k)
-{
-    return std::min(shared.U, valuesBegin(k) + kValuesPerBlock);
-}
-
-// The partials of a loop's blocks (width doubles each) added into total in block order.
-template <class Partial>
-void addInBlockOrder(std::int64_t blocks, int width, std::vector<double>& total, Partial&& partial)
-{
-    total.assign(std::size_t(width), 0.0);
-    for (std::int64_t k = 0; k < blocks; ++k) {
-        const std::vector<double>& p = partial(k);
-        for (int j = 0; j < width; ++j)
-            total[std::size_t(j)] += p[std::size_t(j)];
-    }
-}
-
-// membershipStep over the shared values, on loops whose blocks may run more than once (each
-// block's memberships and sums are its own, from inputs its runs keep): the memberships stay
-// with the returned loop; null when there are no samples or subclasses.
-std::shared_ptr<const ValueLoop> valueStep(ClassSig* c, int n, const SharedValues& shared,
-                                           Tasks::RepeatableLoops& loops, std::vector<double>& sums)
-{
-    const Samples S(c, n);
-    const int width = 1 + S.K + S.K * n;
-    if (S.N < 1 || S.K < 1) {
-        sums.assign(std::size_t(width), 0.0);
-        return nullptr;
-    }
-    const auto params = std::make_shared<const std::vector<double>>(gatherParameters(c, n));
-    SharedValues values = shared;
-    values.K = S.K;
-    const std::int64_t blocks = (values.U + kValuesPerBlock - 1) / kValuesPerBlock;
-    auto loop = loops.run<ValueBlock>(blocks, [values, params, n, width](std::int64_t k) {
-        const std::int64_t b = valuesBegin(k);
-        const std::int64_t e = valuesEnd(values, k);
-        auto r = std::make_unique<ValueBlock>(e - b, values.K, width);
-        valueBlock(n, values, params->data(), b, e, r->memberships.data(), r->sums.data());
-        return r;
-    });
-    addInBlockOrder(blocks, width, sums, [&](std::int64_t k) -> const std::vector<double>& { return (*loop)[k].sums; });
-    return loop;
-}
-
 // The membership-weighted scatter about the means (K x n) into `scatter` (layout of
-// scatterBlock), over the samples band by band (columns).
-void scatterStep(ClassSig* c, int n, const SampleColumns& columns, const double* means, std::vector<double>& scatter)
+// scatterBlock): over the shared values, or over the samples band by band (columns).
+void scatterStep(ClassSig* c, int n, const SampleColumns* columns, const SharedValues* shared, const double* means,
+                 std::vector<double>& scatter, Tasks::LoopAffinity* affinity = nullptr)
 {
     const Samples S(c, n);
     const int width = S.K * (n * (n + 1) / 2);
+    if (shared) {
+        blockSums(shared->U, kValuesPerBlock, width, 1, scatter, [&](std::int64_t b, std::int64_t e, int, double* out) {
+            valueScatter(n, *shared, means, b, e, out);
+        }, affinity);
+        return;
+    }
     blockSums(S.N, kSamplesPerBlock, width, scatterParts(n, S.K), scatter,
               [&](std::int64_t b, std::int64_t e, int part, double* out) {
-                  scatterBlock(S, columns, means, part, b, e, out);
+                  scatterBlock(S, *columns, means, part, b, e, out);
               });
-}
-
-// The same over the shared values, with the memberships of the E step `memberships`.
-void valueScatterStep(int n, int K, const SharedValues& shared, const std::shared_ptr<const ValueLoop>& memberships,
-                      const double* means, Tasks::RepeatableLoops& loops, std::vector<double>& scatter)
-{
-    const int width = K * (n * (n + 1) / 2);
-    const auto centres = std::make_shared<const std::vector<double>>(means, means + std::size_t(K) * std::size_t(n));
-    SharedValues values = shared;
-    values.K = K;
-    const std::int64_t blocks = (values.U + kValuesPerBlock - 1) / kValuesPerBlock;
-    const auto loop = loops.run<std::vector<double>>(blocks, [values, memberships, centres, n, width](std::int64_t k) {
-        auto r = std::make_unique<std::vector<double>>(std::size_t(width), 0.0);
-        valueScatter(n, values, centres->data(), valuesBegin(k), valuesEnd(values, k),
-                     (*memberships)[k].memberships.data(), r->data());
-        return r;
-    });
-    addInBlockOrder(blocks, width, scatter, [&](std::int64_t k) -> const std::vector<double>& { return (*loop)[k]; });
 }
 
 // The memberships of the last E step of shared values into the class data, where an E step
 // sample by sample leaves them: each refinement writes the columns of its subclasses.
-void storeMemberships(ClassSig* c, int K, const ValueLoop& last, const std::int32_t* index)
+void storeMemberships(ClassSig* c, const SharedValues& shared, const std::int32_t* index)
 {
+    const int K = shared.K;
     if (K < 1 || c->sampleCount < 1)
         return;
     double* m = c->memberships[0];
     const int stride = c->membershipColumns;
     Tasks::parallelFor(0, c->sampleCount, kSamplesPerBlock, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t s = b; s < e; ++s) {
-            const std::int64_t u = index[s];
-            const std::int64_t k = u / kValuesPerBlock;
-            const Lane* lanes = last[k].memberships.data() + ValueBlock::lanesOf(valuesBegin(k), u, K);
+        for (std::int64_t s = b; s < e; ++s)
             for (int i = 0; i < K; ++i)
-                m[s * stride + i] = lanes[i][u % kLanes];
-        }
+                m[s * stride + i] = shared.membership(index[s], i);
     });
 }
 
 // EM until the log-likelihood stops rising; returns the description length.
 double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, const SampleColumns* columns,
-              const SharedValues* shared, const std::int32_t* index, Tasks::RepeatableLoops& loops)
+              SharedValues* shared, const std::int32_t* index)
 {
     const int K = c->subclassCount;
     const int N = c->sampleCount;
@@ -915,15 +854,10 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
     std::vector<double> sums;
     std::vector<double> scatter;
     std::vector<double> means(std::size_t(K) * std::size_t(n));
-    // The last E step over the shared values, with its memberships.
-    std::shared_ptr<const ValueLoop> last;
-    const auto eStep = [&] {
-        if (shared)
-            last = valueStep(c, n, *shared, loops, sums);
-        else
-            membershipStep(c, n, sums);
-    };
-    eStep();
+    // Each round's two sweeps over the shared values go block for block to the same threads,
+    // which then find the values and the memberships the E step wrote in their own caches.
+    Tasks::LoopAffinity affinity;
+    membershipStep(c, n, sums, shared, &affinity);
     double likelihood = sums[0];
     double gain;
     do {
@@ -946,10 +880,7 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         for (int i = 0; i < K; ++i)
             for (int b = 0; b < n; ++b)
                 means[std::size_t(i * n + b)] = c->subSigs[i].means[b];
-        if (shared)
-            valueScatterStep(n, K, *shared, last, means.data(), loops, scatter);
-        else
-            scatterStep(c, n, *columns, means.data(), scatter);
+        scatterStep(c, n, columns, shared, means.data(), scatter, &affinity);
         for (int i = 0; i < K; ++i) {
             SubSig& sub = c->subSigs[i];
             if (!(sub.weight > 0.0))
@@ -970,14 +901,14 @@ double refine(ClassSig* c, int n, int full, double minVariance, FitWork& w, cons
         }
         normalisePi(c);
         updateConstants(c, w);
-        eStep();
+        membershipStep(c, n, sums, shared, &affinity);
         const double next = sums[0];
         gain = next - likelihood;
         likelihood = next;
         // Written as "go on while the gain is above epsilon" so that a NaN gain stops.
     } while (gain > epsilon);
-    if (last)
-        storeMemberships(c, K, *last, index);
+    if (shared)
+        storeMemberships(c, *shared, index);
     return 0.5 * (K * parameterCount(n, full) - 1) * std::log(Nn) - likelihood;
 }
 
@@ -1082,15 +1013,20 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
                                                      std::int64_t(N) * kShareDistinctPercent / 100);
     }
     std::unique_ptr<SampleColumns> valueColumns;
+    std::unique_ptr<LaneBuffer> memberships;
     std::unique_ptr<LaneBuffer> counts;
     if (distinct && !distinct->empty()) {
         shared.U = distinct->count();
         valueColumns = std::make_unique<SampleColumns>(distinct->values(), shared.U, n);
         shared.values = valueColumns.get();
-        counts = std::make_unique<LaneBuffer>(std::size_t((shared.U + kLanes - 1) / kLanes));
+        // Whole lanes of values (the E step fills them).
+        const std::size_t lanes = std::size_t((shared.U + kLanes - 1) / kLanes);
+        memberships = std::make_unique<LaneBuffer>(lanes * std::size_t(K), false);
+        counts = std::make_unique<LaneBuffer>(lanes);
         double* held = counts->doubles();
         for (std::int64_t u = 0; u < shared.U; ++u)
             held[u] = double(distinct->counts()[u]);
+        shared.v = memberships->data();
         shared.counts = counts->data();
     }
     SharedValues* sharing = shared.U > 0 ? &shared : nullptr;
@@ -1147,21 +1083,18 @@ int fit(SigSet* s, int classIndex, int desired, int full, double minVariance, in
     const int threads =
         int(std::min<std::int64_t>(Tasks::threadCount(), std::max<std::int64_t>(1, perLoop / kValuesPerThread)));
     Tasks::withThreadLimit(threads, [&] {
-        // Made and waited for under the limit; runs of blocks left behind may still read the
-        // values and counts until it is gone.
-        Tasks::RepeatableLoops loops;
-        double lowest = refine(c, n, full, minVariance, w, columns.get(), sharing, index, loops);
+        double lowest = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
         copyClass(best, c, n);
         if (desired != 0) {
             while (c->subclassCount > desired && c->subclassCount >= 1) {
                 mergeClosest(c, w);
-                refine(c, n, full, minVariance, w, columns.get(), sharing, index, loops);
+                refine(c, n, full, minVariance, w, columns.get(), sharing, index);
                 copyClass(best, c, n);
             }
         } else {
             while (c->subclassCount > 1) {
                 mergeClosest(c, w);
-                const double criterion = refine(c, n, full, minVariance, w, columns.get(), sharing, index, loops);
+                const double criterion = refine(c, n, full, minVariance, w, columns.get(), sharing, index);
                 if (criterion < lowest) {
                     lowest = criterion;
                     copyClass(best, c, n);

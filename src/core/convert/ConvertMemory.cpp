@@ -280,7 +280,7 @@ ComponentFn gatherBytesOfThree()
     return &gather_uint8_t_3;
 }
 
-// Two to four 8-bit planes into interleaved pixels, every plane's row read once: the whole
+// One to four 8-bit planes into interleaved pixels, every plane's row read once: the whole
 // pixels are written in order, where a component at a time would store every third or fourth
 // byte alone and wait on each plane's cache line in turn.
 void interleaveRow(unsigned char* __restrict d, const unsigned char* const* planes, int count, ptrdiff_t from,
@@ -329,38 +329,46 @@ __attribute__((target("ssse3"))) void interleaveThreeSsse3(unsigned char* __rest
     interleaveRow(d, planes, 3, x, n);
 }
 
-// Two and four planes need only the base instruction set's unpacks.
-void interleaveTwoSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
+// Two and four planes need only the base instruction set's unpacks: store(out, v) writes the
+// 16 pixels of the plane rows v[0 .. K) at out.
+template <int K, class Store>
+inline void unpackPlanes(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n, Store&& store)
 {
     ptrdiff_t x = 0;
     for (; x + 16 <= n; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_unpacklo_epi8(a, b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x + 16), _mm_unpackhi_epi8(a, b));
+        __m128i v[K];
+        for (int c = 0; c < K; ++c)
+            v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[c] + x));
+        store(d + K * x, v);
     }
-    interleaveRow(d, planes, 2, x, n);
+    interleaveRow(d, planes, K, x, n);
+}
+
+inline void store16(unsigned char* at, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+void interleaveTwoSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
+{
+    unpackPlanes<2>(d, planes, n, [](unsigned char* out, const __m128i* v) {
+        store16(out, _mm_unpacklo_epi8(v[0], v[1]));
+        store16(out + 16, _mm_unpackhi_epi8(v[0], v[1]));
+    });
 }
 
 void interleaveFourSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
 {
-    ptrdiff_t x = 0;
-    for (; x + 16 <= n; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[2] + x));
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[3] + x));
-        const __m128i abLow = _mm_unpacklo_epi8(a, b);
-        const __m128i abHigh = _mm_unpackhi_epi8(a, b);
-        const __m128i ceLow = _mm_unpacklo_epi8(c, e);
-        const __m128i ceHigh = _mm_unpackhi_epi8(c, e);
-        unsigned char* out = d + 4 * x;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(abLow, ceLow));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(abLow, ceLow));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(abHigh, ceHigh));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(abHigh, ceHigh));
-    }
-    interleaveRow(d, planes, 4, x, n);
+    unpackPlanes<4>(d, planes, n, [](unsigned char* out, const __m128i* v) {
+        const __m128i abLow = _mm_unpacklo_epi8(v[0], v[1]);
+        const __m128i abHigh = _mm_unpackhi_epi8(v[0], v[1]);
+        const __m128i cdLow = _mm_unpacklo_epi8(v[2], v[3]);
+        const __m128i cdHigh = _mm_unpackhi_epi8(v[2], v[3]);
+        store16(out, _mm_unpacklo_epi16(abLow, cdLow));
+        store16(out + 16, _mm_unpackhi_epi16(abLow, cdLow));
+        store16(out + 32, _mm_unpacklo_epi16(abHigh, cdHigh));
+        store16(out + 48, _mm_unpackhi_epi16(abHigh, cdHigh));
+    });
 }
 #endif
 

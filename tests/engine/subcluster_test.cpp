@@ -456,27 +456,34 @@ TEST(SubclusterThreads, two_classes_fitted_at_once_each_match_their_fit_alone)
 }
 
 // The blocked sums change only the rounding: the fit agrees with the plain refinement of the
-// same start within 1e-6 (means in 8-bit units, proportions, covariances relative).
+// same start within 1e-6 (means in 8-bit units, proportions, covariances relative). The
+// subclass counts take the memberships' exponentials in one group and in two (eight, then three).
 TEST(SubclusterThreads, the_blocked_sums_agree_with_a_plain_refinement)
 {
-    for (const int bands : {3, 4}) {
+    struct Case {
+        int bands, K;
+    };
+    for (const Case& t : {Case{3, 4}, Case{4, 4}, Case{3, 5}, Case{3, 11}}) {
+        const int bands = t.bands;
+        const int K = t.K;
         const auto samples = clusteredSamples(bands, 30000, 40u + unsigned(bands));
         ScopedThreadCount count(16);
-        MultiFit fit(bands, {samples}, 4);
+        MultiFit fit(bands, {samples}, K);
         int supported = 0;
-        ASSERT_EQ(subcluster(&fit.set, 0, 4, 1, 0.1, &supported), 0);
-        ReferenceFit ref(samples, bands, 4);
+        ASSERT_EQ(subcluster(&fit.set, 0, K, 1, 0.1, &supported), 0);
+        ReferenceFit ref(samples, bands, K);
         ref.run();
         const ClassSig& c = fit.set.classes[0];
-        ASSERT_EQ(c.subclassCount, 4);
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_NEAR(c.subSigs[k].pi, ref.pi[std::size_t(k)], 1e-9) << bands << " " << k;
+        ASSERT_EQ(c.subclassCount, K);
+        for (int k = 0; k < K; ++k) {
+            const std::string label = std::to_string(bands) + " bands, " + std::to_string(K) + " subclasses: ";
+            EXPECT_NEAR(c.subSigs[k].pi, ref.pi[std::size_t(k)], 1e-9) << label << k;
             for (int a = 0; a < bands; ++a) {
-                EXPECT_NEAR(c.subSigs[k].means[a], ref.mean[std::size_t(k)][std::size_t(a)], 1e-6) << bands << " " << k;
+                EXPECT_NEAR(c.subSigs[k].means[a], ref.mean[std::size_t(k)][std::size_t(a)], 1e-6) << label << k;
                 for (int b = 0; b < bands; ++b)
                     EXPECT_NEAR(c.subSigs[k].covar[a][b], ref.covar[std::size_t(k)][std::size_t(a)][std::size_t(b)],
                                 1e-6 * std::abs(ref.covar[std::size_t(k)][std::size_t(a)][std::size_t(a)]))
-                        << bands << " " << k << " " << a << b;
+                        << label << k << " " << a << b;
             }
         }
     }

@@ -307,6 +307,28 @@ CLUSTER_INLINE Lane laneLog(Lane x)
     return x <= 1.7976931348623157e308 ? y : x; // NaN and +inf stay
 }
 
+// f(std::integral_constant<int, G>, i0) for the subclasses i0 .. i0 + G - 1 of K, taken Max at a
+// time (the last group the rest), G fixed at compile time so that a group's sums stay in
+// registers.
+template <int G, class F>
+CLUSTER_INLINE void groupOf(int g, int i0, F& f)
+{
+    if constexpr (G > 1) {
+        if (g < G) {
+            groupOf<G - 1>(g, i0, f);
+            return;
+        }
+    }
+    f(std::integral_constant<int, G>{}, i0);
+}
+
+template <int Max, class F>
+CLUSTER_INLINE void forGroups(int K, F&& f)
+{
+    for (int i0 = 0; i0 < K; i0 += Max)
+        groupOf<Max>(std::min(Max, K - i0), i0, f);
+}
+
 // The E step's core for one block of lanes, shared by the sample and the distinct-value loops:
 // each subclass's log density at the lanes' points (dist), the reference maximum (dmax), the
 // weighted terms (p; lanes past len 0) and their sum. d is scratch of n lanes.
@@ -340,16 +362,21 @@ CLUSTER_INLINE void laneTerms(const double* params, int nbands, int K, int len, 
     if (first)
         for (int i = 1; i < K; ++i)
             dmax = dist[i] > dmax ? dist[i] : dmax;
-    constexpr int kGroup = 4;
-    for (int i0 = 0; i0 < K; i0 += kGroup) {
-        alignas(64) Lane e[kGroup];
+    // The exponentials of up to kExpGroup subclasses at once, as many as there are (not a
+    // fixed four, of which K = 5 wasted three): each is a long chain of dependent steps, and
+    // the chains of one group overlap.
+    constexpr int kExpGroup = 8;
+    forGroups<kExpGroup>(K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+        constexpr int g = decltype(G)::value;
+        alignas(64) Lane e[g];
 #pragma GCC unroll 8
-        for (int g = 0; g < kGroup; ++g)
-            e[g] = i0 + g < K ? dist[i0 + g] - dmax : Lane{};
-        laneExps<kGroup>(e);
-        for (int g = 0; g < kGroup && i0 + g < K; ++g)
-            p[i0 + g] = e[g] * params[std::size_t(i0 + g) * std::size_t(per) + std::size_t(n + n * n + 1)];
-    }
+        for (int j = 0; j < g; ++j)
+            e[j] = dist[i0 + j] - dmax;
+        laneExps<g>(e);
+#pragma GCC unroll 8
+        for (int j = 0; j < g; ++j)
+            p[i0 + j] = e[j] * params[std::size_t(i0 + j) * std::size_t(per) + std::size_t(n + n * n + 1)];
+    });
     sum = Lane{};
     for (int i = 0; i < K; ++i) {
         for (int j = len; j < kLanes; ++j)
@@ -509,28 +536,6 @@ CLUSTER_INLINE void forLanes(std::int64_t b, std::int64_t e, Body&& body)
         body(s, kLanes);
     if (full < e)
         body(full, int(e - full));
-}
-
-// f(std::integral_constant<int, G>, i0) for the subclasses i0 .. i0 + G - 1 of K, taken Max at a
-// time (the last group the rest), G fixed at compile time so that a group's sums stay in
-// registers.
-template <int G, class F>
-CLUSTER_INLINE void groupOf(int g, int i0, F& f)
-{
-    if constexpr (G > 1) {
-        if (g < G) {
-            groupOf<G - 1>(g, i0, f);
-            return;
-        }
-    }
-    f(std::integral_constant<int, G>{}, i0);
-}
-
-template <int Max, class F>
-CLUSTER_INLINE void forGroups(int K, F&& f)
-{
-    for (int i0 = 0; i0 < K; i0 += Max)
-        groupOf<Max>(std::min(Max, K - i0), i0, f);
 }
 
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per

@@ -3,7 +3,9 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/qimage/CheatScaled.h"
 #include "core/qimage/Thumbnails.h"
+#include "core/scaling/ScaleData.h"
 
 #include <QImage>
 
@@ -58,6 +60,25 @@ QImage rgbImage(const DS::PixelPlane& plane)
     return image;
 }
 
+// The channels of a plane whose longer side is more than twice maxSide, by nearest neighbour at
+// twice the thumbnail's size: a job then reads a few hundred thousand pixels of a large image
+// instead of rendering all of it into an image of its full size first.
+DS::PixelPlane reducedPlane(const DS::PixelPlane& plane, const DS::ChannelSet& channels, int maxSide)
+{
+    const int w = plane.width();
+    const int h = plane.height();
+    const double f = double(maxSide) / double(std::max(w, h));
+    const Detail::SizeT<int> size(2 * std::max(1, int(std::lround(w * f))), 2 * std::max(1, int(std::lround(h * f))));
+    DS::PixelPlane reduced;
+    for (const int c : channels) {
+        const DS::DataChannel* source = plane.channelReadOnly(c);
+        DS::DataChannel channel(size, source->type());
+        DS::scaleData<DS::Nearest>(&channel, source, channel.rect(), source->rect());
+        reduced.addChannel(c, channel);
+    }
+    return reduced;
+}
+
 } // namespace
 
 bool PlaneToThumbnail(QImage& image, const DS::PixelPlane& plane, int maxSide)
@@ -69,25 +90,18 @@ bool PlaneToThumbnail(QImage& image, const DS::PixelPlane& plane, int maxSide)
     const DS::ChannelSet all = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
     const DS::ChannelSet colour = all.filter(DS::CF_Color);
     const int alpha = plane.hasChannel(DS::Alpha) ? int(DS::Alpha) : 0;
-    QImage full;
-    if (all.count() == 1)
-        full = greyImage(plane, all.first(), 0);
-    else if (colour.incompleteColorSpace() == DS::CS_RGB)
-        full = rgbImage(plane);
-    else if (colour.incompleteColorSpace() == DS::CS_Gray)
-        full = greyImage(plane, DS::Gray, alpha);
-    else
+    const bool grey = all.count() == 1 || colour.incompleteColorSpace() == DS::CS_Gray;
+    if (!grey && colour.incompleteColorSpace() != DS::CS_RGB)
         // CMYK, Lab and indexed planes through pixel storage's own conversion.
         return DS::ThumbnailToQImage(image, plane, maxSide) && !image.isNull();
     const int longer = std::max(w, h);
-    if (longer <= maxSide) {
-        image = full;
-        return true;
-    }
-    const double f = double(maxSide) / double(longer);
-    const int tw = std::max(1, int(std::lround(w * f)));
-    const int th = std::max(1, int(std::lround(h * f)));
-    image = full.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const DS::PixelPlane reduced = longer > 2 * maxSide ? reducedPlane(plane, all, maxSide) : DS::PixelPlane();
+    const DS::PixelPlane& source = longer > 2 * maxSide ? reduced : plane;
+    const QImage shown = all.count() == 1 ? greyImage(source, all.first(), 0)
+                         : grey           ? greyImage(source, DS::Gray, alpha)
+                                          : rgbImage(source);
+    // The last step is the four-sample average of the cheap scaling, from at most twice the size.
+    image = longer <= maxSide ? shown : DS::CheatScaled_FitToSize(shown, maxSide);
     return !image.isNull();
 }
 

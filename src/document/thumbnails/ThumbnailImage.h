@@ -13,7 +13,9 @@ namespace Tavno::Document::Detail {
 // The plane as a 32-bit ARGB image whose longer side is at most maxSide (aspect kept, each
 // side at least 1). A plane of one channel (a mask, a selection) shows it as grey levels;
 // RGB and Gray planes show their colour and alpha; CMYK, Lab and indexed planes go through
-// pixel storage's ThumbnailToQImage. False for an empty plane.
+// pixel storage's ThumbnailToQImage. A plane more than twice maxSide is first reduced by nearest
+// neighbour to twice the thumbnail's size; a larger plane is fitted by the four-sample average
+// of CheatScaled_FitToSize. False for an empty plane.
 bool PlaneToThumbnail(QImage& image, const Tavno::DataStorage::PixelPlane& plane, int maxSide);
 
 } // namespace Tavno::Document::Detail

@@ -5,6 +5,7 @@
 #include "document/thumbnails/ThumbnailThread.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
+#include "core/qimage/Thumbnails.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,59 @@ TEST(ThumbnailImage, grey_planes_show_every_pixel_in_its_place)
                 wrong += fromGrey.pixel(x, y) != qRgba(g, g, g, opacity(x, y));
             }
         EXPECT_EQ(wrong, 0) << "height " << h;
+    }
+}
+
+// Planes more than twice the thumbnail's size are reduced by nearest neighbour to twice its size
+// and averaged four samples to one, as pixel storage's thumbnails are, never rendered whole: an
+// RGB plane's thumbnail is pixel for pixel that of pixel storage, and a mask's is the same in grey.
+TEST(ThumbnailImage, large_planes_are_reduced_as_pixel_storage_reduces_them)
+{
+    struct Case {
+        int w, h;
+    };
+    for (const Case& t : {Case{1500, 700}, Case{600, 1900}, Case{513, 513}, Case{400, 300}}) {
+        // Fine stripes and a ramp: every pixel the reduction picks, and every average, shows.
+        const auto value = [](int x, int y, int c) {
+            return std::uint8_t((x * (3 + c) + y * (7 - c) + (x ^ y)) & 255);
+        };
+        std::vector<std::uint8_t> rgb(std::size_t(t.w) * t.h * 3), grey(std::size_t(t.w) * t.h);
+        for (int y = 0; y < t.h; ++y)
+            for (int x = 0; x < t.w; ++x) {
+                for (int c = 0; c < 3; ++c)
+                    rgb[std::size_t((y * t.w + x) * 3 + c)] = value(x, y, c);
+                grey[std::size_t(y * t.w + x)] = value(x, y, 1);
+            }
+        const DS::PixelFormat rgbFormat(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8);
+        DS::PixelPlane colour(rgbFormat, {t.w, t.h});
+        DS::setData(colour, colour.rect(), rgb.data(), unsigned(3 * t.w), rgbFormat);
+        DS::DataChannel mask({t.w, t.h}, DS::CT_UInt8);
+        DS::setData(mask, mask.rect(), grey.data(), unsigned(t.w));
+        // The grey reference: the mask's levels in all three colours.
+        std::vector<std::uint8_t> tripled(grey.size() * 3);
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            tripled[3 * i] = tripled[3 * i + 1] = tripled[3 * i + 2] = grey[i];
+        DS::PixelPlane levels(rgbFormat, {t.w, t.h});
+        DS::setData(levels, levels.rect(), tripled.data(), unsigned(3 * t.w), rgbFormat);
+
+        QImage ours, theirs, ourMask, greyReference;
+        ASSERT_TRUE(Tavno::Document::Detail::PlaneToThumbnail(ours, colour, 256));
+        ASSERT_TRUE(DS::ThumbnailToQImage(theirs, colour, 256));
+        ASSERT_TRUE(Tavno::Document::Detail::PlaneToThumbnail(ourMask, DS::PixelPlane(mask, DS::Mask), 256));
+        ASSERT_TRUE(DS::ThumbnailToQImage(greyReference, levels, 256));
+        const std::string label = std::to_string(t.w) + " x " + std::to_string(t.h);
+        ASSERT_EQ(ours.size(), theirs.size()) << label;
+        ASSERT_EQ(ourMask.size(), greyReference.size()) << label;
+        EXPECT_EQ(std::max(ours.width(), ours.height()), 256) << label;
+        int wrong = 0;
+        int wrongGrey = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                wrong += ours.pixel(x, y) != (theirs.pixel(x, y) | 0xFF000000u);
+                wrongGrey += ourMask.pixel(x, y) != (greyReference.pixel(x, y) | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0) << label;
+        EXPECT_EQ(wrongGrey, 0) << label;
     }
 }
 

@@ -362,9 +362,8 @@ CLUSTER_INLINE void laneTerms(const double* params, int nbands, int K, int len, 
     if (first)
         for (int i = 1; i < K; ++i)
             dmax = dist[i] > dmax ? dist[i] : dmax;
-    // The exponentials of up to kExpGroup subclasses at once, as many as there are (not a
-    // fixed four, of which K = 5 wasted three): each is a long chain of dependent steps, and
-    // the chains of one group overlap.
+    // The exponentials of up to kExpGroup subclasses at once, exactly as many as there are: each
+    // is a long chain of dependent steps, and the chains of one group overlap.
     constexpr int kExpGroup = 8;
     forGroups<kExpGroup>(K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
         constexpr int g = decltype(G)::value;

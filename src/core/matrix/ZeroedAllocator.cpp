@@ -2,6 +2,7 @@
 
 #include "core/tasks/TaskScheduler.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -25,13 +26,19 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept
     const std::uintptr_t last = (begin + bytes) / page * page;
     if (last <= first)
         return;
-    // 8 MiB a task: enough to be worth a thread, few enough tasks to spread.
-    const std::int64_t pages = std::int64_t((last - first) / page);
-    const std::int64_t perTask = std::int64_t((std::uintptr_t(8) << 20) / page);
+    // 8 MiB a task: enough to be worth a thread, few enough tasks to spread. The pieces end on
+    // multiples of 8 MiB, so that no large page is split between two tasks (splitting one
+    // takes a lock the tasks would queue on).
+    constexpr std::uintptr_t kPiece = std::uintptr_t(8) << 20;
+    const std::uintptr_t base = first / kPiece * kPiece;
+    const std::int64_t pieces = std::int64_t((last - 1 - base) / kPiece + 1);
     try {
-        Tasks::parallelFor(0, pages, perTask > 0 ? perTask : 1, [&](std::int64_t b, std::int64_t e) {
-            ::madvise(reinterpret_cast<void*>(first + std::uintptr_t(b) * page), std::size_t(e - b) * page,
-                      MADV_DONTNEED);
+        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t k = b; k < e; ++k) {
+                const std::uintptr_t lo = std::max(first, base + std::uintptr_t(k) * kPiece);
+                const std::uintptr_t hi = std::min(last, base + std::uintptr_t(k + 1) * kPiece);
+                ::madvise(reinterpret_cast<void*>(lo), std::size_t(hi - lo), MADV_DONTNEED);
+            }
         });
     } catch (...) {
         // The free that follows gives the pages back anyway.

@@ -1,6 +1,6 @@
 // Giving back a large zeroed block (the size of a 24-megapixel run's region map, 192 MB) that
 // was written on every thread: our parallel release of its pages, then the free, beside the C
-// library's free alone, which unmaps it on one thread. Argument 1: the block in large pages, as
+// library's free alone, which unmaps it on one thread. Second argument 1: the block in large pages, as
 // ZeroedAllocator asks for them; else in small pages (a system without large pages), where
 // unmapping on one thread is slow.
 #include "core/matrix/ZeroedAllocator.h"
@@ -39,7 +39,9 @@ unsigned char* writtenBlock(bool large)
     return block;
 }
 
-void BM_ZeroedAllocatorRelease(benchmark::State& state)
+// Times give(block) for fresh blocks written on the threads, in the pages the second argument says.
+template <class Give>
+void timeRelease(benchmark::State& state, Give&& give)
 {
     Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
     state.counters["threads"] = threadsOf(state);
@@ -47,21 +49,19 @@ void BM_ZeroedAllocatorRelease(benchmark::State& state)
         state.PauseTiming();
         unsigned char* block = writtenBlock(state.range(1) != 0);
         state.ResumeTiming();
-        Tavno::ZeroedAllocator<unsigned char>().deallocate(block, kBytes);
+        give(block);
     }
+}
+
+void BM_ZeroedAllocatorRelease(benchmark::State& state)
+{
+    timeRelease(state, [](unsigned char* block) { Tavno::ZeroedAllocator<unsigned char>().deallocate(block, kBytes); });
 }
 BENCHMARK(BM_ZeroedAllocatorRelease)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LibcFree(benchmark::State& state)
 {
-    Tavno::Tasks::ScopedThreadCount count(threadsOf(state));
-    state.counters["threads"] = threadsOf(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        unsigned char* block = writtenBlock(state.range(1) != 0);
-        state.ResumeTiming();
-        std::free(block);
-    }
+    timeRelease(state, [](unsigned char* block) { std::free(block); });
 }
 BENCHMARK(BM_LibcFree)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,8 +1,8 @@
 // Giving back a large zeroed block (the size of a 24-megapixel run's region map, 192 MB) that
 // was written on every thread: our parallel release of its pages, then the free, beside the C
-// library's free alone, which unmaps it on one thread. Second argument 1: the block in large pages, as
-// ZeroedAllocator asks for them; else in small pages (a system without large pages), where
-// unmapping on one thread is slow.
+// library's free alone, which unmaps it on one thread. The second argument 1 puts the block in
+// large pages, as ZeroedAllocator asks for them; 0 in small pages (a system without large
+// pages), where unmapping on one thread is slow.
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 

@@ -16,18 +16,13 @@ namespace Tavno::DataStorage {
 using Detail::RectT;
 using Detail::SizeT;
 
-namespace {
-
-// The target size for a larger side of maxSize, aspect kept, each side at least 1.
-SizeT<int> targetSize(int width, int height, int maxSize)
+SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize)
 {
     const double a = double(width) / height;
     if (a >= 1.0)
         return {maxSize, std::max(1, int(std::lround(maxSize / a)))};
     return {std::max(1, int(std::lround(maxSize * a))), maxSize};
 }
-
-} // namespace
 
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)
 {
@@ -37,7 +32,7 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)
     const int w = plane.width(), h = plane.height();
     if (std::max(w, h) <= maxSize || w < 1 || h < 1)
         return DataStorage2QImage(out, plane, true);
-    const SizeT<int> target = targetSize(w, h, maxSize);
+    const SizeT<int> target = ThumbnailTargetSize(w, h, maxSize);
     QImage image;
     if (std::max(w, h) <= 2 * maxSize) {
         DataStorage2QImage(image, plane, true);
@@ -63,7 +58,7 @@ bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& co
         DataChannel2QImage(out, channel, colour, true);
         return true;
     }
-    const SizeT<int> target = targetSize(channel->width(), channel->height(), maxSize);
+    const SizeT<int> target = ThumbnailTargetSize(channel->width(), channel->height(), maxSize);
     QImage image;
     if (std::max(channel->width(), channel->height()) > 2 * maxSize) {
         DataChannel reduced(SizeT<int>(2 * target.width, 2 * target.height), channel->type());

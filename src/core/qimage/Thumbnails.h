@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry/Size.h"
+
 class QColor;
 class QImage;
 
@@ -7,6 +9,10 @@ namespace Tavno::DataStorage {
 
 class DataChannel;
 class PixelPlane;
+
+// The thumbnail's size for a plane of width x height: the larger side maxSize, aspect kept, each
+// side at least 1. Sources larger than twice that are first reduced to twice this size.
+Detail::SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize);
 
 // A 32-bit image whose larger side is at most maxSize, aspect kept (each side at least 1).
 // Large sources are first reduced by nearest neighbour to twice the target size, then averaged

@@ -65,10 +65,8 @@ QImage rgbImage(const DS::PixelPlane& plane)
 // instead of rendering all of it into an image of its full size first.
 DS::PixelPlane reducedPlane(const DS::PixelPlane& plane, const DS::ChannelSet& channels, int maxSide)
 {
-    const int w = plane.width();
-    const int h = plane.height();
-    const double f = double(maxSide) / double(std::max(w, h));
-    const Detail::SizeT<int> size(2 * std::max(1, int(std::lround(w * f))), 2 * std::max(1, int(std::lround(h * f))));
+    const Detail::SizeT<int> target = DS::ThumbnailTargetSize(plane.width(), plane.height(), maxSide);
+    const Detail::SizeT<int> size(2 * target.width, 2 * target.height);
     DS::PixelPlane reduced;
     for (const int c : channels) {
         const DS::DataChannel* source = plane.channelReadOnly(c);
@@ -95,8 +93,9 @@ bool PlaneToThumbnail(QImage& image, const DS::PixelPlane& plane, int maxSide)
         // CMYK, Lab and indexed planes through pixel storage's own conversion.
         return DS::ThumbnailToQImage(image, plane, maxSide) && !image.isNull();
     const int longer = std::max(w, h);
-    const DS::PixelPlane reduced = longer > 2 * maxSide ? reducedPlane(plane, all, maxSide) : DS::PixelPlane();
-    const DS::PixelPlane& source = longer > 2 * maxSide ? reduced : plane;
+    const bool reduce = longer > 2 * maxSide;
+    const DS::PixelPlane reduced = reduce ? reducedPlane(plane, all, maxSide) : DS::PixelPlane();
+    const DS::PixelPlane& source = reduce ? reduced : plane;
     const QImage shown = all.count() == 1 ? greyImage(source, all.first(), 0)
                          : grey           ? greyImage(source, DS::Gray, alpha)
                                           : rgbImage(source);

@@ -1,5 +1,6 @@
 // The region walks in bands against one scan of the whole map: maps whose walks reach from
 // band to band in every way a band's repair has to handle.
+#include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionWalks.h"
@@ -54,9 +55,22 @@ Result walk(const Gradients& m, const RegionWalks::Bands& bands)
     EXPECT_TRUE(walks.run(steps));
     r.count = walks.regionCount();
     r.repairs = walks.repairs();
-    for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x)
-            r.regions.push_back(RegionWalks::regionOf(walks.row(y)[x + 1]));
+    // Rows are read side by side, from the bottom up: a row's pixels may lead through cells
+    // that other rows' reads are just then giving their numbers.
+    r.regions.assign(m.g.size(), -2);
+    Tavno::Tasks::parallelFor(0, m.height, 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t y = e - 1; y >= b; --y) {
+            const int row = m.height - 1 - int(y);
+            walks.regionsOfRow(row, r.regions.data() + std::size_t(row) * std::size_t(m.width));
+        }
+    });
+    // A second read gives the same.
+    std::vector<std::int64_t> again(std::size_t(m.width));
+    for (int y = 0; y < m.height; ++y) {
+        walks.regionsOfRow(y, again.data());
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), r.regions.begin() + std::ptrdiff_t(y) * m.width))
+            << "row " << y;
+    }
     return r;
 }
 
@@ -172,4 +186,37 @@ TEST(RegionWalks, maps_too_small_for_bands_and_one_thread_are_walked_in_one_band
     const Result odd = walk(m, {5, 8, 4, 4});
     EXPECT_TRUE(odd.regions == one.regions);
     EXPECT_EQ(odd.repairs.untouched + odd.repairs.firstRows + odd.repairs.whole, 0);
+}
+
+TEST(RegionWalks, a_cancelled_run_leaves_every_pixel_without_a_region)
+{
+    // Bands name their regions by pointers until the run numbers them; a cancel comes first.
+    const Gradients m = make(40, 140, 5, cases()[3].gradient);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const RegionWalks::Bands& bands : {RegionWalks::Bands(), RegionWalks::Bands{8, 3, 2, 2}}) {
+            RegionWalks walks(m.width, m.height, bands);
+            for (int y = 0; y < m.height; ++y)
+                for (int x = 0; x < m.width; ++x)
+                    walks.row(y)[x + 1] = RegionWalks::key(m.at(x, y));
+            walks.prepare();
+            Tavno::DataStorage::ProgressData progress;
+            progress.cancel();
+            Tavno::Tasks::ParallelProgress steps(&progress);
+            EXPECT_FALSE(walks.run(steps));
+            std::vector<std::int64_t> regions(std::size_t(m.width));
+            std::int64_t labelled = 0;
+            for (int y = 0; y < m.height; ++y) {
+                walks.regionsOfRow(y, regions.data());
+                for (const std::int64_t n : regions) {
+                    // One band keeps the regions of the walks that ended: numbers below the count.
+                    EXPECT_TRUE(n == -1 || (n >= 0 && std::uint64_t(n) < walks.regionCount()))
+                        << "row " << y << ", " << threads << " threads";
+                    labelled += n >= 0;
+                }
+            }
+            if (bands.rows > 0)
+                EXPECT_EQ(labelled, 0);
+        }
+    }
 }

@@ -285,10 +285,40 @@ std::uint64_t RegionWalks::key(int g)
     return g <= 10 ? std::uint64_t(g) : std::uint64_t(g) << 4;
 }
 
-std::int64_t RegionWalks::regionOf(std::uint64_t cell)
+void RegionWalks::regionsOfRow(int y, std::int64_t* out)
 {
-    const std::uint64_t label = cell >> kKeyBits;
-    return (label & kNumbered) ? std::int64_t(label & (kNumbered - 1)) : -1;
+    const std::uint64_t* c = row(y) + 1;
+    std::uint64_t* const cells = cells_.data();
+    for (int x = 0; x < width_; ++x) {
+        const std::uint64_t label = loadRelaxed(c + x) >> kKeyBits;
+        if (label & kNumbered) {
+            out[x] = std::int64_t(label & (kNumbered - 1));
+            continue;
+        }
+        if (label < 2 || !numbered_) {
+            out[x] = -1;
+            continue;
+        }
+        // The pointers lead to a numbered cell; every cell on the way takes its number, so
+        // that the pixels pointing at them follow one step. Writers of one cell all write the
+        // same word.
+        std::uint64_t to = label - 2;
+        std::uint64_t found;
+        for (;;) {
+            found = loadRelaxed(cells + to) >> kKeyBits;
+            if (found & kNumbered)
+                break;
+            to = found - 2;
+        }
+        out[x] = std::int64_t(found & (kNumbered - 1));
+        for (to = label - 2;;) {
+            const std::uint64_t w = loadRelaxed(cells + to);
+            if ((w >> kKeyBits) & kNumbered)
+                break;
+            storeRelaxed(cells + to, (w & kKeyMask) | (found << kKeyBits));
+            to = (w >> kKeyBits) - 2;
+        }
+    }
 }
 
 void RegionWalks::prepare()
@@ -517,35 +547,7 @@ void RegionWalks::number()
             c = (c & kKeyMask) | ((kNumbered | n++) << kKeyBits);
         }
     });
-    // Every pixel follows its pointers to a numbered cell and takes its number, as does every
-    // cell on the way. Writers of one cell all write the same word.
-    Tavno::Tasks::parallelFor(0, height_, 16, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t y = b; y < e; ++y) {
-            std::uint64_t* c = row(int(y));
-            for (int x = 1; x <= width_; ++x) {
-                const std::uint64_t v = loadRelaxed(c + x);
-                const std::uint64_t label = v >> kKeyBits;
-                if ((label & kNumbered) || label < 2)
-                    continue;
-                std::uint64_t to = label - 2;
-                std::uint64_t found;
-                for (;;) {
-                    found = loadRelaxed(cells + to) >> kKeyBits;
-                    if (found & kNumbered)
-                        break;
-                    to = found - 2;
-                }
-                storeRelaxed(c + x, (v & kKeyMask) | (found << kKeyBits));
-                for (to = label - 2;;) {
-                    const std::uint64_t w = loadRelaxed(cells + to);
-                    if ((w >> kKeyBits) & kNumbered)
-                        break;
-                    storeRelaxed(cells + to, (w & kKeyMask) | (found << kKeyBits));
-                    to = (w >> kKeyBits) - 2;
-                }
-            }
-        }
-    });
+    numbered_ = true;
     for (Band& b : bands_) {
         std::vector<std::uint64_t>().swap(b.stops);
         std::vector<std::size_t>().swap(b.stopsFrom);
@@ -587,6 +589,7 @@ bool RegionWalks::oneScanInstead(Tavno::Tasks::ParallelProgress& steps)
 bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
 {
     regions_ = 0;
+    numbered_ = false;
     repairs_ = Repairs();
     if (bands_.size() == 1)
         return runOne(steps);

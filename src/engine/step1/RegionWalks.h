@@ -56,8 +56,11 @@ public:
         bool oneScan = false; // walks went below a band's reach rows: one scan of the whole map
     };
     const Repairs& repairs() const { return repairs_; }
-    // The region of a pixel's cell after run(), or -1 for a pixel left unlabelled.
-    static std::int64_t regionOf(std::uint64_t cell);
+    // The regions of row y's pixels after run() into out[0 ... width - 1]: a region's number,
+    // or -1 for a pixel left unlabelled (a run cancelled or failed). Several threads may ask
+    // for rows side by side. The pixels' own cells are read only: a map made from these rows
+    // is then the one pass over the cells that turns labels into regions.
+    void regionsOfRow(int y, std::int64_t* out);
 
 private:
     struct Band;
@@ -81,5 +84,6 @@ private:
     std::vector<std::uint64_t, Tavno::ZeroedAllocator<std::uint64_t>> cells_;
     std::vector<std::uint64_t*> rows_;
     std::uint64_t regions_ = 0;
+    bool numbered_ = false; // the bands' stops carry their numbers: pointers lead to them
     Repairs repairs_;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -290,11 +291,12 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     std::vector<RegionList::iterator> blockStarts;
     auto writeMap = [&] {
         Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+            const std::unique_ptr<std::int64_t[]> numbers(new std::int64_t[std::size_t(W)]);
             for (std::int64_t y = b; y < e; ++y) {
-                const std::uint64_t* c = walks.row(int(y)) + 1;
+                walks.regionsOfRow(int(y), numbers.get());
                 SegmentNode** row = regionMap.row(int(y));
                 for (int x = 0; x < W; ++x) {
-                    const std::int64_t n = RegionWalks::regionOf(c[x]);
+                    const std::int64_t n = numbers[std::size_t(x)];
                     row[x] = n >= 0 && std::uint64_t(n) < byNumber.size() ? byNumber[std::size_t(n)] : nullptr;
                 }
             }

@@ -1,9 +1,6 @@
 // The calculation thread's body: the masking run in one transaction, or the Lab working plane.
 #include "engine/CalcThread.h"
 
-#include "core/pixel/PixelPlane.h"
-#include "document/DocumentData.h"
-#include "document/Layer.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "engine/common/EngineStages.h"
@@ -34,28 +31,12 @@ bool CalcThread::maskingRun()
         return false;
     Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
     ws->BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Tavno::Document::bmComputation);
-    // Step 2's working image depends on the Original layer alone: it is made on the threads
-    // that step 1's search leaves idle. The plane is taken here, on the run's thread; the
-    // threads beside the search only read it.
-    Tavno::DataStorage::PixelPlane original;
-    if (const auto document = ws->GetDocument())
-        if (const auto layer = document->GetLayer(dataUtils->idOriginal))
-            original = layer->RasterPlane();
-    Tavno::DataStorage::PixelPlane image;
-    const auto makeImage = [&]() noexcept {
-        try {
-            image = MattecoreStep2::WorkingImage(original);
-        } catch (...) {
-            image = Tavno::DataStorage::PixelPlane(); // step 2 makes its own
-        }
-    };
-    const Tavno::FunctionRef<void()> besideSearch(makeImage);
     // Every way out of here ends the transaction.
     bool ok = false;
     try {
         Tavno::EngineStage("run.transaction");
         progress.setComplexity(0.5);
-        ok = MattecoreStep1::Run(dataUtils, this, original.size().isEmpty() ? nullptr : &besideSearch);
+        ok = MattecoreStep1::Run(dataUtils, this);
         MattecoreStep1::Cleanup();
     } catch (...) {
         ok = false;
@@ -66,8 +47,7 @@ bool CalcThread::maskingRun()
     if (ok) {
         try {
             progress.setComplexity(0.5);
-            ok = MattecoreStep2::Run(dataUtils, this, &image);
-            image = Tavno::DataStorage::PixelPlane();
+            ok = MattecoreStep2::Run(dataUtils, this);
             MattecoreStep2::Cleanup();
         } catch (...) {
             ok = false;

@@ -54,10 +54,6 @@ public:
     // the source unless that is done, solves and draws the mask into the Foreground layer and
     // gives it the Original's colours. True when drawn and not cancelled. Requires Preprocess.
     static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread);
-    // The same, giving the scheduler's other threads besideSearch to do while the solve's
-    // search runs on one (SolveSystem); not done when the run ends before the search.
-    static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread,
-                    const Tavno::FunctionRef<void()>* besideSearch);
     // Releases the working state and the blocks of the region and edge pools. Precondition:
     // no other region or edge list holds nodes. Without a working state: nothing.
     static void Cleanup();
@@ -96,10 +92,7 @@ public:
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----
     static bool MarkPersistent(RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes);
-    // beside: work for the other threads while the search runs on one (after the copy of the
-    // graph made for the search, where one is made); done once, and must not throw.
-    static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr,
-                            const Tavno::FunctionRef<void()>* beside = nullptr);
+    static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr);
     template <class Node>
     static void Reparent(Node* region, NodeQueue& queue);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr);

@@ -773,29 +773,15 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
     Search<PointerGraph>(g).reparent(region);
 }
 
-bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
-                                 const Tavno::FunctionRef<void()>* beside)
+bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known)
 {
     std::optional<RegionBlocks> own;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
-    // The search keeps one thread; the others take the work beside it meanwhile.
-    const auto searchBeside = [beside](auto&& search) {
-        if (!beside) {
-            search();
-            return;
-        }
-        Tavno::Tasks::runTasks(2, 2, [&](std::int64_t k, Tavno::Tasks::TaskStarter&) {
-            if (k == 0)
-                search();
-            else
-                (*beside)();
-        });
-    };
     {
         CompactGraph g;
         if (Tavno::Tasks::threadCount() >= kCompactFromThreads && copyIn(g, regions, blocks)) {
             try {
-                searchBeside([&] { Search<CompactGraph>(g).solve(); });
+                Search<CompactGraph>(g).solve();
             } catch (...) {
                 copyOut(g, blocks); // the edges get their capacities back
                 throw;
@@ -804,7 +790,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
         } else {
             NodeQueue queue;
             PointerGraph p(&regions, queue);
-            searchBeside([&] { Search<PointerGraph>(p).solve(); });
+            Search<PointerGraph>(p).solve();
         }
     }
     const unsigned long long passes = 6ull * regions.size();

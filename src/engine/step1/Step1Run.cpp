@@ -89,12 +89,6 @@ Tavno::Document::shared_ptr<Tavno::Document::Layer> originalLayer(const Tavno::D
 
 bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread)
 {
-    return Run(dataUtils, thread, nullptr);
-}
-
-bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread,
-                         const Tavno::FunctionRef<void()>* besideSearch)
-{
     MessageCountingThread counting(*thread);
     RunScope scope(&counting);
     cImplSolveStep1* state = WorkingState();
@@ -127,11 +121,6 @@ bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     progress.setComplexity(1.0 - w);
     progress.setEstimate(int(EstimatePasses(state->regionMap, state->regions, state->edges, false)));
     state->flags &= ~std::uint32_t(cImplSolveStep1::Solved);
-    struct Beside {
-        cImplSolveStep1& state;
-        ~Beside() { state.besideSearch = nullptr; }
-    } beside{*state};
-    state->besideSearch = besideSearch;
     state->run();
     return (state->flags & cImplSolveStep1::Solved) != 0 && !counting.isCancel();
 }
@@ -250,7 +239,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))
             return;
         Tavno::EngineStage("step1.solve");
-        if (!MattecoreStep1::SolveSystem(regions, &blocks, besideSearch))
+        if (!MattecoreStep1::SolveSystem(regions, &blocks))
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");

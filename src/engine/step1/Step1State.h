@@ -41,5 +41,4 @@ public:
     EdgeList edges;
     RegionMap regionMap;
     ColourModels models; // fitted during this run's preparation, until run() has used them
-    const Tavno::FunctionRef<void()>* besideSearch = nullptr; // for this run's solve, not owned
 };

@@ -51,12 +51,6 @@ public:
     // unknown; false when cancelled or strokes are missing (after the message). Frees its
     // working objects on every way out.
     static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread);
-    // The same, with the working image made beforehand (WorkingImage, while other work left
-    // threads idle): taken from `image` when it is one of the Original layer's size, else (and
-    // for null) the run makes its own. `image` is left empty once the run comes to it.
-    static bool Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread, Tavno::DataStorage::PixelPlane* image);
-    // The run's working image of the Original layer's plane: float L, A and B.
-    static Tavno::DataStorage::PixelPlane WorkingImage(const Tavno::DataStorage::PixelPlane& original);
 
     // The result mask's smoothing (Step2Run.cpp): a Gaussian of radius r (2r + 1 taps, width
     // 3) along rows, then columns, edges clamped, each pass rounded to 8 bits; then, when

@@ -118,19 +118,7 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     return true;
 }
 
-DS::PixelPlane MattecoreStep2::WorkingImage(const DS::PixelPlane& original)
-{
-    DS::PixelPlane image(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_Float, original.size());
-    DS::copy(image, original, original.rect(), PointT<int>(0, 0));
-    return image;
-}
-
 bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread)
-{
-    return Run(dataUtils, thread, nullptr);
-}
-
-bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread, DS::PixelPlane* made)
 {
     if (!dataUtils || !dataUtils->workSpace)
         return false;
@@ -199,21 +187,9 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     }
 
     Tavno::EngineStage("step2.lab");
-    DS::PixelPlane image;
-    const auto madeFits = [&] {
-        if (!made || made->size() != P.size() || P.size().isEmpty())
-            return false;
-        for (int c : {DS::L, DS::A, DS::B})
-            if (made->channelType(c) != DS::CT_Float)
-                return false;
-        return true;
-    };
-    if (madeFits())
-        image.swap(*made);
-    else
-        image = WorkingImage(P);
-    if (made)
-        *made = DS::PixelPlane();
+    const DS::ChannelSet lab(3, DS::L, DS::A, DS::B);
+    DS::PixelPlane image(lab, DS::CT_Float, SizeT<int>{W, H});
+    DS::copy(image, P, P.rect(), PointT<int>(0, 0));
     if (cancelled())
         return false;
     DS::PixelPlane foreground(image);

@@ -22,7 +22,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -464,81 +463,6 @@ TEST(MaskingRun, a_second_step_one_run_fits_its_models_to_the_changed_strokes)
         EXPECT_EQ(first[centre], 255) << threads;
         EXPECT_EQ(second[centre], 0) << threads;
     }
-}
-
-// The working image step 2 is handed (made while step 1's search ran), for stepOnWorker.
-DS::PixelPlane* g_madeImage = nullptr;
-
-bool stepTwoWithMadeImage(Tavno::DataUtils* du, Tavno::ICalcThread* thread)
-{
-    return MattecoreStep2::Run(du, thread, g_madeImage);
-}
-
-// Step 2 takes a working image made beforehand when it is one of the Original's size, with the
-// result of making its own; any other plane is left for one of its own.
-TEST(MaskingRun, step_two_takes_a_working_image_made_beforehand)
-{
-    Watchdog watchdog("made image");
-    const DiscScene scene(W, H);
-    const DS::PixelPlane plane = discPlane(scene);
-    // Grey images: were one of them taken, the result would change.
-    const auto grey = [](SizeT<int> size) {
-        DS::PixelPlane image(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_Float, size);
-        const float mid[3] = {0.5f, 0.5f, 0.5f};
-        DS::fill(image, image.rect(), mid, DS::PixelFormat(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_Float));
-        return image;
-    };
-    using Maker = std::function<DS::PixelPlane(const DS::PixelPlane& original)>;
-    struct Case {
-        const char* what;
-        bool given;
-        bool sameResult; // as the run that makes its own image
-        Maker make;
-    };
-    const Case cases[] = {
-        {"none", false, true, nullptr},
-        {"made from the Original", true, true, [](const DS::PixelPlane& o) { return MattecoreStep2::WorkingImage(o); }},
-        {"grey", true, false, [&](const DS::PixelPlane& o) { return grey(o.size()); }},
-        {"grey, wider", true, true,
-         [&](const DS::PixelPlane& o) { return grey(SizeT<int>{o.width() + 64, o.height()}); }},
-        {"grey, taller", true, true,
-         [&](const DS::PixelPlane& o) { return grey(SizeT<int>{o.width(), o.height() + 64}); }},
-        {"grey, without L", true, true,
-         [](const DS::PixelPlane& o) {
-             DS::PixelPlane image(DS::ChannelSet(3, DS::Red, DS::A, DS::B), DS::CT_Float, o.size());
-             const float mid[3] = {0.5f, 0.5f, 0.5f};
-             DS::fill(image, image.rect(), mid,
-                      DS::PixelFormat(DS::ChannelSet(3, DS::Red, DS::A, DS::B), DS::CT_Float));
-             return image;
-         }},
-        {"empty", true, true, [](const DS::PixelPlane&) { return DS::PixelPlane(); }},
-    };
-    std::vector<std::vector<std::uint8_t>> results;
-    for (const Case& c : cases) {
-        Fixture f(plane, scene);
-        prepareSteps(f.session);
-        ASSERT_TRUE(stepOne(f)) << c.what;
-        DS::PixelPlane image;
-        if (c.make)
-            image = c.make(f.session.layer(f.session.du.idOriginal).RasterPlane());
-        g_madeImage = c.given ? &image : nullptr;
-        bool ok = false;
-        ASSERT_TRUE(stepOnWorker(f, &stepTwoWithMadeImage, true, ok)) << c.what;
-        g_madeImage = nullptr;
-        MattecoreStep1::Cleanup();
-        ASSERT_TRUE(ok) << c.what;
-        // The given image is not kept past the run.
-        EXPECT_TRUE(image.size().isEmpty()) << c.what;
-        std::vector<std::uint8_t> r = maskOf(f.session);
-        const DS::PixelPlane& colours = f.session.foreground().RasterPlane();
-        for (int ch : colours.channelSet(DS::CF_Color)) {
-            const std::vector<std::uint8_t> b = bytesOf(*colours.channelReadOnly(ch));
-            r.insert(r.end(), b.begin(), b.end());
-        }
-        results.push_back(std::move(r));
-    }
-    for (std::size_t i = 1; i < std::size(cases); ++i)
-        EXPECT_EQ(results[i] == results[0], cases[i].sameResult) << cases[i].what;
 }
 
 // Translates every text of every context, so that an untranslated text shows.

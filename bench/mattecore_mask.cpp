@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -70,16 +71,31 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// The page faults and kernel time of the whole process so far: fresh pages are cleared by the
+// kernel at their first touch, which a stage's processor time alone does not tell apart.
+struct KernelUse {
+    long faults = 0;
+    double sysMs = 0.0;
+};
+
+KernelUse kernelUse()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {u.ru_minflt + u.ru_majflt, double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) * 1e-3};
+}
+
 // Records when each stage of the engine begins (on the thread that runs it; read after the
 // run has ended), with the process's processor time then: a stage's processor time over its
 // wall time tells how many cores it kept busy, so the stages left on one thread stand out.
 class StageClock : public Tavno::IEngineStageObserver {
 public:
-    void stageBegins(const char* name) override { marks.push_back({name, Clock::now(), processCpuMs()}); }
+    void stageBegins(const char* name) override { marks.push_back({name, Clock::now(), processCpuMs(), kernelUse()}); }
     struct Mark {
         std::string name;
         Clock::time_point at;
         double cpuMs;
+        KernelUse kernel;
     };
     std::vector<Mark> marks;
 };
@@ -103,7 +119,8 @@ void printStages(const StageClock& clock, const char* prefix, const char* title)
             continue;
         const double ms = msBetween(m[i].at, m[i + 1].at);
         const double cores = ms > 0.0 ? (m[i + 1].cpuMs - m[i].cpuMs) / ms : 0.0;
-        std::printf("  %-22s %10.1f ms  %5.1f cores\n", m[i].name.c_str(), ms, cores);
+        std::printf("  %-22s %10.1f ms  %5.1f cores  %8ld faults  %7.1f ms kernel\n", m[i].name.c_str(), ms, cores,
+                    m[i + 1].kernel.faults - m[i].kernel.faults, m[i + 1].kernel.sysMs - m[i].kernel.sysMs);
         total += ms;
         any = true;
     }

@@ -1,6 +1,6 @@
-// The extended-box blur and plane rescaling of a 6000 x 4000 RGBA 8-bit plane, against
-// OpenCV's GaussianBlur and resize on the same pixels (OpenCV is a benchmark-only reference),
-// and a memcpy of the same bytes as the memory floor. Every benchmark takes the thread count as
+// The extended-box blur (also as step 1's denoise of an RGB copy) and plane rescaling of a
+// 6000 x 4000 RGBA 8-bit plane, against OpenCV's GaussianBlur and resize on the same pixels
+// (OpenCV is a benchmark-only reference), and a memcpy of the same bytes as the memory floor. Every benchmark takes the thread count as
 // its last argument: ours through the task scheduler, OpenCV through cv::setNumThreads, each
 // run on one thread and on all cores in the same program.
 #include "core/channels/ChannelSet.h"
@@ -195,6 +195,47 @@ void BM_OpenCVResizeCubicDouble(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenCVResizeCubicDouble)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Step 1's denoise: an RGB copy that still shares its tiles with the source, blurred at sigma 1
+// in place, so each channel leaves the source on its first write; beside OpenCV blurring the
+// same pixels into a new image.
+void BM_DenoiseSharedCopy(benchmark::State& state)
+{
+    const Source& s = full();
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const ChannelSet rgb(3u, Red, Green, Blue);
+    for (auto _ : state) {
+        PixelPlane p(rgb, CT_UInt8, {kWidth, kHeight});
+        copy(p, s.plane, p.rect(), {0, 0});
+        Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&p, &p, {1.0f, 1.0f}, p.rect(), rgb, nullptr, true);
+        benchmark::DoNotOptimize(p.channelReadOnly(Red));
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_DenoiseSharedCopy)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OpenCVDenoiseCopy(benchmark::State& state)
+{
+    const Source& s = full();
+    OpenCvThreads threads(int(state.range(0)));
+    cv::Mat rgb;
+    cv::cvtColor(s.mat, rgb, cv::COLOR_RGBA2RGB);
+    for (auto _ : state) {
+        cv::Mat p;
+        cv::GaussianBlur(rgb, p, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(p.data);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_OpenCVDenoiseCopy)
     ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
     ->ArgNames({"threads"})
     ->Unit(benchmark::kMillisecond)

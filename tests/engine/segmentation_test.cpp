@@ -601,7 +601,8 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
 // Only pairs whose regions both appear in rows above a band can have been met above it; the
 // map need not come from the walks (a region split far apart meets the same neighbour in
 // bands that do not touch), and the gathering may run again on the same map after the solver
-// has used the regions' work fields. The map is taller than several groups of bands, so that
+// has used the regions' work fields, their chains still pointing into the list of the last
+// gathering. The map is taller than several groups of bands, so that
 // the joins of one group run beside the scan of the next.
 TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
 {
@@ -636,9 +637,41 @@ TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
             for (Node& n : regions) {
                 EXPECT_EQ(n.scanFrom, nullptr) << "the work field is left clear";
                 n.scanFrom = &stale; // as the solver may leave it
-                n.edges = nullptr;
             }
         }
+    }
+}
+
+// A gathering cancelled after its first group of bands leaves the chains and the list in
+// agreement: no chain points into the list of an earlier gathering, also for regions below
+// where it stopped.
+TEST(Segmentation, a_cancelled_gathering_leaves_no_chain_of_the_last_one)
+{
+    Segmented s(cellGrid(6, 100, 4)); // 400 rows: groups of 2 bands of 64 on one thread
+    ASSERT_TRUE(s.ok);
+    Tavno::Tasks::ScopedThreadCount one(1);
+    for (const bool cancel : {false, true}) {
+        // The chains of the first gathering, and a list that no longer holds their edges.
+        ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(s.edges, s.map, nullptr));
+        MattecoreStep1::EdgeList edges;
+        ProgressData progress;
+        if (cancel)
+            progress.cancel();
+        EXPECT_EQ(MattecoreStep1::GatherSegmentEdges(edges, s.map, &progress), !cancel);
+        std::set<const Edge*> listed;
+        for (const Edge& e : edges)
+            listed.insert(&e);
+        std::size_t chained = 0;
+        for (const Node& n : s.regions) {
+            EXPECT_EQ(n.scanFrom, nullptr);
+            for (const Edge* e = n.edges; e; e = e->nextEdge, ++chained)
+                ASSERT_TRUE(listed.count(e)) << "a chain holds an edge of the other list";
+        }
+        EXPECT_EQ(chained, edges.size());
+        if (cancel)
+            EXPECT_LT(edges.size(), s.edges.size()) << "stopped before the end";
+        else
+            EXPECT_EQ(edges.size(), s.edges.size());
     }
 }
 

@@ -476,10 +476,19 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
         PDataNode offsets = node(raw, "StripOffsets");
         if (!present(offsets))
             offsets = node(raw, "TileOffsets");
+        PDataNode counts = node(raw, "StripByteCounts");
+        if (!present(node(raw, "StripOffsets")))
+            counts = node(raw, "TileByteCounts");
         if (present(offsets)) {
             m_Offsets.resize(std::size_t(countOf(offsets)));
             for (std::size_t i = 0; i < m_Offsets.size(); ++i)
                 m_Offsets[i] = offsets.GetUIntValue(int(i));
+            // No more counts than offsets: the rest would name nothing.
+            if (present(counts)) {
+                m_ByteCounts.resize(std::min(m_Offsets.size(), std::size_t(countOf(counts))));
+                for (std::size_t i = 0; i < m_ByteCounts.size(); ++i)
+                    m_ByteCounts[i] = counts.GetUIntValue(int(i));
+            }
         }
         if (present(node(raw, "TileWidth")))
             m_TileWidth = node(raw, "TileWidth").GetUIntValue(0);

@@ -113,6 +113,9 @@ public:
     unsigned int m_RowsPerStrip = 0;
     unsigned int m_RowInStrip = 0;
     std::vector<unsigned int> m_Offsets;
+    // The stored length of each strip or tile, as the file gives it (a hint: reads never stop
+    // there).
+    std::vector<unsigned int> m_ByteCounts;
     unsigned int m_TileWidth = 0;
     unsigned int m_TileLength = 0;
     unsigned int m_DngVersion = 0;
@@ -136,6 +139,15 @@ public:
 private:
     template <class T>
     bool readRow(T* row, unsigned int count);
+    // Lossless JPEG data of files older than 1.1 (a category-16 difference has 16 more bits).
+    bool oldLosslessJpeg() const;
+    // Decodes the tiles [first, first + count) side by side into buffers (tile i in
+    // buffers[i - first], count samples each), each exactly as the tile cursor would read it
+    // after the tile before, whose buffer after its read is previous. The index of the first
+    // tile that cannot be read, or first + count.
+    template <class T>
+    unsigned int readTiles(unsigned int first, unsigned int count, std::size_t samples,
+                           std::vector<std::vector<T>>& buffers, const std::vector<T>& previous);
     bool completeState();
 
     unsigned int m_BlackRepeat[2] = {0, 0}; // BlackLevelRepeatDim rows, columns

@@ -16,6 +16,8 @@
 #include "formats/raw/ProcessingLinearize.h"
 #include "formats/raw/SensorColor.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <climits>
 
@@ -28,8 +30,7 @@ void DngFileStruct::SetCodec()
     using namespace Codecs;
     boost::shared_ptr<BaseCodec> codec;
     const bool tiled = m_TileWidth != 0 && m_TileLength != 0;
-    // Lossless JPEG of files older than 1.1 carries 16 more bits for a difference of category 16.
-    const bool oldVersion = m_DngVersion >= 1 && m_DngVersion <= 0x0100FFFFu;
+    const bool oldVersion = oldLosslessJpeg();
     auto firstStrip = [this] {
         if (m_StripIndex < m_Offsets.size())
             Seek(m_Offsets[m_StripIndex]);
@@ -69,6 +70,11 @@ void DngFileStruct::SetCodec()
         BaseReadWrite::SetCodec(codec);
 }
 
+bool DngFileStruct::oldLosslessJpeg() const
+{
+    return m_DngVersion >= 1 && m_DngVersion <= 0x0100FFFFu;
+}
+
 template <class T>
 bool DngFileStruct::readRow(T* row, unsigned int count)
 {
@@ -92,6 +98,72 @@ bool DngFileStruct::ReadScanline(unsigned char* row, unsigned int count)
 bool DngFileStruct::ReadScanline(unsigned short* row, unsigned int count)
 {
     return readRow(row, count);
+}
+
+template <class T>
+unsigned int DngFileStruct::readTiles(unsigned int first, unsigned int count, std::size_t samples,
+                                      std::vector<std::vector<T>>& buffers, const std::vector<T>& previous)
+{
+    // The tiles' bytes, read here (the device is this stream's alone): from each offset the
+    // stated count and a few bytes more, never more than lossless JPEG could take for a tile
+    // (two bytes of code and two of extra bits a sample, doubled by stuffing, and the tables).
+    constexpr unsigned long long kSlack = 64;
+    const unsigned long long most = (unsigned long long)samples * 8ull + 65536ull;
+    const unsigned long long size = Size();
+    std::vector<QByteArray> windows(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        const std::size_t k = std::size_t(first) + i;
+        if (k >= m_Offsets.size() || k >= m_ByteCounts.size() || m_Offsets[k] >= size)
+            continue;
+        const unsigned long long n =
+            std::min({(unsigned long long)m_ByteCounts[k] + kSlack, size - m_Offsets[k], most});
+        if (n > (unsigned long long)(INT_MAX / 2))
+            continue;
+        windows[i].resize(int(n));
+        unsigned long long pos = m_Offsets[k];
+        const long long got = ReadBuffer(reinterpret_cast<unsigned char*>(windows[i].data()), (long long)n, pos);
+        windows[i].resize(int(std::max(0ll, got)));
+    }
+    // Samples each tile's frame stored, or -1: the tile is read again through the cursor.
+    std::vector<long long> stored(count, -1);
+    const bool old = oldLosslessJpeg();
+    const unsigned short order = GetByteOrder();
+    Tavno::Tasks::parallelFor(0, count, 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            if (windows[std::size_t(i)].isEmpty())
+                continue;
+            QBuffer device(&windows[std::size_t(i)]);
+            if (!device.open(QIODevice::ReadOnly))
+                continue;
+            BaseReadWrite stream(&device, order);
+            Codecs::TileJpegCodec codec(&stream, old);
+            std::vector<T>& tile = buffers[std::size_t(i)];
+            tile.resize(samples);
+            if (codec.DecodeRow(tile.data(), int(samples)) != int(samples))
+                continue;
+            stored[std::size_t(i)] =
+                (long long)std::min<std::size_t>(samples, std::size_t(codec.Height()) * codec.RowLength());
+        }
+    });
+    // In order, as the cursor reads every tile into one buffer: what a smaller frame leaves is
+    // the tile before's, and a tile that failed here (its data beyond the window, or damaged)
+    // is read through the cursor into a copy of the buffer before it, with the cursor's result.
+    for (unsigned int i = 0; i < count; ++i) {
+        const std::vector<T>& before = i == 0 ? previous : buffers[i - 1];
+        std::vector<T>& tile = buffers[i];
+        if (stored[i] < 0) {
+            tile = before;
+            m_StripIndex = first + i;
+            m_RowInStrip = m_RowsPerStrip;
+            if (!ReadScanline(tile.data(), unsigned(samples)))
+                return first + i;
+        } else if (std::size_t(stored[i]) < samples) {
+            std::copy(before.begin() + stored[i], before.end(), tile.begin() + stored[i]);
+        }
+    }
+    m_StripIndex = first + count;
+    m_RowInStrip = m_RowsPerStrip;
+    return first + count;
 }
 
 namespace {
@@ -294,39 +366,87 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int tw = m_TileWidth, tl = m_TileLength;
     ProgressHelper steps(progress, int(std::min<unsigned long long>(
                                        (unsigned long long)(RawHeight / tl + 1) * (RawWidth / tw + 1), INT_MAX)));
-    std::vector<T> buffer(std::size_t(tw) * tl * s, T(0));
-    std::vector<unsigned short> pixels(std::size_t(tw) * tl * N);
-    for (unsigned long long ty = 0; ty < RawHeight; ty += tl)
-        for (unsigned long long tx = 0; tx < RawWidth; tx += tw) {
-            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
-                ThrowFormatError("Read error!");
-            if (ty + tl > top && tx + tw > left) {
-                const unsigned long long x0 = tx > left ? tx - left : 0, y0 = ty > top ? ty - top : 0;
-                const unsigned long long x1 = std::min<unsigned long long>(m_Width, tx + tw - left);
-                const unsigned long long y1 = std::min<unsigned long long>(m_Height, ty + tl - top);
-                const unsigned long long sr = top > ty ? top - ty : 0, sc = left > tx ? left - tx : 0;
-                if (x1 > x0 && y1 > y0) {
-                    const unsigned int w = unsigned(x1 - x0), h = unsigned(y1 - y0);
-                    for (unsigned int j = 0; j < h; ++j) {
-                        const unsigned int y = unsigned(y0 + j);
-                        const int dv = m_BlackLevelDeltaV[y];
-                        for (unsigned int i = 0; i < w; ++i) {
-                            const unsigned int x = unsigned(x0 + i);
-                            const unsigned int index = std::min((w * j + i) ^ pairFlip, w * h - 1);
-                            unsigned short* p = &pixels[std::size_t(index) * N];
-                            std::fill(p, p + N, 0);
-                            const int dh = m_BlackLevelDeltaH[x];
-                            const std::size_t base = ((sr + j) * tw + sc + i) * s;
-                            for (unsigned int c = 0; c < s; ++c)
-                                p[channelOf(x, y, c)] += sampleValue(buffer[base + c], dh, dv);
-                        }
-                    }
-                    setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y1)), pixels.data(),
-                            w * pixelSize, format);
-                }
+    const std::size_t samples = std::size_t(tw) * tl * s;
+    // The tile at (tx, ty) of the raw frame, its samples in buffer, into the plane through
+    // pixels of a tile's size.
+    auto storeTile = [&](unsigned long long tx, unsigned long long ty, const T* buffer, unsigned short* pixels) {
+        if (ty + tl <= top || tx + tw <= left)
+            return;
+        const unsigned long long x0 = tx > left ? tx - left : 0, y0 = ty > top ? ty - top : 0;
+        const unsigned long long x1 = std::min<unsigned long long>(m_Width, tx + tw - left);
+        const unsigned long long y1 = std::min<unsigned long long>(m_Height, ty + tl - top);
+        const unsigned long long sr = top > ty ? top - ty : 0, sc = left > tx ? left - tx : 0;
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        const unsigned int w = unsigned(x1 - x0), h = unsigned(y1 - y0);
+        for (unsigned int j = 0; j < h; ++j) {
+            const unsigned int y = unsigned(y0 + j);
+            const int dv = m_BlackLevelDeltaV[y];
+            for (unsigned int i = 0; i < w; ++i) {
+                const unsigned int x = unsigned(x0 + i);
+                const unsigned int index = std::min((w * j + i) ^ pairFlip, w * h - 1);
+                unsigned short* p = &pixels[std::size_t(index) * N];
+                std::fill(p, p + N, 0);
+                const int dh = m_BlackLevelDeltaH[x];
+                const std::size_t base = ((sr + j) * tw + sc + i) * s;
+                for (unsigned int c = 0; c < s; ++c)
+                    p[channelOf(x, y, c)] += sampleValue(buffer[base + c], dh, dv);
             }
-            steps.NextStep();
         }
+        setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y1)), pixels, w * pixelSize, format);
+    };
+    const unsigned long long across = (RawWidth + tw - 1) / tw;
+    const unsigned long long tiles = across * ((RawHeight + tl - 1) / tl);
+    const int threads = Tavno::Tasks::threadCount();
+    // Lossless JPEG tiles are independent streams: batches of them decode side by side from
+    // copies of their bytes, from the start of the image on.
+    const bool sideBySide = threads > 1 && tiles > 1 && tiles <= UINT_MAX && m_StripIndex == 0 &&
+                            m_RowInStrip == m_RowsPerStrip &&
+                            dynamic_cast<const Codecs::TileJpegCodec*>(GetCodec().get()) != nullptr;
+    std::vector<unsigned short> pixels(std::size_t(tw) * tl * N);
+    if (!sideBySide) {
+        std::vector<T> buffer(samples, T(0));
+        for (unsigned long long ty = 0; ty < RawHeight; ty += tl)
+            for (unsigned long long tx = 0; tx < RawWidth; tx += tw) {
+                if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+                    ThrowFormatError("Read error!");
+                storeTile(tx, ty, buffer.data(), pixels.data());
+                steps.NextStep();
+            }
+    } else {
+        // Four tiles a thread a batch, at most 16 MiB of samples. Tiles on the plane's tile
+        // grid write tiles of their own and are stored side by side too.
+        const unsigned long long perBatch =
+            std::clamp<unsigned long long>((16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1,
+                                           4ull * unsigned(threads));
+        const unsigned int batch = unsigned(std::min(perBatch, tiles));
+        const bool ownTiles = tw % kTile == 0 && tl % kTile == 0 && left % kTile == 0 && top % kTile == 0;
+        std::vector<std::vector<T>> buffers(batch);
+        std::vector<T> previous(samples, T(0));
+        for (unsigned long long first = 0; first < tiles; first += batch) {
+            const unsigned int n = unsigned(std::min<unsigned long long>(batch, tiles - first));
+            const unsigned int read = readTiles<T>(unsigned(first), n, samples, buffers, previous) - unsigned(first);
+            auto store = [&](unsigned int i, unsigned short* out) {
+                const unsigned long long k = first + i;
+                storeTile(k % across * tw, k / across * tl, buffers[i].data(), out);
+            };
+            if (ownTiles) {
+                Tavno::Tasks::parallelFor(0, read, 1, [&](std::int64_t b, std::int64_t e) {
+                    std::vector<unsigned short> out(pixels.size());
+                    for (std::int64_t i = b; i < e; ++i)
+                        store(unsigned(i), out.data());
+                });
+            } else {
+                for (unsigned int i = 0; i < read; ++i)
+                    store(i, pixels.data());
+            }
+            for (unsigned int i = 0; i < read; ++i)
+                steps.NextStep();
+            if (read < n)
+                ThrowFormatError("Read error!");
+            previous.swap(buffers[n - 1]);
+        }
+    }
     if (linearise)
         Linearize(plane, progress);
 }

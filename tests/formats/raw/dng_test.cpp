@@ -224,6 +224,112 @@ TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_th
     }
 }
 
+// Lossless JPEG tiles decode side by side in batches (64 tiles on 16 threads) from copies of
+// their bytes. On 1 and 16 threads, on and off the plane's tile grid, the mosaic is the one
+// the tile cursor reads: a frame shorter than its tile leaves the rest of the tile before
+// (also across a batch), and tiles whose stated byte counts are short, missing or too long
+// are read through the cursor instead. A tile running off the file is "Read error!".
+TEST_F(DngTest, lossless_jpeg_tiles_side_by_side_read_as_the_tile_cursor_does)
+{
+    struct Case {
+        const char* name;
+        unsigned width, height, tile, tileLength;
+        std::vector<uint32_t> area; // top, left, bottom, right
+        std::vector<unsigned> shortTiles; // frames of half the tile's rows
+        int counts;                       // 0 as written, 1 some understated, 2 none, 3 all past the end
+    };
+    const Case cases[] = {
+        {"on the grid, two batches", 1024, 512, 64, 64, {}, {5, 64}, 0},
+        {"off the grid, active area", 480, 320, 48, 32, {3, 5, 317, 470}, {64, 99}, 0},
+        {"understated counts", 1024, 512, 64, 64, {}, {64}, 1},
+        {"no counts", 480, 320, 48, 32, {}, {}, 2},
+        {"counts past the end", 1024, 512, 64, 64, {}, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(c.width, c.height, 16, 7);
+        l.tileWidth = c.tile;
+        l.tileLength = c.tileLength;
+        l.activeArea = c.area;
+        const Samples image = randomImage(l, 16, c.width + c.tile);
+        std::vector<Bytes> units = RawTest::LosslessTiles(image, c.width, c.height, c.tile, c.tileLength, 1, false, 16);
+        const unsigned across = (c.width + c.tile - 1) / c.tile;
+        // The cursor's buffer: each short tile's lower rows keep the tile before's samples.
+        Samples expected = image;
+        auto tileSample = [&](const Samples& from, unsigned k, unsigned x, unsigned y) {
+            const unsigned gx = std::min(k % across * c.tile + x, c.width - 1);
+            const unsigned gy = std::min(k / across * c.tileLength + y, c.height - 1);
+            return from[std::size_t(gy) * c.width + gx];
+        };
+        for (unsigned k : c.shortTiles) {
+            Samples part(std::size_t(c.tile) * (c.tileLength / 2));
+            for (unsigned y = 0; y < c.tileLength / 2; ++y)
+                for (unsigned x = 0; x < c.tile; ++x)
+                    part[std::size_t(y) * c.tile + x] = tileSample(image, k, x, y);
+            RawTest::LosslessOptions o;
+            o.width = c.tile;
+            o.height = c.tileLength / 2;
+            o.precision = 16;
+            o.seed = k;
+            units[k] = RawTest::EncodeLosslessJpeg(part, o);
+            for (unsigned y = c.tileLength / 2; y < c.tileLength; ++y)
+                for (unsigned x = 0; x < c.tile; ++x) {
+                    const unsigned gx = k % across * c.tile + x, gy = k / across * c.tileLength + y;
+                    if (gx < c.width && gy < c.height)
+                        expected[std::size_t(gy) * c.width + gx] = tileSample(expected, k - 1, x, y);
+                }
+        }
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("tiles.dng")).toStdString();
+        const QByteArray file = RawTest::toQt(RawTest::WriteDng(path, l, units));
+        ASSERT_FALSE(file.isEmpty());
+        const unsigned top = c.area.empty() ? 0 : c.area[0], left = c.area.empty() ? 0 : c.area[1];
+        const unsigned bottom = c.area.empty() ? c.height : c.area[2], right = c.area.empty() ? c.width : c.area[3];
+        std::vector<unsigned> generated;
+        for (unsigned y = top; y < bottom; ++y)
+            for (unsigned x = left; x < right; ++x)
+                generated.push_back(expected[std::size_t(y) * c.width + x]);
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            Opened o(file);
+            ASSERT_TRUE(o.ok);
+            ASSERT_EQ(o.file->m_ByteCounts.size(), units.size());
+            for (std::size_t k = 0; k < units.size(); ++k)
+                ASSERT_EQ(o.file->m_ByteCounts[k], units[k].size()) << k;
+            if (c.counts == 1)
+                for (std::size_t k = 0; k < units.size(); k += 3)
+                    o.file->m_ByteCounts[k] = 1;
+            if (c.counts == 2)
+                o.file->m_ByteCounts.clear();
+            if (c.counts == 3)
+                for (unsigned& n : o.file->m_ByteCounts)
+                    n = 0xFFFFFFFFu;
+            o.file->SetCodec();
+            DS::PixelPlane plane;
+            o.file->ReadLayoutImage(plane, nullptr);
+            EXPECT_EQ(RawLoadTest::mosaicOf(plane, o.file->CFAPattern), generated) << threads << " threads";
+        }
+    }
+
+    DngLayout l = BayerLayout(1024, 512, 16, 7);
+    l.tileWidth = l.tileLength = 64;
+    const QByteArray file = WriteFile(l, randomImage(l, 16, 3));
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Opened o(file);
+        ASSERT_TRUE(o.ok);
+        o.file->m_Offsets[70] = unsigned(file.size()) - 10; // in the second batch
+        o.file->SetCodec();
+        DS::PixelPlane plane;
+        try {
+            o.file->ReadLayoutImage(plane, nullptr);
+            ADD_FAILURE() << "no error on " << threads << " threads";
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.message, QStringLiteral("Read error!"));
+        }
+    }
+}
+
 // The colour channels' float bits of a plane, in channel order, and their ids.
 std::pair<DS::ChannelSet, std::vector<std::uint32_t>> colourBits(const DS::PixelPlane& plane)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channels/ChannelSet.h"
+#include "core/tasks/FunctionRef.h"
 #include "formats/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/TiffFileStruct.h"
@@ -15,6 +16,8 @@ class ProgressData;
 } // namespace Tavno::DataStorage
 
 namespace Tavno::Document::FileFormat {
+
+class ProgressHelper;
 
 // A vector whose index operator never fails: an index at or past the end reads 0 (the black
 // level deltas of a file may be shorter than its rows and columns).
@@ -142,12 +145,20 @@ private:
     // Lossless JPEG data of files older than 1.1 (a category-16 difference has 16 more bits).
     bool oldLosslessJpeg() const;
     // Decodes the tiles [first, first + count) side by side into buffers (tile i in
-    // buffers[i - first], count samples each), each exactly as the tile cursor would read it
-    // after the tile before, whose buffer after its read is previous. The index of the first
-    // tile that cannot be read, or first + count.
+    // buffers[i - first], `samples` each), each exactly as the tile cursor would read it after
+    // the tile before, whose buffer after its read is previous. The index of the first tile
+    // that cannot be read, or first + count.
     template <class T>
     unsigned int readTiles(unsigned int first, unsigned int count, std::size_t samples,
                            std::vector<std::vector<T>>& buffers, const std::vector<T>& previous);
+    // Every tile of the raw frame in order, from the start of the image (`samples` each):
+    // store(k, samples, scratch) for tile k, with a scratch of `scratch` elements of its own;
+    // side by side when storeSideBySide, else in order on this thread. One step a tile; a tile
+    // that cannot be read is "Read error!" once the tiles before it are stored.
+    template <class T>
+    void readEachTile(unsigned long long tiles, std::size_t samples, std::size_t scratch, bool storeSideBySide,
+                      ProgressHelper& steps,
+                      Tavno::FunctionRef<void(unsigned long long, const T*, unsigned short*)> store);
     bool completeState();
 
     unsigned int m_BlackRepeat[2] = {0, 0}; // BlackLevelRepeatDim rows, columns

@@ -166,6 +166,66 @@ unsigned int DngFileStruct::readTiles(unsigned int first, unsigned int count, st
     return first + count;
 }
 
+template <class T>
+void DngFileStruct::readEachTile(unsigned long long tiles, std::size_t samples, std::size_t scratch,
+                                 bool storeSideBySide, ProgressHelper& steps,
+                                 Tavno::FunctionRef<void(unsigned long long, const T*, unsigned short*)> store)
+{
+    const int threads = Tavno::Tasks::threadCount();
+    // Lossless JPEG tiles are independent streams: batches of them decode side by side from
+    // copies of their bytes, from the start of the image on.
+    const bool sideBySide = threads > 1 && tiles > 1 && tiles <= UINT_MAX && m_StripIndex == 0 &&
+                            m_RowInStrip == m_RowsPerStrip &&
+                            dynamic_cast<const Codecs::TileJpegCodec*>(GetCodec().get()) != nullptr;
+    std::vector<unsigned short> pixels(scratch);
+    if (!sideBySide) {
+        std::vector<T> buffer(samples, T(0));
+        for (unsigned long long k = 0; k < tiles; ++k) {
+            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
+                ThrowFormatError("Read error!");
+            store(k, buffer.data(), pixels.data());
+            steps.NextStep();
+        }
+        return;
+    }
+    // Four tiles a thread a batch, at most 16 MiB of samples.
+    const unsigned long long perBatch = std::clamp<unsigned long long>(
+        (16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1, 4ull * unsigned(threads));
+    const unsigned int batch = unsigned(std::min(perBatch, tiles));
+    std::vector<std::vector<T>> buffers(batch);
+    std::vector<T> previous(samples, T(0));
+    for (unsigned long long first = 0; first < tiles; first += batch) {
+        const unsigned int n = unsigned(std::min<unsigned long long>(batch, tiles - first));
+        const unsigned int read = readTiles<T>(unsigned(first), n, samples, buffers, previous) - unsigned(first);
+        if (storeSideBySide) {
+            Tavno::Tasks::parallelFor(0, read, 1, [&](std::int64_t b, std::int64_t e) {
+                std::vector<unsigned short> own(scratch);
+                for (std::int64_t i = b; i < e; ++i)
+                    store(first + std::uint64_t(i), buffers[std::size_t(i)].data(), own.data());
+            });
+        } else {
+            for (unsigned int i = 0; i < read; ++i)
+                store(first + i, buffers[i].data(), pixels.data());
+        }
+        for (unsigned int i = 0; i < read; ++i)
+            steps.NextStep();
+        if (read < n)
+            ThrowFormatError("Read error!");
+        previous.swap(buffers[n - 1]);
+    }
+}
+
+template void DngFileStruct::readEachTile<unsigned char>(unsigned long long, std::size_t, std::size_t, bool,
+                                                         ProgressHelper&,
+                                                         Tavno::FunctionRef<void(unsigned long long,
+                                                                                 const unsigned char*,
+                                                                                 unsigned short*)>);
+template void DngFileStruct::readEachTile<unsigned short>(unsigned long long, std::size_t, std::size_t, bool,
+                                                          ProgressHelper&,
+                                                          Tavno::FunctionRef<void(unsigned long long,
+                                                                                  const unsigned short*,
+                                                                                  unsigned short*)>);
+
 namespace {
 
 // Sample less the deltas of its column and row, at least 0 and at most 65535 (a negative delta
@@ -396,57 +456,12 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
         setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y1)), pixels, w * pixelSize, format);
     };
     const unsigned long long across = (RawWidth + tw - 1) / tw;
-    const unsigned long long tiles = across * ((RawHeight + tl - 1) / tl);
-    const int threads = Tavno::Tasks::threadCount();
-    // Lossless JPEG tiles are independent streams: batches of them decode side by side from
-    // copies of their bytes, from the start of the image on.
-    const bool sideBySide = threads > 1 && tiles > 1 && tiles <= UINT_MAX && m_StripIndex == 0 &&
-                            m_RowInStrip == m_RowsPerStrip &&
-                            dynamic_cast<const Codecs::TileJpegCodec*>(GetCodec().get()) != nullptr;
-    std::vector<unsigned short> pixels(std::size_t(tw) * tl * N);
-    if (!sideBySide) {
-        std::vector<T> buffer(samples, T(0));
-        for (unsigned long long ty = 0; ty < RawHeight; ty += tl)
-            for (unsigned long long tx = 0; tx < RawWidth; tx += tw) {
-                if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
-                    ThrowFormatError("Read error!");
-                storeTile(tx, ty, buffer.data(), pixels.data());
-                steps.NextStep();
-            }
-    } else {
-        // Four tiles a thread a batch, at most 16 MiB of samples. Tiles on the plane's tile
-        // grid write tiles of their own and are stored side by side too.
-        const unsigned long long perBatch =
-            std::clamp<unsigned long long>((16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1,
-                                           4ull * unsigned(threads));
-        const unsigned int batch = unsigned(std::min(perBatch, tiles));
-        const bool ownTiles = tw % kTile == 0 && tl % kTile == 0 && left % kTile == 0 && top % kTile == 0;
-        std::vector<std::vector<T>> buffers(batch);
-        std::vector<T> previous(samples, T(0));
-        for (unsigned long long first = 0; first < tiles; first += batch) {
-            const unsigned int n = unsigned(std::min<unsigned long long>(batch, tiles - first));
-            const unsigned int read = readTiles<T>(unsigned(first), n, samples, buffers, previous) - unsigned(first);
-            auto store = [&](unsigned int i, unsigned short* out) {
-                const unsigned long long k = first + i;
-                storeTile(k % across * tw, k / across * tl, buffers[i].data(), out);
-            };
-            if (ownTiles) {
-                Tavno::Tasks::parallelFor(0, read, 1, [&](std::int64_t b, std::int64_t e) {
-                    std::vector<unsigned short> out(pixels.size());
-                    for (std::int64_t i = b; i < e; ++i)
-                        store(unsigned(i), out.data());
-                });
-            } else {
-                for (unsigned int i = 0; i < read; ++i)
-                    store(i, pixels.data());
-            }
-            for (unsigned int i = 0; i < read; ++i)
-                steps.NextStep();
-            if (read < n)
-                ThrowFormatError("Read error!");
-            previous.swap(buffers[n - 1]);
-        }
-    }
+    // Tiles on the plane's tile grid write plane tiles of their own: they are stored side by side.
+    const bool ownTiles = tw % kTile == 0 && tl % kTile == 0 && left % kTile == 0 && top % kTile == 0;
+    readEachTile<T>(across * ((RawHeight + tl - 1) / tl), samples, std::size_t(tw) * tl * N, ownTiles, steps,
+                    [&](unsigned long long k, const T* buffer, unsigned short* pixels) {
+                        storeTile(k % across * tw, k / across * tl, buffer, pixels);
+                    });
     if (linearise)
         Linearize(plane, progress);
 }

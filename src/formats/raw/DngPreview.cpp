@@ -126,44 +126,38 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
 
     ProgressHelper steps(progress, int(std::min<unsigned long long>(
                                        (unsigned long long)(RawHeight / tl + 1) * (rawWidth / tw + 1), INT_MAX)));
-    std::vector<T> buffer(std::size_t(tw) * tl * s, T(0));
-    std::vector<unsigned short> pixels(std::size_t(tl / 2 + 1) * (tw / K + 1) * N);
-    unsigned long long r = 0;
-    for (unsigned long long ty = 0; ty < RawHeight; ty += tl, ++r) {
-        unsigned long long q = 0;
-        for (unsigned long long tx = 0; tx < rawWidth; tx += tw, ++q) {
-            if (!ReadScanline(buffer.data(), unsigned(buffer.size())))
-                ThrowFormatError("Read error!");
-            if (ty + tl > top && tx + tw > left) {
-                const long long Y0 = std::max(0ll, floorDiv((long long)tl - top, 2) + ((long long)r - 1) * (tl / 2));
-                const long long Y1 = std::min<long long>(outH, floorDiv((long long)tl - top, 2) + (long long)r * (tl / 2));
-                const long long X0 =
-                    std::max(0ll, floorDiv((long long)tw - left, K) + ((long long)q - 1) * (tw / K));
-                const long long X1 = std::min<long long>(outW, floorDiv((long long)tw - left, K) + (long long)q * (tw / K));
-                const unsigned long long sr = top > ty ? top - ty : 0, sc = left > tx ? left - tx : 0;
-                if (X1 > X0 && Y1 > Y0) {
-                    const unsigned int w = unsigned(X1 - X0), h = unsigned(Y1 - Y0);
-                    std::fill(pixels.begin(), pixels.end(), 0);
-                    for (unsigned int j = 0; j < h; ++j)
-                        for (unsigned int i = 0; i < w; ++i) {
-                            unsigned short* p = &pixels[(std::size_t(w) * j + i) * N];
-                            for (unsigned int dy = 0; dy < 2; ++dy) {
-                                const unsigned long long tileRow = sr + 2 * j + dy, tileCol = sc + std::size_t(K) * i;
-                                if (tileRow >= tl || tileCol + 1 >= tw)
-                                    continue;
-                                const unsigned int ay = unsigned(tileRow + ty - top);
-                                const unsigned int ax = unsigned(tileCol + tx - left);
-                                const std::size_t origin = std::size_t((tileRow * tw + tileCol) * s);
-                                blockRow(p, buffer.data(), origin, ax, ay);
-                            }
-                        }
-                    setData(plane, Tavno::Detail::RectT<int>(int(X0), int(Y0), int(X1), int(Y1)), pixels.data(),
-                            w * pixelSize, format);
+    const unsigned long long across = (rawWidth + tw - 1) / tw;
+    readEachTile<T>(
+        across * ((RawHeight + tl - 1) / tl), std::size_t(tw) * tl * s, std::size_t(tl / 2 + 1) * (tw / K + 1) * N,
+        false, steps, [&](unsigned long long k, const T* buffer, unsigned short* pixels) {
+            const unsigned long long r = k / across, q = k % across, ty = r * tl, tx = q * tw;
+            if (ty + tl <= top || tx + tw <= left)
+                return;
+            const long long Y0 = std::max(0ll, floorDiv((long long)tl - top, 2) + ((long long)r - 1) * (tl / 2));
+            const long long Y1 = std::min<long long>(outH, floorDiv((long long)tl - top, 2) + (long long)r * (tl / 2));
+            const long long X0 = std::max(0ll, floorDiv((long long)tw - left, K) + ((long long)q - 1) * (tw / K));
+            const long long X1 = std::min<long long>(outW, floorDiv((long long)tw - left, K) + (long long)q * (tw / K));
+            const unsigned long long sr = top > ty ? top - ty : 0, sc = left > tx ? left - tx : 0;
+            if (X1 <= X0 || Y1 <= Y0)
+                return;
+            const unsigned int w = unsigned(X1 - X0), h = unsigned(Y1 - Y0);
+            std::fill(pixels, pixels + std::size_t(tl / 2 + 1) * (tw / K + 1) * N, 0);
+            for (unsigned int j = 0; j < h; ++j)
+                for (unsigned int i = 0; i < w; ++i) {
+                    unsigned short* p = &pixels[(std::size_t(w) * j + i) * N];
+                    for (unsigned int dy = 0; dy < 2; ++dy) {
+                        const unsigned long long tileRow = sr + 2 * j + dy, tileCol = sc + std::size_t(K) * i;
+                        if (tileRow >= tl || tileCol + 1 >= tw)
+                            continue;
+                        const unsigned int ay = unsigned(tileRow + ty - top);
+                        const unsigned int ax = unsigned(tileCol + tx - left);
+                        const std::size_t origin = std::size_t((tileRow * tw + tileCol) * s);
+                        blockRow(p, buffer, origin, ax, ay);
+                    }
                 }
-            }
-            steps.NextStep();
-        }
-    }
+            setData(plane, Tavno::Detail::RectT<int>(int(X0), int(Y0), int(X1), int(Y1)), pixels, w * pixelSize,
+                    format);
+        });
 }
 
 template void DngFileStruct::ReadReducedImage<unsigned short, 3, SensorColor, 2>(PixelPlane&, ChannelSet, ProgressData*);

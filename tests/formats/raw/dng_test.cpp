@@ -228,7 +228,8 @@ TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_th
 // their bytes. On 1 and 16 threads, on and off the plane's tile grid, the mosaic is the one
 // the tile cursor reads: a frame shorter than its tile leaves the rest of the tile before
 // (also across a batch), and tiles whose stated byte counts are short, missing or too long
-// are read through the cursor instead. A tile running off the file is "Read error!".
+// are read through the cursor instead; the reduced read of previews is the cursor's too. A
+// tile running off the file is "Read error!".
 TEST_F(DngTest, lossless_jpeg_tiles_side_by_side_read_as_the_tile_cursor_does)
 {
     struct Case {
@@ -289,6 +290,7 @@ TEST_F(DngTest, lossless_jpeg_tiles_side_by_side_read_as_the_tile_cursor_does)
         for (unsigned y = top; y < bottom; ++y)
             for (unsigned x = left; x < right; ++x)
                 generated.push_back(expected[std::size_t(y) * c.width + x]);
+        std::vector<unsigned short> reduced[2];
         for (const int threads : {1, 16}) {
             Tavno::Tasks::ScopedThreadCount count(threads);
             Opened o(file);
@@ -304,11 +306,23 @@ TEST_F(DngTest, lossless_jpeg_tiles_side_by_side_read_as_the_tile_cursor_does)
             if (c.counts == 3)
                 for (unsigned& n : o.file->m_ByteCounts)
                     n = 0xFFFFFFFFu;
+            const std::vector<unsigned> kept = o.file->m_ByteCounts;
             o.file->SetCodec();
             DS::PixelPlane plane;
             o.file->ReadLayoutImage(plane, nullptr);
             EXPECT_EQ(RawLoadTest::mosaicOf(plane, o.file->CFAPattern), generated) << threads << " threads";
+            // The reduced read (previews) takes the same tiles; on one thread the cursor's.
+            Opened r(file);
+            ASSERT_TRUE(r.ok);
+            r.file->m_ByteCounts = kept;
+            r.file->SetCodec();
+            DS::PixelPlane small;
+            r.file->ReadReducedImage<unsigned short, 3, FF::SensorColor, 2>(
+                small, DS::ChannelSet::standardChannels(DS::CS_RGB, true), nullptr);
+            reduced[threads == 1 ? 0 : 1] = RawTest::readWords(small, RawTest::rgbIds());
         }
+        EXPECT_FALSE(reduced[0].empty());
+        EXPECT_EQ(reduced[0], reduced[1]);
     }
 
     DngLayout l = BayerLayout(1024, 512, 16, 7);

@@ -2,6 +2,8 @@
 //   ours: LoadRawData (decode, opcode lists, linearise) vs LibRaw open_buffer + unpack;
 //   ours: LoadPlane (decode and the whole development into 16-bit RGB) vs LibRaw
 //         open_buffer + unpack + dcraw_process (AHD, sRGB, 16 bits, camera balance).
+//   ours: LoadThumbnail of 1024 pixels (no embedded preview: the raw data read at reduced size
+//         and developed) vs LibRaw open_buffer + unpack + dcraw_process at half size.
 // Two files of one mosaic: lossless JPEG in 256 x 256 tiles with an OpcodeList2 polynomial,
 // and uncompressed 16-bit strips. Ours runs at the scheduler's thread count
 // (MATTECORE_THREADS, default all cores) and on one thread. One run each.
@@ -15,6 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <libraw/libraw.h>
+
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -96,11 +102,51 @@ void BM_LibRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
+void BM_OursThumbnail(benchmark::State& state)
+{
+    const int n = state.range(1) == 0 ? Tavno::Tasks::threadCount() : int(state.range(1));
+    state.counters["threads"] = n;
+    state.counters["strips"] = double(state.range(0));
+    Tavno::Tasks::ScopedThreadCount threads(n);
+    QByteArray data = DngFile(int(state.range(0)));
+    for (auto _ : state) {
+        QBuffer buffer(&data);
+        FF::FileFormatDng format;
+        QImage image;
+        if (!format.LoadThumbnail(&buffer, image, 1024, nullptr) || image.isNull()) {
+            state.SkipWithError("no thumbnail");
+            return;
+        }
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+void BM_LibRawHalfSize(benchmark::State& state)
+{
+    QByteArray data = DngFile(int(state.range(0)));
+    state.counters["strips"] = double(state.range(0));
+    for (auto _ : state) {
+        LibRaw raw;
+        raw.imgdata.params.half_size = 1;
+        raw.imgdata.params.use_camera_wb = 1;
+        if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS ||
+            raw.dcraw_process() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw cannot develop the DNG");
+            return;
+        }
+        benchmark::DoNotOptimize(raw.imgdata.image);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
 } // namespace
 
 BENCHMARK(BM_OursLoadRawData)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OursLoadPlane)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LibRaw)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OursThumbnail)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibRawHalfSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

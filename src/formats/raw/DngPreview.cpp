@@ -127,9 +127,16 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
     ProgressHelper steps(progress, int(std::min<unsigned long long>(
                                        (unsigned long long)(RawHeight / tl + 1) * (rawWidth / tw + 1), INT_MAX)));
     const unsigned long long across = (rawWidth + tw - 1) / tw;
+    // Each tile's block of the reduced plane starts and ends on the plane's tile grid (tiles of
+    // 64) when both the blocks' size and the first block's end lie on it: tiles then write
+    // plane tiles of their own and are stored side by side.
+    constexpr long long kPlaneTile = 64;
+    auto onGrid = [&](long long v) { return floorDiv(v, kPlaneTile) * kPlaneTile == v; };
+    const bool ownTiles = tw % K == 0 && tl % 2 == 0 && onGrid(tw / K) && onGrid(tl / 2) &&
+                          onGrid(floorDiv((long long)tw - left, K)) && onGrid(floorDiv((long long)tl - top, 2));
     readEachTile<T>(
         across * ((RawHeight + tl - 1) / tl), std::size_t(tw) * tl * s, std::size_t(tl / 2 + 1) * (tw / K + 1) * N,
-        false, steps, [&](unsigned long long k, const T* buffer, unsigned short* pixels) {
+        ownTiles, steps, [&](unsigned long long k, const T* buffer, unsigned short* pixels) {
             const unsigned long long r = k / across, q = k % across, ty = r * tl, tx = q * tw;
             if (ty + tl <= top || tx + tw <= left)
                 return;

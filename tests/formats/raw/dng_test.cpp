@@ -241,6 +241,7 @@ TEST_F(DngTest, lossless_jpeg_tiles_side_by_side_read_as_the_tile_cursor_does)
     };
     const Case cases[] = {
         {"on the grid, two batches", 1024, 512, 64, 64, {}, {5, 64}, 0},
+        {"on the grid of the reduced read too", 1280, 896, 128, 128, {}, {5, 64}, 0},
         {"off the grid, active area", 480, 320, 48, 32, {3, 5, 317, 470}, {64, 99}, 0},
         {"understated counts", 1024, 512, 64, 64, {}, {64}, 1},
         {"no counts", 480, 320, 48, 32, {}, {}, 2},

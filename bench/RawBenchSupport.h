@@ -24,12 +24,14 @@ namespace RawBench {
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 
-// Loads data through a fresh Format in every iteration; false (the run marked skipped with
-// the format's error) when a load fails.
+// Loads data through a fresh Format in every iteration, after one load that is not timed;
+// false (the run marked skipped with the format's error) when a load fails. The first loads of
+// a process also pay for memory the system hands out for the first time (on some machines a
+// third of the load): untimed, they no longer go to whichever benchmark runs first.
 template <class Format, class Load>
 bool LoadEachIteration(benchmark::State& state, QByteArray& data, Load load)
 {
-    for (auto _ : state) {
+    auto once = [&] {
         QBuffer buffer(&data);
         Format format;
         DS::PixelPlane plane;
@@ -40,7 +42,13 @@ bool LoadEachIteration(benchmark::State& state, QByteArray& data, Load load)
             return false;
         }
         benchmark::DoNotOptimize(plane.width());
-    }
+        return true;
+    };
+    if (!once())
+        return false;
+    for (auto _ : state)
+        if (!once())
+            return false;
     return true;
 }
 
@@ -66,7 +74,8 @@ struct LoadPlane {
 inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t size, bool process,
                                 const char* refusal)
 {
-    for (auto _ : state) {
+    // Also after one untimed run, as ours.
+    auto once = [&] {
         LibRaw raw;
         if (raw.open_buffer(data, size) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
             state.SkipWithError(refusal);
@@ -84,7 +93,13 @@ inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t
             }
         }
         benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
-    }
+        return true;
+    };
+    if (!once())
+        return false;
+    for (auto _ : state)
+        if (!once())
+            return false;
     return true;
 }
 

@@ -109,16 +109,23 @@ void BM_OursThumbnail(benchmark::State& state)
     state.counters["strips"] = double(state.range(0));
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = DngFile(int(state.range(0)));
-    for (auto _ : state) {
+    // After one untimed load, as the other loads.
+    auto once = [&] {
         QBuffer buffer(&data);
         FF::FileFormatDng format;
         QImage image;
         if (!format.LoadThumbnail(&buffer, image, 1024, nullptr) || image.isNull()) {
             state.SkipWithError("no thumbnail");
-            return;
+            return false;
         }
         benchmark::DoNotOptimize(image.bits());
-    }
+        return true;
+    };
+    if (!once())
+        return;
+    for (auto _ : state)
+        if (!once())
+            return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
@@ -126,17 +133,23 @@ void BM_LibRawHalfSize(benchmark::State& state)
 {
     QByteArray data = DngFile(int(state.range(0)));
     state.counters["strips"] = double(state.range(0));
-    for (auto _ : state) {
+    auto once = [&] {
         LibRaw raw;
         raw.imgdata.params.half_size = 1;
         raw.imgdata.params.use_camera_wb = 1;
         if (raw.open_buffer(data.data(), std::size_t(data.size())) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS ||
             raw.dcraw_process() != LIBRAW_SUCCESS) {
             state.SkipWithError("LibRaw cannot develop the DNG");
-            return;
+            return false;
         }
         benchmark::DoNotOptimize(raw.imgdata.image);
-    }
+        return true;
+    };
+    if (!once())
+        return;
+    for (auto _ : state)
+        if (!once())
+            return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 

@@ -23,8 +23,9 @@ bool ReadStripRow(BaseReadWrite& stream, const std::vector<unsigned int>& offset
 // The window of a bordered mosaic read row by row into a fresh 16-bit RGB plane of
 // width x height: each pixel's sample goes to the channel of its colour (sensor.CFAPattern),
 // the others stay 0, and the sensor's histograms count the samples. readScanline fills
-// rawWidth samples and answers false at the end of the data; a short frame keeps the rows
-// read. False when the rows above the window could not be read.
+// rawWidth samples (always into the buffer of the row before) and answers false at the end of
+// the data; a short frame keeps the rows read, and so does an error it throws, which then
+// passes on. False when the rows above the window could not be read.
 bool ReadMosaicRows(CameraSensor& sensor, Tavno::DataStorage::PixelPlane& plane,
                     Tavno::DataStorage::ProgressData* progress, unsigned int rawWidth, unsigned int width,
                     unsigned int height, unsigned int topBorder, unsigned int leftBorder,

@@ -24,10 +24,23 @@ namespace RawBench {
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 
+// once() untimed, then in every timed iteration; false when a call fails (once marks the run).
+// The first loads of a process also pay for memory the system hands out for the first time (on
+// some machines a third of the load): untimed, they no longer go to whichever benchmark runs
+// first.
+template <class Once>
+bool AfterOneUntimed(benchmark::State& state, Once once)
+{
+    if (!once())
+        return false;
+    for (auto _ : state)
+        if (!once())
+            return false;
+    return true;
+}
+
 // Loads data through a fresh Format in every iteration, after one load that is not timed;
-// false (the run marked skipped with the format's error) when a load fails. The first loads of
-// a process also pay for memory the system hands out for the first time (on some machines a
-// third of the load): untimed, they no longer go to whichever benchmark runs first.
+// false (the run marked skipped with the format's error) when a load fails.
 template <class Format, class Load>
 bool LoadEachIteration(benchmark::State& state, QByteArray& data, Load load)
 {
@@ -44,12 +57,7 @@ bool LoadEachIteration(benchmark::State& state, QByteArray& data, Load load)
         benchmark::DoNotOptimize(plane.width());
         return true;
     };
-    if (!once())
-        return false;
-    for (auto _ : state)
-        if (!once())
-            return false;
-    return true;
+    return AfterOneUntimed(state, once);
 }
 
 struct LoadRawData {
@@ -74,7 +82,6 @@ struct LoadPlane {
 inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t size, bool process,
                                 const char* refusal)
 {
-    // Also after one untimed run, as ours.
     auto once = [&] {
         LibRaw raw;
         if (raw.open_buffer(data, size) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
@@ -95,12 +102,7 @@ inline bool LibRawEachIteration(benchmark::State& state, void* data, std::size_t
         benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
         return true;
     };
-    if (!once())
-        return false;
-    for (auto _ : state)
-        if (!once())
-            return false;
-    return true;
+    return AfterOneUntimed(state, once);
 }
 
 // The thread count argument arg asks for (0: the scheduler's count), shown as "threads".

@@ -109,7 +109,6 @@ void BM_OursThumbnail(benchmark::State& state)
     state.counters["strips"] = double(state.range(0));
     Tavno::Tasks::ScopedThreadCount threads(n);
     QByteArray data = DngFile(int(state.range(0)));
-    // After one untimed load, as the other loads.
     auto once = [&] {
         QBuffer buffer(&data);
         FF::FileFormatDng format;
@@ -121,11 +120,8 @@ void BM_OursThumbnail(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
         return true;
     };
-    if (!once())
+    if (!RawBench::AfterOneUntimed(state, once))
         return;
-    for (auto _ : state)
-        if (!once())
-            return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
@@ -145,11 +141,8 @@ void BM_LibRawHalfSize(benchmark::State& state)
         benchmark::DoNotOptimize(raw.imgdata.image);
         return true;
     };
-    if (!once())
+    if (!RawBench::AfterOneUntimed(state, once))
         return;
-    for (auto _ : state)
-        if (!once())
-            return;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 

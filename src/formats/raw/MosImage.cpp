@@ -9,6 +9,7 @@
 #include "formats/JpegFileStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/LeafJpegCodec.h"
+#include "formats/raw/MosaicRowStore.h"
 #include "formats/raw/RawMosaicRows.h"
 #include "formats/raw/SensorColor.h"
 
@@ -65,37 +66,35 @@ void MosFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16,
                      Tavno::Detail::SizeT<int>{int(OutputWidth), int(OutputHeight)});
     plane.swap(fresh);
-    const PixelFormat format(ChannelSet(3, Red, Green, Blue), CT_UInt16);
-    const SensorColor color(CFAPattern);
     Histograms.assign(3, std::vector<unsigned int>(65536, 0u));
 
     const unsigned int steps = RowsData >= 32 ? 0u : OutputHeight >> RowsData;
     ProgressHelper progressSteps(progress, int(steps));
     std::vector<unsigned short> row(RawWidth);
-    std::vector<unsigned short> pixels(std::size_t(OutputWidth) * 3);
-    auto put = [&](unsigned int y) {
-        for (unsigned int x = 0; x < OutputWidth; ++x) {
-            const unsigned int c = std::min<unsigned int>(color(x, y, 0), 2u);
-            const unsigned short v = row[LeftBorder + x];
-            ++Histograms[c][v];
-            unsigned short* p = &pixels[std::size_t(x) * 3];
-            p[0] = p[1] = p[2] = 0;
-            p[c] = v;
-        }
-        setData(plane, Tavno::Detail::RectT<int>(0, int(y), int(OutputWidth), int(y) + 1), pixels.data(),
-                unsigned(OutputWidth * format.pixelSize()), format);
+    // The rows come from both ends in turn; the store keeps them until a band's worth waits.
+    MosaicRowStore store(plane, CFAPattern, RawWidth, OutputWidth, LeftBorder);
+    const unsigned int perStep = RowsData != 0 ? 2 : 1;
+    unsigned int stored = 0, stepped = 0;
+    auto stepOn = [&] {
+        // A step once both of its rows are stored.
+        for (; stepped < stored / perStep; ++stepped)
+            progressSteps.NextStep();
     };
     for (unsigned int i = 0; i < steps; ++i) {
         if (!ReadScanline(row.data(), RawWidth))
             break;
-        put(i);
+        stored += store.add(i, row.data());
+        stepOn();
         if (RowsData != 0) {
             if (!ReadScanline(row.data(), RawWidth))
                 break;
-            put(OutputHeight - 1 - i);
+            stored += store.add(OutputHeight - 1 - i, row.data());
+            stepOn();
         }
-        progressSteps.NextStep();
     }
+    stored += store.flush();
+    stepOn();
+    store.finish(Histograms);
 
     EstimateLevelsFromHistograms(*this, (unsigned long long)OutputWidth * OutputHeight);
 }

@@ -1,10 +1,12 @@
 // The bordered-mosaic row loop: rows read one after another into one buffer, stored by bands of
 // plane tile rows in parallel blocks, give the same plane and histograms on 1 and 16 threads,
-// with the rows read before the end of the data or an error kept and the rest zero.
+// with the rows read before the end of the data or an error kept and the rest zero; rows given
+// from both ends in turn, and twice, are stored as row by row.
 
 #include "DevelopmentTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "formats/raw/MosaicRowStore.h"
 #include "formats/raw/RawMosaicRows.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,52 @@ TEST(MosaicRows, bands_and_blocks_give_the_rows_read_and_their_counts_on_any_thr
         if (c.throwAt == ~0u)
             EXPECT_TRUE(counts[0] == counts[1]);
     }
+}
+
+TEST(MosaicRows, a_store_takes_rows_from_both_ends_and_keeps_the_later_of_a_row_given_twice)
+{
+    constexpr unsigned int kRaw = 720, kWidth = 700, kHeight = 300, kLeft = 8;
+    // Both ends in turn, as the Leaf reader reads them, with rows 10 and 200 given again.
+    std::vector<std::pair<unsigned int, unsigned int>> given; // row, content seed
+    for (unsigned int i = 0; i < kHeight / 2; ++i) {
+        given.push_back({i, i});
+        given.push_back({kHeight - 1 - i, kHeight - 1 - i});
+        if (i == 100)
+            given.push_back({200, 1000});
+    }
+    given.push_back({10, 2000});
+    const QByteArray cfa = pattern();
+    std::vector<unsigned short> expected(std::size_t(kWidth) * kHeight * 3, 0);
+    std::vector<std::vector<unsigned int>> counts(3, std::vector<unsigned int>(65536, 0u));
+    for (const auto& [y, seed] : given)
+        for (unsigned int x = 0; x < kWidth; ++x) {
+            const unsigned int k = std::min<unsigned int>(cfa[int((y & 7u) * 2u + (x & 1u))], 2u);
+            const unsigned short v = sample(kLeft + x, seed);
+            ++counts[k][v];
+            unsigned short* p = &expected[(std::size_t(y) * kWidth + x) * 3];
+            p[0] = p[1] = p[2] = 0;
+            p[k] = v;
+        }
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt16, {int(kWidth), int(kHeight)});
+        FF::MosaicRowStore store(plane, cfa, kRaw, kWidth, kLeft);
+        std::vector<unsigned short> raw(kRaw);
+        unsigned int stored = 0;
+        for (const auto& [y, seed] : given) {
+            for (unsigned int x = 0; x < kRaw; ++x)
+                raw[x] = sample(x, seed);
+            stored += store.add(y, raw.data());
+        }
+        stored += store.flush();
+        EXPECT_EQ(stored, given.size());
+        std::vector<std::vector<unsigned int>> histograms(3, std::vector<unsigned int>(65536, 0u));
+        store.finish(histograms);
+        EXPECT_TRUE(histograms == counts) << threads << " threads";
+        EXPECT_TRUE(readWords(plane, rgbIds()) == expected) << threads << " threads";
+    }
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt16, {10, 10});
+    EXPECT_THROW(FF::MosaicRowStore(plane, cfa, 10, 8, 3), FF::FileFormatError);
 }
 
 TEST(MosaicRows, rows_above_the_window_that_cannot_be_read_answer_false)

@@ -2,17 +2,13 @@
 #include "formats/raw/RawMosaicRows.h"
 
 #include "core/channels/ChannelSet.h"
-#include "core/pixel/DataExchange.h"
-#include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/BaseReadWrite.h"
 #include "formats/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/MosaicRowStore.h"
-#include "formats/raw/SensorColor.h"
 
-#include <algorithm>
 #include <climits>
 #include <vector>
 

@@ -156,9 +156,10 @@ private:
     // side by side when storeSideBySide, else in order on this thread. One step a tile; a tile
     // that cannot be read is "Read error!" once the tiles before it are stored.
     template <class T>
+    using TileStore = Tavno::FunctionRef<void(unsigned long long, const T*, unsigned short*)>;
+    template <class T>
     void readEachTile(unsigned long long tiles, std::size_t samples, std::size_t scratch, bool storeSideBySide,
-                      ProgressHelper& steps,
-                      Tavno::FunctionRef<void(unsigned long long, const T*, unsigned short*)> store);
+                      ProgressHelper& steps, TileStore<T> store);
     bool completeState();
 
     unsigned int m_BlackRepeat[2] = {0, 0}; // BlackLevelRepeatDim rows, columns

@@ -168,8 +168,7 @@ unsigned int DngFileStruct::readTiles(unsigned int first, unsigned int count, st
 
 template <class T>
 void DngFileStruct::readEachTile(unsigned long long tiles, std::size_t samples, std::size_t scratch,
-                                 bool storeSideBySide, ProgressHelper& steps,
-                                 Tavno::FunctionRef<void(unsigned long long, const T*, unsigned short*)> store)
+                                 bool storeSideBySide, ProgressHelper& steps, TileStore<T> store)
 {
     const int threads = Tavno::Tasks::threadCount();
     // Lossless JPEG tiles are independent streams: batches of them decode side by side from
@@ -216,15 +215,9 @@ void DngFileStruct::readEachTile(unsigned long long tiles, std::size_t samples, 
 }
 
 template void DngFileStruct::readEachTile<unsigned char>(unsigned long long, std::size_t, std::size_t, bool,
-                                                         ProgressHelper&,
-                                                         Tavno::FunctionRef<void(unsigned long long,
-                                                                                 const unsigned char*,
-                                                                                 unsigned short*)>);
+                                                         ProgressHelper&, TileStore<unsigned char>);
 template void DngFileStruct::readEachTile<unsigned short>(unsigned long long, std::size_t, std::size_t, bool,
-                                                          ProgressHelper&,
-                                                          Tavno::FunctionRef<void(unsigned long long,
-                                                                                  const unsigned short*,
-                                                                                  unsigned short*)>);
+                                                          ProgressHelper&, TileStore<unsigned short>);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
+#include "core/tasks/TaskArena.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include "Watchdog.h"
@@ -668,4 +669,130 @@ TEST(ThreadLimit, an_exception_leaves_the_body_and_the_count_as_it_was)
         parallelFor(0, 64, 1, [&](std::int64_t, std::int64_t) { ++blocks; });
         EXPECT_EQ(blocks.load(), 64) << limit;
     }
+}
+
+namespace {
+
+// Loops with nested loops, a graph and a limited body, each block or task counting whether it
+// ran at low priority and under the thread count expected there.
+struct PriorityCensus {
+    std::atomic<int> low{0};
+    std::atomic<int> normal{0};
+    std::atomic<int> wrongCount{0};
+
+    void note(int expectedCount)
+    {
+        ++(Tavno::Tasks::Detail::lowPriorityHere() ? low : normal);
+        if (Tavno::Tasks::threadCount() != expectedCount)
+            ++wrongCount;
+    }
+    int all() const { return low.load() + normal.load(); }
+};
+
+void censusWork(PriorityCensus& c, int count)
+{
+    parallelFor(0, 24, 1, [&](std::int64_t, std::int64_t) {
+        c.note(count);
+        parallelFor(0, 3, 1, [&](std::int64_t, std::int64_t) { c.note(count); });
+    });
+    Tavno::Tasks::runTasks(10, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+        c.note(count);
+        if (k == 0)
+            for (std::int64_t s = 1; s < 10; ++s)
+                tasks.start(s);
+        parallelFor(0, 2, 1, [&](std::int64_t, std::int64_t) { c.note(count); });
+    });
+    const int limit = std::min(2, count);
+    Tavno::Tasks::withThreadLimit(limit, [&] {
+        parallelFor(0, 8, 1, [&](std::int64_t, std::int64_t) { c.note(limit); });
+    });
+}
+
+} // namespace
+
+TEST(LowPriority, loops_graphs_and_limited_bodies_inside_run_at_low_priority_and_the_work_outside_does_not)
+{
+    TestSupport::Watchdog watchdog("low priority", std::chrono::seconds(60));
+    const int all = 24 * 4 + 10 * 3 + 8;
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        PriorityCensus inside;
+        Tavno::Tasks::withLowPriority([&] { censusWork(inside, n); });
+        EXPECT_EQ(inside.all(), all) << n;
+        EXPECT_EQ(inside.wrongCount.load(), 0) << n;
+        // One thread has no arena to rank: everything runs on the caller as it is.
+        EXPECT_EQ(inside.low.load(), n > 1 ? all : 0) << n;
+        PriorityCensus outside;
+        censusWork(outside, n);
+        EXPECT_EQ(outside.normal.load(), all) << n;
+        EXPECT_FALSE(Tavno::Tasks::Detail::lowPriorityHere());
+    }
+}
+
+TEST(LowPriority, a_low_priority_body_gives_the_same_bits_and_passes_its_exception_on)
+{
+    std::vector<float> terms(100000);
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        terms[i] = std::sin(float(i)) * (i % 3 == 0 ? 1e-3f : 1e3f);
+    auto sumBlock = [&](std::int64_t b, std::int64_t e) {
+        float s = 0.0f;
+        for (std::int64_t i = b; i < e; ++i)
+            s += terms[std::size_t(i)];
+        return s;
+    };
+    auto add = [](float a, float b) { return a + b; };
+    const float reference = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+    for (int n : kCounts) {
+        ScopedThreadCount threads(n);
+        float s = 0.0f;
+        Tavno::Tasks::withLowPriority(
+            [&] { s = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add); });
+        EXPECT_EQ(std::memcmp(&s, &reference, sizeof s), 0) << s << " vs " << reference << " on " << n;
+        EXPECT_THROW(Tavno::Tasks::withLowPriority([&] {
+                         parallelFor(0, 64, 1, [](std::int64_t b, std::int64_t) {
+                             if (b == 17)
+                                 throw std::runtime_error("block 17");
+                         });
+                     }),
+                     std::runtime_error)
+            << n;
+        EXPECT_FALSE(Tavno::Tasks::Detail::lowPriorityHere()) << n;
+        EXPECT_EQ(Tavno::Tasks::threadCount(), n);
+    }
+}
+
+TEST(LowPriority, while_work_of_normal_priority_wants_every_thread_the_low_body_runs_on_its_caller)
+{
+    TestSupport::Watchdog watchdog("low priority yields", std::chrono::seconds(60));
+    // As many threads as cores: the library has no thread to spare for the low body.
+    const int cores = Tavno::Tasks::Detail::defaultConcurrency();
+    ASSERT_GE(cores, 2) << "the test needs two cores";
+    ScopedThreadCount threads(cores);
+    const int normalBlocks = 12 * cores;
+    std::atomic<int> normalStarted{0};
+    std::thread normal([&] {
+        parallelFor(0, normalBlocks, 1, [&](std::int64_t, std::int64_t) {
+            ++normalStarted;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    while (normalStarted.load() < cores)
+        std::this_thread::yield();
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> whileWanted{0};
+    std::atomic<int> elsewhere{0};
+    Tavno::Tasks::withLowPriority([&] {
+        parallelFor(0, 400, 1, [&](std::int64_t, std::int64_t) {
+            // Normal blocks not yet begun keep every thread wanted there.
+            if (normalStarted.load() < normalBlocks - 2 * cores) {
+                ++whileWanted;
+                if (std::this_thread::get_id() != caller)
+                    ++elsewhere;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+    });
+    normal.join();
+    EXPECT_GT(whileWanted.load(), 20);
+    EXPECT_EQ(elsewhere.load(), 0) << "of " << whileWanted.load() << " low blocks while the normal loop wanted every thread";
 }

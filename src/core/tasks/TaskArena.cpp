@@ -32,23 +32,28 @@ ArenaState& state()
     return s;
 }
 
-// The arena the calling thread's loops run in, and its thread count, while it runs a limited
-// body or a block of a loop started in one; null and 0 elsewhere (the current arena).
+// The arena the calling thread's loops run in, and its thread count, while it runs a limited or
+// low-priority body or a block of a loop started in one; null and 0 elsewhere (the current
+// arena).
 thread_local tbb::task_arena* t_arena = nullptr;
 thread_local int t_limit = 0;
+// Whether those run at low priority.
+thread_local bool t_low = false;
 
 // Sets the calling thread's arena for the scope.
 class ArenaScope {
 public:
-    ArenaScope(tbb::task_arena* arena, int limit) : arena_(t_arena), limit_(t_limit)
+    ArenaScope(tbb::task_arena* arena, int limit, bool low) : arena_(t_arena), limit_(t_limit), low_(t_low)
     {
         t_arena = arena;
         t_limit = limit;
+        t_low = low;
     }
     ~ArenaScope()
     {
         t_arena = arena_;
         t_limit = limit_;
+        t_low = low_;
     }
     ArenaScope(const ArenaScope&) = delete;
     ArenaScope& operator=(const ArenaScope&) = delete;
@@ -56,6 +61,7 @@ public:
 private:
     tbb::task_arena* arena_;
     int limit_;
+    bool low_;
 };
 
 } // namespace
@@ -93,17 +99,32 @@ int limitHere()
     return t_limit;
 }
 
+bool lowPriorityHere()
+{
+    return t_low;
+}
+
 void runLimited(int n, FunctionRef<void()> body)
 {
     if (n <= 1) {
-        const ArenaScope scope(t_arena, 1);
+        const ArenaScope scope(t_arena, 1, t_low);
         body();
         return;
     }
     // An arena of its own for each call: two limited bodies side by side do not share threads.
-    tbb::task_arena arena(n);
+    const bool low = t_low;
+    tbb::task_arena arena(n, 1, low ? tbb::task_arena::priority::low : tbb::task_arena::priority::normal);
     arena.execute([&] {
-        const ArenaScope scope(&arena, n);
+        const ArenaScope scope(&arena, n, low);
+        body();
+    });
+}
+
+void runLowPriority(int n, FunctionRef<void()> body)
+{
+    tbb::task_arena arena(n, 1, tbb::task_arena::priority::low);
+    arena.execute([&] {
+        const ArenaScope scope(&arena, n, true);
         body();
     });
 }
@@ -112,9 +133,10 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 {
     tbb::task_arena* const own = t_arena;
     const int limit = t_limit;
+    const bool low = t_low;
     tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
-        const ArenaScope scope(own, limit);
+        const ArenaScope scope(own, limit, low);
         for (std::int64_t k = r.begin(); k < r.end(); ++k)
             body(k);
     };
@@ -157,8 +179,8 @@ void runGroup(FunctionRef<void(void*)> start)
 
 void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k)
 {
-    static_cast<tbb::task_group*>(group)->run([task, k, arena = t_arena, limit = t_limit] {
-        const ArenaScope scope(arena, limit);
+    static_cast<tbb::task_group*>(group)->run([task, k, arena = t_arena, limit = t_limit, low = t_low] {
+        const ArenaScope scope(arena, limit, low);
         task(k);
     });
 }

@@ -24,8 +24,13 @@ void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t 
 // Runs body with the loops and graphs it starts, and those their blocks and tasks start, on at
 // most n threads: for n >= 2 in an arena of its own, the caller's thread among them.
 void runLimited(int n, FunctionRef<void()> body);
+// Runs body with the loops and graphs it starts, and those their blocks and tasks start, in an
+// arena of n threads at low priority (n >= 2); limited bodies inside keep that priority.
+void runLowPriority(int n, FunctionRef<void()> body);
 // The limit of runLimited the calling thread works under, 0 outside.
 int limitHere();
+// Whether the calling thread works under runLowPriority.
+bool lowPriorityHere();
 // The library's record of where the blocks of a loop ran; deleteAffinity frees it.
 void* newAffinity();
 void deleteAffinity(void* affinity);

@@ -101,6 +101,16 @@ void withThreadLimit(int n, FunctionRef<void()> body)
     Detail::runLimited(n, body);
 }
 
+void withLowPriority(FunctionRef<void()> body)
+{
+    const int n = threadCount();
+    if (n <= 1) {
+        body();
+        return;
+    }
+    Detail::runLowPriority(n, body);
+}
+
 void setThreadCount(int n)
 {
     std::lock_guard<std::mutex> lock(g_configure);

@@ -27,6 +27,12 @@ void setThreadCount(int n);
 // do not depend on it. n at or above the current count: body runs as it is.
 void withThreadLimit(int n, FunctionRef<void()> body);
 
+// Runs body with every loop and graph it starts, also from their blocks and tasks and under a
+// thread limit, at low priority: the other threads join them only when work of normal priority
+// leaves them idle, the caller's thread always. For work beside a longer job whose stretches on
+// one thread it can fill. The results are as without it. With one thread: body as it is.
+void withLowPriority(FunctionRef<void()> body);
+
 class ScopedThreadCount {
 public:
     explicit ScopedThreadCount(int n);

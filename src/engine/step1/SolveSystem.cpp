@@ -135,9 +135,12 @@ public:
     // The largest arc or region count the indices can hold beside the two marks.
     static constexpr std::uint64_t kMaxCount = 0xfffffff0u;
 
+    // The twin beside the capacity: a push lowers both, and the twin of an edge on a path is
+    // then in the line the walk up the tree has just read.
     struct Arc {
         float capacity;
         std::uint32_t far; // kNone: no far region
+        std::uint32_t twin;
     };
     // The walks up a tree read only these, eight bytes a region.
     struct Up {
@@ -167,7 +170,7 @@ public:
     ArcRef end(NodeRef n) const { return first[n + 1]; }
     static ArcRef next(ArcRef a) { return a + 1; }
     NodeRef far(ArcRef a) const { return arcs[a].far; }
-    ArcRef twin(ArcRef a) const { return twins[a]; }
+    ArcRef twin(ArcRef a) const { return arcs[a].twin; }
     float capacity(ArcRef a) const { return arcs[a].capacity; }
     void setCapacity(ArcRef a, float c) { arcs[a].capacity = c; }
 
@@ -265,7 +268,6 @@ public:
     std::unique_ptr<Node*[]> nodes;
     std::uint64_t arcCount = 0;
     std::unique_ptr<Arc[]> arcs;
-    std::unique_ptr<std::uint32_t[]> twins;
     std::unique_ptr<Edge*[]> edges; // the edge of every arc
 
     CompactGraph() = default;
@@ -285,7 +287,6 @@ public:
         release(trees, count);
         release(nodes, count);
         release(arcs, arcCount);
-        release(twins, arcCount);
         release(edges, arcCount);
     }
 };
@@ -661,7 +662,6 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.first[count] = std::uint32_t(arcCount);
     g.arcCount = arcCount;
     g.arcs.reset(new C::Arc[arcCount]);
-    g.twins.reset(new std::uint32_t[arcCount]);
     g.edges.reset(new Edge*[arcCount]);
 
     // Edges: each keeps its arc's index in its capacity until the twins have found theirs.
@@ -721,7 +721,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             } else {
                 ok = false;
             }
-            g.twins[a] = at;
+            g.arcs[a].twin = at;
         }
         if (!ok)
             fits.store(false, std::memory_order_relaxed);

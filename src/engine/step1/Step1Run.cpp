@@ -166,9 +166,11 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
         return false;
 
     // The regions are made from this thread, the colour models beside them: the models need
-    // only the denoised plane and the strokes, and each side's loops take the threads the other
-    // leaves free (with one thread, the models after the regions). A fit that fails here is
-    // left to the run, which fits again and meets the failure where it always has.
+    // only the denoised plane and the strokes (with one thread, the models after the regions).
+    // The fit's loops run at low priority, so they take the threads the regions leave free,
+    // mostly while the edges are joined on one thread; the regions, which take longer, are not
+    // held up. A fit that fails here is left to the run, which fits again and meets the failure
+    // where it always has.
     models.release();
     const DS::DataChannel* strokes = utils->StrokesForRun();
     const std::thread::id driver = std::this_thread::get_id();
@@ -192,9 +194,11 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
         if (regionsFailed.load(std::memory_order_relaxed) || cancelled())
             return;
         try {
-            models.count(*strokes);
-            if (models.dropPixels() > 0 && models.keepPixels() > 0 && !cancelled())
-                models.fit(plane, *strokes);
+            Tavno::Tasks::withLowPriority([&] {
+                models.count(*strokes);
+                if (models.dropPixels() > 0 && models.keepPixels() > 0 && !cancelled())
+                    models.fit(plane, *strokes);
+            });
         } catch (const std::bad_alloc&) {
             models.release();
         }

@@ -33,6 +33,23 @@ namespace {
 // machines have.
 const int kCounts[] = {1, 3, 16};
 
+// The ordered sum of terms of very different size: any change of the summation order changes
+// its low bits.
+float orderedSumOfMixedTerms()
+{
+    std::vector<float> terms(100003);
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        terms[i] = float(std::pow(10.0, double(i % 13) - 6.0) * (i % 2 ? 1.0 : -0.7));
+    auto sumBlock = [&](std::int64_t b, std::int64_t e) {
+        float s = 0.0f;
+        for (std::int64_t i = b; i < e; ++i)
+            s += terms[std::size_t(i)];
+        return s;
+    };
+    auto add = [](float a, float b) { return a + b; };
+    return orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+}
+
 } // namespace
 
 TEST(TaskScheduler, blocks_partition_the_range_the_same_way_on_any_thread_count)
@@ -128,24 +145,12 @@ TEST(TaskScheduler, several_threads_share_the_blocks_but_never_more_than_the_cou
 
 TEST(TaskScheduler, ordered_reduction_of_floats_gives_the_same_bits_on_any_thread_count)
 {
-    // Terms of very different size: any change of the summation order changes the low bits.
-    std::vector<float> terms(100003);
-    for (std::size_t i = 0; i < terms.size(); ++i)
-        terms[i] = float(std::pow(10.0, double(i % 13) - 6.0) * (i % 2 ? 1.0 : -0.7));
-    auto sumBlock = [&](std::int64_t b, std::int64_t e) {
-        float s = 0.0f;
-        for (std::int64_t i = b; i < e; ++i)
-            s += terms[std::size_t(i)];
-        return s;
-    };
-    auto add = [](float a, float b) { return a + b; };
-
     ScopedThreadCount one(1);
-    const float reference = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+    const float reference = orderedSumOfMixedTerms();
     for (int n : kCounts) {
         ScopedThreadCount threads(n);
         for (int repeat = 0; repeat < 5; ++repeat) {
-            const float s = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+            const float s = orderedSumOfMixedTerms();
             EXPECT_EQ(std::memcmp(&s, &reference, sizeof s), 0) << s << " vs " << reference << " on " << n;
         }
     }
@@ -731,22 +736,15 @@ TEST(LowPriority, loops_graphs_and_limited_bodies_inside_run_at_low_priority_and
 
 TEST(LowPriority, a_low_priority_body_gives_the_same_bits_and_passes_its_exception_on)
 {
-    std::vector<float> terms(100000);
-    for (std::size_t i = 0; i < terms.size(); ++i)
-        terms[i] = std::sin(float(i)) * (i % 3 == 0 ? 1e-3f : 1e3f);
-    auto sumBlock = [&](std::int64_t b, std::int64_t e) {
-        float s = 0.0f;
-        for (std::int64_t i = b; i < e; ++i)
-            s += terms[std::size_t(i)];
-        return s;
-    };
-    auto add = [](float a, float b) { return a + b; };
-    const float reference = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+    float reference = 0.0f;
+    {
+        ScopedThreadCount one(1);
+        reference = orderedSumOfMixedTerms();
+    }
     for (int n : kCounts) {
         ScopedThreadCount threads(n);
         float s = 0.0f;
-        Tavno::Tasks::withLowPriority(
-            [&] { s = orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add); });
+        Tavno::Tasks::withLowPriority([&] { s = orderedSumOfMixedTerms(); });
         EXPECT_EQ(std::memcmp(&s, &reference, sizeof s), 0) << s << " vs " << reference << " on " << n;
         EXPECT_THROW(Tavno::Tasks::withLowPriority([&] {
                          parallelFor(0, 64, 1, [](std::int64_t b, std::int64_t) {

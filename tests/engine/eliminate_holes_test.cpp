@@ -3,6 +3,7 @@
 #include "Step1GraphSupport.h"
 #include "Step1TestSupport.h"
 
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/Step1Options.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -11,7 +12,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 using namespace Step1Test;
 
@@ -20,9 +24,10 @@ namespace {
 // 0 keep stroke, 1 leans drop (an island among keep regions), 2 drop stroke, 3 leans keep,
 // 4 leans keep but touches only drop regions, 5 drop region next to the drop stroke.
 //   1 touches 0 and 3; 3 touches 0 and 2; 2 touches 5; 4 touches 5 only.
-Graph islands()
+// extra: regions after the six, with no edges or links.
+Graph islands(int extra = 0)
 {
-    Graph g(6);
+    Graph g(6 + extra);
     g.join(0, 1, 0.1f);
     g.join(1, 3, 0.1f);
     g.join(0, 3, 1.0f);
@@ -36,6 +41,14 @@ Graph islands()
     g.link(4, 2, 5.0f);
     g.link(5, 1, 5.0f);
     return g;
+}
+
+std::vector<int> parentKinds(Graph& g)
+{
+    std::vector<int> kinds;
+    for (std::size_t i = 0; i < g.nodes.size(); ++i)
+        kinds.push_back(g[int(i)].parentKind);
+    return kinds;
 }
 
 } // namespace
@@ -185,21 +198,103 @@ TEST(EliminateHoles, islands_of_a_large_graph_change_sides_as_a_search_from_the_
         flipped += tree[i] != solved.trees()[i];
     ASSERT_GT(flipped, 1000) << "the graph should have many islands";
 
-    for (int threads : {1, 16}) {
+    // On the regions themselves, and on the copy the solve kept (made from 8 threads up).
+    for (const auto& [threads, onCopy] : {std::pair{1, false}, {16, false}, {1, true}, {16, true}}) {
         const Tavno::Tasks::ScopedThreadCount count(threads);
         Graph g = build();
-        ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
-        ASSERT_TRUE(MattecoreStep1::EliminateHoles(g.regions));
-        EXPECT_EQ(g.trees(), tree) << threads << " threads";
+        std::unique_ptr<CompactGraph> copy;
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions, nullptr, onCopy ? &copy : nullptr));
+        ASSERT_EQ(copy != nullptr, onCopy && threads == 16) << threads << " threads";
+        const std::vector<int> parents = parentKinds(g);
+        ASSERT_TRUE(MattecoreStep1::EliminateHoles(g.regions, nullptr, copy.get()));
+        const std::string what = std::to_string(threads) + (onCopy ? " threads, on the copy" : " threads");
+        EXPECT_EQ(g.trees(), tree) << what;
         std::vector<int> marks;
         int linked = 0;
         for (int i = 0; i < W * H; ++i) {
             marks.push_back(g[i].holeMark);
             linked += g[i].next != nullptr;
         }
-        EXPECT_EQ(marks, mark) << threads << " threads";
-        EXPECT_EQ(linked, 0) << "queue links left behind";
+        EXPECT_EQ(marks, mark) << what;
+        EXPECT_EQ(linked, 0) << "queue links left behind, " << what;
+        EXPECT_EQ(parentKinds(g), parents) << "only trees and marks change, " << what;
     }
+}
+
+// The copy's own check: a region the solve left in neither tree, and one without neighbours,
+// fail it as they fail the check on the regions; a cancel changes nothing and says nothing.
+TEST(EliminateHoles, the_check_and_a_cancel_on_the_solves_copy_act_as_on_the_regions)
+{
+    const Tavno::Tasks::ScopedThreadCount count(16);
+    struct Case {
+        const char* what;
+        Graph (*make)();
+        bool cancel;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"sound", [] { return islands(); }, false, false},
+        {"a region reached by neither tree",
+         [] {
+             Graph g = islands(1);
+             g.join(5, 6, 0.0f); // no capacity and no terminal link: tree 0
+             return g;
+         },
+         false, true},
+        {"a region without neighbours",
+         [] {
+             Graph g = islands(1);
+             g.link(6, 2, 5.0f); // a root of its own, with no edge at all
+             return g;
+         },
+         false, true},
+        {"a cancel", [] { return islands(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool onCopy : {false, true}) {
+            Graph g = c.make();
+            std::unique_ptr<CompactGraph> copy;
+            ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions, nullptr, onCopy ? &copy : nullptr));
+            ASSERT_EQ(copy != nullptr, onCopy) << c.what;
+            const std::vector<int> before = g.trees();
+            FakeThread t;
+            RunningThread bound(&t);
+            if (c.cancel)
+                t.setCancel();
+            const bool done = MattecoreStep1::EliminateHoles(g.regions, nullptr, copy.get());
+            EXPECT_EQ(done, !c.fails && !c.cancel) << c.what << (onCopy ? ", on the copy" : "");
+            if (c.fails) {
+                ASSERT_EQ(t.messages.size(), 1u) << c.what;
+                EXPECT_EQ(t.messages[0], QStringLiteral("EliminateHoles(): check failed"));
+            } else {
+                EXPECT_TRUE(t.messages.empty()) << c.what;
+            }
+            if (!done)
+                EXPECT_EQ(g.trees(), before) << c.what << (onCopy ? ", on the copy" : "");
+            else
+                EXPECT_EQ(g.trees(), (std::vector<int>{2, 2, 1, 2, 1, 1})) << c.what;
+        }
+    }
+}
+
+// A copy of another list stands for nothing here: hole removal then works on the regions.
+TEST(EliminateHoles, a_copy_of_another_graph_is_not_used)
+{
+    const Tavno::Tasks::ScopedThreadCount count(16);
+    Graph other(6);
+    for (int i = 0; i + 1 < 6; ++i)
+        other.join(i, i + 1, 1.0f);
+    for (int i = 0; i < 6; ++i)
+        other.stroke(i, 1);
+    std::unique_ptr<CompactGraph> copy;
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(other.regions, nullptr, &copy));
+    ASSERT_TRUE(copy);
+
+    Graph g = islands();
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
+    ASSERT_TRUE(MattecoreStep1::EliminateHoles(g.regions, nullptr, copy.get()));
+    EXPECT_EQ(g.trees(), (std::vector<int>{2, 2, 1, 2, 1, 1}));
+    EXPECT_EQ(other.trees(), (std::vector<int>(6, 1)));
 }
 
 TEST(MarkPersistent, the_last_stroke_pixel_in_tile_order_decides)

@@ -3,18 +3,25 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "engine/common/PassCounter.h"
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
 
+using Node = MattecoreStep1::SegmentNode;
+using C = CompactGraph;
+
 // The state the solver must leave every region in.
-bool solvedCleanly(const MattecoreStep1::SegmentNode& n)
+bool solvedCleanly(const Node& n)
 {
     if (n.tree == 0 || n.parentKind == 1 || n.queued || !n.edges)
         return false;
@@ -25,134 +32,266 @@ bool solvedCleanly(const MattecoreStep1::SegmentNode& n)
     return !n.parentEdge || !n.parentEdge->node;
 }
 
-using Node = MattecoreStep1::SegmentNode;
+// Hole removal is written once over a view of the solved graph, as the solve is. The regions
+// and their chains are one view; the solve's compact copy, when it kept one, is the other: its
+// trees, links and neighbours sit in a few arrays by the regions' places in the list, a fraction
+// of the memory the regions and chains take, so the passes below do not wait on misses.
+//
+// A view runs body(block) for fixed blocks of regions in parallel; block.visitWhile(g) calls g
+// for the block's regions in list order until g returns false, and returns how many it took.
+class ListView {
+public:
+    using Ref = Node*;
+    using It = MattecoreStep1::RegionList::iterator;
 
-// The groups of connected regions of one tree, as a forest of union-find sets linked through
-// the regions' queue links (no region is queued after the solve): a set's root is the region
-// of the lowest address, so any order of joining gives the same sets. Lock-free, so all
-// regions' edges are joined at once on every thread instead of a search from the strokes
-// level by level.
-inline Node* linkOf(Node* n)
+    explicit ListView(const RegionBlocks& blocks) : blocks_(blocks) {}
+
+    struct Block {
+        It first, end;
+        template <class G>
+        std::int64_t visitWhile(G&& g) const
+        {
+            std::int64_t done = 0;
+            for (It it = first; it != end && g(&*it); ++it)
+                ++done;
+            return done;
+        }
+    };
+    template <class F>
+    void eachBlock(F&& body) const
+    {
+        blocks_.run([&](std::size_t, It it, It end) { body(Block{it, end}); });
+    }
+
+    static Ref none() { return nullptr; }
+    static bool clean(Ref n) { return solvedCleanly(*n); }
+    static std::int32_t tree(Ref n) { return n->tree; }
+    static void setTree(Ref n, std::int32_t t) { n->tree = t; }
+    static bool persistent(Ref n) { return n->persistent != 0; }
+    // The union-find links borrow the queue links: no region is queued after the solve.
+    static Ref* link(Ref n) { return &n->next; }
+    static std::int32_t* mark(Ref n) { return &n->holeMark; }
+    template <class F>
+    static void neighbours(Ref n, F&& f)
+    {
+        for (const MattecoreStep1::SegmentEdge* e = n->edges; e; e = e->nextEdge)
+            if (e->node)
+                f(e->node);
+    }
+
+private:
+    const RegionBlocks& blocks_;
+};
+
+class CompactView {
+public:
+    using Ref = std::uint32_t;
+
+    explicit CompactView(CompactGraph& g) : g_(g), links_(new Ref[g.count]), marks_(new std::int32_t[g.count]) {}
+
+    struct Block {
+        Ref first, end;
+        template <class G>
+        std::int64_t visitWhile(G&& g) const
+        {
+            Ref n = first;
+            while (n != end && g(n))
+                ++n;
+            return std::int64_t(n - first);
+        }
+    };
+    template <class F>
+    void eachBlock(F&& body) const
+    {
+        Tavno::Tasks::parallelFor(0, std::int64_t(g_.count), std::int64_t(RegionBlocks::kRegionsPerBlock),
+                                  [&](std::int64_t b, std::int64_t e) { body(Block{Ref(b), Ref(e)}); });
+    }
+
+    static Ref none() { return C::kNone; }
+    // The same state as solvedCleanly on the regions the copy writes back: a region's parent
+    // edge is the edge of its parent arc, whose far region is missing where the arc has none.
+    bool clean(Ref n) const
+    {
+        const C::Region& r = g_.regions[n];
+        if (g_.trees[n] == 0 || r.parentKind == 1 || r.queued || g_.first[n] == g_.first[n + 1])
+            return false;
+        if (r.persistent && r.parentKind != 2)
+            return false;
+        const std::uint32_t up = g_.ups[n].arc;
+        const bool toRegion = up != C::kNone && g_.arcs[up].far != C::kNone;
+        return r.parentKind == 0 ? toRegion : !toRegion;
+    }
+    std::int32_t tree(Ref n) const { return g_.trees[n]; }
+    void setTree(Ref n, std::int32_t t) { g_.trees[n] = std::int8_t(t); }
+    bool persistent(Ref n) const { return g_.regions[n].persistent != 0; }
+    Ref* link(Ref n) const { return &links_[n]; }
+    std::int32_t* mark(Ref n) const { return &marks_[n]; }
+    template <class F>
+    void neighbours(Ref n, F&& f) const
+    {
+        for (std::uint32_t a = g_.first[n], end = g_.first[n + 1]; a < end; ++a)
+            if (const Ref y = g_.arcs[a].far; y != C::kNone)
+                f(y);
+    }
+
+private:
+    CompactGraph& g_;
+    std::unique_ptr<Ref[]> links_;
+    std::unique_ptr<std::int32_t[]> marks_;
+};
+
+template <class View, class F>
+void each(const View& view, F&& f)
 {
-    return __atomic_load_n(&n->next, __ATOMIC_RELAXED);
+    view.eachBlock([&](const auto& block) {
+        block.visitWhile([&](typename View::Ref n) {
+            f(n);
+            return true;
+        });
+    });
 }
 
-inline bool before(const Node* a, const Node* b)
+// The groups of connected regions of one tree, as a forest of union-find sets: a set's root is
+// its least region (by address or by place), so any order of joining gives the same sets.
+// Lock-free, so all regions' edges are joined at once on every thread instead of a search from
+// the strokes level by level.
+template <class View>
+typename View::Ref rootOf(const View& view, typename View::Ref n)
 {
-    return std::uintptr_t(a) < std::uintptr_t(b);
-}
-
-Node* rootOf(Node* n)
-{
+    using Ref = typename View::Ref;
     for (;;) {
-        Node* p = linkOf(n);
+        Ref p = __atomic_load_n(view.link(n), __ATOMIC_RELAXED);
         if (p == n)
             return n;
-        Node* g = linkOf(p);
+        const Ref g = __atomic_load_n(view.link(p), __ATOMIC_RELAXED);
         if (g != p) // halve the path: p's parent is n's ancestor too
-            __atomic_compare_exchange_n(&n->next, &p, g, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+            __atomic_compare_exchange_n(view.link(n), &p, g, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
         n = g;
     }
 }
 
-void join(Node* a, Node* b)
+template <class View>
+void join(const View& view, typename View::Ref a, typename View::Ref b)
 {
+    using Ref = typename View::Ref;
     for (;;) {
-        a = rootOf(a);
-        b = rootOf(b);
+        a = rootOf(view, a);
+        b = rootOf(view, b);
         if (a == b)
             return;
-        if (before(b, a))
+        if (std::less<Ref>()(b, a))
             std::swap(a, b);
-        Node* self = b;
-        if (__atomic_compare_exchange_n(&b->next, &self, a, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+        Ref self = b;
+        if (__atomic_compare_exchange_n(view.link(b), &self, a, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
             return;
     }
 }
 
-inline std::int32_t markOf(const Node* n)
+template <class View>
+std::int32_t markOf(const View& view, typename View::Ref n)
 {
-    return __atomic_load_n(&n->holeMark, __ATOMIC_RELAXED);
+    return __atomic_load_n(view.mark(n), __ATOMIC_RELAXED);
 }
 
 // Regions of tree v connected through edges to a stroked region of tree v get the mark v (the
 // stroked ones have it); the others change sides.
-void keepConnected(const RegionBlocks& blocks, std::int32_t v)
+template <class View>
+void keepConnected(View& view, std::int32_t v)
 {
-    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it)
-            it->next = it->tree == v ? &*it : nullptr;
+    using Ref = typename View::Ref;
+    each(view, [&](Ref n) { *view.link(n) = view.tree(n) == v ? n : View::none(); });
+    each(view, [&](Ref a) {
+        if (view.tree(a) != v)
+            return;
+        view.neighbours(a, [&](Ref b) {
+            if (std::less<Ref>()(a, b) && view.tree(b) == v) // each pair once
+                join(view, a, b);
+        });
     });
-    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it) {
-            if (it->tree != v)
-                continue;
-            Node* a = &*it;
-            for (MattecoreStep1::SegmentEdge* e = a->edges; e; e = e->nextEdge)
-                if (Node* b = e->node; b && before(a, b) && b->tree == v) // each pair once
-                    join(a, b);
-        }
-    });
-    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it)
-            if (it->tree == v && it->persistent)
-                if (Node* r = rootOf(&*it); markOf(r) != v)
-                    __atomic_store_n(&r->holeMark, v, __ATOMIC_RELAXED);
+    each(view, [&](Ref n) {
+        if (view.tree(n) == v && view.persistent(n))
+            if (const Ref r = rootOf(view, n); markOf(view, r) != v)
+                __atomic_store_n(view.mark(r), v, __ATOMIC_RELAXED);
     });
     // Only roots' marks are read here, and a root's mark is not written.
-    blocks.run([v](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it) {
-            if (it->tree != v)
-                continue;
-            Node* r = rootOf(&*it);
-            if (markOf(r) != v)
-                it->tree = 3 - v;
-            else if (r != &*it)
-                __atomic_store_n(&it->holeMark, v, __ATOMIC_RELAXED);
+    each(view, [&](Ref n) {
+        if (view.tree(n) != v)
+            return;
+        const Ref r = rootOf(view, n);
+        if (markOf(view, r) != v)
+            view.setTree(n, 3 - v);
+        else if (r != n)
+            __atomic_store_n(view.mark(n), v, __ATOMIC_RELAXED);
+    });
+    each(view, [&](Ref n) { *view.link(n) = View::none(); });
+}
+
+// How far hole removal got: what it has changed when it returns.
+enum class Reached { Nothing, Marks, Sides };
+
+// The check, the marks of the stroked regions, then both sides. True when all ran.
+template <class View>
+bool eliminate(View& view, Reached& reached)
+{
+    using Ref = typename View::Ref;
+    reached = Reached::Nothing;
+    {
+        // The check, one pass per region, in parallel blocks.
+        Tavno::PassCounter passes(MattecoreStep1::ProgressBarData());
+        std::atomic<bool> failed{false};
+        view.eachBlock([&](const auto& block) {
+            passes.add(block.visitWhile([&](Ref n) {
+                if (passes.cancelled() || failed.load(std::memory_order_relaxed))
+                    return false;
+                if (!view.clean(n))
+                    failed.store(true, std::memory_order_relaxed);
+                return true;
+            }));
+        });
+        passes.finish();
+        if (passes.cancelled())
+            return false;
+        if (failed.load()) {
+            MattecoreStep1::SetErrMessage(QStringLiteral("EliminateHoles(): check failed"));
+            return false;
         }
-    });
-    blocks.run([](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it)
-            it->next = nullptr;
-    });
+    }
+    each(view, [&](Ref n) { *view.mark(n) = view.persistent(n) ? view.tree(n) : 0; });
+    reached = Reached::Marks;
+    for (int v = 1; v <= 2; ++v) {
+        if (MattecoreStep1::PassesDone(1))
+            return false;
+        keepConnected(view, v);
+        reached = Reached::Sides;
+    }
+    return true;
 }
 
 } // namespace
 
 // Connected groups of drop regions without a red stroke become keep; then connected groups of
 // keep regions without a blue stroke become drop. Adjacency alone connects.
-bool MattecoreStep1::EliminateHoles(RegionList& regions, const RegionBlocks* known)
+bool MattecoreStep1::EliminateHoles(RegionList& regions, const RegionBlocks* known, CompactGraph* solved)
 {
     std::optional<RegionBlocks> own;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
-    {
-        // The check, one pass per region, in parallel blocks.
-        Tavno::PassCounter passes(ProgressBarData());
-        std::atomic<bool> failed{false};
-        blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-            std::int64_t done = 0;
-            for (; it != end && !passes.cancelled() && !failed.load(std::memory_order_relaxed); ++it, ++done)
-                if (!solvedCleanly(*it))
-                    failed.store(true, std::memory_order_relaxed);
-            passes.add(done);
+    Reached reached = Reached::Nothing;
+    if (!solved || !solved->describes(regions)) {
+        ListView view(blocks);
+        return eliminate(view, reached);
+    }
+    CompactView view(*solved);
+    const bool done = eliminate(view, reached);
+    // The regions get what the copy's arrays hold now, as the list's passes would have left them.
+    if (reached != Reached::Nothing)
+        blocks.run([&](std::size_t k, RegionList::iterator it, RegionList::iterator end) {
+            std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+            for (; it != end; ++it, ++i) {
+                it->tree = view.tree(i);
+                it->holeMark = *view.mark(i);
+                if (reached == Reached::Sides)
+                    it->next = nullptr;
+            }
         });
-        passes.finish();
-        if (passes.cancelled())
-            return false;
-        if (failed.load()) {
-            SetErrMessage(QStringLiteral("EliminateHoles(): check failed"));
-            return false;
-        }
-    }
-    blocks.run([](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-        for (; it != end; ++it)
-            it->holeMark = it->persistent ? it->tree : 0;
-    });
-
-    for (int v = 1; v <= 2; ++v) {
-        if (PassesDone(1))
-            return false;
-        keepConnected(blocks, v);
-    }
-    return true;
+    return done;
 }

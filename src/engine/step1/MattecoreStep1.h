@@ -3,6 +3,8 @@
 #include "engine/common/FastAllocList.h"
 #include "core/matrix/MatrixDynamic.h"
 
+#include <memory>
+
 class QString;
 
 namespace Tavno {
@@ -28,6 +30,7 @@ class ProgressData;
 // Stage functions return false when cancelled or after an error already shown to the user.
 // Passes are steps of the running thread's progress (PassesDone); outside a run they count
 // nothing and never cancel.
+class CompactGraph; // CompactGraph.h
 class RegionBlocks; // RegionBlocks.h
 
 class MattecoreStep1 {
@@ -92,10 +95,14 @@ public:
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----
     static bool MarkPersistent(RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes);
-    static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr);
+    // With `solved`, the solve hands over the compact copy of the graph it searched, if it made
+    // one; hole removal given that copy works on it (nothing may change the regions between).
+    static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr,
+                            std::unique_ptr<CompactGraph>* solved = nullptr);
     template <class Node>
     static void Reparent(Node* region, NodeQueue& queue);
-    static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr);
+    static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr,
+                               CompactGraph* solved = nullptr);
     static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);
     static bool MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& matrix, const RegionMap& regionMap);
 };

@@ -1,6 +1,7 @@
 // Step 1's run: the source preparation, then the solve and the drawing, in a fixed order with
 // fixed progress weights.
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
@@ -243,11 +244,15 @@ void MattecoreStep1::cImplSolveStep1::run()
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))
             return;
         Tavno::EngineStage("step1.solve");
-        if (!MattecoreStep1::SolveSystem(regions, &blocks))
+        // Hole removal works on the solve's compact copy when there is one; it goes with it.
+        std::unique_ptr<CompactGraph> solved;
+        if (!MattecoreStep1::SolveSystem(regions, &blocks, Options.eliminateHoles ? &solved : nullptr))
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");
-            if (!MattecoreStep1::EliminateHoles(regions, &blocks))
+            const bool done = MattecoreStep1::EliminateHoles(regions, &blocks, solved.get());
+            solved.reset();
+            if (!done)
                 return;
         }
         flags |= Solved;

@@ -35,8 +35,15 @@ void ParallelProgress::finish()
         forward();
 }
 
+std::mutex& progressForwarding()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void ParallelProgress::forward()
 {
+    const std::lock_guard<std::mutex> guard(progressForwarding());
     // One step at a time, as a sequential loop reports them.
     for (int n = pending_.exchange(0, std::memory_order_relaxed); n > 0; --n)
         progress_->incStep();

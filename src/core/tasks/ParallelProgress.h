@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace Tavno::DataStorage {
@@ -8,6 +9,11 @@ class BaseProgressData;
 }
 
 namespace Tavno::Tasks {
+
+// Held while a loop's counter passes its steps on to the progress object. Operations of one run
+// that go side by side on the scheduler share the run's object, each loop's caller on its own
+// thread: so the object still sees one thread at a time, in whole steps.
+std::mutex& progressForwarding();
 
 // The progress of one parallel loop. Blocks on any thread count their steps here; the steps
 // reach the progress object only from the thread that made this object (the loop's caller), in

@@ -1,8 +1,10 @@
 #include "engine/common/PassCounter.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Tavno {
 
@@ -39,6 +41,7 @@ void PassCounter::finish()
 
 void PassCounter::forward()
 {
+    const std::lock_guard<std::mutex> guard(Tasks::progressForwarding());
     for (std::int64_t n = pending_.exchange(0, std::memory_order_relaxed); n > 0;) {
         const std::int64_t part = std::min<std::int64_t>(n, 0x40000000);
         progress_->addStep(int(part));

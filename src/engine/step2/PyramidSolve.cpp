@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -255,26 +256,27 @@ void MattecoreStep2::TileBuildPyramidAndGetAlpha(const PixelPlane& image, DataCh
     tags[0].swap(tagsArg);
     problem[0].swap(problemArg);
 
-    TileCalculateCoef(coefficient[0], image, tags[0]);
-    if (cancelled())
-        return;
-    if (L == 2) {
-        TileRestrictTags(tags[1], tags[0]);
-        if (cancelled())
-            return;
-        TileRestrictProblem(problem[1], problem[0], tags[0]);
-        if (cancelled())
-            return;
-        Tavno::DataStorage::coarsenPyramidLevel(working, image);
-        if (cancelled())
-            return;
-        TileCalculateCoef(coefficient[1], working, tags[1]);
-        if (cancelled())
-            return;
-    }
-
+    // The operations of each group read only what the groups before made and write apart, so
+    // they run side by side: the halvings are mostly the faulting in of new pages and the
+    // estimate has stretches on few threads, which the others' loops fill. Each stops at its
+    // next tile on a cancel, as it would alone.
     const std::size_t top = std::size_t(L - 1);
-    TileGetEstimationsForForeAndBackground(L == 2 ? working : image, tags[top], problem[top]);
+    auto together = [](std::initializer_list<Tavno::FunctionRef<void()>> work) {
+        Tavno::Tasks::parallelForEach(std::int64_t(work.size()), [&](std::int64_t k) { work.begin()[k](); });
+    };
+    if (L == 2) {
+        together({[&] { TileRestrictTags(tags[1], tags[0]); },
+                  [&] { TileRestrictProblem(problem[1], problem[0], tags[0]); },
+                  [&] { Tavno::DataStorage::coarsenPyramidLevel(working, image); }});
+        if (cancelled())
+            return;
+        together({[&] { TileCalculateCoef(coefficient[0], image, tags[0]); },
+                  [&] { TileCalculateCoef(coefficient[1], working, tags[1]); },
+                  [&] { TileGetEstimationsForForeAndBackground(working, tags[top], problem[top]); }});
+    } else {
+        together({[&] { TileCalculateCoef(coefficient[0], image, tags[0]); },
+                  [&] { TileGetEstimationsForForeAndBackground(image, tags[top], problem[top]); }});
+    }
     working = PixelPlane();
     if (cancelled())
         return;

@@ -5,9 +5,12 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include "engine/step2/ChannelBuffers.h"
+#include "engine/step2/ClampAlphaValue.h"
+#include "engine/step2/LevelTransfer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -242,6 +245,60 @@ TEST_F(PyramidSolve, solved_alpha_lies_in_the_unit_range_and_known_pixels_keep_t
                 if (!sc.tags(x, y))
                     ASSERT_EQ(std::memcmp(&v, &sc.problem(x, y), sizeof v), 0) << x << "," << y;
             }
+    }
+}
+
+// The solve's operations one after another in their documented order, on the calling thread's
+// scheduler: what the solve must give however it overlaps them.
+Grid<float> solveStepByStep(const PixelPlane& image, const Grid<std::uint8_t>& t, const Grid<float>& p)
+{
+    const int L = std::max(image.width(), image.height()) > 8 ? 2 : 1;
+    const std::size_t levels = std::size_t(L);
+    std::vector<DataChannel> coefficient(levels), tags(levels), problem(levels);
+    tags[0] = makeChannel(t);
+    problem[0] = makeChannel(p);
+    PixelPlane working;
+    MattecoreStep2::TileCalculateCoef(coefficient[0], image, tags[0]);
+    if (L == 2) {
+        MattecoreStep2::TileRestrictTags(tags[1], tags[0]);
+        MattecoreStep2::TileRestrictProblem(problem[1], problem[0], tags[0]);
+        Tavno::DataStorage::coarsenPyramidLevel(working, image);
+        MattecoreStep2::TileCalculateCoef(coefficient[1], working, tags[1]);
+    }
+    const std::size_t top = std::size_t(L - 1);
+    MattecoreStep2::TileGetEstimationsForForeAndBackground(L == 2 ? working : image, tags[top], problem[top]);
+    for (int k = L - 1; k >= 0; --k) {
+        const std::size_t lk = std::size_t(k);
+        MattecoreStep2::TileSmoother(problem[lk], coefficient[lk], tags[lk], 20);
+        Tavno::DataStorage::ClampAlphaValue<float> clamp(&problem[lk], 1.0f);
+        clamp.processRectImpl(problem[lk].rect(), nullptr);
+        if (k > 0)
+            MattecoreStep2::TileProlongateProblem(problem[lk - 1], tags[lk - 1], problem[lk]);
+    }
+    return readChannel<float>(problem[0]);
+}
+
+TEST_F(PyramidSolve, the_solve_gives_its_operations_in_order_bit_for_bit_on_any_thread_count)
+{
+    // One level; two levels with several tiles a level and odd edges.
+    const SizeT<int> sizes[] = {{8, 6}, {333, 199}};
+    for (const SizeT<int>& s : sizes) {
+        const Scene sc = scene(s.width, s.height, 5u + unsigned(s.height));
+        const PixelPlane image = makePlane(sc.image);
+        const Grid<float> want = [&] {
+            Tavno::Tasks::ScopedThreadCount one(1);
+            return solveStepByStep(image, sc.tags, sc.problem);
+        }();
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            DataChannel tags = makeChannel(sc.tags);
+            DataChannel problem = makeChannel(sc.problem);
+            MattecoreStep2::TileBuildPyramidAndGetAlpha(image, tags, problem);
+            const Grid<float> got = readChannel<float>(problem);
+            ASSERT_EQ(got.v.size(), want.v.size());
+            EXPECT_EQ(std::memcmp(got.v.data(), want.v.data(), want.v.size() * sizeof(float)), 0)
+                << s.width << "x" << s.height << " on " << threads << " threads";
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -276,11 +277,19 @@ bool MattecoreStep1::EliminateHoles(RegionList& regions, const RegionBlocks* kno
     std::optional<RegionBlocks> own;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
     Reached reached = Reached::Nothing;
-    if (!solved || !solved->describes(regions)) {
+    std::optional<CompactView> compact;
+    if (solved && solved->describes(regions)) {
+        try {
+            compact.emplace(*solved);
+        } catch (const std::bad_alloc&) {
+            // The regions themselves need no memory of their own.
+        }
+    }
+    if (!compact) {
         ListView view(blocks);
         return eliminate(view, reached);
     }
-    CompactView view(*solved);
+    CompactView& view = *compact;
     const bool done = eliminate(view, reached);
     // The regions get what the copy's arrays hold now, as the list's passes would have left them.
     if (reached != Reached::Nothing)

@@ -1,9 +1,8 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
-#include "engine/step1/CompactGraph.h"
 
-#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 #include "core/tiles/ChunkMemory.h"
 #include "core/tiles/TileDescriptorPool.h"
 
+#include "MappingFlags.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -45,6 +47,23 @@ TEST(ChunkMemory, megabytes_are_page_aligned_distinct_and_usable)
     for (unsigned char* p : pieces)
         memory.give(p, 100);
     EXPECT_EQ(memory.keptCount(), 10u); // the unused half of the last block included
+}
+
+// Tile blocks keep small pages even where the system gives large ones unasked: threads filling
+// neighbouring chunks would wait on whoever clears a fresh large page first.
+TEST(ChunkMemory, blocks_ask_for_small_pages)
+{
+    ChunkMemory memory;
+    unsigned char* first = memory.take();
+    unsigned char* second = memory.take();
+    for (unsigned char* p : {first, second}) {
+        const std::string flags = TestSupport::mappingFlags(reinterpret_cast<std::uintptr_t>(p));
+        ASSERT_FALSE(flags.empty());
+        EXPECT_NE(flags.find(" nh "), std::string::npos) << flags;
+        EXPECT_EQ(flags.find(" hg "), std::string::npos) << flags;
+    }
+    memory.give(first, 0);
+    memory.give(second, 0);
 }
 
 TEST(ChunkMemory, freed_megabytes_beyond_the_count_go_back_a_block_at_a_time)

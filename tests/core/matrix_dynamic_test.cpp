@@ -3,12 +3,12 @@
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include "MappingFlags.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,30 +202,7 @@ TEST(ZeroedAllocator, large_matrices_are_freed_inside_a_parallel_loop)
     EXPECT_EQ(checked.load(), 6);
 }
 
-namespace {
-
-// The flags the system keeps for the mapping that holds address (VmFlags in smaps), empty
-// when none holds it.
-std::string mappingFlags(std::uintptr_t address)
-{
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        unsigned long long from = 0, to = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
-            inside = address >= from && address < to;
-            continue;
-        }
-        if (inside && line.rfind("VmFlags:", 0) == 0)
-            return line.substr(8) + " ";
-    }
-    return {};
-}
-
-} // namespace
+using TestSupport::mappingFlags;
 
 // A large block asks for large pages over its whole 2 MiB stretches and nowhere else; it
 // reads as zero and takes writes as any block.

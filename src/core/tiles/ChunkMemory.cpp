@@ -25,8 +25,8 @@ unsigned char* mapBlocks(std::size_t count)
     unsigned char* end = block + count * ChunkMemory::kBlock;
     if (end < start + span)
         ::munmap(end, std::size_t(start + span - end));
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, count * ChunkMemory::kBlock, MADV_HUGEPAGE);
+#ifdef MADV_NOHUGEPAGE
+    ::madvise(block, count * ChunkMemory::kBlock, MADV_NOHUGEPAGE);
 #endif
     return block;
 }

@@ -10,11 +10,12 @@
 namespace Tavno::DataStorage {
 
 // The megabytes behind tile-memory chunks. They come from the system two at a time, in blocks
-// aligned to 2 MiB (mapped kFreshBlocks at a time) and marked for large pages, so that the tiles of a chunk are reached
-// through few address translations and a new block is faulted in at once rather than page by
-// page. Freed megabytes are kept for the next chunks up to a count the caller gives; beyond
-// it a block whose two megabytes are both free goes back to the system, and a lone free
-// megabyte gives its pages back but keeps its addresses.
+// aligned to 2 MiB (mapped kFreshBlocks at a time). The blocks keep small pages: the threads
+// filling neighbouring chunks would otherwise wait on one another while the first to touch a
+// fresh large page clears all of it, which cost a 24 MP masking run on 16 threads a sixth of
+// its time. Freed megabytes are kept for the next chunks up to a count the caller gives;
+// beyond it a block whose two megabytes are both free goes back to the system, and a lone
+// free megabyte gives its pages back but keeps its addresses.
 class ChunkMemory {
 public:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;

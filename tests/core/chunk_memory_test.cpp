@@ -1,6 +1,7 @@
 // The memory behind tile chunks, the striped reader lock of the descriptor pool, and the
 // batch return of descriptor records and slots.
 #include "core/base/StripedReadLock.h"
+#include "core/tasks/TaskScheduler.h"
 #include "core/tiles/ChunkMemory.h"
 #include "core/tiles/TileDescriptorPool.h"
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -213,6 +215,66 @@ TEST(ChunkMemory, blocks_freed_under_a_deferral_go_back_when_the_last_one_closes
     EXPECT_EQ(memory.blockCount(), 0u);
     for (unsigned char* b : blocks)
         EXPECT_FALSE(mapped(b));
+}
+
+// Many blocks going back at once, their pages dropped by several threads first: every freed
+// block is unmapped, and the blocks still in use between them keep what they hold.
+TEST(ChunkMemory, many_blocks_closing_a_deferral_go_back_and_spare_the_ones_in_use)
+{
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE(threads);
+        const Tavno::Tasks::ScopedThreadCount count(threads);
+        // The scheduler's threads and their heaps come first: mapped later, they could take
+        // the addresses given back, which the test then sees mapped.
+        Tavno::Tasks::parallelFor(0, 256, 1, [](std::int64_t, std::int64_t) {
+            const std::unique_ptr<char[]> heap(new char[64]);
+            volatile char* touched = heap.get();
+            touched[0] = 1;
+        });
+        ChunkMemory memory;
+        std::vector<unsigned char*> pieces;
+        for (int i = 0; i < 80; ++i) {
+            pieces.push_back(memory.take());
+            std::memset(pieces.back(), i % 251 + 1, ChunkMemory::kPiece);
+        }
+        auto blockOf = [](unsigned char* p) {
+            return reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(p) & ~(ChunkMemory::kBlock - 1));
+        };
+        // Every third block stays in use, so the freed ones form short runs with gaps.
+        std::set<unsigned char*> ordered;
+        for (unsigned char* p : pieces)
+            ordered.insert(blockOf(p));
+        std::set<unsigned char*> kept;
+        int k = 0;
+        for (unsigned char* b : ordered)
+            if (k++ % 3 == 0)
+                kept.insert(b);
+        std::set<unsigned char*> freed;
+        {
+            const ChunkMemory::Deferral deferral(memory);
+            for (unsigned char* p : pieces)
+                if (!kept.count(blockOf(p))) {
+                    freed.insert(blockOf(p));
+                    memory.give(p, 0);
+                }
+            ASSERT_GE(memory.waitingCount(), 16u);
+        }
+        EXPECT_EQ(memory.waitingCount(), 0u);
+        for (unsigned char* b : freed)
+            EXPECT_FALSE(mapped(b));
+        int wrong = 0;
+        for (int i = 0; i < 80; ++i) {
+            unsigned char* p = pieces[std::size_t(i)];
+            if (!kept.count(blockOf(p)))
+                continue;
+            const auto v = static_cast<unsigned char>(i % 251 + 1);
+            for (std::size_t at = 0; at < ChunkMemory::kPiece; at += 4096)
+                wrong += p[at] != v;
+            memory.give(p, 0);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(memory.blockCount(), 0u);
+    }
 }
 
 // Threads freeing under deferrals of their own while others take: every megabyte stays

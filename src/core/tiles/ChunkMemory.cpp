@@ -1,5 +1,7 @@
 #include "core/tiles/ChunkMemory.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -8,6 +10,22 @@
 namespace Tavno::DataStorage {
 
 namespace {
+
+// From this many blocks (16 MiB) their pages are dropped in parallel before they are unmapped.
+constexpr std::size_t kParallelBlocks = 8;
+
+// Calls f(start, bytes) for each run of neighbouring blocks among the sorted blocks[first, last).
+template <class F>
+void forEachRun(const std::vector<unsigned char*>& blocks, std::size_t first, std::size_t last, F f)
+{
+    for (std::size_t i = first; i < last;) {
+        unsigned char* const start = blocks[i];
+        unsigned char* end = start + ChunkMemory::kBlock;
+        for (++i; i < last && blocks[i] == end; ++i)
+            end += ChunkMemory::kBlock;
+        f(start, std::size_t(end - start));
+    }
+}
 
 // count fresh blocks of kBlock bytes at kBlock boundaries, in one mapping: one block more is
 // mapped and the ends beyond the aligned blocks are unmapped again.
@@ -104,24 +122,10 @@ void ChunkMemory::give(unsigned char* piece, std::size_t keep)
             }
         }
         if (release) {
-            for (std::size_t i = free_.size(); i-- > 0;) {
-                if (blockOf(free_[i]) != release)
-                    continue;
-                if (i < cold_)
-                    --cold_;
-                free_.erase(free_.begin() + std::ptrdiff_t(i));
-            }
-            used_.erase(release);
             if (release != block)
                 free_.push_back(piece);
-            if (deferrals_ > 0) {
-                try {
-                    waiting_.push_back(release);
-                    return;
-                } catch (const std::bad_alloc&) {
-                    // Unmapped at once instead.
-                }
-            }
+            if (retire(release))
+                return;
         } else {
             // Counted as in use until its pages are gone: the block's other half, given
             // meanwhile, must not send the block back with this megabyte outside free_.
@@ -135,10 +139,39 @@ void ChunkMemory::give(unsigned char* piece, std::size_t keep)
     // Only half blocks are free: this megabyte gives up its pages (before anyone can take it)
     // and waits without them for its block's other half or the next chunk.
     ::madvise(piece, kPiece, MADV_DONTNEED);
-    Tavno::SpinPairGuard guard(&lock_);
-    --used_[block];
-    free_.insert(free_.begin(), piece);
-    ++cold_;
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        if (--used_[block] > 0) {
+            free_.insert(free_.begin(), piece);
+            ++cold_;
+            return;
+        }
+        // The other half came back meanwhile, on the same way: the whole block is free and
+        // goes back, else neither give would ever send it.
+        if (retire(block))
+            return;
+    }
+    ::munmap(block, kBlock);
+}
+
+bool ChunkMemory::retire(unsigned char* block)
+{
+    for (std::size_t i = free_.size(); i-- > 0;) {
+        if (blockOf(free_[i]) != block)
+            continue;
+        if (i < cold_)
+            --cold_;
+        free_.erase(free_.begin() + std::ptrdiff_t(i));
+    }
+    used_.erase(block);
+    if (deferrals_ == 0)
+        return false;
+    try {
+        waiting_.push_back(block);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false; // unmapped at once instead
+    }
 }
 
 void ChunkMemory::openDeferral()
@@ -157,13 +190,21 @@ void ChunkMemory::closeDeferral()
         blocks.swap(waiting_);
     }
     std::sort(blocks.begin(), blocks.end());
-    for (std::size_t i = 0; i < blocks.size();) {
-        unsigned char* const start = blocks[i];
-        unsigned char* end = start + kBlock;
-        for (++i; i < blocks.size() && blocks[i] == end; ++i)
-            end += kBlock;
-        ::munmap(start, std::size_t(end - start));
+    // Unmapping frees the pages under a lock that lets one call in at a time; dropping them
+    // does not take it, so many threads drop them first and the unmapping that follows has
+    // only the addresses left to remove.
+    if (blocks.size() >= kParallelBlocks) {
+        try {
+            Tasks::parallelFor(0, std::int64_t(blocks.size()), 4, [&blocks](std::int64_t b, std::int64_t e) {
+                forEachRun(blocks, std::size_t(b), std::size_t(e), [](unsigned char* start, std::size_t bytes) {
+                    ::madvise(start, bytes, MADV_DONTNEED);
+                });
+            });
+        } catch (...) {
+            // The unmapping below frees the pages anyway.
+        }
     }
+    forEachRun(blocks, 0, blocks.size(), [](unsigned char* start, std::size_t bytes) { ::munmap(start, bytes); });
 }
 
 std::size_t ChunkMemory::waitingCount() const

@@ -61,6 +61,10 @@ public:
     std::size_t waitingCount() const;
 
 private:
+    // Under the lock: takes a whole free block out of the books. True when an open deferral
+    // keeps it waiting; false when the caller unmaps it, after letting go of the lock.
+    bool retire(unsigned char* block);
+
     static unsigned char* blockOf(const unsigned char* piece)
     {
         return reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(piece) & ~(kBlock - 1));

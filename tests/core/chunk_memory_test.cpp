@@ -51,8 +51,7 @@ TEST(ChunkMemory, megabytes_are_page_aligned_distinct_and_usable)
     EXPECT_EQ(memory.keptCount(), 10u); // the unused half of the last block included
 }
 
-// Tile blocks keep small pages even where the system gives large ones unasked: threads filling
-// neighbouring chunks would wait on whoever clears a fresh large page first.
+// Tile blocks keep small pages, also where the system would give large ones unasked.
 TEST(ChunkMemory, blocks_ask_for_small_pages)
 {
     ChunkMemory memory;

@@ -10,10 +10,10 @@
 namespace Tavno::DataStorage {
 
 // The megabytes behind tile-memory chunks. They come from the system two at a time, in blocks
-// aligned to 2 MiB (mapped kFreshBlocks at a time). The blocks keep small pages: the threads
-// filling neighbouring chunks would otherwise wait on one another while the first to touch a
-// fresh large page clears all of it, which cost a 24 MP masking run on 16 threads a sixth of
-// its time. Freed megabytes are kept for the next chunks up to a count the caller gives;
+// aligned to 2 MiB (mapped kFreshBlocks at a time). The blocks keep small pages: tile memory
+// is mostly written fresh, and faulting in fresh large pages, each cleared whole at its first
+// touch, cost a 24 MP masking run on 16 threads a sixth of its time, more than the fewer
+// address translations gave back. Freed megabytes are kept for the next chunks up to a count the caller gives;
 // beyond it a block whose two megabytes are both free goes back to the system, and a lone
 // free megabyte gives its pages back but keeps its addresses.
 class ChunkMemory {

@@ -1,5 +1,6 @@
 #include "core/tiles/ChunkMemory.h"
 
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <sys/mman.h>
@@ -11,8 +12,9 @@ namespace Tavno::DataStorage {
 
 namespace {
 
-// From this many blocks (16 MiB) their pages are dropped in parallel before they are unmapped.
-constexpr std::size_t kParallelBlocks = 8;
+// From this many blocks their pages are dropped in parallel before they are unmapped: the
+// size from which other large blocks spread the giving back of their pages too.
+constexpr std::size_t kParallelBlocks = kParallelReleaseBytes / ChunkMemory::kBlock;
 
 // Calls f(start, bytes) for each run of neighbouring blocks among the sorted blocks[first, last).
 template <class F>

@@ -83,28 +83,30 @@ TEST(LinearAllocator, many_nodes_at_once_take_the_free_ones_first_then_new_block
     pool.deallocate(a);
     pool.deallocate(b);
     // Five free (b, a, three of the first block): 3 more from them need no block.
-    std::vector<void*> few;
+    Tavno::xf_tManyNodes few;
     pool.allocateMany(3, few);
     EXPECT_EQ(pool.blockCount(), 1u);
     ASSERT_EQ(few.size(), 3u);
     EXPECT_EQ(few[0], b);
     EXPECT_EQ(few[1], a);
     // Two free left, then 2 + 5 + 5 + 1: three new blocks, four nodes of the last one free.
-    std::vector<void*> many(1, nullptr);
+    Tavno::xf_tManyNodes many = few; // replaced, not appended to
     pool.allocateMany(13, many);
     EXPECT_EQ(pool.blockCount(), 4u);
-    ASSERT_EQ(many.size(), 14u);
-    EXPECT_EQ(many[0], nullptr); // appended after what out held
+    ASSERT_EQ(many.size(), 13u);
     for (int k = 0; k < 2; ++k)
         for (int i = 1; i < 5; ++i)
-            EXPECT_EQ(static_cast<char*>(many[std::size_t(3 + 5 * k + i)]) - static_cast<char*>(many[std::size_t(3 + 5 * k)]),
+            EXPECT_EQ(static_cast<char*>(many[std::size_t(2 + 5 * k + i)]) - static_cast<char*>(many[std::size_t(2 + 5 * k)]),
                       std::ptrdiff_t(16 * i));
-    std::vector<void*> all(few.begin(), few.end());
-    all.insert(all.end(), many.begin() + 1, many.end());
+    std::vector<void*> all;
+    for (std::size_t i = 0; i < few.size(); ++i)
+        all.push_back(few[i]);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        all.push_back(many[i]);
     // The rest of the last block comes next, in address order, before any new block.
     for (int i = 1; i < 5; ++i) {
         void* next = pool.allocate();
-        EXPECT_EQ(static_cast<char*>(next) - static_cast<char*>(many[13]), std::ptrdiff_t(16 * i));
+        EXPECT_EQ(static_cast<char*>(next) - static_cast<char*>(many[12]), std::ptrdiff_t(16 * i));
         all.push_back(next);
     }
     EXPECT_EQ(pool.blockCount(), 4u);

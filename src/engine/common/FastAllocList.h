@@ -129,26 +129,30 @@ public:
     T& push_back(const T& v) { return emplace_back(v); }
     // Appends n value-initialised elements: their nodes are taken from the pool at once, then
     // made and linked on the task scheduler's threads (millions of nodes, with their fresh
-    // pages, are otherwise written on one). made(i, it) is called for the i-th new element on any thread. Throws
-    // std::bad_alloc when the pool cannot grow (the list is then unchanged).
+    // pages, are otherwise written on one). made(i, it) is called for the i-th new element on
+    // any thread. Throws std::bad_alloc when the pool cannot grow (the list is then unchanged).
     template <class F>
     void appendMany(std::size_t n, F&& made)
     {
         static_assert(std::is_nothrow_default_constructible_v<T>, "nodes are made on several threads");
         if (n == 0)
             return;
-        std::vector<void*> nodes;
+        xf_tManyNodes nodes;
         allocator().allocateMany(n, nodes);
         Node* const before = tail_;
         Tasks::parallelFor(0, std::int64_t(n), 4096, [&](std::int64_t b, std::int64_t e) {
+            Node* prev = b ? static_cast<Node*>(nodes[std::size_t(b) - 1]) : before;
+            Node* node = static_cast<Node*>(nodes[std::size_t(b)]);
             for (std::size_t k = std::size_t(b); k < std::size_t(e); ++k) {
-                Node* node = ::new (nodes[k]) Node{k ? static_cast<Node*>(nodes[k - 1]) : before,
-                                                   k + 1 < n ? static_cast<Node*>(nodes[k + 1]) : nullptr, T()};
+                Node* next = k + 1 < n ? static_cast<Node*>(nodes[k + 1]) : nullptr;
+                ::new (node) Node{prev, next, T()};
                 made(k, iterator(node, this));
+                prev = node;
+                node = next;
             }
         });
-        (before ? before->next : head_) = static_cast<Node*>(nodes.front());
-        tail_ = static_cast<Node*>(nodes.back());
+        (before ? before->next : head_) = static_cast<Node*>(nodes[0]);
+        tail_ = static_cast<Node*>(nodes[n - 1]);
         size_ += n;
     }
     template <class... A>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace Tavno {
@@ -146,37 +147,37 @@ void xf_tLinearAllocator::reserve(std::size_t nodes)
         throw std::bad_alloc();
 }
 
-void xf_tLinearAllocator::allocateMany(std::size_t n, std::vector<void*>& out)
+void xf_tLinearAllocator::allocateMany(std::size_t n, xf_tManyNodes& out)
 {
-    out.reserve(out.size() + n);
     const std::size_t fromFree = n < freeCount_ ? n : freeCount_;
     const std::size_t rest = n - fromFree;
     const std::size_t header = roundUp(sizeof(void*));
     const std::size_t bytes = blockBytes(header, nodeSize_, nodesPerBlock_);
     const std::size_t count = (rest + nodesPerBlock_ - 1) / nodesPerBlock_;
-    std::vector<char*> fresh;
-    fresh.reserve(count);
+    xf_tManyNodes made;
+    made.free_.reserve(fromFree);
+    made.blocks_.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         char* block = static_cast<char*>(std::malloc(bytes));
         if (!block) {
-            for (char* b : fresh)
-                std::free(b);
+            for (char* b : made.blocks_)
+                std::free(b - header);
             throw std::bad_alloc();
         }
-        fresh.push_back(block);
+        made.blocks_.push_back(block + header);
     }
     for (std::size_t i = 0; i < fromFree; ++i)
-        out.push_back(allocate());
+        made.free_.push_back(allocate());
     for (std::size_t k = 0; k < count; ++k) {
-        char* block = fresh[k];
+        char* block = made.blocks_[k] - header;
         *reinterpret_cast<void**>(block) = blocks_;
         blocks_ = block;
         ++blockCount_;
-        char* first = block + header;
-        const std::size_t used = k + 1 < count ? nodesPerBlock_ : rest - k * nodesPerBlock_;
-        for (std::size_t i = 0; i < used; ++i)
-            out.push_back(first + i * nodeSize_);
+    }
+    if (count > 0) {
         // The last block's other nodes, free in address order.
+        char* first = made.blocks_.back();
+        const std::size_t used = rest - (count - 1) * nodesPerBlock_;
         for (std::size_t i = nodesPerBlock_; i-- > used;) {
             void* node = first + i * nodeSize_;
             *static_cast<void**>(node) = free_;
@@ -184,6 +185,10 @@ void xf_tLinearAllocator::allocateMany(std::size_t n, std::vector<void*>& out)
             ++freeCount_;
         }
     }
+    made.nodeSize_ = nodeSize_;
+    made.perBlock_ = nodesPerBlock_;
+    made.size_ = n;
+    out = std::move(made);
 }
 
 } // namespace Tavno

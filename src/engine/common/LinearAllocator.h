@@ -5,6 +5,30 @@
 
 namespace Tavno {
 
+// Nodes taken from a pool at once: the free ones first, as allocate() takes them, then the
+// nodes of new blocks in address order, block by block. Only the free ones are listed one by
+// one: a list of millions of new addresses, written on one thread, would cost as much as the
+// nodes' own first writes.
+class xf_tManyNodes {
+public:
+    std::size_t size() const { return size_; }
+    void* operator[](std::size_t k) const
+    {
+        if (k < free_.size())
+            return free_[k];
+        const std::size_t i = k - free_.size();
+        return blocks_[i / perBlock_] + (i % perBlock_) * nodeSize_;
+    }
+
+private:
+    friend class xf_tLinearAllocator;
+    std::vector<void*> free_;
+    std::vector<char*> blocks_; // the first node of every new block
+    std::size_t nodeSize_ = 0;
+    std::size_t perBlock_ = 1;
+    std::size_t size_ = 0;
+};
+
 // Pool of equal-sized nodes taken from the system in blocks and given back only as a whole.
 // Node addresses stay fixed until release(). Not locked: one user (one engine run) at a time.
 class xf_tLinearAllocator {
@@ -28,11 +52,11 @@ public:
     // handed out before the free ones, block by block in address order. Throws std::bad_alloc
     // when the system has no block to give (the blocks taken so far stay with the pool).
     void reserve(std::size_t nodes);
-    // Appends n nodes to out: the free ones first, as allocate() takes them, then nodes of new
-    // blocks in address order, block by block, whose pages are left for the caller to write
-    // (on its threads: nothing here walks them). The rest of the last new block is free next.
-    // Throws std::bad_alloc when the system has no block to give (nothing is then taken).
-    void allocateMany(std::size_t n, std::vector<void*>& out);
+    // Takes n nodes into out (which it replaces). The new blocks' pages are left for the
+    // caller to write (on its threads: nothing here walks them). The rest of the last new
+    // block is free next. Throws std::bad_alloc when the system has no block to give (nothing
+    // is then taken).
+    void allocateMany(std::size_t n, xf_tManyNodes& out);
     // Frees every block and empties the free list. Precondition: no node is still in use.
     void release() noexcept;
 

@@ -404,6 +404,8 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     if (count >= C::kMaxCount)
         return false;
     const std::size_t blockCount = blocks.count();
+    if (blockCount > count) // not blocks of this list (and a bound the allocations below can see)
+        return false;
     g.count = std::uint32_t(count);
     g.first.reset(new std::uint32_t[count + 1]);
     g.regions.reset(new C::Region[count]);

@@ -403,7 +403,7 @@ struct RunLog {
     std::set<std::thread::id> threads;
     int startedWhileCancelled = 0;
     ProgressData* progress = nullptr;
-    Point cancelAt{-1, -1};
+    int cancelAfter = 0; // cancel as the n-th tile starts, whichever it is
     Point throwAt{-1, -1};
     std::atomic<int> nextWorker{0};
 
@@ -415,9 +415,10 @@ struct RunLog {
             threads.insert(std::this_thread::get_id());
             if (progress && progress->isCancelled())
                 ++startedWhileCancelled;
+            // Under the lock: every tile logged after this one counts as started late.
+            if (progress && cancelAfter > 0 && int(workerOfTile.size()) == cancelAfter)
+                progress->cancel();
         }
-        if (t == cancelAt && progress)
-            progress->cancel();
         if (t == throwAt)
             throw std::runtime_error("tile refused");
     }
@@ -645,13 +646,16 @@ TEST(ParallelTiles, a_cancel_stops_every_thread_within_one_tile)
         RunLog log;
         ThreadRecordingProgress progress;
         log.progress = &progress;
-        log.cancelAt = {3, 2}; // tile 43 in tile order
+        // The 44th tile to start cancels: on one thread tile 43 in tile order. On many threads
+        // the count, not a tile, decides, as a thread held off its core could start any given
+        // tile after all the others have run.
+        log.cancelAfter = 44;
         ParallelInvert<ProgressOnlyStep> p(&src, &dst, log);
         p.processRectImpl(src.rect(), &progress);
         EXPECT_TRUE(progress.isCancelled());
         // Tiles are started only before the cancel flag is seen: at most one late tile per thread.
         EXPECT_LE(log.startedWhileCancelled, threads) << threads;
-        EXPECT_LT(log.workerOfTile.size(), 400u) << threads;
+        EXPECT_EQ(log.workerOfTile.size(), std::size_t(44 + log.startedWhileCancelled)) << threads;
         EXPECT_EQ(progress.steps, int(log.workerOfTile.size())) << threads;
         if (threads == 1) {
             // In order on one thread: the run ends after the tile that cancelled.

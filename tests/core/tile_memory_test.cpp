@@ -71,6 +71,7 @@ QString g_lastCritical;
 
 TEST(TileMemory, three_byte_tiles_take_85_slots_per_chunk)
 {
+    MonotoneCache::dropUnused(); // uniform tiles kept by earlier tests of this process
     const unsigned before = TileDataAllocator::chunkCount();
     std::vector<TileRef> tiles;
     for (int i = 0; i < 85; ++i)
@@ -289,6 +290,7 @@ TEST(TileMemory, chunks_of_clean_tiles_are_evicted_when_the_disk_is_full)
 
 TEST(TileMemory, ending_a_write_never_throws_and_keeps_the_private_tile)
 {
+    MonotoneCache::dropUnused(); // a kept uniform tile of 77 would stand in for the private one
     LimitGuard limit(32);
     DataChannel ch({100, 64}, CT_UInt8); // tile 1 is an edge tile
     auto* writer = new DataChannel::TileReadWrite(&ch, 1);

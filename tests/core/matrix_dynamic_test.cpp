@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -238,4 +239,29 @@ TEST(ZeroedAllocator, large_blocks_ask_for_large_pages_inside_them)
     if (o + kLarge <= reinterpret_cast<std::uintptr_t>(other) + small)
         EXPECT_EQ(mappingFlags(o).find(" hg "), std::string::npos);
     allocator.deallocate(other, small);
+}
+
+// Taking the advice back marks the same stretches for small pages, before and after a write.
+TEST(ZeroedAllocator, a_block_walked_in_order_takes_the_large_page_advice_back)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    Tavno::ZeroedAllocator<unsigned char> allocator;
+    const std::size_t bytes = Tavno::kParallelReleaseBytes + 5 * kLarge + 777;
+    unsigned char* block = allocator.allocate(bytes);
+    Tavno::adviseSmallPages(block, bytes);
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (b + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t last = (b + bytes) / kLarge * kLarge;
+    for (const std::uintptr_t at : {first, (first + last) / 2, last - 1}) {
+        EXPECT_NE(mappingFlags(at).find(" nh "), std::string::npos) << mappingFlags(at);
+        EXPECT_EQ(mappingFlags(at).find(" hg "), std::string::npos) << mappingFlags(at);
+    }
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    std::memset(block, 9, bytes);
+    EXPECT_EQ(mappingFlags(first).find(" hg "), std::string::npos);
+    EXPECT_EQ(block[bytes / 2], 9);
+    allocator.deallocate(block, bytes);
 }

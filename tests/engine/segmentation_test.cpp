@@ -1,6 +1,7 @@
 // Cutting an RGB plane into regions and gathering their adjacency: grids of flat cells, the
 // edge cases of the walks, and real photographs against a flat-array reference of the
 // gradient and the walks.
+#include "MappingFlags.h"
 #include "Step1TestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -14,10 +15,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 using namespace Step1Test;
@@ -406,6 +409,13 @@ TEST(Segmentation, a_large_picture_matches_the_reference_with_the_wider_step_on_
         Segmented s(img);
         ASSERT_TRUE(s.ok);
         EXPECT_TRUE(s.labels() == expected) << threads << " threads";
+        // The map, walked only row by row and tile by tile, keeps small pages: a fresh large
+        // page costs more to fault in than the walks gain.
+        const std::uintptr_t middle =
+            (reinterpret_cast<std::uintptr_t>(s.map.data() + s.map.count() / 2) >> 21) << 21;
+        const std::string flags = TestSupport::mappingFlags(middle);
+        EXPECT_NE(flags.find(" nh "), std::string::npos) << flags;
+        EXPECT_EQ(flags.find(" hg "), std::string::npos) << flags;
     }
 }
 

@@ -49,9 +49,12 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept
 #endif
 }
 
-void adviseLargePages(void* block, std::size_t bytes) noexcept
+namespace {
+
+#if defined(__linux__)
+// The advice over the whole 2 MiB stretches inside a block of at least kParallelReleaseBytes.
+void adviseStretches(void* block, std::size_t bytes, int advice) noexcept
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (!block || bytes < kParallelReleaseBytes)
         return;
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
@@ -59,7 +62,26 @@ void adviseLargePages(void* block, std::size_t bytes) noexcept
     const std::uintptr_t first = (begin + kLarge - 1) / kLarge * kLarge;
     const std::uintptr_t last = (begin + bytes) / kLarge * kLarge;
     if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), advice);
+}
+#endif
+
+} // namespace
+
+void adviseLargePages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    adviseStretches(block, bytes, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+void adviseSmallPages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+    adviseStretches(block, bytes, MADV_NOHUGEPAGE);
 #else
     (void)block;
     (void)bytes;

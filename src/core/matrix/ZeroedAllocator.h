@@ -22,6 +22,11 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept;
 // faults. Contents are unchanged (a fresh block reads as zero either way).
 void adviseLargePages(void* block, std::size_t bytes) noexcept;
 
+// Takes that advice back, before anything touches the block, for memory that is only walked
+// in order: a fresh large page costs far more to fault in than its small pages do, and the
+// walks gain nothing from the fewer misses of the address cache.
+void adviseSmallPages(void* block, std::size_t bytes) noexcept;
+
 // Storage that the system hands over already zeroed (calloc: fresh pages of a large block are
 // not even touched), so that value-initialising elements of trivial types writes nothing and
 // the pages are first touched by whoever fills them, in parallel where that is parallel.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -205,9 +206,9 @@ TEST(ZeroedAllocator, large_matrices_are_freed_inside_a_parallel_loop)
 
 using TestSupport::mappingFlags;
 
-// A large block asks for large pages over its whole 2 MiB stretches and nowhere else; it
-// reads as zero and takes writes as any block.
-TEST(ZeroedAllocator, large_blocks_ask_for_large_pages_inside_them)
+namespace {
+
+void expectLargePagesInsideLargeBlocksOnly()
 {
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
     Tavno::ZeroedAllocator<unsigned char> allocator;
@@ -239,6 +240,21 @@ TEST(ZeroedAllocator, large_blocks_ask_for_large_pages_inside_them)
     if (o + kLarge <= reinterpret_cast<std::uintptr_t>(other) + small)
         EXPECT_EQ(mappingFlags(o).find(" hg "), std::string::npos);
     allocator.deallocate(other, small);
+}
+
+} // namespace
+
+// A large block asks for large pages over its whole 2 MiB stretches and nowhere else; it
+// reads as zero and takes writes as any block. Round after round: the advice leaves with the
+// block and reaches no memory the C library hands out later (it would, were a block of this
+// size served from the library's own heap once an earlier free raised its threshold for
+// mapping blocks of their own).
+TEST(ZeroedAllocator, large_blocks_ask_for_large_pages_inside_them)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        expectLargePagesInsideLargeBlocksOnly();
+    }
 }
 
 // Taking the advice back marks the same stretches for small pages, before and after a write.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -11,6 +12,28 @@
 #endif
 
 namespace Tavno {
+
+void* mapLargeBlock(std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+#else
+    return std::calloc(bytes, 1);
+#endif
+}
+
+void unmapLargeBlock(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#if defined(__linux__)
+    ::munmap(block, bytes);
+#else
+    (void)bytes;
+    std::free(block);
+#endif
+}
 
 void releaseBlockPages(void* block, std::size_t bytes) noexcept
 {

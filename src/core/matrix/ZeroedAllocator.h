@@ -27,6 +27,12 @@ void adviseLargePages(void* block, std::size_t bytes) noexcept;
 // walks gain nothing from the fewer misses of the address cache.
 void adviseSmallPages(void* block, std::size_t bytes) noexcept;
 
+// A block of at least kParallelReleaseBytes straight from the system, zeroed and untouched
+// (null when the system has none), and its return. Advice given to its pages then never
+// reaches memory that the C library hands out again to others.
+void* mapLargeBlock(std::size_t bytes) noexcept;
+void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
+
 // Storage that the system hands over already zeroed (calloc: fresh pages of a large block are
 // not even touched), so that value-initialising elements of trivial types writes nothing and
 // the pages are first touched by whoever fills them, in parallel where that is parallel.
@@ -48,17 +54,25 @@ struct ZeroedAllocator {
     {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
+        if (n >= kParallelReleaseBytes / sizeof(T)) {
+            void* p = mapLargeBlock(n * sizeof(T));
+            if (!p)
+                throw std::bad_alloc();
+            adviseLargePages(p, n * sizeof(T));
+            return static_cast<T*>(p);
+        }
         void* p = std::calloc(n > 0 ? n : 1, sizeof(T));
         if (!p)
             throw std::bad_alloc();
-        if (n >= kParallelReleaseBytes / sizeof(T))
-            adviseLargePages(p, n * sizeof(T));
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
-        if (p && n >= kParallelReleaseBytes / sizeof(T))
+        if (p && n >= kParallelReleaseBytes / sizeof(T)) {
             releaseBlockPages(p, n * sizeof(T));
+            unmapLargeBlock(p, n * sizeof(T));
+            return;
+        }
         std::free(p);
     }
 

@@ -106,6 +106,9 @@ public:
 
     std::size_t count() const { return storage_.size(); }
     bool isEmpty() const { return storage_.empty(); }
+    // For a matrix walked only row by row or tile by tile: a large storage goes on small pages
+    // (adviseSmallPages). Call before the elements are first written.
+    void preferSmallPages() noexcept { adviseSmallPages(storage_.data(), storage_.size() * sizeof(T)); }
 
     // This matrix becomes this x right. When the widths and heights do not chain (this width
     // differs from right's height) the matrix stays as it is: unlike the free product, nothing

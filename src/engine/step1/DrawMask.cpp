@@ -100,6 +100,7 @@ bool MattecoreStep1::MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& mat
     const int W = regionMap.width();
     const int H = regionMap.height();
     matrix.resize({W, H});
+    matrix.preferSmallPages(); // written and read row by row and tile by tile
     // Rows in parallel; one pass per row.
     Tavno::PassCounter passes(ProgressBarData());
     Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {

@@ -3,7 +3,6 @@
 
 #include "core/channels/Channel.h"
 #include "core/cursor/ChannelCursors.h"
-#include "core/matrix/ZeroedAllocator.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
@@ -287,7 +286,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         regionMap.release();
         regionMap.resize({W, H});
         // Every user of the map goes through it row by row or tile by tile.
-        Tavno::adviseSmallPages(regionMap.data(), regionMap.count() * sizeof(SegmentNode*));
+        regionMap.preferSmallPages();
     }
     // The region of every number.
     std::vector<SegmentNode*> byNumber;

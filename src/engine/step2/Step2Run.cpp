@@ -107,6 +107,7 @@ bool MattecoreStep2::SmoothMask(DS::DataChannel& mask, int r, int contrast)
     const int W = mask.width();
     const int H = mask.height();
     Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{W, H});
+    m.preferSmallPages(); // written and read tile by tile and row by row
     Tavno::ChannelToBuf<unsigned char>(&mask, mask.rect(), m);
     // One pass per row and per column (and per row of the contrast); the mask is written only
     // when all of it is done.

@@ -33,9 +33,10 @@ void adviseSmallPages(void* block, std::size_t bytes) noexcept;
 void* mapLargeBlock(std::size_t bytes) noexcept;
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
 
-// Storage that the system hands over already zeroed (calloc: fresh pages of a large block are
-// not even touched), so that value-initialising elements of trivial types writes nothing and
-// the pages are first touched by whoever fills them, in parallel where that is parallel.
+// Storage that the system hands over already zeroed (calloc, and a mapping of its own for a
+// large block, whose fresh pages are not even touched), so that value-initialising elements
+// of trivial types writes nothing and the pages are first touched by whoever fills them, in
+// parallel where that is parallel.
 // Elements of other types are constructed as usual. Memory taken back into use without a new
 // block (a vector shrunk, then grown within its capacity) holds what it held: the owner zeroes
 // such elements itself.

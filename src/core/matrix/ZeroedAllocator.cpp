@@ -74,10 +74,11 @@ void releaseBlockPages(void* block, std::size_t bytes) noexcept
 
 namespace {
 
-#if defined(__linux__)
-// The advice over the whole 2 MiB stretches inside a block of at least kParallelReleaseBytes.
-void adviseStretches(void* block, std::size_t bytes, int advice) noexcept
+// Large or small pages over the whole 2 MiB stretches inside a block of at least
+// kParallelReleaseBytes; nothing where the system has no such advice.
+void adviseStretches(void* block, std::size_t bytes, bool large) noexcept
 {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
     if (!block || bytes < kParallelReleaseBytes)
         return;
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
@@ -85,30 +86,24 @@ void adviseStretches(void* block, std::size_t bytes, int advice) noexcept
     const std::uintptr_t first = (begin + kLarge - 1) / kLarge * kLarge;
     const std::uintptr_t last = (begin + bytes) / kLarge * kLarge;
     if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), advice);
-}
+        ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+    (void)large;
 #endif
+}
 
 } // namespace
 
 void adviseLargePages(void* block, std::size_t bytes) noexcept
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    adviseStretches(block, bytes, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
+    adviseStretches(block, bytes, true);
 }
 
 void adviseSmallPages(void* block, std::size_t bytes) noexcept
 {
-#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
-    adviseStretches(block, bytes, MADV_NOHUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
+    adviseStretches(block, bytes, false);
 }
 
 } // namespace Tavno

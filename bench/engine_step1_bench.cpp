@@ -9,6 +9,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
@@ -287,7 +288,8 @@ void freshEnergy(Prepared& p)
     MattecoreStep1::CalculateEnergy(p.regions, scene().plane, scene().strokes);
 }
 
-// Marking the stroked regions, the search and hole removal, from fresh energy each time.
+// Marking the stroked regions, the search and hole removal, from fresh energy each time; hole
+// removal works on the solve's copy, as in the run.
 void BM_SolveAndRemoveHoles(benchmark::State& state)
 {
     const int threads = threadsOf(state, 0);
@@ -299,8 +301,9 @@ void BM_SolveAndRemoveHoles(benchmark::State& state)
         freshEnergy(p);
         state.ResumeTiming();
         MattecoreStep1::MarkPersistent(p.map, scene().strokes);
-        MattecoreStep1::SolveSystem(p.regions);
-        benchmark::DoNotOptimize(MattecoreStep1::EliminateHoles(p.regions));
+        std::unique_ptr<CompactGraph> solved;
+        MattecoreStep1::SolveSystem(p.regions, nullptr, &solved);
+        benchmark::DoNotOptimize(MattecoreStep1::EliminateHoles(p.regions, nullptr, solved.get()));
     }
     counters(state);
 }

@@ -198,13 +198,13 @@ TEST(EliminateHoles, islands_of_a_large_graph_change_sides_as_a_search_from_the_
         flipped += tree[i] != solved.trees()[i];
     ASSERT_GT(flipped, 1000) << "the graph should have many islands";
 
-    // On the regions themselves, and on the copy the solve kept (made from 8 threads up).
+    // On the regions themselves, and on the copy the solve kept, on any thread count.
     for (const auto& [threads, onCopy] : {std::pair{1, false}, {16, false}, {1, true}, {16, true}}) {
         const Tavno::Tasks::ScopedThreadCount count(threads);
         Graph g = build();
         std::unique_ptr<CompactGraph> copy;
         ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions, nullptr, onCopy ? &copy : nullptr));
-        ASSERT_EQ(copy != nullptr, onCopy && threads == 16) << threads << " threads";
+        ASSERT_EQ(copy != nullptr, onCopy) << threads << " threads";
         const std::vector<int> parents = parentKinds(g);
         ASSERT_TRUE(MattecoreStep1::EliminateHoles(g.regions, nullptr, copy.get()));
         const std::string what = std::to_string(threads) + (onCopy ? " threads, on the copy" : " threads");

@@ -531,15 +531,17 @@ std::unique_ptr<Graph> randomGraph(unsigned seed, int w, int h)
     return g;
 }
 
-// With `blocks`, the solve takes the region blocks made beforehand, as the run gives them.
-SolvedState solvedWith(int threads, const std::function<std::unique_ptr<Graph>()>& make, bool blocks = false)
+// With `blocks`, the solve takes the region blocks made beforehand, as the run gives them;
+// `onRegions` searches the regions themselves instead of the compact copy.
+SolvedState solvedWith(int threads, const std::function<std::unique_ptr<Graph>()>& make, bool blocks = false,
+                       bool onRegions = false)
 {
     Tavno::Tasks::ScopedThreadCount guard(threads);
     std::unique_ptr<Graph> g = make();
     std::optional<RegionBlocks> known;
     if (blocks)
         known.emplace(g->regions);
-    EXPECT_TRUE(MattecoreStep1::SolveSystem(g->regions, known ? &*known : nullptr));
+    EXPECT_TRUE(MattecoreStep1::SolveSystem(g->regions, known ? &*known : nullptr, nullptr, onRegions));
     return SolvedState(*g);
 }
 
@@ -553,10 +555,11 @@ void expectSameState(const SolvedState& a, const SolvedState& b, const std::stri
 
 } // namespace
 
-// One thread solves on the regions themselves, many on a compact copy: every field of every
-// region and edge ends the same, bit for bit, and the trees, parents, links and residuals are
-// those of the plain search. Graphs beyond a block of regions put twins in other blocks.
-TEST(SolveSystem, many_threads_leave_every_field_as_one_thread_and_the_plain_search)
+// The search on the regions themselves and on the compact copy, on one thread and on many:
+// every field of every region and edge ends the same, bit for bit, and the trees, parents,
+// links and residuals are those of the plain search. Graphs beyond a block of regions put
+// twins in other blocks.
+TEST(SolveSystem, both_views_on_any_thread_count_leave_every_field_as_the_plain_search)
 {
     struct Case {
         int w, h;
@@ -567,9 +570,10 @@ TEST(SolveSystem, many_threads_leave_every_field_as_one_thread_and_the_plain_sea
         for (int trial = 0; trial < (c.w * c.h > 4096 ? 3 : 12); ++trial, ++seed) {
             const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " seed " + std::to_string(seed);
             auto make = [&] { return randomGraph(seed, c.w, c.h); };
-            const SolvedState one = solvedWith(1, make);
             const SolvedState many = solvedWith(16, make, trial % 2 == 0);
-            expectSameState(one, many, what);
+            expectSameState(solvedWith(1, make, false, true), many, what + ", regions, 1 thread");
+            expectSameState(solvedWith(16, make, false, true), many, what + ", regions, 16 threads");
+            expectSameState(solvedWith(1, make), many, what + ", copy, 1 thread");
 
             std::unique_ptr<Graph> g = make();
             PlainSearch plain(*g);
@@ -591,7 +595,7 @@ TEST(SolveSystem, many_threads_leave_every_field_as_one_thread_and_the_plain_sea
 // Graphs the copy cannot stand for are solved on the regions themselves on any thread count:
 // a region in a tree without a terminal, an edge whose twin is in no chain, an edge to no
 // region and without twin, a far region outside the list.
-TEST(SolveSystem, unusual_graphs_end_the_same_on_one_and_many_threads)
+TEST(SolveSystem, unusual_graphs_are_solved_on_the_regions_on_any_thread_count)
 {
     using Mutate = std::function<void(Graph&)>;
     Node outside{};
@@ -623,8 +627,9 @@ TEST(SolveSystem, unusual_graphs_end_the_same_on_one_and_many_threads)
             mutate(*g);
             return g;
         };
-        const SolvedState one = solvedWith(1, make);
-        const SolvedState many = solvedWith(16, make);
-        expectSameState(one, many, name);
+        // The copy is refused with every edge as it was, and the search on the regions follows.
+        const SolvedState onRegions = solvedWith(1, make, false, true);
+        expectSameState(onRegions, solvedWith(1, make), std::string(name) + ", 1 thread");
+        expectSameState(onRegions, solvedWith(16, make), std::string(name) + ", 16 threads");
     }
 }

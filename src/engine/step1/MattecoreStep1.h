@@ -97,8 +97,10 @@ public:
     static bool MarkPersistent(RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes);
     // With `solved`, the solve hands over the compact copy of the graph it searched, if it made
     // one; hole removal given that copy works on it (nothing may change the regions between).
+    // `onRegions` searches the regions themselves, as for graphs the copy cannot stand for; both
+    // end with the same fields.
     static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr,
-                            std::unique_ptr<CompactGraph>* solved = nullptr);
+                            std::unique_ptr<CompactGraph>* solved = nullptr, bool onRegions = false);
     template <class Node>
     static void Reparent(Node* region, NodeQueue& queue);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr,

@@ -1,7 +1,6 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
-#include "core/tasks/TaskScheduler.h"
 #include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 
@@ -22,9 +21,11 @@ namespace {
 // copy (arrays in list and chain order), where a scan reads its edges one after the other and
 // the far regions' trees from one small array, instead of following a pointer per edge and per
 // region: on a graph of a million regions most of the search's time went into those misses.
-// Making the copy follows every chain once as well, so it pays only when many threads share
-// that. The regions and edges themselves are the other view: for fewer threads, for Reparent
-// alone and for graphs the copy cannot stand for. Both give the same result, field for field.
+// Making the copy follows every chain once; on one thread that costs about what the copy saves
+// a photograph's search, but images with deep search trees are solved in half the time, and
+// hole removal on the copy takes a fraction of its time on the regions. The regions and edges
+// themselves are the other view: for Reparent alone and for graphs the copy cannot stand for.
+// Both give the same result, field for field.
 
 // The scan position of a region that scanned its whole chain (SegmentNode::scanFrom).
 MattecoreStep1::SegmentEdge g_chainDone{};
@@ -389,9 +390,6 @@ private:
 } // namespace
 namespace {
 
-// The thread count from which the solve runs on the compact copy.
-constexpr int kCompactFromThreads = 8;
-
 // Copies the regions and edges into g, in parallel by blocks of regions. False, with every
 // region and edge as it was (but for the holeMark work fields, which the solve clears), when
 // the copy cannot stand for the graph: a region without terminal already in a tree, an edge
@@ -617,7 +615,8 @@ void MattecoreStep1::Reparent<Node>(Node* region, NodeQueue& queue)
     Search<PointerGraph>(g).reparent(region);
 }
 
-bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved)
+bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved,
+                                 bool onRegions)
 {
     if (solved)
         solved->reset();
@@ -625,7 +624,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
     {
         auto g = std::make_unique<CompactGraph>();
-        if (Tavno::Tasks::threadCount() >= kCompactFromThreads && copyIn(*g, regions, blocks)) {
+        if (!onRegions && copyIn(*g, regions, blocks)) {
             try {
                 Search<CompactGraph>(*g).solve();
             } catch (...) {

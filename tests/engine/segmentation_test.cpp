@@ -581,8 +581,14 @@ void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreS
     ASSERT_EQ(edges.size(), 2 * joined.size());
     auto e = edges.begin();
     for (const auto& [a, b] : joined) {
+        const auto twin = std::next(e);
         ASSERT_EQ(e->node, b);
-        ASSERT_EQ(e->twin->node, a);
+        ASSERT_EQ(twin->node, a);
+        // A pair's two edges follow each other in the list, each the other's twin, unused.
+        ASSERT_EQ(e->twin, &*twin);
+        ASSERT_EQ(twin->twin, &*e);
+        ASSERT_EQ(e->capacity, 0.0f);
+        ASSERT_EQ(twin->capacity, 0.0f);
         ++e;
         ++e;
     }
@@ -612,8 +618,8 @@ TEST(Segmentation, edges_gathered_in_bands_are_those_of_one_scan_on_any_thread_c
 // map need not come from the walks (a region split far apart meets the same neighbour in
 // bands that do not touch), and the gathering may run again on the same map after the solver
 // has used the regions' work fields, their chains still pointing into the list of the last
-// gathering. The map is taller than several groups of bands, so that
-// the joins of one group run beside the scan of the next.
+// gathering. The map is many bands tall, so that the chains of its tall regions are linked
+// from pairs of bands that other threads own.
 TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
 {
     const int W = 5, H = 4300;
@@ -626,8 +632,8 @@ TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c)
             map(c, r) = (r / 7) % 2 ? stripe : ground;
-    // X and Y side by side in bands apart, in the first group of bands and in later ones on 3
-    // and on 16 threads (groups of 6 and of 32 bands of 64 rows).
+    // X and Y side by side in bands apart: in the first band, in bands next to it, and in
+    // bands far below.
     for (const int top : {3, 140, 290, 2110, 2300, 4290})
         for (int r = top; r < top + 3; ++r) {
             map(1, r) = x;
@@ -652,12 +658,44 @@ TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
     }
 }
 
-// A gathering cancelled after its first group of bands leaves the chains and the list in
-// agreement: no chain points into the list of an earlier gathering, also for regions below
-// where it stopped.
+// The threads link the chains of the regions first seen in their own runs of bands, the runs
+// cut by numbers of pairs. Here the first band holds nearly every pair, so that the runs of
+// most threads are empty, and two regions first seen in it reach down through every band
+// below: their chains are linked by the first band's thread from pairs all over the map.
+TEST(Segmentation, edges_of_a_map_whose_pairs_crowd_into_its_first_band_are_those_of_one_scan)
+{
+    const int W = 40, H = 64 * 12;
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map({W, H});
+    Node* left = &regions.emplace_back();
+    Node* right = &regions.emplace_back();
+    Node* middle = &regions.emplace_back();
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            map(c, r) = c < 2 ? left : c >= W - 2 ? right : middle;
+    // Every pixel of the first band between the two tall regions is a region of its own; the
+    // middle region below meets them along one row only.
+    for (int r = 0; r < 64; ++r)
+        for (int c = 2; c < W - 2; ++c)
+            map(c, r) = &regions.emplace_back();
+    // A few pairs further down: single pixels on the tall regions' borders.
+    for (const int r : {200, 420, 700}) {
+        map(2, r) = &regions.emplace_back();
+        map(W - 3, r + 1) = &regions.emplace_back();
+    }
+    for (const int threads : {1, 3, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        MattecoreStep1::EdgeList edges;
+        ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
+        expectEdgesOfOneScan(map, regions, edges, threads);
+    }
+}
+
+// A cancelled gathering leaves the chains and the list in agreement: no chain points into the
+// list of an earlier gathering, also for regions below where it stopped.
 TEST(Segmentation, a_cancelled_gathering_leaves_no_chain_of_the_last_one)
 {
-    Segmented s(cellGrid(6, 100, 4)); // 400 rows: groups of 2 bands of 64 on one thread
+    Segmented s(cellGrid(6, 100, 4)); // 400 rows: several bands
     ASSERT_TRUE(s.ok);
     Tavno::Tasks::ScopedThreadCount one(1);
     for (const bool cancel : {false, true}) {

@@ -130,9 +130,11 @@ public:
     // Appends n value-initialised elements: their nodes are taken from the pool at once, then
     // made and linked on the task scheduler's threads (millions of nodes, with their fresh
     // pages, are otherwise written on one). made(i, it) is called for the i-th new element on
-    // any thread. Throws std::bad_alloc when the pool cannot grow (the list is then unchanged).
+    // any thread. With `taken`, the new nodes are handed out there, the i-th new element at
+    // element(taken[i]), for callers that fill them later by index. Throws std::bad_alloc when
+    // the pool cannot grow (the list is then unchanged).
     template <class F>
-    void appendMany(std::size_t n, F&& made)
+    void appendMany(std::size_t n, F&& made, xf_tManyNodes* taken = nullptr)
     {
         static_assert(std::is_nothrow_default_constructible_v<T>, "nodes are made on several threads");
         if (n == 0)
@@ -154,7 +156,11 @@ public:
         (before ? before->next : head_) = static_cast<Node*>(nodes[0]);
         tail_ = static_cast<Node*>(nodes[n - 1]);
         size_ += n;
+        if (taken)
+            *taken = std::move(nodes);
     }
+    // The element of a node that appendMany handed out.
+    static T& element(void* node) { return static_cast<Node*>(node)->value; }
     template <class... A>
     T& emplace_front(A&&... args)
     {

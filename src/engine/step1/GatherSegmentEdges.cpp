@@ -7,7 +7,11 @@
 
 #include "core/tasks/TaskScheduler.h"
 
+#include "core/tasks/ParallelProgress.h"
+#include "engine/common/LinearAllocator.h"
+
 #include <algorithm>
+#include <mutex>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,43 +19,6 @@
 using Tavno::DataStorage::ProgressData;
 
 namespace {
-
-// Appends the edges of A and B. Each new edge goes to the front of its owner's chain: the
-// chains list neighbours in reverse order of discovery, the solver's scan order.
-void link(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
-{
-    MattecoreStep1::SegmentEdge* e1 = &edges.emplace_back();
-    MattecoreStep1::SegmentEdge* e2;
-    try {
-        e2 = &edges.emplace_back();
-    } catch (...) {
-        edges.pop_back();
-        throw;
-    }
-    e1->node = b;
-    e1->capacity = 0.0f;
-    e1->twin = e2;
-    e1->nextEdge = a->edges;
-    a->edges = e1;
-    e2->node = a;
-    e2->capacity = 0.0f;
-    e2->twin = e1;
-    e2->nextEdge = b->edges;
-    b->edges = e2;
-}
-
-// Joins A and B unless they are joined already. Every edge has its twin, so either chain
-// tells, and the shorter one ends first: both are walked side by side (a region of a large
-// flat area borders thousands of others).
-void join(MattecoreStep1::EdgeList& edges, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
-{
-    const MattecoreStep1::SegmentEdge* ea = a->edges;
-    const MattecoreStep1::SegmentEdge* eb = b->edges;
-    for (; ea && eb; ea = ea->nextEdge, eb = eb->nextEdge)
-        if (ea->node == b || eb->node == a)
-            return;
-    link(edges, a, b);
-}
 
 // The first row of a region while the edges are gathered, plus one (0: none seen yet), kept in
 // its scanFrom (the solver sets that field afresh before it reads it). Bands in parallel lower
@@ -72,29 +39,62 @@ void lowerFirstRow(MattecoreStep1::SegmentNode* n, int y)
     }
 }
 
-// The pairs of regions that meet in a band of rows, each once, in the order the scan meets
-// them first (above before left at every pixel): (a, b) as join(a, b) would be called. The
-// scan also lowers the first row of every region it sees.
 using Pair = std::pair<MattecoreStep1::SegmentNode*, MattecoreStep1::SegmentNode*>;
 
+std::uint64_t pairHash(const Pair& key)
+{
+    const std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key.first)) * 0x9E3779B97F4A7C15ull ^
+                            std::uint64_t(reinterpret_cast<std::uintptr_t>(key.second)) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 29);
+}
+
+Pair unordered(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
+{
+    return a < b ? Pair{a, b} : Pair{b, a};
+}
+
+// The bands' pair tables, handed from band to band: a band's table lives only while it is
+// scanned, and the next band on the thread takes it, its pages written already and its size
+// grown to what bands need. At most one table a thread; they go when the gathering ends.
+class PairTables {
+public:
+    std::vector<Pair> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty())
+            return std::vector<Pair>(std::size_t(1) << 12, Pair{nullptr, nullptr});
+        std::vector<Pair> t = std::move(free_.back());
+        free_.pop_back();
+        return t;
+    }
+    void give(std::vector<Pair>&& t)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(t));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<Pair>> free_;
+};
+
+// The pairs of regions that meet in a band of rows, each once, in the order the scan meets
+// them first (above before left at every pixel): (a, b) as the scan of the whole map meets
+// them. The scan also lowers the first row of every region it sees.
 class BandPairs {
 public:
-    void gather(const MattecoreStep1::RegionMap& map, int y0, int y1)
+    void gather(const MattecoreStep1::RegionMap& map, int y0, int y1, PairTables& tables)
     {
         pairs.clear();
         const int W = map.width();
-        // The table lives only while the band is scanned (two groups' lists are kept at once);
-        // it starts at the size the last band of this list grew it to.
-        slots_.assign(slotCount_, Pair{nullptr, nullptr});
+        slots_ = tables.take();
+        std::fill(slots_.begin(), slots_.end(), Pair{nullptr, nullptr});
         used_ = 0;
-        struct Release {
+        struct Give {
             BandPairs& band;
-            ~Release()
-            {
-                band.slotCount_ = band.slots_.size();
-                std::vector<Pair>().swap(band.slots_);
-            }
-        } release{*this};
+            PairTables& tables;
+            ~Give() { tables.give(std::move(band.slots_)); }
+        } give{*this, tables};
         for (int y = y0; y < y1; ++y) {
             MattecoreStep1::SegmentNode* const* row = map.row(y);
             MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
@@ -119,19 +119,39 @@ public:
         }
     }
 
-    // Which pairs a band above may have met; the others need no search of the chains. A pair
-    // met above has both regions in rows above y0, so a pair with a region first seen at y0 or
-    // below was not. Call once every band above has been gathered.
-    void markMet(int y0)
+    // Once every band is scanned: which pairs a band above may have met (the others need no
+    // look-up: a pair met above has both regions in rows above y0, so a pair with a region first
+    // seen at y0 or below was not), and which owner links each side of a pair. A region's owner
+    // is the owner of the band of its first row.
+    void classify(int y0, int bandRows, const std::vector<std::uint16_t>& ownerOfBand, std::size_t ownerCount)
     {
         met.resize(pairs.size());
+        owners.resize(pairs.size());
+        ownersIn.assign((ownerCount + 63) / 64, 0);
+        metAt.clear();
         const std::uintptr_t above = std::uintptr_t(y0) + 1;
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            met[i] = firstRow(pairs[i].first) < above && firstRow(pairs[i].second) < above;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const std::uintptr_t fa = firstRow(pairs[i].first);
+            const std::uintptr_t fb = firstRow(pairs[i].second);
+            met[i] = fa < above && fb < above;
+            if (met[i])
+                metAt.push_back({i, std::uint32_t((std::max(fa, fb) - 1) / std::uintptr_t(bandRows))});
+            const std::uint16_t oa = ownerOfBand[std::size_t((fa - 1) / std::uintptr_t(bandRows))];
+            const std::uint16_t ob = ownerOfBand[std::size_t((fb - 1) / std::uintptr_t(bandRows))];
+            owners[i] = {oa, ob};
+            ownersIn[oa / 64] |= std::uint64_t(1) << (oa % 64);
+            ownersIn[ob / 64] |= std::uint64_t(1) << (ob % 64);
+        }
     }
+    bool hasOwner(std::size_t owner) const { return ownersIn[owner / 64] >> (owner % 64) & 1; }
 
     std::vector<Pair> pairs;
-    std::vector<std::uint8_t> met;
+    std::vector<std::uint8_t> met; // then: whether the pair is left out here (linked above)
+    // The pairs met, each with the first band that may have it: that of its regions' first rows.
+    std::vector<std::pair<std::size_t, std::uint32_t>> metAt;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> owners;
+    std::vector<std::uint64_t> ownersIn; // a bit for every owner of a region of the band's pairs
+    std::size_t firstRank = 0;           // the list position of the band's first linked pair, halved
 
 private:
     // The pairs met last above and on the left are not looked up again along a border.
@@ -148,19 +168,16 @@ private:
     // Records the unordered pair {a, b} unless the band met it already.
     void add(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     {
-        const Pair key = a < b ? Pair{a, b} : Pair{b, a};
         if (2 * (used_ + 1) > slots_.size())
             grow();
-        if (insert(key))
+        if (insert(unordered(a, b)))
             pairs.emplace_back(a, b);
     }
 
     bool insert(const Pair& key)
     {
         const std::size_t mask = slots_.size() - 1;
-        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key.first)) * 0x9E3779B97F4A7C15ull ^
-                          std::uint64_t(reinterpret_cast<std::uintptr_t>(key.second)) * 0xC2B2AE3D27D4EB4Full;
-        for (std::size_t i = std::size_t(h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask) {
             if (!slots_[i].first) {
                 slots_[i] = key;
                 ++used_;
@@ -182,8 +199,114 @@ private:
     }
 
     std::vector<Pair> slots_;
-    std::size_t slotCount_ = std::size_t(1) << 12;
     std::size_t used_ = 0;
+};
+
+// The pairs met in a band above some band, each with the first band that has it: a pair met
+// again is linked only in its first band. Filled on one thread, then asked on many.
+class MetPairs {
+public:
+    // A pair met in band `band`, its regions both first seen in band `from` or above: the bands
+    // from `from` to the one above `band` may have it.
+    void add(const Pair& key, std::uint32_t from, std::uint32_t band) { met_.push_back({key, from, band}); }
+
+    // Once every pair met is added: the table, and for every band a filter of the pairs it may
+    // have. Most pairs of a band are met nowhere else: one bit of their hash, in a filter of a
+    // few cache lines, tells nearly all of them apart before the table is read.
+    void prepare(std::size_t bands)
+    {
+        std::size_t n = 16;
+        while (n < 2 * met_.size())
+            n *= 2;
+        slots_.assign(n, Slot{});
+        std::vector<std::size_t> covering(bands + 1, 0);
+        for (const Met& m : met_) {
+            insert(m.key);
+            ++covering[m.from];
+            --covering[m.band];
+        }
+        filters_.assign(bands, Filter{});
+        std::size_t running = 0;
+        for (std::size_t k = 0; k < bands; ++k) {
+            running += covering[k];
+            if (running == 0)
+                continue;
+            std::size_t bits = 4096;
+            while (bits < 32 * running)
+                bits *= 2;
+            filters_[k].words.assign(bits / 64, 0);
+            filters_[k].mask = bits - 1;
+        }
+        for (const Met& m : met_) {
+            const std::size_t h = std::size_t(pairHash(m.key) >> 32);
+            for (std::size_t k = m.from; k < m.band; ++k) {
+                const std::size_t bit = h & filters_[k].mask;
+                filters_[k].words[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            }
+        }
+        std::vector<Met>().swap(met_);
+    }
+    bool mayHave(std::size_t band) const { return !filters_[band].words.empty(); }
+    // Any thread: the pair is in band `band`.
+    void seenIn(const Pair& key, std::uint32_t band)
+    {
+        const std::uint64_t h = pairHash(key);
+        const Filter& f = filters_[band];
+        const std::size_t bit = std::size_t(h >> 32) & f.mask;
+        if (!(f.words[bit / 64] >> (bit % 64) & 1))
+            return;
+        if (Slot* s = find(key, h)) {
+            std::uint32_t least = __atomic_load_n(&s->firstBand, __ATOMIC_RELAXED);
+            while (band < least &&
+                   !__atomic_compare_exchange_n(&s->firstBand, &least, band, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            }
+        }
+    }
+    // Once every band has been seen: the first band of a pair met, above the band it was met in
+    // (none: the band itself or below).
+    std::uint32_t firstBand(const Pair& key) { return find(key, pairHash(key))->firstBand; }
+
+private:
+    struct Met {
+        Pair key;
+        std::uint32_t from;
+        std::uint32_t band;
+    };
+    struct Slot {
+        Pair key{nullptr, nullptr};
+        std::uint32_t firstBand = ~std::uint32_t(0);
+    };
+    struct Filter {
+        std::vector<std::uint64_t> words;
+        std::size_t mask = 0;
+    };
+
+    void insert(const Pair& key)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask) {
+            if (!slots_[i].key.first) {
+                slots_[i].key = key;
+                return;
+            }
+            if (slots_[i].key == key)
+                return;
+        }
+    }
+    Slot* find(const Pair& key, std::uint64_t h)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
+            if (!slots_[i].key.first)
+                return nullptr;
+            if (slots_[i].key == key)
+                return &slots_[i];
+        }
+    }
+
+    std::vector<Met> met_;
+    std::vector<Slot> slots_;
+    std::vector<Filter> filters_;
 };
 
 // Rows per band of the parallel scan.
@@ -221,9 +344,12 @@ void forEachRegionOfMap(const MattecoreStep1::RegionMap& map, F&& f)
 } // namespace
 
 // The scan runs in parallel bands of rows, each listing its pairs once in the order it meets
-// them; the bands' lists are joined on the calling thread in band order, so the pairs are
-// joined in the order of a scan of the whole map from the top, and every chain comes out as
-// that scan would make it.
+// them. A pair met in several bands is linked in the first; the pairs then take their places in
+// the list in band order, so the list is the one a scan of the whole map from the top makes.
+// The chains are linked in parallel too: the bands are shared out among owners in runs of
+// consecutive bands, every region belongs to the owner of its first row, and each owner links
+// its regions' sides of the pairs in list order. A chain thus comes out as that scan makes it,
+// in reverse order of discovery, and the edges of a band are mostly written by one thread.
 bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& regionMap, ProgressData* progress)
 {
     edges.clear();
@@ -252,63 +378,116 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
             clearRelaxed(n->edges);
             clearRelaxed(n->scanFrom);
         });
-        // A group of bands at a time: their pair lists are joined before the group after next
-        // is scanned, which bounds the memory the lists take. The joins are serial; they run
-        // beside the scan of the next group, on one thread of its loop.
         const int bands = (H + kBandRows - 1) / kBandRows;
-        const int group = std::max(1, Tavno::Tasks::threadCount()) * 2;
-        std::vector<BandPairs> found[2];
-        found[0].resize(std::size_t(std::min(bands, group)));
-        found[1].resize(found[0].size());
-        auto gather = [&](std::vector<BandPairs>& lists, int first, int k) {
-            const int y0 = (first + k) * kBandRows;
-            lists[std::size_t(k)].gather(regionMap, y0, std::min(H, y0 + kBandRows));
-        };
-        auto markMet = [&](std::vector<BandPairs>& lists, int first, int count) {
-            Tavno::Tasks::parallelForEach(count, [&](std::int64_t k) {
-                lists[std::size_t(k)].markMet((first + int(k)) * kBandRows);
+        std::vector<BandPairs> found(std::size_t(std::max(bands, 0)));
+        {
+            PairTables tables;
+            Tavno::Tasks::ParallelProgress steps(progress);
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                if (steps.cancelled())
+                    return;
+                const int y0 = int(k) * kBandRows;
+                const int y1 = std::min(H, y0 + kBandRows);
+                found[std::size_t(k)].gather(regionMap, y0, y1, tables);
+                steps.step(y1 - y0);
             });
-        };
-        auto joinAll = [&](const std::vector<BandPairs>& lists, int count) {
-            for (int k = 0; k < count; ++k) {
-                const BandPairs& band = lists[std::size_t(k)];
+            steps.finish();
+            if (steps.cancelled())
+                return false;
+        }
+
+        // Owners: runs of consecutive bands of about equal numbers of pairs, a few a thread.
+        std::size_t total = 0;
+        for (const BandPairs& band : found)
+            total += band.pairs.size();
+        const std::size_t ownerCount = std::size_t(
+            std::max(1, std::min({bands, 2 * std::max(1, Tavno::Tasks::threadCount()), 0xFFFF})));
+        std::vector<std::uint16_t> ownerOfBand(found.size());
+        std::vector<int> firstBandOf(ownerCount, bands);
+        {
+            std::size_t before = 0;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                const std::size_t o =
+                    total ? std::min(ownerCount - 1, before * ownerCount / total) : k * ownerCount / found.size();
+                ownerOfBand[k] = std::uint16_t(o);
+                before += found[k].pairs.size();
+            }
+            for (std::size_t k = found.size(); k-- > 0;)
+                firstBandOf[ownerOfBand[k]] = int(k);
+        }
+        Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+            found[std::size_t(k)].classify(int(k) * kBandRows, kBandRows, ownerOfBand, ownerCount);
+        });
+
+        // Pairs met in a band above: linked only where they were met first.
+        std::size_t metCount = 0;
+        for (const BandPairs& band : found)
+            metCount += band.metAt.size();
+        if (metCount > 0) {
+            MetPairs metPairs;
+            for (std::size_t k = 0; k < found.size(); ++k)
+                for (const auto& [i, from] : found[k].metAt)
+                    metPairs.add(unordered(found[k].pairs[i].first, found[k].pairs[i].second), from,
+                                 std::uint32_t(k));
+            metPairs.prepare(found.size());
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                if (metPairs.mayHave(std::size_t(k)))
+                    for (const Pair& p : found[std::size_t(k)].pairs)
+                        metPairs.seenIn(unordered(p.first, p.second), std::uint32_t(k));
+            });
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                BandPairs& band = found[std::size_t(k)];
+                for (const auto& [i, from] : band.metAt)
+                    band.met[i] = metPairs.firstBand(unordered(band.pairs[i].first, band.pairs[i].second)) <
+                                  std::uint32_t(k);
+            });
+        }
+        // Every band's place in the list; met now marks the pairs not linked.
+        std::size_t linked = 0;
+        for (BandPairs& band : found) {
+            band.firstRank = linked;
+            linked += band.pairs.size();
+            for (const auto& [i, from] : band.metAt)
+                linked -= band.met[i];
+        }
+
+        Tavno::xf_tManyNodes nodes;
+        edges.appendMany(2 * linked, [](std::size_t, EdgeList::iterator) {}, &nodes);
+        auto edgeAt = [&](std::size_t k) { return &EdgeList::element(nodes[k]); };
+        Tavno::Tasks::parallelForEach(std::int64_t(ownerCount), [&](std::int64_t o) {
+            const std::uint16_t owner = std::uint16_t(o);
+            // An owner's regions have their first rows in its bands: no band above has them.
+            const int first = firstBandOf[std::size_t(o)];
+            if (first >= bands)
+                return; // no band, no region
+            for (int k = first; k < bands; ++k) {
+                const BandPairs& band = found[std::size_t(k)];
+                if (!band.hasOwner(std::size_t(o)))
+                    continue;
+                std::size_t rank = band.firstRank;
                 for (std::size_t i = 0; i < band.pairs.size(); ++i) {
                     if (band.met[i])
-                        join(edges, band.pairs[i].first, band.pairs[i].second);
-                    else
-                        link(edges, band.pairs[i].first, band.pairs[i].second);
+                        continue;
+                    SegmentNode* a = band.pairs[i].first;
+                    SegmentNode* b = band.pairs[i].second;
+                    SegmentEdge* ab = edgeAt(2 * rank);
+                    SegmentEdge* ba = edgeAt(2 * rank + 1);
+                    if (band.owners[i].first == owner) {
+                        ab->node = b;
+                        ab->twin = ba;
+                        ab->nextEdge = a->edges;
+                        a->edges = ab;
+                    }
+                    if (band.owners[i].second == owner) {
+                        ba->node = a;
+                        ba->twin = ab;
+                        ba->nextEdge = b->edges;
+                        b->edges = ba;
+                    }
+                    ++rank;
                 }
             }
-        };
-        Tavno::Tasks::parallelForEach(std::min(group, bands), [&](std::int64_t k) { gather(found[0], 0, int(k)); });
-        markMet(found[0], 0, std::min(group, bands));
-        for (int first = 0, at = 0; first < bands; first += group, at ^= 1) {
-            const int count = std::min(group, bands - first);
-            const int next = first + group;
-            const int nextCount = std::max(0, std::min(group, bands - next));
-            // The edges the group can add (two a pair met first in its band) come from blocks
-            // the pool takes beforehand, their pages written on all threads.
-            std::size_t most = 0;
-            for (int k = 0; k < count; ++k)
-                most += 2 * found[at][std::size_t(k)].pairs.size();
-            EdgeList::allocator().reserve(most);
-            // Item 0 joins this group; the others scan the next one. The scan writes only the
-            // regions' first rows, which the joins do not read.
-            Tavno::Tasks::parallelForEach(1 + nextCount, [&](std::int64_t k) {
-                if (k == 0)
-                    joinAll(found[at], count);
-                else
-                    gather(found[at ^ 1], next, int(k) - 1);
-            });
-            if (nextCount > 0)
-                markMet(found[at ^ 1], next, nextCount);
-            if (progress) {
-                for (int y = first * kBandRows; y < std::min(H, (first + count) * kBandRows); ++y)
-                    progress->incStep();
-                if (progress->isCancelled())
-                    return false;
-            }
-        }
+        });
     } catch (...) {
         SetErrMessage(QStringLiteral("Step1::GatherSegmentEdges(): Exception throwed"));
         return false;

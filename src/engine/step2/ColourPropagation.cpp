@@ -7,6 +7,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "engine/common/ICalcThread.h"
 #include "engine/common/PassCounter.h"
 #include "engine/step2/ChannelBuffers.h"
@@ -73,6 +74,23 @@ public:
         n_ = static_cast<std::uint8_t*>(fresh_.data());
     }
     bool checkPoint(unsigned i) const { return t_[i] != 0; }
+    // The commit of one tile, the points of its piece inside the grid, as a run over the whole
+    // grid makes it.
+    void commitTile(const PointT<int>& tile)
+    {
+        const int code = checkTile(tile);
+        if (code != 1 && code != 2)
+            return;
+        prepareForProcessing(tile);
+        const RectT<int> piece = RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} &
+                                 tagsChannel_->rect();
+        for (int y = piece.top; y < piece.bottom; ++y)
+            for (int x = piece.left; x < piece.right; ++x) {
+                const unsigned i = unsigned(y & 63) * 64u + unsigned(x & 63);
+                if (code == 1 || checkPoint(i))
+                    processPoint(i);
+            }
+    }
     void processPoint(unsigned i)
     {
         if (n_[i] == 0 || k_[i] != 0)
@@ -155,6 +173,16 @@ bool PassFront::visits(int tx, int ty) const
     return false;
 }
 
+std::vector<PointT<int>> PassFront::marked() const
+{
+    std::vector<PointT<int>> tiles;
+    for (int ty = 0; ty < down_; ++ty)
+        for (int tx = 0; tx < across_; ++tx)
+            if (next_[std::size_t(ty) * std::size_t(across_) + std::size_t(tx)])
+                tiles.push_back({tx, ty});
+    return tiles;
+}
+
 void PassFront::advance()
 {
     last_.swap(next_);
@@ -196,10 +224,19 @@ void readColours(const PixelPlane& plane, const RectT<int>& rect, MatrixDynamic<
 }
 
 void commitPass(const PixelPlane& work, const DataChannel& tags, PixelPlane& estimate, DataChannel& known,
-                DataChannel& fresh)
+                DataChannel& fresh, const std::vector<PointT<int>>* tiles)
 {
     DataStorage::EstimationBackgroundDown down(&work, &tags, &estimate, &known, &fresh);
-    down.processRectImpl(tags.rect(), nullptr);
+    if (!tiles) {
+        down.processRectImpl(tags.rect(), nullptr);
+        return;
+    }
+    // A late pass sets a few tiles: the grid's other thousands need no look.
+    Tasks::parallelFor(0, std::int64_t(tiles->size()), 4, [&](std::int64_t b, std::int64_t e) {
+        DataStorage::EstimationBackgroundDown w(down, DataStorage::BlockWorker{});
+        for (std::int64_t k = b; k < e; ++k)
+            w.commitTile((*tiles)[std::size_t(k)]);
+    });
 }
 
 int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
@@ -301,9 +338,13 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
         return -1;
     if (paced)
         pace->counter = estimates.load() % every;
-    commitPass(work, tags, estimate, known, fresh);
-    if (front)
+    if (front && g_passFronts.load(std::memory_order_relaxed)) {
+        const std::vector<PointT<int>> marked = front->marked();
+        commitPass(work, tags, estimate, known, fresh, &marked);
         front->advance();
+    } else {
+        commitPass(work, tags, estimate, known, fresh);
+    }
     return estimated.load();
 }
 

@@ -57,6 +57,8 @@ public:
     bool visits(int tx, int ty) const;
     // The tile made new known pixels in this pass.
     void mark(int tx, int ty) { next_[std::size_t(ty) * std::size_t(across_) + std::size_t(tx)] = 1; }
+    // The tiles marked in this pass, in tile order.
+    std::vector<Detail::PointT<int>> marked() const;
     // After the commit of the pass: its marks decide the next pass.
     void advance();
 
@@ -68,8 +70,9 @@ private:
     std::vector<std::uint8_t> next_;
 };
 
-// Whether the passes keep to their fronts (the default) or visit every tile again; the results
-// are the same bits either way. For tests. Precondition: no pass is running.
+// Whether the passes keep to their fronts (the default), committing only the tiles they set, or
+// visit and commit every tile again; the results are the same bits either way. For tests.
+// Precondition: no pass is running.
 void setPassFronts(bool on);
 
 // The tiles a pass visits, in tile order: those whose tags tile is not uniformly 0, with
@@ -111,8 +114,10 @@ int backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane
                    PassPace* pace, PassFront* front = nullptr);
 
 // The commit of a pass (estimate = work, known = 1, fresh = 0 where fresh != 0 and known = 0,
-// at unknown pixels), over the whole grid, without progress.
+// at unknown pixels), over the whole grid or over the given tiles (every tile whose fresh
+// pixels the pass set), without progress.
 void commitPass(const DataStorage::PixelPlane& work, const DataStorage::DataChannel& tags,
-                DataStorage::PixelPlane& estimate, DataStorage::DataChannel& known, DataStorage::DataChannel& fresh);
+                DataStorage::PixelPlane& estimate, DataStorage::DataChannel& known, DataStorage::DataChannel& fresh,
+                const std::vector<Detail::PointT<int>>* tiles = nullptr);
 
 } // namespace Tavno::Step2Estimation

@@ -11,8 +11,8 @@
 #include "engine/common/LinearAllocator.h"
 
 #include <algorithm>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -255,7 +255,7 @@ public:
         const std::size_t bit = std::size_t(h >> 32) & f.mask;
         if (!(f.words[bit / 64] >> (bit % 64) & 1))
             return;
-        if (Slot* s = find(key, h)) {
+        if (Slot* s = find(key, h); s->key.first) {
             std::uint32_t least = __atomic_load_n(&s->firstBand, __ATOMIC_RELAXED);
             while (band < least &&
                    !__atomic_compare_exchange_n(&s->firstBand, &least, band, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
@@ -281,27 +281,14 @@ private:
         std::size_t mask = 0;
     };
 
-    void insert(const Pair& key)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask) {
-            if (!slots_[i].key.first) {
-                slots_[i].key = key;
-                return;
-            }
-            if (slots_[i].key == key)
-                return;
-        }
-    }
+    void insert(const Pair& key) { find(key, pairHash(key))->key = key; }
+    // The slot of the key, or the empty slot where it would go.
     Slot* find(const Pair& key, std::uint64_t h)
     {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
-            if (!slots_[i].key.first)
-                return nullptr;
-            if (slots_[i].key == key)
+        for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask)
+            if (!slots_[i].key.first || slots_[i].key == key)
                 return &slots_[i];
-        }
     }
 
     std::vector<Met> met_;

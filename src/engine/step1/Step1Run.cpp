@@ -169,8 +169,8 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     // The regions are made from this thread, the colour models beside them: the models need
     // only the denoised plane and the strokes (with one thread, the models after the regions).
     // The fit's loops run at low priority, so they take the threads the regions leave free;
-    // the regions, which take longer, are not held up. A fit that fails here is left to the run, which fits again and meets the failure
-    // where it always has.
+    // the regions, which take longer, are not held up. A fit that fails here is left to the
+    // run, which fits again and meets the failure where it always has.
     models.release();
     const DS::DataChannel* strokes = utils->StrokesForRun();
     const std::thread::id driver = std::this_thread::get_id();

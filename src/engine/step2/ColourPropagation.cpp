@@ -82,8 +82,7 @@ public:
         if (code != 1 && code != 2)
             return;
         prepareForProcessing(tile);
-        const RectT<int> piece = RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} &
-                                 tagsChannel_->rect();
+        const RectT<int> piece = pieceOf(tile.x, tile.y, tagsChannel_->rect());
         for (int y = piece.top; y < piece.bottom; ++y)
             for (int x = piece.left; x < piece.right; ++x) {
                 const unsigned i = unsigned(y & 63) * 64u + unsigned(x & 63);

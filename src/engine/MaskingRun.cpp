@@ -1,6 +1,7 @@
 // The calculation thread's body: the masking run in one transaction, or the Lab working plane.
 #include "engine/CalcThread.h"
 
+#include "core/tasks/ReleaseLater.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "engine/common/EngineStages.h"
@@ -14,6 +15,8 @@ void CalcThread::run()
     announceEnd();
     progress.startIsolation();
     result.store(false, std::memory_order_relaxed);
+    // The last run's memory is back before this one takes as much again.
+    Tavno::Tasks::waitForReleases();
     bool ok = false;
     const int m = mode.load(std::memory_order_relaxed);
     if (m == 2 && dataUtils)

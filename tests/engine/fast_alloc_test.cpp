@@ -1,5 +1,6 @@
 // The pooled node allocator and the list on top of it: blocks of 10240 nodes, stable node
-// addresses, reuse of returned nodes, release as a whole, and list order and removal.
+// addresses, reuse of returned nodes, release as a whole or through detached blocks, and list
+// order and removal.
 #include "engine/common/FastAllocList.h"
 #include "engine/common/LinearAllocator.h"
 
@@ -7,9 +8,25 @@
 
 #include <gtest/gtest.h>
 
+// The C library's own count of what it handed out; sanitizers take malloc over (and their leak
+// check then catches blocks that are never freed).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define MATTECORE_SANITIZED_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define MATTECORE_SANITIZED_MALLOC 1
+#endif
+#if defined(__GLIBC__) && !defined(MATTECORE_SANITIZED_MALLOC)
+#define MATTECORE_MALLINFO 1
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <utility>
 #include <vector>
 
 using Tavno::xf_tLinearAllocator;
@@ -127,6 +144,49 @@ TEST(LinearAllocator, release_frees_every_block_and_starts_over)
     EXPECT_EQ(pool.blockCount(), 0u);
     pool.allocate();
     EXPECT_EQ(pool.blockCount(), 1u);
+}
+
+// The holder of detached blocks frees them, not the pool: the pool serves at once from new
+// blocks while the old nodes stay as they were until the holder goes.
+TEST(LinearAllocator, detached_blocks_stay_intact_until_their_holder_frees_them)
+{
+    constexpr unsigned kPerBlock = 4096;
+    constexpr std::size_t kNodes = 3 * kPerBlock; // a block of 256 KiB: its own mapping
+    xf_tLinearAllocator pool(64, kPerBlock);
+    std::vector<std::size_t*> old;
+    for (std::size_t i = 0; i < kNodes; ++i) {
+        auto* node = static_cast<std::size_t*>(pool.allocate());
+        *node = i * 7 + 1;
+        old.push_back(node);
+    }
+    ASSERT_EQ(pool.blockCount(), 3u);
+    const std::set<std::size_t*> oldNodes(old.begin(), old.end());
+#if defined(MATTECORE_MALLINFO)
+    const auto taken = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::size_t before = taken();
+#endif
+    xf_tLinearAllocator::Blocks blocks = pool.detach();
+    EXPECT_EQ(pool.blockCount(), 0u);
+    for (int i = 0; i < 10; ++i) {
+        auto* node = static_cast<std::size_t*>(pool.allocate());
+        EXPECT_EQ(oldNodes.count(node), 0u) << "a detached node handed out again";
+        *node = 0;
+    }
+    EXPECT_EQ(pool.blockCount(), 1u);
+    for (std::size_t i = 0; i < kNodes; ++i)
+        ASSERT_EQ(*old[i], i * 7 + 1) << "node " << i;
+    {
+        xf_tLinearAllocator::Blocks moved = std::move(blocks);
+    }
+#if defined(MATTECORE_MALLINFO)
+    // The pool's one new block is 256 KiB; the three detached ones went with their holder.
+    EXPECT_LE(taken() + 2 * std::size_t(64) * kPerBlock, before);
+#endif
+    pool.release();
+    EXPECT_EQ(pool.blockCount(), 0u);
 }
 
 namespace {

@@ -53,14 +53,27 @@ void xf_tLinearAllocator::deallocate(void* node) noexcept
 
 void xf_tLinearAllocator::release() noexcept
 {
-    while (blocks_) {
-        void* next = *static_cast<void**>(blocks_);
-        std::free(blocks_);
-        blocks_ = next;
-    }
+    Blocks freed = detach();
+}
+
+xf_tLinearAllocator::Blocks xf_tLinearAllocator::detach() noexcept
+{
+    Blocks taken;
+    taken.first_ = blocks_;
+    blocks_ = nullptr;
     free_ = nullptr;
     freeCount_ = 0;
     blockCount_ = 0;
+    return taken;
+}
+
+xf_tLinearAllocator::Blocks::~Blocks()
+{
+    while (first_) {
+        void* next = *static_cast<void**>(first_);
+        std::free(first_);
+        first_ = next;
+    }
 }
 
 namespace {

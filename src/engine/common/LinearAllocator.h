@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace Tavno {
@@ -59,6 +60,29 @@ public:
     void allocateMany(std::size_t n, xf_tManyNodes& out);
     // Frees every block and empties the free list. Precondition: no node is still in use.
     void release() noexcept;
+
+    // Blocks taken out of a pool; they go back to the system when this is destroyed (on
+    // whichever thread that happens).
+    class Blocks {
+    public:
+        Blocks() = default;
+        Blocks(Blocks&& other) noexcept : first_(other.first_) { other.first_ = nullptr; }
+        Blocks& operator=(Blocks&& other) noexcept
+        {
+            std::swap(first_, other.first_);
+            return *this;
+        }
+        ~Blocks();
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+
+    private:
+        friend class xf_tLinearAllocator;
+        void* first_ = nullptr; // chained through their link words
+    };
+    // Takes every block out and empties the free list: the pool is then as after release(),
+    // and its blocks are freed with the result. Precondition: no node is still in use.
+    Blocks detach() noexcept;
 
     std::size_t nodeSize() const { return nodeSize_; }
     unsigned nodesPerBlock() const { return nodesPerBlock_; }

@@ -6,6 +6,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/RegionWalks.h"
@@ -263,7 +264,8 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // 1. Gradient map, kept as the walk keys of the walks' cells.
     if (progress)
         progress->setComplexity(0.3);
-    RegionWalks walks(W, H, RegionWalks::bandsFor(W, H, Tavno::Tasks::threadCount()));
+    auto walksHeld = std::make_unique<RegionWalks>(W, H, RegionWalks::bandsFor(W, H, Tavno::Tasks::threadCount()));
+    RegionWalks& walks = *walksHeld;
     {
         cPP_Gradient gp(plane, walks, GradientStep(W, H));
         gp.processRectImpl(whole, progress);
@@ -330,6 +332,8 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         throw;
     }
     writeMap();
+    // The cells (8 bytes a pixel) go back to the system while the sums and the edges are made.
+    Tavno::Tasks::releaseLater(std::move(walksHeld));
     PathList::allocator().release();
     if (!walked || cancelled(progress))
         return false;

@@ -18,6 +18,7 @@
 #include "engine/common/EngineStages.h"
 #include "engine/common/ICalcThread.h"
 
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <QString>
@@ -26,6 +27,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace DS = Tavno::DataStorage;
 using Tavno::Detail::PointT;
@@ -250,7 +252,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");
             const bool done = MattecoreStep1::EliminateHoles(regions, &blocks, solved.get());
-            solved.reset();
+            Tavno::Tasks::releaseLater(std::move(solved));
             if (!done)
                 return;
         }

@@ -2,12 +2,14 @@
 
 #include "core/geometry/Point.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ReleaseLater.h"
 #include "engine/common/ICalcThread.h"
 #include "engine/step1/Step1Options.h"
 
 #include <QString>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -40,15 +42,15 @@ void MattecoreStep1::Cleanup()
 {
     if (!g_state)
         return;
-    g_state->regionMap.release();
-    // Both pools go back whole below, so the lists forget their nodes rather than walk them.
+    // The map and both pools go back to the system on the release thread, while step 2 runs;
+    // the lists forget their nodes rather than walk them.
+    Tavno::Tasks::releaseLater(std::move(g_state->regionMap));
     g_state->edges.abandon();
     g_state->regions.abandon();
     delete g_state;
     g_state = nullptr;
-    // The memory of a run goes back at once, as whole blocks.
-    RegionList::allocator().release();
-    EdgeList::allocator().release();
+    Tavno::Tasks::releaseLater(RegionList::allocator().detach());
+    Tavno::Tasks::releaseLater(EdgeList::allocator().detach());
 }
 
 MattecoreStep1::cImplSolveStep1* MattecoreStep1::WorkingState()

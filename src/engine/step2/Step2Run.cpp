@@ -10,6 +10,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -28,6 +29,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace DS = Tavno::DataStorage;
@@ -37,6 +41,20 @@ using Tavno::Detail::SizeT;
 using Tavno::Document::shared_ptr;
 
 namespace {
+
+// The run's working images. A run that ends well hands them to the release thread: giving a
+// gigabyte of tiles back need not hold up the result.
+struct WorkingImages {
+    WorkingImages(int width, int height)
+        : tags(SizeT<int>{width, height}, DS::CT_UInt8), problem(SizeT<int>{width, height}, DS::CT_Float)
+    {
+    }
+    DS::DataChannel tags;
+    DS::DataChannel problem;
+    std::optional<DS::PixelPlane> image;
+    std::optional<DS::PixelPlane> foreground;
+    std::optional<DS::PixelPlane> background;
+};
 
 // Binds the thread and a nested progress stage for the run, also when a stage throws.
 class RunScope {
@@ -149,8 +167,9 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     progress.setEstimate(estimate);
 
     // The working objects live until the run returns, whichever way.
-    DS::DataChannel tags(SizeT<int>{W, H}, DS::CT_UInt8);
-    DS::DataChannel problem(SizeT<int>{W, H}, DS::CT_Float);
+    auto working = std::make_unique<WorkingImages>(W, H);
+    DS::DataChannel& tags = working->tags;
+    DS::DataChannel& problem = working->problem;
 
     Tavno::EngineStage("step2.problem");
     DS::DataChannel::shared_ptr_t mask;
@@ -189,12 +208,12 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
 
     Tavno::EngineStage("step2.lab");
     const DS::ChannelSet lab(3, DS::L, DS::A, DS::B);
-    DS::PixelPlane image(lab, DS::CT_Float, SizeT<int>{W, H});
+    DS::PixelPlane& image = working->image.emplace(lab, DS::CT_Float, SizeT<int>{W, H});
     DS::copy(image, P, P.rect(), PointT<int>(0, 0));
     if (cancelled())
         return false;
-    DS::PixelPlane foreground(image);
-    DS::PixelPlane background(image);
+    DS::PixelPlane& foreground = working->foreground.emplace(image);
+    DS::PixelPlane& background = working->background.emplace(image);
 
     Tavno::EngineStage("step2.solve");
     TileBuildPyramidAndGetAlpha(image, tags, problem);
@@ -273,5 +292,6 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     DS::ChannelSet changed(1, DS::Mask);
     changed |= ws->WorkingChannels();
     ws->InvalidateLayer(dataUtils->idForeground, changed, true);
+    Tavno::Tasks::releaseLater(std::move(working));
     return true;
 }

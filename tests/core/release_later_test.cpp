@@ -1,0 +1,136 @@
+// The release thread: what it is handed is destroyed off the caller's thread, in the order
+// handed over, with its loops on that thread alone, and all of it before waitForReleases
+// returns.
+#include "core/tasks/ReleaseLater.h"
+#include "core/tasks/TaskScheduler.h"
+
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using TestSupport::Watchdog;
+
+namespace {
+
+// What the destructors saw.
+struct Log {
+    struct Entry {
+        int id;
+        std::thread::id thread;
+        int threads; // the scheduler's thread count where the destructor ran
+    };
+    std::mutex mutex;
+    std::vector<Entry> entries;
+
+    std::vector<Entry> snapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return entries;
+    }
+};
+
+class Probe {
+public:
+    Probe(Log& log, int id, std::shared_future<void> gate = {}) : log_(&log), id_(id), gate_(std::move(gate)) {}
+    Probe(Probe&& other) noexcept : log_(other.log_), id_(other.id_), gate_(std::move(other.gate_))
+    {
+        other.log_ = nullptr;
+    }
+    Probe& operator=(Probe&&) = delete;
+    ~Probe()
+    {
+        if (!log_)
+            return; // moved from
+        if (gate_.valid())
+            gate_.wait();
+        std::lock_guard<std::mutex> lock(log_->mutex);
+        log_->entries.push_back({id_, std::this_thread::get_id(), Tavno::Tasks::threadCount()});
+    }
+
+private:
+    Log* log_;
+    int id_;
+    std::shared_future<void> gate_;
+};
+
+} // namespace
+
+TEST(ReleaseLater, destroys_off_the_callers_thread_in_the_order_handed_over_and_waits_for_all)
+{
+    Watchdog watchdog("release order");
+    const Tavno::Tasks::ScopedThreadCount threads(16);
+    Log log;
+    // The first object holds the release thread until the gate opens, so nothing after it
+    // can have been destroyed before: the hand-over returns without waiting for any of it.
+    std::promise<void> open;
+    Tavno::Tasks::releaseLater(Probe(log, 0, open.get_future().share()));
+    for (int id = 1; id < 40; ++id)
+        Tavno::Tasks::releaseLater(std::make_unique<Probe>(log, id));
+    EXPECT_TRUE(log.snapshot().empty());
+    open.set_value();
+    Tavno::Tasks::waitForReleases();
+
+    const std::vector<Log::Entry> seen = log.snapshot();
+    ASSERT_EQ(seen.size(), 40u);
+    for (int id = 0; id < 40; ++id) {
+        EXPECT_EQ(seen[std::size_t(id)].id, id);
+        EXPECT_NE(seen[std::size_t(id)].thread, std::this_thread::get_id()) << id;
+        EXPECT_EQ(seen[std::size_t(id)].thread, seen[0].thread) << id;
+        // The loops of a release run on its own thread, not on the scheduler's.
+        EXPECT_EQ(seen[std::size_t(id)].threads, 1) << id;
+    }
+}
+
+TEST(ReleaseLater, a_moved_object_is_left_empty_and_what_it_held_goes_later)
+{
+    Watchdog watchdog("release move");
+    Log log;
+    std::promise<void> open;
+    Tavno::Tasks::releaseLater(Probe(log, 0, open.get_future().share()));
+    std::unique_ptr<Probe> owned = std::make_unique<Probe>(log, 1);
+    Tavno::Tasks::releaseLater(std::move(owned));
+    EXPECT_EQ(owned, nullptr);
+    // The caller's scope ending destroys nothing more.
+    EXPECT_TRUE(log.snapshot().empty());
+    open.set_value();
+    Tavno::Tasks::waitForReleases();
+    const std::vector<Log::Entry> seen = log.snapshot();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].id, 1);
+}
+
+TEST(ReleaseLater, waiting_with_nothing_handed_over_returns_and_handing_over_goes_on_after_it)
+{
+    Watchdog watchdog("release idle");
+    Tavno::Tasks::waitForReleases();
+    Tavno::Tasks::waitForReleases();
+    Log log;
+    // From several threads at once: every object is destroyed exactly once.
+    std::vector<std::thread> handers;
+    for (int t = 0; t < 4; ++t)
+        handers.emplace_back([&log, t] {
+            for (int k = 0; k < 25; ++k)
+                Tavno::Tasks::releaseLater(std::make_unique<Probe>(log, t * 100 + k));
+        });
+    for (std::thread& h : handers)
+        h.join();
+    Tavno::Tasks::waitForReleases();
+    std::vector<Log::Entry> seen = log.snapshot();
+    ASSERT_EQ(seen.size(), 100u);
+    std::vector<int> last(4, -1);
+    for (const Log::Entry& e : seen) {
+        // Each thread's objects in the order that thread handed them over.
+        EXPECT_GT(e.id % 100, last[std::size_t(e.id / 100)]) << e.id;
+        last[std::size_t(e.id / 100)] = e.id % 100;
+    }
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(last[std::size_t(t)], 24) << t;
+}

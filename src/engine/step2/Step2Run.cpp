@@ -166,7 +166,8 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     }
     progress.setEstimate(estimate);
 
-    // The working objects live until the run returns, whichever way.
+    // The working objects live until the run returns, whichever way; one that ends well hands
+    // them to the release thread.
     auto working = std::make_unique<WorkingImages>(W, H);
     DS::DataChannel& tags = working->tags;
     DS::DataChannel& problem = working->problem;

@@ -27,10 +27,9 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
+        // The thread ends once nothing is left; without a thread nothing was ever queued.
         if (thread_.joinable())
             thread_.join();
-        // Left when the thread never started.
-        queue_.clear();
     }
 
     // False when held stays with the caller.

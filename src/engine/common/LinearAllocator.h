@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 namespace Tavno {
@@ -67,11 +66,6 @@ public:
     public:
         Blocks() = default;
         Blocks(Blocks&& other) noexcept : first_(other.first_) { other.first_ = nullptr; }
-        Blocks& operator=(Blocks&& other) noexcept
-        {
-            std::swap(first_, other.first_);
-            return *this;
-        }
         ~Blocks();
         Blocks(const Blocks&) = delete;
         Blocks& operator=(const Blocks&) = delete;

@@ -198,6 +198,9 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
     // nothing; task 1 + s A + a is sweep s of active tile a.
     const std::int64_t tasks = A * sweeps;
     std::unique_ptr<std::atomic<int>[]> waiting(new std::atomic<int>[std::size_t(tasks)]);
+    // The first sweeps that wait for nothing, picked before any runs: once the graph runs, a
+    // count that reaches zero belongs to the task that ended last, which starts that sweep.
+    std::vector<std::int64_t> ready;
     for (std::int64_t a = 0; a < A; ++a) {
         int before = 0, after = 0;
         for (int k = 0; k < 4; ++k) {
@@ -206,6 +209,8 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         }
         for (int s = 0; s < sweeps; ++s)
             waiting[std::size_t(s * A + a)].store(before + (s > 0 ? 1 + after : 0), std::memory_order_relaxed);
+        if (before == 0)
+            ready.push_back(a);
     }
     std::atomic<std::int64_t> ran{0};
     Tavno::Tasks::runTasks(1 + tasks, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
@@ -214,9 +219,8 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
                 starter.start(1 + task);
         };
         if (k == 0) {
-            for (std::int64_t a = 0; a < A; ++a)
-                if (waiting[std::size_t(a)].load(std::memory_order_relaxed) == 0)
-                    starter.start(1 + a);
+            for (const std::int64_t a : ready)
+                starter.start(1 + a);
             return;
         }
         // A cancel starts nothing more: the tasks running end, the rest never begin.

@@ -187,6 +187,43 @@ TEST_F(PyramidSolve, sweeps_spread_over_threads_equal_the_tile_walk_bit_for_bit)
         }
 }
 
+// Many tiles that wait for nothing, each followed in the walk by tiles that wait for one of
+// them only: the tiles that start the graph are still being started while the first of them
+// end and free their followers. A tile swept twice shows at once: with zero weights a sweep
+// takes an unknown pixel a to -a / 2 exactly.
+TEST_F(PyramidSolve, every_tile_is_swept_once_a_sweep_while_the_first_tiles_are_started)
+{
+    // Active tiles in the even tile columns only: each column is a chain of its own, its top
+    // tile waits for nothing, and the walk puts all top tiles before the second row.
+    const int tilesX = 512, tilesY = 3;
+    const int W = tilesX * 64, H = tilesY * 64;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.25f, 1.0f);
+    Grid<float> a(W, H);
+    Grid<std::uint8_t> t(W, H, 0);
+    for (float& v : a.v)
+        v = u(rng);
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; tx += 2)
+            t(tx * 64 + 5 + ty, ty * 64 + 7) = 1;
+    const DataChannel records(SizeT<int>{W, H}, 96), tags = makeChannel(t);
+    Tavno::Tasks::ScopedThreadCount count(16);
+    for (const int sweeps : {1, 3}) {
+        float factor = 1.0f;
+        for (int s = 0; s < sweeps; ++s)
+            factor *= -0.5f;
+        for (int round = 0; round < 10; ++round) {
+            DataChannel problem = makeChannel(a);
+            MattecoreStep2::TileSmoother(problem, records, tags, sweeps);
+            const Grid<float> got = readChannel<float>(problem);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(got(x, y), t(x, y) ? a(x, y) * factor : a(x, y))
+                        << x << "," << y << ", " << sweeps << " sweeps, round " << round;
+        }
+    }
+}
+
 TEST_F(PyramidSolve, a_sweep_leaves_a_uniform_alpha_unchanged)
 {
     Grid<std::array<float, 24>> w(20, 20);

@@ -187,39 +187,48 @@ TEST_F(PyramidSolve, sweeps_spread_over_threads_equal_the_tile_walk_bit_for_bit)
         }
 }
 
-// Many tiles that wait for nothing, each followed in the walk by tiles that wait for one of
+// Many tiles that wait for nothing, each followed in the walk by a tile that waits for one of
 // them only: the tiles that start the graph are still being started while the first of them
 // end and free their followers. A tile swept twice shows at once: with zero weights a sweep
 // takes an unknown pixel a to -a / 2 exactly.
 TEST_F(PyramidSolve, every_tile_is_swept_once_a_sweep_while_the_first_tiles_are_started)
 {
-    // Active tiles in the even tile columns only: each column is a chain of its own, its top
-    // tile waits for nothing, and the walk puts all top tiles before the second row.
-    const int tilesX = 512, tilesY = 3;
-    const int W = tilesX * 64, H = tilesY * 64;
+    // One unknown pixel in each tile of the even tile columns: each column is a chain of its
+    // own, its top tile waits for nothing, and the walk puts all 1024 top tiles before the
+    // second row (one pixel high). Every other tile is a shared zero tile.
+    const int tilesX = 2048, W = tilesX * 64, H = 65;
+    std::vector<Tavno::Detail::PointT<int>> unknown;
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < tilesX; tx += 2)
+            unknown.push_back({tx * 64 + 5 + 9 * ty, ty * 64});
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(0.25f, 1.0f);
-    Grid<float> a(W, H);
-    Grid<std::uint8_t> t(W, H, 0);
-    for (float& v : a.v)
+    std::vector<float> value(unknown.size());
+    for (float& v : value)
         v = u(rng);
-    for (int ty = 0; ty < tilesY; ++ty)
-        for (int tx = 0; tx < tilesX; tx += 2)
-            t(tx * 64 + 5 + ty, ty * 64 + 7) = 1;
-    const DataChannel records(SizeT<int>{W, H}, 96), tags = makeChannel(t);
+    const DataChannel records(SizeT<int>{W, H}, 96);
+    DataChannel tags(SizeT<int>{W, H}, Tavno::DataStorage::CT_UInt8);
+    const std::uint8_t one = 1;
+    for (const auto& p : unknown)
+        setData(tags, RectT<int>{p.x, p.y, p.x + 1, p.y + 1}, &one, 1);
     Tavno::Tasks::ScopedThreadCount count(16);
-    for (const int sweeps : {1, 3}) {
+    for (const int sweeps : {1, 2, 3}) {
         float factor = 1.0f;
         for (int s = 0; s < sweeps; ++s)
             factor *= -0.5f;
-        for (int round = 0; round < 10; ++round) {
-            DataChannel problem = makeChannel(a);
+        for (int round = 0; round < 30; ++round) {
+            DataChannel problem(SizeT<int>{W, H}, Tavno::DataStorage::CT_Float);
+            for (std::size_t i = 0; i < unknown.size(); ++i)
+                setData(problem, RectT<int>{unknown[i].x, unknown[i].y, unknown[i].x + 1, unknown[i].y + 1},
+                        &value[i], sizeof(float));
             MattecoreStep2::TileSmoother(problem, records, tags, sweeps);
-            const Grid<float> got = readChannel<float>(problem);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    ASSERT_EQ(got(x, y), t(x, y) ? a(x, y) * factor : a(x, y))
-                        << x << "," << y << ", " << sweeps << " sweeps, round " << round;
+            for (std::size_t i = 0; i < unknown.size(); ++i) {
+                float got = 0.0f;
+                getData(problem, RectT<int>{unknown[i].x, unknown[i].y, unknown[i].x + 1, unknown[i].y + 1}, &got,
+                        sizeof(float));
+                ASSERT_EQ(got, value[i] * factor)
+                    << unknown[i].x << "," << unknown[i].y << ", " << sweeps << " sweeps, round " << round;
+            }
         }
     }
 }

@@ -3,14 +3,17 @@
 #include "core/cursor/ChannelCursors.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/Step1Options.h"
+#include "engine/step1/cluster/ClusterMemory.h"
 #include "engine/step1/cluster/Subcluster.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -23,6 +26,42 @@ using Tavno::Detail::RectT;
 namespace Cluster = Tavno::Cluster;
 
 namespace {
+
+// The samples and memberships of both classes once fitted, taken out of the set. On a large
+// image they are hundreds of megabytes, whose pages the kernel takes tens of milliseconds to
+// take back; the run waits for the fit, so they go back on the release thread.
+class FittedSamples {
+public:
+    explicit FittedSamples(Cluster::SigSet& set) noexcept
+    {
+        for (int index = 0; index < 2; ++index) {
+            Cluster::ClassSig& c = set.classes[index];
+            matrices_[2 * index] = c.samples;
+            matrices_[2 * index + 1] = c.memberships;
+            // As I_DeallocClassData leaves the class.
+            c.samples = nullptr;
+            c.memberships = nullptr;
+            c.sampleCount = 0;
+            c.membershipColumns = 0;
+        }
+    }
+    FittedSamples(FittedSamples&& other) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            matrices_[k] = std::exchange(other.matrices_[k], nullptr);
+    }
+    FittedSamples(const FittedSamples&) = delete;
+    FittedSamples& operator=(const FittedSamples&) = delete;
+    FittedSamples& operator=(FittedSamples&&) = delete;
+    ~FittedSamples()
+    {
+        for (double** m : matrices_)
+            Cluster::G_free_matrix(m);
+    }
+
+private:
+    double** matrices_[4] = {};
+};
 
 int tileNumber(const DataChannel& c, const PointT<int>& tile)
 {
@@ -257,10 +296,7 @@ void MattecoreStep1::ColourModels::fit(const PixelPlane& plane, const DataChanne
         int supported = 0;
         results[index] = Cluster::subcluster(&set_, int(index), K, 1, double(Options.minVariance), &supported);
     });
-    // Giving back the samples' pages takes the kernel a while per class: both at once.
-    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
-        Cluster::I_DeallocClassData(&set_, &set_.classes[index]);
-    });
+    Tavno::Tasks::releaseLater(FittedSamples(set_));
     perTile_ = std::vector<std::uint32_t>();
     for (int index = 0; index < 2; ++index) {
         results_[index] = results[index];

@@ -317,14 +317,19 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
                 static_cast<float*>(outA.data())[i] = sum[1] / fc;
                 static_cast<float*>(outB.data())[i] = sum[2] / fc;
                 ++count;
-                if (paced && (estimates.fetch_add(1, std::memory_order_relaxed) + 1) % every == 0) {
-                    passes.add(1);
-                    // A cancel drops the whole pass: nothing of it is committed.
-                    if (passes.cancelled()) {
-                        stopped.store(true, std::memory_order_relaxed);
-                        estimated.fetch_add(count, std::memory_order_relaxed);
-                        return;
-                    }
+            }
+        }
+        // The tile's estimates are counted at once: one shared counter per estimate kept every
+        // thread waiting on its cache line. The steps are those of counting one by one.
+        if (paced && count > 0) {
+            const long long before = estimates.fetch_add(count, std::memory_order_relaxed);
+            for (long long k = (before + count) / every - before / every; k > 0; --k) {
+                passes.add(1);
+                // A cancel drops the whole pass: nothing of it is committed.
+                if (passes.cancelled()) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    estimated.fetch_add(count, std::memory_order_relaxed);
+                    return;
                 }
             }
         }

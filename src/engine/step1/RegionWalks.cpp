@@ -269,6 +269,11 @@ RegionWalks::RegionWalks(int width, int height, const Bands& bands)
                        std::int64_t(b.own) * std::int64_t(stride_);
     }
     cells_.resize(base);
+    // Small pages: the gradient writes every cell fresh, and faulting in the 192 MB of a 24 MP
+    // image in large pages, each cleared whole at its first touch, took more than half of the
+    // gradient's time, on one thread or sixteen; the walks, which keep to a few rows at a time,
+    // barely notice the extra address misses.
+    Tavno::adviseSmallPages(cells_.data(), cells_.size() * sizeof(std::uint64_t));
     rows_.resize(std::size_t(H) + 2);
     rows_[0] = cells_.data();
     for (const Band& b : bands_)

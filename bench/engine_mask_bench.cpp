@@ -2,7 +2,7 @@
 // megapixels:
 //
 //   mattecore_bench_mask [--sizes=1,12,24] [--threads=N] [--no-gegl] [--keep=DIR]
-//                        [--scene=composite|upscaled]
+//                        [--scene=composite|upscaled] [--repeat=R]
 //
 // With MATTECORE_BENCH_LOAD=half the runs go beside busy-loop processes on half of the cores.
 //
@@ -20,7 +20,8 @@
 // trimap. It prints the wall time of each process, the engine's own stage times, the speed-up
 // of N threads over 1, the peak resident memory and the sum of absolute alpha errors against
 // the known alpha (SAD, in thousands, alpha 0 to 1). The machine may be shared: the figures are
-// indicative, compare the rows of one run.
+// indicative, compare the rows of one run. With --repeat=R each thread count runs R times, the
+// counts alternating, and its row is that of the run of median time, with the range below.
 #include "ChildProcess.h"
 #include "MaskComparison.h"
 #include "PhotoComposite.h"
@@ -37,12 +38,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,9 +158,14 @@ int main(int argc, char** argv)
                                   QStringLiteral("dir"));
     const QCommandLineOption sceneOption(QStringLiteral("scene"), QStringLiteral("composite or upscaled."),
                                          QStringLiteral("name"), QStringLiteral("composite"));
-    parser.addOptions({sizesOption, threadsOption, noGegl, keep, sceneOption});
+    const QCommandLineOption repeatOption(
+        QStringLiteral("repeat"),
+        QStringLiteral("Runs of each thread count, alternating; the rows show the run of median time."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({sizesOption, threadsOption, noGegl, keep, sceneOption, repeatOption});
     parser.process(app);
 
+    const int repeat = std::clamp(parser.value(repeatOption).toInt(), 1, 100);
     const int many = parser.isSet(threadsOption) ? parser.value(threadsOption).toInt()
                                                  : int(std::max(1u, std::thread::hardware_concurrency()));
     const QString tool = findProgram(QStringLiteral("mattecore_mask"));
@@ -223,24 +231,41 @@ int main(int argc, char** argv)
             return errorAgainstOne(m, oneMegapixel[who]);
         };
 
+        // One machine's runs scatter by a tenth and more; alternating the two counts lets a
+        // change in the machine's load reach both alike.
+        std::vector<int> counts{1};
+        if (many != 1)
+            counts.push_back(many);
+        std::map<int, std::vector<std::pair<double, Outcome>>> runs;
+        for (int round = 0; round < repeat; ++round)
+            for (const int threads : counts) {
+                const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
+                const Outcome o = runChild(tool,
+                                           {QStringLiteral("--threads=%1").arg(threads), image, strokes, out},
+                                           base + QStringLiteral("-ours%1.log").arg(threads));
+                if (!o.ok)
+                    std::fprintf(stderr, "%s", qPrintable(o.output));
+                runs[threads].emplace_back(stageMs(o.output, QStringLiteral("masking run")), o);
+            }
         std::map<int, double> run;
-        for (const int threads : {1, many}) {
+        for (const int threads : counts) {
+            std::vector<std::pair<double, Outcome>>& all = runs[threads];
+            std::stable_sort(all.begin(), all.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            const auto& [ms, o] = all[(all.size() - 1) / 2];
+            run[threads] = ms;
+            // The mask is the last run's; every run gives the same bytes.
             const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
-            const Outcome o = runChild(tool,
-                                       {QStringLiteral("--threads=%1").arg(threads), image, strokes, out},
-                                       base + QStringLiteral("-ours%1.log").arg(threads));
-            run[threads] = stageMs(o.output, QStringLiteral("masking run"));
-            printRow("mattecore", threads, o, run[threads], o.ok ? score(QStringLiteral("ours"), out) : -1.0,
-                     threads != 1 && run[1] > 0 && run[threads] > 0 ? run[1] / run[threads] : 0.0);
+            printRow("mattecore", threads, o, ms, o.ok ? score(QStringLiteral("ours"), out) : -1.0,
+                     threads != 1 && run[1] > 0 && ms > 0 ? run[1] / ms : 0.0);
+            if (repeat > 1)
+                std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
+                            all.back().first, repeat);
             if (threads == many) {
                 for (const char* stage : {"Lab plane (load)", "step1.energy", "step1.segmentation", "step1.solve",
                                           "step 1", "step2.solve", "step 2"})
                     std::printf("      %-22s %10.1f ms\n", stage, stageMs(o.output, QString::fromLatin1(stage)));
             }
-            if (!o.ok)
-                std::fprintf(stderr, "%s", qPrintable(o.output));
-            if (many == 1)
-                break;
         }
         if (!gegl.isEmpty()) {
             const QString out = base + QStringLiteral("-gegl.png");

@@ -8,6 +8,7 @@
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/Step1Options.h"
 #include "engine/step1/cluster/ClusterMemory.h"
+#include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
 #include "processing/PointProcessing.h"
 
@@ -35,14 +36,9 @@ public:
     explicit FittedSamples(Cluster::SigSet& set) noexcept
     {
         for (int index = 0; index < 2; ++index) {
-            Cluster::ClassSig& c = set.classes[index];
-            matrices_[2 * index] = c.samples;
-            matrices_[2 * index + 1] = c.memberships;
-            // As I_DeallocClassData leaves the class.
-            c.samples = nullptr;
-            c.memberships = nullptr;
-            c.sampleCount = 0;
-            c.membershipColumns = 0;
+            const Cluster::ClassData data = Cluster::I_TakeClassData(&set.classes[index]);
+            matrices_[2 * index] = data.samples;
+            matrices_[2 * index + 1] = data.memberships;
         }
     }
     FittedSamples(FittedSamples&& other) noexcept

@@ -263,6 +263,28 @@ TEST_F(FinalColours, background_progress_comes_once_every_k_estimates)
     }
 }
 
+TEST_F(FinalColours, background_progress_counts_the_estimates_of_every_tile_and_pass_together)
+{
+    // 140 x 70: the unknown band x 50 to 79 crosses a tile column and a tile row, so no tile's
+    // count of a pass is a multiple of k; the steps are those of one count over the whole run,
+    // on one thread or many.
+    const Scene s = composed(140, 70, 50, 30, 11);
+    const int estimated = 30 * 70;
+    for (const int threads : {1, 16})
+        for (const int k : {42, 97, 1000}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            MattecoreStep2::kol_passes = 1;
+            FakeThread thread;
+            RunningThread bind(&thread);
+            const PixelPlane image = makePlane(s.image);
+            PixelPlane background(image);
+            MattecoreStep2::TileGetEstimationBackground(image, makeChannel(s.tags), makeChannel(s.alpha), background,
+                                                        k);
+            EXPECT_EQ(thread.progress.steps, estimated / k) << k << " on " << threads << " threads";
+            EXPECT_EQ(readPlane(background).c[2](79, 69), kBg[2]);
+        }
+}
+
 TEST_F(FinalColours, a_cancel_inside_the_foreground_leaves_later_tiles_as_the_image)
 {
     // 140 x 70, the unknown band crosses all three tile columns; tiles in order on one thread.

@@ -165,12 +165,19 @@ ClassSig* I_AllocClassData(SigSet* s, ClassSig* c, int n)
 
 void I_DeallocClassData(SigSet*, ClassSig* c)
 {
-    G_free_matrix(c->samples);
-    G_free_matrix(c->memberships);
+    const ClassData data = I_TakeClassData(c);
+    G_free_matrix(data.samples);
+    G_free_matrix(data.memberships);
+}
+
+ClassData I_TakeClassData(ClassSig* c)
+{
+    const ClassData data{c->samples, c->memberships};
     c->samples = nullptr;
     c->memberships = nullptr;
     c->sampleCount = 0;
     c->membershipColumns = 0;
+    return data;
 }
 
 void I_RemoveSubSig(SigSet*, ClassSig* c)

@@ -61,6 +61,13 @@ SubSig* I_NewSubSig(SigSet* s, ClassSig* c);
 // Allocates n samples of nbands and n memberships per current subclass.
 ClassSig* I_AllocClassData(SigSet* s, ClassSig* c, int n);
 void I_DeallocClassData(SigSet* s, ClassSig* c);
+// The class's samples and memberships handed to the caller, who frees both with G_free_matrix;
+// the class is left as I_DeallocClassData leaves it.
+struct ClassData {
+    double** samples;
+    double** memberships;
+};
+ClassData I_TakeClassData(ClassSig* c);
 void I_RemoveSubSig(SigSet* s, ClassSig* c);
 void I_RemoveClassSig(SigSet* s);
 void I_TermSigSet(SigSet* s);

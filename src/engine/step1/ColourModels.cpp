@@ -34,29 +34,26 @@ namespace {
 class FittedSamples {
 public:
     explicit FittedSamples(Cluster::SigSet& set) noexcept
+        : classes_{Cluster::I_TakeClassData(&set.classes[0]), Cluster::I_TakeClassData(&set.classes[1])}
     {
-        for (int index = 0; index < 2; ++index) {
-            const Cluster::ClassData data = Cluster::I_TakeClassData(&set.classes[index]);
-            matrices_[2 * index] = data.samples;
-            matrices_[2 * index + 1] = data.memberships;
-        }
     }
     FittedSamples(FittedSamples&& other) noexcept
     {
-        for (int k = 0; k < 4; ++k)
-            matrices_[k] = std::exchange(other.matrices_[k], nullptr);
+        std::swap(classes_, other.classes_);
     }
     FittedSamples(const FittedSamples&) = delete;
     FittedSamples& operator=(const FittedSamples&) = delete;
     FittedSamples& operator=(FittedSamples&&) = delete;
     ~FittedSamples()
     {
-        for (double** m : matrices_)
-            Cluster::G_free_matrix(m);
+        for (const Cluster::ClassData& c : classes_) {
+            Cluster::G_free_matrix(c.samples);
+            Cluster::G_free_matrix(c.memberships);
+        }
     }
 
 private:
-    double** matrices_[4] = {};
+    Cluster::ClassData classes_[2] = {};
 };
 
 int tileNumber(const DataChannel& c, const PointT<int>& tile)

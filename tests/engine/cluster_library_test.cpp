@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Tavno::Cluster;
 
@@ -228,6 +233,37 @@ TEST(ClusterMemory, every_row_of_a_tall_matrix_points_at_its_place_on_any_thread
             G_free_matrix(m);
         }
     }
+}
+
+// The fitted samples of a large image are freed with their pages given back first; the block
+// is then freed, not only emptied.
+TEST(ClusterMemory, a_matrix_freed_a_piece_at_a_time_is_freed_whole)
+{
+    G_free_matrix_paged(nullptr, 10, 3);
+    for (const int cols : {0, 4}) {
+        double** small = G_alloc_matrix(3, cols);
+        G_free_matrix_paged(small, 3, cols);
+    }
+    // The row pointers over 16 MiB, so their pages go back too; the block over 32 MiB, so the
+    // C library maps it on its own and unmaps it when it is freed.
+    const int rows = 2200000;
+    double** m = G_alloc_matrix(rows, 3);
+    for (int i = 0; i < rows; ++i)
+        m[i][2] = double(i);
+    const double* inside = m[rows / 2];
+    G_free_matrix_paged(m, rows, 3);
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    errno = 0;
+    EXPECT_EQ(::mincore(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(inside) / page * page),
+                        std::size_t(page), &resident),
+              -1)
+        << "the block was not freed";
+    EXPECT_EQ(errno, ENOMEM);
+#else
+    (void)inside;
+#endif
 }
 
 namespace {

@@ -30,14 +30,16 @@ namespace {
 
 // The samples and memberships of both classes once fitted, taken out of the set. On a large
 // image they are hundreds of megabytes, whose pages the kernel takes tens of milliseconds to
-// take back; the run waits for the fit, so they go back on the release thread.
+// take back; the run waits for the fit, so they go back on the release thread, a piece at a
+// time, so that the threads still working do not queue on the address-space lock meanwhile.
 class FittedSamples {
 public:
     explicit FittedSamples(Cluster::SigSet& set) noexcept
-        : classes_{Cluster::I_TakeClassData(&set.classes[0]), Cluster::I_TakeClassData(&set.classes[1])}
+        : classes_{Cluster::I_TakeClassData(&set.classes[0]), Cluster::I_TakeClassData(&set.classes[1])},
+          bands_(set.nbands)
     {
     }
-    FittedSamples(FittedSamples&& other) noexcept
+    FittedSamples(FittedSamples&& other) noexcept : bands_(other.bands_)
     {
         std::swap(classes_, other.classes_);
     }
@@ -47,13 +49,14 @@ public:
     ~FittedSamples()
     {
         for (const Cluster::ClassData& c : classes_) {
-            Cluster::G_free_matrix(c.samples);
-            Cluster::G_free_matrix(c.memberships);
+            Cluster::G_free_matrix_paged(c.samples, c.sampleCount, bands_);
+            Cluster::G_free_matrix_paged(c.memberships, c.sampleCount, c.membershipColumns);
         }
     }
 
 private:
     Cluster::ClassData classes_[2] = {};
+    int bands_ = 0;
 };
 
 int tileNumber(const DataChannel& c, const PointT<int>& tile)

@@ -1,5 +1,6 @@
 #include "engine/step1/cluster/ClusterMemory.h"
 
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <cstddef>
@@ -134,6 +135,21 @@ void G_free_ivector(int* v)
 void G_free_matrix(double** m)
 {
     freeMatrix(m);
+}
+
+void G_free_matrix_paged(double** m, int rows, int cols)
+{
+    if (!m)
+        return;
+    if (rows > 0 && cols >= 0) {
+        double* const block = m[0]; // read before the row pointers' pages go
+        releaseBlockPages(block, std::size_t(rows) * std::size_t(cols ? cols : 1) * sizeof(double));
+        releaseBlockPages(m, std::size_t(rows) * sizeof(double*));
+        std::free(block);
+        std::free(m);
+        return;
+    }
+    G_free_matrix(m);
 }
 
 void G_free_imatrix(int** m)

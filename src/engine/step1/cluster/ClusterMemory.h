@@ -21,6 +21,11 @@ int** G_alloc_imatrix(int rows, int cols);
 void G_free_vector(double* v);
 void G_free_ivector(int* v);
 void G_free_matrix(double** m);
+// G_free_matrix of a matrix of rows and cols as allocated, its whole pages first given back to
+// the system a piece at a time. A single free of a block of hundreds of megabytes holds the
+// process's address-space lock while the pages are cleared; every thread that meanwhile grows
+// its heap or maps fresh memory waits for it, and those that fault behind them too.
+void G_free_matrix_paged(double** m, int rows, int cols);
 void G_free_imatrix(int** m);
 
 } // namespace Tavno::Cluster

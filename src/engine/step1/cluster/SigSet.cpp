@@ -172,7 +172,7 @@ void I_DeallocClassData(SigSet*, ClassSig* c)
 
 ClassData I_TakeClassData(ClassSig* c)
 {
-    const ClassData data{c->samples, c->memberships};
+    const ClassData data{c->samples, c->memberships, c->sampleCount, c->membershipColumns};
     c->samples = nullptr;
     c->memberships = nullptr;
     c->sampleCount = 0;

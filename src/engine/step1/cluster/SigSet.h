@@ -61,11 +61,14 @@ SubSig* I_NewSubSig(SigSet* s, ClassSig* c);
 // Allocates n samples of nbands and n memberships per current subclass.
 ClassSig* I_AllocClassData(SigSet* s, ClassSig* c, int n);
 void I_DeallocClassData(SigSet* s, ClassSig* c);
-// The class's samples and memberships handed to the caller, who frees both with G_free_matrix;
-// the class is left as I_DeallocClassData leaves it.
+// The class's samples and memberships handed to the caller, who frees both with G_free_matrix
+// (or G_free_matrix_paged, the samples with the set's bands as columns); the class is left as
+// I_DeallocClassData leaves it.
 struct ClassData {
     double** samples;
     double** memberships;
+    int sampleCount;       // rows of both
+    int membershipColumns;
 };
 ClassData I_TakeClassData(ClassSig* c);
 void I_RemoveSubSig(SigSet* s, ClassSig* c);

@@ -24,16 +24,10 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 using Tavno::xf_tLinearAllocator;
 
@@ -193,78 +187,6 @@ TEST(LinearAllocator, detached_blocks_stay_intact_until_their_holder_frees_them)
 #endif
     pool.release();
     EXPECT_EQ(pool.blockCount(), 0u);
-}
-
-namespace {
-// Whether the page holding p is still mapped into the process.
-bool pageMapped(const void* p)
-{
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) / page * page);
-    unsigned char resident = 0;
-    return ::mincore(start, std::size_t(page), &resident) == 0 || errno != ENOMEM;
-}
-} // namespace
-
-// A large pool is hundreds of blocks: each call takes the blocks it needs in one allocation
-// (a mapping of its own from 16 MiB), and the pool's holder gives each back whole, also from
-// another thread, after the blocks made one at a time.
-TEST(LinearAllocator, the_blocks_of_one_call_come_in_one_piece_and_go_back_with_their_holder)
-{
-    constexpr unsigned kPerBlock = 4096;
-    constexpr std::size_t kBlocks = 70; // 70 blocks of 256 KiB and a header: over 16 MiB
-    xf_tLinearAllocator pool(64, kPerBlock);
-    auto* single = static_cast<std::size_t*>(pool.allocate());
-    *single = 5;
-    Tavno::xf_tManyNodes many;
-    pool.allocateMany(kPerBlock - 1 + kBlocks * kPerBlock, many);
-    ASSERT_EQ(pool.blockCount(), 1 + kBlocks);
-    // The new blocks lie one after the other, whatever the first one's free nodes were.
-    const char* first = static_cast<const char*>(many[kPerBlock - 1]);
-    const std::ptrdiff_t blockBytes = static_cast<const char*>(many[2 * kPerBlock - 1]) - first;
-    ASSERT_GE(blockBytes, std::ptrdiff_t(64 * kPerBlock));
-    for (std::size_t k = 0; k < kBlocks; ++k)
-        ASSERT_EQ(static_cast<const char*>(many[kPerBlock - 1 + k * kPerBlock]) - first,
-                  std::ptrdiff_t(k) * blockBytes)
-            << "block " << k;
-    pool.reserve(pool.nodesPerBlock() * kBlocks);
-    std::vector<std::size_t*> reserved;
-    for (std::size_t i = 0; i < kBlocks * kPerBlock; ++i)
-        reserved.push_back(static_cast<std::size_t*>(pool.allocate()));
-    EXPECT_EQ(pool.blockCount(), 1 + 2 * kBlocks);
-    for (std::size_t i = 0; i < many.size(); ++i)
-        *static_cast<std::size_t*>(many[i]) = i * 3 + 1;
-    for (std::size_t i = 0; i < reserved.size(); ++i)
-        *reserved[i] = i * 5 + 2;
-    std::set<const void*> distinct;
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < many.size(); ++i) {
-        distinct.insert(many[i]);
-        wrong += *static_cast<std::size_t*>(many[i]) != i * 3 + 1;
-    }
-    for (std::size_t i = 0; i < reserved.size(); ++i) {
-        distinct.insert(reserved[i]);
-        wrong += *reserved[i] != i * 5 + 2;
-    }
-    distinct.insert(single);
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(*single, 5u);
-    EXPECT_EQ(distinct.size(), many.size() + reserved.size() + 1);
-
-    // Pages at the start, in the middle and at the end of each group.
-    const std::vector<const void*> probes{first,
-                                          many[many.size() / 2],
-                                          many[many.size() - 1],
-                                          reserved.front(),
-                                          reserved[reserved.size() / 2],
-                                          reserved.back()};
-    for (const void* p : probes)
-        ASSERT_TRUE(pageMapped(p));
-    xf_tLinearAllocator::Blocks blocks = pool.detach();
-    EXPECT_EQ(pool.blockCount(), 0u);
-    std::thread([taken = std::move(blocks)]() mutable { xf_tLinearAllocator::Blocks gone = std::move(taken); }).join();
-    for (const void* p : probes)
-        EXPECT_FALSE(pageMapped(p)) << p;
 }
 
 namespace {

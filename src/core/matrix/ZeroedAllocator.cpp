@@ -35,23 +35,6 @@ void unmapLargeBlock(void* block, std::size_t bytes) noexcept
 #endif
 }
 
-void unmapLargeBlockInPieces(void* block, std::size_t bytes) noexcept
-{
-#if defined(__linux__)
-    // Pieces of 8 MiB from the block's start, which the system aligned to a page.
-    constexpr std::size_t kPiece = std::size_t(8) << 20;
-    char* at = static_cast<char*>(block);
-    while (at && bytes > kPiece) {
-        ::munmap(at, kPiece);
-        at += kPiece;
-        bytes -= kPiece;
-    }
-    unmapLargeBlock(at, bytes);
-#else
-    unmapLargeBlock(block, bytes);
-#endif
-}
-
 void releaseBlockPages(void* block, std::size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)

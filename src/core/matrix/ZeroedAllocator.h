@@ -32,11 +32,6 @@ void adviseSmallPages(void* block, std::size_t bytes) noexcept;
 // reaches memory that the C library hands out again to others.
 void* mapLargeBlock(std::size_t bytes) noexcept;
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
-// unmapLargeBlock a few megabytes at a time, on this thread alone: each piece holds the
-// process's address-space lock only briefly, where one call for the whole block would stall
-// every thread mapping or faulting in memory until all its pages are cleared. Needs no task
-// scheduler (for memory given back at process exit).
-void unmapLargeBlockInPieces(void* block, std::size_t bytes) noexcept;
 
 // Storage that the system hands over already zeroed (calloc, and a mapping of its own for a
 // large block, whose fresh pages are not even touched), so that value-initialising elements

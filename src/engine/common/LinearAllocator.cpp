@@ -1,6 +1,5 @@
 #include "engine/common/LinearAllocator.h"
 
-#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <cstdint>
@@ -18,50 +17,6 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 std::size_t roundUp(std::size_t n)
 {
     return (n + kAlign - 1) / kAlign * kAlign;
-}
-
-// Blocks are taken from the system in groups, one allocation for all the blocks that one call
-// needs: a block at a time, a large pool would be a thousand allocations in a row, each
-// growing the heap or mapping memory under the process's address-space lock, which stalls every
-// thread faulting in pages meanwhile. Each block starts with its link word (the next block in
-// the pool's chain) and its group word: the group's bytes on the group's first block, 0 on the
-// others. A group's blocks are chained first block last, so the chain reaches all of them
-// before the group goes.
-struct BlockHeader {
-    void* next;
-    std::size_t groupBytes;
-};
-const std::size_t kHeader = roundUp(sizeof(BlockHeader));
-
-BlockHeader& headerOf(void* block)
-{
-    return *static_cast<BlockHeader*>(block);
-}
-
-// A group of count blocks of bytes each, its first block's group word set; null when the
-// system has none.
-char* takeGroup(std::size_t count, std::size_t bytes)
-{
-    if (count == 0 || bytes > std::numeric_limits<std::size_t>::max() / count)
-        return nullptr;
-    const std::size_t total = count * bytes;
-    void* group = total >= kParallelReleaseBytes ? mapLargeBlock(total) : std::malloc(total);
-    if (!group)
-        return nullptr;
-    for (std::size_t k = 0; k < count; ++k)
-        headerOf(static_cast<char*>(group) + k * bytes).groupBytes = k == 0 ? total : 0;
-    return static_cast<char*>(group);
-}
-
-// Freed on whichever thread the pool or its detached blocks go: the release thread's, or this
-// one's at process exit, when the task scheduler may already be gone.
-void freeGroup(void* group) noexcept
-{
-    const std::size_t total = headerOf(group).groupBytes;
-    if (total >= kParallelReleaseBytes)
-        unmapLargeBlockInPieces(group, total);
-    else
-        std::free(group);
 }
 } // namespace
 
@@ -115,9 +70,8 @@ xf_tLinearAllocator::Blocks xf_tLinearAllocator::detach() noexcept
 xf_tLinearAllocator::Blocks::~Blocks()
 {
     while (first_) {
-        void* next = headerOf(first_).next;
-        if (headerOf(first_).groupBytes != 0)
-            freeGroup(first_);
+        void* next = *static_cast<void**>(first_);
+        std::free(first_);
         first_ = next;
     }
 }
@@ -152,11 +106,11 @@ void threadBlocks(const std::vector<char*>& blocks, std::size_t header, std::siz
 
 void xf_tLinearAllocator::grow()
 {
-    const std::size_t header = kHeader;
-    char* block = takeGroup(1, blockBytes(header, nodeSize_, nodesPerBlock_));
+    const std::size_t header = roundUp(sizeof(void*));
+    char* block = static_cast<char*>(std::malloc(blockBytes(header, nodeSize_, nodesPerBlock_)));
     if (!block)
         throw std::bad_alloc();
-    headerOf(block).next = blocks_;
+    *reinterpret_cast<void**>(block) = blocks_;
     blocks_ = block;
     ++blockCount_;
     // Threaded so that the block's nodes are handed out in address order.
@@ -173,56 +127,63 @@ void xf_tLinearAllocator::reserve(std::size_t nodes)
 {
     if (nodes <= freeCount_)
         return;
-    const std::size_t header = kHeader;
+    const std::size_t header = roundUp(sizeof(void*));
     const std::size_t bytes = blockBytes(header, nodeSize_, nodesPerBlock_);
     const std::size_t count = (nodes - freeCount_ + nodesPerBlock_ - 1) / nodesPerBlock_;
-    char* const group = takeGroup(count, bytes);
-    if (!group)
-        throw std::bad_alloc();
     std::vector<char*> fresh;
+    fresh.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block)
+            break;
+        fresh.push_back(block);
+    }
+    void* const rest = free_;
     try {
-        fresh.reserve(count);
-        for (std::size_t k = 0; k < count; ++k)
-            fresh.push_back(group + k * bytes);
-        threadBlocks(fresh, header, nodeSize_, nodesPerBlock_, free_);
+        threadBlocks(fresh, header, nodeSize_, nodesPerBlock_, rest);
     } catch (...) {
-        freeGroup(group);
+        for (char* block : fresh)
+            std::free(block);
         throw;
     }
-    // The chain of blocks, the last one taken first (as grow leaves it), so the group's first
-    // block comes last.
+    // The chain of blocks, the last one taken first (as grow leaves it).
     for (char* block : fresh) {
-        headerOf(block).next = blocks_;
+        *reinterpret_cast<void**>(block) = blocks_;
         blocks_ = block;
         ++blockCount_;
     }
-    free_ = group + header;
-    freeCount_ += count * nodesPerBlock_;
+    if (!fresh.empty()) {
+        free_ = fresh.front() + header;
+        freeCount_ += fresh.size() * nodesPerBlock_;
+    }
+    if (fresh.size() < count)
+        throw std::bad_alloc();
 }
 
 void xf_tLinearAllocator::allocateMany(std::size_t n, xf_tManyNodes& out)
 {
     const std::size_t fromFree = n < freeCount_ ? n : freeCount_;
     const std::size_t rest = n - fromFree;
-    const std::size_t header = kHeader;
+    const std::size_t header = roundUp(sizeof(void*));
     const std::size_t bytes = blockBytes(header, nodeSize_, nodesPerBlock_);
     const std::size_t count = (rest + nodesPerBlock_ - 1) / nodesPerBlock_;
     xf_tManyNodes made;
     made.free_.reserve(fromFree);
     made.blocks_.reserve(count);
-    if (count > 0) {
-        char* const group = takeGroup(count, bytes);
-        if (!group)
+    for (std::size_t k = 0; k < count; ++k) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block) {
+            for (char* b : made.blocks_)
+                std::free(b - header);
             throw std::bad_alloc();
-        for (std::size_t k = 0; k < count; ++k)
-            made.blocks_.push_back(group + k * bytes + header);
+        }
+        made.blocks_.push_back(block + header);
     }
     for (std::size_t i = 0; i < fromFree; ++i)
         made.free_.push_back(allocate());
-    // The group's first block comes last in the chain.
     for (std::size_t k = 0; k < count; ++k) {
         char* block = made.blocks_[k] - header;
-        headerOf(block).next = blocks_;
+        *reinterpret_cast<void**>(block) = blocks_;
         blocks_ = block;
         ++blockCount_;
     }

@@ -29,8 +29,7 @@ private:
     std::size_t size_ = 0;
 };
 
-// Pool of equal-sized nodes taken from the system in blocks (the blocks one call needs in one
-// allocation) and given back only as a whole.
+// Pool of equal-sized nodes taken from the system in blocks and given back only as a whole.
 // Node addresses stay fixed until release(). Not locked: one user (one engine run) at a time.
 class xf_tLinearAllocator {
 public:
@@ -51,7 +50,7 @@ public:
     // missing are taken at once and their pages first written by the task scheduler's threads,
     // so that a serial run of allocations does not fault them in one by one. The new nodes are
     // handed out before the free ones, block by block in address order. Throws std::bad_alloc
-    // when the system has not the blocks to give (nothing is then taken).
+    // when the system has no block to give (the blocks taken so far stay with the pool).
     void reserve(std::size_t nodes);
     // Takes n nodes into out (which it replaces). The new blocks' pages are left for the
     // caller to write (on its threads: nothing here walks them). The rest of the last new

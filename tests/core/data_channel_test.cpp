@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -402,4 +403,72 @@ TEST(DataChannel, threads_on_different_tiles_and_copies)
         th.join();
     for (int t = 0; t < 8; ++t)
         EXPECT_EQ(pixel<unsigned char>(ch, t * 64 + 5, 5), static_cast<unsigned char>(t * 16 + 49 % 7));
+}
+
+// The value of a uniform tile, for every element size: a tile filled whole, and a tile whose
+// written data turned out uniform only when probed (it then resolves to the shared tile first).
+TEST(DataChannel, a_uniform_tile_gives_its_value_for_every_element_size)
+{
+    struct Case {
+        int type;
+        unsigned int size;
+        unsigned char byte; // every byte of the value
+    };
+    for (const Case& c : {Case{CT_UInt8, 1, 0xA5}, Case{CT_UInt16, 2, 0x3C}, Case{CT_Float, 4, 0x41},
+                          Case{CT_Double, 8, 0x40}}) {
+        SCOPED_TRACE(c.size);
+        DataChannel ch({128, 64}, c.type);
+        unsigned char value[8];
+        std::memset(value, c.byte, sizeof value);
+        ch.fillRect({0, 0, 64, 64}, value);
+        {
+            DataChannel::TileReadWrite w(&ch, 1, DataChannel::TileReadWrite::ProbeLater);
+            auto* p = static_cast<unsigned char*>(w.data());
+            std::memset(p, c.byte ^ 0xFF, std::size_t(4096) * c.size);
+        }
+        for (int tile : {0, 1}) {
+            const unsigned char expected = tile == 0 ? c.byte : static_cast<unsigned char>(c.byte ^ 0xFF);
+            // The value first: the probed tile is resolved by that call alone.
+            unsigned char got[8];
+            std::memset(got, 0, sizeof got);
+            ch.getTileMonotoneValue(tile, got);
+            ASSERT_TRUE(ch.isTileMonotone(tile));
+            for (unsigned int i = 0; i < c.size; ++i)
+                EXPECT_EQ(got[i], expected) << "tile " << tile << " byte " << i;
+        }
+    }
+}
+
+// Readers of uniform values while another thread keeps filling the same tiles with one value
+// or another: every read is one of the two values, never a torn or freed one.
+TEST(DataChannel, uniform_values_read_while_the_tiles_are_refilled)
+{
+    DataChannel ch({256, 128}, CT_Float);
+    const float first = 0.25f, second = 0.75f;
+    ch.fillRect(ch.rect(), &first);
+    std::atomic<bool> stop{false};
+    std::atomic<int> strange{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 6; ++r) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                for (int t = 0; t < ch.tileCount(); ++t) {
+                    if (!ch.isTileMonotone(t))
+                        continue;
+                    float v = -1.0f;
+                    ch.getTileMonotoneValue(t, &v);
+                    if (v != first && v != second)
+                        strange.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 400; ++round) {
+        const int t = round % ch.tileCount();
+        ch.tileFill(t, round % 2 ? &second : &first);
+    }
+    stop.store(true);
+    for (auto& th : readers)
+        th.join();
+    EXPECT_EQ(strange.load(), 0);
 }

@@ -306,6 +306,15 @@ bool DataChannel::isTileMonotone(int tile) const
 
 void DataChannel::getTileMonotoneValue(int tile, void* out) const
 {
+    // A value of up to four bytes sits in the descriptor and is read without its lock, so no
+    // reference is taken: a uniform tile is one descriptor shared by every channel and tile of
+    // that value, and counting references to it from all threads at once queues them all.
+    if (elementSize_ <= 4) {
+        SlotGuard guard(this, tile);
+        resolve(tile);
+        tiles_[std::size_t(tile)]->getMonotoneValue(out);
+        return;
+    }
     TileRef slot;
     {
         SlotGuard guard(this, tile);

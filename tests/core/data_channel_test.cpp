@@ -472,3 +472,56 @@ TEST(DataChannel, uniform_values_read_while_the_tiles_are_refilled)
         th.join();
     EXPECT_EQ(strange.load(), 0);
 }
+
+// Only a tile already decided uniform tells its value without a look at its data: a tile
+// written but not yet examined, a mixed one and elements over four bytes do not.
+TEST(DataChannel, known_uniform_value_only_for_tiles_already_decided)
+{
+    DataChannel ch({192, 64}, CT_UInt16);
+    const unsigned short filled = 513;
+    ch.fillRect({0, 0, 64, 64}, &filled);
+    {
+        DataChannel::TileReadWrite w(&ch, 1, DataChannel::TileReadWrite::ProbeLater);
+        auto* p = static_cast<unsigned short*>(w.data());
+        std::fill(p, p + 4096, static_cast<unsigned short>(7));
+    }
+    setPixel<unsigned short>(ch, 130, 3, 9); // tile 2 mixed
+    unsigned short v = 0;
+    EXPECT_TRUE(ch.knownUniformValue(0, &v));
+    EXPECT_EQ(v, filled);
+    EXPECT_FALSE(ch.knownUniformValue(1, &v)) << "undecided: finding out would read the tile";
+    EXPECT_FALSE(ch.knownUniformValue(2, &v));
+    EXPECT_FALSE(ch.knownUniformValue(3, &v)) << "outside the channel";
+    ASSERT_TRUE(ch.isTileMonotone(1));
+    EXPECT_TRUE(ch.knownUniformValue(1, &v));
+    EXPECT_EQ(v, 7);
+
+    DataChannel wide({64, 64}, CT_Double);
+    const double d = 0.5;
+    wide.fillRect(wide.rect(), &d);
+    double out = 0.0;
+    EXPECT_FALSE(wide.knownUniformValue(0, &out));
+}
+
+// Writing a uniform tile's own value over part or all of it keeps the shared tile; any other
+// value in the written part gives the tile its own copy with the new values.
+TEST(DataChannel, writing_a_uniform_tiles_own_value_keeps_the_shared_tile)
+{
+    DataChannel ch({128, 100}, CT_Float);
+    const float value = 0.75f;
+    ch.fillRect(ch.rect(), &value);
+    const TileDescriptor* shared = cachedTile(4, &value);
+    std::vector<float> same(128 * 100, value);
+    setData(ch, {3, 5, 128, 100}, same.data(), unsigned(125 * sizeof(float)));
+    for (int t = 0; t < ch.tileCount(); ++t)
+        EXPECT_EQ(ch.pointer_by_number(t), shared) << "tile " << t;
+
+    same[std::size_t(62 * 125 + 70)] = 0.25f; // x 73, y 67: the last row's second tile
+    setData(ch, {3, 5, 128, 100}, same.data(), unsigned(125 * sizeof(float)));
+    EXPECT_EQ(ch.pointer_by_number(0), shared);
+    EXPECT_EQ(ch.pointer_by_number(1), shared);
+    EXPECT_EQ(ch.pointer_by_number(2), shared);
+    EXPECT_NE(ch.pointer_by_number(3), shared);
+    EXPECT_EQ(pixel<float>(ch, 73, 67), 0.25f);
+    EXPECT_EQ(pixel<float>(ch, 74, 67), value);
+}

@@ -304,6 +304,18 @@ bool DataChannel::isTileMonotone(int tile) const
     return tiles_[std::size_t(tile)]->uniformState() != 0;
 }
 
+bool DataChannel::knownUniformValue(int tile, void* out) const
+{
+    if (elementSize_ > 4 || !validTile(tile))
+        return false;
+    SlotGuard guard(this, tile);
+    const TileDescriptor* d = tiles_[std::size_t(tile)].get();
+    if (d->uniformState() != 1)
+        return false;
+    d->getMonotoneValue(out);
+    return true;
+}
+
 void DataChannel::getTileMonotoneValue(int tile, void* out) const
 {
     // A value of up to four bytes sits in the descriptor and is read without its lock, so no

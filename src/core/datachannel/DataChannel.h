@@ -73,6 +73,9 @@ public:
     // The slot, resolved, without taking the spin lock.
     TileRef& coalesced(int tile);
     bool isTileMonotone(int tile) const;
+    // The value of a tile already known to hold one value of up to four bytes, read without a
+    // look at its data; false for every other tile, uniform ones not yet found so among them.
+    bool knownUniformValue(int tile, void* out) const;
     void getTileMonotoneValue(int tile, void* out) const;
     // The slot shares the source's tile (element sizes must agree).
     void tileCopy(int destinationTile, const DataChannel& source, int sourceTile);

@@ -383,11 +383,22 @@ void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, u
     const TileBlocks::Grid g(r);
     TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
         DataChannel::TileReadOnly in(&channel, -1);
+        unsigned char value[128];
         for (std::int64_t i = b; i < end; ++i) {
             const RectT<int> piece = g.square(i) & r;
             const int ox = g.tx(i) * kTile;
             const int oy = g.ty(i) * kTile;
-            in.switchTo(g.ty(i) * channel.tilesAcross() + g.tx(i));
+            // A uniform tile is written from its value: opening it would lock the one tile
+            // that every channel of that value shares, on every thread at once.
+            if (in.switchToUnlessUniform(g.ty(i) * channel.tilesAcross() + g.tx(i), value)) {
+                const std::size_t bytes = std::size_t(piece.width()) * e;
+                unsigned char* first = out + std::size_t(piece.top - rect.top) * stride +
+                                       std::size_t(piece.left - rect.left) * e;
+                Tavno::fillBySample(first, value, int(e), piece.width());
+                for (int y = piece.top + 1; y < piece.bottom; ++y)
+                    std::memcpy(first + std::size_t(y - piece.top) * stride, first, bytes);
+                continue;
+            }
             const auto* src = static_cast<const unsigned char*>(in.data());
             for (int y = piece.top; y < piece.bottom; ++y)
                 std::memcpy(out + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
@@ -407,11 +418,26 @@ void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, u
     const TileBlocks::Grid g(r);
     TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
         DataChannel::TileReadWrite out(&channel, -1, DataChannel::TileReadWrite::CheckNow);
+        unsigned char value[4];
+        unsigned char pattern[kTile * 4];
         for (std::int64_t i = b; i < end; ++i) {
             const RectT<int> piece = g.square(i) & r;
             const int ox = g.tx(i) * kTile;
             const int oy = g.ty(i) * kTile;
-            out.switchTo(g.ty(i) * channel.tilesAcross() + g.tx(i));
+            const int tile = g.ty(i) * channel.tilesAcross() + g.tx(i);
+            // A uniform tile given its own value again stays as it is: writing it would make a
+            // private copy only to find it uniform and share the cached tile once more.
+            if (channel.knownUniformValue(tile, value)) {
+                const std::size_t bytes = std::size_t(piece.width()) * e;
+                Tavno::fillBySample(pattern, value, int(e), piece.width());
+                bool same = true;
+                for (int y = piece.top; y < piece.bottom && same; ++y)
+                    same = std::memcmp(in + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                                       pattern, bytes) == 0;
+                if (same)
+                    continue;
+            }
+            out.switchTo(tile);
             auto* dst = static_cast<unsigned char*>(out.data());
             for (int y = piece.top; y < piece.bottom; ++y)
                 std::memcpy(dst + (std::size_t(y - oy) * kTile + std::size_t(piece.left - ox)) * e,

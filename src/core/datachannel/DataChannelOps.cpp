@@ -391,12 +391,9 @@ void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, u
             // A uniform tile is written from its value: opening it would lock the one tile
             // that every channel of that value shares, on every thread at once.
             if (in.switchToUnlessUniform(g.ty(i) * channel.tilesAcross() + g.tx(i), value)) {
-                const std::size_t bytes = std::size_t(piece.width()) * e;
-                unsigned char* first = out + std::size_t(piece.top - rect.top) * stride +
-                                       std::size_t(piece.left - rect.left) * e;
-                Tavno::fillBySample(first, value, int(e), piece.width());
-                for (int y = piece.top + 1; y < piece.bottom; ++y)
-                    std::memcpy(first + std::size_t(y - piece.top) * stride, first, bytes);
+                for (int y = piece.top; y < piece.bottom; ++y)
+                    Tavno::fillBySample(out + std::size_t(y - rect.top) * stride + std::size_t(piece.left - rect.left) * e,
+                                        value, int(e), piece.width());
                 continue;
             }
             const auto* src = static_cast<const unsigned char*>(in.data());

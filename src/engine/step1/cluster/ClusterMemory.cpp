@@ -24,6 +24,12 @@ void* checkedCalloc(std::size_t count, std::size_t size)
     return p;
 }
 
+// Elements in a matrix's block: a matrix without columns still holds one per row.
+std::size_t blockElements(int rows, int cols)
+{
+    return std::size_t(rows) * std::size_t(cols ? cols : 1);
+}
+
 template <typename T>
 T** allocMatrix(int rows, int cols)
 {
@@ -31,7 +37,7 @@ T** allocMatrix(int rows, int cols)
         throw std::bad_alloc();
     if (rows == 0)
         return nullptr;
-    const std::size_t elements = std::size_t(rows) * std::size_t(cols ? cols : 1);
+    const std::size_t elements = blockElements(rows, cols);
     if (elements > SIZE_MAX / sizeof(T))
         throw std::bad_alloc();
     T** m = static_cast<T**>(checkedCalloc(std::size_t(rows), sizeof(T*)));
@@ -143,7 +149,7 @@ void G_free_matrix_paged(double** m, int rows, int cols)
         return;
     if (rows > 0 && cols >= 0) {
         double* const block = m[0]; // read before the row pointers' pages go
-        releaseBlockPages(block, std::size_t(rows) * std::size_t(cols ? cols : 1) * sizeof(double));
+        releaseBlockPages(block, blockElements(rows, cols) * sizeof(double));
         releaseBlockPages(m, std::size_t(rows) * sizeof(double*));
         std::free(block);
         std::free(m);

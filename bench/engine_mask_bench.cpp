@@ -263,7 +263,8 @@ int main(int argc, char** argv)
                             all.back().first, repeat);
             if (threads == many) {
                 for (const char* stage : {"Lab plane (load)", "step1.energy", "step1.segmentation", "step1.solve",
-                                          "step 1", "step2.solve", "step 2"})
+                                          "step1.search", "step1.copyback", "step 1", "step2.solve",
+                                          "step 2"})
                     std::printf("      %-22s %10.1f ms\n", stage, stageMs(o.output, QString::fromLatin1(stage)));
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
+#include "engine/common/EngineStages.h"
 #include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 
@@ -623,10 +624,14 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
     std::optional<RegionBlocks> own;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, own);
     {
+        // The search is the one stage that runs on one thread: timing tools show it apart from
+        // the copies on either side, which run on all.
         auto g = std::make_unique<CompactGraph>();
         if (!onRegions && copyIn(*g, regions, blocks)) {
             try {
+                Tavno::EngineStage("step1.search");
                 Search<CompactGraph>(*g).solve();
+                Tavno::EngineStage("step1.copyback");
             } catch (...) {
                 copyOut(*g, blocks); // the edges get their capacities back
                 throw;
@@ -637,7 +642,9 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
         } else {
             NodeQueue queue;
             PointerGraph p(&regions, queue);
+            Tavno::EngineStage("step1.search");
             Search<PointerGraph>(p).solve();
+            Tavno::EngineStage("step1.copyback"); // nothing to copy: the search ran on the regions
         }
     }
     const unsigned long long passes = 6ull * regions.size();

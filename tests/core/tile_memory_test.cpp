@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -200,7 +203,16 @@ TEST(TileMemory, a_prey_chunk_can_change_element_size)
         ASSERT_TRUE(tileMatches(floats[i], i));
 }
 
-TEST(TileMemory, allocation_fails_cleanly_when_every_chunk_has_a_locked_tile)
+// Which of chunk c's 256 tiles hold a read lock while a new tile looks for a chunk.
+struct LockedTiles {
+    const char* name;
+    bool (*locked)(unsigned chunk, unsigned slot);
+};
+
+class NoPrey : public ::testing::TestWithParam<LockedTiles> {};
+
+// One locked tile keeps its chunk, whichever of the chunk's tiles it is.
+TEST_P(NoPrey, allocation_fails_cleanly_when_every_chunk_has_a_locked_tile)
 {
     LimitGuard limit(32);
     std::vector<TileRef> tiles;
@@ -209,24 +221,41 @@ TEST(TileMemory, allocation_fails_cleanly_when_every_chunk_has_a_locked_tile)
         writeTile(tiles.back(), i);
     }
     ASSERT_EQ(TileDataAllocator::chunkCount(), 32u);
-    for (const TileRef& t : tiles)
-        t->lock(TileDescriptor::ReadLock);
+    std::vector<const TileRef*> held;
+    std::set<std::uintptr_t> chunks;
+    for (unsigned i = 0; i < tiles.size(); ++i)
+        if (GetParam().locked(i / 256, i % 256)) {
+            tiles[i]->lock(TileDescriptor::ReadLock);
+            held.push_back(&tiles[i]);
+            // Chunks are whole megabytes on megabyte boundaries.
+            chunks.insert(reinterpret_cast<std::uintptr_t>(tiles[i]->data()) / TileDataChunk::kBytes);
+        }
+    ASSERT_EQ(chunks.size(), 32u) << "a chunk without a locked tile";
     const QtMessageHandler old = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& m) { g_lastCritical = m; });
+    g_lastCritical.clear();
     try {
         TileRef extra(new TileDescriptor(1));
-        ADD_FAILURE() << "no exception";
+        ADD_FAILURE() << "no exception: a chunk with a locked tile was evicted";
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "findPrey() failed");
     }
     qInstallMessageHandler(old);
     EXPECT_EQ(g_lastCritical.toStdString(), "findPrey() failed\n");
-    for (const TileRef& t : tiles)
-        t->unlock(TileDescriptor::ReadLock);
+    for (const TileRef* t : held)
+        (*t)->unlock(TileDescriptor::ReadLock);
     for (unsigned i = 0; i < tiles.size(); ++i)
         ASSERT_TRUE(tileMatches(tiles[i], i));
     EXPECT_NO_THROW(TileRef(new TileDescriptor(1)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TileMemory, NoPrey,
+    ::testing::Values(LockedTiles{"every_tile", [](unsigned, unsigned) { return true; }},
+                      // A different slot in each chunk.
+                      LockedTiles{"one_tile_a_chunk",
+                                  [](unsigned chunk, unsigned slot) { return slot == (chunk * 37 + 11) % 256; }}),
+    [](const ::testing::TestParamInfo<LockedTiles>& info) { return std::string(info.param.name); });
 
 TEST(TileMemory, a_new_tile_evicted_while_clean_comes_back_as_zeros)
 {

@@ -383,7 +383,7 @@ void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, u
     const TileBlocks::Grid g(r);
     TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t end) {
         DataChannel::TileReadOnly in(&channel, -1);
-        unsigned char value[128];
+        unsigned char value[128]; // elements are at most 127 bytes (the channel refuses others)
         for (std::int64_t i = b; i < end; ++i) {
             const RectT<int> piece = g.square(i) & r;
             const int ox = g.tx(i) * kTile;

@@ -90,12 +90,17 @@ KernelUse kernelUse()
 // wall time tells how many cores it kept busy, so the stages left on one thread stand out.
 class StageClock : public Tavno::IEngineStageObserver {
 public:
-    void stageBegins(const char* name) override { marks.push_back({name, Clock::now(), processCpuMs(), kernelUse()}); }
+    void stageBegins(const char* name) override
+    {
+        marks.push_back({name, Clock::now(), processCpuMs(), kernelUse(), residentMiB(), peakMiB()});
+    }
     struct Mark {
         std::string name;
         Clock::time_point at;
         double cpuMs;
         KernelUse kernel;
+        double residentMiB; // at the stage's start
+        double peakMiB;     // so far
     };
     std::vector<Mark> marks;
 };
@@ -119,8 +124,9 @@ void printStages(const StageClock& clock, const char* prefix, const char* title)
             continue;
         const double ms = msBetween(m[i].at, m[i + 1].at);
         const double cores = ms > 0.0 ? (m[i + 1].cpuMs - m[i].cpuMs) / ms : 0.0;
-        std::printf("  %-22s %10.1f ms  %5.1f cores  %8ld faults  %7.1f ms kernel\n", m[i].name.c_str(), ms, cores,
-                    m[i + 1].kernel.faults - m[i].kernel.faults, m[i + 1].kernel.sysMs - m[i].kernel.sysMs);
+        std::printf("  %-22s %10.1f ms  %5.1f cores  %8ld faults  %7.1f ms kernel  %6.0f MiB %6.0f peak\n",
+                    m[i].name.c_str(), ms, cores, m[i + 1].kernel.faults - m[i].kernel.faults,
+                    m[i + 1].kernel.sysMs - m[i].kernel.sysMs, m[i + 1].residentMiB, m[i + 1].peakMiB);
         total += ms;
         any = true;
     }

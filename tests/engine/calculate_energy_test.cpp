@@ -148,6 +148,52 @@ TEST_F(Energy, edge_capacities_fall_with_the_colour_difference)
     }
 }
 
+// The edges are visited several chains at a time: chains of every length, in blocks of the list
+// that end mid-batch, must each get the capacity of their own two regions, every edge once.
+TEST_F(Energy, every_edge_of_chains_of_any_length_gets_its_own_regions_capacity)
+{
+    const Rgb img = noise(32, 32, 7);
+    const PixelPlane plane = makePlane(img);
+    const DataChannel s = strokes(32, 32, 300, 300, 0);
+    MattecoreStep1::Options.energyLambda = 0.6f;
+    const int n = 4096 + 37; // two blocks of regions, the second a short one
+    std::mt19937 rng(8);
+    Graph g(n);
+    for (int i = 0; i < n; ++i)
+        g[i].color = 0xFF000000u | (rng() & 0xFFFFFFu);
+    struct Joined {
+        MattecoreStep1::SegmentEdge* e;
+        int a, b;
+    };
+    std::vector<Joined> joined;
+    for (int i = 0; i < n; ++i) {
+        // Lengths 0 ... 20 in runs, so that a batch holds chains of very different lengths.
+        const int length = (i * 7) % 21;
+        for (int k = 0; k < length; ++k) {
+            const int j = int(rng() % std::uint32_t(n));
+            if (j != i)
+                joined.push_back({g.join(i, j, -1.0f), i, j});
+        }
+    }
+    // Some twins lose their far end: their capacity then comes from the other side alone.
+    for (std::size_t k = 5; k < joined.size(); k += 97)
+        joined[k].e->twin->node = nullptr;
+    ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, plane, s));
+    auto expected = [&](int a, int b) {
+        const std::uint32_t ca = g[a].color, cb = g[b].color;
+        int sum = 0;
+        for (int shift : {0, 8, 16}) {
+            const int d = int((ca >> shift) & 0xFFu) - int((cb >> shift) & 0xFFu);
+            sum += d * d;
+        }
+        return 0.6f / (3.0f * float(sum) + 0.1f);
+    };
+    for (const Joined& j : joined) {
+        ASSERT_EQ(j.e->capacity, expected(j.a, j.b)) << j.a << " - " << j.b;
+        ASSERT_EQ(j.e->twin->capacity, j.e->capacity) << j.a << " - " << j.b;
+    }
+}
+
 namespace {
 
 // -2 ln (pi N(x; mean, covar)) of the best subclass, with Eigen's determinant and inverse.

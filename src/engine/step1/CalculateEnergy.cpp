@@ -57,22 +57,42 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
     {
         Tavno::PassCounter passes(progress);
+        auto setCapacity = [lambda](std::uint32_t colour, SegmentEdge* e) {
+            const SegmentNode* b = e->node;
+            if (!b)
+                return;
+            const int dB = int(colour & 0xFFu) - int(b->color & 0xFFu);
+            const int dG = int((colour >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
+            const int dR = int((colour >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
+            const float capacity = lambda / (3.0f * float(dB * dB + dG * dG + dR * dR) + 0.1f);
+            e->capacity = capacity;
+            // A twin whose own far end is missing is not reached from its side.
+            if (e->twin && !e->twin->node)
+                e->twin->capacity = capacity;
+        };
         blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            // Every edge's capacity depends on its two regions alone, so chains are followed
+            // kChase at a time, a step of each in turn: the next edge of a chain is a miss that
+            // waits for the last, and several chains keep several in flight.
+            constexpr int kChase = 8;
+            SegmentEdge* at[kChase];
+            std::uint32_t colour[kChase];
             std::int64_t done = 0;
-            for (; it != end && !passes.cancelled(); ++it, ++done) {
-                SegmentNode& a = *it;
-                for (SegmentEdge* e = a.edges; e; e = e->nextEdge) {
-                    const SegmentNode* b = e->node;
-                    if (!b)
-                        continue;
-                    const int dB = int(a.color & 0xFFu) - int(b->color & 0xFFu);
-                    const int dG = int((a.color >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
-                    const int dR = int((a.color >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
-                    const float capacity = lambda / (3.0f * float(dB * dB + dG * dG + dR * dR) + 0.1f);
-                    e->capacity = capacity;
-                    // A twin whose own far end is missing is not reached from its side.
-                    if (e->twin && !e->twin->node)
-                        e->twin->capacity = capacity;
+            while (it != end && !passes.cancelled()) {
+                int chasing = 0;
+                for (; chasing < kChase && it != end; ++it, ++done) {
+                    at[chasing] = it->edges;
+                    colour[chasing] = it->color;
+                    ++chasing;
+                }
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (int c = 0; c < chasing; ++c)
+                        if (SegmentEdge* e = at[c]) {
+                            at[c] = e->nextEdge;
+                            setCapacity(colour[c], e);
+                            moved = true;
+                        }
                 }
             }
             passes.add(4 * done);

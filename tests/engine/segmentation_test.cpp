@@ -473,8 +473,11 @@ TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
     };
     const Case table[] = {{1, 1, 4, 1},  {1, 37, 3, 2},  {41, 1, 3, 3},   {2, 2, 2, 4},   {7, 5, 2, 5},
                           {13, 9, 3, 6}, {64, 65, 2, 7}, {65, 64, 4, 8},  {130, 67, 2, 9}, {97, 31, 6, 10},
-                          {1, 200, 2, 11}, {200, 1, 2, 12}, {50, 50, 1, 13}};
+                          {1, 200, 2, 11}, {200, 1, 2, 12}, {50, 50, 1, 13}, {130, 70, 200, 14}};
     WalkCases cases;
+    // The most regions in one tile: the sums are gathered a tile at a time, a few hundred
+    // regions at once.
+    std::size_t mostInTile = 0;
     for (const Case& c : table) {
         // Values 0, 1, 2... per channel (gradients up to 10 and above), now and then a jump.
         std::mt19937 random(c.seed);
@@ -494,6 +497,14 @@ TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
             ASSERT_TRUE(s.ok);
             const std::vector<int> labels = s.labels();
             ASSERT_EQ(labels, expected) << c.width << "x" << c.height << ", " << threads << " threads";
+            for (int ty = 0; ty < c.height; ty += 64)
+                for (int tx = 0; tx < c.width; tx += 64) {
+                    std::set<int> inTile;
+                    for (int y = ty; y < std::min(c.height, ty + 64); ++y)
+                        for (int x = tx; x < std::min(c.width, tx + 64); ++x)
+                            inTile.insert(labels[img.at(x, y)]);
+                    mostInTile = std::max(mostInTile, inTile.size());
+                }
             // Every region's pixel count and rounded mean colour, summed here.
             std::vector<std::array<std::uint64_t, 4>> sums(s.regions.size(), {0, 0, 0, 0});
             for (int y = 0; y < c.height; ++y)
@@ -520,6 +531,7 @@ TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
     EXPECT_GT(cases.intoRegionEqual, 0);
     EXPECT_GT(cases.unlabelledEqual, 0);
     EXPECT_GT(cases.longWalks, 0);
+    EXPECT_GT(mostInTile, 512u);
 }
 
 TEST(Segmentation, a_cancel_stops_segmentation_and_edge_gathering)

@@ -125,9 +125,11 @@ private:
 };
 
 // Adds every pixel to its region's count and colour sums. Tiles run in parallel and settle
-// all their pixels in checkTile; a run of pixels of one region is added at once, by atomic
-// integer additions (a region may reach over several tiles), whose total does not depend on
-// their order.
+// all their pixels in checkTile. The runs of a tile are first summed per region in a small
+// table of the worker's own, then added to the regions by atomic integer additions (a region
+// may reach over several tiles), whose total does not depend on their order: a region gets
+// one addition a tile instead of one a run, and the regions are asked for a few ahead, so
+// that their misses overlap instead of waiting behind each locked addition.
 class cPP_SegmentationSumms : public SimplePointProcessingT<cPP_SegmentationSumms, ProgressIsolation> {
 public:
     cPP_SegmentationSumms(const PixelPlane& plane, const MattecoreStep1::RegionMap& regionMap)
@@ -151,48 +153,97 @@ public:
         const auto* b = static_cast<const std::uint8_t*>(blue_.data());
         const RectT<int> piece =
             RectT<int>{tile.x * 64, tile.y * 64, tile.x * 64 + 64, tile.y * 64 + 64} & processedRect();
+        if (slots_.empty())
+            slots_.resize(kSlots);
         for (int y = piece.top; y < piece.bottom; ++y) {
             MattecoreStep1::SegmentNode* const* row = regionMap_.row(y);
             const int o = (y & 63) * 64;
             MattecoreStep1::SegmentNode* current = nullptr;
-            std::uint32_t count = 0;
-            std::uint64_t sb = 0, sg = 0, sr = 0;
+            Sums run;
             for (int x = piece.left; x < piece.right; ++x) {
                 MattecoreStep1::SegmentNode* n = row[x];
                 if (n != current) {
-                    flush(current, count, sb, sg, sr);
+                    add(current, run);
                     current = n;
-                    count = 0;
-                    sb = sg = sr = 0;
+                    run = Sums();
                 }
                 const int i = o + (x & 63);
-                ++count;
-                sb += b[i];
-                sg += g[i];
-                sr += r[i];
+                ++run.count;
+                run.blue += b[i];
+                run.green += g[i];
+                run.red += r[i];
             }
-            flush(current, count, sb, sg, sr);
+            add(current, run);
         }
+        flushAll();
         return 0;
     }
     void processPoint(unsigned) {} // every tile is settled by checkTile
 
 private:
-    static void flush(MattecoreStep1::SegmentNode* n, std::uint32_t count, std::uint64_t b, std::uint64_t g,
-                      std::uint64_t r)
+    struct Sums {
+        std::uint32_t count = 0;
+        std::uint64_t blue = 0, green = 0, red = 0;
+    };
+    struct Slot {
+        MattecoreStep1::SegmentNode* node = nullptr;
+        Sums sums;
+    };
+    // Open addressing, kept under half full: it is emptied once it holds kMostUsed regions.
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::size_t kMostUsed = kSlots / 2;
+
+    void add(MattecoreStep1::SegmentNode* n, const Sums& run)
     {
-        if (!n || count == 0)
+        if (!n || run.count == 0)
             return;
-        __atomic_fetch_add(&n->pixelCount, count, __ATOMIC_RELAXED);
-        __atomic_fetch_add(&n->sumBlue, b, __ATOMIC_RELAXED);
-        __atomic_fetch_add(&n->sumGreen, g, __ATOMIC_RELAXED);
-        __atomic_fetch_add(&n->sumRed, r, __ATOMIC_RELAXED);
+        const std::size_t mask = kSlots - 1;
+        std::size_t i = std::size_t((reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & mask;
+        for (;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.node == n) {
+                s.sums.count += run.count;
+                s.sums.blue += run.blue;
+                s.sums.green += run.green;
+                s.sums.red += run.red;
+                return;
+            }
+            if (!s.node) {
+                s.node = n;
+                s.sums = run;
+                used_.push_back(std::uint16_t(i));
+                if (used_.size() >= kMostUsed)
+                    flushAll();
+                return;
+            }
+        }
+    }
+
+    void flushAll()
+    {
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t k = 0; k < used_.size(); ++k) {
+            if (k + kAhead < used_.size())
+                __builtin_prefetch(slots_[used_[k + kAhead]].node, 1);
+            Slot& s = slots_[used_[k]];
+            MattecoreStep1::SegmentNode* n = s.node;
+            // A region of a tile holds at most 4096 pixels, so the count fits; the totals are
+            // 64-bit.
+            __atomic_fetch_add(&n->pixelCount, s.sums.count, __ATOMIC_RELAXED);
+            __atomic_fetch_add(&n->sumBlue, s.sums.blue, __ATOMIC_RELAXED);
+            __atomic_fetch_add(&n->sumGreen, s.sums.green, __ATOMIC_RELAXED);
+            __atomic_fetch_add(&n->sumRed, s.sums.red, __ATOMIC_RELAXED);
+            s.node = nullptr;
+        }
+        used_.clear();
     }
 
     const MattecoreStep1::RegionMap& regionMap_;
     RODataChannelPositionHolder red_;
     RODataChannelPositionHolder green_;
     RODataChannelPositionHolder blue_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint16_t> used_;
 };
 
 constexpr std::int64_t kRowsPerBlock = 16;

@@ -182,8 +182,11 @@ TEST(LinearAllocator, detached_blocks_stay_intact_until_their_holder_frees_them)
         xf_tLinearAllocator::Blocks moved = std::move(blocks);
     }
 #if defined(MATTECORE_MALLINFO)
-    // The pool's one new block is 256 KiB; the three detached ones went with their holder.
-    EXPECT_LE(taken() + 2 * std::size_t(64) * kPerBlock, before);
+    // The pool's one new block is 256 KiB; the three detached ones went with their holder, so
+    // two blocks less are taken. The count is the whole process's: other threads' small
+    // allocations meanwhile are left a block of room, still far from the one block more that
+    // blocks kept alive would show.
+    EXPECT_LE(taken() + std::size_t(64) * kPerBlock, before);
 #endif
     pool.release();
     EXPECT_EQ(pool.blockCount(), 0u);

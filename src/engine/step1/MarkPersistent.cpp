@@ -32,8 +32,7 @@ using BlockMarks = std::vector<std::vector<Mark>>;
 // Which part a region's marks go to: every mark of one region goes to the same part.
 std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
 {
-    const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 4) * 0x9E3779B97F4A7C15ull;
-    return std::size_t((h >> 32) % parts);
+    return std::size_t((regionHash(n) >> 32) % parts);
 }
 
 // Fixes the side of every region under a drop (1) or keep (2) stroke; the last stroke pixel

@@ -29,6 +29,13 @@ struct MattecoreStep1::SegmentNode {
     SegmentEdge* scanFrom;
 };
 
+// A region's address spread over all 64 bits (regions lie at least 16 bytes apart); callers
+// take the high bits they need.
+inline std::uint64_t regionHash(const MattecoreStep1::SegmentNode* n)
+{
+    return (std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 4) * 0x9E3779B97F4A7C15ull;
+}
+
 // One direction of the adjacency of two regions; every pair has exactly two, twins.
 struct MattecoreStep1::SegmentEdge {
     SegmentNode* node;   // the far region

@@ -198,7 +198,7 @@ private:
         if (!n || run.count == 0)
             return;
         const std::size_t mask = kSlots - 1;
-        std::size_t i = std::size_t((reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & mask;
+        std::size_t i = std::size_t(regionHash(n) >> 40) & mask;
         for (;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.node == n) {

@@ -36,6 +36,26 @@ __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const s
     }
     return x;
 }
+
+// The quarter of a destination tile that one whole 64 x 64 source tile makes: its 32 rows of
+// 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64.
+__attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi16(2);
+    for (int r = 0; r < 32; ++r) {
+        const std::uint8_t* a = from + 128 * r;
+        const __m256i a0 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), ones);
+        const __m256i a1 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)), ones);
+        const __m256i b0 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64)), ones);
+        const __m256i b1 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96)), ones);
+        const __m256i low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a0, b0), two), 2);
+        const __m256i high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a1, b1), two), 2);
+        // packus interleaves the halves lane by lane: the permute puts the 32 means in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(quarter + 64 * r), bytes);
+    }
+}
 #endif
 
 } // namespace
@@ -220,9 +240,8 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
                         std::fill_n(quarter + r * kTile, kTile / 2, h.value[q]);
                     continue;
                 }
-                const T* from = static_cast<const T*>(h.in[q].data());
-                for (int r = 0; r < kTile / 2; ++r)
-                    halveRowsAvx2(from + 2 * r * kTile, from + (2 * r + 1) * kTile, kTile / 2, quarter + r * kTile);
+                static_assert(kTile == 64, "the tile kernel halves 64 x 64 tiles");
+                halveTileAvx2(static_cast<const T*>(h.in[q].data()), quarter);
                 h.in[q].switchTo(-1);
             }
         }

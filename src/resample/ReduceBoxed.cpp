@@ -193,8 +193,10 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
     };
     // Halving a tile whose four source tiles lie wholly in the source: each source tile makes
     // a quarter of it, read where it is stored (a uniform one as a fill). The four are opened
-    // and their lines requested a tile ahead, so that the reads of the next tile, wherever its
-    // sources are stored, overlap the work on this one.
+    // and their first lines requested a tile ahead, so that the reads of the next tile, wherever
+    // its sources are stored, overlap the work on this one. One line a source tile starts the
+    // hardware's stream through it; a request for every line filled the miss buffers and held
+    // up the loop instead.
     struct Halving {
         DataChannel::TileReadOnly in[4];
         T value[4] = {};
@@ -220,8 +222,7 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
             h.in[q] = DataChannel::TileReadOnly(src, -1); // this tile's channel
             h.uniform[q] = h.in[q].switchToUnlessUniform((2 * ty + (q >> 1)) * src->tilesAcross() + 2 * tx + (q & 1), &h.value[q]);
             if (!h.uniform[q])
-                for (int line = 0; line < kTile * kTile; line += 64)
-                    __builtin_prefetch(static_cast<const char*>(h.in[q].data()) + line, 0, 2);
+                __builtin_prefetch(h.in[q].data(), 0, 2);
         }
     };
     auto finishHalving = [&](Halving& h) {

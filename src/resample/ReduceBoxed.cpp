@@ -20,17 +20,23 @@ using Detail::RectT;
 namespace {
 
 #if TAVNO_RESAMPLE_AVX2
+// The 16 means (sum + 2) / 4 of the 2 x 2 boxes whose top halves are the 32 bytes at a and
+// whose bottom halves are the 32 bytes at b, as 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i boxMeans(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i pairsA = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), ones);
+    const __m256i pairsB = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), ones);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairsA, pairsB), _mm256_set1_epi16(2)), 2);
+}
+
 // Whole 2 x 2 boxes of 8-bit rows a and b (source columns 2x and 2x + 1 for destination x):
 // (sum + 2) / 4 for the first n destination pixels, 16 at a time; returns how many it did.
 __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const std::uint8_t* b, int n, std::uint8_t* out)
 {
-    const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i two = _mm256_set1_epi16(2);
     int x = 0;
     for (; x + 16 <= n; x += 16) {
-        const __m256i pairsA = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x)), ones);
-        const __m256i pairsB = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x)), ones);
-        const __m256i means = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairsA, pairsB), two), 2);
+        const __m256i means = boxMeans(a + 2 * x, b + 2 * x);
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(means, means), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
     }
@@ -41,16 +47,10 @@ __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const s
 // 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64.
 __attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter)
 {
-    const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i two = _mm256_set1_epi16(2);
     for (int r = 0; r < 32; ++r) {
         const std::uint8_t* a = from + 128 * r;
-        const __m256i a0 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), ones);
-        const __m256i a1 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)), ones);
-        const __m256i b0 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64)), ones);
-        const __m256i b1 = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96)), ones);
-        const __m256i low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a0, b0), two), 2);
-        const __m256i high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a1, b1), two), 2);
+        const __m256i low = boxMeans(a, a + 64);
+        const __m256i high = boxMeans(a + 32, a + 96);
         // packus interleaves the halves lane by lane: the permute puts the 32 means in order.
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(quarter + 64 * r), bytes);

@@ -44,11 +44,19 @@ __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const s
 }
 
 // The quarter of a destination tile that one whole 64 x 64 source tile makes: its 32 rows of
-// 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64.
-__attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter)
+// 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64. Each
+// row pair read requests the same two lines of the tile at ahead (none when null): the next
+// tile arrives at the pace this one is read, where a burst of requests would fill the miss
+// buffers, and the hardware's stream stops at the page that a tile is.
+__attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter,
+                                                   const std::uint8_t* ahead)
 {
     for (int r = 0; r < 32; ++r) {
         const std::uint8_t* a = from + 128 * r;
+        if (ahead) {
+            __builtin_prefetch(ahead + 128 * r, 0, 2);
+            __builtin_prefetch(ahead + 128 * r + 64, 0, 2);
+        }
         const __m256i low = boxMeans(a, a + 64);
         const __m256i high = boxMeans(a + 32, a + 96);
         // packus interleaves the halves lane by lane: the permute puts the 32 means in order.
@@ -195,8 +203,9 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
     // a quarter of it, read where it is stored (a uniform one as a fill). The four are opened
     // and their first lines requested a tile ahead, so that the reads of the next tile, wherever
     // its sources are stored, overlap the work on this one. One line a source tile starts the
-    // hardware's stream through it; a request for every line filled the miss buffers and held
-    // up the loop instead.
+    // hardware's stream through it; its other lines are requested two at a time while the same
+    // quarter of this tile is made. Requesting them all at the opening filled the miss buffers
+    // and held up the loop.
     struct Halving {
         DataChannel::TileReadOnly in[4];
         T value[4] = {};
@@ -225,7 +234,9 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
                 __builtin_prefetch(h.in[q].data(), 0, 2);
         }
     };
-    auto finishHalving = [&](Halving& h) {
+    // next: the tile opened after h, if any; each of its source tiles is requested while the
+    // same quarter of h is made.
+    auto finishHalving = [&](Halving& h, const Halving* next) {
 #if TAVNO_RESAMPLE_AVX2
         if constexpr (std::is_same_v<T, std::uint8_t>) {
             DataChannel* dst = dsts[size_t(h.k / perChannel)];
@@ -242,7 +253,8 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
                     continue;
                 }
                 static_assert(kTile == 64, "the tile kernel halves 64 x 64 tiles");
-                halveTileAvx2(static_cast<const T*>(h.in[q].data()), quarter);
+                const T* soon = next && !next->uniform[q] ? static_cast<const T*>(next->in[q].data()) : nullptr;
+                halveTileAvx2(static_cast<const T*>(h.in[q].data()), quarter, soon);
                 h.in[q].switchTo(-1);
             }
         }
@@ -264,7 +276,8 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
             if (h.k != k && halves(k))
                 openHalving(h, k);
             if (h.k == k) {
-                finishHalving(h);
+                const Halving& after = ahead[size_t((k + 1) & 1)];
+                finishHalving(h, after.k == k + 1 ? &after : nullptr);
                 if (steps.cancelled())
                     return false;
                 steps.step();

@@ -38,6 +38,8 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
         // Each band is read one plane tile at a time, float tiles in place, others through a
         // copy (a row would open every tile it crosses).
         constexpr unsigned int kTile = 64;
+        constexpr unsigned int kAhead = 4;       // rows
+        constexpr unsigned int kLineFloats = 16; // a 64-byte line
         const DataChannel* channels[N];
         PixelFormat single[N];
         for (int c = 0; c < N; ++c) {
@@ -79,6 +81,12 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
                         }
                         for (unsigned int j = 0; j < rows; ++j) {
                             const unsigned int y = ty + j;
+                            // Each tile spans several pages, and the hardware's stream starts
+                            // again at every page: the rows a few ahead are requested here.
+                            if (j + kAhead < rows)
+                                for (int c = 0; c < N; ++c)
+                                    for (unsigned int i = 0; i < columns; i += kLineFloats)
+                                        __builtin_prefetch(tile[c] + std::size_t(j + kAhead) * kTile + i, 0, 3);
                             for (unsigned int i = 0; i < columns; ++i)
                                 for (int k = 0; k < K; ++k) {
                                     const unsigned int c =

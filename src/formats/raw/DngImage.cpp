@@ -325,6 +325,13 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                                unsigned int w, float* o) {
                                const T* in = rows.data() + rowLength * (y % bandRows) + left;
                                const int dv = m_BlackLevelDeltaV[y];
+                               // A tile's rows lie a row length apart, each in a page of its
+                               // own, where no hardware stream follows: the first channel's pass
+                               // requests the row a few below (the later passes find it cached).
+                               constexpr unsigned int kAhead = 4;
+                               if (k == 0 && y % bandRows + kAhead < bandRows)
+                                   for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
+                                       __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
                                for (unsigned int i = 0; i < w; ++i) {
                                    const unsigned int x = tx + i;
                                    o[i] = channelOf(x, y, 0) == unsigned(k)

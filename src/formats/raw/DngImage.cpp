@@ -329,7 +329,7 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                                // own, where no hardware stream follows: the first channel's pass
                                // requests the row a few below (the later passes find it cached).
                                constexpr unsigned int kAhead = 4;
-                               if (k == 0 && y % bandRows + kAhead < bandRows)
+                               if (k == 0 && (y % bandRows + kAhead + 1) * rowLength <= rows.size())
                                    for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
                                        __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
                                for (unsigned int i = 0; i < w; ++i) {

@@ -45,9 +45,7 @@ __attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const s
 
 // The quarter of a destination tile that one whole 64 x 64 source tile makes: its 32 rows of
 // 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64. Each
-// row pair read requests the same two lines of the tile at ahead (none when null): the next
-// tile arrives at the pace this one is read, where a burst of requests would fill the miss
-// buffers, and the hardware's stream stops at the page that a tile is.
+// row pair read requests the same two lines of the tile at ahead (none when null).
 __attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter,
                                                    const std::uint8_t* ahead)
 {
@@ -203,9 +201,10 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
     // a quarter of it, read where it is stored (a uniform one as a fill). The four are opened
     // and their first lines requested a tile ahead, so that the reads of the next tile, wherever
     // its sources are stored, overlap the work on this one. One line a source tile starts the
-    // hardware's stream through it; its other lines are requested two at a time while the same
-    // quarter of this tile is made. Requesting them all at the opening filled the miss buffers
-    // and held up the loop.
+    // hardware's stream through it, which stops at the page a tile is; its other lines are
+    // requested two at a time while the same quarter of this tile is made, at the pace this
+    // one is read. Requesting them all at the opening filled the miss buffers and held up the
+    // loop.
     struct Halving {
         DataChannel::TileReadOnly in[4];
         T value[4] = {};
@@ -234,8 +233,7 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
                 __builtin_prefetch(h.in[q].data(), 0, 2);
         }
     };
-    // next: the tile opened after h, if any; each of its source tiles is requested while the
-    // same quarter of h is made.
+    // next: the tile opened after h, if any.
     auto finishHalving = [&](Halving& h, const Halving* next) {
 #if TAVNO_RESAMPLE_AVX2
         if constexpr (std::is_same_v<T, std::uint8_t>) {

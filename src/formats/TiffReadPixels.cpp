@@ -14,20 +14,27 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "formats/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/LoadArray.h"
 #include "formats/ProgressHelper.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace Tavno::Document::FileFormat {
 
@@ -51,6 +58,10 @@ constexpr std::uint32_t kWholeStripBandRows = 64;
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
 // Preview rows of at most this many bytes are stored on the caller.
 constexpr std::size_t kSmallThumbnailBytes = std::size_t(256) << 10;
+// What one band of rows read straight from the file may hold.
+constexpr std::uint64_t kFileBandBytes = std::uint64_t(16) << 20;
+// Buffers of bands of whole strips, decoded but not yet stored, at most.
+constexpr int kMaxBuffers = 8;
 // Plane tile columns per block of the scheduler.
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr std::uint32_t kTile = 64;
@@ -114,6 +125,79 @@ double presentBytes(TIFF* tif, std::uint64_t deviceSize)
     }
     return present;
 }
+
+// size bytes of the file at offset into buffer; false when the file holds fewer.
+bool readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        if (offset > std::uint64_t(std::numeric_limits<off_t>::max()))
+            return false;
+        const ssize_t n = ::pread(fd, buffer, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        size -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
+// The buffers of the bands a loop reads, as many as run at once: a block leases one and hands
+// it back, so that each is faulted in once and reused by the blocks after it. Each holds the
+// band's bytes (the look-ahead after them zeroed) and room for its converted samples.
+template <class T>
+class BandBuffers {
+public:
+    explicit BandBuffers(std::size_t bytes) : bytes_(bytes) {}
+
+    struct Buffer {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::vector<T> out;
+    };
+
+    class Lease {
+    public:
+        explicit Lease(BandBuffers& pool) : pool_(pool), buffer_(pool.take()) {}
+        ~Lease() { pool_.give(std::move(buffer_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        unsigned char* bytes() { return buffer_->bytes.get(); }
+        std::vector<T>& out() { return buffer_->out; }
+
+    private:
+        BandBuffers& pool_;
+        std::unique_ptr<Buffer> buffer_;
+    };
+
+private:
+    std::unique_ptr<Buffer> take()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<Buffer> b = std::move(free_.back());
+                free_.pop_back();
+                return b;
+            }
+        }
+        auto b = std::make_unique<Buffer>();
+        b->bytes.reset(new unsigned char[bytes_ + kLoadArrayLookAhead]);
+        std::memset(b->bytes.get() + bytes_, 0, kLoadArrayLookAhead);
+        return b;
+    }
+    void give(std::unique_ptr<Buffer> b)
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        free_.push_back(std::move(b));
+    }
+
+    std::size_t bytes_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Buffer>> free_;
+};
 
 enum class Kind {
     Contiguous,    // entries 0 .. n-1 from the pixel's samples
@@ -427,23 +511,8 @@ private:
         std::vector<T> thumbOut;
 
         if (wholeStrips_) {
-            // Bands of whole strips, rows rowBytes_ apart as libtiff decodes them.
-            const std::uint32_t wanted = std::min(band, kWholeStripBandRows);
-            const std::uint32_t perBand =
-                std::uint32_t(std::min<std::uint64_t>(H_, std::uint64_t(rps_) * std::max<std::uint32_t>(1, wanted / rps_)));
-            std::vector<unsigned char> strips(std::size_t(rowBytes_) * perBand + kLoadArrayLookAhead, 0);
-            for (const Pass& pass : list)
-                for (std::uint32_t top = 0; top < H_; top += perBand) {
-                    const std::uint32_t rows = std::min(perBand, H_ - top);
-                    for (std::uint32_t y = top; y < top + rows; y += rps_)
-                        file_.ReadStrip(strips.data() + std::size_t(y - top) * rowBytes_,
-                                        TIFFComputeStrip(tif_, y, pass.plane),
-                                        rowBytes_ * std::min(rps_, top + rows - y));
-                    for (std::uint32_t r = 0; r < rows; r += band)
-                        storeRows(pass, strips.data() + std::size_t(r) * rowBytes_, rowBytes_, top + r,
-                                  std::min(band, rows - r), band, out, thumbOut, steps,
-                                  perBand <= kWholeStripBandRows);
-                }
+            if (!readFileStrips(list, steps))
+                readWholeStrips(list, band, steps);
             return;
         }
 
@@ -459,27 +528,191 @@ private:
                         readRow(pass, scratch.data(), next++);
                     readRow(pass, raw.data() + std::size_t(r) * rowStride_, next++);
                 }
-                storeRows(pass, raw.data(), rowStride_, top, rows, band, out, thumbOut, steps);
+                storeRows(pass, raw.data(), rowStride_, top, rows, out, thumbOut, steps);
             }
         }
     }
 
-    // The pass's entries of output rows [top, top + rows) (at most band) from the stored rows
-    // at raw, rowStride bytes apart, and their part of the thumbnail; with inOrder on the caller
-    // alone (the same blocks).
-    void storeRows(const Pass& pass, const unsigned char* raw, std::uint64_t rowStride, std::uint32_t top,
-                   std::uint32_t rows, std::uint32_t band, std::vector<T>& out, std::vector<T>& thumbOut,
-                   ProgressHelper& steps, bool inOrder = false)
+    // The file's descriptor when the strips can be read straight from the file at their offsets:
+    // uncompressed, in the bit order libtiff leaves as it is, from a file opened for reading
+    // alone (nothing written waits in its buffer); -1 otherwise.
+    int stripFile() const
+    {
+        std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_FILLORDER, &fillOrder);
+        const auto* file = qobject_cast<const QFileDevice*>(file_.GetDevice());
+        if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || !file || file->isSequential() ||
+            (file->openMode() & QIODevice::WriteOnly) || std::uint64_t(kTile) * rowBytes_ > kFileBandBytes)
+            return -1;
+        return file->handle();
+    }
+
+    // Uncompressed strips of a file: each band of one plane tile row is read from the file by
+    // the thread that stores it, so the kernel's copy out of the file cache runs on every
+    // thread and not only on the caller's. The bands write tiles of their own and their own
+    // rows of a flat thumbnail, stored once the pass has ended. Returns false, having read
+    // nothing, where the strips cannot be read so.
+    bool readFileStrips(const std::vector<Pass>& list, ProgressHelper& steps)
+    {
+        const int fd = stripFile();
+        if (fd < 0)
+            return false;
+        const std::uint32_t count = TIFFNumberOfStrips(tif_);
+        const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
+        std::vector<std::uint64_t> offsets(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            offsets[i] = TIFFGetStrileOffset(tif_, i);
+        // libtiff swaps the bytes of 16-bit samples of a file of the other byte order.
+        const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
+        const std::int64_t bands = std::int64_t(ceilDiv(H_, kTile));
+        const std::size_t bandBytes = std::size_t(rowBytes_) * kTile;
+        BandBuffers<T> buffers(bandBytes);
+        std::vector<T> flat;
+        Tavno::Tasks::ParallelProgress progress(steps.progress());
+        for (const Pass& pass : list) {
+            const unsigned m = pass.entries;
+            if (thumbnail_)
+                flat.assign(std::size_t(Wt_) * Ht_ * m, T(0));
+            const std::uint32_t firstStrip = separate_ ? std::uint32_t(pass.plane) * perPlane : 0;
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                if (progress.cancelled())
+                    return;
+                const std::uint32_t top = std::uint32_t(k) * kTile;
+                const std::uint32_t rows = std::min(kTile, H_ - top);
+                typename BandBuffers<T>::Lease band(buffers);
+                for (std::uint32_t y = top; y < top + rows;) {
+                    const std::uint32_t inStrip = y % rps_;
+                    const std::uint32_t n = std::min(rps_ - inStrip, top + rows - y);
+                    const std::uint32_t strip = firstStrip + y / rps_;
+                    if (strip >= count || !readAt(fd, band.bytes() + std::size_t(y - top) * rowBytes_,
+                                                  std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
+                        throw 0;
+                    y += n;
+                }
+                if (swab)
+                    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.bytes()),
+                                         tmsize_t(std::size_t(rows) * rowBytes_ / 2));
+                std::size_t rowElements = 0;
+                const T* pixels = storeImageRows(pass, band.bytes(), rowBytes_, top, rows, band.out(), true, rowElements);
+                if (thumbnail_)
+                    sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
+                progress.step(int(rows));
+            });
+            progress.finish();
+            if (progress.cancelled())
+                ThrowFormatError("Canceled by user");
+            if (thumbnail_)
+                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
+                        unsigned(std::size_t(Wt_) * m * sizeof(T)), pass.format);
+        }
+        return true;
+    }
+
+    // Bands of whole strips, rows rowBytes_ apart as libtiff decodes them. The caller decodes
+    // band after band while the scheduler's threads store the bands decoded before, so no thread
+    // waits for a whole band's store, nor the store for the next band's decoding. Each band is
+    // whole plane tile rows, so no two stores write one tile, and fills its own rows of a flat
+    // thumbnail, stored once the pass has ended. A strip that runs past its band is decoded
+    // whole into the room after the band, and its rows there are moved to the start of the
+    // next band's buffer. Rows too long for tile-row bands in memory: bands of whole strips,
+    // one at a time.
+    void readWholeStrips(const std::vector<Pass>& list, std::uint32_t band, ProgressHelper& steps)
+    {
+        const std::uint64_t outRow = std::uint64_t(W_) * n_ * sizeof(T);
+        // A pass that needs a converted copy of its rows needs room for it in every buffer.
+        bool converted = false;
+        for (const Pass& pass : list)
+            converted = converted || !storesDirect(pass, rowBytes_);
+        std::uint32_t bandRows = std::uint32_t(kTile * ceilDiv(rps_, kTile));
+        std::uint32_t room = rps_; // rows of the last strip past the band
+        const std::uint64_t perBuffer =
+            std::uint64_t(bandRows + room) * rowBytes_ + (converted ? bandRows * outRow : 0);
+        int depth = 1;
+        if (perBuffer <= 2 * kBandBytes) {
+            depth = int(std::max<std::uint64_t>(
+                1, std::min<std::uint64_t>(std::uint64_t(std::min(Tavno::Tasks::threadCount(), kMaxBuffers)),
+                                           2 * kBandBytes / perBuffer)));
+        } else {
+            // As many whole strips as a band of the rows' memory holds.
+            const std::uint32_t wanted = std::min(band, kWholeStripBandRows);
+            bandRows = std::uint32_t(
+                std::min<std::uint64_t>(H_, std::uint64_t(rps_) * std::max<std::uint32_t>(1, wanted / rps_)));
+            room = 0;
+        }
+        bandRows = std::min(bandRows, H_);
+        const std::size_t bufferBytes = std::size_t(align8(std::uint64_t(bandRows + room) * rowBytes_)) + kLoadArrayLookAhead;
+        std::vector<unsigned char> buffers(bufferBytes * std::size_t(depth), 0);
+        std::vector<std::vector<T>> outs;
+        outs.resize(std::size_t(depth));
+        // Small bands are stored on the thread that took them: waking the threads for a store
+        // that takes a fraction of the decoding costs more than it saves.
+        const bool inOrder = bandRows <= kWholeStripBandRows;
+        const std::int64_t bands = std::int64_t(ceilDiv(H_, bandRows));
+        std::vector<T> flat;
+
+        for (const Pass& pass : list) {
+            const unsigned m = pass.entries;
+            if (thumbnail_)
+                flat.assign(std::size_t(Wt_) * Ht_ * m, T(0));
+            std::uint32_t carried = 0; // rows of band k already decoded past band k - 1
+            Tavno::Tasks::runPipeline(
+                bands, depth,
+                [&](std::int64_t k) {
+                    const std::uint32_t top = std::uint32_t(k) * bandRows;
+                    const std::uint32_t rows = std::min(bandRows, H_ - top);
+                    unsigned char* into = buffers.data() + bufferBytes * std::size_t(k % depth);
+                    if (carried > 0) {
+                        const unsigned char* from = buffers.data() + bufferBytes * std::size_t((k - 1) % depth) +
+                                                    std::size_t(bandRows) * rowBytes_;
+                        std::memmove(into, from, std::size_t(carried) * rowBytes_);
+                    }
+                    std::uint32_t y = top + carried;
+                    while (y < top + rows) {
+                        const std::uint32_t n = std::min(rps_, H_ - y);
+                        file_.ReadStrip(into + std::size_t(y - top) * rowBytes_, TIFFComputeStrip(tif_, y, pass.plane),
+                                        rowBytes_ * n);
+                        y += n;
+                    }
+                    carried = y - (top + rows);
+                    for (std::uint32_t r = 0; r < rows; ++r)
+                        steps.NextStep();
+                },
+                [&](std::int64_t k) {
+                    const std::uint32_t top = std::uint32_t(k) * bandRows;
+                    const std::uint32_t rows = std::min(bandRows, H_ - top);
+                    const unsigned char* from = buffers.data() + bufferBytes * std::size_t(k % depth);
+                    std::size_t rowElements = 0;
+                    const T* pixels =
+                        storeImageRows(pass, from, rowBytes_, top, rows, outs[std::size_t(k % depth)], inOrder, rowElements);
+                    if (thumbnail_)
+                        sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
+                });
+            if (thumbnail_)
+                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
+                        unsigned(std::size_t(Wt_) * m * sizeof(T)), pass.format);
+        }
+    }
+
+    // Whether stored rows rowStride bytes apart are already the plane's pixels: then they are
+    // stored from where they were read, without a converted copy.
+    bool storesDirect(const Pass& pass, std::uint64_t rowStride) const
+    {
+        if constexpr ((std::is_same_v<L, LoadArray8> || std::is_same_v<L, LoadArray16>) && std::is_same_v<T, Element>)
+            return pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == pass.entries && rowStride % sizeof(T) == 0;
+        (void)pass;
+        (void)rowStride;
+        return false;
+    }
+
+    // The pass's entries of output rows [top, top + rows) from the stored rows at raw, rowStride
+    // bytes apart, stored in the image; with inOrder on the caller alone (the same blocks).
+    // Returns the rows as the plane's pixels, rowElements apart: raw itself, or converted in out.
+    const T* storeImageRows(const Pass& pass, const unsigned char* raw, std::uint64_t rowStride, std::uint32_t top,
+                            std::uint32_t rows, std::vector<T>& out, bool inOrder, std::size_t& rowElements)
     {
         const unsigned m = pass.entries;
-        const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
-        // Stored rows that are already the plane's pixels are stored from where they were
-        // read, without a converted copy.
-        bool direct = false;
-        if constexpr ((std::is_same_v<L, LoadArray8> || std::is_same_v<L, LoadArray16>) && std::is_same_v<T, Element>)
-            direct = pass.kind == Kind::Contiguous && std::size_t(s_) * spp_ == m && rowStride % sizeof(T) == 0;
-        const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
-        if (direct) {
+        if (storesDirect(pass, rowStride)) {
             overTileColumns(
                 0, W_,
                 [&](std::uint32_t x0, std::uint32_t x1) {
@@ -487,30 +720,56 @@ private:
                             raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
                 },
                 inOrder);
-            if (thumbnail_)
-                storeThumbnail(reinterpret_cast<const T*>(raw), m, pass.format, W_, top, rows, 0, W_, thumbOut,
-                               rowStride / sizeof(T), inOrder);
-        } else {
-            if (out.empty())
-                out.resize(std::size_t(W_) * n_ * band);
-            overTileColumns(
-                0, W_,
-                [&](std::uint32_t x0, std::uint32_t x1) {
-                    T* origin = out.data() + std::size_t(x0) * m;
-                    for (std::uint32_t r = 0; r < rows; ++r) {
-                        const auto* src = reinterpret_cast<const Element*>(raw + std::size_t(r) * rowStride);
-                        convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
-                                         origin + std::size_t(r) * W_ * m, map_);
-                    }
-                    setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride,
-                            pass.format);
-                },
-                inOrder);
-            if (thumbnail_)
-                storeThumbnail(out.data(), m, pass.format, W_, top, rows, 0, W_, thumbOut, 0, inOrder);
+            rowElements = rowStride / sizeof(T);
+            return reinterpret_cast<const T*>(raw);
         }
+        const std::size_t step = std::size_t(s_) * (separate_ ? 1 : spp_);
+        const unsigned stride = unsigned(std::size_t(W_) * m * sizeof(T));
+        if (out.size() < std::size_t(W_) * m * rows)
+            out.resize(std::size_t(W_) * m * rows);
+        overTileColumns(
+            0, W_,
+            [&](std::uint32_t x0, std::uint32_t x1) {
+                T* origin = out.data() + std::size_t(x0) * m;
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    const auto* src = reinterpret_cast<const Element*>(raw + std::size_t(r) * rowStride);
+                    convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
+                                     origin + std::size_t(r) * W_ * m, map_);
+                }
+                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride,
+                        pass.format);
+            },
+            inOrder);
+        rowElements = std::size_t(W_) * m;
+        return out.data();
+    }
+
+    // storeImageRows, and the rows' part of the thumbnail; one progress step a row.
+    void storeRows(const Pass& pass, const unsigned char* raw, std::uint64_t rowStride, std::uint32_t top,
+                   std::uint32_t rows, std::vector<T>& out, std::vector<T>& thumbOut, ProgressHelper& steps,
+                   bool inOrder = false)
+    {
+        std::size_t rowElements = 0;
+        const T* pixels = storeImageRows(pass, raw, rowStride, top, rows, out, inOrder, rowElements);
+        if (thumbnail_)
+            storeThumbnail(pixels, pass.entries, pass.format, W_, top, rows, 0, W_, thumbOut, rowElements, inOrder);
         for (std::uint32_t r = 0; r < rows; ++r)
             steps.NextStep();
+    }
+
+    // The thumbnail pixels of image rows [top, top + rows), from whole rows of m entries a pixel
+    // rowElements apart, into their rows of a flat thumbnail of Wt_ pixels a row.
+    void sampleThumbnailRows(const T* src, unsigned m, std::size_t rowElements, std::uint32_t top,
+                             std::uint32_t rows, T* flat) const
+    {
+        const std::uint32_t ty0 = std::uint32_t(ceilDiv(top, f_));
+        const std::uint32_t ty1 = std::uint32_t(ceilDiv(std::uint64_t(top) + rows, f_));
+        for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
+            const T* row = src + std::size_t(ty * f_ - top) * rowElements;
+            T* o = flat + std::size_t(ty) * Wt_ * m;
+            for (std::uint32_t tx = 0; tx < Wt_; ++tx, o += m)
+                std::copy_n(row + std::size_t(tx) * f_ * m, m, o);
+        }
     }
 
     void readRow(const Pass& pass, unsigned char* into, std::uint32_t row)

@@ -428,6 +428,121 @@ public:
 
 } // namespace
 
+TEST(TaskPipeline, each_consume_sees_its_produce_and_a_buffer_is_produced_again_only_once_consumed)
+{
+    constexpr std::int64_t kCount = 400;
+    const auto expectedOf = [](std::int64_t k) { return RandomGraph::mix(std::uint64_t(k), 77); };
+    for (int n : kCounts) {
+        for (int depth : {1, 3, 8}) {
+            ScopedThreadCount threads(n);
+            const auto caller = std::this_thread::get_id();
+            // Plain values: the pipeline's ordering alone makes them safe to share.
+            std::vector<std::uint64_t> buffers(std::size_t(depth), 0);
+            std::vector<std::uint64_t> results(std::size_t(kCount), 0);
+            std::vector<std::uint8_t> consumed(std::size_t(kCount), 0);
+            std::vector<std::int64_t> order;
+            bool elsewhere = false, early = false;
+            Tavno::Tasks::runPipeline(
+                kCount, depth,
+                [&](std::int64_t k) {
+                    order.push_back(k);
+                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    // The buffer's last consume must have ended.
+                    early = early || (k >= depth && !consumed[std::size_t(k - depth)]);
+                    buffers[std::size_t(k % depth)] = expectedOf(k);
+                },
+                [&](std::int64_t k) {
+                    if (k % 7 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(300));
+                    results[std::size_t(k)] = buffers[std::size_t(k % depth)];
+                    consumed[std::size_t(k)] = 1;
+                });
+            const std::string name = std::to_string(n) + " threads, depth " + std::to_string(depth);
+            std::vector<std::int64_t> inOrder(static_cast<std::size_t>(kCount));
+            for (std::int64_t k = 0; k < kCount; ++k)
+                inOrder[std::size_t(k)] = k;
+            EXPECT_EQ(order, inOrder) << name;
+            EXPECT_FALSE(elsewhere) << name << ": a produce ran off the caller's thread";
+            EXPECT_FALSE(early) << name << ": a buffer was produced again before it was consumed";
+            for (std::int64_t k = 0; k < kCount; ++k)
+                ASSERT_EQ(results[std::size_t(k)], expectedOf(k)) << name << ", consume " << k;
+            EXPECT_TRUE(std::all_of(consumed.begin(), consumed.end(), [](std::uint8_t c) { return c == 1; })) << name;
+        }
+    }
+}
+
+TEST(TaskPipeline, consumes_run_beside_the_producer_on_several_threads_but_never_more_than_the_count)
+{
+    for (int n : {2, 4}) {
+        ScopedThreadCount threads(n);
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        std::atomic<int> producedWhileConsuming{0};
+        Tavno::Tasks::runPipeline(
+            48, 8,
+            [&](std::int64_t) {
+                if (running.load() > 0)
+                    ++producedWhileConsuming;
+            },
+            [&](std::int64_t) {
+                const int now = ++running;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                --running;
+            });
+        EXPECT_GE(most.load(), 2) << n << " threads";
+        EXPECT_LE(most.load(), n) << n << " threads";
+        EXPECT_GT(producedWhileConsuming.load(), 0) << n << " threads";
+    }
+}
+
+TEST(TaskPipeline, the_first_exception_of_a_produce_or_a_consume_reaches_the_caller_and_nothing_begins_after_it)
+{
+    for (bool inConsume : {false, true}) {
+        for (int n : kCounts) {
+            ScopedThreadCount threads(n);
+            std::atomic<int> produced{0}, consumed{0}, ended{0};
+            const std::string name = std::string(inConsume ? "consume" : "produce") + ", " + std::to_string(n) + " threads";
+            try {
+                Tavno::Tasks::runPipeline(
+                    1000, 4,
+                    [&](std::int64_t k) {
+                        ++produced;
+                        if (!inConsume && k == 20)
+                            throw std::range_error("20");
+                    },
+                    [&](std::int64_t k) {
+                        ++consumed;
+                        if (inConsume && k == 20)
+                            throw std::range_error("20");
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        ++ended;
+                    });
+                ADD_FAILURE() << "no exception: " << name;
+            } catch (const std::range_error& e) {
+                EXPECT_STREQ(e.what(), "20") << name;
+            }
+            const int endedAtReturn = ended.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(ended.load(), endedAtReturn) << name << ": a consume ran after the call returned";
+            // Nothing is produced after a produce threw; after a consume threw, at most what
+            // the other buffers allow before its own is waited for.
+            if (inConsume)
+                EXPECT_LE(produced.load(), 24) << name;
+            else
+                EXPECT_EQ(produced.load(), 21) << name;
+            EXPECT_LE(consumed.load(), inConsume ? 24 : 20) << name;
+            EXPECT_EQ(ended.load(), consumed.load() - (inConsume ? 1 : 0)) << name;
+            if (n == 1) {
+                EXPECT_EQ(produced.load(), 21) << name;
+                EXPECT_EQ(consumed.load(), inConsume ? 21 : 20) << name;
+            }
+        }
+    }
+}
+
 TEST(ParallelProgress, every_step_arrives_on_the_calling_thread_and_never_goes_back)
 {
     for (int n : kCounts) {

@@ -1,13 +1,16 @@
-// Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row:
-// both against libtiff's own scanline and tile reads of the same files, on one thread and on
-// sixteen, with odd sizes, strips of one row up to the whole image, tiles, 8 and 16 bits,
-// contiguous and separate planes; the preview against the row-by-row read of an LZW copy; and
-// strips whose byte counts or offsets do not hold their rows refused as before.
-
+// Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row.
+// Uncompressed strips of a file are read by the threads that store them; the others, and the
+// same bytes from memory, are decoded on the caller while the threads store the bands before.
+// All against libtiff's own scanline and tile reads of the same files, on one thread and on
+// sixteen, with odd sizes, strips of one row up to the whole image and strips that end inside
+// a band, tiles, 8 and 16 bits, contiguous and separate planes; the preview against the
+// row-by-row read of an LZW copy; and strips whose byte counts or offsets do not hold their
+// rows refused as before.
 #include "TiffTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 using namespace TiffTest;
@@ -112,9 +115,25 @@ Read readAll(const QString& path, int threads)
         r.image = planeBytes(image);
         r.preview = planeBytes(preview);
     }
+    // The same bytes from memory: no file to read the strips from on every thread, so the
+    // caller decodes them while the others store.
+    QByteArray inMemory;
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        inMemory = f.readAll();
+        QBuffer buffer(&inMemory);
+        EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+        FF::TiffFileStruct reader(&buffer);
+        DS::PixelPlane image, preview;
+        reader.ReadImage(image, preview, 16, nullptr);
+        if (planeBytes(image) != r.image || planeBytes(preview) != r.preview)
+            r.error = QStringLiteral("the read from memory differs from the read from the file");
+    }
     const Loaded l = load(path, true);
-    r.ok = l.ok;
-    r.error = l.error;
+    r.ok = l.ok && r.error.isEmpty();
+    if (r.error.isEmpty())
+        r.error = l.error;
     r.shown = QByteArray(reinterpret_cast<const char*>(l.thumbnail.constBits()), int(l.thumbnail.sizeInBytes()));
     if (r.ok && planeBytes(l.plane) != r.image)
         r.error = QStringLiteral("the registry's plane differs from ReadImage's");
@@ -158,6 +177,12 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         {301, 1001, 8, 3, 1, kNone, 32, 0, 0, false},
         {211, 777, 16, 3, 1, kDeflate, 16, 0, 0, false},
         {150, 700, 8, 3, 1, kNone, 100, 0, 0, false}, // strips longer than a band of tile rows
+        // Strips that end inside a band of tile rows, band after band.
+        {301, 1001, 8, 3, 1, kNone, 48, 0, 0, false},
+        {203, 530, 16, 3, 1, kNone, 24, 0, 0, true},
+        {211, 777, 8, 4, 2, kNone, 7, 0, 0, false},
+        {199, 1300, 8, 3, 1, kDeflate, 100, 0, 0, false},
+        {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false},
     };
     for (const Case& c : cases) {
         Spec spec;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -169,6 +170,53 @@ void runGroup(FunctionRef<void(void*)> start)
                 throw;
             }
             group.wait();
+        });
+    };
+    if (arena)
+        arena->execute(run);
+    else
+        run();
+}
+
+void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
+                 FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped)
+{
+    tbb::task_arena* const own = t_arena;
+    const int limit = t_limit;
+    const bool low = t_low;
+    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
+    auto run = [&] {
+        tbb::this_task_arena::isolate([&] {
+            // One group per buffer: waiting for a buffer waits for its consume alone.
+            const std::unique_ptr<tbb::task_group[]> groups(new tbb::task_group[std::size_t(depth)]);
+            std::exception_ptr failure;
+            const auto waitAll = [&] {
+                for (int s = 0; s < depth; ++s) {
+                    try {
+                        groups[std::size_t(s)].wait();
+                    } catch (...) {
+                        if (!failure)
+                            failure = std::current_exception();
+                    }
+                }
+            };
+            try {
+                for (std::int64_t k = 0; k < count && !stopped(); ++k) {
+                    tbb::task_group& group = groups[std::size_t(k % depth)];
+                    if (k >= depth)
+                        group.wait();
+                    produce(k);
+                    group.run([&consume, k, own, limit, low] {
+                        const ArenaScope scope(own, limit, low);
+                        consume(k);
+                    });
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            waitAll();
+            if (failure)
+                std::rethrow_exception(failure);
         });
     };
     if (arena)

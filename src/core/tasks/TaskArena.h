@@ -21,6 +21,12 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 void runGroup(FunctionRef<void(void*)> start);
 // Adds task(k) to a group of runGroup, from its start or any of its tasks.
 void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t k);
+// Runs produce(k) on the caller for k in [0, count) in order, each once consume(k - depth) has
+// ended, and adds consume(k) as a task once produce(k) has returned, isolated in the current
+// arena; returns once every consume has ended. stopped() is asked before each produce; the
+// first exception is rethrown once every consume added has ended. Precondition: depth >= 1.
+void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
+                 FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped);
 // Runs body with the loops and graphs it starts, and those their blocks and tasks start, on at
 // most n threads: for n >= 2 in an arena of its own, the caller's thread among them.
 void runLimited(int n, FunctionRef<void()> body);

@@ -256,4 +256,80 @@ void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::in
     });
 }
 
+namespace {
+
+// A pipeline's consumes as the library runs them. As for loops, the hand-overs ThreadSanitizer
+// cannot see are announced: the caller's state to every consume (on this object), each produce
+// to its consume and each consume's end to the produce that takes its buffer next and to the
+// caller (one byte per buffer each).
+struct Consumes {
+    void operator()(std::int64_t k) const
+    {
+        tsanAcquire(this);
+        const std::size_t s = std::size_t(k % depth);
+        tsanAcquire(&handOver[s]);
+        struct Finish {
+            const char* end;
+            ~Finish() { tsanRelease(end); }
+        } finish{&ended[s]};
+        if (failed->load(std::memory_order_relaxed))
+            return;
+        try {
+            consume(k);
+        } catch (...) {
+            failed->store(true, std::memory_order_relaxed);
+            throw;
+        }
+    }
+
+    FunctionRef<void(std::int64_t)> consume;
+    int depth;
+    char* handOver;
+    char* ended;
+    std::atomic<bool>* failed;
+};
+
+} // namespace
+
+void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
+                 FunctionRef<void(std::int64_t)> consume)
+{
+    if (count <= 0)
+        return;
+    if (depth <= 1 || threadCount() == 1) {
+        for (std::int64_t k = 0; k < count; ++k) {
+            produce(k);
+            consume(k);
+        }
+        return;
+    }
+    const std::unique_ptr<char[]> handOver = std::make_unique<char[]>(std::size_t(depth));
+    const std::unique_ptr<char[]> ended = std::make_unique<char[]>(std::size_t(depth));
+    std::atomic<bool> failed{false};
+    const auto producer = [&](std::int64_t k) {
+        const std::size_t s = std::size_t(k % depth);
+        if (k >= depth)
+            tsanAcquire(&ended[s]);
+        try {
+            produce(k);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+        tsanRelease(&handOver[s]);
+    };
+    const Consumes consumer{consume, depth, handOver.get(), ended.get(), &failed};
+    struct AcquireAll {
+        const char* ended;
+        int depth;
+        ~AcquireAll()
+        {
+            for (int s = 0; s < depth; ++s)
+                tsanAcquire(&ended[s]);
+        }
+    } acquire{ended.get(), depth};
+    tsanRelease(&consumer);
+    Detail::runPipeline(count, depth, producer, consumer, [&] { return failed.load(std::memory_order_relaxed); });
+}
+
 } // namespace Tavno::Tasks

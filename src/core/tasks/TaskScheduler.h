@@ -115,6 +115,19 @@ private:
 // ended. With one thread the tasks run on the caller one after another in the order started.
 void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::int64_t, TaskStarter&)> body);
 
+// A producer on the caller and its consumers on the scheduler's threads: produce(k) runs for
+// k = 0 .. count - 1 in order on the calling thread, and consume(k) once produce(k) has
+// returned, on one of the scheduler's threads; produce(k) begins only once consume(k - depth)
+// has ended, so k % depth may name the buffer the two hand over. For a reader whose library is
+// called on one thread while what it has read is stored on the others: the caller waits only
+// for the buffer it needs next, never for a whole stage, and meanwhile runs consumes itself.
+// Everything produce(k) wrote is seen by consume(k), and every consume's writes by the caller
+// once the call returns. The first exception, of a produce or a consume, keeps what has not
+// begun from beginning and is rethrown once the running consumes have ended. With one thread
+// (or a depth of 1 or less): produce(k) and consume(k) in turn on the caller.
+void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
+                 FunctionRef<void(std::int64_t)> consume);
+
 // A reduction with a result independent of the thread count: map(begin, end) gives the partial
 // result of each fixed block of [first, last) (as in parallelFor), and the partials are folded
 // into init in block order on the calling thread with combine(accumulated, partial).

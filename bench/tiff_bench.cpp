@@ -6,7 +6,7 @@
 //   the format's Save (with its thumbnail directory)                   vs libtiff's scanline loop
 //                                                                         from a flat buffer, and
 //                                                                         ImageMagick's convert
-// uncompressed and Deflate, through files in one temporary folder. Ours runs at the scheduler's
+// uncompressed, Deflate and (reads) LZW, through files in one temporary folder. Ours runs at the scheduler's
 // thread count (argument 0: MATTECORE_THREADS, default all cores) and on one thread; libtiff
 // runs on one thread by design; convert's times include starting the process.
 #include "colour/ProcessingCMM.h"
@@ -93,8 +93,8 @@ bool WriteFlat(const QString& path, std::uint16_t compression)
 
 const QString& SourceFile(std::uint16_t compression)
 {
-    static QString paths[2];
-    QString& path = paths[compression == COMPRESSION_NONE ? 0 : 1];
+    static QString paths[3];
+    QString& path = paths[compression == COMPRESSION_NONE ? 0 : compression == COMPRESSION_LZW ? 2 : 1];
     if (path.isEmpty()) {
         path = Folder().filePath(QStringLiteral("source%1.tif").arg(compression));
         WriteFlat(path, compression);
@@ -145,6 +145,8 @@ BENCHMARK(BM_Read_Ours)
     ->Args({1, 1})
     ->Args({0, 8})
     ->Args({1, 8})
+    ->Args({0, 5})
+    ->Args({1, 5})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -162,7 +164,7 @@ void BM_Read_LibtiffFlat(benchmark::State& state)
     state.counters["threads"] = 1;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_Read_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RunConvert(benchmark::State& state, const QStringList& args)
 {

@@ -223,6 +223,13 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
 
         const Read plain = readAll(rows, 1);
         ASSERT_TRUE(plain.ok) << name << ": " << plain.error.toStdString();
+        // Rows decoded on the caller while the threads store the bands before: the same.
+        const Read plainOnSixteen = readAll(rows, 16);
+        ASSERT_TRUE(plainOnSixteen.ok) << name << ": " << plainOnSixteen.error.toStdString();
+        EXPECT_TRUE(plainOnSixteen.image == plain.image && plainOnSixteen.preview == plain.preview &&
+                    plainOnSixteen.shown == plain.shown)
+            << name << ": the row-by-row read on 16 threads";
+        EXPECT_EQ(firstDifference(plain.image, wantImage, type, entries), "") << name << ": the row-by-row read";
         for (int threads : {1, 16}) {
             const Read r = readAll(path, threads);
             ASSERT_TRUE(r.ok) << name << ", " << threads << " threads: " << r.error.toStdString();

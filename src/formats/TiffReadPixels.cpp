@@ -4,9 +4,11 @@
 //
 // libtiff is called on the caller's thread only, rows strictly in order (subsampled strips
 // hand out rows in the order asked). Stored rows and tiles are gathered into bands; each band
-// is converted and stored by the task scheduler in blocks of whole plane tile columns, so no
-// two blocks write one tile and every element is a function of the stored samples alone: the
-// same bytes on any thread count.
+// is converted and stored by the task scheduler in blocks of whole plane tile columns, or
+// whole plane tile rows, so no two blocks write one tile and every element is a function of
+// the stored samples alone: the same bytes on any thread count. Uncompressed and Deflate
+// strips of a file are read and decoded by the threads that store them, without libtiff,
+// where nothing but libtiff's plain reading applies; libtiff answers for any other strip.
 #include "formats/TiffFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
@@ -21,11 +23,13 @@
 #include "formats/FileFormatError.h"
 #include "formats/LoadArray.h"
 #include "formats/ProgressHelper.h"
+#include "formats/codecs/WholeBufferDeflate.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -58,8 +62,10 @@ constexpr std::uint32_t kWholeStripBandRows = 64;
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
 // Preview rows of at most this many bytes are stored on the caller.
 constexpr std::size_t kSmallThumbnailBytes = std::size_t(256) << 10;
-// What one band of rows read straight from the file may hold.
+// What one band of rows read straight from the file may hold, and one Deflate strip decoded
+// beside it.
 constexpr std::uint64_t kFileBandBytes = std::uint64_t(16) << 20;
+constexpr std::uint64_t kFileStripBytes = std::uint64_t(4) << 20;
 // Buffers of bands of whole strips, decoded but not yet stored, at most.
 constexpr int kMaxBuffers = 8;
 // Plane tile columns per block of the scheduler.
@@ -144,6 +150,25 @@ bool readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offse
     return true;
 }
 
+// Rows of samples of U as libtiff leaves them after decoding: the bytes of each sample swapped
+// where the file has the other byte order, then, with horizontal differencing, each sample
+// plus the one `stride` samples before it in its row.
+template <class U>
+void undoPrediction(unsigned char* bytes, std::size_t rows, std::size_t rowBytes, bool swab, bool differenced,
+                    unsigned stride)
+{
+    if (swab && sizeof(U) == 2)
+        TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(bytes), tmsize_t(rows * rowBytes / 2));
+    if (!differenced)
+        return;
+    const std::size_t count = rowBytes / sizeof(U);
+    for (std::size_t r = 0; r < rows; ++r) {
+        U* row = reinterpret_cast<U*>(bytes + r * rowBytes);
+        for (std::size_t i = stride; i < count; ++i)
+            row[i] = U(row[i] + row[i - stride]);
+    }
+}
+
 // The buffers of the bands a loop reads, as many as run at once: a block leases one and hands
 // it back, so that each is faulted in once and reused by the blocks after it. Each holds the
 // band's bytes (the look-ahead after them zeroed) and room for its converted samples.
@@ -155,6 +180,8 @@ public:
     struct Buffer {
         std::unique_ptr<unsigned char[]> bytes;
         std::vector<T> out;
+        std::vector<unsigned char> compressed; // a strip as stored
+        std::vector<unsigned char> strip;      // a strip decoded, for rows of two bands
     };
 
     class Lease {
@@ -166,6 +193,8 @@ public:
 
         unsigned char* bytes() { return buffer_->bytes.get(); }
         std::vector<T>& out() { return buffer_->out; }
+        std::vector<unsigned char>& compressed() { return buffer_->compressed; }
+        std::vector<unsigned char>& strip() { return buffer_->strip; }
 
     private:
         BandBuffers& pool_;
@@ -534,35 +563,83 @@ private:
     }
 
     // The file's descriptor when the strips can be read straight from the file at their offsets:
-    // uncompressed, in the bit order libtiff leaves as it is, from a file opened for reading
-    // alone (nothing written waits in its buffer); -1 otherwise.
-    int stripFile() const
+    // uncompressed, or Deflate with no prediction or horizontal differencing in strips of a
+    // band's size at most; in the bit order libtiff leaves as it is; from a file opened for
+    // reading alone (nothing written waits in its buffer). -1 otherwise.
+    int stripFile(bool& deflate, bool& differenced) const
     {
-        std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB;
+        std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB, predictor = PREDICTOR_NONE;
         TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_FILLORDER, &fillOrder);
+        deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+        if (deflate)
+            TIFFGetFieldDefaulted(tif_, TIFFTAG_PREDICTOR, &predictor);
+        differenced = predictor == PREDICTOR_HORIZONTAL;
         const auto* file = qobject_cast<const QFileDevice*>(file_.GetDevice());
-        if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || !file || file->isSequential() ||
-            (file->openMode() & QIODevice::WriteOnly) || std::uint64_t(kTile) * rowBytes_ > kFileBandBytes)
+        if ((compression != COMPRESSION_NONE && !deflate) ||
+            (predictor != PREDICTOR_NONE && predictor != PREDICTOR_HORIZONTAL) || fillOrder != FILLORDER_MSB2LSB ||
+            !file || file->isSequential() || (file->openMode() & QIODevice::WriteOnly) ||
+            std::uint64_t(kTile) * rowBytes_ > kFileBandBytes || (deflate && std::uint64_t(rps_) * rowBytes_ > kFileStripBytes))
             return -1;
         return file->handle();
     }
 
-    // Uncompressed strips of a file: each band of one plane tile row is read from the file by
-    // the thread that stores it, so the kernel's copy out of the file cache runs on every
-    // thread and not only on the caller's. The bands write tiles of their own and their own
-    // rows of a flat thumbnail, stored once the pass has ended. Returns false, having read
-    // nothing, where the strips cannot be read so.
+    // Rows [first, first + n) of the Deflate strip of size bytes at offset, whose rows begin at
+    // image row top, into `into` as libtiff would decode them; false when the strip cannot be
+    // read or is not one complete stream of exactly its rows.
+    template <class Lease>
+    bool decodeStrip(int fd, std::uint64_t offset, std::uint64_t size, std::uint32_t top, std::uint32_t first,
+                     std::uint32_t n, unsigned char* into, Lease& band, bool swab, bool differenced) const
+    {
+        const std::uint32_t rows = std::min(rps_, H_ - top);
+        const std::size_t bytes = std::size_t(rows) * rowBytes_;
+        std::vector<unsigned char>& stored = band.compressed();
+        stored.resize(std::size_t(size));
+        if (!readAt(fd, stored.data(), stored.size(), offset))
+            return false;
+        // A strip wholly in the band is decoded in place; one that runs into the next band
+        // aside, and its rows of this band copied.
+        const bool whole = first == 0 && n == rows;
+        unsigned char* to = into;
+        if (!whole) {
+            band.strip().resize(bytes);
+            to = band.strip().data();
+        }
+        if (!Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false))
+            return false;
+        undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced, spp_);
+        if (!whole)
+            std::memcpy(into, to + std::size_t(first) * rowBytes_, std::size_t(n) * rowBytes_);
+        return true;
+    }
+
+    // Uncompressed and Deflate strips of a file: each band of one plane tile row is read from
+    // the file by the thread that stores it, and decoded there, so the kernel's copy out of the
+    // file cache and the decoding run on every thread and not only on the caller's. A strip of
+    // two bands is decoded by both. The bands write tiles of their own and their own rows of a
+    // flat thumbnail, stored once the pass has ended. Returns false where the strips cannot be
+    // read so, having read nothing, or where a Deflate strip is anything but a complete stream
+    // of exactly its rows: libtiff's decoding then answers for the whole image, as before.
     bool readFileStrips(const std::vector<Pass>& list, ProgressHelper& steps)
     {
-        const int fd = stripFile();
+        bool deflate = false, differenced = false;
+        const int fd = stripFile(deflate, differenced);
         if (fd < 0)
             return false;
         const std::uint32_t count = TIFFNumberOfStrips(tif_);
         const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
-        std::vector<std::uint64_t> offsets(count);
-        for (std::uint32_t i = 0; i < count; ++i)
+        const std::uint64_t deviceSize = std::uint64_t(std::max<qint64>(file_.GetDevice()->size(), 0));
+        std::vector<std::uint64_t> offsets(count), sizes(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
             offsets[i] = TIFFGetStrileOffset(tif_, i);
+            sizes[i] = TIFFGetStrileByteCount(tif_, i);
+            // A stream larger than any encoding of its rows, or past the file's end, is
+            // libtiff's to judge.
+            if (deflate && (sizes[i] > 2 * std::uint64_t(rps_) * rowBytes_ + 4096 || offsets[i] > deviceSize ||
+                            sizes[i] > deviceSize - offsets[i]))
+                return false;
+        }
+        std::atomic<bool> undecoded{false};
         // libtiff swaps the bytes of 16-bit samples of a file of the other byte order.
         const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
         const std::int64_t bands = std::int64_t(ceilDiv(H_, kTile));
@@ -576,7 +653,7 @@ private:
                 flat.assign(std::size_t(Wt_) * Ht_ * m, T(0));
             const std::uint32_t firstStrip = separate_ ? std::uint32_t(pass.plane) * perPlane : 0;
             Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
-                if (progress.cancelled())
+                if (progress.cancelled() || undecoded.load(std::memory_order_relaxed))
                     return;
                 const std::uint32_t top = std::uint32_t(k) * kTile;
                 const std::uint32_t rows = std::min(kTile, H_ - top);
@@ -585,12 +662,20 @@ private:
                     const std::uint32_t inStrip = y % rps_;
                     const std::uint32_t n = std::min(rps_ - inStrip, top + rows - y);
                     const std::uint32_t strip = firstStrip + y / rps_;
-                    if (strip >= count || !readAt(fd, band.bytes() + std::size_t(y - top) * rowBytes_,
-                                                  std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
+                    if (strip >= count)
                         throw 0;
+                    unsigned char* into = band.bytes() + std::size_t(y - top) * rowBytes_;
+                    if (!deflate) {
+                        if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
+                            throw 0;
+                    } else if (!decodeStrip(fd, offsets[strip], sizes[strip], y - inStrip, inStrip, n, into, band,
+                                            swab, differenced)) {
+                        undecoded.store(true, std::memory_order_relaxed);
+                        return;
+                    }
                     y += n;
                 }
-                if (swab)
+                if (swab && !deflate)
                     TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.bytes()),
                                          tmsize_t(std::size_t(rows) * rowBytes_ / 2));
                 std::size_t rowElements = 0;
@@ -602,6 +687,8 @@ private:
             progress.finish();
             if (progress.cancelled())
                 ThrowFormatError("Canceled by user");
+            if (undecoded.load(std::memory_order_relaxed))
+                return false;
             if (thumbnail_)
                 setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
                         unsigned(std::size_t(Wt_) * m * sizeof(T)), pass.format);

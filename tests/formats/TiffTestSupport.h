@@ -208,6 +208,7 @@ struct Spec {
     std::uint16_t bits = 8, samples = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t predictor = 0;       // Predictor; not written when 0
     std::vector<std::uint16_t> extras; // ExtraSamples; none when empty
     std::uint32_t rowsPerStrip = 0;    // 0: libtiff's default
     std::uint32_t tileWidth = 0, tileLength = 0;
@@ -258,6 +259,8 @@ inline bool writeDirectory(TIFF* tif, const Spec& spec, Value&& value)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
+    if (spec.predictor != 0)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, spec.predictor);
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, spec.sampleFormat);
     // JPEG-compressed YCbCr is given as RGB and converted by libtiff.
     if (spec.compression == COMPRESSION_JPEG && spec.photometric == PHOTOMETRIC_YCBCR)

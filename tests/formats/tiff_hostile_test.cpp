@@ -92,6 +92,19 @@ protected:
         planes.tileWidth = planes.tileLength = 16;
         planes.compression = COMPRESSION_ADOBE_DEFLATE;
         generated("tiled_planes_16", planes);
+        Spec plain;
+        plain.width = 70;
+        plain.height = 140;
+        plain.samples = 3;
+        plain.photometric = PHOTOMETRIC_RGB;
+        plain.rowsPerStrip = 24;
+        generated("strips_uncompressed", plain);
+        Spec differenced = plain;
+        differenced.bits = 16;
+        differenced.compression = COMPRESSION_ADOBE_DEFLATE;
+        differenced.predictor = PREDICTOR_HORIZONTAL;
+        differenced.bigEndian = true;
+        generated("strips_deflate_differenced_16_big_endian", differenced);
         Spec palette;
         palette.width = 33;
         palette.height = 17;
@@ -143,6 +156,21 @@ protected:
             QImage image;
             format.lastError.clear();
             if (!format.LoadPlane(&buffer, plane, profile, meta, preview ? &image : nullptr, nullptr)) {
+                EXPECT_FALSE(format.lastError.isEmpty());
+                ++failures;
+            }
+        }
+        // From a file too, whose strips the threads read and decode themselves.
+        {
+            const QString path = file("mutant.tif");
+            ASSERT_TRUE(writeFile(path, data));
+            QFile onDisk(path);
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Doc::MetaData);
+            QImage image;
+            format.lastError.clear();
+            if (!format.LoadPlane(&onDisk, plane, profile, meta, &image, nullptr)) {
                 EXPECT_FALSE(format.lastError.isEmpty());
                 ++failures;
             }

@@ -11,6 +11,8 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <QBuffer>
+
+#include <zlib.h>
 #include <QTemporaryDir>
 
 using namespace TiffTest;
@@ -155,34 +157,40 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         std::uint16_t bits, samples, planar, compression;
         std::uint32_t rowsPerStrip, tileWidth, tileLength;
         bool bigEndian;
+        std::uint16_t predictor; // 0: none written
     };
     constexpr std::uint16_t kNone = COMPRESSION_NONE, kDeflate = COMPRESSION_ADOBE_DEFLATE;
     const Case cases[] = {
-        {1, 1, 8, 3, 1, kNone, 0, 0, 0, false},
-        {65, 67, 8, 3, 1, kNone, 7, 0, 0, false},       // bands of nine strips of seven rows
-        {129, 130, 8, 4, 1, kNone, 64, 0, 0, false},    // RGBA, a band per tile row
-        {1001, 70, 8, 3, 1, kNone, 70, 0, 0, false},    // one strip
-        {333, 90, 16, 3, 1, kNone, 5, 0, 0, false},
-        {99, 40, 16, 3, 1, kNone, 8, 0, 0, true},       // samples swapped by libtiff
-        {333, 90, 16, 1, 1, kNone, 1, 0, 0, false},     // grey, strips of one row
-        {300, 75, 8, 2, 1, kNone, 100, 0, 0, false},    // grey and alpha, a strip past the end
-        {257, 65, 8, 3, 2, kNone, 9, 0, 0, false},      // one plane per sample
-        {257, 65, 16, 4, 2, kNone, 64, 0, 0, false},
-        {255, 131, 8, 3, 1, kDeflate, 13, 0, 0, false},
-        {255, 131, 16, 4, 1, kDeflate, 200, 0, 0, false},
-        {255, 131, 8, 3, 2, kDeflate, 13, 0, 0, false}, // separate Deflate planes: row by row
-        {130, 70, 8, 3, 1, kNone, 0, 32, 16, false},
-        {130, 70, 16, 4, 2, kDeflate, 0, 48, 32, false},
+        {1, 1, 8, 3, 1, kNone, 0, 0, 0, false, 0},
+        {65, 67, 8, 3, 1, kNone, 7, 0, 0, false, 0},       // bands of nine strips of seven rows
+        {129, 130, 8, 4, 1, kNone, 64, 0, 0, false, 0},    // RGBA, a band per tile row
+        {1001, 70, 8, 3, 1, kNone, 70, 0, 0, false, 0},    // one strip
+        {333, 90, 16, 3, 1, kNone, 5, 0, 0, false, 0},
+        {99, 40, 16, 3, 1, kNone, 8, 0, 0, true, 0},       // samples swapped by libtiff
+        {333, 90, 16, 1, 1, kNone, 1, 0, 0, false, 0},     // grey, strips of one row
+        {300, 75, 8, 2, 1, kNone, 100, 0, 0, false, 0},    // grey and alpha, a strip past the end
+        {257, 65, 8, 3, 2, kNone, 9, 0, 0, false, 0},      // one plane per sample
+        {257, 65, 16, 4, 2, kNone, 64, 0, 0, false, 0},
+        {255, 131, 8, 3, 1, kDeflate, 13, 0, 0, false, 0},
+        {255, 131, 16, 4, 1, kDeflate, 200, 0, 0, false, 0},
+        {255, 131, 8, 3, 2, kDeflate, 13, 0, 0, false, 0}, // separate Deflate planes: row by row
+        {130, 70, 8, 3, 1, kNone, 0, 32, 16, false, 0},
+        {130, 70, 16, 4, 2, kDeflate, 0, 48, 32, false, 0},
         // Many bands of one plane tile row of whole strips, the last one partial.
-        {301, 1001, 8, 3, 1, kNone, 32, 0, 0, false},
-        {211, 777, 16, 3, 1, kDeflate, 16, 0, 0, false},
-        {150, 700, 8, 3, 1, kNone, 100, 0, 0, false}, // strips longer than a band of tile rows
+        {301, 1001, 8, 3, 1, kNone, 32, 0, 0, false, 0},
+        {211, 777, 16, 3, 1, kDeflate, 16, 0, 0, false, 0},
+        {150, 700, 8, 3, 1, kNone, 100, 0, 0, false, 0},   // strips longer than a band of tile rows
         // Strips that end inside a band of tile rows, band after band.
-        {301, 1001, 8, 3, 1, kNone, 48, 0, 0, false},
-        {203, 530, 16, 3, 1, kNone, 24, 0, 0, true},
-        {211, 777, 8, 4, 2, kNone, 7, 0, 0, false},
-        {199, 1300, 8, 3, 1, kDeflate, 100, 0, 0, false},
-        {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false},
+        {301, 1001, 8, 3, 1, kNone, 48, 0, 0, false, 0},
+        {203, 530, 16, 3, 1, kNone, 24, 0, 0, true, 0},
+        {211, 777, 8, 4, 2, kNone, 7, 0, 0, false, 0},
+        {199, 1300, 8, 3, 1, kDeflate, 100, 0, 0, false, 0},
+        {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false, 0},
+        // Deflate with horizontal differencing, in either byte order.
+        {301, 1001, 8, 3, 1, kDeflate, 48, 0, 0, false, PREDICTOR_HORIZONTAL},
+        {203, 530, 16, 4, 1, kDeflate, 64, 0, 0, true, PREDICTOR_HORIZONTAL},
+        {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false, PREDICTOR_HORIZONTAL},
+        {130, 300, 8, 1, 1, kDeflate, 1, 0, 0, false, PREDICTOR_HORIZONTAL},
     };
     for (const Case& c : cases) {
         Spec spec;
@@ -200,10 +208,12 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         spec.tileWidth = c.tileWidth;
         spec.tileLength = c.tileLength;
         spec.bigEndian = c.bigEndian;
+        spec.predictor = c.predictor;
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
                                  std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples, planar " +
                                  std::to_string(c.planar) + ", compression " + std::to_string(c.compression) +
-                                 ", rows " + std::to_string(c.rowsPerStrip) + ", tile " + std::to_string(c.tileWidth);
+                                 ", rows " + std::to_string(c.rowsPerStrip) + ", tile " + std::to_string(c.tileWidth) +
+                                 ", predictor " + std::to_string(c.predictor);
         const QString path = file(QStringLiteral("case.tif"));
         ASSERT_TRUE(writeTiff(path, spec)) << name;
         // The same pixels stored with LZW, which is read row by row.
@@ -342,6 +352,101 @@ TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer
                           "")
                     << c.name;
             }
+        }
+    }
+}
+
+namespace {
+
+// An RGB file of Deflate strips written raw: strip i holds the zlib stream of rowsHeld[i] rows
+// of the pattern (more than the strip's own rows where a writer got it wrong).
+bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                     const std::vector<std::uint32_t>& rowsHeld)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    bool ok = true;
+    for (std::uint32_t i = 0; i < rowsHeld.size() && ok; ++i) {
+        std::vector<unsigned char> rows(std::size_t(rowsHeld[i]) * width * 3);
+        for (std::uint32_t r = 0; r < rowsHeld[i]; ++r)
+            for (std::uint32_t x = 0; x < width; ++x)
+                for (unsigned s = 0; s < 3; ++s)
+                    rows[(std::size_t(r) * width + x) * 3 + s] =
+                        std::uint8_t(patternValue(x, i * rowsPerStrip + r, s, 8));
+        uLongf size = compressBound(uLong(rows.size()));
+        std::vector<unsigned char> stream(size);
+        ok = compress2(stream.data(), &size, rows.data(), uLong(rows.size()), 6) == Z_OK &&
+             TIFFWriteRawStrip(tif, i, stream.data(), tmsize_t(size)) != -1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(TiffStripBands, deflate_strips_only_libtiff_can_answer_for_read_as_from_memory_where_libtiff_decodes_them)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> rowsHeld;
+        int damagedStrip; // -1: none
+        bool loads;
+    };
+    // 100 rows in strips of 32: the last strip holds 4.
+    const Case cases[] = {
+        {"a last strip holding a whole strip's rows", {32, 32, 32, 32}, -1, true},
+        {"a strip holding fewer rows than its own", {32, 20, 32, 4}, -1, false},
+        {"a damaged stream", {32, 32, 32, 4}, 1, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = file(QStringLiteral("raw.tif"));
+        ASSERT_TRUE(writeRawDeflate(path, 150, 100, 32, c.rowsHeld)) << c.name;
+        if (c.damagedStrip >= 0) {
+            TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+            ASSERT_TRUE(tif);
+            const std::uint64_t at = TIFFGetStrileOffset(tif, std::uint32_t(c.damagedStrip)) +
+                                     TIFFGetStrileByteCount(tif, std::uint32_t(c.damagedStrip)) / 2;
+            TIFFClose(tif);
+            QByteArray data = readFile(path);
+            for (int i = 0; i < 8; ++i)
+                data[int(at) + i] = char(~data[int(at) + i]);
+            ASSERT_TRUE(writeFile(path, data));
+        }
+        QByteArray bytes = readFile(path);
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            const Loaded fromFile = load(path, true);
+            QBuffer memory(&bytes);
+            FF::FileFormatTiff format;
+            Loaded fromMemory;
+            fromMemory.meta = FF::MetaDataRef(new Doc::MetaData);
+            fromMemory.ok = format.LoadPlane(&memory, fromMemory.plane, fromMemory.profile, fromMemory.meta,
+                                             &fromMemory.thumbnail, nullptr);
+            fromMemory.error = format.lastError;
+            const std::string name = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(fromFile.ok, c.loads) << name << ": " << fromFile.error.toStdString();
+            EXPECT_EQ(fromMemory.ok, fromFile.ok) << name;
+            EXPECT_EQ(fromMemory.error, fromFile.error) << name;
+            if (!fromFile.ok || !fromMemory.ok)
+                continue;
+            EXPECT_TRUE(planeBytes(fromFile.plane) == planeBytes(fromMemory.plane)) << name;
+            EXPECT_TRUE(fromFile.thumbnail == fromMemory.thumbnail) << name;
+            std::uint32_t w = 0, h = 0;
+            unsigned samples = 0, bytesPerSample = 0;
+            const std::vector<unsigned char> reference = libtiffSamples(path, w, h, samples, bytesPerSample);
+            EXPECT_EQ(firstDifference(planeBytes(fromFile.plane),
+                                      expectedBytes(reference, w, h, samples, bytesPerSample, false, 1), DS::CT_UInt8, 4),
+                      "")
+                << name;
         }
     }
 }

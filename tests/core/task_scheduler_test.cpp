@@ -33,6 +33,22 @@ namespace {
 // machines have.
 const int kCounts[] = {1, 3, 16};
 
+// The most bodies that ran at once: each occupies its thread a few milliseconds.
+struct Overlap {
+    void occupy()
+    {
+        const int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        --running;
+    }
+
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+};
+
 // The ordered sum of terms of very different size: any change of the summation order changes
 // its low bits.
 float orderedSumOfMixedTerms()
@@ -128,18 +144,12 @@ TEST(TaskScheduler, several_threads_share_the_blocks_but_never_more_than_the_cou
 {
     for (int n : {2, 4}) {
         ScopedThreadCount threads(n);
-        std::atomic<int> running{0};
-        std::atomic<int> most{0};
+        Overlap overlap;
         parallelFor(0, 64, 1, [&](std::int64_t, std::int64_t) {
-            const int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            --running;
+            overlap.occupy();
         });
-        EXPECT_GE(most.load(), 2) << n << " threads";
-        EXPECT_LE(most.load(), n) << n << " threads";
+        EXPECT_GE(overlap.most.load(), 2) << n << " threads";
+        EXPECT_LE(overlap.most.load(), n) << n << " threads";
     }
 }
 
@@ -334,8 +344,7 @@ TEST(TaskGraph, tasks_started_by_a_task_spread_over_the_threads_but_never_more_t
 {
     for (int n : {2, 4}) {
         ScopedThreadCount threads(n);
-        std::atomic<int> running{0};
-        std::atomic<int> most{0};
+        Overlap overlap;
         std::atomic<int> runs{0};
         // One task starts all others: they must not stay on its thread.
         Tavno::Tasks::runTasks(64, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
@@ -344,17 +353,12 @@ TEST(TaskGraph, tasks_started_by_a_task_spread_over_the_threads_but_never_more_t
                     tasks.start(s);
                 return;
             }
-            const int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            --running;
+            overlap.occupy();
             ++runs;
         });
         EXPECT_EQ(runs.load(), 63) << n << " threads";
-        EXPECT_GE(most.load(), 2) << n << " threads";
-        EXPECT_LE(most.load(), n) << n << " threads";
+        EXPECT_GE(overlap.most.load(), 2) << n << " threads";
+        EXPECT_LE(overlap.most.load(), n) << n << " threads";
     }
 }
 
@@ -475,25 +479,19 @@ TEST(TaskPipeline, consumes_run_beside_the_producer_on_several_threads_but_never
 {
     for (int n : {2, 4}) {
         ScopedThreadCount threads(n);
-        std::atomic<int> running{0};
-        std::atomic<int> most{0};
+        Overlap overlap;
         std::atomic<int> producedWhileConsuming{0};
         Tavno::Tasks::runPipeline(
             48, 8,
             [&](std::int64_t) {
-                if (running.load() > 0)
+                if (overlap.running.load() > 0)
                     ++producedWhileConsuming;
             },
             [&](std::int64_t) {
-                const int now = ++running;
-                int seen = most.load();
-                while (now > seen && !most.compare_exchange_weak(seen, now)) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                --running;
+                overlap.occupy();
             });
-        EXPECT_GE(most.load(), 2) << n << " threads";
-        EXPECT_LE(most.load(), n) << n << " threads";
+        EXPECT_GE(overlap.most.load(), 2) << n << " threads";
+        EXPECT_LE(overlap.most.load(), n) << n << " threads";
         EXPECT_GT(producedWhileConsuming.load(), 0) << n << " threads";
     }
 }

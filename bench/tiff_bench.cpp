@@ -6,7 +6,7 @@
 //   the format's Save (with its thumbnail directory)                   vs libtiff's scanline loop
 //                                                                         from a flat buffer, and
 //                                                                         ImageMagick's convert
-// uncompressed, Deflate and (reads) LZW, through files in one temporary folder. Ours runs at the scheduler's
+// uncompressed, Deflate and (reads) LZW and Deflate tiles of 256, through files in one temporary folder. Ours runs at the scheduler's
 // thread count (argument 0: MATTECORE_THREADS, default all cores) and on one thread; libtiff
 // runs on one thread by design; convert's times include starting the process.
 #include "colour/ProcessingCMM.h"
@@ -30,7 +30,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <tiffio.h>
@@ -69,8 +71,10 @@ const std::vector<std::uint8_t>& Pixels()
     return p;
 }
 
-// The photograph written by libtiff from the flat buffer, in strips of 32 rows.
-bool WriteFlat(const QString& path, std::uint16_t compression)
+constexpr std::uint32_t kTileSide = 256;
+
+// The photograph written by libtiff from the flat buffer, in strips of 32 rows or in tiles.
+bool WriteFlat(const QString& path, std::uint16_t compression, bool tiled)
 {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tif)
@@ -82,22 +86,38 @@ bool WriteFlat(const QString& path, std::uint16_t compression)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 32);
     bool ok = true;
-    for (int y = 0; y < kHeight && ok; ++y)
-        ok = TIFFWriteScanline(tif, const_cast<std::uint8_t*>(Pixels().data() + std::size_t(y) * kWidth * 3),
-                               std::uint32_t(y), 0) != -1;
+    if (tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, kTileSide);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, kTileSide);
+        std::vector<std::uint8_t> tile(std::size_t(kTileSide) * kTileSide * 3);
+        for (std::uint32_t y0 = 0; y0 < std::uint32_t(kHeight) && ok; y0 += kTileSide)
+            for (std::uint32_t x0 = 0; x0 < std::uint32_t(kWidth) && ok; x0 += kTileSide) {
+                std::fill(tile.begin(), tile.end(), std::uint8_t(0));
+                for (std::uint32_t y = y0; y < std::min(std::uint32_t(kHeight), y0 + kTileSide); ++y) {
+                    const std::uint32_t n = std::min(std::uint32_t(kWidth), x0 + kTileSide) - x0;
+                    std::copy_n(Pixels().data() + (std::size_t(y) * kWidth + x0) * 3, std::size_t(n) * 3,
+                                tile.data() + std::size_t(y - y0) * kTileSide * 3);
+                }
+                ok = TIFFWriteTile(tif, tile.data(), x0, y0, 0, 0) != -1;
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 32);
+        for (int y = 0; y < kHeight && ok; ++y)
+            ok = TIFFWriteScanline(tif, const_cast<std::uint8_t*>(Pixels().data() + std::size_t(y) * kWidth * 3),
+                                   std::uint32_t(y), 0) != -1;
+    }
     TIFFClose(tif);
     return ok;
 }
 
-const QString& SourceFile(std::uint16_t compression)
+const QString& SourceFile(std::uint16_t compression, bool tiled = false)
 {
-    static QString paths[3];
-    QString& path = paths[compression == COMPRESSION_NONE ? 0 : compression == COMPRESSION_LZW ? 2 : 1];
+    static std::map<int, QString> paths;
+    QString& path = paths[compression * 2 + (tiled ? 1 : 0)];
     if (path.isEmpty()) {
-        path = Folder().filePath(QStringLiteral("source%1.tif").arg(compression));
-        WriteFlat(path, compression);
+        path = Folder().filePath(QStringLiteral("source%1%2.tif").arg(compression).arg(tiled ? "t" : ""));
+        WriteFlat(path, compression, tiled);
     }
     return path;
 }
@@ -124,7 +144,7 @@ void BM_Read_Ours(benchmark::State& state)
     Setup();
     const int threads = Threads(state);
     Tavno::Tasks::ScopedThreadCount guard(threads);
-    const QString path = SourceFile(std::uint16_t(state.range(1)));
+    const QString path = SourceFile(std::uint16_t(state.range(1)), state.range(2) != 0);
     FF::FileFormatTiff format;
     for (auto _ : state) {
         QFile file(path);
@@ -140,31 +160,53 @@ void BM_Read_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_Read_Ours)
-    ->ArgNames({"threads", "compression"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 8})
-    ->Args({1, 8})
-    ->Args({0, 5})
-    ->Args({1, 5})
+    ->ArgNames({"threads", "compression", "tiled"})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 8, 0})
+    ->Args({1, 8, 0})
+    ->Args({0, 5, 0})
+    ->Args({1, 5, 0})
+    ->Args({0, 8, 1})
+    ->Args({1, 8, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Scan lines, or tiles copied into the flat buffer.
 void BM_Read_LibtiffFlat(benchmark::State& state)
 {
-    const QString path = SourceFile(std::uint16_t(state.range(0)));
+    const bool tiled = state.range(1) != 0;
+    const QString path = SourceFile(std::uint16_t(state.range(0)), tiled);
     std::vector<std::uint8_t> out(std::size_t(kWidth) * kHeight * 3);
+    std::vector<std::uint8_t> tile(std::size_t(kTileSide) * kTileSide * 3);
     for (auto _ : state) {
         TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-        for (int y = 0; y < kHeight; ++y)
-            TIFFReadScanline(tif, out.data() + std::size_t(y) * kWidth * 3, std::uint32_t(y), 0);
+        if (!tiled) {
+            for (int y = 0; y < kHeight; ++y)
+                TIFFReadScanline(tif, out.data() + std::size_t(y) * kWidth * 3, std::uint32_t(y), 0);
+        } else {
+            for (std::uint32_t y0 = 0; y0 < std::uint32_t(kHeight); y0 += kTileSide)
+                for (std::uint32_t x0 = 0; x0 < std::uint32_t(kWidth); x0 += kTileSide) {
+                    TIFFReadTile(tif, tile.data(), x0, y0, 0, 0);
+                    const std::uint32_t n = std::min(std::uint32_t(kWidth), x0 + kTileSide) - x0;
+                    for (std::uint32_t y = y0; y < std::min(std::uint32_t(kHeight), y0 + kTileSide); ++y)
+                        std::copy_n(tile.data() + std::size_t(y - y0) * kTileSide * 3, std::size_t(n) * 3,
+                                    out.data() + (std::size_t(y) * kWidth + x0) * 3);
+                }
+        }
         TIFFClose(tif);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["threads"] = 1;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_Read_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_LibtiffFlat)
+    ->ArgNames({"compression", "tiled"})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({5, 0})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RunConvert(benchmark::State& state, const QStringList& args)
 {
@@ -226,7 +268,7 @@ void BM_Write_LibtiffFlat(benchmark::State& state)
 {
     const QString path = Folder().filePath(QStringLiteral("libtiff.tif"));
     for (auto _ : state)
-        if (!WriteFlat(path, std::uint16_t(state.range(0))))
+        if (!WriteFlat(path, std::uint16_t(state.range(0)), false))
             state.SkipWithError("write failed");
     state.counters["threads"] = 1;
     state.counters["bytes"] = double(QFile(path).size());

@@ -7,8 +7,9 @@
 // is converted and stored by the task scheduler in blocks of whole plane tile columns, or
 // whole plane tile rows, so no two blocks write one tile and every element is a function of
 // the stored samples alone: the same bytes on any thread count. Uncompressed and Deflate
-// strips of a file are read and decoded by the threads that store them, without libtiff,
-// where nothing but libtiff's plain reading applies; libtiff answers for any other strip.
+// strips of a file, and its tiles of whole plane tiles, are read and decoded by the threads
+// that store them, without libtiff, where nothing but libtiff's plain reading applies;
+// libtiff answers for any other strip or tile.
 #include "formats/TiffFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
@@ -51,12 +52,12 @@ namespace {
 // Output rows of one strip band: four plane tile rows, so that each parallel store has enough
 // work to be worth waking the threads for while the caller decodes the next band.
 constexpr std::uint32_t kBandRows = 256;
-// Output rows of a band of whole strips: one plane tile row, so that the rows the kernel has
-// just copied (or libdeflate decoded) into the band are still in the core's cache when they
-// are stored. A band of this size is stored on the caller: its store is a copy that takes a
-// fraction of the read, less than waking the threads for it, and on a busy machine a wait for
-// every thread at each band (one of them pre-empted holds up the rest) made the load slower
-// than on one thread. Bands of larger strips are stored in parallel.
+// Output rows of a band of whole strips: one plane tile row, so that the rows just copied or
+// decoded into the band are still in a cache when they are stored. A band of this size is
+// stored by one thread: its store is a copy that takes a fraction of the read, less than
+// waking the threads for it, and on a busy machine a wait for every thread at each band (one
+// of them pre-empted holds up the rest) made the load slower than on one thread. Bands of
+// larger strips are stored in parallel.
 constexpr std::uint32_t kWholeStripBandRows = 64;
 // What one band or tile chunk may hold of stored and converted samples.
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
@@ -562,11 +563,12 @@ private:
         }
     }
 
-    // The file's descriptor when the strips can be read straight from the file at their offsets:
-    // uncompressed, or Deflate with no prediction or horizontal differencing in strips of a
-    // band's size at most; in the bit order libtiff leaves as it is; from a file opened for
-    // reading alone (nothing written waits in its buffer). -1 otherwise.
-    int stripFile(bool& deflate, bool& differenced) const
+    // The file's descriptor when the strips or tiles can be read straight from the file at their
+    // offsets: uncompressed, or Deflate with no prediction or horizontal differencing where one
+    // decoded strip or tile (unitBytes) is a band's size at most; in the bit order libtiff
+    // leaves as it is; from a file opened for reading alone (nothing written waits in its
+    // buffer). -1 otherwise.
+    int directFile(bool& deflate, bool& differenced, std::uint64_t unitBytes) const
     {
         std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB, predictor = PREDICTOR_NONE;
         TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
@@ -579,9 +581,41 @@ private:
         if ((compression != COMPRESSION_NONE && !deflate) ||
             (predictor != PREDICTOR_NONE && predictor != PREDICTOR_HORIZONTAL) || fillOrder != FILLORDER_MSB2LSB ||
             !file || file->isSequential() || (file->openMode() & QIODevice::WriteOnly) ||
-            std::uint64_t(kTile) * rowBytes_ > kFileBandBytes || (deflate && std::uint64_t(rps_) * rowBytes_ > kFileStripBytes))
+            (deflate && unitBytes > kFileStripBytes))
             return -1;
         return file->handle();
+    }
+
+    // The places and sizes of the directory's strips or tiles, or false where one must be
+    // libtiff's to judge: an uncompressed one shorter than `bytes` or a Deflate stream larger
+    // than any encoding of that many bytes, or either past the file's end.
+    bool storedUnits(bool deflate, std::uint64_t bytes, std::vector<std::uint64_t>& offsets,
+                     std::vector<std::uint64_t>& sizes) const
+    {
+        const std::uint64_t deviceSize = std::uint64_t(std::max<qint64>(file_.GetDevice()->size(), 0));
+        const std::uint32_t count = tiled_ ? TIFFNumberOfTiles(tif_) : TIFFNumberOfStrips(tif_);
+        offsets.assign(count, 0);
+        sizes.assign(count, 0);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            offsets[i] = TIFFGetStrileOffset(tif_, i);
+            sizes[i] = TIFFGetStrileByteCount(tif_, i);
+            if (offsets[i] > deviceSize || sizes[i] > deviceSize - offsets[i] ||
+                (deflate ? sizes[i] > 2 * bytes + 4096 : sizes[i] < bytes))
+                return false;
+        }
+        return true;
+    }
+
+    // The Deflate stream of size bytes at offset into bytes bytes at `to`; false when it cannot
+    // be read or is not one complete stream of exactly those bytes.
+    template <class Lease>
+    bool inflateAt(int fd, std::uint64_t offset, std::uint64_t size, unsigned char* to, std::size_t bytes,
+                   Lease& lease) const
+    {
+        std::vector<unsigned char>& stored = lease.compressed();
+        stored.resize(std::size_t(size));
+        return readAt(fd, stored.data(), stored.size(), offset) &&
+               Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false);
     }
 
     // Rows [first, first + n) of the Deflate strip of size bytes at offset, whose rows begin at
@@ -593,10 +627,6 @@ private:
     {
         const std::uint32_t rows = std::min(rps_, H_ - top);
         const std::size_t bytes = std::size_t(rows) * rowBytes_;
-        std::vector<unsigned char>& stored = band.compressed();
-        stored.resize(std::size_t(size));
-        if (!readAt(fd, stored.data(), stored.size(), offset))
-            return false;
         // A strip wholly in the band is decoded in place; one that runs into the next band
         // aside, and its rows of this band copied.
         const bool whole = first == 0 && n == rows;
@@ -605,7 +635,7 @@ private:
             band.strip().resize(bytes);
             to = band.strip().data();
         }
-        if (!Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false))
+        if (!inflateAt(fd, offset, size, to, bytes, band))
             return false;
         undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced, spp_);
         if (!whole)
@@ -623,22 +653,20 @@ private:
     bool readFileStrips(const std::vector<Pass>& list, ProgressHelper& steps)
     {
         bool deflate = false, differenced = false;
-        const int fd = stripFile(deflate, differenced);
-        if (fd < 0)
+        const int fd = directFile(deflate, differenced, std::uint64_t(rps_) * rowBytes_);
+        if (fd < 0 || std::uint64_t(kTile) * rowBytes_ > kFileBandBytes)
             return false;
-        const std::uint32_t count = TIFFNumberOfStrips(tif_);
-        const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
-        const std::uint64_t deviceSize = std::uint64_t(std::max<qint64>(file_.GetDevice()->size(), 0));
-        std::vector<std::uint64_t> offsets(count), sizes(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            offsets[i] = TIFFGetStrileOffset(tif_, i);
-            sizes[i] = TIFFGetStrileByteCount(tif_, i);
-            // A stream larger than any encoding of its rows, or past the file's end, is
-            // libtiff's to judge.
-            if (deflate && (sizes[i] > 2 * std::uint64_t(rps_) * rowBytes_ + 4096 || offsets[i] > deviceSize ||
-                            sizes[i] > deviceSize - offsets[i]))
-                return false;
+        std::vector<std::uint64_t> offsets, sizes;
+        // Uncompressed strips were checked to hold their rows (the last one fewer).
+        if (deflate && !storedUnits(true, std::uint64_t(rps_) * rowBytes_, offsets, sizes))
+            return false;
+        if (!deflate) {
+            offsets.resize(TIFFNumberOfStrips(tif_));
+            for (std::uint32_t i = 0; i < offsets.size(); ++i)
+                offsets[i] = TIFFGetStrileOffset(tif_, i);
         }
+        const std::uint32_t count = std::uint32_t(offsets.size());
+        const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
         std::atomic<bool> undecoded{false};
         // libtiff swaps the bytes of 16-bit samples of a file of the other byte order.
         const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
@@ -922,9 +950,93 @@ private:
         return {std::uint32_t(ceilDiv(x0, s_)), std::uint32_t(ceilDiv(x1, s_))};
     }
 
+    // Uncompressed and Deflate tiles of a file, each a whole number of plane tiles: every tile is
+    // read from the file, decoded, converted and stored by one of the scheduler's threads, and
+    // fills its own pixels of a flat thumbnail, stored at the end. Returns false where the tiles
+    // cannot be read so, having read nothing, or where a Deflate tile is anything but a
+    // complete stream of exactly its bytes: libtiff's decoding then answers for the image.
+    bool readFileTiles(const std::vector<Pass>& list, ProgressHelper& steps)
+    {
+        if constexpr (!(std::is_base_of_v<LoadArray8, L> || std::is_base_of_v<LoadArray16, L>)) {
+            (void)list;
+            (void)steps;
+            return false;
+        } else {
+            const std::uint64_t tileBytes = std::uint64_t(TIFFTileSize64(tif_));
+            bool deflate = false, differenced = false;
+            if (s_ != 1 || tw_ % kTile != 0 || tl_ % kTile != 0 || file_.ThrowsLibraryErrors())
+                return false;
+            const int fd = directFile(deflate, differenced, tileBytes);
+            std::vector<std::uint64_t> offsets, sizes;
+            if (fd < 0 || tileBytes > kFileBandBytes || !storedUnits(deflate, tileBytes, offsets, sizes))
+                return false;
+            const std::size_t planesRead = list.size();
+            const std::uint32_t across = std::uint32_t(ceilDiv(w_, tw_));
+            const std::uint32_t down = std::uint32_t(ceilDiv(h_, tl_));
+            const std::uint64_t perPlane = std::uint64_t(across) * down;
+            if (std::uint64_t(offsets.size()) < perPlane * (separate_ ? spp_ : 1u))
+                return false;
+            const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
+            const std::size_t perPixel = separate_ ? 1 : spp_;
+            std::atomic<bool> undecoded{false};
+            BandBuffers<T> buffers(std::size_t(tileStride_) * planesRead);
+            std::vector<T> flat(thumbnail_ ? std::size_t(Wt_) * Ht_ * n_ : 0, T(0));
+            Tavno::Tasks::ParallelProgress progress(steps.progress());
+            Tavno::Tasks::parallelForEach(std::int64_t(perPlane), [&](std::int64_t k) {
+                if (progress.cancelled() || undecoded.load(std::memory_order_relaxed))
+                    return;
+                const std::uint32_t ty = std::uint32_t(k / across), tx = std::uint32_t(k % across);
+                typename BandBuffers<T>::Lease lease(buffers);
+                for (std::size_t p = 0; p < planesRead; ++p) {
+                    unsigned char* tile = lease.bytes() + tileStride_ * p;
+                    const std::size_t i = std::size_t((separate_ ? list[p].plane * perPlane : 0) + std::uint64_t(k));
+                    if (!deflate) {
+                        if (!readAt(fd, tile, std::size_t(tileBytes), offsets[i]))
+                            throw 0;
+                    } else if (!inflateAt(fd, offsets[i], sizes[i], tile, std::size_t(tileBytes), lease)) {
+                        undecoded.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    undoPrediction<Element>(tile, tl_, std::size_t(rowBytes_), swab, differenced, unsigned(perPixel));
+                }
+                const std::uint32_t x0 = tx * tw_, x1 = std::min(w_, x0 + tw_);
+                const std::uint32_t y0 = ty * tl_, y1 = std::min(h_, y0 + tl_);
+                const std::size_t width = x1 - x0;
+                std::vector<T>& out = lease.out();
+                out.resize(width * (y1 - y0) * n_);
+                for (std::uint32_t y = y0; y < y1; ++y)
+                    for (std::size_t p = 0; p < planesRead; ++p) {
+                        const auto* src = reinterpret_cast<const Element*>(lease.bytes() + tileStride_ * p +
+                                                                            std::size_t(y - y0) * rowBytes_);
+                        convertRun<T, L>(list[p].kind, src, 0, perPixel, n_, list[p].entries, list[p].k, width,
+                                         out.data() + std::size_t(y - y0) * width * n_ + list[p].first, map_);
+                    }
+                setData(*image_, RectT<int>(int(x0), int(y0), int(x1), int(y1)), out.data(),
+                        unsigned(width * n_ * sizeof(T)), format_);
+                if (thumbnail_)
+                    for (std::uint32_t py = std::uint32_t(ceilDiv(y0, f_)); py < ceilDiv(y1, f_); ++py)
+                        for (std::uint32_t px = std::uint32_t(ceilDiv(x0, f_)); px < ceilDiv(x1, f_); ++px)
+                            std::copy_n(out.data() + (std::size_t(py * f_ - y0) * width + (px * f_ - x0)) * n_, n_,
+                                        flat.data() + (std::size_t(py) * Wt_ + px) * n_);
+                progress.step(1);
+            });
+            progress.finish();
+            if (progress.cancelled())
+                ThrowFormatError("Canceled by user");
+            if (undecoded.load(std::memory_order_relaxed))
+                return false;
+            if (thumbnail_)
+                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
+                        unsigned(std::size_t(Wt_) * n_ * sizeof(T)), format_);
+            return true;
+        }
+    }
+
     void readTiles(ProgressHelper& steps)
     {
         const std::vector<Pass> list = passes();
+        if (readFileTiles(list, steps))
+            return;
         const std::size_t planesRead = list.size();
         const std::uint32_t across = std::uint32_t(ceilDiv(w_, tw_));
         const std::uint32_t down = std::uint32_t(ceilDiv(h_, tl_));

@@ -105,6 +105,13 @@ protected:
         differenced.predictor = PREDICTOR_HORIZONTAL;
         differenced.bigEndian = true;
         generated("strips_deflate_differenced_16_big_endian", differenced);
+        Spec tiles = differenced;
+        tiles.rowsPerStrip = 0;
+        tiles.samples = 4;
+        tiles.extras = {EXTRASAMPLE_UNASSALPHA};
+        tiles.planar = PLANARCONFIG_SEPARATE;
+        tiles.tileWidth = tiles.tileLength = 64;
+        generated("tiles_64_deflate_differenced_planes", tiles);
         Spec palette;
         palette.width = 33;
         palette.height = 17;

@@ -1,6 +1,7 @@
 // Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row.
-// Uncompressed strips of a file are read by the threads that store them; the others, and the
-// same bytes from memory, are decoded on the caller while the threads store the bands before.
+// Uncompressed and Deflate strips of a file, and its tiles of whole plane tiles, are read and
+// decoded by the threads that store them; the others, and the same bytes from memory, are
+// decoded on the caller.
 // All against libtiff's own scanline and tile reads of the same files, on one thread and on
 // sixteen, with odd sizes, strips of one row up to the whole image and strips that end inside
 // a band, tiles, 8 and 16 bits, contiguous and separate planes; the preview against the
@@ -191,6 +192,12 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         {203, 530, 16, 4, 1, kDeflate, 64, 0, 0, true, PREDICTOR_HORIZONTAL},
         {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false, PREDICTOR_HORIZONTAL},
         {130, 300, 8, 1, 1, kDeflate, 1, 0, 0, false, PREDICTOR_HORIZONTAL},
+        // Tiles of whole plane tiles, read by the threads that store them; partial at the edges.
+        {300, 200, 8, 3, 1, kNone, 0, 64, 64, false, 0},
+        {129, 65, 16, 1, 1, kNone, 0, 64, 64, true, 0},
+        {260, 140, 16, 4, 2, kDeflate, 0, 128, 64, true, PREDICTOR_HORIZONTAL},
+        {200, 333, 8, 4, 1, kDeflate, 0, 64, 128, false, PREDICTOR_HORIZONTAL},
+        {190, 130, 8, 2, 1, kDeflate, 0, 64, 64, false, 0},
     };
     for (const Case& c : cases) {
         Spec spec;

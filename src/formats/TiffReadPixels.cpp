@@ -618,6 +618,28 @@ private:
                Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false);
     }
 
+    // The flat thumbnail of m entries a pixel (format), when there is a thumbnail.
+    void storeFlatThumbnail(const std::vector<T>& flat, unsigned m, const PixelFormat& format)
+    {
+        if (thumbnail_)
+            setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
+                    unsigned(std::size_t(Wt_) * m * sizeof(T)), format);
+    }
+
+    // The end of a read straight from the file: every step passed on and a cancel thrown; then,
+    // when every strip or tile was decoded, the flat thumbnail stored. False when one was not.
+    bool finishDirect(Tavno::Tasks::ParallelProgress& progress, const std::atomic<bool>& undecoded,
+                      const std::vector<T>& flat, unsigned m, const PixelFormat& format)
+    {
+        progress.finish();
+        if (progress.cancelled())
+            ThrowFormatError("Canceled by user");
+        if (undecoded.load(std::memory_order_relaxed))
+            return false;
+        storeFlatThumbnail(flat, m, format);
+        return true;
+    }
+
     // Rows [first, first + n) of the Deflate strip of size bytes at offset, whose rows begin at
     // image row top, into `into` as libtiff would decode them; false when the strip cannot be
     // read or is not one complete stream of exactly its rows.
@@ -712,14 +734,8 @@ private:
                     sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
                 progress.step(int(rows));
             });
-            progress.finish();
-            if (progress.cancelled())
-                ThrowFormatError("Canceled by user");
-            if (undecoded.load(std::memory_order_relaxed))
+            if (!finishDirect(progress, undecoded, flat, m, pass.format))
                 return false;
-            if (thumbnail_)
-                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
-                        unsigned(std::size_t(Wt_) * m * sizeof(T)), pass.format);
         }
         return true;
     }
@@ -803,9 +819,7 @@ private:
                     if (thumbnail_)
                         sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
                 });
-            if (thumbnail_)
-                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
-                        unsigned(std::size_t(Wt_) * m * sizeof(T)), pass.format);
+            storeFlatThumbnail(flat, m, pass.format);
         }
     }
 
@@ -1020,15 +1034,7 @@ private:
                                         flat.data() + (std::size_t(py) * Wt_ + px) * n_);
                 progress.step(1);
             });
-            progress.finish();
-            if (progress.cancelled())
-                ThrowFormatError("Canceled by user");
-            if (undecoded.load(std::memory_order_relaxed))
-                return false;
-            if (thumbnail_)
-                setData(*thumbnail_, RectT<int>(0, 0, int(Wt_), int(Ht_)), flat.data(),
-                        unsigned(std::size_t(Wt_) * n_ * sizeof(T)), format_);
-            return true;
+            return finishDirect(progress, undecoded, flat, n_, format_);
         }
     }
 

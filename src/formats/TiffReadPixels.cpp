@@ -2,8 +2,8 @@
 // layout, and the one frame every layout runs in (strips or tiles, contiguous or separate
 // planes, palette, alpha, reduction, a thumbnail from the same rows).
 //
-// libtiff is called on the caller's thread only, rows strictly in order (subsampled strips
-// hand out rows in the order asked). Stored rows and tiles are gathered into bands; each band
+// libtiff is called by one thread at a time, rows strictly in order (subsampled strips hand
+// out rows in the order asked): the caller's, or the producer of the scheduler's pipeline. Stored rows and tiles are gathered into bands; each band
 // is converted and stored by the task scheduler in blocks of whole plane tile columns, or
 // whole plane tile rows, so no two blocks write one tile and every element is a function of
 // the stored samples alone: the same bytes on any thread count. Uncompressed and Deflate

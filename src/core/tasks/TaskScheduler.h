@@ -116,11 +116,13 @@ private:
 void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::int64_t, TaskStarter&)> body);
 
 // A producer on the caller and its consumers on the scheduler's threads: produce(k) runs for
-// k = 0 .. count - 1 in order on the calling thread, and consume(k) once produce(k) has
-// returned, on one of the scheduler's threads; produce(k) begins only once consume(k - depth)
-// has ended, so k % depth may name the buffer the two hand over. For a reader whose library is
-// called on one thread while what it has read is stored on the others: the caller waits only
-// for the buffer it needs next, never for a whole stage, and meanwhile runs consumes itself.
+// k = 0 .. count - 1 in order, one at a time, on the calling thread (or, when the scheduler
+// has no room for one more caller, on the one thread that runs the caller's part while the
+// caller waits), and consume(k) once produce(k) has returned, on one of the scheduler's
+// threads; produce(k) begins only once consume(k - depth) has ended, so k % depth may name the
+// buffer the two hand over. For a reader whose library is called by one thread at a time
+// while what it has read is stored on the others: the producer waits only for the buffer it
+// needs next, never for a whole stage, and meanwhile runs consumes itself.
 // Everything produce(k) wrote is seen by consume(k), and every consume's writes by the caller
 // once the call returns. The first exception, of a produce or a consume, keeps what has not
 // begun from beginning and is rethrown once the running consumes have ended. With one thread

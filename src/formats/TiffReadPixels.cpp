@@ -6,7 +6,7 @@
 // out rows in the order asked): the caller's, or the producer of the scheduler's pipeline. Stored rows and tiles are gathered into bands; each band
 // is converted and stored by the task scheduler in blocks of whole plane tile columns, or
 // whole plane tile rows, so no two blocks write one tile and every element is a function of
-// the stored samples alone: the same bytes on any thread count. Uncompressed and Deflate
+// the stored samples alone: the same bytes on any thread count. Uncompressed, Deflate and LZW
 // strips of a file, and its tiles of whole plane tiles, are read and decoded by the threads
 // that store them, without libtiff, where nothing but libtiff's plain reading applies;
 // libtiff answers for any other strip or tile.
@@ -25,6 +25,7 @@
 #include "formats/LoadArray.h"
 #include "formats/ProgressHelper.h"
 #include "formats/codecs/WholeBufferDeflate.h"
+#include "formats/codecs/WholeBufferLzw.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -151,6 +152,9 @@ bool readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offse
     return true;
 }
 
+// How the strips or tiles read straight from a file are stored.
+enum class Coding { Plain, Deflate, Lzw };
+
 // Rows of samples of U as libtiff leaves them after decoding: the bytes of each sample swapped
 // where the file has the other byte order, then, with horizontal differencing, each sample
 // plus the one `stride` samples before it in its row.
@@ -169,6 +173,32 @@ void undoPrediction(unsigned char* bytes, std::size_t rows, std::size_t rowBytes
             row[i] = U(row[i] + row[i - stride]);
     }
 }
+
+// The strips that two or more bands of a loop share, each decoded once: the first band to come
+// to one decodes it whole for all of them and the others copy their rows from it; a band that
+// comes while the decoding runs decodes the strip itself rather than wait. The last band done
+// with a strip lets its bytes go.
+class SharedStrips {
+public:
+    explicit SharedStrips(std::size_t strips) : slots_(strips) {}
+
+    enum : unsigned { kNone, kDecoding, kReady };
+    struct Slot {
+        std::atomic<unsigned> state{kNone};
+        std::atomic<std::uint32_t> done{0};
+        std::vector<unsigned char> bytes;
+    };
+    Slot& slot(std::size_t strip) { return slots_[strip]; }
+    // One of the strip's users is done with it.
+    static void release(Slot& slot, std::uint32_t users)
+    {
+        if (slot.done.fetch_add(1, std::memory_order_acq_rel) + 1 == users)
+            std::vector<unsigned char>().swap(slot.bytes);
+    }
+
+private:
+    std::vector<Slot> slots_;
+};
 
 // The buffers of the bands a loop reads, as many as run at once: a block leases one and hands
 // it back, so that each is faulted in once and reused by the blocks after it. Each holds the
@@ -491,7 +521,9 @@ private:
     // whole bytes and words at full size, uncompressed or Deflate (contiguous Deflate strips
     // were decoded whole before too). An uncompressed strip qualifies only when its byte count
     // covers its rows and lies within the device, where the row reads succeed as well; a
-    // file whose libtiff errors are thrown keeps the row reads and their messages.
+    // file whose libtiff errors are thrown keeps the row reads and their messages. Contiguous
+    // LZW strips are decoded whole only where they can be read straight from the file
+    // (fileLzwStrips_); elsewhere libtiff reads them row by row, as it always has.
     bool wholeStripsFit(std::uint16_t compression, std::uint64_t deviceSize)
     {
         if constexpr (!(std::is_base_of_v<LoadArray8, L> || std::is_base_of_v<LoadArray16, L>)) {
@@ -500,7 +532,9 @@ private:
             return false;
         } else {
             const bool deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
-            if (s_ != 1 || file_.ThrowsLibraryErrors() || (compression != COMPRESSION_NONE && !(deflate && !separate_)))
+            const bool lzw = compression == COMPRESSION_LZW;
+            if (s_ != 1 || file_.ThrowsLibraryErrors() ||
+                (compression != COMPRESSION_NONE && !((deflate || lzw) && !separate_)))
                 return false;
             std::uint32_t rps = 0;
             TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rps);
@@ -508,8 +542,9 @@ private:
             const std::uint64_t stripBytes = rowBytes_ * rps_;
             if (stripBytes > kBandBytes)
                 return false;
+            fileLzwStrips_ = lzw;
             if (compression != COMPRESSION_NONE)
-                return true;
+                return deflate;
             const std::uint32_t count = TIFFNumberOfStrips(tif_);
             const std::uint32_t perPlane = std::uint32_t(ceilDiv(h_, rps_));
             if (std::uint64_t(count) < std::uint64_t(perPlane) * (separate_ ? spp_ : 1u))
@@ -545,6 +580,8 @@ private:
                 readWholeStrips(list, band, steps);
             return;
         }
+        if (fileLzwStrips_ && readFileStrips(list, steps))
+            return;
 
         std::vector<unsigned char> raw(std::size_t(rowStride_) * band, 0);
         std::vector<unsigned char> scratch(std::size_t(rowStride_), 0);
@@ -564,32 +601,38 @@ private:
     }
 
     // The file's descriptor when the strips or tiles can be read straight from the file at their
-    // offsets: uncompressed, or Deflate with no prediction or horizontal differencing where one
-    // decoded strip or tile (unitBytes) is a band's size at most; in the bit order libtiff
-    // leaves as it is; from a file opened for reading alone (nothing written waits in its
-    // buffer). -1 otherwise.
-    int directFile(bool& deflate, bool& differenced, std::uint64_t unitBytes) const
+    // offsets: uncompressed, or Deflate or LZW with no prediction or horizontal differencing
+    // where one decoded strip or tile (unitBytes) is a band's size at most; in the bit order
+    // libtiff leaves as it is; from a file opened for reading alone (nothing written waits in
+    // its buffer). -1 otherwise.
+    int directFile(Coding& coding, bool& differenced, std::uint64_t unitBytes) const
     {
         std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB, predictor = PREDICTOR_NONE;
         TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_FILLORDER, &fillOrder);
-        deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
-        if (deflate)
+        if (compression == COMPRESSION_NONE)
+            coding = Coding::Plain;
+        else if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+            coding = Coding::Deflate;
+        else if (compression == COMPRESSION_LZW)
+            coding = Coding::Lzw;
+        else
+            return -1;
+        if (coding != Coding::Plain)
             TIFFGetFieldDefaulted(tif_, TIFFTAG_PREDICTOR, &predictor);
         differenced = predictor == PREDICTOR_HORIZONTAL;
         const auto* file = qobject_cast<const QFileDevice*>(file_.GetDevice());
-        if ((compression != COMPRESSION_NONE && !deflate) ||
-            (predictor != PREDICTOR_NONE && predictor != PREDICTOR_HORIZONTAL) || fillOrder != FILLORDER_MSB2LSB ||
+        if ((predictor != PREDICTOR_NONE && predictor != PREDICTOR_HORIZONTAL) || fillOrder != FILLORDER_MSB2LSB ||
             !file || file->isSequential() || (file->openMode() & QIODevice::WriteOnly) ||
-            (deflate && unitBytes > kFileStripBytes))
+            (coding != Coding::Plain && unitBytes > kFileStripBytes))
             return -1;
         return file->handle();
     }
 
     // The places and sizes of the directory's strips or tiles, or false where one must be
-    // libtiff's to judge: an uncompressed one shorter than `bytes` or a Deflate stream larger
-    // than any encoding of that many bytes, or either past the file's end.
-    bool storedUnits(bool deflate, std::uint64_t bytes, std::vector<std::uint64_t>& offsets,
+    // libtiff's to judge: an uncompressed one shorter than `bytes` or a compressed stream larger
+    // than any Deflate or LZW encoding of that many bytes, or either past the file's end.
+    bool storedUnits(bool compressed, std::uint64_t bytes, std::vector<std::uint64_t>& offsets,
                      std::vector<std::uint64_t>& sizes) const
     {
         const std::uint64_t deviceSize = std::uint64_t(std::max<qint64>(file_.GetDevice()->size(), 0));
@@ -600,22 +643,24 @@ private:
             offsets[i] = TIFFGetStrileOffset(tif_, i);
             sizes[i] = TIFFGetStrileByteCount(tif_, i);
             if (offsets[i] > deviceSize || sizes[i] > deviceSize - offsets[i] ||
-                (deflate ? sizes[i] > 2 * bytes + 4096 : sizes[i] < bytes))
+                (compressed ? sizes[i] > 2 * bytes + 4096 : sizes[i] < bytes))
                 return false;
         }
         return true;
     }
 
-    // The Deflate stream of size bytes at offset into bytes bytes at `to`; false when it cannot
-    // be read or is not one complete stream of exactly those bytes.
+    // The Deflate or LZW stream of size bytes at offset into bytes bytes at `to`; false when it
+    // cannot be read or is not one complete stream of exactly those bytes.
     template <class Lease>
-    bool inflateAt(int fd, std::uint64_t offset, std::uint64_t size, unsigned char* to, std::size_t bytes,
-                   Lease& lease) const
+    bool decodeAt(Coding coding, int fd, std::uint64_t offset, std::uint64_t size, unsigned char* to,
+                  std::size_t bytes, Lease& lease) const
     {
         std::vector<unsigned char>& stored = lease.compressed();
         stored.resize(std::size_t(size));
-        return readAt(fd, stored.data(), stored.size(), offset) &&
-               Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false);
+        if (!readAt(fd, stored.data(), stored.size(), offset))
+            return false;
+        return coding == Coding::Lzw ? Codecs::lzwDecodeWholeBuffer(stored.data(), stored.size(), to, bytes)
+                                     : Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false);
     }
 
     // The flat thumbnail of m entries a pixel (format), when there is a thumbnail.
@@ -640,49 +685,77 @@ private:
         return true;
     }
 
-    // Rows [first, first + n) of the Deflate strip of size bytes at offset, whose rows begin at
-    // image row top, into `into` as libtiff would decode them; false when the strip cannot be
-    // read or is not one complete stream of exactly its rows.
+    // The number of bands of tile rows that the strip whose rows begin at row top reaches into.
+    std::uint32_t bandsOfStrip(std::uint32_t top) const
+    {
+        const std::uint32_t last = std::min(top + rps_, H_) - 1;
+        return last / kTile - top / kTile + 1;
+    }
+
+    // Rows [first, first + n) of the Deflate or LZW strip of size bytes at offset, whose rows
+    // begin at image row top, into `into` as libtiff would decode them; false when the strip
+    // cannot be read or is not one complete stream of exactly its rows. A strip wholly in the
+    // band is decoded in place; one that the band shares with others is decoded whole, once
+    // for all of them where it can be (shared, with its number of bands), and its rows of this
+    // band copied.
     template <class Lease>
-    bool decodeStrip(int fd, std::uint64_t offset, std::uint64_t size, std::uint32_t top, std::uint32_t first,
-                     std::uint32_t n, unsigned char* into, Lease& band, bool swab, bool differenced) const
+    bool decodeStrip(Coding coding, int fd, std::uint64_t offset, std::uint64_t size, std::uint32_t top,
+                     std::uint32_t first, std::uint32_t n, unsigned char* into, Lease& band, bool swab,
+                     bool differenced, SharedStrips::Slot& shared, std::uint32_t users) const
     {
         const std::uint32_t rows = std::min(rps_, H_ - top);
         const std::size_t bytes = std::size_t(rows) * rowBytes_;
-        // A strip wholly in the band is decoded in place; one that runs into the next band
-        // aside, and its rows of this band copied.
-        const bool whole = first == 0 && n == rows;
-        unsigned char* to = into;
-        if (!whole) {
+        auto decode = [&](unsigned char* to) {
+            if (!decodeAt(coding, fd, offset, size, to, bytes, band))
+                return false;
+            undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced, spp_);
+            return true;
+        };
+        if (first == 0 && n == rows)
+            return decode(into);
+        const std::size_t from = std::size_t(first) * rowBytes_, length = std::size_t(n) * rowBytes_;
+        bool decoded = true;
+        unsigned none = SharedStrips::kNone;
+        if (shared.state.load(std::memory_order_acquire) == SharedStrips::kReady) {
+            std::memcpy(into, shared.bytes.data() + from, length);
+        } else if (shared.state.compare_exchange_strong(none, SharedStrips::kDecoding, std::memory_order_acq_rel)) {
+            shared.bytes.resize(bytes);
+            decoded = decode(shared.bytes.data());
+            if (decoded) {
+                std::memcpy(into, shared.bytes.data() + from, length);
+                shared.state.store(SharedStrips::kReady, std::memory_order_release);
+            }
+        } else {
             band.strip().resize(bytes);
-            to = band.strip().data();
+            decoded = decode(band.strip().data());
+            if (decoded)
+                std::memcpy(into, band.strip().data() + from, length);
         }
-        if (!inflateAt(fd, offset, size, to, bytes, band))
-            return false;
-        undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced, spp_);
-        if (!whole)
-            std::memcpy(into, to + std::size_t(first) * rowBytes_, std::size_t(n) * rowBytes_);
-        return true;
+        SharedStrips::release(shared, users);
+        return decoded;
     }
 
-    // Uncompressed and Deflate strips of a file: each band of one plane tile row is read from
-    // the file by the thread that stores it, and decoded there, so the kernel's copy out of the
-    // file cache and the decoding run on every thread and not only on the caller's. A strip of
-    // two bands is decoded by both. The bands write tiles of their own and their own rows of a
-    // flat thumbnail, stored once the pass has ended. Returns false where the strips cannot be
-    // read so, having read nothing, or where a Deflate strip is anything but a complete stream
-    // of exactly its rows: libtiff's decoding then answers for the whole image, as before.
+    // Uncompressed, Deflate and LZW strips of a file: each band of one plane tile row is read
+    // from the file by the thread that stores it, and decoded there, so the kernel's copy out of
+    // the file cache and the decoding run on every thread and not only on the caller's. A strip
+    // of several bands is decoded once for all of them where it can be. The bands write tiles of
+    // their own and their own rows of a flat thumbnail, stored once the pass has ended. Returns
+    // false where the strips cannot be read so, having read nothing, or where a compressed strip
+    // is anything but a complete stream of exactly its rows: libtiff's decoding then answers for
+    // the whole image, as before.
     bool readFileStrips(const std::vector<Pass>& list, ProgressHelper& steps)
     {
-        bool deflate = false, differenced = false;
-        const int fd = directFile(deflate, differenced, std::uint64_t(rps_) * rowBytes_);
+        Coding coding = Coding::Plain;
+        bool differenced = false;
+        const int fd = directFile(coding, differenced, std::uint64_t(rps_) * rowBytes_);
         if (fd < 0 || std::uint64_t(kTile) * rowBytes_ > kFileBandBytes)
             return false;
+        const bool compressed = coding != Coding::Plain;
         std::vector<std::uint64_t> offsets, sizes;
         // Uncompressed strips were checked to hold their rows (the last one fewer).
-        if (deflate && !storedUnits(true, std::uint64_t(rps_) * rowBytes_, offsets, sizes))
+        if (compressed && !storedUnits(true, std::uint64_t(rps_) * rowBytes_, offsets, sizes))
             return false;
-        if (!deflate) {
+        if (!compressed) {
             offsets.resize(TIFFNumberOfStrips(tif_));
             for (std::uint32_t i = 0; i < offsets.size(); ++i)
                 offsets[i] = TIFFGetStrileOffset(tif_, i);
@@ -695,6 +768,7 @@ private:
         const std::int64_t bands = std::int64_t(ceilDiv(H_, kTile));
         const std::size_t bandBytes = std::size_t(rowBytes_) * kTile;
         BandBuffers<T> buffers(bandBytes);
+        SharedStrips shared(compressed ? count : 0);
         std::vector<T> flat;
         Tavno::Tasks::ParallelProgress progress(steps.progress());
         for (const Pass& pass : list) {
@@ -715,17 +789,18 @@ private:
                     if (strip >= count)
                         throw 0;
                     unsigned char* into = band.bytes() + std::size_t(y - top) * rowBytes_;
-                    if (!deflate) {
+                    if (!compressed) {
                         if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
                             throw 0;
-                    } else if (!decodeStrip(fd, offsets[strip], sizes[strip], y - inStrip, inStrip, n, into, band,
-                                            swab, differenced)) {
+                    } else if (!decodeStrip(coding, fd, offsets[strip], sizes[strip], y - inStrip, inStrip, n, into,
+                                            band, swab, differenced, shared.slot(strip),
+                                            bandsOfStrip(y - inStrip))) {
                         undecoded.store(true, std::memory_order_relaxed);
                         return;
                     }
                     y += n;
                 }
-                if (swab && !deflate)
+                if (swab && !compressed)
                     TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.bytes()),
                                          tmsize_t(std::size_t(rows) * rowBytes_ / 2));
                 std::size_t rowElements = 0;
@@ -964,10 +1039,10 @@ private:
         return {std::uint32_t(ceilDiv(x0, s_)), std::uint32_t(ceilDiv(x1, s_))};
     }
 
-    // Uncompressed and Deflate tiles of a file, each a whole number of plane tiles: every tile is
+    // Uncompressed, Deflate and LZW tiles of a file, each a whole number of plane tiles: every tile is
     // read from the file, decoded, converted and stored by one of the scheduler's threads, and
     // fills its own pixels of a flat thumbnail, stored at the end. Returns false where the tiles
-    // cannot be read so, having read nothing, or where a Deflate tile is anything but a
+    // cannot be read so, having read nothing, or where a compressed tile is anything but a
     // complete stream of exactly its bytes: libtiff's decoding then answers for the image.
     bool readFileTiles(const std::vector<Pass>& list, ProgressHelper& steps)
     {
@@ -977,12 +1052,13 @@ private:
             return false;
         } else {
             const std::uint64_t tileBytes = std::uint64_t(TIFFTileSize64(tif_));
-            bool deflate = false, differenced = false;
+            Coding coding = Coding::Plain;
+            bool differenced = false;
             if (s_ != 1 || tw_ % kTile != 0 || tl_ % kTile != 0 || file_.ThrowsLibraryErrors())
                 return false;
-            const int fd = directFile(deflate, differenced, tileBytes);
+            const int fd = directFile(coding, differenced, tileBytes);
             std::vector<std::uint64_t> offsets, sizes;
-            if (fd < 0 || tileBytes > kFileBandBytes || !storedUnits(deflate, tileBytes, offsets, sizes))
+            if (fd < 0 || tileBytes > kFileBandBytes || !storedUnits(coding != Coding::Plain, tileBytes, offsets, sizes))
                 return false;
             const std::size_t planesRead = list.size();
             const std::uint32_t across = std::uint32_t(ceilDiv(w_, tw_));
@@ -1004,10 +1080,10 @@ private:
                 for (std::size_t p = 0; p < planesRead; ++p) {
                     unsigned char* tile = lease.bytes() + tileStride_ * p;
                     const std::size_t i = std::size_t((separate_ ? list[p].plane * perPlane : 0) + std::uint64_t(k));
-                    if (!deflate) {
+                    if (coding == Coding::Plain) {
                         if (!readAt(fd, tile, std::size_t(tileBytes), offsets[i]))
                             throw 0;
-                    } else if (!inflateAt(fd, offsets[i], sizes[i], tile, std::size_t(tileBytes), lease)) {
+                    } else if (!decodeAt(coding, fd, offsets[i], sizes[i], tile, std::size_t(tileBytes), lease)) {
                         undecoded.store(true, std::memory_order_relaxed);
                         return;
                     }
@@ -1123,6 +1199,7 @@ private:
     unsigned s_ = 1, f_ = 1, n_ = 0;
     std::uint16_t spp_ = 1, planar_ = PLANARCONFIG_CONTIG;
     bool alpha_ = false, palette_ = false, separate_ = false, tiled_ = false, wholeStrips_ = false;
+    bool fileLzwStrips_ = false;
     std::uint32_t rps_ = 1; // rows per strip, when strips are decoded whole
     std::uint64_t rowBytes_ = 0, rowStride_ = 0, tileStride_ = 0;
 };

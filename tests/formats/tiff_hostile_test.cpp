@@ -112,6 +112,16 @@ protected:
         tiles.planar = PLANARCONFIG_SEPARATE;
         tiles.tileWidth = tiles.tileLength = 64;
         generated("tiles_64_deflate_differenced_planes", tiles);
+        Spec lzwStrips = plain;
+        lzwStrips.rowsPerStrip = 48; // strips that two bands share
+        lzwStrips.compression = COMPRESSION_LZW;
+        lzwStrips.predictor = PREDICTOR_HORIZONTAL;
+        generated("strips_lzw_differenced_shared", lzwStrips);
+        Spec lzwTiles = plain;
+        lzwTiles.rowsPerStrip = 0;
+        lzwTiles.tileWidth = lzwTiles.tileLength = 64;
+        lzwTiles.compression = COMPRESSION_LZW;
+        generated("tiles_64_lzw", lzwTiles);
         Spec palette;
         palette.width = 33;
         palette.height = 17;

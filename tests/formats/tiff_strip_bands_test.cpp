@@ -1,20 +1,24 @@
 // Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row.
-// Uncompressed and Deflate strips of a file, and its tiles of whole plane tiles, are read and
-// decoded by the threads that store them; the others, and the same bytes from memory, are
-// decoded on the caller.
+// Uncompressed, Deflate and contiguous LZW strips of a file, and its tiles of whole plane
+// tiles, are read and decoded by the threads that store them; the others, and the same bytes
+// from memory, are decoded on the caller.
 // All against libtiff's own scanline and tile reads of the same files, on one thread and on
 // sixteen, with odd sizes, strips of one row up to the whole image and strips that end inside
-// a band, tiles, 8 and 16 bits, contiguous and separate planes; the preview against the
-// row-by-row read of an LZW copy; and strips whose byte counts or offsets do not hold their
-// rows refused as before.
+// a band, tiles, 8 and 16 bits, contiguous and separate planes; the preview against an LZW copy
+// (read from memory row by row); strips whose byte counts or offsets do not hold their rows
+// refused as before; and Deflate and LZW streams that only libtiff can judge read as libtiff
+// reads them from memory.
 #include "TiffTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "formats/codecs/WholeBufferLzw.h"
 
 #include <QBuffer>
 
 #include <zlib.h>
 #include <QTemporaryDir>
+
+#include <random>
 
 using namespace TiffTest;
 
@@ -223,7 +227,8 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
                                  ", predictor " + std::to_string(c.predictor);
         const QString path = file(QStringLiteral("case.tif"));
         ASSERT_TRUE(writeTiff(path, spec)) << name;
-        // The same pixels stored with LZW, which is read row by row.
+        // The same pixels stored with LZW: from the file decoded by the threads where its strips
+        // are contiguous, from memory row by row.
         Spec lzw = spec;
         lzw.compression = COMPRESSION_LZW;
         const QString rows = file(QStringLiteral("rows.tif"));
@@ -400,6 +405,44 @@ bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t hei
 
 } // namespace
 
+namespace {
+
+// The file read on 1 and 16 threads against the same bytes read from memory, where libtiff
+// decodes every strip: the same verdict and message, and when it loads, the same plane and
+// preview, equal to libtiff's own samples; loads is the verdict expected.
+void expectFileReadsAsMemory(const QString& path, const std::string& what, bool loads)
+{
+    QByteArray bytes = readFile(path);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        const Loaded fromFile = load(path, true);
+        QBuffer memory(&bytes);
+        FF::FileFormatTiff format;
+        Loaded fromMemory;
+        fromMemory.meta = FF::MetaDataRef(new Doc::MetaData);
+        fromMemory.ok = format.LoadPlane(&memory, fromMemory.plane, fromMemory.profile, fromMemory.meta,
+                                         &fromMemory.thumbnail, nullptr);
+        fromMemory.error = format.lastError;
+        const std::string name = what + ", " + std::to_string(threads) + " threads";
+        EXPECT_EQ(fromFile.ok, loads) << name << ": " << fromFile.error.toStdString();
+        EXPECT_EQ(fromMemory.ok, fromFile.ok) << name;
+        EXPECT_EQ(fromMemory.error, fromFile.error) << name;
+        if (!fromFile.ok || !fromMemory.ok)
+            continue;
+        EXPECT_TRUE(planeBytes(fromFile.plane) == planeBytes(fromMemory.plane)) << name;
+        EXPECT_TRUE(fromFile.thumbnail == fromMemory.thumbnail) << name;
+        std::uint32_t w = 0, h = 0;
+        unsigned samples = 0, bytesPerSample = 0;
+        const std::vector<unsigned char> reference = libtiffSamples(path, w, h, samples, bytesPerSample);
+        EXPECT_EQ(firstDifference(planeBytes(fromFile.plane),
+                                  expectedBytes(reference, w, h, samples, bytesPerSample, false, 1), DS::CT_UInt8, 4),
+                  "")
+            << name;
+    }
+}
+
+} // namespace
+
 TEST_F(TiffStripBands, deflate_strips_only_libtiff_can_answer_for_read_as_from_memory_where_libtiff_decodes_them)
 {
     struct Case {
@@ -428,32 +471,209 @@ TEST_F(TiffStripBands, deflate_strips_only_libtiff_can_answer_for_read_as_from_m
                 data[int(at) + i] = char(~data[int(at) + i]);
             ASSERT_TRUE(writeFile(path, data));
         }
-        QByteArray bytes = readFile(path);
-        for (int threads : {1, 16}) {
-            Tavno::Tasks::ScopedThreadCount count(threads);
-            const Loaded fromFile = load(path, true);
-            QBuffer memory(&bytes);
-            FF::FileFormatTiff format;
-            Loaded fromMemory;
-            fromMemory.meta = FF::MetaDataRef(new Doc::MetaData);
-            fromMemory.ok = format.LoadPlane(&memory, fromMemory.plane, fromMemory.profile, fromMemory.meta,
-                                             &fromMemory.thumbnail, nullptr);
-            fromMemory.error = format.lastError;
-            const std::string name = std::string(c.name) + ", " + std::to_string(threads) + " threads";
-            EXPECT_EQ(fromFile.ok, c.loads) << name << ": " << fromFile.error.toStdString();
-            EXPECT_EQ(fromMemory.ok, fromFile.ok) << name;
-            EXPECT_EQ(fromMemory.error, fromFile.error) << name;
-            if (!fromFile.ok || !fromMemory.ok)
-                continue;
-            EXPECT_TRUE(planeBytes(fromFile.plane) == planeBytes(fromMemory.plane)) << name;
-            EXPECT_TRUE(fromFile.thumbnail == fromMemory.thumbnail) << name;
-            std::uint32_t w = 0, h = 0;
-            unsigned samples = 0, bytesPerSample = 0;
-            const std::vector<unsigned char> reference = libtiffSamples(path, w, h, samples, bytesPerSample);
-            EXPECT_EQ(firstDifference(planeBytes(fromFile.plane),
-                                      expectedBytes(reference, w, h, samples, bytesPerSample, false, 1), DS::CT_UInt8, 4),
-                      "")
-                << name;
+        expectFileReadsAsMemory(path, c.name, c.loads);
+    }
+}
+
+namespace {
+
+// An LZW stream as a test writes it: every byte as its own code (each code still adds its
+// table entry, so the code width grows as any decoder expects), with the faults a case asks for.
+struct LzwStream {
+    bool clearFirst = true;
+    bool endCode = true;
+    unsigned clearAt = 4094; // the table size at which a clear code follows; 0: never
+    int badCodeAt = -1;      // a code one past the table's end in place of this byte
+    std::size_t cut = 0;     // bytes left off the stream's end
+};
+
+std::vector<unsigned char> lzwEncode(const std::vector<unsigned char>& data, const LzwStream& how)
+{
+    std::vector<unsigned char> out;
+    std::uint32_t bits = 0;
+    unsigned held = 0;
+    auto put = [&](unsigned code, unsigned width) {
+        bits = (bits << width) | code;
+        held += width;
+        while (held >= 8) {
+            held -= 8;
+            out.push_back(std::uint8_t(bits >> held));
+        }
+    };
+    unsigned width = 9, free = 258;
+    bool first = true; // the next code follows a clear code and adds no entry
+    if (how.clearFirst)
+        put(256, width);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        put(int(i) == how.badCodeAt ? free + 1 : data[i], width);
+        if (first) {
+            first = false;
+            continue;
+        }
+        ++free;
+        if (free == (1u << width) - 1 && width < 12)
+            ++width;
+        if (how.clearAt != 0 && free == how.clearAt) {
+            put(256, width);
+            width = 9;
+            free = 258;
+            first = true;
+        }
+    }
+    if (how.endCode)
+        put(257, width);
+    if (held > 0)
+        out.push_back(std::uint8_t(bits << (8 - held)));
+    out.resize(out.size() - std::min(how.cut, out.size()));
+    return out;
+}
+
+// An RGB file of LZW strips written raw: strip i holds rowsHeld[i] rows of the pattern.
+bool writeRawLzw(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                 const std::vector<std::uint32_t>& rowsHeld, const std::vector<LzwStream>& streams)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    bool ok = true;
+    for (std::uint32_t i = 0; i < rowsHeld.size() && ok; ++i) {
+        std::vector<unsigned char> rows(std::size_t(rowsHeld[i]) * width * 3);
+        for (std::uint32_t r = 0; r < rowsHeld[i]; ++r)
+            for (std::uint32_t x = 0; x < width; ++x)
+                for (unsigned s = 0; s < 3; ++s)
+                    rows[(std::size_t(r) * width + x) * 3 + s] =
+                        std::uint8_t(patternValue(x, i * rowsPerStrip + r, s, 8));
+        const std::vector<unsigned char> stream = lzwEncode(rows, streams[i]);
+        ok = TIFFWriteRawStrip(tif, i, const_cast<unsigned char*>(stream.data()), tmsize_t(stream.size())) != -1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(TiffStripBands, lzw_strips_only_libtiff_can_answer_for_read_as_from_memory_where_libtiff_decodes_them)
+{
+    // 100 x 60 pixels in strips of 14 rows (4 200 bytes, more codes than a table holds): the
+    // last strip holds 4 rows. Strip 1 carries each case's stream.
+    struct Case {
+        const char* name;
+        LzwStream stream;
+        std::uint32_t rowsHeld;
+        bool loads; // as libtiff decides from memory
+    };
+    const Case cases[] = {
+        {"streams as encoders write them", {}, 14, true},
+        {"a stream with no clear code first", {false, true, 4094, -1, 0}, 14, false},
+        {"a stream with no end code", {true, false, 4094, -1, 0}, 14, true},
+        {"a table filled without a clear code", {true, true, 0, -1, 0}, 14, true},
+        {"a strip holding more rows than its own", {}, 20, true},
+        {"a strip holding fewer rows than its own", {}, 9, false},
+        {"a truncated stream", {true, true, 4094, -1, 1000}, 14, false},
+        {"a code not yet in the table", {true, true, 4094, 700, 0}, 14, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<LzwStream> streams(5);
+        std::vector<std::uint32_t> rowsHeld = {14, 14, 14, 14, 4};
+        streams[1] = c.stream;
+        rowsHeld[1] = c.rowsHeld;
+        const QString path = file(QStringLiteral("raw-lzw.tif"));
+        ASSERT_TRUE(writeRawLzw(path, 100, 60, 14, rowsHeld, streams)) << c.name;
+        expectFileReadsAsMemory(path, c.name, c.loads);
+    }
+}
+
+namespace {
+
+// Strips libtiff writes with its LZW encoder, raw as stored and as libtiff decodes them.
+struct LzwStrips {
+    std::vector<std::vector<unsigned char>> stored, decoded;
+};
+
+bool lzwStripsOf(const QString& path, const std::vector<unsigned char>& rows, std::uint32_t width,
+                 std::uint32_t height, std::uint32_t rowsPerStrip, LzwStrips& out)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    bool ok = true;
+    for (std::uint32_t y = 0; y < height && ok; ++y)
+        ok = TIFFWriteScanline(tif, const_cast<unsigned char*>(rows.data()) + std::size_t(y) * width, y, 0) == 1;
+    TIFFClose(tif);
+    tif = ok ? TIFFOpen(QFile::encodeName(path).constData(), "r") : nullptr;
+    if (!tif)
+        return false;
+    for (std::uint32_t s = 0; s < TIFFNumberOfStrips(tif) && ok; ++s) {
+        std::vector<unsigned char> stored(std::size_t(TIFFGetStrileByteCount(tif, s)));
+        std::vector<unsigned char> decoded(std::size_t(TIFFVStripSize64(tif, std::min(rowsPerStrip, height - s * rowsPerStrip))));
+        ok = TIFFReadRawStrip(tif, s, stored.data(), tmsize_t(stored.size())) == tmsize_t(stored.size()) &&
+             TIFFReadEncodedStrip(tif, s, decoded.data(), tmsize_t(decoded.size())) == tmsize_t(decoded.size());
+        out.stored.push_back(std::move(stored));
+        out.decoded.push_back(std::move(decoded));
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(TiffStripBands, lzw_streams_libtiff_writes_decode_whole_to_libtiffs_bytes_and_no_other_length)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width, height, rowsPerStrip;
+        int kind; // 0 noise, 1 one value, 2 gradients, 3 few values
+    };
+    const Case cases[] = {
+        {"noise: the table fills and clears again and again", 700, 90, 30, 0},
+        {"one value: long strings, each code the one just made", 999, 50, 50, 1},
+        {"gradients", 513, 77, 16, 2},
+        {"few values", 640, 64, 64, 3},
+        {"a single byte", 1, 1, 1, 2},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        std::vector<unsigned char> rows(std::size_t(c.width) * c.height);
+        for (std::uint32_t y = 0; y < c.height; ++y)
+            for (std::uint32_t x = 0; x < c.width; ++x) {
+                unsigned char& v = rows[std::size_t(y) * c.width + x];
+                v = c.kind == 0   ? std::uint8_t(random())
+                    : c.kind == 1 ? 77
+                    : c.kind == 2 ? std::uint8_t(x / 3 + 2 * y)
+                                  : std::uint8_t("\x10\x20\x30"[random() % 3]);
+            }
+        LzwStrips strips;
+        ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))
+            << c.name;
+        for (std::size_t s = 0; s < strips.stored.size(); ++s) {
+            const std::vector<unsigned char>& in = strips.stored[s];
+            const std::vector<unsigned char>& want = strips.decoded[s];
+            const std::string name = std::string(c.name) + ", strip " + std::to_string(s);
+            std::vector<unsigned char> got(want.size() + 1, 0xA5);
+            ASSERT_TRUE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size())) << name;
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << name;
+            EXPECT_EQ(got.back(), 0xA5) << name << ": written past its bytes";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() - 1))
+                << name << ": one byte less";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() + 1))
+                << name << ": one byte more";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size() / 2, got.data(), want.size()))
+                << name << ": half the stream";
         }
     }
 }

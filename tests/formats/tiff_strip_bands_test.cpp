@@ -18,6 +18,7 @@
 #include <zlib.h>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <random>
 
 using namespace TiffTest;
@@ -370,10 +371,12 @@ TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer
 
 namespace {
 
-// An RGB file of Deflate strips written raw: strip i holds the zlib stream of rowsHeld[i] rows
-// of the pattern (more than the strip's own rows where a writer got it wrong).
-bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
-                     const std::vector<std::uint32_t>& rowsHeld)
+// An RGB file of strips written raw with the compression: strip i holds the stream that
+// encode(i, rows) makes of rowsHeld[i] rows of the pattern (more than the strip's own rows where
+// a writer got it wrong); an empty stream fails the writing.
+bool writeRawStrips(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                    const std::vector<std::uint32_t>& rowsHeld, std::uint16_t compression,
+                    const std::function<std::vector<unsigned char>(std::uint32_t, const std::vector<unsigned char>&)>& encode)
 {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tif)
@@ -384,7 +387,7 @@ bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t hei
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     bool ok = true;
     for (std::uint32_t i = 0; i < rowsHeld.size() && ok; ++i) {
@@ -394,13 +397,26 @@ bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t hei
                 for (unsigned s = 0; s < 3; ++s)
                     rows[(std::size_t(r) * width + x) * 3 + s] =
                         std::uint8_t(patternValue(x, i * rowsPerStrip + r, s, 8));
-        uLongf size = compressBound(uLong(rows.size()));
-        std::vector<unsigned char> stream(size);
-        ok = compress2(stream.data(), &size, rows.data(), uLong(rows.size()), 6) == Z_OK &&
-             TIFFWriteRawStrip(tif, i, stream.data(), tmsize_t(size)) != -1;
+        std::vector<unsigned char> stream = encode(i, rows);
+        ok = !stream.empty() && TIFFWriteRawStrip(tif, i, stream.data(), tmsize_t(stream.size())) != -1;
     }
     TIFFClose(tif);
     return ok;
+}
+
+// The same with Deflate strips, each the zlib stream of its rows.
+bool writeRawDeflate(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                     const std::vector<std::uint32_t>& rowsHeld)
+{
+    return writeRawStrips(path, width, height, rowsPerStrip, rowsHeld, COMPRESSION_ADOBE_DEFLATE,
+                          [](std::uint32_t, const std::vector<unsigned char>& rows) {
+                              uLongf size = compressBound(uLong(rows.size()));
+                              std::vector<unsigned char> stream(size);
+                              if (compress2(stream.data(), &size, rows.data(), uLong(rows.size()), 6) != Z_OK)
+                                  return std::vector<unsigned char>();
+                              stream.resize(size);
+                              return stream;
+                          });
 }
 
 } // namespace
@@ -528,34 +544,14 @@ std::vector<unsigned char> lzwEncode(const std::vector<unsigned char>& data, con
     return out;
 }
 
-// An RGB file of LZW strips written raw: strip i holds rowsHeld[i] rows of the pattern.
+// The same with LZW strips, strip i as streams[i] says.
 bool writeRawLzw(const QString& path, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
                  const std::vector<std::uint32_t>& rowsHeld, const std::vector<LzwStream>& streams)
 {
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tif)
-        return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    bool ok = true;
-    for (std::uint32_t i = 0; i < rowsHeld.size() && ok; ++i) {
-        std::vector<unsigned char> rows(std::size_t(rowsHeld[i]) * width * 3);
-        for (std::uint32_t r = 0; r < rowsHeld[i]; ++r)
-            for (std::uint32_t x = 0; x < width; ++x)
-                for (unsigned s = 0; s < 3; ++s)
-                    rows[(std::size_t(r) * width + x) * 3 + s] =
-                        std::uint8_t(patternValue(x, i * rowsPerStrip + r, s, 8));
-        const std::vector<unsigned char> stream = lzwEncode(rows, streams[i]);
-        ok = TIFFWriteRawStrip(tif, i, const_cast<unsigned char*>(stream.data()), tmsize_t(stream.size())) != -1;
-    }
-    TIFFClose(tif);
-    return ok;
+    return writeRawStrips(path, width, height, rowsPerStrip, rowsHeld, COMPRESSION_LZW,
+                          [&](std::uint32_t i, const std::vector<unsigned char>& rows) {
+                              return lzwEncode(rows, streams[i]);
+                          });
 }
 
 } // namespace

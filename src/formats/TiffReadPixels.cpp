@@ -521,9 +521,9 @@ private:
     // whole bytes and words at full size, uncompressed or Deflate (contiguous Deflate strips
     // were decoded whole before too). An uncompressed strip qualifies only when its byte count
     // covers its rows and lies within the device, where the row reads succeed as well; a
-    // file whose libtiff errors are thrown keeps the row reads and their messages. Contiguous
-    // LZW strips are decoded whole only where they can be read straight from the file
-    // (fileLzwStrips_); elsewhere libtiff reads them row by row, as it always has.
+    // file whose libtiff errors are thrown keeps the row reads and their messages. LZW strips
+    // are decoded whole only where they can be read straight from the file (fileLzwStrips_);
+    // elsewhere libtiff reads them row by row, as it always has.
     bool wholeStripsFit(std::uint16_t compression, std::uint64_t deviceSize)
     {
         if constexpr (!(std::is_base_of_v<LoadArray8, L> || std::is_base_of_v<LoadArray16, L>)) {
@@ -534,7 +534,7 @@ private:
             const bool deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
             const bool lzw = compression == COMPRESSION_LZW;
             if (s_ != 1 || file_.ThrowsLibraryErrors() ||
-                (compression != COMPRESSION_NONE && !((deflate || lzw) && !separate_)))
+                (compression != COMPRESSION_NONE && !(lzw || (deflate && !separate_))))
                 return false;
             std::uint32_t rps = 0;
             TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rps);

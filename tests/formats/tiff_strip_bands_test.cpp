@@ -1,7 +1,7 @@
 // Uncompressed and Deflate strips are decoded whole into bands of rows, other files row by row.
-// Uncompressed, Deflate and contiguous LZW strips of a file, and its tiles of whole plane
-// tiles, are read and decoded by the threads that store them; the others, and the same bytes
-// from memory, are decoded on the caller.
+// Uncompressed, Deflate and LZW strips of a file, and its tiles of whole plane tiles, are read
+// and decoded by the threads that store them; the others, and the same bytes from memory, are
+// decoded on the caller.
 // All against libtiff's own scanline and tile reads of the same files, on one thread and on
 // sixteen, with odd sizes, strips of one row up to the whole image and strips that end inside
 // a band, tiles, 8 and 16 bits, contiguous and separate planes; the preview against an LZW copy
@@ -228,8 +228,8 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
                                  ", predictor " + std::to_string(c.predictor);
         const QString path = file(QStringLiteral("case.tif"));
         ASSERT_TRUE(writeTiff(path, spec)) << name;
-        // The same pixels stored with LZW: from the file decoded by the threads where its strips
-        // are contiguous, from memory row by row.
+        // The same pixels stored with LZW: from the file decoded by the threads, from memory
+        // row by row.
         Spec lzw = spec;
         lzw.compression = COMPRESSION_LZW;
         const QString rows = file(QStringLiteral("rows.tif"));

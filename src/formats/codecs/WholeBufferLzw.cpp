@@ -86,8 +86,9 @@ bool lzwDecodeWholeBuffer(const void* inData, std::size_t inSize, void* outData,
 {
     const auto* in = static_cast<const unsigned char*>(inData);
     auto* out = static_cast<unsigned char*>(outData);
-    // libtiff takes such a start for the bit order of files older than TIFF 5.0.
-    if (inSize >= 2 && in[0] == 0 && (in[1] & 1) != 0)
+    // libtiff takes such a start for the bit order of files older than TIFF 5.0. The strings'
+    // places are kept in 32 bits.
+    if ((inSize >= 2 && in[0] == 0 && (in[1] & 1) != 0) || outSize > 0xffffffffu)
         return false;
     Stretch* const t = table;
     Codes codes(in, inSize);

@@ -371,6 +371,24 @@ TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer
 
 namespace {
 
+// A file to write 8-bit strips into: RGB, or grey with one sample.
+TIFF* openStrips(const QString& path, std::uint32_t width, std::uint32_t height, std::uint16_t samples,
+                 std::uint16_t compression, std::uint32_t rowsPerStrip)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return nullptr;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    return tif;
+}
+
 // An RGB file of strips written raw with the compression: strip i holds the stream that
 // encode(i, rows) makes of rowsHeld[i] rows of the pattern (more than the strip's own rows where
 // a writer got it wrong); an empty stream fails the writing.
@@ -378,17 +396,9 @@ bool writeRawStrips(const QString& path, std::uint32_t width, std::uint32_t heig
                     const std::vector<std::uint32_t>& rowsHeld, std::uint16_t compression,
                     const std::function<std::vector<unsigned char>(std::uint32_t, const std::vector<unsigned char>&)>& encode)
 {
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF* tif = openStrips(path, width, height, 3, compression, rowsPerStrip);
     if (!tif)
         return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     bool ok = true;
     for (std::uint32_t i = 0; i < rowsHeld.size() && ok; ++i) {
         std::vector<unsigned char> rows(std::size_t(rowsHeld[i]) * width * 3);
@@ -597,16 +607,9 @@ struct LzwStrips {
 bool lzwStripsOf(const QString& path, const std::vector<unsigned char>& rows, std::uint32_t width,
                  std::uint32_t height, std::uint32_t rowsPerStrip, LzwStrips& out)
 {
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF* tif = openStrips(path, width, height, 1, COMPRESSION_LZW, rowsPerStrip);
     if (!tif)
         return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     bool ok = true;
     for (std::uint32_t y = 0; y < height && ok; ++y)
         ok = TIFFWriteScanline(tif, const_cast<unsigned char*>(rows.data()) + std::size_t(y) * width, y, 0) == 1;

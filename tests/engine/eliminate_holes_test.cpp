@@ -99,7 +99,7 @@ TEST(EliminateHoles, an_image_of_one_region_fails_the_check)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             img.set(x, y, 0x808080);
-            s[img.at(x, y)] = y < 2 ? 1 : y > 61 ? 2 : 0;
+            s[img.at(x, y)] = y < 2 ? 1 : y > 60 ? 2 : 0;
         }
     const DataChannel strokes = makeChannel(64, 64, s);
     MattecoreStep1::Options.SetDefaults();
@@ -114,7 +114,7 @@ TEST(EliminateHoles, an_image_of_one_region_fails_the_check)
     ASSERT_EQ(regions.size(), 1u);
     ASSERT_TRUE(MattecoreStep1::CalculateEnergy(regions, plane, strokes));
     ASSERT_TRUE(MattecoreStep1::MarkPersistent(map, strokes));
-    EXPECT_EQ(regions.front().tree, 2); // the last stroke pixel in tile order is blue
+    EXPECT_EQ(regions.front().tree, 2); // three rows of blue against two of red
     ASSERT_TRUE(MattecoreStep1::SolveSystem(regions));
     EXPECT_FALSE(MattecoreStep1::EliminateHoles(regions));
     ASSERT_EQ(t.messages.size(), 1u);
@@ -297,50 +297,65 @@ TEST(EliminateHoles, a_copy_of_another_graph_is_not_used)
     EXPECT_EQ(other.trees(), (std::vector<int>(6, 1)));
 }
 
-TEST(MarkPersistent, the_last_stroke_pixel_in_tile_order_decides)
+TEST(MarkPersistent, a_region_under_both_kinds_takes_the_side_of_more_of_its_pixels)
 {
-    // 130 x 70: three tiles across, two down. Region A covers the top rows; its blue pixel
-    // (70, 0) lies in tile 1 and its red pixel (0, 1) in tile 0: in scan order red comes last,
-    // in tile order blue. Region B lies in tile 0 only: blue (2, 40) then red (5, 41).
-    // Region C holds only green and unstroked pixels; region D lies under a uniform tile of
-    // red strokes (tile 2 of the second row).
+    // 130 x 70: three tiles across, two down. Region A covers the top rows: one blue pixel
+    // (70, 0) in tile 1, last in tile order, and two red ones (0, 1), (1, 1) in tile 0. Region B
+    // lies in tile 0 only: blue (2, 40) and red (5, 41), as many of each. Region E holds two blue
+    // pixels after one red. Region C holds only green and unstroked pixels; region D lies under
+    // a uniform tile of red strokes (tile 2 of the second row).
     const int W = 130, H = 70;
     MattecoreStep1::RegionList regions;
     MattecoreStep1::SegmentNode* a = &regions.emplace_back();
     MattecoreStep1::SegmentNode* b = &regions.emplace_back();
     MattecoreStep1::SegmentNode* c = &regions.emplace_back();
     MattecoreStep1::SegmentNode* d = &regions.emplace_back();
+    MattecoreStep1::SegmentNode* e = &regions.emplace_back();
+    // B's colours lean to keep: an undecided count leaves that as it is.
+    b->terminal = b->tree = 2;
+    b->terminalCapacity = 0.25f;
     MattecoreStep1::RegionMap map(SizeT<int>{W, H});
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            map(x, y) = y < 2 ? a : x >= 128 && y >= 64 ? d : y >= 40 && x < 10 ? b : c;
+            map(x, y) = y < 2                    ? a
+                        : x >= 128 && y >= 64    ? d
+                        : y >= 40 && x < 10      ? b
+                        : y >= 50 && x >= 60 && x < 70 ? e
+                                                 : c;
     std::vector<std::uint8_t> s(std::size_t(W) * H, 0);
     s[70] = 2;
     s[W + 0] = 1;
+    s[W + 1] = 1;
     s[40 * W + 2] = 2;
     s[41 * W + 5] = 1;
+    s[50 * W + 60] = 1;
+    s[51 * W + 61] = 2;
+    s[52 * W + 62] = 2;
     s[20 * W + 20] = 3;
     DataChannel strokes = makeChannel(W, H, s);
     const std::uint8_t red = 1;
     strokes.fillRect(RectT<int>{128, 64, 130, 70}, &red);
     ASSERT_TRUE(MattecoreStep1::MarkPersistent(map, strokes));
-    EXPECT_EQ(a->tree, 2);
-    EXPECT_EQ(b->tree, 1);
+    EXPECT_EQ(a->tree, 1);
     EXPECT_EQ(d->tree, 1);
-    for (MattecoreStep1::SegmentNode* n : {a, b, d}) {
+    EXPECT_EQ(e->tree, 2);
+    for (MattecoreStep1::SegmentNode* n : {a, d, e}) {
         EXPECT_EQ(n->persistent, 1);
         EXPECT_EQ(n->terminal, n->tree);
         EXPECT_EQ(n->terminalCapacity, 1e12f);
         EXPECT_EQ(n->parentKind, 2);
     }
+    EXPECT_EQ(b->persistent, 0);
+    EXPECT_EQ(b->tree, 2);
+    EXPECT_EQ(b->terminalCapacity, 0.25f);
     EXPECT_EQ(c->persistent, 0);
     EXPECT_EQ(c->tree, 0);
 }
 
 // Regions scattered over many tiles and blocks, strokes of both sides on them (and uniform
 // stroke tiles, pixels without a region): the marks set on 1 and on 16 threads equal a plain
-// walk of the tiles in order where the last stroke pixel decides.
-TEST(MarkPersistent, regions_over_many_tiles_get_the_last_mark_on_any_thread_count)
+// count of each region's stroked pixels, the larger count deciding and a tie fixing nothing.
+TEST(MarkPersistent, regions_over_many_tiles_take_the_side_of_more_pixels_on_any_thread_count)
 {
     const int W = 300, H = 260; // 5 x 5 tiles
     std::mt19937 rng(11);
@@ -367,16 +382,33 @@ TEST(MarkPersistent, regions_over_many_tiles_get_the_last_mark_on_any_thread_cou
             const unsigned h = (unsigned(x / 7) * 2654435761u) ^ (unsigned(y / 5) * 40503u);
             owner[std::size_t(y) * W + std::size_t(x)] = h % 31 == 0 ? -1 : int(h % 700);
         }
-    // The reference: tiles in order, pixels in order within a tile, the last stroke decides.
+    // Two regions with exactly as many pixels of each kind (a tie fixes nothing).
+    for (int& o : owner)
+        if (o == 698 || o == 699)
+            o = -1;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) {
+            owner[std::size_t(y) * W + std::size_t(x)] = 698;
+            s[std::size_t(y) * W + std::size_t(x)] = std::uint8_t(1 + (x + y) % 2);
+            owner[std::size_t(200 + y) * W + std::size_t(250 + x)] = 699;
+            s[std::size_t(200 + y) * W + std::size_t(250 + x)] = std::uint8_t(1 + x % 2);
+        }
+    strokes = makeChannel(W, H, s);
+    strokes.fillRect(RectT<int>{64, 64, 128, 128}, &keep);
+    strokes.fillRect(RectT<int>{128, 192, 192, 256}, &drop);
+    // The reference: each region's drop and keep pixels counted.
+    std::vector<long> dropCount(700, 0), keepCount(700, 0);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (owner[i] >= 0 && s[i] == 1)
+            ++dropCount[std::size_t(owner[i])];
+        else if (owner[i] >= 0 && s[i] == 2)
+            ++keepCount[std::size_t(owner[i])];
     std::vector<int> expected(700, 0);
-    for (int ty = 0; ty < (H + 63) / 64; ++ty)
-        for (int tx = 0; tx < (W + 63) / 64; ++tx)
-            for (int y = ty * 64; y < std::min(H, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(W, tx * 64 + 64); ++x) {
-                    const std::size_t i = std::size_t(y) * W + std::size_t(x);
-                    if (owner[i] >= 0 && (s[i] == 1 || s[i] == 2))
-                        expected[std::size_t(owner[i])] = s[i];
-                }
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        expected[k] = dropCount[k] > keepCount[k] ? 1 : keepCount[k] > dropCount[k] ? 2 : 0;
+    ASSERT_EQ(expected[698], 0);
+    ASSERT_EQ(expected[699], 0);
+    ASSERT_GT(dropCount[698], 0);
     ASSERT_NE(std::count(expected.begin(), expected.end(), 1), 0);
     ASSERT_NE(std::count(expected.begin(), expected.end(), 2), 0);
     for (int threads : {1, 16}) {

@@ -14,6 +14,8 @@ mattecore_add_test(NAME engine_run_tests
     run/selection_actions_test.cpp
     run/smooth_mask_test.cpp
     run/upscaled_scene_test.cpp
+    run/SyntheticScene.h
+    run/synthetic_scenes_test.cpp
   LIBS mattecore_engine Qt5::Widgets)
 # The command-line masking tool of the benchmarks, when they are built.
 if(MATTECORE_BUILD_BENCH)

@@ -68,7 +68,8 @@ struct WalkCases {
     int longWalks = 0;        // walks of three pixels or more
 };
 
-std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases = nullptr)
+std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases = nullptr,
+                                 std::vector<int>* gradients = nullptr)
 {
     WalkCases ignored;
     WalkCases& count = cases ? *cases : ignored;
@@ -91,6 +92,8 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases 
             raw[img.at(x, y)] = g;
             G[img.at(x, y)] = g <= 10 ? 0 : g;
         }
+    if (gradients)
+        *gradients = raw;
     std::vector<int> label(G.size(), -1);
     std::vector<int> alive; // label -> still a region
     for (int sy = 0; sy < H; ++sy)
@@ -459,6 +462,70 @@ TEST(Segmentation, a_smooth_plateau_is_not_cut_into_rows)
             ++bands;
     }
     EXPECT_EQ(bands, 0) << "regions under nine rows high and at least 50 columns wide";
+}
+
+// The regions that touch through flattened pixels (both of a pair of neighbours flattened)
+// share the number of their flattened area: the least index among them, plus one. Computed
+// here by joining the reference's labels over every flattened pair, on a plateau that the walks
+// cut into many regions, a photograph and a grid of flat cells, on 1 and 16 threads.
+TEST(Segmentation, regions_of_one_flattened_area_share_its_number_on_any_thread_count)
+{
+    Rgb ragged(400, 300);
+    for (int y = 0; y < ragged.height; ++y)
+        for (int x = 0; x < ragged.width; ++x) {
+            const int border = 250 - y / 2;
+            if (x < border) {
+                ragged.set(x, y, ((x + y) & 1) ? 0xE0E0E0u : 0x202020u);
+                continue;
+            }
+            const double v = 128.0 + 24.0 * std::sin(x / 23.0) * std::cos(y / 31.0);
+            ragged.set(x, y, (std::uint32_t(std::lround(v)) << 16) | 0x4030u);
+        }
+    const Rgb photo = loadPhoto("coffee.png");
+    ASSERT_GT(photo.width, 0);
+    for (const Rgb* img : std::array<const Rgb*, 2>{&ragged, &photo}) {
+        std::vector<int> gradient;
+        const std::vector<int> labels = referenceLabels(*img, 1, nullptr, &gradient);
+        const int count = *std::max_element(labels.begin(), labels.end()) + 1;
+        std::vector<int> up(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            up[std::size_t(i)] = i;
+        auto root = [&](int a) {
+            while (up[std::size_t(a)] != a)
+                a = up[std::size_t(a)];
+            return a;
+        };
+        auto join = [&](std::size_t i, std::size_t j) {
+            if (gradient[i] > 10 || gradient[j] > 10)
+                return;
+            const int a = root(labels[i]), b = root(labels[j]);
+            up[std::size_t(std::max(a, b))] = std::min(a, b);
+        };
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) {
+                if (x > 0)
+                    join(img->at(x, y), img->at(x - 1, y));
+                if (y > 0)
+                    join(img->at(x, y), img->at(x, y - 1));
+            }
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(count));
+        std::set<int> areas;
+        for (int i = 0; i < count; ++i) {
+            expected[std::size_t(i)] = std::uint32_t(root(i) + 1);
+            areas.insert(root(i));
+        }
+        // The walks cut the plateau into many regions, which one number gathers again.
+        ASSERT_LT(areas.size(), std::size_t(count));
+        for (const int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount scoped(threads);
+            Segmented s(*img);
+            ASSERT_TRUE(s.ok);
+            ASSERT_TRUE(s.labels() == labels);
+            int k = 0;
+            for (const Node& n : s.regions)
+                ASSERT_EQ(n.plateau, expected[std::size_t(k++)]) << "region " << k - 1 << ", " << threads << " threads";
+        }
+    }
 }
 
 // Small images of few distinct values: plateaus, flattened gradients of 1 to 10 beside each

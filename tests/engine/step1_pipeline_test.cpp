@@ -51,7 +51,8 @@ struct Pipeline {
             return 1;
         for (Node& n : regions)
             n.persistent = 0;
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes))
+        const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(map, strokes, regions.size());
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes, nullptr, nullptr, &plateauStrokes))
             return 2;
         if (!MattecoreStep1::MarkPersistent(map, strokes))
             return 3;

@@ -10,9 +10,10 @@ namespace Tavno {
 // Stage names, in run order:
 //   "run.transaction"                          the transaction opens
 //   "step1.copy" "step1.denoise" "step1.segmentation" "step1.edges"
-//   "step1.energy" "step1.persistent" "step1.solve" "step1.search" "step1.copyback"
-//   "step1.holes" "step1.draw" "step1.colours"     (solve: the graph copied in; search: the
-//                                              exact search, on one thread; copyback: results)
+//   "step1.plateaus" "step1.energy" "step1.persistent" "step1.solve" "step1.search"
+//   "step1.copyback" "step1.holes" "step1.draw" "step1.colours"
+//                                              (solve: the graph copied in; search: the exact
+//                                              search, on one thread; copyback: results)
 //   "step2.problem" "step2.lab" "step2.solve" "step2.sensitivity" "step2.background"
 //   "step2.foreground" "step2.result" "step2.write" "step2.restore" "step2.mask"
 //   "step2.smooth" "step2.invalidate"

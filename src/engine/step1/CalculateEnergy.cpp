@@ -28,7 +28,8 @@ QString tr(const char* text)
 } // namespace
 
 bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes,
-                                     const ColourModels* fitted, const RegionBlocks* known)
+                                     const ColourModels* fitted, const RegionBlocks* known,
+                                     const std::vector<std::uint8_t>* plateauStrokes)
 {
     const float lambda = Options.energyLambda;
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
@@ -53,18 +54,32 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
 
     // 2. Edge capacities from the colour difference of the two regions' means. Each region
     // sets its own edges; the twin gets the same value from its own region.
+    //
+    // The walks cut a flattened area into several regions by scan order alone, and the means
+    // of such regions differ only by where the cuts fell (a soft shading across a long region
+    // gives it another mean than its neighbour's): the graph would separate them there, along
+    // lines of the pixel grid, wherever the colour models lean the other way. The flattening
+    // counts the area as uniform, so the regions of an area that strokes of one kind mark are
+    // joined as regions of one colour, and the stroke decides the whole area. Where strokes of
+    // both kinds lie on an area, it holds an outline too faint for the flattening, and an area
+    // no stroke touches may too: their regions keep the capacities of their means.
     std::optional<RegionBlocks> ownBlocks;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
     {
         Tavno::PassCounter passes(progress);
-        auto setCapacity = [lambda](std::uint32_t colour, SegmentEdge* e) {
+        const std::vector<std::uint8_t>* const kinds = plateauStrokes;
+        auto joined = [kinds](std::uint32_t plateau) {
+            return plateau != 0 && plateau < kinds->size() && ((*kinds)[plateau] == 1 || (*kinds)[plateau] == 2);
+        };
+        auto setCapacity = [&](std::uint32_t colour, std::uint32_t plateau, SegmentEdge* e) {
             const SegmentNode* b = e->node;
             if (!b)
                 return;
             const int dB = int(colour & 0xFFu) - int(b->color & 0xFFu);
             const int dG = int((colour >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
             const int dR = int((colour >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
-            const float capacity = lambda / (3.0f * float(dB * dB + dG * dG + dR * dR) + 0.1f);
+            const bool one = kinds && plateau == b->plateau && joined(plateau);
+            const float capacity = lambda / (3.0f * float(one ? 0 : dB * dB + dG * dG + dR * dR) + 0.1f);
             e->capacity = capacity;
             // A twin whose own far end is missing is not reached from its side.
             if (e->twin && !e->twin->node)
@@ -77,12 +92,14 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             constexpr int kChase = 8;
             SegmentEdge* at[kChase];
             std::uint32_t colour[kChase];
+            std::uint32_t plateau[kChase];
             std::int64_t done = 0;
             while (it != end && !passes.cancelled()) {
                 int chasing = 0;
                 for (; chasing < kChase && it != end; ++it, ++done) {
                     at[chasing] = it->edges;
                     colour[chasing] = it->color;
+                    plateau[chasing] = it->plateau;
                     ++chasing;
                 }
                 for (bool moved = true; moved;) {
@@ -90,7 +107,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                     for (int c = 0; c < chasing; ++c)
                         if (SegmentEdge* e = at[c]) {
                             at[c] = e->nextEdge;
-                            setCapacity(colour[c], e);
+                            setCapacity(colour[c], plateau[c], e);
                             moved = true;
                         }
                 }

@@ -23,6 +23,7 @@ namespace {
 struct Mark {
     MattecoreStep1::SegmentNode* node;
     std::uint8_t value;
+    std::uint32_t pixels; // of one run of the value over the region, at most a tile's
 };
 
 // The marks of one block of tiles, in tile order, split by region into the parts that the
@@ -35,12 +36,14 @@ std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
     return std::size_t((regionHash(n) >> 32) % parts);
 }
 
-// Fixes the side of every region under a drop (1) or keep (2) stroke; the last stroke pixel
-// of a region in tile order decides. Tiles run in parallel: a worker lists the marks of its
-// tiles in tile order (a run of pixels of one region and value once), and the lists are kept
-// in block order. Then each part of the regions takes its marks of every block in block
-// order, the parts side by side: a region's marks all lie in one part, so the last mark in
-// tile order still decides, and the regions' scattered writes no longer wait on one thread.
+// Fixes the side of every region under drop (1) or keep (2) strokes. Where a region lies under
+// both kinds, the kind with more of its pixels decides, and equal counts fix nothing (its
+// colours decide, as for a region under no stroke): whichever order the pixels are met in, a
+// picture and its mirror image get the same sides. Tiles run in parallel: a worker lists the
+// marks of its tiles (a run of pixels of one region and value once, with its length), and the
+// lists are kept in block order. Then each part of the regions counts its marks of every block,
+// the parts side by side: a region's marks all lie in one part, so no two threads count on one
+// region, and the regions' scattered writes no longer wait on one thread.
 class cPP_MarkPersistent : public SimplePointProcessingT<cPP_MarkPersistent, ProgressOnlyStep> {
 public:
     cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap, std::size_t parts)
@@ -70,6 +73,7 @@ public:
         data_ = static_cast<const std::uint8_t*>(cursor_.data());
         originX_ = tile.x * 64;
         originY_ = tile.y * 64;
+        last_ = nullptr;
     }
     bool checkPoint(unsigned i) { return data_[i] == 1 || data_[i] == 2; }
     void processPoint(unsigned i)
@@ -78,49 +82,64 @@ public:
         if (!n)
             return;
         const std::uint8_t v = data_[i];
-        if (n == lastNode_ && v == lastValue_)
+        if (last_ && last_->node == n && last_->value == v) {
+            ++last_->pixels;
             return;
-        lastNode_ = n;
-        lastValue_ = v;
+        }
         const std::size_t part = parts_ > 1 ? partOf(n, parts_) : 0;
         std::vector<Mark>& list = marks_[part];
-        if (list.empty() || list.back().node != n || list.back().value != v)
-            list.push_back({n, v});
+        list.push_back({n, v, 1});
+        last_ = &list.back();
     }
-    // Blocks arrive in block order. With one part they are applied at once, while their
-    // marks are still in the cache.
+    // Blocks arrive in block order.
     void mergeBlock(cPP_MarkPersistent& worker)
     {
-        if (parts_ == 1)
-            applyMarks(worker.marks_[0]);
-        else
-            blocks_.push_back(std::move(worker.marks_));
+        blocks_.push_back(std::move(worker.marks_));
+        worker.marks_.assign(parts_, {});
+        worker.last_ = nullptr;
     }
 
-    // Applies every block's marks kept, part by part in parallel.
+    // Counts every block's marks and fixes the regions, part by part in parallel. The count is
+    // kept in the region's hole-removal work field (keep pixels less drop pixels), which is
+    // cleared before and left cleared; the solver and hole removal set it afresh.
     void apply()
     {
         const std::int64_t parts = blocks_.empty() ? 0 : std::int64_t(parts_);
         Tavno::Tasks::parallelFor(0, parts, 1, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t part = b; part < e; ++part)
+            for (std::int64_t part = b; part < e; ++part) {
+                const std::size_t k = std::size_t(part);
                 for (const BlockMarks& block : blocks_)
-                    applyMarks(block[std::size_t(part)]);
+                    for (const Mark& m : block[k])
+                        m.node->holeMark = 0;
+                for (const BlockMarks& block : blocks_)
+                    for (const Mark& m : block[k]) {
+                        const std::int64_t sum = std::int64_t(m.node->holeMark) +
+                                                 (m.value == 2 ? std::int64_t(m.pixels) : -std::int64_t(m.pixels));
+                        m.node->holeMark = std::int32_t(std::clamp<std::int64_t>(sum, -kMostCount, kMostCount));
+                    }
+                for (const BlockMarks& block : blocks_)
+                    for (const Mark& m : block[k]) {
+                        MattecoreStep1::SegmentNode* n = m.node;
+                        if (n->holeMark != 0)
+                            fix(n, n->holeMark > 0 ? 2 : 1);
+                        n->holeMark = 0;
+                    }
+            }
         });
         blocks_.clear();
     }
 
 private:
-    static void applyMarks(const std::vector<Mark>& marks)
+    static constexpr std::int64_t kMostCount = 0x7FFFFFFF;
+
+    static void fix(MattecoreStep1::SegmentNode* n, std::int32_t side)
     {
-        for (const Mark& m : marks) {
-            MattecoreStep1::SegmentNode* n = m.node;
-            n->terminal = m.value;
-            n->tree = m.value;
-            n->terminalCapacity = 1e12f;
-            n->persistent = 1;
-            n->parentKind = 2;
-            n->parentEdge = nullptr;
-        }
+        n->terminal = side;
+        n->tree = side;
+        n->terminalCapacity = 1e12f;
+        n->persistent = 1;
+        n->parentKind = 2;
+        n->parentEdge = nullptr;
     }
 
     const DataChannel& strokes_;
@@ -129,8 +148,7 @@ private:
     std::size_t parts_;
     BlockMarks marks_;
     std::vector<BlockMarks> blocks_;
-    MattecoreStep1::SegmentNode* lastNode_ = nullptr;
-    std::uint8_t lastValue_ = 0;
+    Mark* last_ = nullptr; // the mark of the pixel before in this tile
     const std::uint8_t* data_ = nullptr;
     int originX_ = 0;
     int originY_ = 0;

@@ -3,7 +3,9 @@
 #include "engine/common/FastAllocList.h"
 #include "core/matrix/MatrixDynamic.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QString;
 
@@ -87,10 +89,18 @@ public:
 
     // ---- colour models and energy (ColourModels.cpp, CalculateEnergy.cpp) ----
     // Fits the colour models unless `fitted` holds them for this plane and these strokes. The
-    // stages that take `blocks` use them when they cover the regions, else make their own.
+    // stages that take `blocks` use them when they cover the regions, else make their own. With
+    // `plateauStrokes` (PlateauStrokes), the regions of a flattened area that strokes of one kind
+    // mark are joined as regions of one colour.
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
                                 const Tavno::DataStorage::DataChannel& strokes,
-                                const ColourModels* fitted = nullptr, const RegionBlocks* blocks = nullptr);
+                                const ColourModels* fitted = nullptr, const RegionBlocks* blocks = nullptr,
+                                const std::vector<std::uint8_t>* plateauStrokes = nullptr);
+    // The kinds of strokes on each flattened area, by SegmentNode::plateau (bit 0 drop, bit 1
+    // keep; index 0 and areas beyond the regions' numbers unused).
+    static std::vector<std::uint8_t> PlateauStrokes(const RegionMap& regionMap,
+                                                    const Tavno::DataStorage::DataChannel& strokes,
+                                                    std::size_t regionCount);
 
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----

@@ -290,12 +290,15 @@ std::uint64_t RegionWalks::key(int g)
     return g <= 10 ? std::uint64_t(g) : std::uint64_t(g) << 4;
 }
 
-void RegionWalks::regionsOfRow(int y, std::int64_t* out)
+void RegionWalks::regionsOfRow(int y, std::int64_t* out, std::uint8_t* flat)
 {
     const std::uint64_t* c = row(y) + 1;
     std::uint64_t* const cells = cells_.data();
     for (int x = 0; x < width_; ++x) {
-        const std::uint64_t label = loadRelaxed(c + x) >> kKeyBits;
+        const std::uint64_t cell = loadRelaxed(c + x);
+        if (flat)
+            flat[x] = std::uint8_t((cell & kKeyMask) < 16); // level 0: keys below 16
+        const std::uint64_t label = cell >> kKeyBits;
         if (label & kNumbered) {
             out[x] = std::int64_t(label & (kNumbered - 1));
             continue;

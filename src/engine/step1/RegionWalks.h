@@ -60,7 +60,9 @@ public:
     // or -1 for a pixel left unlabelled (a run cancelled or failed). Several threads may ask
     // for rows side by side. The pixels' own cells are read only: a map made from these rows
     // is then the one pass over the cells that turns labels into regions.
-    void regionsOfRow(int y, std::int64_t* out);
+    // With `flat`, also whether each pixel lies on the flattened level (its gradient counted as
+    // 0), into flat[0 ... width - 1] as 1 or 0.
+    void regionsOfRow(int y, std::int64_t* out, std::uint8_t* flat = nullptr);
 
 private:
     struct Band;

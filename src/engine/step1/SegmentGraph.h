@@ -10,6 +10,10 @@ struct MattecoreStep1::SegmentNode {
     SegmentNode* next;         // link inside a NodeQueue
     float terminalCapacity;    // remaining capacity of the link to the terminal
     std::uint32_t color;       // mean colour 0xAARRGGBB, alpha 255
+    // The flattened area the region lies on, shared by the regions that touch through flattened
+    // pixels (the walks cut one such area into several regions by scan order alone); 0: none
+    // known, as for regions made outside the segmentation. Read with the colour.
+    std::uint32_t plateau;
     std::int32_t terminal;     // 0 none, 1 drop, 2 keep
     std::int32_t tree;         // 0 none, 1 drop, 2 keep; after the solve, the result
     std::uint8_t persistent;   // under strokes: the decision is fixed

@@ -8,6 +8,7 @@
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
+#include "engine/step1/PlateauJoins.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/RegionWalks.h"
 #include "processing/PointProcessing.h"
@@ -248,6 +249,31 @@ private:
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
+// Joins the regions of a row's flattened pixels with those of their flattened neighbours on the
+// left and above (null for the first row). A border is mostly long: a pair met last in the same
+// direction is not joined again.
+void joinFlatNeighbours(PlateauJoins& joins, const std::int64_t* here, const std::uint8_t* flatHere,
+                        const std::int64_t* above, const std::uint8_t* flatAbove, int width)
+{
+    struct Last {
+        std::int64_t a = -1, b = -1;
+    } left, up;
+    auto join = [&](Last& last, std::int64_t a, std::int64_t b) {
+        if (a < 0 || b < 0 || a == b || (a == last.a && b == last.b))
+            return;
+        last = {a, b};
+        joins.join(std::uint64_t(a), std::uint64_t(b));
+    };
+    for (int x = 0; x < width; ++x) {
+        if (!flatHere[x])
+            continue;
+        if (x > 0 && flatHere[x - 1])
+            join(left, here[x], here[x - 1]);
+        if (above && flatAbove[x])
+            join(up, here[x], above[x]);
+    }
+}
+
 bool cancelled(const ProgressData* progress)
 {
     return progress && progress->isCancelled();
@@ -344,15 +370,29 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // The region of every number.
     std::vector<SegmentNode*> byNumber;
     std::vector<RegionList::iterator> blockStarts;
-    auto writeMap = [&] {
+    // With `joins`, the numbers of regions that touch through flattened pixels are joined too.
+    auto writeMap = [&](PlateauJoins* joins) {
         Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            const std::unique_ptr<std::int64_t[]> numbers(new std::int64_t[std::size_t(W)]);
+            const std::size_t w = std::size_t(W);
+            const std::unique_ptr<std::int64_t[]> numbers(new std::int64_t[2 * w]);
+            const std::unique_ptr<std::uint8_t[]> flat(joins ? new std::uint8_t[2 * w] : nullptr);
+            std::int64_t* here = numbers.get();
+            std::int64_t* above = here + w;
+            std::uint8_t* flatHere = flat.get();
+            std::uint8_t* flatAbove = joins ? flatHere + w : nullptr;
+            if (joins && b > 0)
+                walks.regionsOfRow(int(b) - 1, above, flatAbove);
             for (std::int64_t y = b; y < e; ++y) {
-                walks.regionsOfRow(int(y), numbers.get());
+                walks.regionsOfRow(int(y), here, flatHere);
                 SegmentNode** row = regionMap.row(int(y));
                 for (int x = 0; x < W; ++x) {
-                    const std::int64_t n = numbers[std::size_t(x)];
+                    const std::int64_t n = here[std::size_t(x)];
                     row[x] = n >= 0 && std::uint64_t(n) < byNumber.size() ? byNumber[std::size_t(n)] : nullptr;
+                }
+                if (joins) {
+                    joinFlatNeighbours(*joins, here, flatHere, y > 0 ? above : nullptr, flatAbove, W);
+                    std::swap(here, above);
+                    std::swap(flatHere, flatAbove);
                 }
             }
         });
@@ -379,10 +419,17 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         });
     } catch (...) {
         // The map then holds the regions made so far, null elsewhere.
-        writeMap();
+        writeMap(nullptr);
         throw;
     }
-    writeMap();
+    std::unique_ptr<PlateauJoins> joins;
+    try {
+        joins = std::make_unique<PlateauJoins>(walked ? byNumber.size() : 0);
+    } catch (...) {
+        writeMap(nullptr);
+        throw;
+    }
+    writeMap(joins.get());
     // The cells (8 bytes a pixel) go back to the system while the sums and the edges are made.
     Tavno::Tasks::releaseLater(std::move(walksHeld));
     PathList::allocator().release();
@@ -418,6 +465,9 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
                 const std::uint32_t g = count ? std::uint32_t((n.sumGreen + half) / count) : 0;
                 const std::uint32_t b = count ? std::uint32_t((n.sumBlue + half) / count) : 0;
                 n.color = 0xFF000000u | (r << 16) | (g << 8) | b;
+                // Regions of one flattened area share its number: the least of their own, plus one.
+                if (joins->active())
+                    n.plateau = std::uint32_t(joins->root(index) + 1);
                 if (++index % 1000 == 0)
                     ++steps;
             }

@@ -238,8 +238,10 @@ void MattecoreStep1::cImplSolveStep1::run()
             for (; it != end; ++it)
                 it->persistent = 0;
         });
+        Tavno::EngineStage("step1.plateaus");
+        const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(regionMap, *strokes, regions.size());
         Tavno::EngineStage("step1.energy");
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes))
             return;
         Tavno::EngineStage("step1.persistent");
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))

@@ -1,0 +1,160 @@
+// Masking runs on generated scenes with a known mask: objects of several shapes with a soft
+// shading, over smooth, textured and flat backgrounds, with keep strokes of every shape, at 1, 4
+// and 16 megapixels. The mask follows the object, whatever the scan order: mirrored and
+// transposed scenes give the mirrored and transposed mask.
+#include "RunTestSupport.h"
+#include "SyntheticScene.h"
+
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/Step1Options.h"
+#include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/Step2Options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using namespace RunTest;
+
+namespace {
+
+// The mask of a masking run on the scene, prepared as the main window does.
+std::vector<std::uint8_t> maskOfRun(const SyntheticScene& scene, std::string* failure)
+{
+    Image image(scene.width, scene.height);
+    image.pixels = scene.pixels;
+    Session session(planeOf(image));
+    CalcThread thread(&session.du);
+    Receiver receiver(thread);
+    session.paintStrokes(scene.strokes, RectT<int>(0, 0, scene.width, scene.height));
+    MattecoreStep1::Preprocess(&session.du);
+    MattecoreStep2::Preprocess(&session.du);
+    if (!runAndWait(thread)) {
+        *failure = receiver.messages.empty() ? std::string("the run failed")
+                                             : receiver.messages.front().text.toStdString();
+        return {};
+    }
+    return bytesOf(*session.foreground().Mask());
+}
+
+struct SceneCase {
+    SceneObject object;
+    SceneBackground background;
+    KeepStroke keep;
+    int width, height;
+    bool truncate = false;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os)
+{
+    *os << nameOf(c.object) << " over " << nameOf(c.background) << ", " << nameOf(c.keep) << ", " << c.width << "x"
+        << c.height;
+}
+
+std::string caseName(const ::testing::TestParamInfo<SceneCase>& info)
+{
+    const SceneCase& c = info.param;
+    return std::string(nameOf(c.object)) + "_" + nameOf(c.background) + "_" + nameOf(c.keep) + "_" +
+           std::to_string(c.width) + "x" + std::to_string(c.height) + (c.truncate ? "_truncated" : "");
+}
+
+constexpr int W1 = 1155, H1 = 866;   // 1 megapixel
+constexpr int W4 = 2309, H4 = 1732;  // 4 megapixels
+constexpr int W16 = 4619, H16 = 3464; // 16 megapixels
+
+using O = SceneObject;
+using B = SceneBackground;
+using K = KeepStroke;
+
+// Every object over every background at one megapixel, the keep strokes taking turns, and the
+// shapes of each axis again at four and sixteen. The first row is the picture of a user's report:
+// a disc before soft stripes, a ring of keep strokes inside it, bytes truncated.
+const SceneCase kCases[] = {
+    {O::Disc, B::Stripes, K::Ring, 1600, 1200, true},
+    {O::Disc, B::Stripes, K::Patch, 1600, 1200, true},
+    {O::Disc, B::Flat, K::Ring, 1600, 1200, true},
+    {O::Disc, B::Stripes, K::Ring, W1, H1},      {O::Disc, B::Waves, K::Patch, W1, H1},
+    {O::Disc, B::Gradient, K::Cross, W1, H1},    {O::Disc, B::Noise, K::Scribble, W1, H1},
+    {O::Disc, B::Checker, K::Patch, W1, H1},     {O::Square, B::Stripes, K::Patch, W1, H1},
+    {O::Square, B::Waves, K::Cross, W1, H1},     {O::Square, B::Gradient, K::Scribble, W1, H1},
+    {O::Square, B::Noise, K::Ring, W1, H1},      {O::Square, B::Checker, K::Cross, W1, H1},
+    {O::Ellipse, B::Stripes, K::Cross, W1, H1},  {O::Ellipse, B::Waves, K::Scribble, W1, H1},
+    {O::Ellipse, B::Gradient, K::Ring, W1, H1},  {O::Ellipse, B::Noise, K::Patch, W1, H1},
+    {O::Ellipse, B::Checker, K::Ring, W1, H1},   {O::Crescent, B::Stripes, K::Scribble, W1, H1},
+    {O::Crescent, B::Waves, K::Ring, W1, H1},    {O::Crescent, B::Gradient, K::Patch, W1, H1},
+    {O::Crescent, B::Noise, K::Cross, W1, H1},   {O::Crescent, B::Checker, K::Scribble, W1, H1},
+    {O::Disc, B::Noise, K::Ring, W4, H4},        {O::Ellipse, B::Stripes, K::Patch, W4, H4},
+    {O::Crescent, B::Gradient, K::Cross, W4, H4}, {O::Square, B::Waves, K::Scribble, W4, H4},
+    {O::Disc, B::Stripes, K::Ring, W16, H16},    {O::Crescent, B::Noise, K::Scribble, W16, H16},
+};
+
+class SyntheticScenes : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SyntheticScenes, the_mask_follows_the_object)
+{
+    Watchdog watchdog("synthetic scene");
+    const SceneCase& c = GetParam();
+    const SyntheticScene scene = makeScene(c.object, c.background, c.keep, c.width, c.height, c.truncate);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    EXPECT_GE(iou(scene, mask), 0.99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SyntheticScenes, ::testing::ValuesIn(kCases), caseName);
+
+struct MirrorCase {
+    SceneCase scene;
+    SceneTransform transform;
+};
+
+std::string mirrorName(const ::testing::TestParamInfo<MirrorCase>& info)
+{
+    const char* t = info.param.transform == SceneTransform::MirrorX   ? "mirrored_left_right"
+                    : info.param.transform == SceneTransform::MirrorY ? "mirrored_top_bottom"
+                                                                      : "transposed";
+    return caseName(::testing::TestParamInfo<SceneCase>(info.param.scene, info.index)) + "_" + t;
+}
+
+void PrintTo(const MirrorCase& c, std::ostream* os)
+{
+    PrintTo(c.scene, os);
+    *os << ", transform " << int(c.transform);
+}
+
+class MirroredScenes : public ::testing::TestWithParam<MirrorCase> {};
+
+// The mask of a mirrored or transposed scene, turned back, is the scene's own mask: no more than
+// 0.05 % of the pixels differ.
+TEST_P(MirroredScenes, give_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored scene");
+    const MirrorCase& c = GetParam();
+    const SyntheticScene scene =
+        makeScene(c.scene.object, c.scene.background, c.scene.keep, c.scene.width, c.scene.height, c.scene.truncate);
+    const SyntheticScene turned = transformed(scene, c.transform);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+    ASSERT_EQ(turnedMask.size(), scene.inside.size()) << failure;
+    const std::vector<std::uint8_t> back = transformed(turnedMask, turned.width, turned.height, c.transform);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        differ += (mask[i] > 127) != (back[i] > 127);
+    EXPECT_LE(double(differ), 0.0005 * double(mask.size())) << differ << " pixels differ";
+}
+
+const MirrorCase kMirrors[] = {
+    {{O::Disc, B::Stripes, K::Ring, 1600, 1200, true}, SceneTransform::MirrorX},
+    {{O::Disc, B::Stripes, K::Ring, 1600, 1200, true}, SceneTransform::MirrorY},
+    {{O::Disc, B::Stripes, K::Ring, 1600, 1200, true}, SceneTransform::Transpose},
+    {{O::Crescent, B::Noise, K::Scribble, W1, H1}, SceneTransform::MirrorX},
+    {{O::Ellipse, B::Waves, K::Patch, W1, H1}, SceneTransform::MirrorY},
+    {{O::Square, B::Checker, K::Cross, W1, H1}, SceneTransform::Transpose},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MirroredScenes, ::testing::ValuesIn(kMirrors), mirrorName);
+
+} // namespace

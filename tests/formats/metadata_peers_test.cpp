@@ -49,6 +49,11 @@ QJsonObject tagsOf(const QString& path)
     return QJsonDocument::fromJson(r.out).array().at(0).toObject();
 }
 
+std::string jsonText(const QJsonValue& v)
+{
+    return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
+}
+
 class MetadataPeers : public FormatsTestBase {
 protected:
     void SetUp() override
@@ -119,14 +124,14 @@ TEST_F(MetadataPeers, every_kept_tag_has_the_source_value_and_the_iptc_time_its_
     const QJsonObject before = tagsOf(source);
     ASSERT_EQ(before.value(QStringLiteral("IPTC:TimeCreated")).toString(), QStringLiteral("10:11:12+01:00"));
     // Values the writers give every file of their own: the software, the time of the save,
-    // the picture's own size, orientation and colour space, and the EXIF version written.
-    const QSet<QString> rewritten = {QStringLiteral("Software"),        QStringLiteral("ModifyDate"),
-                                     QStringLiteral("ExifImageWidth"),  QStringLiteral("ExifImageHeight"),
-                                     QStringLiteral("Orientation"),     QStringLiteral("ColorSpace"),
-                                     QStringLiteral("ExifVersion"),     QStringLiteral("ImageWidth"),
-                                     QStringLiteral("ImageHeight"),     QStringLiteral("BitsPerSample"),
-                                     QStringLiteral("XMPToolkit"),      QStringLiteral("YCbCrPositioning"),
-                                     QStringLiteral("ComponentsConfiguration"), QStringLiteral("FlashpixVersion")};
+    // the picture's own size, orientation and colour space, the EXIF version written, and the
+    // chroma position and component order of a JPEG's own samples.
+    const QSet<QString> rewritten = {QStringLiteral("Software"),         QStringLiteral("ModifyDate"),
+                                     QStringLiteral("ExifImageWidth"),   QStringLiteral("ExifImageHeight"),
+                                     QStringLiteral("ImageWidth"),       QStringLiteral("ImageHeight"),
+                                     QStringLiteral("BitsPerSample"),    QStringLiteral("Orientation"),
+                                     QStringLiteral("ColorSpace"),       QStringLiteral("ExifVersion"),
+                                     QStringLiteral("YCbCrPositioning"), QStringLiteral("ComponentsConfiguration")};
     // What each format must keep at least.
     const QStringList exif = {QStringLiteral("IFD0:Make"),          QStringLiteral("IFD0:Model"),
                               QStringLiteral("ExifIFD:DateTimeOriginal"), QStringLiteral("ExifIFD:CreateDate"),
@@ -155,7 +160,7 @@ TEST_F(MetadataPeers, every_kept_tag_has_the_source_value_and_the_iptc_time_its_
                     want = s.value();
             if (want.isUndefined())
                 continue;
-            EXPECT_EQ(it.value(), want) << it.key().toStdString();
+            EXPECT_EQ(jsonText(it.value()), jsonText(want)) << it.key().toStdString();
             ++compared;
         }
         QStringList required = exif + iptc;

@@ -123,13 +123,12 @@ bool isTime(unsigned int id)
     return id == 0x20023 || id == 0x20026 || id == 0x2003C || id == 0x2003F;
 }
 
-// The UTC offset that IPTC-IIM writes after a time's six digits ("+0100", "-0530"); an empty
-// text when there is none or it is no offset.
-QString zoneOf(const QString& text)
+// The text when it is a UTC offset as IPTC-IIM writes it after a time's six digits ("+0100",
+// "-0530"); an empty text otherwise.
+QString zoneOf(const QString& zone)
 {
-    if (text.size() < 5)
+    if (zone.size() != 5)
         return QString();
-    const QString zone = text.right(5);
     if (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-'))
         return QString();
     for (int i = 1; i < 5; ++i)

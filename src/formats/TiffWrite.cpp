@@ -105,7 +105,7 @@ void TiffFileStruct::storeIptcAsLongs()
     iptcAsBytes_ = false;
     const bool big = GetByteOrder() == 0x4D4D;
     const qint64 position = device->pos();
-    auto read = [&](qint64 at, int size, std::uint32_t& value) {
+    auto readNumber = [&](qint64 at, int size, std::uint32_t& value) {
         unsigned char b[4] = {};
         if (!device->seek(at) || device->read(reinterpret_cast<char*>(b), size) != size)
             return false;
@@ -122,12 +122,12 @@ void TiffFileStruct::storeIptcAsLongs()
     };
     // What cannot be read back is left as libtiff wrote it: the file is whole either way.
     std::uint32_t ifd = 0, count = 0;
-    if (!read(4, 4, ifd) || !read(ifd, 2, count))
+    if (!readNumber(4, 4, ifd) || !readNumber(ifd, 2, count))
         count = 0;
     for (std::uint32_t e = 0; e < count; ++e) {
         const qint64 at = qint64(ifd) + 2 + 12 * qint64(e);
         std::uint32_t tag = 0, type = 0, n = 0;
-        if (!read(at, 2, tag) || !read(at + 2, 2, type) || !read(at + 4, 4, n))
+        if (!readNumber(at, 2, tag) || !readNumber(at + 2, 2, type) || !readNumber(at + 4, 4, n))
             break;
         if (tag != TIFFTAG_RICHTIFFIPTC)
             continue;

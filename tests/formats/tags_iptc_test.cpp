@@ -304,6 +304,7 @@ TEST(IptcRoundTrip, a_time_is_written_back_with_the_zone_it_was_read_with)
         {"offset_cut_short", ds(2, 60, "101112+01"), ds(2, 60, "101112+0000")},
         {"hours_beyond_a_day", ds(2, 60, "101112+2500"), ds(2, 60, "101112+0000")},
         {"letters", ds(2, 60, "101112+01a0"), ds(2, 60, "101112+0000")},
+        {"more_after_the_offset", ds(2, 60, "101112+01000"), ds(2, 60, "101112+0000")},
         {"each_time_its_own", ds(2, 35, "080000-0800") + ds(2, 60, "101112+0930"),
          ds(2, 35, "080000-0800") + ds(2, 60, "101112+0930")},
         // A second occurrence changes neither the time nor its zone.

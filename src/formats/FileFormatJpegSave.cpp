@@ -93,11 +93,13 @@ PContainerNode firstDirectory(const FileSaveOptionsJpeg& o, const DocumentValues
     MetaDataSectionToNodeContainer(ifd0, o.metaData->GetSection("/TMP/IFD0"));
     ifd0->containers.clear();
     // The pixels are stored upright.
-    // In ascending tag order.
+    // The directory writer puts the entries in tag order.
     ifd0.AddNode(PDataNode(QByteArrayLiteral("Orientation"), 1u));
     ifd0.AddNode(PDataNode(QByteArrayLiteral("XResolution"), v.xResolution));
     ifd0.AddNode(PDataNode(QByteArrayLiteral("YResolution"), v.yResolution));
     ifd0.AddNode(PDataNode(QByteArrayLiteral("ResolutionUnit"), v.unit));
+    // As libjpeg subsamples, with the chroma centred (JFIF); EXIF requires it of a JPEG.
+    ifd0.AddNode(PDataNode(QByteArrayLiteral("YCbCrPositioning"), 1u));
     ifd0.AddNode(PDataNode(QByteArrayLiteral("Software"), QByteArray(TavnoSoftware)));
     ifd0.AddNode(PDataNode(QByteArrayLiteral("DateTime"), QDateTime::currentDateTime()));
     if (!v.author.isEmpty())
@@ -117,6 +119,13 @@ PContainerNode firstDirectory(const FileSaveOptionsJpeg& o, const DocumentValues
         else
             colorSpace = space == CS_RGB ? 1u : 65535u;
         exif.AddNode(PDataNode(QByteArrayLiteral("ColorSpace"), colorSpace));
+        // The stored components (Y, Cb, Cr), which EXIF requires of a JPEG; it has no code for
+        // CMYK, whose file gets none rather than the source's.
+        if (space == CS_CMYK)
+            exif.RemoveDataNode(QByteArrayLiteral("ComponentsConfiguration"));
+        else
+            exif.AddNode(PDataNode(QByteArrayLiteral("ComponentsConfiguration"),
+                                   space == CS_Gray ? QByteArray("\x01\0\0\0", 4) : QByteArray("\x01\x02\x03\0", 4)));
         if (v.created.isValid())
             exif.AddNode(PDataNode(QByteArrayLiteral("DateTimeOriginal"), v.created));
         ifd0.AddNode(exif);

@@ -14,6 +14,9 @@
 #include <QBuffer>
 #include <QSettings>
 
+#include <algorithm>
+#include <iterator>
+
 namespace Tavno::Document::FileFormat {
 
 using namespace Tavno::DataStorage;
@@ -42,14 +45,21 @@ void takeResolution(TiffFileStruct& writer, const MetaDataRef& meta)
     }
 }
 
-// The values the EXIF directory gets from the document, in a copy of the options' metadata:
-// the document's own metadata stays as it is.
-void addExifValues(FileSaveOptionsBase& options, ColorSpace space)
+// The EXIF section of a copy of the options' metadata, for changing: the document's own
+// metadata stays as it is.
+Tavno::Document::shared_ptr<Tavno::Document::MetaDataSection>& exifCopy(FileSaveOptionsBase& options)
 {
     options.metaData.ExclusiveData();
-    const auto std = options.metaData->GetSection("/STD");
     auto& exif = options.metaData->rwGetSection("/EXIF");
     exif.ExclusiveData();
+    return exif;
+}
+
+// The values the EXIF directory gets from the document.
+void addExifValues(FileSaveOptionsBase& options, ColorSpace space)
+{
+    const auto std = options.metaData->GetSection("/STD");
+    auto& exif = exifCopy(options);
     exif->SetValue("ExifVersion", QByteArray("0220"));
     if (std->IsExistValue("CreationDate"))
         exif->SetValue("DateTimeOriginal", std->GetValue("CreationDate").toDateTime());
@@ -60,8 +70,21 @@ void addExifValues(FileSaveOptionsBase& options, ColorSpace space)
     else
         colorSpace = space == CS_RGB ? 1u : 65535u;
     exif->SetValue("ColorSpace", colorSpace);
-    exif->SetValue("PixelXDimension", options.plane.width());
-    exif->SetValue("PixelYDimension", options.plane.height());
+}
+
+// What a TIFF's EXIF directory does not hold: EXIF gives the pixel dimensions and the component
+// order to compressed files alone. And libtiff (4.5 and before) takes GainControl for a
+// RATIONAL, where EXIF has a SHORT, and warns of the one while EXIF tools warn of the other:
+// a TIFF goes without it, which libtiff's readers would have dropped anyway.
+void dropNonTiffExif(FileSaveOptionsBase& options)
+{
+    const auto& exif = options.metaData->GetSection("/EXIF");
+    const char* const names[] = {"PixelXDimension", "PixelYDimension", "ComponentsConfiguration", "GainControl"};
+    if (!exif || std::none_of(std::begin(names), std::end(names), [&](const char* n) { return exif->IsExistValue(n); }))
+        return;
+    auto& copy = exifCopy(options);
+    for (const char* name : names)
+        copy->DeleteValue(name);
 }
 
 } // namespace
@@ -94,6 +117,8 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
             if (o.Keeps(eCapExif))
                 addExifValues(o, space);
         }
+        if (o.metaData && o.Keeps(eCapExif))
+            dropNonTiffExif(o);
         writer.WriteCommonTags(o.metaData);
         if (o.Keeps(eCapExif))
             writer.WriteIPTC(o.metaData);

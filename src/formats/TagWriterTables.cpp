@@ -10,14 +10,14 @@ constexpr unsigned int kLong = 1u << 4;
 constexpr unsigned int kRational = 1u << 5;
 constexpr unsigned int kUndefined = 1u << 7;
 constexpr unsigned int kSRational = 1u << 10;
-constexpr unsigned int kIfd = 1u << 13;
 constexpr unsigned int kDateTime = 1u << 14;
 } // namespace
 
-// Kept as readers of files expect them: "GainControl" is RATIONAL, "InteroperabilityIFD" is
-// of the IFD type while the other two pointers are LONG, the resolutions and positions take
-// any count, and the private "LayerId" is spelt unlike the reader's "LayerID".
-const TAG IFDtags[33] = {
+// Each tag in the type EXIF gives it ("GainControl" SHORT, the three directory pointers LONG),
+// and the two that EXIF requires of a JPEG file ("YCbCrPositioning", "ComponentsConfiguration").
+// Kept as they were: the resolutions and positions take any count, and the private "LayerId"
+// is spelt unlike the reader's "LayerID".
+const TAG IFDtags[34] = {
     {0x0107, kShort, 1, "Thresholding"},
     {0x0108, kShort, 1, "CellWidth"},
     {0x0109, kShort, 1, "CellLength"},
@@ -48,12 +48,13 @@ const TAG IFDtags[33] = {
     {0x014E, kShort, 1, "NumberOfInks"},
     {0x0150, kByte | kShort, 0, "DotRange"},
     {0x0151, kAscii, 0, "TargetPrinter"},
+    {0x0213, kShort, 1, "YCbCrPositioning"},
     {0x8298, kAscii, 0, "Copyright"},
     {0x8769, kLong, 1, "Exif IFD Pointer"},
     {0x8825, kLong, 1, "GPSIFD"},
 };
 
-const TAG EXIFtags[49] = {
+const TAG EXIFtags[50] = {
     {0x829A, kRational, 1, "ExposureTime"},
     {0x829D, kRational, 1, "FNumber"},
     {0x8822, kShort, 1, "ExposureProgram"},
@@ -63,6 +64,7 @@ const TAG EXIFtags[49] = {
     {0x9000, kUndefined, 4, "ExifVersion"},
     {0x9003, kDateTime, 20, "DateTimeOriginal"},
     {0x9004, kDateTime, 20, "DateTimeDigitized"},
+    {0x9101, kUndefined, 4, "ComponentsConfiguration"},
     {0x9201, kSRational, 1, "ShutterSpeedValue"},
     {0x9202, kRational, 1, "ApertureValue"},
     {0x9203, kSRational, 1, "BrightnessValue"},
@@ -83,7 +85,7 @@ const TAG EXIFtags[49] = {
     {0xA002, kShort | kLong, 1, "PixelXDimension"},
     {0xA003, kShort | kLong, 1, "PixelYDimension"},
     {0xA004, kAscii, 13, "RelatedSoundFile"},
-    {0xA005, kIfd, 1, "InteroperabilityIFD"},
+    {0xA005, kLong, 1, "InteroperabilityIFD"},
     {0xA20B, kRational, 1, "FlashEnergy"},
     {0xA20C, kUndefined, 0, "SpatialFrequencyResponse"},
     {0xA20E, kRational, 1, "FocalPlaneXResolution"},
@@ -96,7 +98,7 @@ const TAG EXIFtags[49] = {
     {0xA404, kRational, 1, "DigitalZoomRatio"},
     {0xA405, kShort, 1, "FocalLengthIn35mmFilm"},
     {0xA406, kShort, 1, "SceneCaptureType"},
-    {0xA407, kRational, 1, "GainControl"},
+    {0xA407, kShort, 1, "GainControl"},
     {0xA408, kShort, 1, "Contrast"},
     {0xA409, kShort, 1, "Saturation"},
     {0xA40A, kShort, 1, "Sharpness"},

@@ -14,8 +14,8 @@ struct TAG {
 
 // Searched in this order; a name stands in at most one of them, spelt exactly as the readers
 // name the same id.
-extern const TAG IFDtags[33];
-extern const TAG EXIFtags[49];
+extern const TAG IFDtags[34];
+extern const TAG EXIFtags[50];
 extern const TAG InteroperabilityIFDtags[2];
 // The private layer directory's tags. It is read, never written: no writer searches this.
 extern const TAG TavnoPrivateTags[24];

@@ -2,6 +2,8 @@
 // offsets count from the output's position 0, assembled in two scratch streams (entries and
 // data area) and written to the output in one piece. Only names with a writer record are
 // written, plus a node tree's JPEG thumbnail and the "EXIF", "GPS" and "SubIFD..." pointers.
+// Entries go out in ascending tag order, values and blocks on word boundaries and ASCII with
+// its closing zero byte, as strict readers of TIFF and EXIF require.
 
 #include "document/MetaDataSection.h"
 #include "formats/Local8Bit.h"
@@ -15,6 +17,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace Tavno::Document::FileFormat {
@@ -95,8 +98,8 @@ bool fillEntry(const TAG& r, const QVariant& value, const QVector<QVariant>& eac
         setBytes(1, value.toByteArray());
         break;
     case 0x0004:
-        // No terminating zero byte: the count is the text's length.
-        setBytes(2, ToLocal8Bit(textOf(value)));
+        // With its terminating zero byte, counted, as TIFF has ASCII values.
+        setBytes(2, ToLocal8Bit(textOf(value)) + '\0');
         break;
     case 0x0008:
     case 0x000A:
@@ -230,6 +233,14 @@ int subDirectoryTag(const QByteArray& name)
     return 0;
 }
 
+// Values and directories start on a word boundary, as TIFF has them.
+void alignToWord(BaseReadWrite& s)
+{
+    s.Seek(s.Size());
+    if (s.Size() & 1)
+        s.PutChar(0);
+}
+
 unsigned int readLongAt(BaseReadWrite& s, unsigned int pos)
 {
     unsigned long long p = pos;
@@ -242,6 +253,34 @@ void writeLongAt(BaseReadWrite& s, unsigned int pos, unsigned int v)
     s.WriteLong(v);
 }
 
+constexpr unsigned int kEntriesStart = 2;
+constexpr unsigned int kEntrySize = 12;
+
+// The n entries after the count put in ascending tag order, as TIFF has a directory (equal
+// tags keep their order); for each entry as written, the place it moved to.
+std::vector<unsigned int> sortEntries(TagsFileStruct& entries, unsigned int n)
+{
+    std::vector<unsigned int> order(n);
+    std::vector<unsigned short> tags(n);
+    for (unsigned int i = 0; i < n; ++i) {
+        order[i] = i;
+        unsigned long long at = kEntriesStart + kEntrySize * i;
+        tags[i] = entries.ReadWord(at);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return tags[a] < tags[b]; });
+    std::vector<unsigned int> moved(n);
+    const QByteArray before = static_cast<QBuffer*>(entries.GetDevice())->data();
+    QByteArray after = before;
+    for (unsigned int k = 0; k < n; ++k) {
+        moved[order[k]] = k;
+        std::copy_n(before.constData() + kEntriesStart + kEntrySize * order[k], kEntrySize,
+                    after.data() + kEntriesStart + kEntrySize * k);
+    }
+    entries.Seek(0);
+    entries.WriteBuffer(reinterpret_cast<const unsigned char*>(after.constData()), after.size());
+    return moved;
+}
+
 // Steps 4 and 5 of both forms: count, next offset, offsets moved to the block's place in out.
 unsigned int finishBlock(BaseReadWrite& out, TagsFileStruct& entries, TagsFileStruct& data, unsigned int n,
                          const std::vector<unsigned int>& entryPositions,
@@ -251,12 +290,21 @@ unsigned int finishBlock(BaseReadWrite& out, TagsFileStruct& entries, TagsFileSt
     if (n == 0)
         return 0;
     const unsigned int B = static_cast<unsigned int>(out.Size());
+    const std::vector<unsigned int> moved = sortEntries(entries, n);
     entries.Seek(0);
     entries.WriteWord(static_cast<unsigned short>(n));
     entries.Seek(entries.Size());
     entries.WriteLong(nextIfd);
+    // The directory after this one starts on a word boundary too.
+    alignToWord(data);
     const unsigned int E = static_cast<unsigned int>(entries.Size());
-    for (unsigned int p : entryPositions) {
+    std::vector<unsigned int> places;
+    for (unsigned int at : entryPositions)
+        places.push_back(kEntriesStart + kEntrySize * moved[(at - kEntriesStart) / kEntrySize] +
+                         (at - kEntriesStart) % kEntrySize);
+    // Listed in the order the entries now stand.
+    std::sort(places.begin(), places.end());
+    for (unsigned int p : places) {
         writeLongAt(entries, p, readLongAt(entries, p) + E + B);
         offsets.push_back(p + B);
     }
@@ -268,6 +316,17 @@ unsigned int finishBlock(BaseReadWrite& out, TagsFileStruct& entries, TagsFileSt
     block += static_cast<QBuffer*>(data.GetDevice())->data();
     out.WriteBuffer(reinterpret_cast<const unsigned char*>(block.constData()), block.size());
     return n;
+}
+
+// The entry of a node or section value whose name a writer record holds, the tables searched
+// in their order.
+template <class Source>
+bool recordedEntry(const Source& source, PDataNode entry)
+{
+    return TagsFileStruct::ValueToTag(source, entry, IFDtags, unsigned(std::size(IFDtags))) ||
+           TagsFileStruct::ValueToTag(source, entry, EXIFtags, unsigned(std::size(EXIFtags))) ||
+           TagsFileStruct::ValueToTag(source, entry, InteroperabilityIFDtags,
+                                      unsigned(std::size(InteroperabilityIFDtags)));
 }
 
 } // namespace
@@ -343,8 +402,8 @@ unsigned int TagsFileStruct::WriteTag(PDataNode entry, BaseReadWrite& entries, B
     }
 
     const unsigned int P = static_cast<unsigned int>(entries.Size());
+    alignToWord(data);
     entries.WriteLong(static_cast<unsigned int>(data.Size()));
-    data.Seek(data.Size());
     if (size == 1) {
         QByteArray bytes = entryBytes(entry, type, c);
         if (unsigned(bytes.size()) < c)
@@ -369,6 +428,7 @@ unsigned int TagsFileStruct::WriteIfdTag(const QByteArray& name, BaseReadWrite& 
     entries.WriteWord(4); // LONG, also for SubIFDs
     entries.WriteLong(1);
     const unsigned int P = static_cast<unsigned int>(entries.Size());
+    alignToWord(data);
     const unsigned int D = static_cast<unsigned int>(data.Size());
     entries.WriteLong(D);
     for (unsigned int s : subOffsets) {
@@ -396,13 +456,13 @@ unsigned int TagsFileStruct::SaveTiffIfd(const PContainerNode& container, BaseRe
 
     for (const PDataNode& node : container->dataNodes) {
         PDataNode entry(new DataNode);
-        if (ValueToTag(node, entry, IFDtags, 33) || ValueToTag(node, entry, EXIFtags, 49) ||
-            ValueToTag(node, entry, InteroperabilityIFDtags, 2)) {
+        if (recordedEntry(node, entry)) {
             if (const unsigned int p = WriteTag(entry, entries, data))
                 entryPositions.push_back(p);
             ++n;
         } else if (node->name == "JPEGInterchangeFormatArray") {
             const QByteArray jpeg = node.GetByteArrayValue(0);
+            alignToWord(data);
             entryPositions.push_back(static_cast<unsigned int>(entries.Size()) + 8);
             PDataNode pointer(new DataNode);
             pointer->name = QByteArrayLiteral("JPEGInterchangeFormat");
@@ -465,8 +525,7 @@ unsigned int TagsFileStruct::SaveTiffIfd(const Tavno::Document::shared_ptr<Tavno
 
     for (const Tavno::Document::MetaDataSection::Entry& value : section->Values()) {
         PDataNode entry(new DataNode);
-        if (ValueToTag(value, entry, IFDtags, 33) || ValueToTag(value, entry, EXIFtags, 49) ||
-            ValueToTag(value, entry, InteroperabilityIFDtags, 2)) {
+        if (recordedEntry(value, entry)) {
             if (const unsigned int p = WriteTag(entry, entries, data))
                 entryPositions.push_back(p);
             ++n;

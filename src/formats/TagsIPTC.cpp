@@ -123,6 +123,29 @@ bool isTime(unsigned int id)
     return id == 0x20023 || id == 0x20026 || id == 0x2003C || id == 0x2003F;
 }
 
+// The text when it is a UTC offset as IPTC-IIM writes it after a time's six digits ("+0100",
+// "-0530"); an empty text otherwise.
+QString zoneOf(const QString& zone)
+{
+    if (zone.size() != 5)
+        return QString();
+    if (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-'))
+        return QString();
+    for (int i = 1; i < 5; ++i)
+        if (zone[i] < QLatin1Char('0') || zone[i] > QLatin1Char('9'))
+            return QString();
+    if (zone.midRef(1, 2).toInt() > 23 || zone.midRef(3, 2).toInt() > 59)
+        return QString();
+    return zone;
+}
+
+// The entry beside a time dataset that keeps the offset it was read with: the time itself is
+// a QTime, which holds none, and without it a saved time would name another instant.
+QByteArray zoneName(const QByteArray& timeName)
+{
+    return timeName + "Offset";
+}
+
 unsigned long crcOf(const QByteArray& bytes)
 {
     return crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
@@ -281,6 +304,12 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
                     entry.AddValue(utf8 ? QString::fromUtf8(bytes) : FromLocal8Bit(bytes));
                 }
             }
+            // The first occurrence decides, as it does for the time.
+            if (isTime(id) && entry->values.size() == 1) {
+                const QString zone = zoneOf(entry.GetValue(0).toString().mid(6));
+                if (!zone.isEmpty())
+                    iptc.AddNode(PDataNode(zoneName(entry->name), zone));
+            }
             SetIPTCDescription(entry);
             r -= m;
         }
@@ -306,7 +335,7 @@ void TagsFileStruct::SetIPTCDescription(PDataNode node)
         node.SetAttribute(QByteArrayLiteral("Type"), 17);
         node.SetAttribute(QByteArrayLiteral("Length"), 1);
         const QVariant first = node.GetValue(0);
-        // The zone offset after the six digits is dropped.
+        // The zone offset after the six digits is kept beside the node (parseIPTC).
         node.SetValue(first.type() == QVariant::Time
                           ? first.toTime()
                           : QTime::fromString(first.toString().left(6), QStringLiteral("HHmmss")));
@@ -405,9 +434,13 @@ unsigned int TagsFileStruct::WriteIPTC(const Tavno::Document::shared_ptr<Tavno::
             } else if (typeName == "QDate") {
                 written += writeDataset(*this, id, ToLocal8Bit(entry.value.toDate().toString(QStringLiteral("yyyyMMdd"))));
             } else if (typeName == "QTime") {
-                // The zone is not kept: every time goes out as +0000; an invalid one as no data.
+                // With the offset it was read with, +0000 when none was; an invalid time as no
+                // data.
                 const QTime t = entry.value.toTime();
-                written += writeDataset(*this, id, t.isValid() ? ToLocal8Bit(t.toString(QStringLiteral("HHmmss")) + "+0000")
+                QString zone = zoneOf(section->GetValue(zoneName(entry.name).constData()).toString());
+                if (zone.isEmpty())
+                    zone = QStringLiteral("+0000");
+                written += writeDataset(*this, id, t.isValid() ? ToLocal8Bit(t.toString(QStringLiteral("HHmmss")) + zone)
                                                                : QByteArray());
             } else {
                 written += writeDataset(*this, id, encodeText(entry.value.toString(), utf8));

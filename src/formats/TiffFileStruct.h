@@ -184,6 +184,9 @@ private:
     template <class... A>
     void setField(unsigned int tag, A... values);
     void resetStripCache();
+    // The first directory's IPTC entry, stored by libtiff as UNDEFINED bytes, given the LONG
+    // type readers expect of it; its bytes stay as they are.
+    void storeIptcAsLongs();
 
     static int errorHandler(tiff* handle, void* user, const char* module, const char* format, va_list args);
     static int warningHandler(tiff* handle, void* user, const char* module, const char* format, va_list args);
@@ -203,6 +206,8 @@ private:
     bool writing_ = false;
     // Where WriteExif put the EXIF directory.
     std::uint64_t exifOffset_ = 0;
+    // WriteIPTC handed libtiff bytes that storeIptcAsLongs is to mark as LONGs.
+    bool iptcAsBytes_ = false;
 };
 
 // The largest single allocation libtiff may make for one handle.

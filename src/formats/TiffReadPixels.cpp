@@ -708,7 +708,9 @@ private:
         auto decode = [&](unsigned char* to) {
             if (!decodeAt(coding, fd, offset, size, to, bytes, band))
                 return false;
-            undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced, spp_);
+            // A separate plane holds one sample a pixel.
+            undoPrediction<Element>(to, rows, std::size_t(rowBytes_), swab, differenced,
+                                    separate_ ? 1u : unsigned(spp_));
             return true;
         };
         if (first == 0 && n == rows)

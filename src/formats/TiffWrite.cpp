@@ -81,9 +81,65 @@ void TiffFileStruct::WriteIPTC(const MetaDataPtr& metadata)
     }
     while (bytes.size() % 4)
         bytes.append('\0');
-    // libtiff keeps the tag as bytes: its count is the padded size.
-    if (!bytes.isEmpty())
+    if (bytes.isEmpty())
+        return;
+    // Readers expect the block as LONGs holding its bytes in their order (as Photoshop writes
+    // it). A libtiff that types the tag LONG takes a count of LONGs and swaps them in a file of
+    // the other byte order; one that types it UNDEFINED takes the bytes, and the entry is
+    // marked LONG once it is written.
+    const TIFFField* field = TIFFFieldWithTag(tiff_, TIFFTAG_RICHTIFFIPTC);
+    if (field && TIFFFieldDataType(field) == TIFF_LONG) {
+        if (TIFFIsByteSwapped(tiff_))
+            TIFFSwabArrayOfLong(reinterpret_cast<std::uint32_t*>(bytes.data()), tmsize_t(bytes.size() / 4));
+        setField(TIFFTAG_RICHTIFFIPTC, std::uint32_t(bytes.size() / 4), bytes.constData());
+    } else {
         setField(TIFFTAG_RICHTIFFIPTC, std::uint32_t(bytes.size()), bytes.constData());
+        iptcAsBytes_ = true;
+    }
+}
+
+void TiffFileStruct::storeIptcAsLongs()
+{
+    if (!iptcAsBytes_)
+        return;
+    iptcAsBytes_ = false;
+    const bool big = GetByteOrder() == 0x4D4D;
+    const qint64 position = device->pos();
+    auto readNumber = [&](qint64 at, int size, std::uint32_t& value) {
+        unsigned char b[4] = {};
+        if (!device->seek(at) || device->read(reinterpret_cast<char*>(b), size) != size)
+            return false;
+        value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= std::uint32_t(b[big ? i : size - 1 - i]) << (8 * (size - 1 - i));
+        return true;
+    };
+    auto bytesOf = [&](std::uint32_t value, int size) {
+        QByteArray out(size, '\0');
+        for (int i = 0; i < size; ++i)
+            out[big ? size - 1 - i : i] = char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    // What cannot be read back is left as libtiff wrote it: the file is whole either way.
+    std::uint32_t ifd = 0, count = 0;
+    if (!readNumber(4, 4, ifd) || !readNumber(ifd, 2, count))
+        count = 0;
+    for (std::uint32_t e = 0; e < count; ++e) {
+        const qint64 at = qint64(ifd) + 2 + 12 * qint64(e);
+        std::uint32_t tag = 0, type = 0, n = 0;
+        if (!readNumber(at, 2, tag) || !readNumber(at + 2, 2, type) || !readNumber(at + 4, 4, n))
+            break;
+        if (tag != TIFFTAG_RICHTIFFIPTC)
+            continue;
+        if (type == TIFF_UNDEFINED && n % 4 == 0) {
+            const QByteArray patch = bytesOf(TIFF_LONG, 2) + bytesOf(n / 4, 4);
+            if (!device->seek(at + 2) || device->write(patch) != patch.size())
+                ThrowFormatError("Write error!");
+        }
+        break;
+    }
+    if (!device->seek(position))
+        ThrowFormatError("Write error!");
 }
 
 void TiffFileStruct::WriteProfile(const unsigned char* data, unsigned int length)
@@ -155,6 +211,7 @@ void TiffFileStruct::WriteImage(const FileSaveOptionsBase::ptr_t& options, const
     errorRaised_ = false;
     if (TIFFWriteDirectory(tiff_) != 1)
         throwWriteError();
+    storeIptcAsLongs();
 }
 
 int TiffFileStruct::WriteExif(const MetaDataPtr& metadata)

@@ -111,6 +111,17 @@ inline QByteArray planeBytes(const DS::PixelPlane& plane)
     return out;
 }
 
+// The colour channels, with Alpha when asked, interleaved.
+inline QByteArray planeSamples(const DS::PixelPlane& plane, bool alpha)
+{
+    const DS::ChannelSet channels = plane.channelSet(alpha ? (DS::CF_Color | DS::CF_AlphaMask) : DS::CF_Color);
+    const DS::PixelFormat format(channels, DS::ChannelType(plane.colorChannelType()));
+    QByteArray out(int(std::size_t(plane.width()) * plane.height() * format.pixelSize()), '\0');
+    DS::getData(plane, RectT<int>(0, 0, plane.width(), plane.height()), out.data(),
+                unsigned(plane.width() * format.pixelSize()), format);
+    return out;
+}
+
 // Equal element by element, NaN equal to NaN for float planes; the first difference or "".
 inline std::string firstDifference(const QByteArray& got, const QByteArray& want, int type, int pixelElements)
 {

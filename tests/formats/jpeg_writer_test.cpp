@@ -355,7 +355,8 @@ TEST_F(JpegWriter, profiles_are_cut_into_chunks_of_at_most_65519_bytes)
 
 TEST_F(JpegWriter, an_exif_payload_up_to_65530_bytes_is_written_and_a_larger_one_is_not)
 {
-    // The payload grows with the text: find the text length that makes it exactly 65530.
+    // The payload grows with the text (by two bytes at a time: values start on a word
+    // boundary): find the longest text that makes it 65530.
     auto payloadSize = [](int textLength) {
         FF::PContainerNode ifd0;
         ifd0.AddNode(FF::PDataNode("ImageDescription", QString(textLength, QLatin1Char('d'))));
@@ -370,7 +371,9 @@ TEST_F(JpegWriter, an_exif_payload_up_to_65530_bytes_is_written_and_a_larger_one
         return 6 + tiff.size();
     };
     int length = 65000;
-    length += 65530 - payloadSize(length);
+    length += 65530 - payloadSize(length) - 2;
+    while (payloadSize(length + 1) <= 65530)
+        ++length;
     ASSERT_EQ(payloadSize(length), 65530);
     for (int extra : {0, 1}) {
         SCOPED_TRACE(extra);

@@ -288,6 +288,42 @@ TEST(IptcRoundTrip, read_write_read_keeps_values_and_order)
     EXPECT_EQ(written.toHex(), block.toHex());
 }
 
+TEST(IptcRoundTrip, a_time_is_written_back_with_the_zone_it_was_read_with)
+{
+    // IPTC-IIM times are HHMMSS followed by the UTC offset, a sign and HHMM; what is no offset
+    // gives +0000, as a time read without one.
+    struct Case {
+        const char* name;
+        QByteArray block, written;
+    };
+    const Case cases[] = {
+        {"east", ds(2, 60, "101112+0100"), ds(2, 60, "101112+0100")},
+        {"west_with_minutes", ds(2, 60, "101112-0530"), ds(2, 60, "101112-0530")},
+        {"utc", ds(2, 60, "101112+0000"), ds(2, 60, "101112+0000")},
+        {"no_offset", ds(2, 60, "101112"), ds(2, 60, "101112+0000")},
+        {"offset_cut_short", ds(2, 60, "101112+01"), ds(2, 60, "101112+0000")},
+        {"hours_beyond_a_day", ds(2, 60, "101112+2500"), ds(2, 60, "101112+0000")},
+        {"letters", ds(2, 60, "101112+01a0"), ds(2, 60, "101112+0000")},
+        {"more_after_the_offset", ds(2, 60, "101112+01000"), ds(2, 60, "101112+0000")},
+        {"each_time_its_own", ds(2, 35, "080000-0800") + ds(2, 60, "101112+0930"),
+         ds(2, 35, "080000-0800") + ds(2, 60, "101112+0930")},
+        // A second occurrence changes neither the time nor its zone.
+        {"first_occurrence_decides", ds(2, 60, "101112+0100") + ds(2, 60, "121314-0200"), ds(2, 60, "101112+0100")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed p = parse(c.block);
+        ASSERT_TRUE(p.ok);
+        // The time itself stays a time of day.
+        EXPECT_EQ(p.iptc().GetDataNode("TimeCreated").GetValue(0).type(), QVariant::Time);
+        Doc::shared_ptr<Doc::MetaData> meta;
+        FF::NodeContainerToMetaData(meta, p.root);
+        EXPECT_EQ(write(meta).toHex(), c.written.toHex());
+    }
+    // A time given without an offset read goes out as UTC.
+    EXPECT_EQ(write(iptcMeta({{"TimeCreated", QTime(9, 8, 7)}})).toHex(), ds(2, 60, "090807+0000").toHex());
+}
+
 TEST(Xmp, packet_is_kept_byte_for_byte)
 {
     QByteArray packet(4000, '\0');

@@ -98,12 +98,12 @@ TEST_F(NamesTest, every_writer_record_finds_the_name_the_reader_gives_its_id)
     const struct {
         const FF::TAG* table;
         int count;
-    } tables[] = {{FF::IFDtags, 33}, {FF::EXIFtags, 49}, {FF::InteroperabilityIFDtags, 2}};
+    } tables[] = {{FF::IFDtags, 34}, {FF::EXIFtags, 50}, {FF::InteroperabilityIFDtags, 2}};
     int seen = 0;
     for (const auto& t : tables)
         for (int i = 0; i < t.count; ++i, ++seen)
             EXPECT_EQ(mainName(t.table[i].id), QByteArray(t.table[i].name)) << t.table[i].id;
-    EXPECT_EQ(seen, 84);
+    EXPECT_EQ(seen, 86);
 
     // The private records agree with the reader's private names but for one spelling.
     for (const FF::TAG& r : FF::TavnoPrivateTags) {

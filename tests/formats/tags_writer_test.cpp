@@ -70,24 +70,54 @@ EntryBytes entryAt(const QByteArray& b, int pos)
     return {u16(pos), u16(pos + 2), u32(pos + 4), u32(pos + 8)};
 }
 
-TEST(DirectoryWriter, three_values_give_the_stated_fifty_five_bytes_and_offsets)
+// The entries of the little-endian directory at pos.
+std::vector<EntryBytes> entriesAt(const QByteArray& b, int pos)
 {
+    std::vector<EntryBytes> out;
+    const unsigned n = unsigned(uchar(b[pos])) | unsigned(uchar(b[pos + 1])) << 8;
+    for (unsigned i = 0; i < n; ++i)
+        out.push_back(entryAt(b, pos + 2 + 12 * int(i)));
+    return out;
+}
+
+EntryBytes entryWithTag(const QByteArray& b, int pos, unsigned tag)
+{
+    for (const EntryBytes& e : entriesAt(b, pos))
+        if (e.tag == tag)
+            return e;
+    ADD_FAILURE() << "no entry " << tag;
+    return {};
+}
+
+TEST(DirectoryWriter, three_values_give_sorted_entries_and_word_aligned_values_with_their_offsets)
+{
+    // Given out of tag order. "Sony" with its zero byte is five bytes, out of the entry; the
+    // rational after it starts on the next word.
     const FF::PContainerNode c =
-        container({node("Make", {QString("Canon")}), node("Orientation", {1}), node("XResolution", {300.0})});
+        container({node("Orientation", {1}), node("Make", {QString("Sony")}), node("XResolution", {300.0})});
     const Written ii = writeAfterHeader(c, false);
     EXPECT_EQ(ii.n, 3u);
+    // Count; Make, Orientation, XResolution (tag, type, count, field); next offset 0;
+    // "Sony\0" at 50 and a pad byte; 300/1 at 56.
     EXPECT_EQ(ii.bytes.mid(8).toHex(' '),
               hex("03 00 0F 01 02 00 05 00 00 00 32 00 00 00 12 01 03 00 01 00 00 00 01 00 00 00 "
-                  "1A 01 05 00 01 00 00 00 37 00 00 00 00 00 00 00 43 61 6E 6F 6E 2C 01 00 00 01 00 00 00")
+                  "1A 01 05 00 01 00 00 00 38 00 00 00 00 00 00 00 53 6F 6E 79 00 00 2C 01 00 00 01 00 00 00")
                   .toHex(' '));
     EXPECT_EQ(ii.offsets, std::vector<unsigned int>({18, 42}));
 
     const Written mm = writeAfterHeader(c, true);
     EXPECT_EQ(mm.bytes.mid(8).toHex(' '),
               hex("00 03 01 0F 00 02 00 00 00 05 00 00 00 32 01 12 00 03 00 00 00 01 00 01 00 00 "
-                  "01 1A 00 05 00 00 00 01 00 00 00 37 00 00 00 00 43 61 6E 6F 6E 00 00 01 2C 00 00 00 01")
+                  "01 1A 00 05 00 00 00 01 00 00 00 38 00 00 00 00 53 6F 6E 79 00 00 00 00 01 2C 00 00 00 01")
                   .toHex(' '));
     EXPECT_EQ(mm.offsets, ii.offsets);
+
+    // A block ends on a word boundary, so a directory written after it starts on one.
+    const Written text = writeAfterHeader(container({node("Make", {QString("Canon")})}), false);
+    EXPECT_EQ(text.bytes.size(), 8 + 2 + 12 + 4 + 6);
+    const Written odd = writeAfterHeader(container({node("Make", {QString("Nikon!")})}), false);
+    EXPECT_EQ(odd.bytes.size(), 8 + 2 + 12 + 4 + 8);
+    EXPECT_EQ(odd.bytes.mid(26), QByteArray("Nikon!\0\0", 8));
 }
 
 TEST(DirectoryWriter, names_without_records_write_nothing)
@@ -147,9 +177,10 @@ TEST(DirectoryWriter, subdirectories_become_long_pointers_after_value_entries)
               std::vector<unsigned>({330, 4, 1, 330, 4, 1}));
     // Each pointer leads to a directory whose Artist text lies at the offset it names.
     for (const auto& [p, text] : {std::make_pair(p0, QByteArray("SubIFD0")), std::make_pair(p1, QByteArray("SubIFD1"))}) {
+        EXPECT_EQ(p.field % 2, 0u);
         const EntryBytes artist = entryAt(w.bytes, int(p.field) + 2);
         EXPECT_EQ(artist.tag, 0x013Bu);
-        EXPECT_EQ(w.bytes.mid(int(artist.field), int(artist.count)), text);
+        EXPECT_EQ(w.bytes.mid(int(artist.field), int(artist.count)), text + '\0');
     }
     // Every listed offset field holds an offset inside the block.
     for (unsigned int o : w.offsets) {
@@ -163,50 +194,62 @@ TEST(DirectoryWriter, value_kinds_take_their_stated_encodings)
 {
     const QByteArray jpeg(1000, 'j');
     const FF::PContainerNode c = container({
-        node("ExifVersion", {QString("0220")}),                                        // 10
-        node("DateTimeOriginal", {QDateTime(QDate(2012, 5, 1), QTime(10, 20, 30))}), // 22
-        node("Copyright", {QString()}),                                               // 34
-        node("Make", {QString("Sony")}),                                              // 46
-        node("XResolution", {-2.5}),                                                  // 58
-        node("ExposureBiasValue", {-2.5}),                                            // 70
-        node("PixelXDimension", {}),                                                  // 82
-        node("JPEGInterchangeFormatArray", {jpeg}),                                   // 94, 106
+        node("ExifVersion", {QString("0220")}),
+        node("DateTimeOriginal", {QDateTime(QDate(2012, 5, 1), QTime(10, 20, 30))}),
+        node("Copyright", {QString()}),
+        node("Make", {QString("Son")}),
+        node("XResolution", {-2.5}),
+        node("ExposureBiasValue", {-2.5}),
+        node("PixelXDimension", {}),
+        node("GainControl", {2}),
+        node("JPEGInterchangeFormatArray", {jpeg}),
     });
     const Written w = writeAfterHeader(c, false);
-    ASSERT_EQ(w.n, 9u);
+    ASSERT_EQ(w.n, 10u);
     const QByteArray& b = w.bytes;
+    std::vector<unsigned> tags;
+    for (const EntryBytes& e : entriesAt(b, 8))
+        tags.push_back(e.tag);
+    EXPECT_EQ(tags, std::vector<unsigned>({0x010F, 0x011A, 0x0201, 0x0202, 0x8298, 0x9000, 0x9003, 0x9204, 0xA002,
+                                           0xA407}));
 
-    const EntryBytes version = entryAt(b, 10);
-    EXPECT_EQ(std::vector<unsigned>({version.tag, version.type, version.count}), std::vector<unsigned>({0x9000, 7, 4}));
-    EXPECT_EQ(b.mid(18, 4), QByteArray("0220"));
+    const EntryBytes version = entryWithTag(b, 8, 0x9000);
+    EXPECT_EQ(std::vector<unsigned>({version.type, version.count}), std::vector<unsigned>({7, 4}));
+    EXPECT_EQ(b.mid(8 + 2 + 12 * 5 + 8, 4), QByteArray("0220"));
 
-    const EntryBytes dt = entryAt(b, 22);
-    EXPECT_EQ(std::vector<unsigned>({dt.tag, dt.type, dt.count}), std::vector<unsigned>({0x9003, 2, 20}));
+    const EntryBytes dt = entryWithTag(b, 8, 0x9003);
+    EXPECT_EQ(std::vector<unsigned>({dt.type, dt.count}), std::vector<unsigned>({2, 20}));
     EXPECT_EQ(b.mid(int(dt.field), 20), QByteArray("2012:05:01 10:20:30\0", 20));
 
-    const EntryBytes copyright = entryAt(b, 34);
-    EXPECT_EQ(std::vector<unsigned>({copyright.tag, copyright.type, copyright.count, copyright.field}),
-              std::vector<unsigned>({0x8298, 2, 0, 0}));
-    const EntryBytes make = entryAt(b, 46);
+    // Texts carry their zero byte: an empty one is that byte alone, in the field.
+    const EntryBytes copyright = entryWithTag(b, 8, 0x8298);
+    EXPECT_EQ(std::vector<unsigned>({copyright.type, copyright.count, copyright.field}),
+              std::vector<unsigned>({2, 1, 0}));
+    const EntryBytes make = entryWithTag(b, 8, 0x010F);
     EXPECT_EQ(make.count, 4u);
-    EXPECT_EQ(b.mid(54, 4), QByteArray("Sony"));
+    EXPECT_EQ(b.mid(8 + 2 + 8, 4), QByteArray("Son\0", 4));
 
-    const EntryBytes xres = entryAt(b, 58);
+    const EntryBytes xres = entryWithTag(b, 8, 0x011A);
     EXPECT_EQ(b.mid(int(xres.field), 8).toHex(), hex("00000000 01000000").toHex()); // 0 / 1
-    const EntryBytes bias = entryAt(b, 70);
+    const EntryBytes bias = entryWithTag(b, 8, 0x9204);
     EXPECT_EQ(bias.type, 10u);
     EXPECT_EQ(b.mid(int(bias.field), 8).toHex(), hex("FBFFFFFF 02000000").toHex()); // -5 / 2
 
-    const EntryBytes pixels = entryAt(b, 82);
-    EXPECT_EQ(std::vector<unsigned>({pixels.tag, pixels.type, pixels.count, pixels.field}),
-              std::vector<unsigned>({0xA002, 4, 1, 0}));
+    const EntryBytes pixels = entryWithTag(b, 8, 0xA002);
+    EXPECT_EQ(std::vector<unsigned>({pixels.type, pixels.count, pixels.field}), std::vector<unsigned>({4, 1, 0}));
+    // GainControl is a SHORT in EXIF.
+    const EntryBytes gain = entryWithTag(b, 8, 0xA407);
+    EXPECT_EQ(std::vector<unsigned>({gain.type, gain.count, gain.field}), std::vector<unsigned>({3, 1, 2}));
 
-    const EntryBytes at = entryAt(b, 94);
-    const EntryBytes length = entryAt(b, 106);
-    EXPECT_EQ(std::vector<unsigned>({at.tag, at.type, at.count, length.tag, length.type, length.count, length.field}),
-              std::vector<unsigned>({0x0201, 4, 1, 0x0202, 4, 1, 1000}));
+    const EntryBytes at = entryWithTag(b, 8, 0x0201);
+    const EntryBytes length = entryWithTag(b, 8, 0x0202);
+    EXPECT_EQ(std::vector<unsigned>({at.type, at.count, length.type, length.count, length.field}),
+              std::vector<unsigned>({4, 1, 4, 1, 1000}));
     EXPECT_EQ(b.mid(int(at.field), 1000), jpeg);
-    EXPECT_NE(std::find(w.offsets.begin(), w.offsets.end(), 94u + 8), w.offsets.end());
+    EXPECT_NE(std::find(w.offsets.begin(), w.offsets.end(), 8u + 2 + 12 * 2 + 8), w.offsets.end());
+    // Every value out of line starts on a word boundary.
+    for (unsigned int o : w.offsets)
+        EXPECT_EQ(entryAt(b, int(o) - 8).field % 2, 0u) << o;
 
     // An empty thumbnail still gives both entries, 514 being 0.
     const Written e = writeAfterHeader(container({node("JPEGInterchangeFormatArray", {QByteArray()})}), false);

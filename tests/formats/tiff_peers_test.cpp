@@ -49,17 +49,6 @@ DS::PixelPlane picture(int type, unsigned seed, bool smooth)
     return planeFrom(rgba, DS::CT_UInt8, kWidth, kHeight, s);
 }
 
-// The colour channels, with Alpha when it is written, interleaved.
-QByteArray samples(const DS::PixelPlane& plane, bool alpha)
-{
-    const DS::ChannelSet channels = plane.channelSet(alpha ? (DS::CF_Color | DS::CF_AlphaMask) : DS::CF_Color);
-    const DS::PixelFormat format(channels, DS::ChannelType(plane.colorChannelType()));
-    QByteArray out(plane.width() * plane.height() * format.pixelSize(), '\0');
-    DS::getData(plane, RectT<int>(0, 0, plane.width(), plane.height()), out.data(),
-                unsigned(plane.width() * format.pixelSize()), format);
-    return out;
-}
-
 // Sample i of a plane's interleaved bytes on the scale of ImageMagick's 16-bit output.
 double onSixteenBits(const QByteArray& bytes, int type, int i)
 {
@@ -157,7 +146,7 @@ TEST_F(TiffPeers, every_save_option_combination_reads_back_in_tifffile_and_image
             const int n = row.alpha ? 4 : 3;
             const char* dtype = row.type == DS::CT_UInt8 ? "u1" : row.type == DS::CT_UInt16 ? "u2" : "f4";
             listing << QStringLiteral("%1 %2 %3 %4 %5").arg(name).arg(kWidth).arg(kHeight).arg(n).arg(dtype);
-            ASSERT_TRUE(writeFile(path + QStringLiteral(".want"), samples(plane, row.alpha)));
+            ASSERT_TRUE(writeFile(path + QStringLiteral(".want"), planeSamples(plane, row.alpha)));
         }
     }
     EXPECT_EQ(refused, 2 * 3 * 2 * (3 * 2 - 1));
@@ -189,7 +178,7 @@ TEST_F(TiffPeers, every_save_option_combination_reads_back_in_tifffile_and_image
         for (std::size_t f = first; f < last; ++f) {
             const Written& w = files[f];
             const int n = w.row.alpha ? 4 : 3;
-            const QByteArray want = samples(w.plane, w.row.alpha);
+            const QByteArray want = planeSamples(w.plane, w.row.alpha);
             const char* decoded = m.out.constData() + (f - first) * std::size_t(pixels) * 8;
             const double tolerance = w.row.type == DS::CT_Float ? 0.51 : 0.0;
             double worst = 0, total = 0;

@@ -254,15 +254,37 @@ TEST_F(TiffWriter, the_second_directory_is_a_deflate_rgb_thumbnail_of_at_most_25
     EXPECT_TRUE(text.contains(QLatin1String("Image Width: 3000 Image Length: 2000")));
 }
 
-TEST_F(TiffWriter, ten_iptc_bytes_are_stored_as_twelve_undefined_bytes)
+TEST_F(TiffWriter, ten_iptc_bytes_are_stored_as_three_longs_holding_them_in_order)
 {
-    const QString path = file(QStringLiteral("iptc.tif"));
-    FF::MetaDataRef meta = metadata({{"/IPTC", "Keywords", QStringLiteral("hello")}});
-    ASSERT_TRUE(save(path, makePlane(DS::CS_RGB, DS::CT_UInt8, 20, 10), Layout(), meta).ok);
-    const ToolRun dump = run(QStringLiteral("tiffdump"), {path});
-    ASSERT_EQ(dump.code, 0);
-    EXPECT_TRUE(dump.out.contains("33723 (0x83bb) UNDEFINED (7) 12<0x1c 0x2 0x19 00 0x5 0x68 0x65 0x6c 0x6c 0x6f 00 00>"))
-        << dump.out.toStdString();
+    // Keywords "hello": 1C 02 19 00 05 "hello", padded to twelve bytes. As LONGs of the file's
+    // byte order, the bytes in the file as they are (tiffdump shows the LONGs it reads).
+    const QByteArray iptc = QByteArray::fromHex("1c021900056865") + "llo" + QByteArray(2, '\0');
+    for (std::uint16_t order : {std::uint16_t(0x4949), std::uint16_t(0x4D4D)}) {
+        SCOPED_TRACE(order);
+        const QString path = file(QStringLiteral("iptc.tif"));
+        FF::MetaDataRef meta = metadata({{"/IPTC", "Keywords", QStringLiteral("hello")}});
+        Layout l;
+        l.order = order;
+        ASSERT_TRUE(save(path, makePlane(DS::CS_RGB, DS::CT_UInt8, 20, 10), l, meta).ok);
+        QStringList longs;
+        for (int i = 0; i < 12; i += 4) {
+            const auto b = [&](int k) { return std::uint32_t(std::uint8_t(iptc[i + k])); };
+            longs << QString::number(order == 0x4949 ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24
+                                                     : b(3) | b(2) << 8 | b(1) << 16 | b(0) << 24);
+        }
+        const ToolRun dump = run(QStringLiteral("tiffdump"), {path});
+        ASSERT_EQ(dump.code, 0);
+        EXPECT_TRUE(dump.out.contains(QStringLiteral("33723 (0x83bb) LONG (4) 3<%1>").arg(longs.join(' ')).toLatin1()))
+            << dump.out.toStdString();
+        const QByteArray bytes = readFile(path);
+        EXPECT_EQ(bytes.count(iptc), 1);
+        // libtiff reads the block back, without a warning, and so does the format.
+        const ToolRun info = run(QStringLiteral("tiffinfo"), {path});
+        EXPECT_EQ(info.err.toStdString(), "");
+        const Loaded back = load(path, false);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.meta->GetSection("/IPTC")->GetValue("Keywords").toString(), QStringLiteral("hello"));
+    }
 }
 
 TEST_F(TiffWriter, exiftool_reads_the_exif_and_iptc_of_both_byte_orders_without_a_warning)
@@ -298,8 +320,9 @@ TEST_F(TiffWriter, exiftool_reads_the_exif_and_iptc_of_both_byte_orders_without_
             };
             EXPECT_TRUE(has(QStringLiteral("[ExifIFD] ExifVersion : 0220"))) << out.toStdString();
             EXPECT_TRUE(has(QStringLiteral("[ExifIFD] ColorSpace : ") + QLatin1String(c.colorSpace))) << out.toStdString();
-            EXPECT_TRUE(has(QStringLiteral("[ExifIFD] ExifImageWidth : 40"))) << out.toStdString();
-            EXPECT_TRUE(has(QStringLiteral("[ExifIFD] ExifImageHeight : 30"))) << out.toStdString();
+            // EXIF gives the pixel dimensions to compressed files alone.
+            EXPECT_FALSE(out.contains(QLatin1String("ExifImageWidth"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QLatin1String("ExifImageHeight"))) << out.toStdString();
             EXPECT_TRUE(has(QStringLiteral("[ExifIFD] DateTimeOriginal : 2021:03:04 05:06:07"))) << out.toStdString();
             EXPECT_TRUE(has(QStringLiteral("[IPTC] Keywords : leaf, tree"))) << out.toStdString();
             EXPECT_FALSE(out.contains(QLatin1String("Warning"))) << out.toStdString();

@@ -64,6 +64,30 @@ unsigned int bigWord(const QByteArray& b, int at)
     return (unsigned(static_cast<unsigned char>(b[at])) << 8) | static_cast<unsigned char>(b[at + 1]);
 }
 
+// Where the deciphered levels of an 02xx block lie (red, green, blue, second green), as the
+// published tables of the format have them: the D3/D300/D700 family and its successors store
+// green, red, blue, green at a place of their own; the older bodies red, green, green, blue.
+std::array<int, 4> enciphered02Levels(unsigned int version)
+{
+    const auto grbg = [](int at) { return std::array<int, 4>{at + 2, at, at + 4, at + 6}; };
+    switch (version) {
+    case 0x209: // D3, D3X, D300, D700
+    case 0x212: // D300S
+    case 0x214: // D3S
+        return grbg(294);
+    case 0x211: // D90, D5000
+        return grbg(300);
+    case 0x213: // D3000
+        return {294, 296, 300, 298};
+    case 0x215: // D3100
+    case 0x216: // D7000, D5100
+    case 0x217: // D4, D600, D800, D3200
+        return grbg(288);
+    default:
+        return {290, 292, 296, 294};
+    }
+}
+
 // The 2^bits tables need a depth the 16-bit samples can hold.
 void requireTableDepth(unsigned int bits)
 {
@@ -109,10 +133,8 @@ void NefFileStruct::ReadColorBalance(QByteArray b, unsigned int serialKey, bool 
             if (g2 != 0)
                 WhiteBalance[2] = float(bigWord(b, 24)) / float(g2);
         } else {
-            if (b.size() < 298)
-                return;
             NikonDecipher(b, 284, 324, serialKey, shutterCount);
-            take({290, 292, 296, 294});
+            take(enciphered02Levels(v));
         }
     }
 }

@@ -614,7 +614,8 @@ TEST_F(NefTest, maker_note_values_equal_exiftool_in_either_byte_order)
 
 TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftool_deciphers)
 {
-    const Samples s = frameSamples(16, 8, 11);
+    // Wide enough for the margins the later models' entries cut off.
+    const Samples s = frameSamples(64, 8, 11);
     struct Case {
         const char* version;
         const char* model;
@@ -629,6 +630,13 @@ TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftoo
         {"0205", "NIKON D50", "NO= 3001a2b3", 9, 330},   {"0204", "NIKON D2X", nullptr, 123456, 700},
         // Exactly long enough for the words the version reads.
         {"0208", "NIKON D80", "2093456", 55, 298},
+        // The later bodies, whose levels lie elsewhere and in another order.
+        {"0209", "NIKON D300", "4012345", 27183, 700},  {"0209", "NIKON D700", "2004567", 0x00FF00FF, 302},
+        {"0211", "NIKON D90", "3011223", 8080, 700},     {"0211", "NIKON D5000", "6001234", 3, 308},
+        {"0212", "NIKON D300S", "8012345", 1999, 700},   {"0213", "NIKON D3000", "5501234", 4711, 700},
+        {"0214", "NIKON D3S", "2500123", 65537, 700},    {"0215", "NIKON D3100", "2100345", 1234, 700},
+        {"0216", "NIKON D7000", "3300456", 98765, 700},  {"0217", "NIKON D800", "3001789", 42, 700},
+        {"0217", "NIKON D4", "2022222", 500, 296},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.model << " " << (c.serial ? c.serial : "-") << " "
@@ -639,7 +647,7 @@ TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftoo
         for (char& b : block)
             b = char(rng() & 0xFF);
         block.replace(0, 4, QByteArray(c.version, 4));
-        NefLayout l = plainFile(s, 16, 8);
+        NefLayout l = plainFile(s, 64, 8);
         l.model = c.model;
         l.noteOrder = 'M';
         if (c.serial)
@@ -647,9 +655,25 @@ TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftoo
         l.note.push_back(noteLong(0x00A7, c.shutterCount));
         l.note.push_back(noteBytes(0x0097, 7, block));
         const QByteArray file = buildNef(l);
-        const QJsonObject tool = RawLoadTest::exiftoolJsonAs(file, {QStringLiteral("-WB_RGGBLevels")}, "f.nef");
-        const std::vector<double> levels = RawLoadTest::numbers(tool.value(QLatin1String("WB_RGGBLevels")));
-        ASSERT_EQ(levels.size(), 4u) << QJsonDocument(tool).toJson().toStdString();
+        // exiftool names the levels in the order it found them (WB_RGGBLevels, WB_GRBGLevels):
+        // the gains are red, first green, blue and second green, whatever that order.
+        const QJsonObject tool = RawLoadTest::exiftoolJsonAs(
+            file, {QStringLiteral("-WB_RGGBLevels"), QStringLiteral("-WB_GRBGLevels")}, "f.nef");
+        ASSERT_EQ(tool.size(), 2) << QJsonDocument(tool).toJson().toStdString(); // SourceFile and one
+        QString order;
+        std::vector<double> found;
+        for (const char* name : {"RGGB", "GRBG"}) {
+            const QJsonValue v = tool.value(QStringLiteral("WB_%1Levels").arg(QLatin1String(name)));
+            if (!v.isUndefined()) {
+                order = QLatin1String(name);
+                found = RawLoadTest::numbers(v);
+            }
+        }
+        ASSERT_EQ(found.size(), 4u) << QJsonDocument(tool).toJson().toStdString();
+        const int red = order.indexOf('R'), blue = order.indexOf('B'), green = order.indexOf('G'),
+                  green2 = order.lastIndexOf('G');
+        const double levels[4] = {found[std::size_t(red)], found[std::size_t(green)], found[std::size_t(green2)],
+                                  found[std::size_t(blue)]}; // R, G, G, B
         Read r = readMeta(file);
         ASSERT_TRUE(r.ok);
         const float* wb = r.reader->WhiteBalance;
@@ -678,6 +702,8 @@ TEST_F(NefTest, enciphered_colour_balance_without_shutter_count_or_too_short_kee
     };
     const Case cases[] = {{"0204", 700, false}, {"0205", 400, false}, {"0208", 700, false}, {"0209", 700, false},
                           {"0204", 297, true},  {"0208", 290, true},  {"0205", 25, true},   {"0205", 4, true},
+                          // One byte short of the last word each later layout reads.
+                          {"0209", 301, true},  {"0211", 307, true},  {"0213", 301, true},  {"0216", 295, true},
                           // Not enciphered in this form, and of no known layout.
                           {"0207", 700, true},  {"0300", 700, true}};
     for (const Case& c : cases) {

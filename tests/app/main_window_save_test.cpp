@@ -121,6 +121,7 @@ TEST_F(WindowSave, a_failing_save_keeps_what_was_there_warns_naming_the_file_and
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
+            box->grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_failed_save.png"));
             box->accept();
         }
     });

@@ -306,6 +306,8 @@ TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_c
             typeShown = dialog->form()->fileTypeCombo->currentText();
             const QLabel* line = dialog->form()->labelAttention;
             lostShown = line->isVisible() ? line->text() : QString();
+            if (QLatin1String(c.format) == QLatin1String("jpg"))
+                EXPECT_TRUE(dialog->grab().save(screenshotPath(QStringLiteral("file_dialog_typed_extension"))));
             QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
         });
         FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));

@@ -68,6 +68,15 @@ QByteArray stemFor(const QByteArray& name, long nameMax)
     return name.left(cut) + '~' + QByteArray::number(fnv1a(name), 16).rightJustified(8, '0');
 }
 
+// "<folder>/.<stem>.XXXXXX.tmp" with six random letters and digits.
+QByteArray temporaryName(const QByteArray& folder, const QByteArray& stem)
+{
+    QByteArray name = folder + "/." + stem + '.';
+    for (int i = 0; i < kRandomLength; ++i)
+        name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
+    return name + ".tmp";
+}
+
 bool isLeftoverName(const QByteArray& name, const QByteArray& prefix)
 {
     if (name.size() != prefix.size() + kRandomLength + 4 || !name.startsWith(prefix) || !name.endsWith(".tmp"))
@@ -249,10 +258,7 @@ bool SafeSaveFile::createTemporary()
             return fail(errno);
     }
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        QByteArray name = folder_ + "/." + stem_ + '.';
-        for (int i = 0; i < kRandomLength; ++i)
-            name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
-        name += ".tmp";
+        const QByteArray name = temporaryName(folder_, stem_);
         // Only its owner may read it while it is written; the final mode comes at the end.
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0)
@@ -367,10 +373,7 @@ bool SafeSaveFile::nameTemporary()
             return fail(errno);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = folder_ + "/." + stem_ + '.';
-        for (int i = 0; i < kRandomLength; ++i)
-            name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
-        name += ".tmp";
+        const QByteArray name = temporaryName(folder_, stem_);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath_ = name;
             return true;

@@ -62,6 +62,32 @@ protected:
         WindowFixture::TearDown();
     }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
+    // The test's picture, opened in the window.
+    bool openPicture()
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(path(QStringLiteral("pic.png")), false) && opened.wait(20000);
+    }
+    // The type whose filter holds the pattern, chosen in the list as a user does.
+    static void chooseType(FF::TavnoFileDialog* dialog, const char* pattern)
+    {
+        QComboBox* types = dialog->form()->fileTypeCombo;
+        const int index = types->findText(QLatin1String(pattern), Qt::MatchContains);
+        ASSERT_GE(index, 0);
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(types->itemText(index));
+        QTest::qWait(50);
+    }
+    // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
+    static void typeName(FF::TavnoFileDialog* dialog, const QString& name)
+    {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog->lineEdit()->setFocus();
+        dialog->lineEdit()->selectAll();
+        QTest::keyClicks(dialog->lineEdit(), name);
+    }
 
     QTemporaryDir m_Dir;
 };
@@ -90,28 +116,15 @@ TEST_F(WindowFileDialog, open_shows_the_own_window_and_loads_the_chosen_file)
 TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
 {
     start();
-    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(path(QStringLiteral("pic.png")), false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(openPicture());
     bool panelShown = false;
     WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
         dialog->setDirectory(m_Dir.path());
-        QComboBox* types = dialog->form()->fileTypeCombo;
-        const int jpeg = types->findText(QStringLiteral("*.jpg"), Qt::MatchContains);
-        ASSERT_GE(jpeg, 0);
-        types->setCurrentIndex(jpeg);
-        emit types->activated(jpeg);
-        emit types->textActivated(types->itemText(jpeg));
-        QTest::qWait(50);
+        chooseType(dialog, "*.jpg");
         dialog->buttonOptions()->click();
         QTest::qWait(100);
         panelShown = dialog->buttonOptions()->text() == QLatin1String("Hide Options");
-        // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        dialog->lineEdit()->setFocus();
-        dialog->lineEdit()->selectAll();
-        QTest::keyClicks(dialog->lineEdit(), QStringLiteral("result.jpg"));
+        typeName(dialog, QStringLiteral("result.jpg"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
     ASSERT_TRUE(w().saveImageAndWait());
@@ -126,26 +139,14 @@ TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
 TEST_F(WindowFileDialog, a_typed_png_name_writes_a_png_whatever_type_was_chosen_before)
 {
     start();
-    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(path(QStringLiteral("pic.png")), false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(openPicture());
     QString typeShown;
     WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
         dialog->setDirectory(m_Dir.path());
-        QComboBox* types = dialog->form()->fileTypeCombo;
-        const int jpeg = types->findText(QStringLiteral("*.jpg"), Qt::MatchContains);
-        ASSERT_GE(jpeg, 0);
-        types->setCurrentIndex(jpeg);
-        emit types->activated(jpeg);
-        emit types->textActivated(types->itemText(jpeg));
+        chooseType(dialog, "*.jpg");
+        typeName(dialog, QStringLiteral("cut.png"));
         QTest::qWait(50);
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        dialog->lineEdit()->setFocus();
-        dialog->lineEdit()->selectAll();
-        QTest::keyClicks(dialog->lineEdit(), QStringLiteral("cut.png"));
-        QTest::qWait(50);
-        typeShown = types->currentText();
+        typeShown = dialog->form()->fileTypeCombo->currentText();
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
     ASSERT_TRUE(w().saveImageAndWait());
@@ -162,9 +163,7 @@ TEST_F(WindowFileDialog, a_typed_png_name_writes_a_png_whatever_type_was_chosen_
 TEST_F(WindowFileDialog, a_project_named_as_a_picture_becomes_a_tavno_file)
 {
     start();
-    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(path(QStringLiteral("pic.png")), false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(openPicture());
     WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
         dialog->setDirectory(m_Dir.path());
         dialog->lineEdit()->setText(QStringLiteral("ref24.png"));

@@ -2,6 +2,7 @@
 
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
@@ -249,9 +250,13 @@ bool FileFormatManager::SaveToTemporary(const Tavno::SmartPtr<FileSaveOptionsBas
         format->ConvertDataToCaps(options);
         saved = format->Save(options, progress);
     }
-    // The device knows the system's reason where the writer only saw a write fail.
-    if (!saved)
+    // The device knows the system's reason where the writer only saw a write fail. A save the
+    // user cancelled is no failure of the file: its text stays as the format gave it.
+    if (!saved) {
+        if (progress && progress->isCancelled())
+            return fail(format->lastError);
         return fail(file.systemError() ? file.failureText() : SaveFailureText(target, format->lastError));
+    }
     if (!file.commit())
         return fail(file.failureText());
     lastError.clear();

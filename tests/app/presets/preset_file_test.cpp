@@ -380,12 +380,23 @@ TEST_F(PresetFiles, failed_write_reports_failure_and_keeps_the_old_file)
     const QString target = path(QStringLiteral("old.xml"));
     writeText(QStringLiteral("old.xml"), "old content");
     const QList<QList<QVariant>> values = {{QVariant(QString(4000, QLatin1Char('x')))}};
+    QStringList texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
     bool saved = true;
     {
         FileSizeLimit limit(1024);
         saved = saveDocXML(target, {QStringLiteral("g")}, {{QStringLiteral("n")}}, values);
     }
     EXPECT_FALSE(saved);
+    // The file and the system's reason.
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Mattecore|Could not save the file %1: File too large").arg(target)});
     EXPECT_EQ(readAll(target), QByteArray("old content"));
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")}) << "no leftovers";
 }
@@ -407,10 +418,9 @@ TEST_F(PresetFiles, file_that_cannot_be_opened_is_reported_with_its_path)
     const QString folderAsFile = m_Dir.path();
     EXPECT_FALSE(saveDocXML(folderAsFile, {}, {}, {}));
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mattecore|Error opening ") + missing + QStringLiteral(":\n")))
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mattecore|Could not open the file %1: ").arg(missing)))
         << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Mattecore|Error opening ") + folderAsFile + QStringLiteral(":\n")))
-        << texts[1].toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("Mattecore|Could not save the file %1: Is a directory").arg(folderAsFile));
 }
 
 } // namespace

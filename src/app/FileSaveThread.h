@@ -15,7 +15,7 @@ class FileSaveOptionsBase;
 } // namespace Tavno
 
 // Hands save options that the window prepared to the registry off the GUI thread. The registry
-// writes "<target>.tmp" and renames it over the target only after a complete write; a failure
+// puts the new file in the target's place only after a complete write (SafeSaveFile); a failure
 // leaves saved false and the reason in the registry's last error text.
 //
 // Threads: as the load thread, inputs before start(), results after finished().

@@ -21,6 +21,7 @@
 #include "document/Snapshots.h"
 #include "engine/CalcThread.h"
 #include "engine/WorkingLayers.h"
+#include "formats/FileErrorText.h"
 #include "formats/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
@@ -33,6 +34,7 @@
 #include <QToolButton>
 
 namespace Doc = Tavno::Document;
+namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 
 namespace {
@@ -199,11 +201,11 @@ void PluginUI::loadFinishEvent()
         emit fileOpened(m_CurrentFile);
     // 5. The reason of a failure.
     if (!message.isEmpty())
-        QMessageBox::information(this,
+        QMessageBox::warning(this,
                                  QStringLiteral("%1 %2 v.%3")
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),
-                                 message, QMessageBox::Ok);
+                                 FF::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
 }
 
 void PluginUI::my_btnFileLoad_clicked()

@@ -108,8 +108,9 @@ void PluginUI::saveFinishEvent()
     thread->progress = nullptr;
     thread->manager = nullptr;
     setEnableGui(true, true);
+    // The registry's text names the file and the reason.
     if (!lastSaveSucceeded && !cancelled)
-        QMessageBox::information(this,
+        QMessageBox::warning(this,
                                  QStringLiteral("%1 %2 v.%3")
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
@@ -96,6 +97,7 @@ Tavno::SmartPtr<FileSaveOptionsBase> SaveFileDialog::options() const
 void SaveFileDialog::Init(const QString& directory, const QString& fileName, unsigned size)
 {
     const bool confirm = confirmOverwriteSetting();
+    confirmOverwrite_ = confirm;
     QStringList filters;
     if (registry_)
         for (const FileFormatBase* format : registry_->Formats())
@@ -121,11 +123,15 @@ void SaveFileDialog::Init(const QString& directory, const QString& fileName, uns
     if (name.isEmpty())
         dialog_->lineEdit()->clear();
     dialog_->selectFile(name);
+    // The type list shows the format the options are made for, whatever the registry's order.
+    if (codec_)
+        dialog_->selectNameFilter(QString::fromLatin1(codec_->SupportedExtensions()));
     OnCodecChanged();
     connect(dialog_, &TavnoFileDialog::filterSelected, this, &SaveFileDialog::OnFilterSelected, Qt::QueuedConnection);
     connect(dialog_, &QDialog::finished, this, &SaveFileDialog::OnFinished);
     connect(dialog_->buttonOptions(), &QToolButton::clicked, this, &SaveFileDialog::OnButtonOptionsToggled,
             Qt::QueuedConnection);
+    connect(dialog_->lineEdit(), &QLineEdit::textChanged, this, &SaveFileDialog::OnNameEdited);
 }
 
 void SaveFileDialog::OnCodecChanged()
@@ -159,6 +165,47 @@ void SaveFileDialog::OnFilterSelected(const QString& filter)
         return;
     codec_ = match;
     OnCodecChanged();
+}
+
+const FileFormatBase* SaveFileDialog::formatForSuffix(const QString& suffix) const
+{
+    if (!registry_ || suffix.isEmpty())
+        return nullptr;
+    const unsigned size = largerSide(plane_);
+    const FileFormatBase* match = nullptr;
+    // As the registry's lookup: the last entry of the extension wins.
+    for (const FileFormatManager::CodecInfo& entry : registry_->Extensions())
+        if (offered(entry.format, size) && entry.extension.compare(suffix, Qt::CaseInsensitive) == 0)
+            match = entry.format;
+    return match;
+}
+
+QString SaveFileDialog::targetFor(const QString& name) const
+{
+    if (name.isEmpty() || formatForSuffix(QFileInfo(name).suffix()) || !codec_)
+        return name;
+    // "photo." ends in the dot already; "ref.png" in a registry without PNG keeps its ".png".
+    const QString extension = QString::fromLatin1(codec_->Extension());
+    return name.endsWith(QLatin1Char('.')) ? name + extension : name + QLatin1Char('.') + extension;
+}
+
+void SaveFileDialog::selectCodec(const FileFormatBase* format)
+{
+    if (!format || format == codec_)
+        return;
+    codec_ = format;
+    if (!dialog_)
+        return;
+    dialog_->selectNameFilter(QString::fromLatin1(format->SupportedExtensions()));
+    OnCodecChanged();
+}
+
+void SaveFileDialog::OnNameEdited(const QString& text)
+{
+    if (!dialog_ || dialog_->owner != this || dialog_->acceptMode() != QFileDialog::AcceptSave)
+        return;
+    const QString first = dialog_->typedFiles().value(0, text);
+    selectCodec(formatForSuffix(QFileInfo(first).suffix()));
 }
 
 void SaveFileDialog::OnButtonOptionsToggled(bool)
@@ -247,9 +294,25 @@ bool SaveFileDialog::exec()
         HideOptionPanel();
         if (!accepted)
             return fail(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
-        name = dialog_->selectedFiles().value(0);
+        // The window has asked about replacing the very file this names (its accept corrects
+        // the name the same way).
+        name = targetFor(dialog_->selectedFiles().value(0));
     } else {
-        name = QFileDialog::getSaveFileName(parent_, FormatText("Save as"), initialPath_, filterText_);
+        QString chosenFilter;
+        const QString chosen =
+            QFileDialog::getSaveFileName(parent_, FormatText("Save as"), initialPath_, filterText_, &chosenFilter);
+        if (registry_)
+            for (const FileFormatBase* format : registry_->Formats())
+                if (QString::fromLatin1(format->SupportedExtensions()) == chosenFilter)
+                    codec_ = format;
+        name = targetFor(chosen);
+        // The platform's dialog asked about the name it was given, not about the corrected one.
+        if (name != chosen && confirmOverwrite_ && QFileInfo::exists(name) &&
+            QMessageBox::warning(parent_, FormatText("Save as"),
+                                 FormatText("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(name).fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            name.clear();
     }
     if (name.isEmpty())
         return fail(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
@@ -261,9 +324,9 @@ bool SaveFileDialog::exec()
     if (!format)
         return fail(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     codec_ = format;
-    // The window's options (made for the type chosen in its list) go on whatever format the
-    // typed suffix selected; the platform's dialog has none yet.
-    if (!options_)
+    // The file holds what its extension names: options made for another type in the list give
+    // way to the named format's own (the type list follows typing, so this is rare).
+    if (!options_ || options_->format != codec_)
         options_ = registry_->CreateSaveOptions(codec_, snapshots_, *plane_, meta_, true);
     if (!options_)
         return false;

@@ -39,11 +39,17 @@ public:
     Tavno::SmartPtr<FileSaveOptionsBase> options() const override;
     // The format the options are made for now.
     const FileFormatBase* codec() const { return codec_; }
+    // The file a chosen name saves to: the name itself when its extension names a format that
+    // can write the image, else the name with the current format's extension appended, so the
+    // extension always says what the file holds.
+    QString targetFor(const QString& name) const;
 
 private slots:
     void OnFilterSelected(const QString& filter);
     void OnFinished(int result);
     void OnButtonOptionsToggled(bool);
+    // The type list follows a typed extension that names a format.
+    void OnNameEdited(const QString& text);
 
 private:
     void Init(const QString& directory, const QString& fileName, unsigned size);
@@ -51,10 +57,14 @@ private:
     void ShowOptionsPanel();
     void HideOptionPanel();
     bool fail(const char* reason);
+    // The offered format of an extension (the registry's order untouched); null when none.
+    const FileFormatBase* formatForSuffix(const QString& suffix) const;
+    void selectCodec(const FileFormatBase* format);
 
     Tavno::SmartPtr<FileSaveOptionsBase> options_;
     TavnoFileDialog* dialog_ = nullptr;
     bool useSystemDialog_ = false;
+    bool confirmOverwrite_ = true;
     QWidget* parent_;
     const FileFormatManager* registry_;
     const FileFormatBase* codec_;

@@ -7,6 +7,7 @@
 #include "filedialog/FileDialogFilters.h"
 #include "filedialog/FileDialogLineEdit.h"
 #include "filedialog/FileDialogListView.h"
+#include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "filedialog/Ui_TavnoFileDialogClass.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,7 +81,12 @@ void TavnoFileDialog::_q_useNameFilter(int index)
         const QString newSuffix = QFileInfo(patterns.first()).suffix();
         QString name = ui_->fileNameEdit->text();
         const QString oldSuffix = QFileInfo(name).suffix();
-        if (!oldSuffix.isEmpty() && !newSuffix.isEmpty()) {
+        // A name whose extension is one of the filter's own ("photo.jpeg" for JPEG) already says
+        // the type; the list may have followed it there while it was typed.
+        bool named = false;
+        for (const QString& pattern : patterns)
+            named = named || QFileInfo(pattern).suffix().compare(oldSuffix, Qt::CaseInsensitive) == 0;
+        if (!oldSuffix.isEmpty() && !newSuffix.isEmpty() && !named) {
             name.chop(oldSuffix.size());
             ui_->fileNameEdit->setText(name + newSuffix);
         }
@@ -293,7 +300,7 @@ void TavnoFileDialog::_q_updateOkButton()
             }
             if (!index.isValid()) {
                 const int maxLength = maxNameLength(fileDir);
-                enable = maxLength < 0 || fileName.length() <= maxLength;
+                enable = maxLength < 0 || QFile::encodeName(fileName).size() <= maxLength;
             }
             break;
         }
@@ -353,15 +360,20 @@ void TavnoFileDialog::accept()
         return;
     }
     case QFileDialog::AnyFile: {
-        const QString fn = files.first();
+        QString fn = files.first();
+        // The save's own wrapper knows which extensions name a format: the name asked about
+        // below is the one that will be written.
+        if (acceptMode_ == QFileDialog::AcceptSave && owner && !QFileInfo(fn).isDir())
+            fn = owner->targetFor(fn);
         const QFileInfo info(fn);
         if (info.isDir()) {
             setDirectory(info.absoluteFilePath());
             return;
         }
         if (!info.exists()) {
+            // The limit is in bytes of the encoded name, not in characters.
             const int maxLength = maxNameLength(info.path());
-            if (maxLength >= 0 && info.fileName().length() > maxLength)
+            if (maxLength >= 0 && QFile::encodeName(info.fileName()).size() > maxLength)
                 return;
         }
         if (!info.exists() || testOption(QFileDialog::DontConfirmOverwrite) || acceptMode_ == QFileDialog::AcceptOpen) {

@@ -49,7 +49,7 @@ void SetTimeTags(Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaDat
 // The format registry: owns one object of each registered format, knows which extensions
 // belong to which, picks the format for a file name and an action, and is the single door
 // through which files are read and written (loads try every format in turn, starting with
-// the one the extension picks; saves go through "<target>.tmp").
+// the one the extension picks; saves replace their target only once complete, SafeSaveFile).
 //
 // Threads: a registry serves one thread at a time and takes no locks; the lookups reorder its
 // lists (the last matched format comes first), so two threads must never use one registry at
@@ -175,10 +175,12 @@ public:
                              const Tavno::Document::snapshots_t* states, const Tavno::DataStorage::PixelPlane& plane,
                              const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
 
-    // Writes what the options describe. Without a device of the options: into "<target>.tmp",
-    // which is flushed, synced and closed, then renamed over the target in one step, so a
-    // failure at any point leaves the target as it was. A device of the caller's is written
-    // directly. An exception of the conversion passes to the caller (the device is cleared).
+    // Writes what the options describe. Without a device of the options: through a
+    // SafeSaveFile, which takes the target's place only once complete, so a failure at any
+    // point leaves the target as it was and no temporary file behind; the last error then names
+    // the file and the reason (the system's, where a write failed). A device of the caller's is
+    // written directly. An exception of the conversion passes to the caller (the device is
+    // cleared, the temporary file removed).
     bool Save(const Tavno::SmartPtr<FileSaveOptionsBase>& options, Tavno::DataStorage::ProgressData* progress) const;
 
     // Emit ShowWarning("Error", last error) when not silent and on the registry's thread.

@@ -2,23 +2,21 @@
 
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
+#include "formats/FileErrorText.h"
 #include "formats/FormatUiHooks.h"
+#include "formats/SafeSaveFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Tavno::Document::FileFormat {
 
@@ -237,24 +235,14 @@ bool FileFormatManager::SaveToTemporary(const Tavno::SmartPtr<FileSaveOptionsBas
 {
     const FileFormatBase* format = options->format;
     const QString target = options->fileName;
-    const QByteArray targetPath = QFile::encodeName(target);
-    const QByteArray temporaryPath = QFile::encodeName(target + QStringLiteral(".tmp"));
     auto fail = [this](const QString& message) {
         lastError = message;
         ShowSaveError();
         return false;
     };
-
-    // A link planted at the temporary name is refused rather than followed: the write would
-    // land in its target, and the rename would put the link in place of the file.
-    const int fd = ::open(temporaryPath.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(qt_error_string(errno));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
+    SafeSaveFile file(target);
+    if (!file.open(QIODevice::ReadWrite))
+        return fail(file.failureText());
     bool saved;
     {
         DeviceGuard guard{options.get()};
@@ -262,20 +250,15 @@ bool FileFormatManager::SaveToTemporary(const Tavno::SmartPtr<FileSaveOptionsBas
         format->ConvertDataToCaps(options);
         saved = format->Save(options, progress);
     }
-    if (!saved)
-        return fail(format->lastError); // the target is untouched; the temporary file stays
-    // A full disk shows only when the buffers reach it: every step is checked before the
-    // temporary file may replace the target.
-    if (!file.flush())
-        return fail(file.errorString());
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return fail(qt_error_string(errno));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    // One step: the target is either the old file or the new one, never missing.
-    if (::rename(temporaryPath.constData(), targetPath.constData()) != 0)
-        return fail(qt_error_string(errno));
+    // The device knows the system's reason where the writer only saw a write fail. A save the
+    // user cancelled is no failure of the file: its text stays as the format gave it.
+    if (!saved) {
+        if (progress && progress->isCancelled())
+            return fail(format->lastError);
+        return fail(file.systemError() ? file.failureText() : SaveFailureText(target, format->lastError));
+    }
+    if (!file.commit())
+        return fail(file.failureText());
     lastError.clear();
     lastPath = target;
     return true;

@@ -1,5 +1,7 @@
 #include "publish/ProtectedValues.h"
 
+#include "formats/SafeSaveFile.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
@@ -8,11 +10,7 @@
 #include <QMap>
 #include <QSettings>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 namespace Tavno {
 namespace Publish {
@@ -46,8 +44,8 @@ ValueMap readFile(const QString& path)
     return values;
 }
 
-// Written beside the target with owner-only permissions from its creation, then renamed over
-// it, so the values are never readable by others, not even for a moment.
+// Written through the one safe replacement, owner-only from its creation, so the values are
+// never readable by others, not even for a moment, and a failed write keeps the old file.
 bool writeFile(const QString& path, const ValueMap& values)
 {
     QByteArray bytes;
@@ -56,28 +54,9 @@ bool writeFile(const QString& path, const ValueMap& values)
         out << kFileMagic << values;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp";
-    ::unlink(temporary.constData());
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    qint64 written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n <= 0)
-            ok = false;
-        else
-            written += n;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok)
-        ::unlink(temporary.constData());
-    return ok;
+    Tavno::Document::FileFormat::SafeSaveFile file(path);
+    file.setPermissions(S_IRUSR | S_IWUSR);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 void removeFromFile(const QString& path, const QString& group, const QString& key)

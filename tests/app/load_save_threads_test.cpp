@@ -18,6 +18,7 @@
 #include "engine/DataUtils.h"
 #include "engine/WorkingLayers.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -879,36 +880,36 @@ TEST_F(LoadSaveThreads, a_save_writes_the_target_through_its_temporary_and_repor
     EXPECT_EQ(rgbaBytes(*a), rgbaBytes(pixels));
 }
 
-TEST_F(LoadSaveThreads, a_temporary_that_cannot_take_the_bytes_fails_the_save_with_its_error_and_keeps_the_target)
+TEST_F(LoadSaveThreads, a_save_that_cannot_be_written_fails_naming_the_file_and_the_reason_and_keeps_the_target)
 {
     const DS::PixelPlane pixels = photoPlane(W, H, 8);
     const Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
     struct Case {
         const char* what;
-        // The registry refuses a link planted at its temporary name; a file-size limit makes
-        // the kernel refuse the bytes as a full disk would.
-        bool linkToFullDevice;
-        // The system's text for the failure, when the registry reports it (0: the format's own
-        // message, which only has to be there).
+        // A folder in the target's place is refused before anything is written; a file-size
+        // limit makes the kernel refuse the bytes as a full disk would.
+        bool folderInTheWay;
         int expectedErrno;
     };
-    const Case cases[] = {{"temporary linked to /dev/full", true, ELOOP}, {"file-size limit", false, 0}};
+    const Case cases[] = {{"a folder in the target's place", true, EISDIR}, {"file-size limit", false, EFBIG}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(path("kept.png.tmp"));
-        writeFile(path("kept.png"), QByteArray("old contents"));
-        if (c.linkToFullDevice)
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("kept.png.tmp")));
-
+        const QString target = path(c.folderInTheWay ? "folder.png" : "kept.png");
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            writeFile(target + QStringLiteral("/inside"), QByteArray("old contents"));
+        } else {
+            writeFile(target, QByteArray("old contents"));
+        }
         saver.manager = images.get();
-        saver.options = images->GetNativeSaveOptions(path("kept.png"), pixels, meta);
+        saver.options = images->GetNativeSaveOptions(target, pixels, meta);
         ASSERT_TRUE(saver.options);
         saver.progress = &progress;
         saver.saved = true;
         progress.reset();
         struct rlimit old { };
         void (*previous)(int) = SIG_DFL;
-        if (!c.linkToFullDevice) {
+        if (!c.folderInTheWay) {
             getrlimit(RLIMIT_FSIZE, &old);
             struct rlimit small = old;
             small.rlim_cur = 1000;
@@ -916,18 +917,21 @@ TEST_F(LoadSaveThreads, a_temporary_that_cannot_take_the_bytes_fails_the_save_wi
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         }
         const bool ran = runQueued(saver);
-        if (!c.linkToFullDevice) {
+        if (!c.folderInTheWay) {
             setrlimit(RLIMIT_FSIZE, &old);
             signal(SIGXFSZ, previous);
         }
         ASSERT_TRUE(ran);
         EXPECT_FALSE(saver.saved);
-        EXPECT_FALSE(images->LastError().isEmpty());
-        if (c.expectedErrno)
-            EXPECT_EQ(images->LastError(), QString::fromLocal8Bit(std::strerror(c.expectedErrno)));
-        EXPECT_EQ(readFile(path("kept.png")), QByteArray("old contents"));
+        EXPECT_EQ(images->LastError(), QStringLiteral("Could not save the file %1: %2")
+                                           .arg(target, QString::fromLocal8Bit(std::strerror(c.expectedErrno))));
+        EXPECT_EQ(readFile(c.folderInTheWay ? target + QStringLiteral("/inside") : target), QByteArray("old contents"));
         saver.options = nullptr;
     }
+    // Nothing but what the test made.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.png*"), QStringLiteral(".*png*")},
+                                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("folder.png"), QStringLiteral("kept.png")}));
 }
 
 TEST_F(ScriptedLoads, an_exception_out_of_a_save_fails_it_with_the_exceptions_text)

@@ -178,7 +178,7 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(shown.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
     EXPECT_TRUE(refused);
-    EXPECT_EQ(refusal, QStringLiteral("Bad File Format"));
+    EXPECT_EQ(refusal, QStringLiteral("Could not open the file %1: Bad File Format").arg(damaged));
     EXPECT_EQ(refusalTitle, QStringLiteral("%1 %2 v.%3")
                                 .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                      Tavno::AppVars::applicationVersion()));

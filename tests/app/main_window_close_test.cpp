@@ -12,6 +12,7 @@
 #include "engine/CalcThread.h"
 #include "view/window/WorkSpaceViewLink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -68,8 +69,8 @@ TEST_F(WindowClose, the_question_comes_for_changed_work_and_projects_and_its_ans
         {"changed, save failed", true, QStringLiteral("&Save"), failing, false},
         {"changed, saved", true, QStringLiteral("&Save"), m_Dir.filePath(QStringLiteral("kept.png")), true},
     };
-    // A target whose temporary cannot take the bytes.
-    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(failing + QStringLiteral(".tmp")).constData()), 0);
+    // A target that cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir().mkpath(failing));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // What the previous case left unsaved is not asked about again.

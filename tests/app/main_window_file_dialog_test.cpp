@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -61,6 +62,32 @@ protected:
         WindowFixture::TearDown();
     }
     QString path(const QString& name) const { return m_Dir.filePath(name); }
+    // The test's picture, opened in the window.
+    bool openPicture()
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(path(QStringLiteral("pic.png")), false) && opened.wait(20000);
+    }
+    // The type whose filter holds the pattern, chosen in the list as a user does.
+    static void chooseType(FF::TavnoFileDialog* dialog, const char* pattern)
+    {
+        QComboBox* types = dialog->form()->fileTypeCombo;
+        const int index = types->findText(QLatin1String(pattern), Qt::MatchContains);
+        ASSERT_GE(index, 0);
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(types->itemText(index));
+        QTest::qWait(50);
+    }
+    // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
+    static void typeName(FF::TavnoFileDialog* dialog, const QString& name)
+    {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog->lineEdit()->setFocus();
+        dialog->lineEdit()->selectAll();
+        QTest::keyClicks(dialog->lineEdit(), name);
+    }
 
     QTemporaryDir m_Dir;
 };
@@ -89,28 +116,15 @@ TEST_F(WindowFileDialog, open_shows_the_own_window_and_loads_the_chosen_file)
 TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
 {
     start();
-    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(path(QStringLiteral("pic.png")), false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(openPicture());
     bool panelShown = false;
     WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
         dialog->setDirectory(m_Dir.path());
-        QComboBox* types = dialog->form()->fileTypeCombo;
-        const int jpeg = types->findText(QStringLiteral("*.jpg"), Qt::MatchContains);
-        ASSERT_GE(jpeg, 0);
-        types->setCurrentIndex(jpeg);
-        emit types->activated(jpeg);
-        emit types->textActivated(types->itemText(jpeg));
-        QTest::qWait(50);
+        chooseType(dialog, "*.jpg");
         dialog->buttonOptions()->click();
         QTest::qWait(100);
         panelShown = dialog->buttonOptions()->text() == QLatin1String("Hide Options");
-        // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        dialog->lineEdit()->setFocus();
-        dialog->lineEdit()->selectAll();
-        QTest::keyClicks(dialog->lineEdit(), QStringLiteral("result.jpg"));
+        typeName(dialog, QStringLiteral("result.jpg"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
     ASSERT_TRUE(w().saveImageAndWait());
@@ -120,6 +134,51 @@ TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.read(2), QByteArray("\xFF\xD8", 2));
     EXPECT_EQ(QImage(path(QStringLiteral("result.jpg"))).size(), QSize(64, 48));
+}
+
+TEST_F(WindowFileDialog, a_typed_png_name_writes_a_png_whatever_type_was_chosen_before)
+{
+    start();
+    ASSERT_TRUE(openPicture());
+    QString typeShown;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->setDirectory(m_Dir.path());
+        chooseType(dialog, "*.jpg");
+        typeName(dialog, QStringLiteral("cut.png"));
+        QTest::qWait(50);
+        typeShown = dialog->form()->fileTypeCombo->currentText();
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(w().saveImageAndWait());
+    EXPECT_TRUE(script.ran());
+    EXPECT_EQ(typeShown, QStringLiteral("Portable Network Graphics (*.png)"));
+    QFile written(path(QStringLiteral("cut.png")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(QImage(path(QStringLiteral("cut.png")), "PNG").size(), QSize(64, 48));
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("cut.png"), QStringLiteral("pic.png")}));
+}
+
+TEST_F(WindowFileDialog, a_project_named_as_a_picture_becomes_a_tavno_file)
+{
+    start();
+    ASSERT_TRUE(openPicture());
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->setDirectory(m_Dir.path());
+        dialog->lineEdit()->setText(QStringLiteral("ref24.png"));
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+    });
+    w().saveImage(true);
+    ASSERT_TRUE(script.ran());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path(QStringLiteral("ref24.png.tavno"))); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().serviceTopPanel->isEnabled(); }, 30000));
+    // No file named as a picture holds the project; the project opens as one.
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("ref24.png"))));
+    QSignalSpy reopened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(path(QStringLiteral("ref24.png.tavno")), false));
+    ASSERT_TRUE(reopened.wait(20000));
+    EXPECT_EQ(w().currentFileName, QStringLiteral("ref24.png.tavno"));
 }
 
 TEST_F(WindowFileDialog, the_preference_gives_the_platform_dialog)

@@ -310,7 +310,8 @@ TEST_F(WindowPresets, preset_that_cannot_be_opened_gives_two_messages)
     load(path(QStringLiteral("missing.xml")));
     QTest::qWait(100);
     ASSERT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Error opening ") + path(QStringLiteral("missing.xml"))));
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Could not open the file %1: ").arg(path(QStringLiteral("missing.xml")))))
+        << messages.texts[0].toStdString();
     EXPECT_EQ(messages.texts[1], QStringLiteral("Error during preset loading"));
     EXPECT_EQ(lastUsedFolder(), m_Dir.path()) << "the chosen folder is kept even so";
 }
@@ -337,8 +338,11 @@ TEST_F(WindowPresets, failing_write_warns_and_keeps_the_old_preset)
         std::signal(SIGXFSZ, previous);
     }
     QTest::qWait(100);
-    EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Warning")});
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Error during preset saving")});
+    // The file and the system's reason first, then the command's own warning.
+    EXPECT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
+    EXPECT_EQ(messages.texts,
+              (QStringList{QStringLiteral("Could not save the file %1: File too large").arg(path(QStringLiteral("old.xml"))),
+                           QStringLiteral("Error during preset saving")}));
     EXPECT_EQ(readAll(path(QStringLiteral("old.xml"))), QByteArray("old preset"));
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")});
     expectIdle();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -99,24 +100,28 @@ TEST_F(WindowSave, the_proposed_target_keeps_a_savable_extension_and_replaces_an
     }
 }
 
-TEST_F(WindowSave, a_failing_temporary_keeps_the_old_target_shows_the_error_and_the_document_changed)
+TEST_F(WindowSave, a_failing_save_keeps_what_was_there_warns_naming_the_file_and_the_document_stays_changed)
 {
     ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
     change();
+    // A folder in the target's place: refused whoever runs the test, the superuser included.
     const QString target = path(QStringLiteral("out.png"));
+    ASSERT_TRUE(QDir().mkpath(target));
     {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the old target");
+        QFile inside(target + QStringLiteral("/inside"));
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write("kept");
     }
-    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(target + QStringLiteral(".tmp")).constData()), 0);
     ShellTest::ScriptedSaveDialog::target = target;
     QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             title = box->windowTitle();
             text = box->text();
+            icon = box->icon();
+            box->grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/main_window_failed_save.png"));
             box->accept();
         }
     });
@@ -128,10 +133,13 @@ TEST_F(WindowSave, a_failing_temporary_keeps_the_old_target_shows_the_error_and_
     EXPECT_EQ(title, QStringLiteral("%1 %2 v.%3")
                          .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                               Tavno::AppVars::applicationVersion()));
-    EXPECT_FALSE(text.isEmpty());
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("the old target"));
+    EXPECT_EQ(text, QStringLiteral("Could not save the file %1: Is a directory").arg(target));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    QFile inside(target + QStringLiteral("/inside"));
+    ASSERT_TRUE(inside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(inside.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("open.png"), QStringLiteral("out.png")}));
     EXPECT_TRUE(w().workSpace.IsChangedStatus());
 }
 

@@ -356,7 +356,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             projectSaved = saveEnded() && window.lastSaveSucceeded;
             nameAfterSave = window.currentFileName;
             unchangedAfterSave = !window.workSpace.IsChangedStatus();
-            leftovers = QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+            leftovers = QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
             const std::vector<std::uint8_t> strokesBefore =
                 bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed));
             QSignalSpy reopenSpy(&window, &PluginUI::fileOpened);

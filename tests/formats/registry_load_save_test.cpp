@@ -246,23 +246,29 @@ TEST_F(RegistryLoadSave, a_failing_format_keeps_the_old_target_byte_for_byte)
     fakeOf(r, FF::eFilePNG)->saveFailure = QStringLiteral("Disk on fire");
     FF::FileSaveOptionsBase::ptr_t options = pngOptions(r, path(QStringLiteral("out.png")));
     EXPECT_FALSE(r.Save(options, nullptr));
-    EXPECT_EQ(r.LastError(), QStringLiteral("Disk on fire"));
+    // The format's own reason, with the file it was saving.
+    EXPECT_EQ(r.LastError(), QStringLiteral("Could not save the file %1: Disk on fire").arg(path("out.png")));
     EXPECT_EQ(read(QStringLiteral("out.png")), QByteArray("old contents"));
     EXPECT_EQ(options->device, nullptr);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.png")});
 }
 
-TEST_F(RegistryLoadSave, a_directory_as_target_fails_with_the_systems_text_and_keeps_both)
+TEST_F(RegistryLoadSave, a_directory_as_target_is_refused_before_anything_is_written)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
     Registry r;
     FF::FileSaveOptionsBase::ptr_t options = pngOptions(r, path(QStringLiteral("folder.png")));
     EXPECT_FALSE(r.Save(options, nullptr));
-    EXPECT_EQ(r.LastError(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(r.LastError(), QStringLiteral("Could not save the file %1: %2")
+                                 .arg(path(QStringLiteral("folder.png")), QString::fromLocal8Bit(std::strerror(EISDIR))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.png"))).isDir());
-    EXPECT_EQ(read(QStringLiteral("folder.png.tmp")), QByteArray("new contents"));
+    EXPECT_EQ(fakeOf(r, FF::eFilePNG)->saveCalls, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("folder.png")});
 }
 
-TEST_F(RegistryLoadSave, a_temporary_name_linked_elsewhere_is_refused_and_the_target_kept)
+TEST_F(RegistryLoadSave, a_link_planted_at_the_old_temporary_name_is_left_alone)
 {
     write(QStringLiteral("out.png"), "old contents");
     write(QStringLiteral("precious.txt"), "precious");
@@ -272,11 +278,13 @@ TEST_F(RegistryLoadSave, a_temporary_name_linked_elsewhere_is_refused_and_the_ta
         ASSERT_TRUE(QFile::link(linkTarget, path(QStringLiteral("out.png.tmp"))));
         Registry r;
         FF::FileSaveOptionsBase::ptr_t options = pngOptions(r, path(QStringLiteral("out.png")));
-        EXPECT_FALSE(r.Save(options, nullptr)) << where;
-        EXPECT_FALSE(r.LastError().isEmpty());
-        EXPECT_EQ(read(QStringLiteral("out.png")), QByteArray("old contents"));
+        // The temporary file has a name no one can plant: the save goes through.
+        EXPECT_TRUE(r.Save(options, nullptr)) << where;
+        EXPECT_EQ(read(QStringLiteral("out.png")), QByteArray("new contents"));
         EXPECT_EQ(read(QStringLiteral("precious.txt")), QByteArray("precious"));
         EXPECT_FALSE(QFileInfo(path(QStringLiteral("out.png"))).isSymLink());
+        EXPECT_EQ(QFileInfo(path(QStringLiteral("out.png.tmp"))).symLinkTarget(), linkTarget);
+        write(QStringLiteral("out.png"), "old contents");
     }
 }
 
@@ -298,8 +306,11 @@ TEST_F(RegistryLoadSave, a_disk_that_fills_while_flushing_fails_the_save_and_kee
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(r.LastError().isEmpty());
+    EXPECT_EQ(r.LastError(), QStringLiteral("Could not save the file %1: %2")
+                                 .arg(path(QStringLiteral("out.png")), QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_EQ(read(QStringLiteral("out.png")), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.png")});
 }
 
 TEST_F(RegistryLoadSave, a_throwing_conversion_clears_the_device_and_passes_the_exception_on)
@@ -310,6 +321,7 @@ TEST_F(RegistryLoadSave, a_throwing_conversion_clears_the_device_and_passes_the_
     EXPECT_THROW(r.Save(options, nullptr), std::runtime_error);
     EXPECT_EQ(options->device, nullptr);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.png"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(RegistryLoadSave, a_device_of_the_callers_is_written_directly)

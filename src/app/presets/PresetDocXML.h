@@ -6,8 +6,9 @@
 #include <QVariant>
 
 // Saves a preset file at `path` from parallel lists of group names, parameter names and
-// values. The old file is replaced only once the new one is completely written. A file that
-// cannot be opened is reported in a message box; false on any failure.
+// values. The old file is replaced only once the new one is completely written (SafeSaveFile);
+// a file that cannot be written is reported in a message box naming it and the system's reason;
+// false on any failure.
 bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStringList>& names,
                 const QList<QList<QVariant>>& values);
 // Loads a preset file into the three lists. A file that cannot be opened is reported in a

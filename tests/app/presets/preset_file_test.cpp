@@ -354,6 +354,25 @@ TEST_F(PresetFiles, unknown_element_is_skipped_with_everything_inside_it)
 }
 
 // Files written past this size fail with EFBIG (SIGXFSZ ignored) while the guard lives.
+// Message boxes as they come up, "title|text", each answered.
+class BoxTexts {
+public:
+    BoxTexts()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -380,37 +399,31 @@ TEST_F(PresetFiles, failed_write_reports_failure_and_keeps_the_old_file)
     const QString target = path(QStringLiteral("old.xml"));
     writeText(QStringLiteral("old.xml"), "old content");
     const QList<QList<QVariant>> values = {{QVariant(QString(4000, QLatin1Char('x')))}};
+    BoxTexts boxes;
     bool saved = true;
     {
         FileSizeLimit limit(1024);
         saved = saveDocXML(target, {QStringLiteral("g")}, {{QStringLiteral("n")}}, values);
     }
     EXPECT_FALSE(saved);
+    // The file and the system's reason.
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Mattecore|Could not save the file %1: File too large").arg(target)});
     EXPECT_EQ(readAll(target), QByteArray("old content"));
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")}) << "no leftovers";
 }
 
 TEST_F(PresetFiles, file_that_cannot_be_opened_is_reported_with_its_path)
 {
-    QStringList texts;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
+    BoxTexts boxes;
     const QString missing = path(QStringLiteral("missing.xml"));
     Lists lists;
     EXPECT_FALSE(loadDocXML(missing, lists.groups, lists.names, lists.values));
     const QString folderAsFile = m_Dir.path();
     EXPECT_FALSE(saveDocXML(folderAsFile, {}, {}, {}));
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mattecore|Error opening ") + missing + QStringLiteral(":\n")))
-        << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Mattecore|Error opening ") + folderAsFile + QStringLiteral(":\n")))
-        << texts[1].toStdString();
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Mattecore|Could not open the file %1: ").arg(missing)))
+        << boxes.texts[0].toStdString();
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Mattecore|Could not save the file %1: Is a directory").arg(folderAsFile));
 }
 
 } // namespace

@@ -53,6 +53,12 @@ QStringList comboItems(QComboBox* combo)
     return items;
 }
 
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 const FF::FileFormatBase* formatByExtension(const FF::FileFormatManager& registry, const char* extension)
 {
     for (const FF::FileFormatBase* f : registry.Formats())
@@ -270,21 +276,87 @@ TEST_F(Wrappers, the_type_list_chooses_the_format_its_options_and_what_is_lost)
     EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
 }
 
-TEST_F(Wrappers, a_typed_suffix_keeps_the_options_of_the_chosen_type)
+TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_chosen_one)
 {
+    // PNG is chosen in the list; then a name is typed as a user types it.
+    struct Case {
+        const char* typed;
+        const char* file;   // what the options will write
+        const char* format; // the format that writes it
+        const char* lost;   // the lost-data line shown for the typed name ("" hidden)
+    };
+    const Case cases[] = {
+        {"other.tavno", "other.tavno", "tavno", ""},
+        {"other.JPEG", "other.JPEG", "jpg", "Attention! Lost data: Transparency"},
+        {"other.tif", "other.tif", "tif", ""},
+        {"other", "other.png", "png", ""},
+        {"other.xyz", "other.xyz.png", "png", ""},
+        {"other.nef", "other.nef.png", "png", ""},   // a format that cannot save
+        {"other.", "other.png", "png", ""},
+    };
+    for (const Case& c : cases) {
+        QString typeShown, lostShown;
+        WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            dialog->lineEdit()->setFocus();
+            dialog->lineEdit()->selectAll();
+            QTest::keyClicks(dialog->lineEdit(), QString::fromLatin1(c.typed));
+            settle(50ms);
+            typeShown = dialog->form()->fileTypeCombo->currentText();
+            const QLabel* line = dialog->form()->labelAttention;
+            lostShown = line->isVisible() ? line->text() : QString();
+            if (QLatin1String(c.format) == QLatin1String("jpg"))
+                EXPECT_TRUE(dialog->grab().save(screenshotPath(QStringLiteral("file_dialog_typed_extension"))));
+            QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+        });
+        FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));
+        ASSERT_TRUE(save.exec()) << c.typed;
+        const auto options = save.options();
+        ASSERT_TRUE(options) << c.typed;
+        EXPECT_EQ(QLatin1String(options->format->Extension()), QLatin1String(c.format)) << c.typed;
+        EXPECT_EQ(options->fileName, path(c.file)) << c.typed;
+        // The type list shows what will be written, with its losses.
+        EXPECT_EQ(typeShown, QString::fromLatin1(formatByExtension(registry_, c.format)->SupportedExtensions()))
+            << c.typed;
+        EXPECT_EQ(lostShown, QString::fromLatin1(c.lost)) << c.typed;
+        EXPECT_EQ(options->plane.width(), 40);
+    }
+}
+
+TEST_F(Wrappers, a_project_cannot_be_named_as_a_picture)
+{
+    FF::FileFormatManager projects(true, false, false, false, false);
     WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
-        dialog->lineEdit()->setText(QStringLiteral("other.tavno"));
+        dialog->lineEdit()->setText(QStringLiteral("ref24.png"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
-    FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));
+    FF::SaveDialogRequest r = request(rgba_, "tavno", QStringLiteral("ref24.tavno"));
+    r.manager = &projects;
+    r.format = formatByExtension(projects, "tavno");
+    FF::SaveFileDialog save(r);
     ASSERT_TRUE(save.exec());
-    const auto options = save.options();
-    ASSERT_TRUE(options);
-    EXPECT_EQ(QLatin1String(options->format->Extension()), QLatin1String("png"));
-    EXPECT_EQ(QLatin1String(save.codec()->Extension()), QLatin1String("tavno"));
-    EXPECT_EQ(options->fileName, path("other.tavno"));
-    // Finalised by the native format's rules, which still put the image in.
-    EXPECT_EQ(options->plane.width(), 40);
+    ASSERT_TRUE(save.options());
+    EXPECT_EQ(QLatin1String(save.options()->format->Extension()), QLatin1String("tavno"));
+    EXPECT_EQ(save.options()->fileName, path("ref24.png.tavno"));
+}
+
+TEST_F(Wrappers, the_replace_question_names_the_file_that_will_be_written)
+{
+    writeBytes(path("taken.png"), "old");
+    QStringList asked;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        dialog->lineEdit()->setText(QStringLiteral("taken"));
+        BoxAnswer no(QMessageBox::No);
+        dialog->accept();
+        asked = no.texts;
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    FF::SaveFileDialog save(request(rgba_, "png", QStringLiteral("photo.png")));
+    EXPECT_FALSE(save.exec());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("taken.png already exists.\nDo you want to replace it?")});
+    EXPECT_EQ(bytesOf(path("taken.png")), QByteArray("old"));
 }
 
 TEST_F(Wrappers, an_image_wider_than_a_format_allows_drops_it_from_the_save_types)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace Tavno::Document::FileFormat {
+
+// The system's reason for a failed file operation (an errno value), translated in the context
+// "FileFormat" for the reasons a save or an open meets in practice; any other value gives the C
+// library's own text.
+QString SystemErrorText(int error);
+
+// "Could not save the file %1: %2" and "Could not open the file %1: %2": the file as the user
+// named it and the reason, one translated sentence each.
+QString SaveFailureText(const QString& path, const QString& reason);
+QString OpenFailureText(const QString& path, const QString& reason);
+
+} // namespace Tavno::Document::FileFormat

@@ -1,0 +1,426 @@
+// The one safe replacement of a file, on its own: what it leaves alone (users' files beside the
+// target, links, modes, owners), what it refuses before writing, what a failed or unfinished
+// write leaves (nothing), how it clears what a killed save left, and that it reads and writes
+// as a plain random-access file does.
+
+#include "SafeSaveTestSupport.h"
+
+#include "formats/SafeSaveFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace SafeSaveTest;
+using FF::SafeSaveFile;
+
+namespace {
+
+// The two ways a temporary file is made: unnamed, and under a hidden name (file systems
+// without unnamed files).
+enum class Form { Unnamed, Named };
+
+std::string formName(const ::testing::TestParamInfo<Form>& info)
+{
+    return info.param == Form::Unnamed ? "unnamed" : "named";
+}
+
+class SafeSave : public ::testing::TestWithParam<Form> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        SafeSaveFile::setUnnamedTemporariesAllowed(GetParam() == Form::Unnamed);
+    }
+    void TearDown() override { SafeSaveFile::setUnnamedTemporariesAllowed(true); }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    static mode_t modeOf(const QString& file)
+    {
+        struct stat st { };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    }
+    // Writes the bytes through a safe file of the target and commits; the failure text or "".
+    static QString replace(const QString& target, const QByteArray& bytes,
+                           const std::function<void(SafeSaveFile&)>& before = nullptr)
+    {
+        SafeSaveFile file(target);
+        if (before)
+            before(file);
+        if (!file.open(QIODevice::WriteOnly))
+            return file.failureText();
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            return file.failureText();
+        return QString();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_P(SafeSave, a_users_files_beside_the_target_are_never_touched)
+{
+    const QStringList users = {QStringLiteral("t.png.tmp"), QStringLiteral(".t.png.tmp"), QStringLiteral("t.png~"),
+                               QStringLiteral(".t.png.ABCDE.tmp")};
+    for (const QString& name : users)
+        ASSERT_TRUE(writeBytes(path(name), "user's own " + name.toUtf8()));
+    ASSERT_TRUE(writeBytes(path("t.png"), "old"));
+    QStringList whileWriting;
+    {
+        SafeSaveFile file(path("t.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.failureText().toStdString();
+        ASSERT_EQ(file.write("new contents"), 12);
+        whileWriting = entriesOf(dir_.path());
+        ASSERT_TRUE(file.commit()) << file.failureText().toStdString();
+    }
+    for (const QString& name : users)
+        EXPECT_EQ(bytesOf(path(name)), "user's own " + name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(bytesOf(path("t.png")), QByteArray("new contents"));
+    QStringList expected = users;
+    expected << QStringLiteral("t.png");
+    expected.sort();
+    EXPECT_EQ(entriesOf(dir_.path()), expected);
+    // While it is written, the new file is unnamed, or one hidden name of the target's pattern.
+    const QStringList extra = [&] {
+        QStringList e = whileWriting;
+        for (const QString& name : expected)
+            e.removeAll(name);
+        return e;
+    }();
+    if (GetParam() == Form::Unnamed) {
+        EXPECT_TRUE(extra.isEmpty()) << extra.join(' ').toStdString();
+    } else {
+        ASSERT_EQ(extra.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.t\\.png\\.[A-Za-z0-9]{6}\\.tmp$")).match(extra.first()).hasMatch())
+            << extra.first().toStdString();
+    }
+}
+
+TEST_P(SafeSave, a_new_target_appears_only_complete)
+{
+    SafeSaveFile file(path("new.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 << 20, 'n'));
+    EXPECT_FALSE(QFileInfo::exists(path("new.png")));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(bytesOf(path("new.png")), QByteArray(3 << 20, 'n'));
+    EXPECT_EQ(entriesOf(dir_.path()), QStringList{QStringLiteral("new.png")});
+}
+
+TEST_P(SafeSave, links_are_followed_to_the_file_they_name)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("real")));
+    struct Case {
+        const char* name;
+        QStringList links; // link name, then what it holds, pairs; the first link is saved to
+        const char* file;  // the file that must hold the new bytes
+        bool existed;
+    };
+    const QString realFolder = path("real");
+    const Case cases[] = {
+        {"relative", {QStringLiteral("rel.png"), QStringLiteral("real/a.png")}, "real/a.png", true},
+        {"absolute", {QStringLiteral("abs.png"), realFolder + QStringLiteral("/b.png")}, "real/b.png", true},
+        {"chain",
+         {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("two.png"), QStringLiteral("real/c.png")},
+         "real/c.png",
+         true},
+        {"dangling", {QStringLiteral("new.png"), QStringLiteral("real/d.png")}, "real/d.png", false},
+    };
+    for (const Case& c : cases) {
+        if (c.existed) {
+            ASSERT_TRUE(writeBytes(path(c.file), "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path(c.file)).constData(), 0640), 0);
+        }
+        for (int i = 0; i < c.links.size(); i += 2)
+            ASSERT_EQ(::symlink(QFile::encodeName(c.links[i + 1]).constData(),
+                                QFile::encodeName(path(c.links[i])).constData()),
+                      0);
+        const QStringList before = entriesOf(realFolder);
+        EXPECT_EQ(replace(path(c.links[0]), "new " + QByteArray(c.name)), QString()) << c.name;
+        EXPECT_EQ(bytesOf(path(c.file)), "new " + QByteArray(c.name)) << c.name;
+        for (int i = 0; i < c.links.size(); i += 2)
+            EXPECT_TRUE(QFileInfo(path(c.links[i])).isSymLink()) << c.name;
+        if (c.existed)
+            EXPECT_EQ(modeOf(path(c.file)), mode_t(0640)) << c.name;
+        QStringList expected = before;
+        if (!c.existed)
+            expected << QFileInfo(path(c.file)).fileName();
+        expected.sort();
+        EXPECT_EQ(entriesOf(realFolder), expected) << c.name;
+    }
+}
+
+TEST_P(SafeSave, the_old_files_mode_is_kept_and_a_new_file_gets_the_umask)
+{
+    struct Case {
+        int old;   // -1: no old file
+        int fixed; // -1: none asked for
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {0600, -1, 022, 0600}, {0640, -1, 022, 0640}, {0604, -1, 077, 0604}, {0755, -1, 022, 0755},
+        {-1, -1, 022, 0644},   {-1, -1, 027, 0640},   {0644, 0600, 022, 0600}, {-1, 0600, 000, 0600},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const QString target = path(QStringLiteral("m%1.png").arg(k++));
+        if (c.old >= 0) {
+            ASSERT_TRUE(writeBytes(target, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.old)), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        const QString failure = replace(target, "new", [&](SafeSaveFile& f) {
+            if (c.fixed >= 0)
+                f.setPermissions(unsigned(c.fixed));
+        });
+        ::umask(previous);
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(modeOf(target), c.expected) << "old " << std::oct << c.old << " umask " << c.umask;
+    }
+}
+
+TEST_P(SafeSave, owner_and_group_are_kept_where_the_system_allows)
+{
+    const QString target = path("owned.png");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    const QByteArray name = QFile::encodeName(target);
+    // Only the superuser may give a file away; an ordinary user's file keeps being the user's.
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+    struct stat before { };
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    EXPECT_EQ(replace(target, "new"), QString());
+    struct stat after { };
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, mode_t(0660));
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+}
+
+TEST_P(SafeSave, refusals_name_the_file_and_the_reason_and_leave_everything_as_it_was)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(const QString&)> prepare; // gives the target
+        const char* reason;
+    };
+    const auto folder = [](const QString& base, const char* name) {
+        const QString f = base + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"folder as target",
+         [&](const QString& base) { return folder(base, "shot.png"); },
+         "Is a directory"},
+        {"read-only folder",
+         [&](const QString& base) {
+             const QString f = folder(base, "locked");
+             writeBytes(f + QStringLiteral("/t.png"), "old");
+             ::chmod(QFile::encodeName(f).constData(), 0555);
+             return f + QStringLiteral("/t.png");
+         },
+         "Permission denied"},
+        {"write-protected file",
+         [&](const QString& base) {
+             const QString f = base + QStringLiteral("/protected.png");
+             writeBytes(f, "old");
+             ::chmod(QFile::encodeName(f).constData(), 0444);
+             return f;
+         },
+         "Permission denied"},
+        {"missing folder", [&](const QString& base) { return base + QStringLiteral("/gone/t.png"); },
+         "No such file or directory"},
+        {"name of 256 bytes",
+         [&](const QString& base) { return base + QLatin1Char('/') + QString(252, QLatin1Char('n')) + ".png"; },
+         "File name too long"},
+        {"link loop",
+         [&](const QString& base) {
+             const QByteArray a = QFile::encodeName(base + QStringLiteral("/loop.png"));
+             ::symlink("loop.png", a.constData());
+             return base + QStringLiteral("/loop.png");
+         },
+         "Too many levels of symbolic links"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const QString base = path(QStringLiteral("case%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(base));
+        const QString target = c.prepare(base);
+        const QStringList before = entriesOf(QFileInfo(target).absolutePath());
+        const QByteArray oldBytes = bytesOf(target);
+        QString failure;
+        {
+            // The superuser would write anywhere: these cases are about what a user may do.
+            ThreadObeysFileModes obey;
+            failure = replace(target, "new");
+        }
+        EXPECT_EQ(failure, QStringLiteral("Could not save the file %1: %2").arg(target, QLatin1String(c.reason)))
+            << c.name;
+        EXPECT_EQ(entriesOf(QFileInfo(target).absolutePath()), before) << c.name;
+        EXPECT_EQ(bytesOf(target), oldBytes) << c.name;
+        ::chmod(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), 0755);
+    }
+}
+
+TEST_P(SafeSave, a_failing_write_keeps_the_old_file_and_leaves_no_temporary_file)
+{
+    ASSERT_TRUE(writeBytes(path("t.tif"), "old"));
+    // A file-size limit makes the kernel refuse the bytes, as a full disk would.
+    struct rlimit old { };
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 100000;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString failure;
+    bool committed = true;
+    int error = 0;
+    {
+        SafeSaveFile file(path("t.tif"));
+        if (file.open(QIODevice::WriteOnly)) {
+            // Small writes, gathered: the failure comes with a later write or with the commit.
+            for (int i = 0; i < 300; ++i)
+                file.write(QByteArray(1000, char(i)));
+            committed = file.commit();
+        }
+        failure = file.failureText();
+        error = file.systemError();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(failure, QStringLiteral("Could not save the file %1: File too large").arg(path("t.tif")));
+    EXPECT_EQ(bytesOf(path("t.tif")), QByteArray("old"));
+    EXPECT_EQ(entriesOf(dir_.path()), QStringList{QStringLiteral("t.tif")});
+}
+
+TEST_P(SafeSave, an_unfinished_file_is_discarded)
+{
+    ASSERT_TRUE(writeBytes(path("t.png"), "old"));
+    for (bool closed : {false, true}) {
+        auto file = std::make_unique<SafeSaveFile>(path("t.png"));
+        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
+        file->write(QByteArray(2 << 20, 'x'));
+        if (closed)
+            file->close();
+        else
+            file.reset();
+        EXPECT_EQ(bytesOf(path("t.png")), QByteArray("old")) << closed;
+        EXPECT_EQ(entriesOf(dir_.path()), QStringList{QStringLiteral("t.png")}) << closed;
+    }
+}
+
+TEST_P(SafeSave, leftovers_of_the_target_go_with_its_next_save_and_nothing_else_does)
+{
+    ASSERT_TRUE(writeBytes(path("t.png"), "old"));
+    ASSERT_TRUE(writeBytes(path("precious"), "precious"));
+    const QStringList dead = {QStringLiteral(".t.png.AbC123.tmp"), QStringLiteral(".t.png.zzzzzz.tmp")};
+    const QStringList kept = {
+        QStringLiteral(".t.png.live00.tmp"),   // a save in progress holds its lock
+        QStringLiteral(".u.png.AbC123.tmp"),   // another target's
+        QStringLiteral(".t.png.AbC12.tmp"),    // not of the pattern
+        QStringLiteral(".t.png.AbC1-3.tmp"),   // not of the pattern
+        QStringLiteral("t.png.AbC123.tmp"),    // not hidden
+        QStringLiteral(".t.png.linked.tmp"),   // a link, never followed
+    };
+    for (const QString& name : dead + kept)
+        if (name != QStringLiteral(".t.png.linked.tmp"))
+            ASSERT_TRUE(writeBytes(path(name), "leftover"));
+    ASSERT_EQ(::symlink("precious", QFile::encodeName(path(".t.png.linked.tmp")).constData()), 0);
+    const int live = ::open(QFile::encodeName(path(".t.png.live00.tmp")).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(replace(path("t.png"), "new"), QString());
+    ::close(live);
+    QStringList expected = kept;
+    expected << QStringLiteral("t.png") << QStringLiteral("precious");
+    expected.sort();
+    EXPECT_EQ(entriesOf(dir_.path()), expected);
+    EXPECT_EQ(bytesOf(path("precious")), QByteArray("precious"));
+    EXPECT_EQ(bytesOf(path("t.png")), QByteArray("new"));
+}
+
+TEST_P(SafeSave, names_of_255_bytes_are_saved)
+{
+    // Plain letters, and two-byte letters whose cut in the temporary name must not split one.
+    const QString plain = QString(251, QLatin1Char('p')) + QStringLiteral(".png");
+    const QString wide = QString(125, QChar(0x00E9)) + QStringLiteral("w.png");
+    ASSERT_EQ(QFile::encodeName(plain).size(), 255);
+    ASSERT_EQ(QFile::encodeName(wide).size(), 255);
+    for (const QString& name : {plain, wide}) {
+        ASSERT_TRUE(writeBytes(path(name), "old"));
+        EXPECT_EQ(replace(path(name), "new"), QString());
+        EXPECT_EQ(bytesOf(path(name)), QByteArray("new"));
+        // Twice: the second save looks for leftovers under the shortened pattern.
+        EXPECT_EQ(replace(path(name), "newer"), QString());
+        EXPECT_EQ(bytesOf(path(name)), QByteArray("newer"));
+        EXPECT_EQ(entriesOf(dir_.path()), QStringList{name});
+        QFile::remove(path(name));
+    }
+}
+
+TEST_P(SafeSave, reads_and_writes_as_a_plain_random_access_file)
+{
+    // The same steps on a safe file and on a buffer in memory: the bytes read and the file
+    // written must agree, for small gathered writes, writes larger than the gathering, seeks
+    // back and past the end.
+    std::mt19937 random(126);
+    SafeSaveFile file(path("r.tif"));
+    QBuffer model;
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(model.open(QIODevice::ReadWrite));
+    auto chunk = [&](qint64 size) {
+        QByteArray bytes(int(size), Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(random());
+        return bytes;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const unsigned kind = random() % 10;
+        if (kind < 5) {
+            const QByteArray bytes = chunk(kind == 0 ? qint64(random() % (3 << 20)) : qint64(random() % 5000));
+            ASSERT_EQ(file.write(bytes), model.write(bytes)) << step;
+        } else if (kind < 8) {
+            const qint64 to = qint64(random() % std::uint32_t(model.size() + 1));
+            ASSERT_TRUE(file.seek(to)) << step;
+            ASSERT_TRUE(model.seek(to)) << step;
+        } else {
+            const qint64 n = qint64(random() % 20000);
+            ASSERT_EQ(file.read(n), model.read(n)) << step;
+        }
+        ASSERT_EQ(file.pos(), model.pos()) << step;
+        ASSERT_EQ(file.size(), model.size()) << step;
+    }
+    // A write past the end leaves a gap that reads as zeros (a buffer cannot seek there: the
+    // zeros are written into it).
+    const qint64 end = model.size();
+    ASSERT_TRUE(file.seek(end + 5000));
+    ASSERT_EQ(file.write("end"), 3);
+    model.seek(end);
+    model.write(QByteArray(5000, '\0') + "end");
+    ASSERT_TRUE(file.commit()) << file.failureText().toStdString();
+    EXPECT_TRUE(bytesOf(path("r.tif")) == model.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SafeSave, ::testing::Values(Form::Unnamed, Form::Named), formName);
+
+} // namespace

@@ -3,8 +3,10 @@
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
 #include "app/base/TavnoLogger.h"
+#include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 
@@ -71,6 +73,14 @@ void TavnoApplication::init(int argc, char** argv)
     installTranslator(&m_AppTranslator);
     initEnabledLanguages();
     switchLanguage(m_Settings.value(QStringLiteral("LangNo"), QStringLiteral("en")).toString().toLower());
+
+    // In the interface language now in force.
+    m_StartupNotices = SettingsCheck::check(m_Settings);
+    if (!TavnoLogger::isLogWritten())
+        m_StartupNotices << QCoreApplication::translate("TavnoApplication",
+                                                        "No log is kept in this session: the folder %1 cannot be "
+                                                        "written.")
+                                .arg(QDir::toNativeSeparators(Tavno::Locations::logFolder()));
 
     // The store above is already open under these names; they serve Qt's other facilities
     // (a default-constructed QSettings opens the same file).

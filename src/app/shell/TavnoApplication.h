@@ -38,6 +38,9 @@ public:
     const QString& enabledLanguages() const { return m_EnabledLanguages; }
     // The command-line arguments, the program's path first, decoded as UTF-8.
     const QStringList& argumentList() const { return m_Arguments; }
+    // What the start found wrong with the settings and the log, as sentences in the interface
+    // language for the main window to show once; empty when all is well.
+    const QStringList& startupNotices() const { return m_StartupNotices; }
 
     // The offered languages from ":/translate/Translations/lang.txt" when it exists and is not
     // empty; otherwise the built-in list stays.
@@ -94,6 +97,7 @@ private:
     QSettings m_Settings;
     QString m_CurrentLanguage;
     QStringList m_Arguments;
+    QStringList m_StartupNotices;
     QPointer<QObject> m_FileOpenTarget;
     mutable TMacPasteboard* m_Clipboard = nullptr;
     Tavno::ShellServices m_Shell;

@@ -12,6 +12,7 @@
 #include "core/base/Locking.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tiles/MemoryBudget.h"
 #include "document/DocumentData.h"
 #include "document/jobs/EvalProgressBar.h"
 #include "document/Layer.h"
@@ -189,6 +190,9 @@ void PluginUI::loadFinishEvent()
     thread->snapshots.current = -1;
     thread->progress = nullptr;
     thread->manager = nullptr;
+    // A replaced document's memory (and a failed load's) goes back to the system once its
+    // planes are gone, but for a small reserve.
+    Tavno::DataStorage::MemoryBudget::handBackLater();
     jobState.end(DocumentJobState::Loading);
     setEnableGui(true, true);
     bindViewTool(getCheckedTool());

@@ -65,6 +65,10 @@ public:
     // An icon of the images prefix + "<n>x<n>.png" that exist, for n from 16 to 256.
     static QIcon multiResIcon(const QString& prefix);
 
+    // Delivers the event; memory that runs out in a handler on this thread ends that handler's
+    // work with a message (once per ten seconds), never the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 signals:
     void languageChanged(const QString& code);
     void styleChanged();
@@ -76,6 +80,7 @@ public slots:
     void switchLanguage(const QString& code);
     // Emits quitting(), then ends the event loop.
     void quit();
+
     // A modal message box; the button that closed it is stored in *pRes when pRes is set.
     void show_dialog(const QString& title, const QString& msg, QMessageBox::StandardButtons buttons,
                      QMessageBox::Icon ico, int* pRes);

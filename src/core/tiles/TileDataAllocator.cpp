@@ -782,6 +782,16 @@ unsigned int TileDataAllocator::limit()
     return state().chunkLimit.load();
 }
 
+std::size_t TileDataAllocator::releaseUnused(std::size_t keep)
+{
+    return state().memory.trim(keep);
+}
+
+std::size_t TileDataAllocator::keptCount()
+{
+    return state().memory.keptCount();
+}
+
 unsigned int TileDataAllocator::chunkCount()
 {
     return state().chunkCount.load();

@@ -120,8 +120,13 @@ public:
         DeferredReleases& operator=(const DeferredReleases&) = delete;
     };
 
+    // Gives back the memory of freed chunks beyond keep megabytes (ChunkMemory::trim).
+    static std::size_t releaseUnused(std::size_t keep);
+
     // Inspection.
     static unsigned int chunkCount();
+    // Free megabytes that still hold their pages, for the next chunks.
+    static std::size_t keptCount();
     static SwapFile& swapFile();
 
 private:

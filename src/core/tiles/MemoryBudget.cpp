@@ -155,9 +155,16 @@ std::uint64_t MemoryBudget::budgetFor(const Limits& limits)
 std::uint64_t MemoryBudget::total()
 {
     std::call_once(g_measured, [] {
+        const Limits limits = readLimits();
+        // Under an address-space limit every thread's heap arena takes 64 MiB of addresses,
+        // which a score of threads turns into most of the limit before any of it is used: the
+        // arenas are bounded then, to one per 512 MiB of the limit (at least one, at most
+        // eight). Measured first at start-up, before the program's threads exist.
+        if (limits.addressSpace != 0)
+            ::mallopt(M_ARENA_MAX, int(std::clamp<std::uint64_t>(limits.addressSpace / (512 * kMiB), 1, 8)));
         // A total set before the first use stands.
         std::uint64_t none = 0;
-        g_total.compare_exchange_strong(none, budgetFor(readLimits()));
+        g_total.compare_exchange_strong(none, budgetFor(limits));
     });
     return g_total.load();
 }

@@ -38,7 +38,9 @@ public:
     // The budget of those limits: what tile memory and reserved buffers together may hold.
     static std::uint64_t budgetFor(const Limits& limits);
 
-    // The process's budget, read from the machine at first use.
+    // The process's budget, read from the machine at first use (at start-up: the tile store
+    // takes its limit from it). Under an address-space limit this first use also bounds the C
+    // library's heap arenas, each of which would take 64 MiB of addresses.
     static std::uint64_t total();
     // Replaces it (tests, and programs that know better); applies the tile limit.
     static void setTotal(std::uint64_t bytes);

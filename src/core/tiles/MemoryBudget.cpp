@@ -162,6 +162,13 @@ std::uint64_t MemoryBudget::total()
         // eight). Measured first at start-up, before the program's threads exist.
         if (limits.addressSpace != 0)
             ::mallopt(M_ARENA_MAX, int(std::clamp<std::uint64_t>(limits.addressSpace / (512 * kMiB), 1, 8)));
+        // The C library raises its thresholds as large blocks come and go, until every
+        // thread's heap keeps up to 64 MiB of freed memory at its top, which no trim reaches:
+        // after a large run a score of threads held a quarter of a gigabyte that way. Fixed
+        // thresholds keep blocks under 32 MiB in the heaps (as the raised threshold did) and give
+        // a heap's free top back beyond 8 MiB.
+        ::mallopt(M_MMAP_THRESHOLD, int(32 * kMiB));
+        ::mallopt(M_TRIM_THRESHOLD, int(8 * kMiB));
         // A total set before the first use stands.
         std::uint64_t none = 0;
         g_total.compare_exchange_strong(none, budgetFor(limits));
@@ -227,11 +234,40 @@ std::uint64_t MemoryBudget::nonTileBytes()
     return resident > tiles ? resident - tiles : 0;
 }
 
+namespace {
+
+std::mutex g_releasersMutex;
+std::vector<MemoryBudget::Releaser> g_releasers;
+
+// What the registered releasers keep goes, then chunks that hold little besides free slots,
+// then the freed memory but the reserve.
+void giveBack(std::uint64_t keep)
+{
+    std::vector<MemoryBudget::Releaser> releasers;
+    {
+        const std::lock_guard<std::mutex> lock(g_releasersMutex);
+        releasers = g_releasers;
+    }
+    for (MemoryBudget::Releaser release : releasers)
+        release();
+    TileDataAllocator::compactSparse();
+    TileDataAllocator::releaseUnused(std::size_t(keep / MemoryBudget::kMiB));
+    ::malloc_trim(0);
+}
+
+} // namespace
+
+void MemoryBudget::addReleaser(Releaser releaser)
+{
+    const std::lock_guard<std::mutex> lock(g_releasersMutex);
+    if (std::find(g_releasers.begin(), g_releasers.end(), releaser) == g_releasers.end())
+        g_releasers.push_back(releaser);
+}
+
 void MemoryBudget::handBack(std::uint64_t keep)
 {
     Tasks::waitForReleases();
-    TileDataAllocator::releaseUnused(std::size_t(keep / kMiB));
-    ::malloc_trim(0);
+    giveBack(keep);
 }
 
 void MemoryBudget::handBackLater(std::uint64_t keep)
@@ -239,11 +275,7 @@ void MemoryBudget::handBackLater(std::uint64_t keep)
     // Destroyed on the release thread in the order handed over: after the planes before it.
     struct HandBack final : Tasks::Released {
         explicit HandBack(std::uint64_t k) : keep(k) {}
-        ~HandBack() override
-        {
-            TileDataAllocator::releaseUnused(std::size_t(keep / kMiB));
-            ::malloc_trim(0);
-        }
+        ~HandBack() override { giveBack(keep); }
         std::uint64_t keep;
     };
     std::unique_ptr<Tasks::Released> held;

@@ -39,8 +39,9 @@ public:
     static std::uint64_t budgetFor(const Limits& limits);
 
     // The process's budget, read from the machine at first use (at start-up: the tile store
-    // takes its limit from it). Under an address-space limit this first use also bounds the C
-    // library's heap arenas, each of which would take 64 MiB of addresses.
+    // takes its limit from it). This first use also fixes the C library's heap thresholds, so
+    // that freed memory goes back, and under an address-space limit bounds its heap arenas,
+    // each of which would take 64 MiB of addresses.
     static std::uint64_t total();
     // Replaces it (tests, and programs that know better); applies the tile limit.
     static void setTotal(std::uint64_t bytes);
@@ -66,6 +67,11 @@ public:
     // and the C library's heaps return their free pages.
     static constexpr std::uint64_t kKeptReserve = 64 * kMiB;
     static void handBack(std::uint64_t keep = kKeptReserve);
+    // What layers above keep between calls for speed (scratch channels of the blurs) is let go
+    // of by the functions they register here once (a second registration of the same function
+    // changes nothing); handBack calls them first. Any thread.
+    using Releaser = void (*)();
+    static void addReleaser(Releaser releaser);
     // The same on the release thread, after what was handed to it before (a replaced
     // document's planes): the caller does not wait.
     static void handBackLater(std::uint64_t keep = kKeptReserve);

@@ -84,8 +84,10 @@ TEST(MemoryBudget, the_address_space_limit_is_read_from_the_process)
 {
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    // The whole of a process's address space (a sanitizer's shadow memory fits in it), so that the
+    // limit changes nothing while it is set.
     rlimit lower = old;
-    lower.rlim_cur = rlim_t(64) * GiB;
+    lower.rlim_cur = rlim_t(1) << 47;
     if (old.rlim_max != RLIM_INFINITY && old.rlim_max < lower.rlim_cur)
         lower.rlim_cur = old.rlim_max;
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &lower), 0);

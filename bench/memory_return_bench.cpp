@@ -6,8 +6,8 @@
 // then a 24-megapixel one with strokes, saves it as a project and runs the engine on it, then
 // opens the small picture again: the resident size now stands beside the first one. Then it
 // opens the project, starts a run, cancels it and undoes, as many times as asked: the resident
-// size after the last cycle stands beside the one after the first. Each figure is taken once
-// the releases of the replaced document have ended.
+// size after the last cycles stands beside the one after the first ones. Each figure is taken
+// once the releases of the replaced document have ended.
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 
@@ -36,7 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,7 @@ int memoryChild(const QString& small, const QString& large, const QString& proje
                 fail("the small picture did not open again");
             say("small_after_large_MiB", settledMiB());
 
+            std::vector<double> sizes;
             for (int cycle = 1; cycle <= cycles; ++cycle) {
                 window.workSpace.ClearChangedStatus(window.currentFileName);
                 if (!open(window, project, true))
@@ -147,11 +150,16 @@ int memoryChild(const QString& small, const QString& large, const QString& proje
                     fail("the run did not end", cycle);
                 QMetaObject::invokeMethod(&window, "undo");
                 QCoreApplication::processEvents();
-                if (cycle == 1)
-                    say("cycle_first_MiB", settledMiB());
-                if (cycle == cycles)
-                    say("cycle_last_MiB", settledMiB());
+                sizes.push_back(settledMiB());
             }
+            // The size after one cycle swings by a large block or two that a heap may still
+            // hold at that moment: the first and the last few cycles are averaged.
+            const std::size_t few = std::min<std::size_t>(5, sizes.size());
+            say("cycle_first_MiB", sizes.front());
+            say("cycle_last_MiB", sizes.back());
+            say("cycles_first_few_MiB", std::accumulate(sizes.begin(), sizes.begin() + std::ptrdiff_t(few), 0.0) / double(few));
+            say("cycles_last_few_MiB", std::accumulate(sizes.end() - std::ptrdiff_t(few), sizes.end(), 0.0) / double(few));
+            say("cycles_highest_MiB", *std::max_element(sizes.begin(), sizes.end()));
             // A project is asked about when the window closes: the small picture is open then.
             window.workSpace.ClearChangedStatus(window.currentFileName);
             if (!open(window, small, false))
@@ -204,8 +212,8 @@ void BM_WindowGivesMemoryBack(benchmark::State& state)
         // Each figure beside its peer.
         if (f.count("small_first_MiB") && f.count("small_after_large_MiB"))
             state.counters["after_large_over_first"] = f.at("small_after_large_MiB") / f.at("small_first_MiB");
-        if (f.count("cycle_first_MiB") && f.count("cycle_last_MiB"))
-            state.counters["last_cycle_over_first"] = f.at("cycle_last_MiB") / f.at("cycle_first_MiB");
+        if (f.count("cycles_first_few_MiB") && f.count("cycles_last_few_MiB"))
+            state.counters["last_few_over_first_few"] = f.at("cycles_last_few_MiB") / f.at("cycles_first_few_MiB");
         state.counters["peak_MiB"] = o.peakMiB;
         if (!o.ok) {
             std::fprintf(stderr, "%s", qPrintable(o.output));

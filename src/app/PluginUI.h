@@ -363,6 +363,8 @@ private:
     QLabel* m_LastingNotice = nullptr;
     // The view mode last applied (switchViewMode).
     int m_ViewMode = 0;
+    // The image window's tool while a save runs without one.
+    Tavno::DataView::AbstractTool* m_ToolBeforeSave = nullptr;
     bool m_SplitsMade = false;
     // The image window's tab before a load showed the original (eSplitIndex).
     int m_TabBeforeLoad = 0;

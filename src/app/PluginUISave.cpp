@@ -75,7 +75,9 @@ void PluginUI::saveImage(bool isProject)
     jobState.begin(DocumentJobState::Saving);
     setEnableGui(false, true);
     // No tool edits what is being saved: a stroke made meanwhile would be marked saved when
-    // the save ends, and lost with the next close.
+    // the save ends, and lost with the next close. The tool comes back when the save ends (in
+    // the modal mode, the page's own).
+    m_ToolBeforeSave = mainView->Tool();
     mainView->SetTool(nullptr);
     fileProgress->reset();
     mainView->SetProgressWidget(fileProgressBar, 1000);
@@ -115,7 +117,8 @@ void PluginUI::saveFinishEvent()
     thread->manager = nullptr;
     jobState.end(DocumentJobState::Saving);
     setEnableGui(true, true);
-    bindViewTool(getCheckedTool());
+    bindViewTool(m_ToolBeforeSave);
+    m_ToolBeforeSave = nullptr;
     if (!lastSaveSucceeded && !cancelled)
         QMessageBox::information(this,
                                  QStringLiteral("%1 %2 v.%3")

@@ -3,6 +3,7 @@
 
 #include "core/tasks/ReleaseLater.h"
 #include "core/tiles/MemoryBudget.h"
+#include "document/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "engine/RunMemory.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -64,7 +66,9 @@ bool CalcThread::maskingRun()
     Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
     // A run that cannot fit in the memory this machine gives, even with the swap file, is
     // refused before anything changes, with what it would need.
-    const std::uint64_t pixels = std::uint64_t(dataUtils->srcLab.width()) * std::uint64_t(dataUtils->srcLab.height());
+    std::uint64_t pixels = std::uint64_t(dataUtils->srcLab.width()) * std::uint64_t(dataUtils->srcLab.height());
+    if (const Tavno::Document::shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
+        pixels = std::max(pixels, std::uint64_t(document->GetSize().width) * std::uint64_t(document->GetSize().height));
     const QString refusal = Tavno::RunMemory::refusal(pixels, QDir::tempPath());
     if (!refusal.isEmpty()) {
         MsgCritical(refusal, QString());

@@ -3,6 +3,7 @@
 //
 //   mattecore_mask [--energyLambda=0.5] [--eliminateHoles=1] [--alphaBlur=2]
 //                  [--alphaContrast=0] [--gamma=1.0] [--threads=N] image strokes output.png
+//   mattecore_mask [options] --scene=WIDTHxHEIGHT
 //
 // The stroke image has the image's size: pure red marks drop strokes, pure blue keep strokes,
 // pure green transition strokes, any other pixel no stroke. The image becomes the three-layer
@@ -10,6 +11,10 @@
 // prepared and given the options, and the calculation thread runs in its masking mode while
 // this thread answers its messages. The Foreground layer is written with its mask as alpha.
 // --threads sets the task scheduler's thread count (default: MATTECORE_THREADS, else every core).
+// --scene builds a picture of that size in place of the files, straight into tiles (a soft disc
+// over a gradient, drop strokes along the border and around the disc, keep strokes across it),
+// so that pictures far larger than a decoded image could be held are run; nothing is written.
+// The engine's messages go to standard error.
 // Exit code 0 when the run succeeded, 1 for a usage or file error, 2 when the run failed.
 #include "colour/ProcessingCMM.h"
 #include "core/channels/Channel.h"
@@ -44,7 +49,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -188,6 +195,60 @@ std::vector<std::uint8_t> strokeCodes(const QImage& strokes)
     return codes;
 }
 
+// The synthetic scene of --scene, 64 rows at a time: the picture into an RGB plane, and the
+// stroke codes handed to `strokes` band by band.
+struct Scene {
+    int width = 0, height = 0;
+    double cx() const { return width * 0.5; }
+    double cy() const { return height * 0.5; }
+    double radius() const { return std::min(width, height) * 0.3; }
+
+    DS::PixelPlane picture() const
+    {
+        DS::PixelPlane plane(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, {width, height});
+        std::vector<std::uint8_t> r, g, b;
+        for (int y0 = 0; y0 < height; y0 += 64) {
+            const int rows = std::min(64, height - y0);
+            r.assign(std::size_t(width) * rows, 0);
+            g.assign(r.size(), 0);
+            b.assign(r.size(), 0);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double d = std::hypot(x + 0.5 - cx(), y0 + y + 0.5 - cy());
+                    const double a = std::clamp((radius() - d) / 4.0 + 0.5, 0.0, 1.0);
+                    const std::size_t i = std::size_t(y) * width + x;
+                    r[i] = std::uint8_t(a * 220 + (1 - a) * (40 + 60.0 * x / width));
+                    g[i] = std::uint8_t(a * 90 + (1 - a) * (120 + 50.0 * (y0 + y) / height));
+                    b[i] = std::uint8_t(a * 60 + (1 - a) * 90);
+                }
+            const RectT<int> band(0, y0, width, y0 + rows);
+            DS::setData(*plane.channelReadWrite(DS::Red), band, r.data(), unsigned(width));
+            DS::setData(*plane.channelReadWrite(DS::Green), band, g.data(), unsigned(width));
+            DS::setData(*plane.channelReadWrite(DS::Blue), band, b.data(), unsigned(width));
+        }
+        return plane;
+    }
+    void paintStrokes(DS::DataChannel& strokes) const
+    {
+        std::vector<std::uint8_t> codes;
+        for (int y0 = 0; y0 < height; y0 += 64) {
+            const int rows = std::min(64, height - y0);
+            codes.assign(std::size_t(width) * rows, 0);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int py = y0 + y;
+                    const double d = std::hypot(x - cx(), py - cy());
+                    std::uint8_t& c = codes[std::size_t(y) * width + x];
+                    if (x < 8 || py < 8 || x >= width - 8 || py >= height - 8 || std::fabs(d - radius() * 1.15) < 3)
+                        c = 1;
+                    else if (std::fabs(d - radius() * 0.6) < 3 || (std::fabs(py - cy()) < 2 && d < radius() * 0.8))
+                        c = 2;
+                }
+            DS::setData(strokes, RectT<int>(0, y0, width, y0 + rows), codes.data(), unsigned(width));
+        }
+    }
+};
+
 // The Foreground's colours with its mask as alpha, as an 8-bit image.
 bool writeResult(const Doc::Layer& foreground, const QString& path)
 {
@@ -228,13 +289,25 @@ int main(int argc, char** argv)
                                    QStringLiteral("value"));
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Threads of the task scheduler (1 to 1024)."), QStringLiteral("n"));
-    parser.addOptions({lambda, holes, blur, contrast, gamma, threads});
+    const QCommandLineOption sceneSize(QStringLiteral("scene"),
+                                       QStringLiteral("A synthetic picture of this size in place of the files."),
+                                       QStringLiteral("WIDTHxHEIGHT"));
+    parser.addOptions({lambda, holes, blur, contrast, gamma, threads, sceneSize});
     parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("The image."));
     parser.addPositionalArgument(QStringLiteral("strokes"), QStringLiteral("The stroke image of the same size."));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG to write."));
     parser.process(app);
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 3) {
+    Scene scene;
+    if (parser.isSet(sceneSize)) {
+        const QStringList parts = parser.value(sceneSize).split(QLatin1Char('x'));
+        scene.width = parts.size() == 2 ? parts[0].toInt() : 0;
+        scene.height = parts.size() == 2 ? parts[1].toInt() : 0;
+        if (scene.width < 64 || scene.height < 64 || scene.width > 100000 || scene.height > 100000) {
+            std::fprintf(stderr, "--scene takes a size from 64x64 to 100000x100000\n");
+            return 1;
+        }
+    } else if (files.size() != 3) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 1;
     }
@@ -250,19 +323,23 @@ int main(int argc, char** argv)
     }
 
     const Clock::time_point start = Clock::now();
-    QImage photo, strokeImage;
-    if (!readImage(files[0], photo) || !readImage(files[1], strokeImage))
-        return 1;
-    if (photo.size() != strokeImage.size()) {
-        std::fprintf(stderr, "The stroke image is %dx%d, the image %dx%d\n", strokeImage.width(),
-                     strokeImage.height(), photo.width(), photo.height());
-        return 1;
-    }
+    const QString name = scene.width > 0 ? QStringLiteral("scene") : files[0];
     DS::PixelPlane plane;
-    DS::QImage2DataStorage(plane, photo, false, true);
-    const std::vector<std::uint8_t> codes = strokeCodes(strokeImage);
-    photo = QImage();
-    strokeImage = QImage();
+    std::vector<std::uint8_t> codes;
+    if (scene.width > 0) {
+        plane = scene.picture();
+    } else {
+        QImage photo, strokeImage;
+        if (!readImage(files[0], photo) || !readImage(files[1], strokeImage))
+            return 1;
+        if (photo.size() != strokeImage.size()) {
+            std::fprintf(stderr, "The stroke image is %dx%d, the image %dx%d\n", strokeImage.width(),
+                         strokeImage.height(), photo.width(), photo.height());
+            return 1;
+        }
+        DS::QImage2DataStorage(plane, photo, false, true);
+        codes = strokeCodes(strokeImage);
+    }
     const Clock::time_point decoded = Clock::now();
 
     StageClock clock;
@@ -277,7 +354,7 @@ int main(int argc, char** argv)
         du.makeSrcLab(plane, &loadProgress);
     }
     const Clock::time_point labMade = Clock::now();
-    Doc::shared_ptr<Doc::DocumentData> state = TestSupport::loadedState(plane, QFileInfo(files[0]).fileName());
+    Doc::shared_ptr<Doc::DocumentData> state = TestSupport::loadedState(plane, QFileInfo(name).fileName());
     plane = DS::PixelPlane();
     Tavno::WorkingLayers layers;
     if (!Tavno::MakeWorkingLayers(state, layers)) {
@@ -285,9 +362,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Doc::snapshots_t list;
-    list.snapshots.emplace_back(state, files[0]);
+    list.snapshots.emplace_back(state, name);
     state = Doc::shared_ptr<Doc::DocumentData>();
-    ws.SetDocuments(list, files[0], true);
+    ws.SetDocuments(list, name, true);
     list = Doc::snapshots_t();
     du.idOriginal = layers.originalId;
     du.idForeground = layers.foregroundId;
@@ -304,7 +381,10 @@ int main(int argc, char** argv)
     // The strokes, painted and stored as the stroke tool does at the end of a stroke.
     const Tavno::Detail::SizeT<int> size = ws.GetDocument()->GetSize();
     const RectT<int> whole(0, 0, size.width, size.height);
-    DS::setData(*du.strokesPyramid.channelReadWrite(DS::Indexed), whole, codes.data(), unsigned(size.width));
+    if (scene.width > 0)
+        scene.paintStrokes(*du.strokesPyramid.channelReadWrite(DS::Indexed));
+    else
+        DS::setData(*du.strokesPyramid.channelReadWrite(DS::Indexed), whole, codes.data(), unsigned(size.width));
     ws.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
     du.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(whole));
     ws.Commit();
@@ -356,5 +436,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The masking run did not succeed\n");
         return 2;
     }
+    if (scene.width > 0)
+        return 0;
     return writeResult(*ws.GetDocument()->GetLayer(layers.foregroundId), files[2]) ? 0 : 1;
 }

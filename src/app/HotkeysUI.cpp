@@ -143,7 +143,7 @@ HotkeysUI::HotkeysUI(QWidget* parent)
     {
         SettingsStore store;
         store->beginGroup(QLatin1String(kGroup));
-        Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("Ui-geometry"), saveGeometry()).toByteArray());
+        Tavno::restoreStoredGeometry(this, *store, QStringLiteral("Ui-geometry"));
         store->endGroup();
     }
 

@@ -103,9 +103,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     bool topExpanded = true;
     {
         SettingsStore store;
-        // 5. Geometry, only when stored; undecodable data leave the form's.
-        if (store->contains(QStringLiteral("geometry")))
-            Tavno::restoreWindowGeometry(this, store->value(QStringLiteral("geometry")).toByteArray());
+        // 5. Geometry, only when stored; damaged data leave the form's.
+        Tavno::restoreStoredGeometry(this, *store, QStringLiteral("geometry"));
         // 6. Background colour.
         backgroundColor = store->value(QStringLiteral("BackgroundColor"), QColor(255, 102, 0)).value<QColor>();
         if (!backgroundColor.isValid())
@@ -286,6 +285,9 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     if (auto* application = qobject_cast<TavnoApplication*>(QCoreApplication::instance())) {
         setLang(application->language());
         connect(application, &TavnoApplication::languageChanged, this, &PluginUI::setLang);
+        // What the start found wrong with the settings or the log, said once.
+        for (const QString& notice : application->startupNotices())
+            showNotice(notice, true);
     } else {
         setLang(QString());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentJobState.h"
 #include "app/Ui_PluginUIClass.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
@@ -30,6 +31,7 @@ class progressObject;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QTreeWidgetItem;
@@ -126,8 +128,17 @@ public:
     int currentViewMode() const;
     // Applies a view mode (0 transparent, 1 colour, 2 grey mask, 3 three-tone mask).
     void switchViewMode(int mode);
-    // Disables (wait cursor, busy menu) or enables the working parts of the window.
+    // Disables (wait cursor, busy menu) or enables the working parts of the window. While a job
+    // owns the document the window stays disabled: only the job's own end enables it.
     void setEnableGui(bool enable, bool unused);
+    // Asks the document's job state whether the command may act now; a refusal is said in the
+    // window's status (once per request) and the caller does nothing.
+    bool admitCommand(DocumentJobState::Command command);
+    // Gives the image window the tool, or none while the job state refuses tools.
+    void bindViewTool(Tavno::DataView::AbstractTool* tool);
+    // A sentence in the window's status line: for a few seconds, or (lasting) until the window
+    // closes, under any later passing one.
+    void showNotice(const QString& text, bool lasting);
     // The engine parameter controls into the engine options and back.
     void optionFromScreen() const;
     void optionIntoScreen(bool setDefaults);
@@ -223,6 +234,8 @@ public:
     QMenu* selectMenu = nullptr;
     // The last save ran to its end and wrote its target.
     bool lastSaveSucceeded = false;
+    // Which job owns the open document.
+    DocumentJobState jobState;
 
     // ---- the modal mode, the filter panels, print and publish ----
     // Enters (on) or leaves the modal mode that the filter panels and the print page hold the
@@ -347,6 +360,11 @@ private:
     void drawViewMode(int mode);
 
     TActionSet* m_Actions = nullptr;
+    QLabel* m_LastingNotice = nullptr;
+    // The view mode last applied (switchViewMode).
+    int m_ViewMode = 0;
+    // The image window's tool while a save runs without one.
+    Tavno::DataView::AbstractTool* m_ToolBeforeSave = nullptr;
     bool m_SplitsMade = false;
     // The image window's tab before a load showed the original (eSplitIndex).
     int m_TabBeforeLoad = 0;

@@ -351,7 +351,7 @@ void PluginUI::pickerReset()
         pickerButton = nullptr;
     }
     if (toolBeforePicker != &eyeDropperTool) {
-        mainView->SetTool(toolBeforePicker);
+        bindViewTool(toolBeforePicker);
         toolBeforePicker = nullptr;
     }
     eyeDropperTool.toolId = 0;

@@ -48,6 +48,7 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
         marked->setPalette(palette);
     }
     modalMode = on;
+    jobState.setModal(on);
     setAcceptDrops(!on);
     // No tool is bound in the modal mode: a picking under way ends here rather than rebind
     // its tool later.
@@ -103,13 +104,13 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
     boxToolParams->setExpanded(savedToolParamsExpanded, false);
     // As a tool activation, the tool is bound only over a document.
     if (savedToolIndex >= 0 && savedToolIndex < std::min(list.count, sToolList::kSlots) && hasDocument)
-        mainView->SetTool(list.entries[savedToolIndex].viewTool);
+        bindViewTool(list.entries[savedToolIndex].viewTool);
 }
 
 void PluginUI::my_btnChroma_clicked()
 {
     // One modal page at a time (the menu's print command stays reachable).
-    if (modalMode)
+    if (modalMode || !admitCommand(DocumentJobState::FilterPage))
         return;
     drawViewMode(0);
     turnModalMode(true, false, btnChroma);
@@ -130,7 +131,7 @@ void PluginUI::my_btnChroma_clicked()
 
 void PluginUI::my_btnRefine_clicked()
 {
-    if (modalMode)
+    if (modalMode || !admitCommand(DocumentJobState::FilterPage))
         return;
     drawViewMode(0);
     turnModalMode(true, false, btnRefine);

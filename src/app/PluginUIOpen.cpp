@@ -12,6 +12,7 @@
 #include "core/base/Locking.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tiles/MemoryBudget.h"
 #include "document/DocumentData.h"
 #include "document/jobs/EvalProgressBar.h"
 #include "document/Layer.h"
@@ -50,8 +51,10 @@ QString noSourceLayerText()
 
 bool PluginUI::loadImage(const QString& requested, bool isProject)
 {
-    // A request while a file thread or a run is busy is dropped: the thread's inputs and the
-    // shared progress object belong to that work until it ends.
+    // A request while a job owns the document is refused: the threads' inputs, the shared
+    // progress object and the document belong to that job until its end has been handled.
+    if (!admitCommand(DocumentJobState::OpenFile))
+        return false;
     if ((loadThread && loadThread->isRunning()) || (saveThread && saveThread->isRunning()) ||
         (calcThread && calcThread->isRunning()))
         return false;
@@ -90,13 +93,15 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
         activateWindow();
     }
     // 6. The load.
-    if (path.isEmpty())
+    // A job may have begun while the dialog or the save question was open.
+    if (path.isEmpty() || !admitCommand(DocumentJobState::OpenFile))
         return false;
     addRecentFile(path);
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), path);
     m_TabBeforeLoad = int(mainView->SplitTabbedIndex());
     if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
+    jobState.begin(DocumentJobState::Loading);
     setEnableGui(false, true);
     mainView->SetTool(nullptr);
     fileProgress->reset();
@@ -187,8 +192,12 @@ void PluginUI::loadFinishEvent()
     thread->snapshots.current = -1;
     thread->progress = nullptr;
     thread->manager = nullptr;
+    // A replaced document's memory (and a failed load's) goes back to the system once its
+    // planes are gone, but for a small reserve.
+    Tavno::DataStorage::MemoryBudget::handBackLater();
+    jobState.end(DocumentJobState::Loading);
     setEnableGui(true, true);
-    mainView->SetTool(getCheckedTool());
+    bindViewTool(getCheckedTool());
     if (!opened) {
         // The load showed the original while it ran: the view goes back to the tab it showed,
         // and a file that could not be opened leaves the recent lists (a cancelled one stays).

@@ -23,7 +23,7 @@
 void PluginUI::my_btnPrint_clicked()
 {
     // The menu's print command stays reachable while a modal page is open: one page at a time.
-    if (!workSpace.GetDocument() || modalMode)
+    if (!workSpace.GetDocument() || modalMode || !admitCommand(DocumentJobState::FilterPage))
         return;
     Tavno::DataStorage::DataPyramid& image = workSpace.SG_DataPyramid();
     turnModalMode(true, true, nullptr);
@@ -85,7 +85,7 @@ bool PluginUI::PublishPrepareDP(Tavno::DataStorage::DataPyramid& image)
 void PluginUI::OnPublishClicked(const QString& service)
 {
     Tavno::DataStorage::DataPyramid image;
-    if (!PublishPrepareDP(image))
+    if (!admitCommand(DocumentJobState::FilterPage) || !PublishPrepareDP(image))
         return;
     Tavno::Publish::PublishDialog* dialog = Tavno::Publish::MakePublishDialog(service, this);
     if (!dialog)

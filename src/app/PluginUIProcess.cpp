@@ -26,9 +26,12 @@ bool runBusy = false;
 
 void PluginUI::run()
 {
-    if (!workSpace.GetDocument() || runBusy || !calcThread || calcThread->isRunning())
+    if (!workSpace.GetDocument() || !calcThread)
+        return;
+    if (runBusy || calcThread->isRunning() || !admitCommand(DocumentJobState::Run))
         return;
     runBusy = true;
+    jobState.begin(DocumentJobState::Running);
     setEnableGui(false, true);
     mainView->SetTool(nullptr);
     MattecoreStep1::Preprocess(&dataUtils);
@@ -46,8 +49,9 @@ void PluginUI::runFinishEvent()
     if (!calcThread)
         return;
     mainView->SetProgressWidget(nullptr, 1000);
+    jobState.end(DocumentJobState::Running);
     setEnableGui(true, true);
-    mainView->SetTool(getCheckedTool());
+    bindViewTool(getCheckedTool());
     // The result first: it is published last by the run, so the cancel flag read after it is
     // the run's final word.
     const bool succeeded = calcThread->result.load(std::memory_order_acquire);
@@ -88,13 +92,13 @@ void PluginUI::OnStopActionTriggered()
 
 void PluginUI::undo()
 {
-    if (workSpace.CanUndo())
+    if (workSpace.CanUndo() && admitCommand(DocumentJobState::UndoRedo))
         workSpace.Undo();
 }
 
 void PluginUI::redo()
 {
-    if (workSpace.CanRedo())
+    if (workSpace.CanRedo() && admitCommand(DocumentJobState::UndoRedo))
         workSpace.Redo();
 }
 

@@ -14,12 +14,16 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -30,6 +34,35 @@ constexpr int kDefaultRecentCount = 10;
 constexpr int kRecentLimit = 30;
 
 bool isProjectPath(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
+
+// A file the list may offer: a regular file on a file system that holds files. The kernel's own
+// views (/proc, /sys and their like) show regular files too, whose reading means something else.
+bool isListableFile(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    struct statfs fs {};
+    if (::statfs(local.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0:     // proc
+    case 0x62656572: // sysfs
+    case 0x64626720: // debugfs
+    case 0x74726163: // tracefs
+    case 0x73636673: // securityfs
+    case 0x27e0eb:   // cgroup
+    case 0x63677270: // cgroup2
+    case 0x62656570: // configfs
+    case 0xde5e81e4: // efivarfs
+    case 0xcafe4a11: // bpf
+    case 0x1cd1:     // devpts
+        return false;
+    default:
+        return true;
+    }
+}
 
 QString colourSpaceText(int colourSpace)
 {
@@ -60,13 +93,15 @@ void PluginUI::addRecentFile(const QString& fileName)
 {
     SettingsStore store;
     QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
-    // Newest last; the path moves to the end, and paths whose file has gone are dropped.
+    // Newest last; the path moves to the end, and paths that are no longer files to offer are
+    // dropped (a stored list is input too: anything may stand in it).
     for (int i = files.size() - 1; i >= 0; --i) {
         const QString& entry = files.at(i);
-        if (entry == fileName || !QFileInfo(entry).isFile())
+        if (entry == fileName || !isListableFile(entry))
             files.removeAt(i);
     }
-    files.append(fileName);
+    if (isListableFile(fileName))
+        files.append(fileName);
     if (files.size() > kRecentLimit)
         files.erase(files.begin(), files.end() - kRecentLimit);
     store->setValue(QLatin1String(kRecentFiles), files);
@@ -146,7 +181,8 @@ void PluginUI::dragEnterEvent(QDragEnterEvent* e)
 
 void PluginUI::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (e->mimeData()->hasUrls() && shouldAcceptDrop(e->mimeData()))
+    // While a job owns the document the pointer shows that a drop would be refused.
+    if (e->mimeData()->hasUrls() && shouldAcceptDrop(e->mimeData()) && jobState.admits(DocumentJobState::OpenFile))
         e->acceptProposedAction();
     else
         e->ignore();

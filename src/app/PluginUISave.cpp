@@ -49,7 +49,9 @@ void PluginUI::saveImage(bool isProject)
     if (QThread::currentThread() != thread() || !workSpace.GetDocument() ||
         workSpace.GetActiveLayers().SingleLayer() == 0)
         return;
-    // The thread's inputs and the progress object belong to a running file job.
+    // The thread's inputs, the progress object and the document belong to a running job.
+    if (!admitCommand(DocumentJobState::SaveFile))
+        return;
     if ((saveThread && saveThread->isRunning()) || (loadThread && loadThread->isRunning()))
         return;
     FileSaveThread* thread = saveThread;
@@ -70,7 +72,13 @@ void PluginUI::saveImage(bool isProject)
         return;
     }
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), options->fileName);
+    jobState.begin(DocumentJobState::Saving);
     setEnableGui(false, true);
+    // No tool edits what is being saved: a stroke made meanwhile would be marked saved when
+    // the save ends, and lost with the next close. The tool comes back when the save ends (in
+    // the modal mode, the page's own).
+    m_ToolBeforeSave = mainView->Tool();
+    mainView->SetTool(nullptr);
     fileProgress->reset();
     mainView->SetProgressWidget(fileProgressBar, 1000);
     thread->manager = formats;
@@ -107,7 +115,10 @@ void PluginUI::saveFinishEvent()
     thread->options = Tavno::SmartPtr<FF::FileSaveOptionsBase>();
     thread->progress = nullptr;
     thread->manager = nullptr;
+    jobState.end(DocumentJobState::Saving);
     setEnableGui(true, true);
+    bindViewTool(m_ToolBeforeSave);
+    m_ToolBeforeSave = nullptr;
     // The registry's text names the file and the reason.
     if (!lastSaveSucceeded && !cancelled)
         QMessageBox::warning(this,

@@ -69,7 +69,7 @@ void PluginUI::ToggleTool(int m, int k)
         sToolPanelEntry& e = list.entries[k];
         // The hot key shown after the name in a tool tip is not part of the title.
         boxToolParams->setText(makeHotkeyText(e.button ? e.button->toolTip() : QString(), {}));
-        mainView->SetTool(workSpace.GetDocument() ? e.viewTool : nullptr);
+        bindViewTool(workSpace.GetDocument() ? e.viewTool : nullptr);
         QWidget* panel = nullptr;
         if (e.tool) {
             e.tool->toolId = e.type;
@@ -313,7 +313,7 @@ void PluginUI::pickerClicked(QAbstractButton* button)
         eyeDropperTool.toolId =
             button == btnEyeKeep ? Tavno::DataUtils::ToolKeepEyeDropper : Tavno::DataUtils::ToolDropEyeDropper;
     }
-    if (mainView->Tool() != &eyeDropperTool) {
+    if (mainView->Tool() != &eyeDropperTool && jobState.admits(DocumentJobState::BindTool)) {
         toolBeforePicker = mainView->Tool();
         mainView->SetTool(&eyeDropperTool);
     }
@@ -360,30 +360,30 @@ void PluginUI::my_StrokeTool_drawed()
 
 void PluginUI::DeSelect()
 {
-    if (workSpace.GetDocument())
+    if (workSpace.GetDocument() && admitCommand(DocumentJobState::EditDocument))
         dataUtils.doSelectAction(Tavno::Deselect);
 }
 
 void PluginUI::AllSelect()
 {
-    if (workSpace.GetDocument())
+    if (workSpace.GetDocument() && admitCommand(DocumentJobState::EditDocument))
         dataUtils.doSelectAction(Tavno::SelectAll);
 }
 
 void PluginUI::InverseSelect()
 {
-    if (workSpace.GetDocument())
+    if (workSpace.GetDocument() && admitCommand(DocumentJobState::EditDocument))
         dataUtils.doSelectAction(Tavno::SelectInverse);
 }
 
 void PluginUI::delInnerSelect()
 {
-    if (workSpace.GetDocument())
+    if (workSpace.GetDocument() && admitCommand(DocumentJobState::EditDocument))
         dataUtils.doSelectAction(Tavno::ClearInside);
 }
 
 void PluginUI::delOuterSelect()
 {
-    if (workSpace.GetDocument())
+    if (workSpace.GetDocument() && admitCommand(DocumentJobState::EditDocument))
         dataUtils.doSelectAction(Tavno::ClearOutside);
 }

@@ -40,6 +40,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QUrl>
 
@@ -118,6 +119,7 @@ void PluginUI::switchViewMode(int mode)
         if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
             mainView->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, true);
     }
+    m_ViewMode = mode;
     QToolButton* button = viewModeButtons[mode];
     button->setChecked(true);
     viewModeButton->setIcon(button->icon());
@@ -147,7 +149,13 @@ void PluginUI::drawViewMode(int mode)
     }
 }
 
-void PluginUI::ViewBtnClicked(int mode) { switchViewMode(mode); }
+void PluginUI::ViewBtnClicked(int mode)
+{
+    if (admitCommand(DocumentJobState::EditDocument))
+        switchViewMode(mode);
+    else
+        viewModeButtons[m_ViewMode]->setChecked(true);
+}
 
 void PluginUI::viewMenuExec()
 {
@@ -168,6 +176,12 @@ void PluginUI::showBackColor()
 
 void PluginUI::SetBackgrColor()
 {
+    // The background layer is written in place: not while a job owns the document.
+    if (!admitCommand(DocumentJobState::EditDocument)) {
+        const QSignalBlocker quiet(btnPopupColor);
+        btnPopupColor->SetButtonColor(backgroundColor);
+        return;
+    }
     backgroundColor = btnPopupColor->GetButtonColor();
     setWindowAndButton(viewModeButtons[1], backgroundColor);
     switchViewMode(1);
@@ -356,6 +370,10 @@ void PluginUI::setLang(const QString& code)
 
 void PluginUI::setEnableGui(bool enable, bool)
 {
+    // A blocking edit that closes inside a job (the run's own commit) leaves the window to
+    // the job's end.
+    if (enable && !jobState.idle())
+        return;
     if (enable)
         unsetCursor();
     else

@@ -1,10 +1,13 @@
 #include "app/WindowGeometry.h"
 
+#include "app/base/SavedState.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
 namespace Tavno {
@@ -40,6 +43,20 @@ bool restoreWindowGeometry(QWidget* window, const QByteArray& stored)
             break;
         }
     return true;
+}
+
+bool restoreStoredGeometry(QWidget* window, QSettings& store, const QString& key)
+{
+    if (!store.contains(key))
+        return false;
+    const QByteArray stored = store.value(key).toByteArray();
+    if (!SavedState::isWidgetGeometry(stored)) {
+        store.remove(key);
+        const QString group = store.group();
+        SavedState::reportDropped(QStringLiteral("window geometry"), group.isEmpty() ? key : group + QLatin1Char('/') + key);
+        return false;
+    }
+    return restoreWindowGeometry(window, stored);
 }
 
 } // namespace Tavno

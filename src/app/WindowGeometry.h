@@ -1,6 +1,8 @@
 #pragma once
 
 class QByteArray;
+class QSettings;
+class QString;
 class QWidget;
 
 namespace Tavno {
@@ -12,5 +14,10 @@ namespace Tavno {
 // window, a frame that lies on no screen, and data that do not decode keep Qt's own result.
 // Returns restoreGeometry's result.
 bool restoreWindowGeometry(QWidget* window, const QByteArray& stored);
+
+// The same from the settings' key (in the store's current group): nothing when the key is
+// missing; a value that is no sound geometry is removed, logged once, and the window keeps
+// the geometry it has. True when the stored geometry was applied.
+bool restoreStoredGeometry(QWidget* window, QSettings& store, const QString& key);
 
 } // namespace Tavno

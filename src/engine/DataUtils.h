@@ -86,8 +86,8 @@ public:
     // when the progress object is cancelled.
     bool makeDenoise(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // srcLab anew from the source (DataUtilsLab.cpp): 8-bit RGB, the truncated average, 8-bit
-    // Lab; false when cancelled (srcLab keeps its old content unless only the last check saw
-    // the cancel).
+    // Lab; false when cancelled. srcLab changes only when the new plane is complete: a cancel
+    // or an exception leaves it as it was.
     bool makeSrcLab(const DataStorage::PixelPlane& source, DataStorage::ProgressData* progress);
     // The same from the base level of srcPyramid.
     bool makeSrcLab(DataStorage::ProgressData* progress);

@@ -55,12 +55,17 @@ bool DataUtils::makeSrcLab(const DS::PixelPlane& source, DS::ProgressData* progr
         progress->setComplexity(0.1);
         progress->setEstimate(1);
     }
-    srcLab = DS::PixelPlane(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, rgb.size());
-    DS::copy(srcLab, rgb, rgb.rect(), PointT<int>(0, 0));
+    DS::PixelPlane lab(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, rgb.size());
+    DS::copy(lab, rgb, rgb.rect(), PointT<int>(0, 0));
     if (progress)
         progress->incStep();
     EngineStage("lab.end");
-    return !cancelled();
+    // Only a finished plane takes the place of the one in use: a cancel or a failure on the
+    // way (memory that runs out, a load that stops) leaves the open document's plane as it was.
+    if (cancelled())
+        return false;
+    srcLab.swap(lab);
+    return true;
 }
 
 bool DataUtils::makeSrcLab(DS::ProgressData* progress)

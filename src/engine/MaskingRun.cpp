@@ -2,13 +2,35 @@
 #include "engine/CalcThread.h"
 
 #include "core/tasks/ReleaseLater.h"
+#include "core/tiles/MemoryBudget.h"
+#include "document/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
+#include "engine/RunMemory.h"
 #include "engine/common/EngineStages.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
 
+#include <QDir>
 #include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+
+// Pixel storage says it is exhausted with these logic errors: no chunk can be evicted, or no
+// tile descriptor is left.
+bool isStorageExhausted(const std::logic_error& e)
+{
+    return std::strcmp(e.what(), "findPrey() failed") == 0 || std::strcmp(e.what(), "TileDescriptor limit reached") == 0;
+}
+
+} // namespace
 
 void CalcThread::run()
 {
@@ -19,10 +41,19 @@ void CalcThread::run()
     Tavno::Tasks::waitForReleases();
     bool ok = false;
     const int m = mode.load(std::memory_order_relaxed);
-    if (m == 2 && dataUtils)
-        ok = dataUtils->makeSrcLab(&progress);
-    else if (m == 1)
-        ok = maskingRun();
+    // Nothing may leave the thread: the program would end with it.
+    try {
+        if (m == 2 && dataUtils)
+            ok = dataUtils->makeSrcLab(&progress);
+        else if (m == 1)
+            ok = maskingRun();
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());
+    } catch (const std::exception& e) {
+        ok = false;
+        qCritical("CalcThread::run() : exception caught %s\n", e.what());
+    }
     progress.endIsolation();
     // Last: whoever reads the result sees the run's writes.
     result.store(ok, std::memory_order_release);
@@ -33,6 +64,23 @@ bool CalcThread::maskingRun()
     if (!dataUtils || !dataUtils->workSpace)
         return false;
     Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
+    // A run that cannot fit in the memory this machine gives, even with the swap file, is
+    // refused before anything changes, with what it would need.
+    std::uint64_t pixels = std::uint64_t(dataUtils->srcLab.width()) * std::uint64_t(dataUtils->srcLab.height());
+    if (const Tavno::Document::shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
+        pixels = std::max(pixels, std::uint64_t(document->GetSize().width) * std::uint64_t(document->GetSize().height));
+    const QString refusal = Tavno::RunMemory::refusal(pixels, QDir::tempPath());
+    if (!refusal.isEmpty()) {
+        MsgCritical(refusal, QString());
+        return false;
+    }
+    // The engine's buffers are counted against the budget from the start, and a run that needs
+    // more than reserved is watched: the tile store gives way, and a run that outgrows the
+    // budget stops (rolled back) before the system would end the program.
+    const DS::MemoryBudget::Reservation reservation(Tavno::RunMemory::engineBytes(pixels));
+    const DS::MemoryBudget::RunWatch watch(Tavno::RunMemory::tileMinimum(pixels), [this] { progress.cancel(); });
+    bool outOfMemory = false;
+
     ws->BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Tavno::Document::bmComputation);
     // Every way out of here ends the transaction.
     bool ok = false;
@@ -41,6 +89,16 @@ bool CalcThread::maskingRun()
         progress.setComplexity(0.5);
         ok = MattecoreStep1::Run(dataUtils, this);
         MattecoreStep1::Cleanup();
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        outOfMemory = true;
+        MattecoreStep1::Cleanup();
+    } catch (const std::logic_error& e) {
+        ok = false;
+        outOfMemory = isStorageExhausted(e);
+        MattecoreStep1::Cleanup();
+        if (!outOfMemory)
+            MsgCritical(QStringLiteral("Step1::Run() exception throwed"), QString());
     } catch (...) {
         ok = false;
         MattecoreStep1::Cleanup();
@@ -52,6 +110,16 @@ bool CalcThread::maskingRun()
             progress.setComplexity(0.5);
             ok = MattecoreStep2::Run(dataUtils, this);
             MattecoreStep2::Cleanup();
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            outOfMemory = true;
+            MattecoreStep2::Cleanup();
+        } catch (const std::logic_error& e) {
+            ok = false;
+            outOfMemory = isStorageExhausted(e);
+            MattecoreStep2::Cleanup();
+            if (!outOfMemory)
+                MsgCritical(QStringLiteral("Step2::Run() exception throwed"), QString());
         } catch (...) {
             ok = false;
             MattecoreStep2::Cleanup();
@@ -70,6 +138,9 @@ bool CalcThread::maskingRun()
         ws->Commit();
     else
         ws->Rollback();
+    // Said after the rollback: the document is as it was when the user reads it.
+    if (outOfMemory || watch.outgrown())
+        MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());
     try {
         Tavno::EngineStage("run.end");
     } catch (...) {

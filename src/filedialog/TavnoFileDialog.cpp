@@ -3,6 +3,7 @@
 
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
+#include "app/base/SavedState.h"
 #include "app/base/ShellServices.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
@@ -78,7 +79,16 @@ TavnoFileDialog::TavnoFileDialog(QWidget* parent, const QString&, const QString&
     {
         auto store = sharedStore();
         store->beginGroup(QString::fromLatin1(kStateGroup));
-        restored = restoreState(store->value(QString::fromLatin1(kStateKey)).toByteArray());
+        const QByteArray state = store->value(QString::fromLatin1(kStateKey)).toByteArray();
+        restored = restoreState(state);
+        // A state that cannot be applied would be refused again by every dialog: it goes, and
+        // the form's defaults stand.
+        if (!restored && !state.isEmpty()) {
+            store->remove(QString::fromLatin1(kStateKey));
+            Tavno::SavedState::reportDropped(QStringLiteral("file dialog state"),
+                                             QStringLiteral("%1/%2").arg(QString::fromLatin1(kStateGroup),
+                                                                         QString::fromLatin1(kStateKey)));
+        }
         store->endGroup();
     }
     savedPosition_ = restored ? pos() : (parentWidget() ? parentWidget()->pos() : pos());

@@ -3,6 +3,8 @@
 
 #include "filedialog/TavnoFileDialog.h"
 
+#include "app/base/SavedState.h"
+
 #include "filedialog/DisplayPaths.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -32,6 +34,14 @@ namespace {
 constexpr qint32 kStateMagic = 0xBE;
 constexpr qint32 kStateVersion = 3;
 constexpr int kKeptHistory = 5;
+// Bounds of a stored state, far above what the dialog writes: the splitter's, the header's and
+// the geometry's own states, the places and history entries, a path, the splitter's panes and
+// the detail view's columns.
+constexpr int kMaxPartBytes = 64 * 1024;
+constexpr int kMaxStoredEntries = 1024;
+constexpr int kMaxPathChars = 32 * 1024;
+constexpr int kMaxSplitterWidgets = 16;
+constexpr int kMaxHeaderSections = 256;
 
 QString& lastVisitedDir()
 {
@@ -298,24 +308,27 @@ bool TavnoFileDialog::restoreState(const QByteArray& state)
 {
     if (state.isEmpty())
         return false;
-    QDataStream stream(state);
-    stream.setVersion(QDataStream::Qt_4_8);
-    qint32 magic = 0;
-    qint32 version = 0;
-    stream >> magic >> version;
-    if (stream.status() != QDataStream::Ok || magic != kStateMagic || version != kStateVersion)
+    // Every field is read and checked before any of it is applied: the state comes from the
+    // settings file, and Qt's own readers trust the counts they are given.
+    SavedState::Reader in(state, QDataStream::Qt_4_8);
+    const qint32 magic = in.int32();
+    const qint32 version = in.int32();
+    if (!in.ok() || magic != kStateMagic || version != kStateVersion)
         return false;
-    QByteArray splitterState;
-    QList<QUrl> places;
-    QStringList historyList;
-    QString lastDirectory;
-    QByteArray headerState;
-    qint32 mode = 0;
-    QByteArray geometry;
-    qint32 thumbnailSize = 0;
-    stream >> splitterState >> places >> historyList >> lastDirectory >> headerState >> mode >> geometry >>
-        thumbnailSize;
-    if (stream.status() != QDataStream::Ok)
+    const QByteArray splitterState = in.bytes(kMaxPartBytes);
+    const QList<QUrl> places = in.urls(kMaxStoredEntries, kMaxPathChars);
+    QStringList historyList = in.strings(kMaxStoredEntries, kMaxPathChars);
+    const QString lastDirectory = in.string(kMaxPathChars);
+    const QByteArray headerState = in.bytes(kMaxPartBytes);
+    const qint32 mode = in.int32();
+    const QByteArray geometry = in.bytes(kMaxPartBytes);
+    const qint32 thumbnailSize = in.int32();
+    // An empty part is refused by Qt at once (and the state applied up to it); any other part
+    // must be one Qt can read without unbounded work.
+    if (!in.ok() || !in.atEnd() ||
+        (!splitterState.isEmpty() && !SavedState::isSplitterState(splitterState, kMaxSplitterWidgets)) ||
+        (!headerState.isEmpty() && !SavedState::isHeaderState(headerState, kMaxHeaderSections)) ||
+        (!geometry.isEmpty() && !SavedState::isWidgetGeometry(geometry)))
         return false;
 
     restoreGeometry(geometry);

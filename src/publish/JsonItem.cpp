@@ -24,10 +24,13 @@ bool JsonItem::Parse(const QString& text)
 bool JsonItem::Parse(const QString& text, int& pos)
 {
     clear();
-    return parseAt(text, pos, 0);
+    if (text.size() > kMaxText)
+        return false;
+    int items = kMaxItems;
+    return parseAt(text, pos, 0, items);
 }
 
-bool JsonItem::parseAt(const QString& text, int& pos, int depth)
+bool JsonItem::parseAt(const QString& text, int& pos, int depth, int& items)
 {
     if (pos < 0 || pos >= text.size())
         return false;
@@ -77,7 +80,7 @@ bool JsonItem::parseAt(const QString& text, int& pos, int depth)
                     return false;
                 ++pos;
                 JsonItem member;
-                if (!member.parseAt(text, pos, depth + 1))
+                if (--items < 0 || !member.parseAt(text, pos, depth + 1, items))
                     return false;
                 members_.insert(name, member);
                 memberState = ExpectingName;
@@ -91,7 +94,7 @@ bool JsonItem::parseAt(const QString& text, int& pos, int depth)
                 return true;
             {
                 JsonItem element;
-                if (!element.parseAt(text, pos, depth + 1))
+                if (--items < 0 || !element.parseAt(text, pos, depth + 1, items))
                     return false;
                 members_.insert(QString::number(elements++), element);
             }

@@ -10,12 +10,18 @@ namespace Publish {
 // included; callers decode \u escapes with UnescapeUtf8), numbers and true/false/null stay
 // literal text, only a space counts as white space. Parse fails for an empty text, for a
 // character other than a space or a colon between a member's name and its colon, for a colon
-// that ends the text, and for nesting deeper than kMaxDepth; every other input parses.
+// that ends the text, for nesting deeper than kMaxDepth, for a text longer than kMaxText and
+// for more than kMaxItems members and elements in all; every other input parses.
 class JsonItem {
 public:
     enum Type { JsonNone = 0, JsonObject = 1, JsonArray = 2, JsonString = 3, JsonLiteral = 4 };
     // Objects and arrays nested deeper than this make Parse fail (the recursion's stack bound).
     static constexpr int kMaxDepth = 256;
+    // The longest reply text parsed, in UTF-16 code units, and the most members and elements
+    // of its tree. The replies read here are a few kilobytes; each member costs some hundred
+    // bytes, so an unbounded body could take gigabytes before the caller looks at it.
+    static constexpr int kMaxText = 16 << 20;
+    static constexpr int kMaxItems = 1 << 20;
 
     JsonItem() = default;
 
@@ -37,7 +43,7 @@ public:
     QString toString() const;
 
 private:
-    bool parseAt(const QString& text, int& pos, int depth);
+    bool parseAt(const QString& text, int& pos, int depth, int& items);
 
     int type_ = JsonNone;
     QString value_;

@@ -33,6 +33,17 @@ void drop(const std::vector<DataChannel*>& channels)
 
 } // namespace
 
+void BlurScratch::releaseKept()
+{
+    std::vector<DataChannel*> stale;
+    {
+        Kept& k = kept();
+        std::lock_guard<std::mutex> lock(k.mutex);
+        stale.swap(k.channels);
+    }
+    drop(stale);
+}
+
 BlurScratch::BlurScratch(const Detail::SizeT<int>& size) : channel_(nullptr)
 {
     std::vector<DataChannel*> stale;

@@ -31,6 +31,9 @@ public:
 
     DataChannel* channel() const { return channel_; }
 
+    // Lets go of the kept channels (registered with the memory budget's hand-back). Any thread.
+    static void releaseKept();
+
 private:
     DataChannel* channel_;
 };

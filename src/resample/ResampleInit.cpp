@@ -1,5 +1,7 @@
 #include "resample/ResampleInit.h"
 
+#include "core/tiles/MemoryBudget.h"
+#include "resample/BlurScratch.h"
 #include "resample/ChannelScaling.h"
 
 namespace Tavno::DataStorage {
@@ -9,6 +11,8 @@ void initResampling()
     registerScalingMethod(Bilinear, &scaleData<Bilinear>);
     registerScalingMethod(Bicubic, &scaleData<Bicubic>);
     registerScalingMethod(Boxed, &scaleData<Boxed>);
+    // The blurs' kept scratch goes when a document's memory is handed back.
+    MemoryBudget::addReleaser(&BlurScratch::releaseKept);
 }
 
 namespace {

@@ -147,6 +147,10 @@ TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newe
         {"the same file again", {a, b}, a, {b, a}},
         {"already the newest", {b, a}, a, {b, a}},
         {"a vanished file is dropped", {gone, b}, a, {b, a}},
+        // The kernel's views show regular files whose reading means something else; a device
+        // or a folder is no file to open.
+        {"no kernel views, devices or folders", {QStringLiteral("/proc/self/mem"), QStringLiteral("/dev/null"), b,
+                                                 m_Dir.path()}, a, {b, a}},
         {"the thirty-first file", thirty, a, thirty.mid(1) + QStringList{a}},
         {"a longer stored list", thirtyFive, b, thirtyFive.mid(6) + QStringList{b}},
     };

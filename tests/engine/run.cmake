@@ -25,3 +25,14 @@ if(MATTECORE_BUILD_BENCH)
                              "MATTECORE_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/lsan.supp\"")
   add_dependencies(engine_run_tests mattecore_mask)
 endif()
+
+# Runs of the same tool under an address-space limit, each alone on the machine (they take
+# gigabytes of memory and the swap file). A sanitizer's shadow memory cannot live under such a
+# limit, so its builds leave them out.
+if(MATTECORE_BUILD_BENCH AND NOT MATTECORE_SANITIZE)
+  mattecore_add_test(NAME engine_memory_limit_tests SERIAL
+    SOURCES run/memory_limit_test.cpp
+    LIBS Qt5::Core)
+  target_compile_definitions(engine_memory_limit_tests PRIVATE "MATTECORE_MASK_TOOL=\"$<TARGET_FILE:mattecore_mask>\"")
+  add_dependencies(engine_memory_limit_tests mattecore_mask)
+endif()

@@ -118,6 +118,41 @@ TEST(JsonItem, deep_nesting_is_refused_without_exhausting_the_stack)
     EXPECT_TRUE(item.Parse(fine + QLatin1Char('1')));
 }
 
+TEST(JsonItem, a_reply_longer_than_the_bound_is_refused_before_any_tree_is_built)
+{
+    // One object with one long string member, the text exactly as long as asked for.
+    const auto reply = [](int characters) {
+        const QString head = QStringLiteral("{\"s\":\"");
+        const QString tail = QStringLiteral("\"}");
+        return head + QString(characters - head.size() - tail.size(), QLatin1Char('x')) + tail;
+    };
+    JsonItem within;
+    ASSERT_TRUE(within.Parse(reply(JsonItem::kMaxText)));
+    EXPECT_EQ(within.getMemberValue(QStringLiteral("s")).size(), JsonItem::kMaxText - 8);
+    JsonItem beyond;
+    EXPECT_FALSE(beyond.Parse(reply(JsonItem::kMaxText + 1)));
+    EXPECT_EQ(beyond.GetType(), JsonItem::JsonNone);
+    EXPECT_EQ(beyond.getMember(QStringLiteral("s")), nullptr);
+}
+
+TEST(JsonItem, a_tree_of_more_members_than_the_bound_is_refused)
+{
+    // Arrays of one-digit elements, the cheapest text per member; nested so that the count is
+    // over the whole tree, not per array.
+    const auto elements = [](int count) {
+        QString text = QStringLiteral("{\"a\":[");
+        for (int i = 0; i < count; ++i)
+            text += i == count / 2 ? QStringLiteral("[7],") : QStringLiteral("7,");
+        return text + QStringLiteral("]}");
+    };
+    // The object's member, the array's elements and the one element of the nested array.
+    JsonItem within;
+    ASSERT_TRUE(within.Parse(elements(JsonItem::kMaxItems - 2)));
+    EXPECT_EQ(within.getMember(QStringLiteral("a"))->getItemsNumber(), JsonItem::kMaxItems - 2);
+    JsonItem beyond;
+    EXPECT_FALSE(beyond.Parse(elements(JsonItem::kMaxItems - 1)));
+}
+
 TEST(JsonItem, to_string_gives_the_one_line_form)
 {
     JsonItem item;

@@ -4,9 +4,12 @@
 #include "publish/RequestSigning.h"
 
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QVector>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -91,6 +94,39 @@ TEST(UnescapeUtf8, decodes_only_backslash_u_and_four_hex_digits)
     const QString nul = UnescapeUtf8(QStringLiteral("a") + bs + QStringLiteral("u0000b"));
     ASSERT_EQ(nul.size(), 3);
     EXPECT_EQ(nul.at(1).unicode(), 0);
+}
+
+// The search-and-replace form the decoder was first written as: the leftmost escape from the
+// search point, replaced, and the search goes on after the inserted character.
+QString unescapeBySearch(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("(\\\\u[0-9a-fA-F]{4})"));
+    QString out = text;
+    int from = 0;
+    for (;;) {
+        const QRegularExpressionMatch match = escape.match(out, from);
+        if (!match.hasMatch())
+            return out;
+        const int at = match.capturedStart(1);
+        out.replace(at, 6, QChar(ushort(out.midRef(at + 2, 4).toUInt(nullptr, 16))));
+        from = at + 1;
+    }
+}
+
+TEST(UnescapeUtf8, agrees_with_search_and_replace_on_generated_texts)
+{
+    // Texts built from the characters that make or break an escape, so that runs of
+    // backslashes, short digit runs and escapes that end the text all occur.
+    const QString alphabet = QStringLiteral("\\\\uuU0aF9gx");
+    std::mt19937 random(125);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet.at(int(random() % unsigned(alphabet.size()))));
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(UnescapeUtf8(text), unescapeBySearch(text));
+    }
 }
 
 TEST(LegacyScramble, reads_back_what_the_old_form_holds_including_non_ascii)

@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnen Sie ein Bild, markieren Sie mit dem blauen Stift, was bleiben soll, und mit dem roten, was entfernt werden soll, und klicken Sie dann auf &lt;b&gt;Ausführen&lt;/b&gt;.&lt;br&gt;Halten Sie den Mauszeiger über ein Bedienelement, um hier seinen Hinweis zu lesen.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Schließen Sie zuerst den geöffneten Bereich.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>Das Bild ist beschäftigt. Warten Sie, bis die laufende Arbeit beendet ist, oder brechen Sie sie ab.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der rote Rahmen zeigt den sichtbaren Teil des Bildes; ziehen Sie ihn, um im Bildfenster zu blättern.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden; sie wurde als %2 aufbewahrt, und die Standardeinstellungen werden verwendet.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Einige gespeicherte Einstellungen lagen außerhalb ihres Bereichs und wurden zurückgesetzt: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>Die Einstellungen können nicht in %1 gespeichert werden: Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>In dieser Sitzung wird kein Protokoll geführt: In den Ordner %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Es ist nicht genug Speicher vorhanden, um den Vorgang abzuschließen. Speichern Sie Ihre Arbeit und schließen Sie andere Programme.</translation>
     </message>
 </context>
 <context>

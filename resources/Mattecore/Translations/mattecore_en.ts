@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Open an image, mark what to keep with the blue pencil and what to drop with the red one, then press &lt;b&gt;Run&lt;/b&gt;.&lt;br&gt;Rest the pointer on any control to read its hint here.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Close the open panel before you do this.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>The image is busy. Wait until the current work has finished, or stop it.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The red frame shows the visible part of the image; drag it to scroll the image window.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Some stored settings were out of range and have been reset: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>The settings cannot be saved in %1: changes made in this session will not be kept.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>No log is kept in this session: the folder %1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>There is not enough memory to finish what was asked. Save your work and close other programs.</translation>
     </message>
 </context>
 <context>

@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra una imagen, marque lo que desea conservar con el lápiz azul y lo que desea eliminar con el rojo, y pulse &lt;b&gt;Ejecutar&lt;/b&gt;.&lt;br&gt;Deje el puntero sobre un control para leer aquí su consejo.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Cierre primero el panel abierto.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>La imagen está ocupada. Espere a que termine el trabajo en curso o deténgalo.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El marco rojo muestra la parte visible de la imagen; arrástrelo para desplazar la ventana de imagen.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>No se pudo leer el archivo de configuración %1; se ha guardado como %2 y se usa la configuración predeterminada.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Algunos ajustes guardados estaban fuera de rango y se han restablecido: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>La configuración no se puede guardar en %1: los cambios de esta sesión no se conservarán.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>En esta sesión no se lleva ningún registro: no se puede escribir en la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>No hay memoria suficiente para terminar lo solicitado. Guarde su trabajo y cierre otros programas.</translation>
     </message>
 </context>
 <context>

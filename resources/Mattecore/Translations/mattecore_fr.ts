@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvrez une image, marquez ce qu&apos;il faut conserver avec le crayon bleu et ce qu&apos;il faut supprimer avec le rouge, puis cliquez sur &lt;b&gt;Exécuter&lt;/b&gt;.&lt;br&gt;Placez le pointeur sur une commande pour lire ici son conseil.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Fermez d&apos;abord le panneau ouvert.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>L&apos;image est occupée. Attendez la fin du travail en cours ou arrêtez-le.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigateur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le cadre rouge montre la partie visible de l&apos;image ; faites-le glisser pour faire défiler la fenêtre d&apos;image.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>Le fichier de réglages %1 n&apos;a pas pu être lu ; il a été conservé sous le nom %2 et les réglages par défaut sont utilisés.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Certains réglages enregistrés étaient hors limites et ont été réinitialisés : %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>Les réglages ne peuvent pas être enregistrés dans %1 : les modifications de cette session ne seront pas conservées.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>Aucun journal n&apos;est tenu pendant cette session : le dossier %1 n&apos;est pas accessible en écriture.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>La mémoire ne suffit pas pour terminer l&apos;opération demandée. Enregistrez votre travail et fermez d&apos;autres programmes.</translation>
     </message>
 </context>
 <context>

@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aprite un&apos;immagine, segnate con la matita blu ciò che volete mantenere e con quella rossa ciò che volete eliminare, poi premete &lt;b&gt;Esegui&lt;/b&gt;.&lt;br&gt;Fermate il puntatore su un comando per leggerne qui il suggerimento.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Chiudi prima il pannello aperto.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>L&apos;immagine è occupata. Attendi che il lavoro in corso finisca oppure interrompilo.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La cornice rossa mostra la parte visibile dell&apos;immagine; trascinatela per scorrere la finestra dell&apos;immagine.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>Non è stato possibile leggere il file delle impostazioni %1; è stato conservato come %2 e si usano le impostazioni predefinite.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Alcune impostazioni salvate erano fuori intervallo e sono state reimpostate: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>Le impostazioni non possono essere salvate in %1: le modifiche di questa sessione non verranno conservate.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>In questa sessione non viene tenuto alcun registro: non è possibile scrivere nella cartella %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>La memoria non è sufficiente per completare l&apos;operazione richiesta. Salva il lavoro e chiudi altri programmi.</translation>
     </message>
 </context>
 <context>

@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像を開き、残す部分を青い鉛筆で、削除する部分を赤い鉛筆でマークして、&lt;b&gt;実行&lt;/b&gt;を押します。&lt;br&gt;コントロールの上にポインターを置くと、ここにヒントが表示されます。</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>先に開いているパネルを閉じてください。</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>画像は処理中です。現在の処理が終わるまで待つか、処理を中止してください。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ナビゲーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;赤い枠は画像の表示部分を示します。枠をドラッグすると画像ウィンドウがスクロールします。</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>設定ファイル %1 を読み込めませんでした。%2 として保存し、既定の設定を使用します。</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>保存されていた設定の一部が範囲外だったため、元に戻しました: %1。</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>設定を %1 に保存できません。このセッションでの変更は保持されません。</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>このセッションではログを記録しません。フォルダー %1 に書き込めません。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>要求された処理を完了するのに十分なメモリがありません。作業を保存し、ほかのプログラムを閉じてください。</translation>
     </message>
 </context>
 <context>

@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra uma imagem, marque o que quer manter com o lápis azul e o que quer remover com o vermelho e prima &lt;b&gt;Executar&lt;/b&gt;.&lt;br&gt;Pouse o ponteiro sobre um controlo para ler aqui a sua dica.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Feche primeiro o painel aberto.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>A imagem está ocupada. Aguarde até que o trabalho em curso termine ou interrompa-o.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A moldura vermelha mostra a parte visível da imagem; arraste-a para deslocar a janela da imagem.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>Não foi possível ler o ficheiro de definições %1; foi guardado como %2 e são usadas as definições predefinidas.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Algumas definições guardadas estavam fora do intervalo e foram repostas: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>Não é possível guardar as definições em %1: as alterações desta sessão não serão mantidas.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>Nesta sessão não é mantido nenhum registo: não é possível escrever na pasta %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Não há memória suficiente para concluir o que foi pedido. Guarde o seu trabalho e feche outros programas.</translation>
     </message>
 </context>
 <context>

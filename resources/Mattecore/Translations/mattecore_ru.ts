@@ -424,6 +424,14 @@
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;TAVNO Mattecore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Откройте изображение, отметьте синим карандашом то, что нужно сохранить, а красным — то, что нужно удалить, и нажмите &lt;b&gt;Запуск&lt;/b&gt;.&lt;br&gt;Задержите указатель на любом элементе управления, чтобы прочитать здесь подсказку.</translation>
     </message>
+    <message>
+        <source>Close the open panel before you do this.</source>
+        <translation>Сначала закройте открытую панель.</translation>
+    </message>
+    <message>
+        <source>The image is busy. Wait until the current work has finished, or stop it.</source>
+        <translation>Изображение занято. Дождитесь окончания текущей работы или остановите её.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -782,6 +790,29 @@
     <message>
         <source>NAVIGATOR_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Навигатор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Красная рамка показывает видимую часть изображения; перетаскивайте её, чтобы прокручивать окно изображения.</translation>
+    </message>
+</context>
+<context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</source>
+        <translation>Не удалось прочитать файл настроек %1; он сохранён как %2, используются настройки по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Some stored settings were out of range and have been reset: %1.</source>
+        <translation>Некоторые сохранённые настройки выходили за допустимые пределы и были сброшены: %1.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
+        <translation>Не удаётся сохранить настройки в %1: изменения этого сеанса не сохранятся.</translation>
+    </message>
+    <message>
+        <source>No log is kept in this session: the folder %1 cannot be written.</source>
+        <translation>В этом сеансе журнал не ведётся: в папку %1 нельзя записывать.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Недостаточно памяти, чтобы завершить запрошенное действие. Сохраните работу и закройте другие программы.</translation>
     </message>
 </context>
 <context>

@@ -1362,6 +1362,21 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>Die Maskierung dieses Bildes benötigt etwa %1 Speicher, hier können aber nur %2 verwendet werden. Schließen Sie andere Programme oder arbeiten Sie mit einem kleineren Bild.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>Die Maskierung dieses Bildes benötigt für ihre temporären Daten etwa %1 freien Speicherplatz in %2, frei sind aber nur %3.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>Der Speicher reichte nicht aus, um die Maskierung abzuschließen. Das Bild und seine Striche sind unverändert.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

@@ -1362,6 +1362,21 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>There was not enough memory to finish the masking run. The image and its strokes are as they were.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

@@ -1362,6 +1362,21 @@ Compruebe que el nombre del archivo es correcto.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>El enmascarado de esta imagen necesita unos %1 de memoria, pero aquí solo se pueden usar %2. Cierre otros programas o trabaje con una imagen más pequeña.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>El enmascarado de esta imagen necesita unos %1 de espacio libre en disco en %2 para sus datos temporales, pero solo hay %3 libres.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>No hubo memoria suficiente para terminar el enmascarado. La imagen y sus trazos siguen como estaban.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

@@ -1362,6 +1362,21 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>Le calcul du masque de cette image nécessite environ %1 de mémoire, mais seuls %2 peuvent être utilisés ici. Fermez d&apos;autres programmes ou travaillez sur une image plus petite.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>Le calcul du masque de cette image nécessite environ %1 d&apos;espace disque libre dans %2 pour ses données temporaires, mais seuls %3 sont libres.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>La mémoire n&apos;a pas suffi pour terminer le calcul du masque. L&apos;image et ses traits sont restés tels quels.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

@@ -1362,6 +1362,21 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>Il calcolo della maschera di questa immagine richiede circa %1 di memoria, ma qui se ne possono usare solo %2. Chiudi altri programmi o lavora su un&apos;immagine più piccola.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>Il calcolo della maschera di questa immagine richiede circa %1 di spazio libero su disco in %2 per i dati temporanei, ma ne sono liberi solo %3.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>La memoria non è bastata per completare il calcolo della maschera. L&apos;immagine e i suoi tratti sono rimasti invariati.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

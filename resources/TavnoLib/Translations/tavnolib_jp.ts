@@ -1362,6 +1362,21 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>この画像のマスク処理には約 %1 のメモリが必要ですが、ここで使用できるのは %2 だけです。ほかのプログラムを閉じるか、より小さい画像で作業してください。</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>この画像のマスク処理には、一時データ用に %2 に約 %1 の空きディスク容量が必要ですが、空きは %3 だけです。</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>メモリが不足したため、マスク処理を完了できませんでした。画像とストロークは元のままです。</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

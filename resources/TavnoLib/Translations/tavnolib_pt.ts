@@ -1362,6 +1362,21 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>O cálculo da máscara desta imagem precisa de cerca de %1 de memória, mas aqui só podem ser usados %2. Feche outros programas ou trabalhe com uma imagem mais pequena.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>O cálculo da máscara desta imagem precisa de cerca de %1 de espaço livre em disco em %2 para os seus dados temporários, mas só estão livres %3.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>Não houve memória suficiente para concluir o cálculo da máscara. A imagem e os seus traços ficaram como estavam.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

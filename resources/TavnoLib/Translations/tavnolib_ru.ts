@@ -1362,6 +1362,21 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>MaskingRun</name>
+    <message>
+        <source>The masking run of this image needs about %1 of memory, but only %2 can be used here. Close other programs or work on a smaller image.</source>
+        <translation>Для расчёта маски этого изображения нужно около %1 памяти, но здесь можно использовать только %2. Закройте другие программы или работайте с изображением меньшего размера.</translation>
+    </message>
+    <message>
+        <source>The masking run of this image needs about %1 of free disk space in %2 for its temporary data, but only %3 is free.</source>
+        <translation>Для расчёта маски этого изображения нужно около %1 свободного места на диске в %2 для временных данных, но свободно только %3.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
+        <translation>Не хватило памяти, чтобы завершить расчёт маски. Изображение и его штрихи остались без изменений.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Default</source>

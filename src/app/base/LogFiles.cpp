@@ -80,5 +80,10 @@ QString TavnoLogger::setupLogFile(const QString& folder)
     SetLogFileName(local.constData());
     // Every run keeps a log, also one that sends no message: the header opens it at once.
     writeHeader();
+    // The path above names no file then: say so, rather than leave a reader looking for it.
+    if (!isLogWritten()) {
+        std::fprintf(stderr, "No log is kept in this run: %s cannot be written.\n", local.constData());
+        std::fflush(stderr);
+    }
     return path;
 }

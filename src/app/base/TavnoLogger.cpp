@@ -72,6 +72,12 @@ void TavnoLogger::writeHeader()
         g_HeaderWritten = true;
 }
 
+bool TavnoLogger::isLogWritten()
+{
+    Tavno::MutexLocker lock(&g_Lock);
+    return g_HeaderWritten;
+}
+
 void TavnoLogger::writeNote(const QString& text)
 {
     Tavno::MutexLocker lock(&g_Lock);

@@ -38,10 +38,13 @@ public:
     // folder cannot be listed). The file itself is made by the first kept message.
     static QString prepareLogFile(const QString& folder);
     // prepareLogFile, then the path announced on standard error and made the log file, which
-    // gets its header at once.
+    // gets its header at once; when that fails, standard error says that no log is kept.
     static QString setupLogFile(const QString& folder);
     // Writes the run's header into the log file unless it has been written.
     static void writeHeader();
+    // Whether this run's log file has been written to (its header at least): false when the
+    // log folder or the file cannot be written, and nothing of this run is kept.
+    static bool isLogWritten();
     // A line only for the log file, prefixed " N: " (a note that is no failure, such as a
     // missing optional library); standard error does not see it.
     static void writeNote(const QString& text);

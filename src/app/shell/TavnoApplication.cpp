@@ -3,9 +3,15 @@
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
 #include "app/base/TavnoLogger.h"
+#include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <new>
 #include <QFileOpenEvent>
 
 // The resource bundles compiled into the program: registered before the main function runs
@@ -72,6 +78,14 @@ void TavnoApplication::init(int argc, char** argv)
     initEnabledLanguages();
     switchLanguage(m_Settings.value(QStringLiteral("LangNo"), QStringLiteral("en")).toString().toLower());
 
+    // In the interface language now in force.
+    m_StartupNotices = SettingsCheck::check(m_Settings);
+    if (!TavnoLogger::isLogWritten())
+        m_StartupNotices << QCoreApplication::translate("TavnoApplication",
+                                                        "No log is kept in this session: the folder %1 cannot be "
+                                                        "written.")
+                                .arg(QDir::toNativeSeparators(Tavno::Locations::logFolder()));
+
     // The store above is already open under these names; they serve Qt's other facilities
     // (a default-constructed QSettings opens the same file).
     setOrganizationName(Tavno::AppVars::companyName());
@@ -131,6 +145,31 @@ void TavnoApplication::emitStyleChanged()
 {
     emit styleChanged();
     m_Shell.announceStyleChange();
+}
+
+bool TavnoApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        qCritical("TavnoApplication::notify() : out of memory in an event handler\n");
+        // Said from the event loop, after this event: a box shown from inside the failed
+        // handler would run more of it.
+        static qint64 lastSaid = 0;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - lastSaid > 10000) {
+            lastSaid = now;
+            QTimer::singleShot(0, this, [] {
+                QMessageBox::warning(nullptr,
+                                     QStringLiteral("%1 %2").arg(Tavno::AppVars::companyName(),
+                                                                 Tavno::AppVars::applicationName()),
+                                     QCoreApplication::translate("TavnoApplication",
+                                                                 "There is not enough memory to finish what was "
+                                                                 "asked. Save your work and close other programs."));
+            });
+        }
+        return false;
+    }
 }
 
 void TavnoApplication::quit()

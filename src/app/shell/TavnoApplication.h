@@ -38,6 +38,9 @@ public:
     const QString& enabledLanguages() const { return m_EnabledLanguages; }
     // The command-line arguments, the program's path first, decoded as UTF-8.
     const QStringList& argumentList() const { return m_Arguments; }
+    // What the start found wrong with the settings and the log, as sentences in the interface
+    // language for the main window to show once; empty when all is well.
+    const QStringList& startupNotices() const { return m_StartupNotices; }
 
     // The offered languages from ":/translate/Translations/lang.txt" when it exists and is not
     // empty; otherwise the built-in list stays.
@@ -62,6 +65,10 @@ public:
     // An icon of the images prefix + "<n>x<n>.png" that exist, for n from 16 to 256.
     static QIcon multiResIcon(const QString& prefix);
 
+    // Delivers the event; memory that runs out in a handler on this thread ends that handler's
+    // work with a message (once per ten seconds), never the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 signals:
     void languageChanged(const QString& code);
     void styleChanged();
@@ -73,6 +80,7 @@ public slots:
     void switchLanguage(const QString& code);
     // Emits quitting(), then ends the event loop.
     void quit();
+
     // A modal message box; the button that closed it is stored in *pRes when pRes is set.
     void show_dialog(const QString& title, const QString& msg, QMessageBox::StandardButtons buttons,
                      QMessageBox::Icon ico, int* pRes);
@@ -94,6 +102,7 @@ private:
     QSettings m_Settings;
     QString m_CurrentLanguage;
     QStringList m_Arguments;
+    QStringList m_StartupNotices;
     QPointer<QObject> m_FileOpenTarget;
     mutable TMacPasteboard* m_Clipboard = nullptr;
     Tavno::ShellServices m_Shell;

@@ -209,6 +209,59 @@ void ChunkMemory::closeDeferral()
     forEachRun(blocks, 0, blocks.size(), [](unsigned char* start, std::size_t bytes) { ::munmap(start, bytes); });
 }
 
+std::size_t ChunkMemory::trim(std::size_t keep)
+{
+    std::vector<unsigned char*> pieces;
+    std::vector<unsigned char*> blocks;
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        // The longest-free megabytes with pages go first; each counts as in use while its
+        // pages go, so that nobody takes it meanwhile.
+        const std::size_t warm = free_.size() - cold_;
+        if (warm > keep) {
+            const auto first = free_.begin() + std::ptrdiff_t(cold_);
+            const auto last = first + std::ptrdiff_t(warm - keep);
+            pieces.assign(first, last);
+            free_.erase(first, last);
+            for (unsigned char* piece : pieces)
+                ++used_[blockOf(piece)];
+        }
+        blocks.swap(fresh_);
+    }
+    for (unsigned char* piece : pieces)
+        ::madvise(piece, kPiece, MADV_DONTNEED);
+    {
+        Tavno::SpinPairGuard guard(&lock_);
+        for (unsigned char* piece : pieces) {
+            --used_[blockOf(piece)];
+            free_.insert(free_.begin(), piece);
+            ++cold_;
+        }
+        // Blocks whose two megabytes are free hold nothing but addresses now (or a kept
+        // megabyte, which stays).
+        std::vector<unsigned char*> empty;
+        for (std::size_t i = 0; i < cold_; ++i) {
+            unsigned char* const block = blockOf(free_[i]);
+            const auto it = used_.find(block);
+            if (it != used_.end() && it->second == 0 &&
+                std::find(empty.begin(), empty.end(), block) == empty.end())
+                empty.push_back(block);
+        }
+        for (unsigned char* block : empty) {
+            // Both halves must be among the cold ones: a warm half is part of the reserve.
+            const auto warmHalf = std::find_if(free_.begin() + std::ptrdiff_t(cold_), free_.end(),
+                                               [&](unsigned char* p) { return blockOf(p) == block; });
+            if (warmHalf != free_.end())
+                continue;
+            if (!retire(block))
+                blocks.push_back(block);
+        }
+    }
+    for (unsigned char* block : blocks)
+        ::munmap(block, kBlock);
+    return pieces.size();
+}
+
 std::size_t ChunkMemory::waitingCount() const
 {
     Tavno::SpinPairGuard guard(&lock_);

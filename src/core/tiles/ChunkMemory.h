@@ -54,6 +54,12 @@ public:
     void openDeferral();
     void closeDeferral();
 
+    // Gives back to the system what no chunk uses beyond `keep` free megabytes with pages: the
+    // pages of the other free megabytes, the blocks all of whose megabytes are free and the
+    // mapped blocks never handed out. For a document that closed: its memory goes back, and a
+    // bounded reserve stays for the next one. Returns the megabytes given back.
+    std::size_t trim(std::size_t keep);
+
     // Inspection: free megabytes that still hold their pages, blocks held, and blocks waiting
     // to go back.
     std::size_t keptCount() const;

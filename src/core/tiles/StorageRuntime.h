@@ -9,6 +9,7 @@
 #include "core/base/SpinLock.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/ChunkMemory.h"
+#include "core/tiles/MemoryBudget.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileDescriptorPool.h"
 
@@ -33,7 +34,8 @@ struct TileAllocatorState {
 
     TileDataChunk* chunks[TileDataAllocator::kMaxChunks] = {};
     std::atomic<std::uint32_t> chunkCount{0};
-    std::atomic<std::uint32_t> chunkLimit{TileDataAllocator::kMaxChunks};
+    // The fixed cap, or less where the machine's memory budget is smaller.
+    std::atomic<std::uint32_t> chunkLimit{MemoryBudget::tileChunkLimit()};
     TileBinLink bins[TileDataAllocator::kBins];
     // Over chunks, chunkCount and bin membership. Not recursive.
     QReadWriteLock listLock;

@@ -782,6 +782,36 @@ unsigned int TileDataAllocator::limit()
     return state().chunkLimit.load();
 }
 
+unsigned TileDataAllocator::compactSparse()
+{
+    TileAllocatorState& st = state();
+    Tavno::WriteLocker list(&st.listLock);
+    unsigned freed = 0;
+    for (std::uint32_t i = st.chunkCount.load(); i-- > 0;) {
+        TileDataChunk* c = st.chunks[i];
+        const unsigned used = c->slotCount() - c->freeSlots.load();
+        if (used * 4 >= c->slotCount() || c->lockCount.load() != 0)
+            continue;
+        // Emptied into the swap file (a chunk whose tile was locked meanwhile is passed over),
+        // then taken off its bin and given back.
+        if (!makeChunkFree(int(i)))
+            continue;
+        if (dropChunk(int(i)))
+            ++freed;
+    }
+    return freed;
+}
+
+std::size_t TileDataAllocator::releaseUnused(std::size_t keep)
+{
+    return state().memory.trim(keep);
+}
+
+std::size_t TileDataAllocator::keptCount()
+{
+    return state().memory.keptCount();
+}
+
 unsigned int TileDataAllocator::chunkCount()
 {
     return state().chunkCount.load();

@@ -120,8 +120,18 @@ public:
         DeferredReleases& operator=(const DeferredReleases&) = delete;
     };
 
+    // Gives back the memory of freed chunks beyond keep megabytes (ChunkMemory::trim).
+    static std::size_t releaseUnused(std::size_t keep);
+    // Frees the chunks that hold fewer tiles than a quarter of their slots and none locked: the
+    // tiles go to the swap file and come back, packed into other chunks, when next locked. For
+    // the chunks a closed document leaves behind, pinned by a few tiles of what stays open.
+    // Returns the chunks freed. Precondition: listLock is not held.
+    static unsigned compactSparse();
+
     // Inspection.
     static unsigned int chunkCount();
+    // Free megabytes that still hold their pages, for the next chunks.
+    static std::size_t keptCount();
     static SwapFile& swapFile();
 
 private:

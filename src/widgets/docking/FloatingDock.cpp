@@ -1,5 +1,6 @@
 #include "widgets/docking/FloatingDock.h"
 
+#include "app/base/SavedState.h"
 #include "widgets/docking/DockList.h"
 #include "widgets/docking/DockStateStore.h"
 #include "widgets/docking/Docking.h"
@@ -356,8 +357,11 @@ void FloatingDock::restoreState(ISettings& store, std::vector<DockPanel*>& panel
     const int height = DockState::readInt(store, QStringLiteral("SavedHeight"), 0);
     if (width != 0 || height != 0)
         setSizeHint(DockState::boundedSize(width, height));
-    if (store.contains(QStringLiteral("Geometry"))) {
-        restoreGeometry(store.value(QStringLiteral("Geometry"), QByteArray()).toByteArray());
+    const QByteArray geometry = store.value(QStringLiteral("Geometry"), QByteArray()).toByteArray();
+    if (store.contains(QStringLiteral("Geometry")) && !SavedState::isWidgetGeometry(geometry)) {
+        SavedState::reportDropped(QStringLiteral("floating dock geometry"), QStringLiteral("FloatingDock/Geometry"));
+    } else if (store.contains(QStringLiteral("Geometry"))) {
+        restoreGeometry(geometry);
         const QSize bounded = DockState::boundedSize(this->width(), this->height());
         if (bounded != size())
             resize(bounded);

@@ -1,4 +1,5 @@
 // The saved state of a dock main window: its line docks, named workspaces and its geometry.
+#include "app/base/SavedState.h"
 #include "widgets/docking/DockList.h"
 #include "widgets/docking/DockStateStore.h"
 #include "widgets/docking/LineDock.h"
@@ -112,7 +113,11 @@ void TavnoMainWindow::loadSettings()
     ISettings* store = DockState::store();
     if (!store)
         return;
-    restoreGeometry(store->value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
+    const QByteArray geometry = store->value(QStringLiteral("geometry"), QByteArray()).toByteArray();
+    if (SavedState::isWidgetGeometry(geometry))
+        restoreGeometry(geometry);
+    else if (!geometry.isEmpty())
+        SavedState::reportDropped(QStringLiteral("window geometry"), QStringLiteral("geometry"));
     const QSize bounded = DockState::boundedSize(width(), height());
     if (bounded != size())
         resize(bounded);

@@ -4,12 +4,17 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "engine/MegatileProcessing.h"
+#include "engine/common/EngineStages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <ostream>
 #include <random>
+#include <string>
+#include <utility>
 
 using namespace RunTest;
 
@@ -308,6 +313,51 @@ TEST(LabWorkingPlane, a_cancelled_build_keeps_the_previous_plane)
     EXPECT_EQ(du.srcLab.channelReadOnly(DS::L), before);
     EXPECT_EQ(du.srcLab.size(), (SizeT<int>{40, 30}));
     EXPECT_EQ(progress.isolationDepth(), 0);
+}
+
+// A cancel or a failure in the last stage, after the new plane is made, still leaves the
+// plane the open document uses.
+class LabStageAction : public Tavno::IEngineStageObserver {
+public:
+    LabStageAction(const char* stage, std::function<void()> act) : stage_(stage), act_(std::move(act))
+    {
+        Tavno::SetEngineStageObserver(this);
+    }
+    ~LabStageAction() override { Tavno::SetEngineStageObserver(nullptr); }
+    void stageBegins(const char* name) override
+    {
+        if (stage_ == name)
+            act_();
+    }
+
+private:
+    std::string stage_;
+    std::function<void()> act_;
+};
+
+TEST(LabWorkingPlane, a_late_cancel_or_a_failure_keeps_the_previous_plane)
+{
+    application();
+    Doc::WorkSpace ws;
+    Tavno::DataUtils du(&ws);
+    ASSERT_TRUE(du.makeSrcLab(rgbPlane(40, 30, [](int, int) { return 0x808080u; }), nullptr));
+    const DS::DataChannel* before = du.srcLab.channelReadOnly(DS::L);
+    DS::ProgressData progress;
+    {
+        const LabStageAction cancelLate("lab.end", [&progress] { progress.cancel(); });
+        EXPECT_FALSE(du.makeSrcLab(rgbPlane(50, 50, [](int, int) { return 0u; }), &progress));
+    }
+    EXPECT_EQ(du.srcLab.channelReadOnly(DS::L), before);
+    EXPECT_EQ(du.srcLab.size(), (SizeT<int>{40, 30}));
+    for (const char* stage : {"lab.convert", "lab.end"}) {
+        SCOPED_TRACE(stage);
+        DS::ProgressData fresh;
+        const LabStageAction fail(stage, [] { throw std::bad_alloc(); });
+        EXPECT_THROW(du.makeSrcLab(rgbPlane(50, 50, [](int, int) { return 0u; }), &fresh), std::bad_alloc);
+        EXPECT_EQ(du.srcLab.channelReadOnly(DS::L), before);
+        EXPECT_EQ(du.srcLab.size(), (SizeT<int>{40, 30}));
+        EXPECT_EQ(fresh.isolationDepth(), 0);
+    }
 }
 
 TEST(LabWorkingPlane, of_an_empty_source_is_empty)

@@ -6,6 +6,8 @@
 #include "RunTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/MemoryBudget.h"
+#include "engine/RunMemory.h"
 
 #include "engine/common/EngineStages.h"
 #include "engine/step1/MattecoreStep1.h"
@@ -22,6 +24,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -524,6 +527,80 @@ INSTANTIATE_TEST_SUITE_P(Steps, ExceptionAt,
                                            ThrowCase{"step2.restore", "Step2::Run() exception throwed"},
                                            ThrowCase{"step2.smooth", "Step2::Run() exception throwed"}),
                          [](const ::testing::TestParamInfo<ThrowCase>& info) { return stageName(info.param.stage); });
+
+// Memory that runs out in a step, as the C++ library or the tile store says it: the run ends
+// with the translated out-of-memory message (not the untranslated one of other exceptions)
+// and the document is as it was.
+struct OutOfMemoryCase {
+    const char* stage;
+    bool fromTileStore;
+};
+
+class OutOfMemoryAt : public ::testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(OutOfMemoryAt, ends_the_run_with_a_message_and_rolls_back)
+{
+    Watchdog watchdog("out of memory");
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    EverythingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const DocumentPicture before(f.session);
+    const std::string stage = GetParam().stage;
+    const bool fromTileStore = GetParam().fromTileStore;
+    StageProbe probe([stage, fromTileStore](const std::string& name) {
+        if (name != stage)
+            return;
+        if (fromTileStore)
+            throw std::logic_error("findPrey() failed");
+        throw std::bad_alloc();
+    });
+    EXPECT_FALSE(runAndWait(f.thread));
+    QCoreApplication::removeTranslator(&translator);
+
+    ASSERT_EQ(f.receiver.messages.size(), 1u);
+    EXPECT_TRUE(f.receiver.messages[0].text.startsWith(QStringLiteral("[MaskingRun] There was not enough memory")))
+        << f.receiver.messages[0].text.toStdString();
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    EXPECT_EQ(f.thread.progress.isolationDepth(), 0);
+    EXPECT_EQ(MattecoreStep1::WorkingState(), nullptr);
+    // The budget's reservation for the run has ended with it.
+    EXPECT_EQ(DS::MemoryBudget::reserved(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OutOfMemoryAt,
+                         ::testing::Values(OutOfMemoryCase{"step1.segmentation", false},
+                                           OutOfMemoryCase{"step1.solve", true},
+                                           OutOfMemoryCase{"step2.solve", false},
+                                           OutOfMemoryCase{"step2.foreground", true}),
+                         [](const ::testing::TestParamInfo<OutOfMemoryCase>& info) {
+                             return stageName(info.param.stage) + (info.param.fromTileStore ? "_tiles" : "_heap");
+                         });
+
+TEST(MaskingRun, a_run_that_cannot_fit_the_budget_is_refused_before_it_starts)
+{
+    Watchdog watchdog("refused");
+    // Two megapixels: 61 MB of the engine's buffers and 86 MiB of tiles it cannot do without,
+    // in a budget of 64 MiB.
+    const DiscScene scene(1600, 1200);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    DS::MemoryBudget::setTotal(64 << 20);
+    const DocumentPicture before(f.session);
+    std::vector<std::string> stages;
+    StageProbe probe([&stages](const std::string& name) { stages.push_back(name); });
+    EXPECT_FALSE(runAndWait(f.thread));
+    ASSERT_EQ(f.receiver.messages.size(), 1u);
+    const QString text = f.receiver.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("needs about"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Tavno::RunMemory::sizeText(64 << 20))) << text.toStdString();
+    // Nothing of the run happened: no transaction, no stage.
+    EXPECT_TRUE(stages.empty());
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+    EXPECT_FALSE(f.session.ws.InTransaction());
+}
 
 TEST(MaskingRun, missing_drop_strokes_are_reported_and_roll_back)
 {

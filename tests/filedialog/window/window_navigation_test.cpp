@@ -13,13 +13,21 @@
 #include "WindowTestSupport.h"
 #include "app/base/Locations.h"
 
+#include <QBitArray>
 #include <QDataStream>
+#include <QHash>
+#include <QRect>
+#include <QSettings>
+#include <QTest>
+#include <QVector>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QSplitter>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace WindowTest;
 
@@ -195,6 +203,95 @@ TEST_F(WindowNavigation, foreign_or_damaged_states_are_refused_and_leave_the_def
     EXPECT_EQ(dialog->ThumbnailSize(), 96);
     EXPECT_EQ(shown(*dialog), path("A"));
     EXPECT_EQ(dialog->sidebarUrls(), places);
+}
+
+// A detail header's state of one section whose record Qt would repeat `repeat` times.
+QByteArray headerWithRepeat(qint32 repeat)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << qint32(0xff) << qint32(0) << qint32(Qt::Horizontal) << qint32(0) << qint32(-1) << false << QVector<int>()
+        << QVector<int>() << QBitArray() << QHash<int, int>() << qint32(100) << qint32(1);
+    for (int i = 0; i < 5; ++i)
+        out << false;
+    out << qint32(0) << qint32(0) << qint32(100) << qint32(20) << qint32(0x84) << qint32(0) << quint32(1)
+        << qint32(100) << repeat << qint32(0) << qint32(0) << false << qint32(0);
+    return data;
+}
+
+TEST_F(WindowNavigation, damaged_stored_states_give_the_defaults_and_every_dialog_opens)
+{
+    const QList<QUrl> defaultPlaces = make()->sidebarUrls();
+    QSplitter sound;
+    sound.addWidget(new QWidget);
+    sound.addWidget(new QWidget);
+    const QByteArray splitter = sound.saveState();
+    // The fields of a state up to the places, then whatever the case puts there.
+    const auto state = [&](const std::function<void(QDataStream&)>& rest) {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << qint32(0xBE) << qint32(3);
+        rest(out);
+        return data;
+    };
+    const auto fields = [&](const QByteArray& splitterPart, const QByteArray& headerPart, const QByteArray& geometry) {
+        return state([&](QDataStream& out) {
+            out << splitterPart << QList<QUrl>() << QStringList() << QString() << headerPart << qint32(0) << geometry
+                << qint32(200);
+        });
+    };
+    QByteArray wideGeometry;
+    {
+        QDataStream out(&wideGeometry, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << QRect(0, 0, 4000000, 300) << QRect(0, 0, 4000000, 300)
+            << qint32(0) << quint8(0) << quint8(0) << qint32(1600) << QRect(0, 0, 4000000, 300);
+    }
+    QByteArray hugeSplitter = splitter;
+    hugeSplitter.replace(8, 4, QByteArray::fromHex("ffffffff"));
+    struct Case {
+        const char* what;
+        QByteArray blob;
+    };
+    const Case cases[] = {
+        // The places' count makes Qt reserve all of memory.
+        {"places count of four billion", state([&](QDataStream& out) {
+             out << splitter << quint32(0xffffffffu);
+             out.writeRawData(QByteArray(21, '\x01').constData(), 21);
+         })},
+        {"history count of four billion", state([&](QDataStream& out) {
+             out << splitter << QList<QUrl>() << quint32(0xffffffffu);
+         })},
+        // Qt would append the one section record a billion times.
+        {"header record repeated 2^30 times", fields(splitter, headerWithRepeat(1 << 30), QByteArray())},
+        {"splitter sizes count of four billion", fields(hugeSplitter, QByteArray(), QByteArray())},
+        {"window four million pixels wide", fields(splitter, QByteArray(), wideGeometry)},
+        {"cut inside the header", fields(splitter, headerWithRepeat(1), QByteArray()).left(60)},
+        {"bytes after the last field", fields(splitter, QByteArray(), QByteArray()) + QByteArray(3, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"), QString());
+            store.setValue(QStringLiteral("FileDialog/Options"), c.blob);
+            store.sync();
+        }
+        auto dialog = make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_EQ(dialog->viewMode(), FF::TavnoFileDialog::Thumbnail);
+        EXPECT_EQ(dialog->ThumbnailSize(), 96);
+        EXPECT_EQ(dialog->sidebarUrls(), defaultPlaces);
+        // Dropped from the settings, so that the next dialog does not meet it again.
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"), QString());
+        EXPECT_FALSE(store.contains(QStringLiteral("FileDialog/Options")));
+        dialog.reset();
+        forgetState();
+    }
+    // The sound header of the same form is taken.
+    auto dialog = make();
+    EXPECT_TRUE(dialog->restoreState(fields(splitter, headerWithRepeat(1), QByteArray())));
 }
 
 TEST_F(WindowNavigation, a_state_keeps_five_history_entries_and_an_unknown_view_mode_means_thumbnails)

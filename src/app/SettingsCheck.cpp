@@ -1,0 +1,134 @@
+#include "app/SettingsCheck.h"
+
+#include "app/base/TavnoLogger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The values the program reads as numbers from a range, with the ranges its controls offer and
+// the defaults its readers fall back to. (A hint mode out of range already means "no hints"
+// until the preferences store another one.)
+struct Range {
+    const char* key;
+    enum Kind { Integer, Real } kind;
+    double lowest;
+    double highest;
+    double fallback;
+};
+
+const Range kRanges[] = {
+    {"recentCount", Range::Integer, 0, 30, 10},
+    {"Step1/energyLambda", Range::Real, 0.0, 1.0, 0.5},
+    {"Step1/alphaBlur", Range::Integer, 1, 15, 2},
+    {"Step1/alphaContrast", Range::Integer, 0, 30, 0},
+    {"Step2/gamma", Range::Real, 0.5, 1.5, 1.0},
+};
+
+bool writableFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
+}
+
+QString displayed(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+bool SettingsCheck::isWritable(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    if (file.exists() || file.isSymLink()) {
+        if (!file.isFile())
+            return false;
+        if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
+            return false;
+        return writableFolder(file.absolutePath());
+    }
+    // A missing file is made with its folders: the nearest folder that exists decides.
+    QString folder = file.absolutePath();
+    for (int depth = 0; depth < 256; ++depth) {
+        const QFileInfo here(folder);
+        if (here.exists() || here.isSymLink())
+            return here.isDir() && writableFolder(folder); // a file where a folder should be: no
+        const QString above = here.absolutePath();
+        if (above == folder)
+            return false;
+        folder = above;
+    }
+    return false;
+}
+
+QStringList SettingsCheck::clampValues(QSettings& store)
+{
+    QStringList changed;
+    for (const Range& range : kRanges) {
+        const QString key = QString::fromLatin1(range.key);
+        if (!store.contains(key))
+            continue;
+        bool ok = false;
+        const double v = store.value(key).toString().trimmed().toDouble(&ok);
+        double good = v;
+        if (!ok || !std::isfinite(v))
+            good = range.fallback;
+        else if (range.kind == Range::Integer && v != std::floor(v))
+            good = std::floor(v);
+        good = std::min(std::max(good, range.lowest), range.highest);
+        if (ok && good == v)
+            continue;
+        store.setValue(key, range.kind == Range::Integer ? QVariant(int(good)) : QVariant(good));
+        changed << key;
+    }
+    return changed;
+}
+
+QStringList SettingsCheck::check(QSettings& store)
+{
+    QStringList notices;
+    const QString fileName = store.fileName();
+    // Read once, so that the status says whether the file could be parsed.
+    store.allKeys();
+    if (store.status() == QSettings::FormatError && QFileInfo(fileName).isFile()) {
+        // Kept for whoever wants to look at it; the defaults stand from here on.
+        const QString aside = fileName + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (QFile::rename(fileName, aside)) {
+            store.clear();
+            notices << QCoreApplication::translate("TavnoApplication",
+                                                   "The settings file %1 could not be read; it was kept as %2, "
+                                                   "and the default settings are used.")
+                           .arg(displayed(fileName), displayed(aside));
+            TavnoLogger::writeNote(QStringLiteral("Damaged settings file set aside as %1").arg(aside));
+        }
+    }
+    // The values are set right in this run's store also when it cannot be written back.
+    const QStringList changed = clampValues(store);
+    if (!changed.isEmpty()) {
+        notices << QCoreApplication::translate("TavnoApplication",
+                                               "Some stored settings were out of range and have been reset: %1.")
+                       .arg(changed.join(QStringLiteral(", ")));
+        TavnoLogger::writeNote(QStringLiteral("Settings reset to their range: %1").arg(changed.join(QLatin1Char(' '))));
+    }
+    if (!isWritable(fileName)) {
+        notices << QCoreApplication::translate("TavnoApplication",
+                                               "The settings cannot be saved in %1: changes made in this session "
+                                               "will not be kept.")
+                       .arg(displayed(fileName));
+        TavnoLogger::writeNote(QStringLiteral("The settings file %1 cannot be written").arg(fileName));
+    } else if (!changed.isEmpty()) {
+        store.sync();
+    }
+    return notices;
+}

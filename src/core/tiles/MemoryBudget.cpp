@@ -1,0 +1,348 @@
+#include "core/tiles/MemoryBudget.h"
+
+#include "core/tasks/ReleaseLater.h"
+#include "core/tiles/TileDataAllocator.h"
+
+#include <QThread>
+
+#include <malloc.h>
+
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace Tavno::DataStorage {
+
+namespace {
+
+// Values at or above this are the kernel's way of saying "no limit" (version 1 writes the
+// largest page-aligned 64-bit number).
+constexpr std::uint64_t kNoLimit = std::uint64_t(1) << 60;
+
+// What the program holds beside tiles and reserved buffers: the libraries, the heap, the view's
+// textures and the system's own caches charged to the group. A quarter of what there is, and
+// never less than these amounts.
+constexpr std::uint64_t kResidentMargin = 512 * MemoryBudget::kMiB;
+// An address-space limit counts every mapping, also those never touched: each thread's stack
+// and heap arena, the libraries' code (the software rasteriser alone maps some hundred
+// megabytes). Half of it is left to them, and never less than this.
+constexpr std::uint64_t kAddressMargin = 1024 * MemoryBudget::kMiB;
+// Below this the program cannot work anyway; the budget never says less.
+constexpr std::uint64_t kFloor = 64 * MemoryBudget::kMiB;
+
+std::atomic<std::uint64_t> g_total{0};
+std::atomic<std::uint64_t> g_reserved{0};
+std::once_flag g_measured;
+std::mutex g_applyMutex;
+
+// The first number of a file, or 0 for "max", a missing file or anything else.
+std::uint64_t readLimitFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string word;
+    if (!(in >> word) || word.empty() || word[0] < '0' || word[0] > '9')
+        return 0;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(word.c_str(), &end, 10);
+    if (errno != 0 || v == 0 || v >= kNoLimit)
+        return 0;
+    return std::uint64_t(v);
+}
+
+std::uint64_t smallerOf(std::uint64_t a, std::uint64_t b)
+{
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    return std::min(a, b);
+}
+
+// The smallest limit of the group's folder and of every folder above it up to the hierarchy's
+// root (a limit of a group above binds the groups below it).
+std::uint64_t groupLimit(const std::string& hierarchy, std::string path, const char* file)
+{
+    std::uint64_t limit = 0;
+    for (;;) {
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        limit = smallerOf(limit, readLimitFile(hierarchy + path + "/" + file));
+        if (path.empty())
+            return limit;
+        const std::size_t slash = path.rfind('/');
+        path = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+}
+
+// Paths must stay inside the hierarchy: a "/.." in the file would lead elsewhere.
+bool safePath(const std::string& path)
+{
+    return path.find("/..") == std::string::npos && path.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+MemoryBudget::Limits MemoryBudget::readLimits(const std::string& cgroupRoot, const std::string& selfCgroup)
+{
+    Limits limits;
+    std::ifstream in(selfCgroup);
+    std::string line;
+    // A process's groups: "id:controllers:path", the unified hierarchy's line "0::path".
+    for (int lines = 0; lines < 256 && std::getline(in, line); ++lines) {
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string path = line.substr(second + 1);
+        if (!safePath(path) || path.empty() || path[0] != '/')
+            continue;
+        std::uint64_t found = 0;
+        if (controllers.empty()) {
+            // The unified hierarchy, mounted alone or beside version 1 hierarchies.
+            found = smallerOf(groupLimit(cgroupRoot, path, "memory.max"),
+                              groupLimit(cgroupRoot + "/unified", path, "memory.max"));
+        } else {
+            std::stringstream names(controllers);
+            std::string name;
+            while (std::getline(names, name, ','))
+                if (name == "memory")
+                    found = groupLimit(cgroupRoot + "/memory", path, "memory.limit_in_bytes");
+        }
+        limits.controlGroup = smallerOf(limits.controlGroup, found);
+    }
+
+    rlimit as{};
+    if (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+        limits.addressSpace = std::uint64_t(as.rlim_cur);
+
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        limits.physical = std::uint64_t(pages) * std::uint64_t(pageSize);
+    return limits;
+}
+
+std::uint64_t MemoryBudget::budgetFor(const Limits& limits)
+{
+    std::uint64_t budget = 0;
+    const std::uint64_t resident = smallerOf(limits.controlGroup, limits.physical);
+    if (resident != 0) {
+        const std::uint64_t margin = std::max(kResidentMargin, resident / 4);
+        budget = resident > margin ? resident - margin : 0;
+    }
+    if (limits.addressSpace != 0) {
+        const std::uint64_t margin = std::max(kAddressMargin, limits.addressSpace / 2);
+        const std::uint64_t address = limits.addressSpace > margin ? limits.addressSpace - margin : 0;
+        budget = budget == 0 ? address : std::min(budget, address);
+    }
+    // Nothing known: as much as the tile store would ever take.
+    if (resident == 0 && limits.addressSpace == 0)
+        return std::uint64_t(TileDataAllocator::kMaxChunks) * kMiB;
+    return std::max(budget, kFloor);
+}
+
+std::uint64_t MemoryBudget::total()
+{
+    std::call_once(g_measured, [] {
+        const Limits limits = readLimits();
+        // Under an address-space limit every thread's heap arena takes 64 MiB of addresses,
+        // which a score of threads turns into most of the limit before any of it is used: the
+        // arenas are bounded then, to one per 512 MiB of the limit (at least one, at most
+        // eight). Measured first at start-up, before the program's threads exist.
+        if (limits.addressSpace != 0)
+            ::mallopt(M_ARENA_MAX, int(std::clamp<std::uint64_t>(limits.addressSpace / (512 * kMiB), 1, 8)));
+        // The C library raises its thresholds as large blocks come and go, until every
+        // thread's heap keeps up to 64 MiB of freed memory at its top, which no trim reaches:
+        // after a large run a score of threads held a quarter of a gigabyte that way. Fixed
+        // thresholds keep blocks under 32 MiB in the heaps (as the raised threshold did) and give
+        // a heap's free top back beyond 8 MiB.
+        ::mallopt(M_MMAP_THRESHOLD, int(32 * kMiB));
+        ::mallopt(M_TRIM_THRESHOLD, int(8 * kMiB));
+        // A total set before the first use stands.
+        std::uint64_t none = 0;
+        g_total.compare_exchange_strong(none, budgetFor(limits));
+    });
+    return g_total.load();
+}
+
+void MemoryBudget::setTotal(std::uint64_t bytes)
+{
+    std::call_once(g_measured, [] {});
+    g_total.store(std::max(bytes, kFloor));
+    applyTileLimit();
+}
+
+std::uint64_t MemoryBudget::reserved()
+{
+    return g_reserved.load();
+}
+
+std::uint64_t MemoryBudget::tileBytes()
+{
+    const std::uint64_t all = total();
+    const std::uint64_t held = reserved();
+    return all > held ? all - held : 0;
+}
+
+unsigned MemoryBudget::tileChunkLimit()
+{
+    const std::uint64_t chunks = tileBytes() / kMiB;
+    return unsigned(std::clamp<std::uint64_t>(chunks, TileDataAllocator::kMinChunks, TileDataAllocator::kMaxChunks));
+}
+
+void MemoryBudget::applyTileLimit()
+{
+    // Serialised: two reservations ending together must not leave the older limit in place.
+    const std::lock_guard<std::mutex> lock(g_applyMutex);
+    TileDataAllocator::setLimit(tileChunkLimit());
+}
+
+std::uint64_t MemoryBudget::freeDiskBytes(const std::string& folder)
+{
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return ~std::uint64_t(0);
+    return std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize);
+}
+
+std::uint64_t MemoryBudget::residentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    if (!(in >> size >> resident))
+        return 0;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return resident * std::uint64_t(page > 0 ? page : 4096);
+}
+
+std::uint64_t MemoryBudget::nonTileBytes()
+{
+    const std::uint64_t resident = residentBytes();
+    const std::uint64_t tiles =
+        (std::uint64_t(TileDataAllocator::chunkCount()) + std::uint64_t(TileDataAllocator::keptCount())) * kMiB;
+    return resident > tiles ? resident - tiles : 0;
+}
+
+namespace {
+
+std::mutex g_releasersMutex;
+std::vector<MemoryBudget::Releaser> g_releasers;
+
+// What the registered releasers keep goes, then chunks that hold little besides free slots,
+// then the freed memory but the reserve.
+void giveBack(std::uint64_t keep)
+{
+    std::vector<MemoryBudget::Releaser> releasers;
+    {
+        const std::lock_guard<std::mutex> lock(g_releasersMutex);
+        releasers = g_releasers;
+    }
+    for (MemoryBudget::Releaser release : releasers)
+        release();
+    TileDataAllocator::compactSparse();
+    TileDataAllocator::releaseUnused(std::size_t(keep / MemoryBudget::kMiB));
+    ::malloc_trim(0);
+}
+
+} // namespace
+
+void MemoryBudget::addReleaser(Releaser releaser)
+{
+    const std::lock_guard<std::mutex> lock(g_releasersMutex);
+    if (std::find(g_releasers.begin(), g_releasers.end(), releaser) == g_releasers.end())
+        g_releasers.push_back(releaser);
+}
+
+void MemoryBudget::handBack(std::uint64_t keep)
+{
+    Tasks::waitForReleases();
+    giveBack(keep);
+}
+
+void MemoryBudget::handBackLater(std::uint64_t keep)
+{
+    // Destroyed on the release thread in the order handed over: after the planes before it.
+    struct HandBack final : Tasks::Released {
+        explicit HandBack(std::uint64_t k) : keep(k) {}
+        ~HandBack() override { giveBack(keep); }
+        std::uint64_t keep;
+    };
+    std::unique_ptr<Tasks::Released> held;
+    try {
+        held = std::make_unique<HandBack>(keep);
+    } catch (const std::bad_alloc&) {
+        handBack(keep);
+        return;
+    }
+    Tasks::releaseLater(std::move(held));
+}
+
+MemoryBudget::Reservation::Reservation(std::uint64_t bytes) : bytes_(bytes)
+{
+    g_reserved.fetch_add(bytes_);
+    applyTileLimit();
+}
+
+MemoryBudget::Reservation::~Reservation()
+{
+    g_reserved.fetch_sub(bytes_);
+    applyTileLimit();
+}
+
+MemoryBudget::RunWatch::RunWatch(std::uint64_t tileMinimum, std::function<void()> onOutgrown)
+    : tileMinimum_(tileMinimum), base_(nonTileBytes()), onOutgrown_(std::move(onOutgrown)),
+      limit_(TileDataAllocator::limit())
+{
+    thread_.reset(QThread::create([this] {
+        // Often enough that a run allocating a gigabyte a second is seen within tens of
+        // megabytes; reading the resident size costs a few microseconds.
+        constexpr unsigned long kPeriodMs = 15;
+        while (!stop_.load()) {
+            look();
+            QThread::msleep(kPeriodMs);
+        }
+    }));
+    thread_->start();
+}
+
+MemoryBudget::RunWatch::~RunWatch()
+{
+    stop_.store(true);
+    thread_->wait();
+    applyTileLimit();
+}
+
+void MemoryBudget::RunWatch::look()
+{
+    const std::uint64_t other = nonTileBytes();
+    const std::uint64_t runs = other > base_ ? other - base_ : 0;
+    const std::uint64_t all = total();
+    if (!outgrown_.load() && runs + tileMinimum_ > all) {
+        outgrown_.store(true);
+        if (onOutgrown_)
+            onOutgrown_();
+    }
+    // The run's memory takes what it holds or what was reserved for it, whichever is more.
+    const std::uint64_t share = std::max(runs, reserved());
+    const std::uint64_t room = all > share ? (all - share) / kMiB : 0;
+    const unsigned target = unsigned(
+        std::clamp<std::uint64_t>(room, TileDataAllocator::kMinChunks, std::uint64_t(tileChunkLimit())));
+    if (target != limit_) {
+        const std::lock_guard<std::mutex> lock(g_applyMutex);
+        TileDataAllocator::setLimit(target);
+        limit_ = target;
+    }
+}
+
+} // namespace Tavno::DataStorage

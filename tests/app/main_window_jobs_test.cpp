@@ -1,0 +1,301 @@
+// Commands while a job owns the document: every command the user can give (keys, menu actions,
+// file-open events, drops and the window's command slots) while a project loads, an engine run
+// goes on or a save is under way is refused, the program lives, and the document ends as the
+// job alone would leave it.
+#include "DiscScene.h"
+#include "ScriptedSaveDialog.h"
+#include "WindowFixture.h"
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
+#include "app/PluginUI.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/history/UndoRedoTree.h"
+#include "engine/CalcThread.h"
+#include "engine/common/EngineStages.h"
+#include "view/window/ImageWindow.h"
+#include "Gate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+
+// Holds the worker at the first stage of the given name until the test lets it go.
+class StageGate : public Tavno::IEngineStageObserver {
+public:
+    explicit StageGate(const char* stage) : stage_(stage) { Tavno::SetEngineStageObserver(this); }
+    ~StageGate() override
+    {
+        gate_.open();
+        Tavno::SetEngineStageObserver(nullptr);
+    }
+    void stageBegins(const char* name) override
+    {
+        if (stage_ == name && !reached_.exchange(true))
+            gate_.wait();
+    }
+    bool reached() const { return reached_.load(); }
+    void open() { gate_.open(); }
+
+private:
+    const std::string stage_;
+    std::atomic<bool> reached_{false};
+    TestSupport::Gate gate_;
+};
+
+int historyLength(const Doc::WorkSpace& ws)
+{
+    const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState());
+    return g ? int(g->Entries().size()) : 0;
+}
+
+struct Command {
+    const char* what;
+    std::function<void(PluginUI&, const QString& image, const QString& project)> give;
+};
+
+// A key as the user presses it: shortcuts act in the active window, which another program on
+// the display may have taken meanwhile.
+void press(PluginUI& w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, key, modifiers);
+}
+
+// Everything the window answers to, given as the user gives it where that can be done
+// without a dialog standing in the way.
+const Command kCommands[] = {
+    {"Ctrl+R", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_R, Qt::ControlModifier); }},
+    {"the menu's run", [](PluginUI& w, const QString&, const QString&) { w.actionSet()->runAction()->trigger(); }},
+    {"the run button's slot", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "run"); }},
+    {"a file-open request for an image", [](PluginUI& w, const QString& image, const QString&) {
+         QFileOpenEvent open(image);
+         QCoreApplication::sendEvent(&w, &open);
+     }},
+    {"a dropped image", [](PluginUI& w, const QString& image, const QString&) {
+         QMimeData data;
+         data.setUrls({QUrl::fromLocalFile(image)});
+         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(&w, &drop);
+     }},
+    {"a recent project", [](PluginUI& w, const QString&, const QString& project) { w.loadImage(project, true); }},
+    {"open project", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "my_btnTavnoLoad_clicked");
+     }},
+    {"save image", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "my_btnFileSave_clicked");
+     }},
+    {"save project", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "my_btnTavnoSave_clicked");
+     }},
+    {"Ctrl+Z", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_Z, Qt::ControlModifier); }},
+    {"undo", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "undo"); }},
+    {"redo", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "redo"); }},
+    {"refine edge", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "my_btnRefine_clicked");
+     }},
+    {"print", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "my_btnPrint_clicked"); }},
+    {"select all", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "AllSelect"); }},
+    {"clear inside the selection", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "delInnerSelect");
+     }},
+    {"grey mask view", [](PluginUI& w, const QString&, const QString&) {
+         QMetaObject::invokeMethod(&w, "ViewBtnClicked", Q_ARG(int, 2));
+     }},
+    {"the next pen", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "RotatePens1"); }},
+};
+
+class WindowJobs : public ShellTest::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTest::WindowFixture::SetUp();
+        ShellTest::ScriptedSaveDialog::install();
+        // A picture with strokes, saved as a project; the window then shows the project.
+        const RunTest::DiscScene scene(900, 700);
+        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x)
+                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        m_Image = m_Dir.filePath(QStringLiteral("disc.png"));
+        ASSERT_TRUE(picture.save(m_Image));
+        ASSERT_TRUE(open(m_Image, false));
+        const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                    unsigned(scene.width));
+        w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+        w().workSpace.Commit();
+        m_Project = m_Dir.filePath(QStringLiteral("disc.tavno"));
+        ShellTest::ScriptedSaveDialog::target = m_Project;
+        w().saveImage(true);
+        ASSERT_TRUE(idle());
+        ASSERT_TRUE(w().lastSaveSucceeded);
+        ShellTest::ScriptedSaveDialog::target.clear();
+        ASSERT_TRUE(open(m_Project, true));
+        m_Strokes = strokeCount();
+        ASSERT_GT(m_Strokes, 0);
+        m_OpenedSteps = historyLength(w().workSpace);
+    }
+    void TearDown() override
+    {
+        ShellTest::ScriptedSaveDialog::uninstall();
+        ShellTest::WindowFixture::TearDown();
+    }
+
+    bool open(const QString& file, bool asProject)
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, asProject) && (opened.count() > 0 || opened.wait(30000)) && idle();
+    }
+    // Until no job owns the document and the window is usable again.
+    bool idle()
+    {
+        return QTest::qWaitFor([&] { return w().jobState.idle() && w().serviceTopPanel->isEnabled(); }, 120000);
+    }
+    int strokeCount()
+    {
+        const DS::DataChannel* strokes = w().dataUtils.StrokesForRun();
+        if (!strokes || !w().workSpace.GetDocument())
+            return -1;
+        const Tavno::Detail::SizeT<int> size = w().workSpace.GetDocument()->GetSize();
+        std::vector<std::uint8_t> codes(std::size_t(size.width) * std::size_t(size.height));
+        DS::getData(*strokes, Tavno::Detail::RectT<int>(0, 0, size.width, size.height), codes.data(),
+                    unsigned(size.width));
+        return int(std::count_if(codes.begin(), codes.end(), [](std::uint8_t c) { return c != 0; }));
+    }
+    // Gives every command while `job` owns the document; none may start anything, open a
+    // dialog or take the document from the job. With `settle` the event loop runs between
+    // the commands, as it does between a user's keys.
+    void giveEveryCommand(DocumentJobState::Job job, bool settle)
+    {
+        const PluginUI& window = w();
+        for (const Command& c : kCommands) {
+            SCOPED_TRACE(c.what);
+            c.give(w(), m_Image, m_Project);
+            if (settle)
+                QTest::qWait(10);
+            EXPECT_EQ(window.jobState.owner(), job);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_FALSE(window.modalMode);
+            EXPECT_EQ(window.mainView->Tool(), nullptr);
+        }
+        // The refusals were said.
+        EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_Image, m_Project;
+    int m_Strokes = 0;
+    int m_OpenedSteps = 0;
+};
+
+TEST_F(WindowJobs, while_a_project_loads_every_command_is_refused_and_the_project_opens)
+{
+    QSignalSpy runs(w().calcThread, &QThread::started);
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    {
+        StageGate gate("lab.rgb");
+        ASSERT_TRUE(w().loadImage(m_Project, true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        giveEveryCommand(DocumentJobState::Loading, true);
+    }
+    ASSERT_TRUE(opened.wait(30000));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_EQ(loads.count(), 1);
+    EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+    EXPECT_EQ(strokeCount(), m_Strokes);
+    EXPECT_EQ(historyLength(w().workSpace), m_OpenedSteps);
+    EXPECT_EQ(w().currentViewMode(), 0);
+    EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+}
+
+TEST_F(WindowJobs, while_a_run_goes_on_every_command_is_refused_and_the_run_commits)
+{
+    const int steps = historyLength(w().workSpace);
+    QSignalSpy runs(w().calcThread, &QThread::started);
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    {
+        StageGate gate("step1.copy");
+        QMetaObject::invokeMethod(&w(), "run");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        giveEveryCommand(DocumentJobState::Running, true);
+    }
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(w().calcThread->result.load());
+    // The run's step and nothing else.
+    EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+    EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+    EXPECT_EQ(strokeCount(), m_Strokes);
+    EXPECT_EQ(w().currentViewMode(), 0);
+    EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+}
+
+TEST_F(WindowJobs, while_a_save_goes_on_every_command_is_refused_and_the_file_is_written)
+{
+    const int steps = historyLength(w().workSpace);
+    const QString target = m_Dir.filePath(QStringLiteral("result.png"));
+    ShellTest::ScriptedSaveDialog::target = target;
+    QSignalSpy runs(w().calcThread, &QThread::started);
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    QSignalSpy saves(w().saveThread, &QThread::started);
+    w().saveImage(false);
+    ASSERT_EQ(w().jobState.owner(), DocumentJobState::Saving);
+    ShellTest::ScriptedSaveDialog::target.clear();
+    // The save may be written already; its end is taken by the event loop, and until then the
+    // job owns the document. The commands come before the loop runs again.
+    giveEveryCommand(DocumentJobState::Saving, false);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(w().lastSaveSucceeded);
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_EQ(QImage(target).size(), QSize(900, 700));
+    EXPECT_EQ(historyLength(w().workSpace), steps);
+    EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+    EXPECT_EQ(strokeCount(), m_Strokes);
+    EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+}
+
+TEST_F(WindowJobs, after_a_job_the_same_commands_act_again)
+{
+    // The refusals belong to the job: afterwards a run starts and undo takes it back.
+    const int steps = historyLength(w().workSpace);
+    QSignalSpy runs(w().calcThread, &QThread::started);
+    press(w(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.count() == 1; }, 10000));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(historyLength(w().workSpace), steps + 1);
+    QMetaObject::invokeMethod(&w(), "undo");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w().btnRedo->isEnabled(); }, 10000));
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The start's look at the stored settings and the log folder: a store or log that cannot be
+// written is said, values out of their range are set right and written back, a file that cannot
+// be read whole is kept aside; the program starts in every case.
+#include "AppSession.h"
+#include "StderrCapture.h"
+#include "app/SettingsCheck.h"
+#include "app/base/TavnoLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+
+using ShellTest::AppSession;
+using ShellTest::ShellSandbox;
+
+namespace {
+
+bool mentions(const QStringList& notices, const QString& part)
+{
+    for (const QString& n : notices)
+        if (n.contains(part))
+            return true;
+    return false;
+}
+
+TEST(SettingsCheck, a_settings_file_that_is_a_folder_is_said_and_the_start_goes_on)
+{
+    AppSession session([](const ShellSandbox& sandbox) { ASSERT_TRUE(QDir().mkpath(sandbox.settingsFile())); });
+    EXPECT_EQ(session.app().language(), QStringLiteral("en"));
+    const QStringList notices = session.app().startupNotices();
+    ASSERT_EQ(notices.size(), 1) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("will not be kept")));
+    EXPECT_TRUE(notices.front().contains(session.sandbox().settingsFile()));
+}
+
+TEST(SettingsCheck, a_log_folder_that_is_a_file_is_said_on_stderr_and_in_the_window)
+{
+    ShellTest::StderrCapture capture;
+    AppSession session([](const ShellSandbox& sandbox) {
+        QDir().mkpath(sandbox.dataHome() + QStringLiteral("/TAVNO"));
+        QFile blocker(sandbox.logFolder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    });
+    EXPECT_FALSE(TavnoLogger::isLogWritten());
+    EXPECT_TRUE(capture.text().contains("No log is kept in this run"));
+    EXPECT_TRUE(mentions(session.app().startupNotices(), QStringLiteral("No log is kept")));
+}
+
+TEST(SettingsCheck, a_sound_start_says_nothing)
+{
+    AppSession session;
+    EXPECT_TRUE(TavnoLogger::isLogWritten());
+    EXPECT_TRUE(session.app().startupNotices().isEmpty());
+}
+
+TEST(SettingsCheck, values_out_of_range_are_set_right_written_back_and_named)
+{
+    struct Case {
+        const char* key;
+        QVariant stored;
+        double expected;
+    };
+    // Each expected value is the range's nearest end, or the reader's default for what is no
+    // number at all.
+    const Case cases[] = {
+        {"Step1/alphaBlur", 99, 15},
+        {"Step1/alphaContrast", -4, 0},
+        {"Step1/energyLambda", QStringLiteral("nan"), 0.5},
+        {"Step1/energyLambda", QStringLiteral("1e308"), 1.0},
+        {"Step2/gamma", -3.0, 0.5},
+        {"Step2/gamma", QStringLiteral("lots"), 1.0},
+        {"recentCount", 2000000000, 30},
+        {"recentCount", 12.7, 12},
+    };
+    // Every checked value in range, then the case's one out of it.
+    const std::pair<const char*, double> inRange[] = {{"Step1/alphaBlur", 4},     {"Step1/alphaContrast", 3},
+                                                      {"Step1/energyLambda", 0.25}, {"Step2/gamma", 0.75},
+                                                      {"recentCount", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
+        AppSession session([&](const ShellSandbox& sandbox) {
+            QSettings file(sandbox.settingsFile(), QSettings::IniFormat);
+            for (const auto& [key, value] : inRange)
+                file.setValue(QString::fromLatin1(key), value);
+            file.setValue(QString::fromLatin1(c.key), c.stored);
+        });
+        EXPECT_TRUE(mentions(session.app().startupNotices(), QString::fromLatin1(c.key)));
+        // Written back at once: another reader of the file sees the value set right, and the
+        // others as they were.
+        QSettings file(session.sandbox().settingsFile(), QSettings::IniFormat);
+        EXPECT_DOUBLE_EQ(file.value(QString::fromLatin1(c.key)).toDouble(), c.expected);
+        for (const auto& [key, value] : inRange)
+            if (QLatin1String(key) != QLatin1String(c.key))
+                EXPECT_DOUBLE_EQ(file.value(QString::fromLatin1(key)).toDouble(), value) << key;
+    }
+}
+
+TEST(SettingsCheck, a_file_that_cannot_be_read_is_kept_aside_and_the_defaults_stand)
+{
+    AppSession session([](const ShellSandbox& sandbox) {
+        QDir().mkpath(QFileInfo(sandbox.settingsFile()).absolutePath());
+        QFile file(sandbox.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        std::mt19937 random(125);
+        QByteArray bytes(8192, '\0');
+        for (char& byte : bytes)
+            byte = char(random());
+        file.write("[Step1]\nalphaBlur=9\n");
+        file.write(bytes);
+    });
+    const QString aside = session.sandbox().settingsFile() + QStringLiteral(".damaged");
+    EXPECT_TRUE(QFileInfo(aside).isFile());
+    EXPECT_TRUE(mentions(session.app().startupNotices(), aside));
+    // Nothing of the damaged file is taken, and this run's settings are kept again.
+    EXPECT_FALSE(session.app().settings().contains(QStringLiteral("Step1/alphaBlur")));
+    session.app().settings().setValue(QStringLiteral("Shell/Probe"), 7);
+    session.end();
+    EXPECT_EQ(QSettings(session.sandbox().settingsFile(), QSettings::IniFormat).value(QStringLiteral("Shell/Probe")).toInt(),
+              7);
+}
+
+TEST(SettingsCheck, where_a_store_can_be_written)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QFile existing(root + QStringLiteral("/existing.conf"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QFile plain(root + QStringLiteral("/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/folder.conf")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/dangling.conf")));
+    struct Case {
+        const char* path;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"/existing.conf", true},
+        {"/new/deeper/Mattecore.conf", true},
+        {"/folder.conf", false},
+        {"/plain/Mattecore.conf", false},
+        {"/plain/below/Mattecore.conf", false},
+        {"/dangling.conf", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsCheck::isWritable(root + QString::fromLatin1(c.path)), c.writable) << c.path;
+}
+
+} // namespace

@@ -87,17 +87,23 @@ TEST_P(KilledSave, leaves_the_old_or_the_new_file_and_nothing_after_the_next_sav
     std::mt19937 random(126);
     int killedMidway = 0;
     int leftBehind = 0; // rounds whose kill left a temporary file for the next save to clear
-    for (int round = 0; round < kKills; ++round) {
+    // Kills land at random points of the measured save's time. A loaded machine can make a save
+    // faster than measured: a round whose save ended before its kill shortens the window, and
+    // rounds go on until twenty kills hit a save in progress (or far too many rounds ran).
+    unsigned window = unsigned(duration);
+    for (int round = 0; killedMidway < kKills && round < 4 * kKills; ++round) {
         // A fresh old picture each round: the last round may have put the new one in place.
         ASSERT_TRUE(saveThroughRegistry(registry_, target, noisePlane(kWidth / 4, kHeight / 4, kOldSeed + round)));
         const QByteArray old = bytesOf(target);
         QProcess child;
         ASSERT_TRUE(start(child, target)) << round;
-        QThread::msleep(std::uniform_int_distribution<unsigned>(0, unsigned(duration))(random));
+        QThread::msleep(std::uniform_int_distribution<unsigned>(0, window)(random));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));
         const bool finished = child.readAllStandardOutput().contains("saved");
         killedMidway += finished ? 0 : 1;
+        if (finished)
+            window = window * 2 / 3;
 
         const QStringList left = entriesOf(folder);
         leftBehind += left.size() > 1 ? 1 : 0;
@@ -109,8 +115,8 @@ TEST_P(KilledSave, leaves_the_old_or_the_new_file_and_nothing_after_the_next_sav
         ASSERT_TRUE(saveToEnd(target)) << round;
         EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("big.") + type}) << "round " << round;
     }
-    // Most kills must have hit a save in progress, or the test proves little.
-    EXPECT_GE(killedMidway, kKills / 2);
+    // The kills must have hit saves in progress, or the test proves little.
+    EXPECT_EQ(killedMidway, kKills);
     // A named temporary file outlives its killed save: the clearing must have had work to do.
     if (std::get<1>(GetParam()) == std::string("named"))
         EXPECT_GT(leftBehind, 0);

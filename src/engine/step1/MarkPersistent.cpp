@@ -5,16 +5,13 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
-#include "processing/PointProcessing.h"
+#include "engine/step1/StrokedPixels.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
-using Tavno::DataStorage::ProgressOnlyStep;
-using Tavno::DataStorage::RODataChannelPositionHolder;
-using Tavno::DataStorage::SimplePointProcessingT;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 
@@ -44,41 +41,25 @@ std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
 // lists are kept in block order. Then each part of the regions counts its marks of every block,
 // the parts side by side: a region's marks all lie in one part, so no two threads count on one
 // region, and the regions' scattered writes no longer wait on one thread.
-class cPP_MarkPersistent : public SimplePointProcessingT<cPP_MarkPersistent, ProgressOnlyStep> {
+class cPP_MarkPersistent : public StrokedPixelsT<cPP_MarkPersistent> {
 public:
     cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap, std::size_t parts)
-        : strokes_(strokes), cursor_(&strokes), regionMap_(regionMap), parts_(parts), marks_(parts)
+        : StrokedPixelsT(strokes), regionMap_(regionMap), parts_(parts), marks_(parts)
     {
     }
     cPP_MarkPersistent(const cPP_MarkPersistent& p, Tavno::DataStorage::BlockWorker)
-        : strokes_(p.strokes_), cursor_(&p.strokes_), regionMap_(p.regionMap_), parts_(p.parts_),
-          marks_(p.parts_)
+        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_), parts_(p.parts_), marks_(p.parts_)
     {
     }
 
-    int checkTile(const PointT<int>& tile)
-    {
-        const int t = tile.y * strokes_.tilesAcross() + tile.x;
-        if (strokes_.isTileMonotone(t)) {
-            std::uint8_t v = 0;
-            strokes_.getTileMonotoneValue(t, &v);
-            // Values other than 1 and 2 change nothing.
-            return v == 1 || v == 2 ? 1 : 0;
-        }
-        return 2;
-    }
     void prepareForProcessing(const PointT<int>& tile)
     {
-        cursor_.prepare(tile);
-        data_ = static_cast<const std::uint8_t*>(cursor_.data());
-        originX_ = tile.x * 64;
-        originY_ = tile.y * 64;
+        StrokedPixelsT::prepareForProcessing(tile);
         last_ = nullptr;
     }
-    bool checkPoint(unsigned i) { return data_[i] == 1 || data_[i] == 2; }
     void processPoint(unsigned i)
     {
-        MattecoreStep1::SegmentNode* n = regionMap_(originX_ + int(i & 63), originY_ + int(i >> 6));
+        MattecoreStep1::SegmentNode* n = regionMap_(x(i), y(i));
         if (!n)
             return;
         const std::uint8_t v = data_[i];
@@ -142,16 +123,11 @@ private:
         n->parentEdge = nullptr;
     }
 
-    const DataChannel& strokes_;
-    RODataChannelPositionHolder cursor_;
     MattecoreStep1::RegionMap& regionMap_;
     std::size_t parts_;
     BlockMarks marks_;
     std::vector<BlockMarks> blocks_;
     Mark* last_ = nullptr; // the mark of the pixel before in this tile
-    const std::uint8_t* data_ = nullptr;
-    int originX_ = 0;
-    int originY_ = 0;
 };
 
 } // namespace

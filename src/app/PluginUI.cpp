@@ -264,6 +264,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     connect(btnEyeDrop, &QToolButton::clicked, this, qOverload<>(&PluginUI::pickerClicked));
     connect(&eyeDropperTool, &Tavno::EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
     connect(&brushTool, &Tavno::BrushTool::pickerClicked, this, qOverload<QAbstractButton*>(&PluginUI::pickerClicked));
+    connect(&brushTool, &Tavno::BrushTool::magicBrushWithoutColours, this, &PluginUI::OnMagicBrushWithoutColours);
+    connect(mainView, &Tavno::DataView::ImageWindow::PressWithoutTool, this, &PluginUI::OnPressWithoutTool);
     connect(&strokeTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     connect(&brushTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     connect(&smartTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
@@ -278,7 +280,9 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     // 30. Mode.
     {
         SettingsStore store;
-        SetExpressMode(store->value(QStringLiteral("isExpress"), isExpress).toBool());
+        // A first start is in the automatic mode, with the keep pencil: where the start text
+        // and the hints tell a new user to begin (manual work comes second).
+        SetExpressMode(store->value(QStringLiteral("isExpress"), true).toBool());
     }
 
     // 31. Learning page, language, look; the application-wide event filter comes last.

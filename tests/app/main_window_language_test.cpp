@@ -134,6 +134,8 @@ TEST_F(Language, the_english_start_text_and_learning_page_come_with_the_program)
 TEST_F(Language, a_switch_retranslates_the_window_and_reloads_the_shown_learning_page_in_place)
 {
     start();
+    // The manual mode, whose active tool is the quick selection.
+    w().btnManual->click();
     w().btnLearning->click();
     ASSERT_EQ(w().stackedRight->currentWidget(), w().pageLearning);
     QSignalSpy languages(&app(), &TavnoApplication::languageChanged);

@@ -147,7 +147,12 @@ void PluginUI::drawViewMode(int mode)
     }
 }
 
-void PluginUI::ViewBtnClicked(int mode) { switchViewMode(mode); }
+void PluginUI::ViewBtnClicked(int mode)
+{
+    switchViewMode(mode);
+    // The buttons sit in a widget inside the menu, which a click on them does not close.
+    viewModeMenu->hide();
+}
 
 void PluginUI::viewMenuExec()
 {

@@ -8,6 +8,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 void CalcThread::run()
@@ -33,7 +34,9 @@ bool CalcThread::maskingRun()
     if (!dataUtils || !dataUtils->workSpace)
         return false;
     Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
-    ws->BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Tavno::Document::bmComputation);
+    // Stored untranslated, shown translated (context "UndoRedo", the history's default).
+    ws->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Process Mattecore")), QString(),
+                         Tavno::Document::bmComputation);
     // Every way out of here ends the transaction.
     bool ok = false;
     try {

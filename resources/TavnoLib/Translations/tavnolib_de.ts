@@ -1070,6 +1070,22 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Write error!</source>
         <translation>Schreibfehler!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Defekte Verknüpfung</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Registeransicht oder geteilte Ansicht einstellen</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Original und Ergebnis als Registerkarten oder nebeneinander zeigen</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Ansichten in der geteilten Ansicht tauschen</translation>
+        <source>Swap the two views</source>
+        <translation>Die beiden Ansichten tauschen</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Hintergrundfarbe der Ansicht einstellen</translation>
+        <source>Choose the custom color...</source>
+        <translation>Eigene Farbe wählen...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Eigene Farbe verwenden</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Eigene Farbe zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Hintergrundfarbe der Ansichten wählen</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Neue Hilfslinien</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Mattecore-Berechnung</translation>
     </message>
 </context>
 <context>

@@ -1070,6 +1070,22 @@ Please verify the correct file name was given.</translation>
         <source>and %1 more</source>
         <translation>and %1 more</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Broken link</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Please verify the correct file name was given.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>To set a tab mode or anything split mode</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Show the original and the result as tabs or side by side</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>To swap views in split mode</translation>
+        <source>Swap the two views</source>
+        <translation>Swap the two views</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>To set a color of view background</translation>
+        <source>Choose the custom color...</source>
+        <translation>Choose the custom color...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Use the custom color</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Reset the custom color</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Choose the background color of the views</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>New Guidelines</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Process Mattecore</translation>
     </message>
 </context>
 <context>

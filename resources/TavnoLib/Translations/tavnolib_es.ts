@@ -1070,6 +1070,22 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Write error!</source>
         <translation>¡Error de escritura!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Enlace roto</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Compruebe que el nombre del archivo es correcto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Elegir la vista en pestañas o dividida</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostrar el original y el resultado en pestañas o uno junto al otro</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Intercambiar las vistas en la vista dividida</translation>
+        <source>Swap the two views</source>
+        <translation>Intercambiar las dos vistas</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Elegir el color de fondo de la vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Elegir el color personalizado...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usar el color personalizado</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Restablecer el color personalizado</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Elegir el color de fondo de las vistas</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuevas guías</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Procesamiento de Mattecore</translation>
     </message>
 </context>
 <context>

@@ -1070,6 +1070,22 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Write error!</source>
         <translation>Erreur d&apos;écriture !</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Fichier %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Lien brisé</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Choisir l&apos;affichage en onglets ou en vue partagée</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Afficher l&apos;original et le résultat en onglets ou côte à côte</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Échanger les vues en vue partagée</translation>
+        <source>Swap the two views</source>
+        <translation>Intervertir les deux vues</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Choisir la couleur de fond de la vue</translation>
+        <source>Choose the custom color...</source>
+        <translation>Choisir la couleur personnalisée...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Utiliser la couleur personnalisée</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Réinitialiser la couleur personnalisée</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Choisir la couleur de fond des vues</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nouveaux repères</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Traitement Mattecore</translation>
     </message>
 </context>
 <context>

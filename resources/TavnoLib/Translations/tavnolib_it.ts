@@ -1070,6 +1070,22 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Write error!</source>
         <translation>Errore di scrittura!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>File %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Collegamento interrotto</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Cartella</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Verificare che il nome del file sia corretto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Scegli la vista a schede o divisa</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostra l&apos;originale e il risultato in schede o affiancati</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Scambia le viste nella vista divisa</translation>
+        <source>Swap the two views</source>
+        <translation>Scambia le due viste</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Scegli il colore di sfondo della vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Scegli il colore personalizzato...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usa il colore personalizzato</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Ripristina il colore personalizzato</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Scegli il colore di sfondo delle viste</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuove guide</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Elaborazione Mattecore</translation>
     </message>
 </context>
 <context>

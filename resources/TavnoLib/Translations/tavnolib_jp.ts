@@ -1070,6 +1070,22 @@ Please verify the correct file name was given.</source>
         <source>Write error!</source>
         <translation>書き込みエラー!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>%1 ファイル</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>壊れたリンク</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>フォルダー</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Please verify the correct file name was given.</source>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>タブ表示または分割表示を設定</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>元画像と結果をタブまたは並べて表示</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>分割表示でビューを入れ替える</translation>
+        <source>Swap the two views</source>
+        <translation>2つのビューを入れ替え</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>ビューの背景色を設定</translation>
+        <source>Choose the custom color...</source>
+        <translation>カスタムカラーを選択...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>カスタムカラーを使用</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>カスタムカラーをリセット</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>ビューの背景色を選択</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>新規ガイド</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Mattecore 処理</translation>
     </message>
 </context>
 <context>

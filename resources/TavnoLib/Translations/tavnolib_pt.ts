@@ -1070,6 +1070,22 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Write error!</source>
         <translation>Erro de escrita!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Ficheiro %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Ligação quebrada</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Ficheiro</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Pasta</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Verifique se o nome do ficheiro está correto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Escolher a vista em separadores ou dividida</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostrar o original e o resultado em separadores ou lado a lado</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Trocar as vistas na vista dividida</translation>
+        <source>Swap the two views</source>
+        <translation>Trocar as duas vistas</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Escolher a cor de fundo da vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Escolher a cor personalizada...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usar a cor personalizada</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Repor a cor personalizada</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Escolher a cor de fundo das vistas</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Verifique se o nome do ficheiro está correto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Novas guias</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Processamento do Mattecore</translation>
     </message>
 </context>
 <context>

@@ -1070,6 +1070,22 @@ Please verify the correct file name was given.</source>
         <source>Write error!</source>
         <translation>Ошибка записи!</translation>
     </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Файл %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Битая ссылка</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1724,16 +1740,28 @@ Please verify the correct file name was given.</source>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Выбрать режим вкладок или разделённого просмотра</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Показывать оригинал и результат на вкладках или рядом</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Поменять окна местами в разделённом просмотре</translation>
+        <source>Swap the two views</source>
+        <translation>Поменять виды местами</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Задать цвет фона окна просмотра</translation>
+        <source>Choose the custom color...</source>
+        <translation>Выбрать свой цвет...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Использовать свой цвет</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Сбросить свой цвет</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Выбрать цвет фона видов</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +2133,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>Новые направляющие</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Обработка Mattecore</translation>
     </message>
 </context>
 <context>

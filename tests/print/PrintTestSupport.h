@@ -97,6 +97,14 @@ public:
         return it == names_.end() ? QList<int>() : it->second.resolutions;
     }
     bool supportsMultipleCopies(const QPrinter&) const override { return true; }
+    // The file a print to PDF asks for: the answer given, each suggestion noted.
+    QString pdfFileName(QWidget*, const QString& suggestion) const override
+    {
+        pdfSuggestions << suggestion;
+        return pdfAnswer;
+    }
+    QString pdfAnswer;
+    mutable QStringList pdfSuggestions;
 
 private:
     std::vector<Printer> printers_;
@@ -133,6 +141,8 @@ public:
         params.defaultPageRect = params.pageRect;
     }
     void unbind() { OnDisconnectWorkSpace(); }
+    // What the cancel button of the job's bar does.
+    void cancelJob() { progress.cancel(); }
     bool finished() const { return ended_ > 0; }
     int ended() const { return ended_; }
     void forget() { steps_.clear(); ended_ = 0; }

@@ -1406,6 +1406,22 @@ Please verify the correct file name was given.</source>
         <source>No printer found</source>
         <translation>プリンターが見つかりません</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>何も書き込まれませんでした</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>ファイルに印刷 (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>PDF ファイル「%1」を書き込めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF ファイル (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

@@ -1406,6 +1406,22 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>No printer found</source>
         <translation>Nenhuma impressora encontrada</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>nada foi escrito</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Imprimir para ficheiro (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Não foi possível escrever o ficheiro PDF «%1»: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Ficheiros PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

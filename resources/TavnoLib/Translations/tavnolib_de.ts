@@ -1881,9 +1881,21 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Write something:</source>
         <translation>Schreiben Sie etwas:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>innerhalb von %n Sekunde kam keine Antwort</numerusform><numerusform>innerhalb von %n Sekunden kam keine Antwort</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Sie sind angemeldet als </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 ist nicht erreichbar: %2. Prüfen Sie die Netzwerkverbindung und klicken Sie dann auf „Anmelden“, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Das Veröffentlichen bei %1 ist nicht eingerichtet: Der Anwendungsschlüssel oder das Geheimnis für %1 fehlt.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Sie sind als %1 angemeldet</translation>
     </message>
 </context>
 <context>

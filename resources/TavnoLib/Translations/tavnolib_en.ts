@@ -1881,9 +1881,21 @@ Please verify the correct file name was given.</translation>
         <source>Write something:</source>
         <translation>Write something:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>no answer came within %n second</numerusform><numerusform>no answer came within %n seconds</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>You&apos;ve signed in as </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Publishing to %1 is not set up: the application key or secret of %1 is missing.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>You&apos;ve signed in as %1</translation>
     </message>
 </context>
 <context>

@@ -1881,9 +1881,21 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Write something:</source>
         <translation>Escriba algo:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>no llegó ninguna respuesta en %n segundo</numerusform><numerusform>no llegó ninguna respuesta en %n segundos</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Ha iniciado sesión como </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>No se puede acceder a %1: %2. Compruebe la conexión de red y pulse «Iniciar sesión» para volver a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La publicación en %1 no está configurada: falta la clave o el secreto de aplicación de %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Ha iniciado sesión como %1</translation>
     </message>
 </context>
 <context>

@@ -1881,9 +1881,21 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Write something:</source>
         <translation>Écrivez quelque chose :</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>aucune réponse n&apos;est venue en %n seconde</numerusform><numerusform>aucune réponse n&apos;est venue en %n secondes</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Vous êtes connecté en tant que </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 est injoignable : %2. Vérifiez la connexion réseau, puis cliquez sur « Connexion » pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La publication sur %1 n&apos;est pas configurée : la clé ou le secret d&apos;application de %1 manque.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Vous êtes connecté en tant que %1</translation>
     </message>
 </context>
 <context>

@@ -1881,9 +1881,21 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Write something:</source>
         <translation>Scrivete qualcosa:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>nessuna risposta è arrivata entro %n secondo</numerusform><numerusform>nessuna risposta è arrivata entro %n secondi</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Avete eseguito l&apos;accesso come </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 non è raggiungibile: %2. Controllate la connessione di rete, poi premete «Accedi» per riprovare.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La pubblicazione su %1 non è configurata: manca la chiave o il segreto dell&apos;applicazione per %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Avete eseguito l&apos;accesso come %1</translation>
     </message>
 </context>
 <context>

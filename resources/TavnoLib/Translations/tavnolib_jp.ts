@@ -1881,9 +1881,21 @@ Please verify the correct file name was given.</source>
         <source>Write something:</source>
         <translation>コメントを入力:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>%n 秒以内に応答がありませんでした</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>サインイン中のユーザー: </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 に接続できません: %2。ネットワーク接続を確認してから、「ログイン」を押してもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>%1 への公開は設定されていません: %1 のアプリケーション キーまたはシークレットがありません。</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>%1 としてサインインしています</translation>
     </message>
 </context>
 <context>

@@ -1881,9 +1881,21 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Write something:</source>
         <translation>Escreva algo:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>não chegou nenhuma resposta em %n segundo</numerusform><numerusform>não chegou nenhuma resposta em %n segundos</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Iniciou sessão como </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>Não é possível contactar o %1: %2. Verifique a ligação à rede e prima «Iniciar sessão» para tentar de novo.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>A publicação no %1 não está configurada: falta a chave ou o segredo da aplicação do %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Iniciou sessão como %1</translation>
     </message>
 </context>
 <context>

@@ -1881,9 +1881,21 @@ Please verify the correct file name was given.</source>
         <source>Write something:</source>
         <translation>Напишите что-нибудь:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>за %n секунду не пришло ответа</numerusform><numerusform>за %n секунды не пришло ответа</numerusform><numerusform>за %n секунд не пришло ответа</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Вы вошли как </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 недоступен: %2. Проверьте подключение к сети и нажмите «Войти», чтобы попробовать снова.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Публикация в %1 не настроена: отсутствует ключ или секрет приложения для %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Вы вошли как %1</translation>
     </message>
 </context>
 <context>

@@ -239,9 +239,12 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         connect(tree, &QTreeWidget::itemChanged, this, &PluginUI::my_ListChanged);
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &PluginUI::my_ListColor);
     }
+    // Named, so that a change of language finds them (setLang).
     auto* deleteAction = new QAction(QCoreApplication::translate("PluginUI", "Delete"), this);
+    deleteAction->setObjectName(QStringLiteral("actionDeleteColor"));
     connect(deleteAction, &QAction::triggered, this, &PluginUI::Step3DelColor);
     auto* clearAction = new QAction(QCoreApplication::translate("PluginUI", "Clear All"), this);
+    clearAction->setObjectName(QStringLiteral("actionClearColors"));
     connect(clearAction, &QAction::triggered, this, &PluginUI::Step3ClearColors);
     for (QTreeWidget* tree : {treeKeep, treeDrop}) {
         tree->addAction(deleteAction);

@@ -41,6 +41,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <utility>
@@ -279,6 +280,13 @@ void PluginUI::setLang(const QString& code)
         return;
     retranslateUi(this);
     makeWindowTitle();
+    // The colour lists' context menu.
+    for (QAction* action : treeKeep->actions()) {
+        if (action->objectName() == QLatin1String("actionDeleteColor"))
+            action->setText(QCoreApplication::translate("PluginUI", "Delete"));
+        else if (action->objectName() == QLatin1String("actionClearColors"))
+            action->setText(QCoreApplication::translate("PluginUI", "Clear All"));
+    }
 
     // The top bar's standard buttons, in the order their texts are handed out.
     namespace G = Tavno::GUI;

@@ -51,6 +51,11 @@ namespace Tavno::Document::FileFormat {
 
 namespace {
 
+const char* const kSortOrders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascending"),
+                                   QT_TRANSLATE_NOOP("FileFormat", "Sort Descending")};
+// Marks the two order entries of the sort menu; the others carry their column.
+const char kSortOrderProperty[] = "tavnoSortOrder";
+
 // The application's store, read where it is used; defaults without a shell.
 QVariant applicationSetting(const char* key, const QVariant& fallback)
 {
@@ -190,6 +195,7 @@ void TavnoFileDialog::createWidgets()
         auto* action = new QAction(showActionGroup);
         action->setCheckable(true);
         action->setChecked(true);
+        action->setData(column);
         treeHeader->addAction(action);
     }
     QItemSelectionModel* ownTreeSelection = ui_->treeView->selectionModel();
@@ -213,12 +219,11 @@ void TavnoFileDialog::createWidgets()
     sortMenu_.addSeparator();
     auto* sortOrders = new QActionGroup(&sortMenu_);
     sortOrders->setExclusive(true);
-    const char* const orders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascending"),
-                                 QT_TRANSLATE_NOOP("FileFormat", "Sort Descending")};
     for (int order = 0; order < 2; ++order) {
-        auto* action = sortOrders->addAction(FormatText(orders[order]));
+        auto* action = sortOrders->addAction(FormatText(kSortOrders[order]));
         action->setCheckable(true);
         action->setData(order);
+        action->setProperty(kSortOrderProperty, true);
         sortMenu_.addAction(action);
     }
     ui_->toolButtonSort->setMenu(&sortMenu_);
@@ -395,6 +400,17 @@ void TavnoFileDialog::retranslateTexts()
     showHiddenAction_->setText(FormatText("Show &hidden files"));
     newFolderAction_->setText(FormatText("&New Folder"));
     ui_->toolButtonSort->setText(FormatText("Sort") + QLatin1Char(' '));
+    // The dialog outlives a change of language: the menus made once follow it here.
+    for (QAction* action : sortMenu_.actions()) {
+        if (action->isSeparator())
+            continue;
+        const int value = action->data().toInt();
+        action->setText(action->property(kSortOrderProperty).toBool()
+                            ? FormatText(kSortOrders[value == 0 ? 0 : 1])
+                            : model_->headerData(value, Qt::Horizontal).toString());
+    }
+    for (QAction* action : ui_->treeView->header()->actions())
+        action->setText(model_->headerData(action->data().toInt(), Qt::Horizontal).toString());
 }
 
 void TavnoFileDialog::fitDetailColumns(bool reset)

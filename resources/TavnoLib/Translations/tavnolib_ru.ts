@@ -186,11 +186,11 @@
     <name>ChromaKeyUIClass</name>
     <message>
         <source>Remove Less</source>
-        <translation>Удалять меньше</translation>
+        <translation>Удалять ниже</translation>
     </message>
     <message>
         <source>Leave Over</source>
-        <translation>Оставлять больше</translation>
+        <translation>Оставлять выше</translation>
     </message>
     <message>
         <source>Chroma Keys</source>
@@ -226,7 +226,7 @@
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалять меньше / Оставлять больше&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Точки, которые ближе к ключевому цвету, чем левое значение, удаляются, дальше правого — сохраняются; между ними они становятся частично прозрачными.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалять ниже / Оставлять выше&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Точки, которые ближе к ключевому цвету, чем левое значение, удаляются, дальше правого — сохраняются; между ними они становятся частично прозрачными.</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>

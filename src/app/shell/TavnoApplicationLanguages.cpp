@@ -85,6 +85,9 @@ void TavnoApplication::switchLanguage(const QString& code)
     if (!IsOffered(m_EnabledLanguages, lang))
         lang = QStringLiteral("en");
 
+    // Before the translators: what retranslates on their change asks QLocale() for dates and
+    // numbers. Widgets made from now on take it too.
+    QLocale::setDefault(LocaleOf(lang));
     // "Mattecore" gives "mattecore_<code>.qm"; blanks become "_" (the web path uses "-").
     const QString appBase = Tavno::AppVars::applicationName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
     loadTranslator(m_QtTranslator, lang, QStringLiteral("qt4"));
@@ -93,8 +96,6 @@ void TavnoApplication::switchLanguage(const QString& code)
 
     m_Settings.setValue(QStringLiteral("LangNo"), lang);
     m_CurrentLanguage = lang;
-    // Widgets made from now on take it; those that show dates and sizes ask QLocale() anew.
-    QLocale::setDefault(LocaleOf(lang));
     m_Shell.announceLanguage(m_CurrentLanguage);
     emit languageChanged(m_CurrentLanguage);
 }

@@ -24,6 +24,7 @@
 #include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
+#include "view/window/CornerWidget.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -456,6 +458,43 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);
+}
+
+TEST_F(ModalWindow, on_the_print_page_the_rulers_corner_moves_the_zero_by_mouse_and_a_double_click_puts_it_back)
+{
+    open();
+    w().btnPrint->click();
+    settle();
+    DV::ImageWindow* view = w().mainView;
+    DV::Assistant* assistant = view->GetAssistantRW();
+    ASSERT_TRUE(assistant->RulersEnabled());
+    QWidget* corner = assistant->Corner();
+    ASSERT_TRUE(corner && corner->isVisible());
+    QWidget* viewport = view->MasterViewport();
+    ASSERT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(0, 0)));
+
+    // Dragged out of the corner into the page, Control held (no snapping).
+    const QPoint target = viewport->rect().center() + QPoint(37, 21);
+    const QPoint inCorner = corner->mapFromGlobal(viewport->mapToGlobal(target));
+    QTest::mousePress(corner, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
+    for (int i = 1; i <= 5; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(4, 4) + (inCorner - QPoint(4, 4)) * i / 5, Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
+        QApplication::sendEvent(corner, &move);
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(corner, Qt::LeftButton, Qt::ControlModifier, inCorner);
+    QCoreApplication::processEvents();
+    const Tavno::Detail::PointT<double> at = view->Viewport2Image(Tavno::Detail::PointT<double>(target.x(), target.y()));
+    EXPECT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(int(at.x + 0.5), int(at.y + 0.5))));
+    // The corner's tool is gone again: the page's own tool has the view.
+    EXPECT_FALSE(view->LocalToolActive());
+    EXPECT_EQ(view->Tool(), &w().printFilter->PlacementTool());
+
+    QTest::mouseDClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(0, 0)));
+    w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    settle();
 }
 
 TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_of_the_six_services)

@@ -141,7 +141,7 @@ inline QStringList cutTexts(QWidget* root)
         if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->text().trimmed().isEmpty() || (l->pixmap() && !l->pixmap()->isNull()))
+            if (l->text().trimmed().isEmpty() || !l->pixmap(Qt::ReturnByValue).isNull())
                 continue;
             const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height() + 1
                                             : l->sizeHint().width() <= l->width() + 1;

@@ -52,6 +52,15 @@ bool isNativeFile(const Doc::DocumentData& document)
     return format == QLatin1String("Tavno") || format == QLatin1String("TVN");
 }
 
+// A reader marks a file whose data ended before its image did.
+bool isIncompleteFile(const Doc::DocumentData& document)
+{
+    const Doc::shared_ptr<Doc::MetaData>& meta = document.GetMetaData();
+    const Doc::shared_ptr<Doc::MetaDataSection>& hints = meta ? meta->GetSection("/TMP/FileHints")
+                                                              : Doc::shared_ptr<Doc::MetaDataSection>();
+    return hints && hints->IsExistValue("Incomplete") && hints->GetValue("Incomplete").toBool();
+}
+
 QString noSourceLayerText()
 {
     return QCoreApplication::translate("FileFormat", "The file holds no single image layer to open.");
@@ -92,6 +101,7 @@ void FileLoadThread::run()
 {
     isProject = false;
     labReady = false;
+    incomplete = false;
     errorText.clear();
     // A reader or a merge that lets an exception out must not take the program down with this
     // thread; the failure is reported like a failed read.
@@ -140,6 +150,7 @@ void FileLoadThread::load()
     {
         const Doc::SnapshotInfo& state = snapshots.snapshots[std::size_t(i)];
         const Doc::DocumentData& document = *state.document;
+        incomplete = isIncompleteFile(document);
         if (isNativeFile(document) && document.GetRootGroup()) {
             document.GetRootGroup()->Accept(&classifier);
             isProject = classifier.complete();

@@ -47,6 +47,8 @@ public:
     bool isProject = false;
     // The data provider's Lab working copy was built.
     bool labReady = false;
+    // The reader kept what it could of a file that ends before its image does.
+    bool incomplete = false;
     // The registry's message of a failed read (or why no source layer was found); empty after a
     // success or a cancel.
     QString errorText;

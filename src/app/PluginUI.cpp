@@ -238,9 +238,12 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         connect(tree, &QTreeWidget::itemChanged, this, &PluginUI::my_ListChanged);
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &PluginUI::my_ListColor);
     }
+    // Named, so that a change of language finds them (setLang).
     auto* deleteAction = new QAction(QCoreApplication::translate("PluginUI", "Delete"), this);
+    deleteAction->setObjectName(QStringLiteral("actionDeleteColor"));
     connect(deleteAction, &QAction::triggered, this, &PluginUI::Step3DelColor);
     auto* clearAction = new QAction(QCoreApplication::translate("PluginUI", "Clear All"), this);
+    clearAction->setObjectName(QStringLiteral("actionClearColors"));
     connect(clearAction, &QAction::triggered, this, &PluginUI::Step3ClearColors);
     for (QTreeWidget* tree : {treeKeep, treeDrop}) {
         tree->addAction(deleteAction);
@@ -263,6 +266,8 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     connect(btnEyeDrop, &QToolButton::clicked, this, qOverload<>(&PluginUI::pickerClicked));
     connect(&eyeDropperTool, &Tavno::EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
     connect(&brushTool, &Tavno::BrushTool::pickerClicked, this, qOverload<QAbstractButton*>(&PluginUI::pickerClicked));
+    connect(&brushTool, &Tavno::BrushTool::magicBrushWithoutColours, this, &PluginUI::OnMagicBrushWithoutColours);
+    connect(mainView, &Tavno::DataView::ImageWindow::PressWithoutTool, this, &PluginUI::OnPressWithoutTool);
     connect(&strokeTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     connect(&brushTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     connect(&smartTool, &Tavno::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
@@ -277,7 +282,9 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     // 30. Mode.
     {
         SettingsStore store;
-        SetExpressMode(store->value(QStringLiteral("isExpress"), isExpress).toBool());
+        // A first start is in the automatic mode, with the keep pencil: where the start text
+        // and the hints tell a new user to begin (manual work comes second).
+        SetExpressMode(store->value(QStringLiteral("isExpress"), true).toBool());
     }
 
     // 31. Learning page, language, look; the application-wide event filter comes last.

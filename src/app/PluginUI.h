@@ -183,6 +183,11 @@ public slots: // the hot keys reach the commands below by their slot names
 public:
     // Ends a colour picking.
     void pickerReset();
+    // Shows a hint (rich text with the hints' title colour) in both hint places.
+    void showHint(QString html);
+    // The image window's no-tool cursor, on exactly while an image is open, no modal panel holds
+    // the window and the user has left no tool of the current mode active.
+    void updateNoToolSign();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
 
@@ -336,6 +341,9 @@ private slots:
     void my_RefineDlg_closed(bool ok);
     void my_PrintDlg_closed();
     void OnPublishClicked(const QString& service);
+    // Presses that do nothing say why, in the hint places.
+    void OnPressWithoutTool();
+    void OnMagicBrushWithoutColours();
 
 private:
     void buildTopBar();

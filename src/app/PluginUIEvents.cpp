@@ -65,11 +65,8 @@ bool PluginUI::event(QEvent* e)
     case QEvent::StatusTip: {
         QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         // An empty tip (the pointer left a control) keeps the last hint on screen.
-        if (!tip.isEmpty()) {
-            tip.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
-            PLtextInfo->setHtml(tip);
-            PLtextInfo2->setHtml(tip);
-        }
+        if (!tip.isEmpty())
+            showHint(tip);
         return true;
     }
     case QEvent::MouseButtonDblClick:

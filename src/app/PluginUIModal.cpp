@@ -59,6 +59,8 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
     const bool hasDocument = bool(workSpace.GetDocument());
     if (on) {
         savedToolIndex = activeEntry(list);
+        // The panel's own cursors go on clean viewports.
+        updateNoToolSign();
         mainView->SetTool(nullptr);
         savedSplitMode = mainView->SplitMode();
         savedSplitTabbedIndex = mainView->SplitTabbedIndex();
@@ -105,6 +107,7 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
     // As a tool activation, the tool is bound only over a document.
     if (savedToolIndex >= 0 && savedToolIndex < std::min(list.count, sToolList::kSlots) && hasDocument)
         bindViewTool(list.entries[savedToolIndex].viewTool);
+    updateNoToolSign();
 }
 
 void PluginUI::my_btnChroma_clicked()

@@ -47,6 +47,13 @@ QString noSourceLayerText()
     return QCoreApplication::translate("FileFormat", "The file holds no single image layer to open.");
 }
 
+QString incompleteFileText(const QString& path)
+{
+    return QCoreApplication::translate("PluginUI", "The file \"%1\" is incomplete or damaged. The part of the image "
+                                                   "that could be read is shown; the rest is filled in.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
 bool PluginUI::loadImage(const QString& requested, bool isProject)
@@ -198,6 +205,7 @@ void PluginUI::loadFinishEvent()
     jobState.end(DocumentJobState::Loading);
     setEnableGui(true, true);
     bindViewTool(getCheckedTool());
+    updateNoToolSign();
     if (!opened) {
         // The load showed the original while it ran: the view goes back to the tab it showed,
         // and a file that could not be opened leaves the recent lists (a cancelled one stays).
@@ -208,6 +216,7 @@ void PluginUI::loadFinishEvent()
     }
     if (opened)
         emit fileOpened(m_CurrentFile);
+    const bool incomplete = opened && thread->incomplete;
     // 5. The reason of a failure.
     if (!message.isEmpty())
         QMessageBox::warning(this,
@@ -215,6 +224,13 @@ void PluginUI::loadFinishEvent()
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),
                                  FF::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
+    // The partial image stays open; the user learns that it is not the whole picture.
+    if (incomplete)
+        QMessageBox::warning(this,
+                             QStringLiteral("%1 %2 v.%3")
+                                 .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                      Tavno::AppVars::applicationVersion()),
+                             incompleteFileText(m_CurrentFile), QMessageBox::Ok);
 }
 
 void PluginUI::my_btnFileLoad_clicked()

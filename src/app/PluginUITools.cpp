@@ -14,8 +14,10 @@
 #include "widgets/colorButton.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QMenu>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -104,6 +106,30 @@ void PluginUI::ToggleTool(int m, int k)
         line_15->hide();
         mainView->SetMouseAutoSwitchTabs(true);
     }
+    updateNoToolSign();
+}
+
+void PluginUI::updateNoToolSign()
+{
+    const bool noTool = workSpace.GetDocument() && !modalMode && activeIndex(toolLists[isExpress ? 0 : 1]) < 0;
+    mainView->SetNoToolCursor(noTool);
+}
+
+void PluginUI::showHint(QString html)
+{
+    html.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
+    PLtextInfo->setHtml(html);
+    PLtextInfo2->setHtml(html);
+}
+
+void PluginUI::OnPressWithoutTool()
+{
+    showHint(QCoreApplication::translate("PluginUI", "NO_TOOL_HINT"));
+}
+
+void PluginUI::OnMagicBrushWithoutColours()
+{
+    showHint(QCoreApplication::translate("PluginUI", "MAGICBRUSH_NO_COLORS_HINT"));
 }
 
 void PluginUI::ToggleTool()

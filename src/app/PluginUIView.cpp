@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <utility>
@@ -155,6 +156,8 @@ void PluginUI::ViewBtnClicked(int mode)
         switchViewMode(mode);
     else
         viewModeButtons[m_ViewMode]->setChecked(true);
+    // The buttons sit in a widget inside the menu, which a click on them does not close.
+    viewModeMenu->hide();
 }
 
 void PluginUI::viewMenuExec()
@@ -288,6 +291,13 @@ void PluginUI::setLang(const QString& code)
         return;
     retranslateUi(this);
     makeWindowTitle();
+    // The colour lists' context menu.
+    for (QAction* action : treeKeep->actions()) {
+        if (action->objectName() == QLatin1String("actionDeleteColor"))
+            action->setText(QCoreApplication::translate("PluginUI", "Delete"));
+        else if (action->objectName() == QLatin1String("actionClearColors"))
+            action->setText(QCoreApplication::translate("PluginUI", "Clear All"));
+    }
 
     // The top bar's standard buttons, in the order their texts are handed out.
     namespace G = Tavno::GUI;

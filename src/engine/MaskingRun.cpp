@@ -11,6 +11,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -81,7 +82,9 @@ bool CalcThread::maskingRun()
     const DS::MemoryBudget::RunWatch watch(Tavno::RunMemory::tileMinimum(pixels), [this] { progress.cancel(); });
     bool outOfMemory = false;
 
-    ws->BeginTransaction(QStringLiteral("Process Mattecore"), QString(), Tavno::Document::bmComputation);
+    // Stored untranslated, shown translated (context "UndoRedo", the history's default).
+    ws->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Process Mattecore")), QString(),
+                         Tavno::Document::bmComputation);
     // Every way out of here ends the transaction.
     bool ok = false;
     try {

@@ -118,12 +118,85 @@ QModelIndex FileDialogThumbView::indexAt(const QPoint& point) const
     return QModelIndex();
 }
 
-void FileDialogThumbView::scrollTo(const QModelIndex&, ScrollHint)
-{ }
-
-QModelIndex FileDialogThumbView::moveCursor(CursorAction, Qt::KeyboardModifiers)
+void FileDialogThumbView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    return QModelIndex();
+    const QRect cell = rectForIndex(index);
+    if (cell.isNull())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    int value = bar->value();
+    switch (hint) {
+    case PositionAtTop:
+        value = cell.top();
+        break;
+    case PositionAtBottom:
+        value = cell.bottom() + 1 - height;
+        break;
+    case PositionAtCenter:
+        value = cell.center().y() - height / 2;
+        break;
+    default:
+        // Only as far as it takes to show the whole cell.
+        if (cell.top() < value)
+            value = cell.top();
+        else if (cell.bottom() + 1 > value + height)
+            value = cell.bottom() + 1 - height;
+        break;
+    }
+    bar->setValue(value);
+}
+
+QModelIndex FileDialogThumbView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    // The keys move through the grid as it is laid out: by cells, lines and pages.
+    if (!model())
+        return QModelIndex();
+    const QModelIndex root = rootIndex();
+    const int n = model()->rowCount(root);
+    if (n == 0)
+        return QModelIndex();
+    const QModelIndex current = currentIndex();
+    const bool here = current.isValid() && current.parent() == root;
+    const int row = here ? current.row() : 0;
+    if (!here && action != MoveEnd)
+        return model()->index(0, 0, root);
+    const int cols = columns();
+    const int lines = gridSize_.height() > 0 ? std::max(1, viewport()->height() / gridSize_.height()) : 1;
+    int next = row;
+    switch (action) {
+    case MoveHome:
+        next = 0;
+        break;
+    case MoveEnd:
+        next = n - 1;
+        break;
+    case MoveLeft:
+    case MovePrevious:
+        next = row - 1;
+        break;
+    case MoveRight:
+    case MoveNext:
+        next = row + 1;
+        break;
+    case MoveUp:
+        next = row - cols;
+        break;
+    case MoveDown:
+        // From the line above a shorter last line, to its last cell.
+        next = row + cols < n ? row + cols : (row / cols < (n - 1) / cols ? n - 1 : row);
+        break;
+    case MovePageUp:
+        next = row - lines * cols;
+        if (next < 0)
+            next = row % cols;
+        break;
+    case MovePageDown:
+        next = std::min(n - 1, row + lines * cols);
+        break;
+    }
+    next = std::clamp(next, 0, n - 1);
+    return model()->index(next, 0, root);
 }
 
 bool FileDialogThumbView::isIndexHidden(const QModelIndex&) const

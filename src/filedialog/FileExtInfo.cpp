@@ -1,12 +1,18 @@
 #include "filedialog/FileExtInfo.h"
 
 #include "filedialog/DisplayPaths.h"
+#include "filedialog/FileKind.h"
 
 namespace Tavno::Document::FileFormat {
 
-FileExtInfo::FileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon)
-    : info_(info), icon_(icon), kind_(kind), displayName_(info.filePath().isEmpty() ? QString() : GetDisplayName(info))
+FileExtInfo::FileExtInfo(const QFileInfo& info, const QIcon& icon)
+    : info_(info), icon_(icon), displayName_(info.filePath().isEmpty() ? QString() : GetDisplayName(info))
 { }
+
+QString FileExtInfo::type() const
+{
+    return FileKindText(info_);
+}
 
 void FileExtInfo::setImageInfo(const PImageInfoStruct& facts)
 {
@@ -26,11 +32,11 @@ bool FileExtInfo::isSystem() const
     return !info_.exists() && info_.isSymLink();
 }
 
-PFileExtInfo::PFileExtInfo() : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(QFileInfo(), QString(), QIcon()))
+PFileExtInfo::PFileExtInfo() : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(QFileInfo(), QIcon()))
 { }
 
-PFileExtInfo::PFileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon)
-    : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(info, kind, icon))
+PFileExtInfo::PFileExtInfo(const QFileInfo& info, const QIcon& icon)
+    : std::shared_ptr<FileExtInfo>(std::make_shared<FileExtInfo>(info, icon))
 { }
 
 } // namespace Tavno::Document::FileFormat

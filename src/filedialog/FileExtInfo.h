@@ -12,15 +12,16 @@
 namespace Tavno::Document::FileFormat {
 
 // What the dialog knows of one directory entry: the file's QFileInfo (queried directly by
-// the model and its filters), the icon provider's icon and kind text, the image facts read by
+// the model and its filters), the icon provider's icon, the image facts read by
 // the gatherer's worker, the permissions as this process sees them and the display name.
 // Made and changed on the GUI thread only; the worker never touches one.
 class FileExtInfo {
 public:
-    FileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon);
+    FileExtInfo(const QFileInfo& info, const QIcon& icon);
 
     const QFileInfo& fileInfo() const { return info_; }
-    const QString& type() const { return kind_; }
+    // The Kind column: translated anew at every call.
+    QString type() const;
     const QIcon& icon() const { return icon_; }
     const PImageInfoStruct& imageInfo() const { return image_; }
     const QString& displayName() const { return displayName_; }
@@ -38,7 +39,6 @@ public:
 private:
     QFileInfo info_;
     QIcon icon_;
-    QString kind_;
     PImageInfoStruct image_;
     QFile::Permissions permissions_;
     QString displayName_;
@@ -51,7 +51,7 @@ private:
 class PFileExtInfo : public std::shared_ptr<FileExtInfo> {
 public:
     PFileExtInfo();
-    PFileExtInfo(const QFileInfo& info, const QString& kind, const QIcon& icon);
+    PFileExtInfo(const QFileInfo& info, const QIcon& icon);
 };
 
 } // namespace Tavno::Document::FileFormat

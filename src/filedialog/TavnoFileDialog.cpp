@@ -13,6 +13,7 @@
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
+#include "filedialog/FileKind.h"
 #include "filedialog/FileSideBar.h"
 #include "filedialog/HeaderWidget.h"
 #include "filedialog/MountWatcher.h"
@@ -20,9 +21,12 @@
 #include "filedialog/TavnoFileSystemModel.h"
 #include "filedialog/Ui_TavnoFileDialogClass.h"
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -36,6 +40,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 // The resource bundle's initialiser lives in the global namespace.
 static void initFileDialogResources()
 {
@@ -45,6 +51,11 @@ static void initFileDialogResources()
 namespace Tavno::Document::FileFormat {
 
 namespace {
+
+const char* const kSortOrders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascending"),
+                                   QT_TRANSLATE_NOOP("FileFormat", "Sort Descending")};
+// Marks the two order entries of the sort menu; the others carry their column.
+const char kSortOrderProperty[] = "tavnoSortOrder";
 
 // The application's store, read where it is used; defaults without a shell.
 QVariant applicationSetting(const char* key, const QVariant& fallback)
@@ -185,11 +196,7 @@ void TavnoFileDialog::createWidgets()
     ui_->treeView->init(this);
     ui_->treeView->setModel(model_);
     QHeaderView* treeHeader = ui_->treeView->header();
-    const QFontMetrics fm(font());
-    const char* const samples[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM",
-                                   "100000 x 100000 x 10000"};
-    for (int section = 0; section < 5; ++section)
-        treeHeader->resizeSection(section, fm.horizontalAdvance(QString::fromLatin1(samples[section])));
+    fitDetailColumns(true);
     treeHeader->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* showActionGroup = new QActionGroup(this);
     showActionGroup->setExclusive(false);
@@ -198,6 +205,7 @@ void TavnoFileDialog::createWidgets()
         auto* action = new QAction(showActionGroup);
         action->setCheckable(true);
         action->setChecked(true);
+        action->setData(column);
         treeHeader->addAction(action);
     }
     QItemSelectionModel* ownTreeSelection = ui_->treeView->selectionModel();
@@ -221,12 +229,11 @@ void TavnoFileDialog::createWidgets()
     sortMenu_.addSeparator();
     auto* sortOrders = new QActionGroup(&sortMenu_);
     sortOrders->setExclusive(true);
-    const char* const orders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascending"),
-                                 QT_TRANSLATE_NOOP("FileFormat", "Sort Descending")};
     for (int order = 0; order < 2; ++order) {
-        auto* action = sortOrders->addAction(FormatText(orders[order]));
+        auto* action = sortOrders->addAction(FormatText(kSortOrders[order]));
         action->setCheckable(true);
         action->setData(order);
+        action->setProperty(kSortOrderProperty, true);
         sortMenu_.addAction(action);
     }
     ui_->toolButtonSort->setMenu(&sortMenu_);
@@ -403,6 +410,40 @@ void TavnoFileDialog::retranslateTexts()
     showHiddenAction_->setText(FormatText("Show &hidden files"));
     newFolderAction_->setText(FormatText("&New Folder"));
     ui_->toolButtonSort->setText(FormatText("Sort") + QLatin1Char(' '));
+    // The dialog outlives a change of language: the menus made once follow it here.
+    for (QAction* action : sortMenu_.actions()) {
+        if (action->isSeparator())
+            continue;
+        const int value = action->data().toInt();
+        action->setText(action->property(kSortOrderProperty).toBool()
+                            ? FormatText(kSortOrders[value == 0 ? 0 : 1])
+                            : model_->headerData(value, Qt::Horizontal).toString());
+    }
+    for (QAction* action : ui_->treeView->header()->actions())
+        action->setText(model_->headerData(action->data().toInt(), Qt::Horizontal).toString());
+}
+
+void TavnoFileDialog::fitDetailColumns(bool reset)
+{
+    // The widest text each column shows, in the language in force: sizes and dates take its
+    // number and date forms, and the header its own title.
+    const QFileInfo tiff(QStringLiteral("sample.tiff"));
+    const QDateTime latest(QDate(2088, 12, 28), QTime(22, 58, 58));
+    const QString samples[] = {QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww"), TavnoFileSystemModel::sizeText(qint64(988) << 30),
+                               std::max(FileKindText(tiff), FileKindText(QFileInfo(QDir::rootPath())),
+                                        [](const QString& a, const QString& b) { return a.size() < b.size(); }),
+                               TavnoFileSystemModel::timeText(latest), QStringLiteral("100000 x 100000 x 10000")};
+    QHeaderView* header = ui_->treeView->header();
+    const QFontMetrics fm(ui_->treeView->font());
+    // The item's margins on both sides, as the style lays out a view's cell.
+    const int margins = 2 * (ui_->treeView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->treeView) + 1) + 8;
+    const int columns = std::min(header->count(), int(sizeof(samples) / sizeof(samples[0])));
+    for (int section = 0; section < columns; ++section) {
+        const int wanted = std::max(fm.horizontalAdvance(samples[section]) + margins, header->sectionSizeHint(section));
+        // A stored width is the user's, unless it cuts the column's text.
+        if (reset || header->sectionSize(section) < wanted)
+            header->resizeSection(section, wanted);
+    }
 }
 
 void TavnoFileDialog::showEvent(QShowEvent* event)
@@ -410,6 +451,7 @@ void TavnoFileDialog::showEvent(QShowEvent* event)
     ui_->retranslateUi(this);
     move(savedPosition_);
     retranslateTexts();
+    fitDetailColumns(false);
     OnShownFolderChecked();
     QDialog::showEvent(event);
 }
@@ -417,6 +459,9 @@ void TavnoFileDialog::showEvent(QShowEvent* event)
 void TavnoFileDialog::hideEvent(QHideEvent* event)
 {
     savedPosition_ = pos();
+    // The completer's list is a window of its own: it would stay over the main window.
+    if (completer_ && completer_->popup())
+        completer_->popup()->hide();
     QDialog::hideEvent(event);
 }
 

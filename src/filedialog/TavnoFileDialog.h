@@ -173,6 +173,8 @@ private:
     void createToolButtons();
     void createMenuActions();
     void retranslateTexts();
+    // Widens the details view's columns to their widest text; with reset, sets every width.
+    void fitDetailColumns(bool reset);
     void emitFilesSelected(const QStringList& files);
     QModelIndex rootIndex() const;
     QString rootPath() const;

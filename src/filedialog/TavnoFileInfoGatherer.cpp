@@ -42,7 +42,7 @@ TavnoFileInfoGatherer::~TavnoFileInfoGatherer()
 
 PFileExtInfo TavnoFileInfoGatherer::getInfo(const QFileInfo& info)
 {
-    PFileExtInfo record(info, iconProvider_->type(info), iconProvider_->icon(info));
+    PFileExtInfo record(info, iconProvider_->icon(info));
     record->setPermissions(translatePermissions(info));
     if (!info.isDir())
         FillJobData(&record, eRecord);

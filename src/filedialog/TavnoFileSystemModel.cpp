@@ -409,7 +409,11 @@ QString TavnoFileSystemModel::size(const QModelIndex& index) const
     const Node* n = node(index);
     if (n->IsDir())
         return QStringLiteral("--");
-    const qint64 bytes = n->size();
+    return sizeText(n->size());
+}
+
+QString TavnoFileSystemModel::sizeText(qint64 bytes)
+{
     const qint64 kb = 1024;
     const qint64 mb = 1024 * kb;
     const qint64 gb = 1024 * mb;
@@ -435,8 +439,13 @@ QString TavnoFileSystemModel::type(const QModelIndex& index) const
 
 QString TavnoFileSystemModel::time(const QModelIndex& index) const
 {
-    // What Qt::SystemLocaleDate gives: the system locale's short form.
-    return index.isValid() ? QLocale::system().toString(node(index)->lastModified(), QLocale::ShortFormat) : QString();
+    return index.isValid() ? timeText(node(index)->lastModified()) : QString();
+}
+
+QString TavnoFileSystemModel::timeText(const QDateTime& time)
+{
+    // The interface language's short form (the application keeps the default locale on it).
+    return QLocale().toString(time, QLocale::ShortFormat);
 }
 
 QString TavnoFileSystemModel::imageSize(const QModelIndex& index) const

@@ -3,6 +3,7 @@
 #include "filedialog/TavnoFileInfoGatherer.h"
 
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfoList>
 #include <QRegExp>
@@ -73,6 +74,9 @@ public:
     QString size(const QModelIndex& index) const;
     QString type(const QModelIndex& index) const;
     QString time(const QModelIndex& index) const;
+    // The Size and Date Modified texts, in the language's own number and date forms.
+    static QString sizeText(qint64 bytes);
+    static QString timeText(const QDateTime& time);
     QString imageSize(const QModelIndex& index) const;
     QIcon icon(const QModelIndex& index) const;
     QFile::Permissions permissions(const QModelIndex& index) const;

@@ -10,7 +10,7 @@ using Folder = TavnoFileSystemModel::TavnoFolderNode;
 // ---- any node ----------------------------------------------------------------------------
 
 Node::TavnoFileSystemNode(const QFileInfo& info, TavnoFolderNode* parentFolder)
-    : parent(parentFolder), info_(info, QString(), QIcon())
+    : parent(parentFolder), info_(info, QIcon())
 {
     setInfo(info_);
 }

@@ -141,6 +141,8 @@ public:
     void retranslateUi(QWidget*)
     {
         lChromaKey->setText(QCoreApplication::translate("ChromaKeyUIClass", "Chroma Keys"));
+        // The refine-edge panel's words for the same control.
+        lViewMode->setText(QCoreApplication::translate("Refine", "View Mode:"));
         vDecontame->setText(QCoreApplication::translate("ChromaKeyUIClass", "Decontamination"));
         vDesaturate->setText(QCoreApplication::translate("ChromaKeyUIClass", "Desaturation"));
         vBlurRadius->setText(QCoreApplication::translate("ChromaKeyUIClass", "Blur Radius"));

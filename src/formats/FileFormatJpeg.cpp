@@ -168,6 +168,10 @@ bool FileFormatJpeg::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pr
         profile = profileOf(reader, root);
         if (metaData) {
             addStandardValues(root, reader);
+            // The image is kept; the flag lets the caller say that the file is incomplete.
+            if (reader.DataEndedEarly())
+                childOf(childOf(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("FileHints"))
+                    .AddNode(PDataNode(QByteArrayLiteral("Incomplete"), true));
             NodeContainerToMetaData(metaData, root);
         }
         if (thumbnail) {

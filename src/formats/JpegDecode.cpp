@@ -67,6 +67,8 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
     d->scale_num = 1;
     d->scale_denom = denominator ? denominator : 1;
     checkFrameAgainstData(d, sourceManager->Length() - dataStart);
+    hitEndOfData = false;
+    dataEndedEarly = false;
     // A multi-scan image is read whole by the start; its rows come from the coefficients.
     const bool singleScan = !HasMultipleScans();
     StartDecompress();
@@ -190,6 +192,10 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
         const unsigned char opaque = 255;
         target.channelWriteOnly(Alpha)->fillRect(target.rect(), &opaque);
     }
+    // Judged before the end is read: a file that only lacks its end marker is complete. A
+    // progressive file whose data stops between two scans draws no warning, but the decoder
+    // asked for bytes past the end of the file while it read the scans.
+    dataEndedEarly = hitEndOfData || top < h || (d->progressive_mode && sourceManager->exhausted);
     if (d->output_scanline < d->output_height)
         AbortDecompress();
     else

@@ -112,6 +112,8 @@ void JpegFileStruct::initErrorManager()
     jpeg_std_error(errorManager.get());
     errorManager->error_exit = &JpegFileStruct::MyErrorExit;
     errorManager->output_message = &JpegFileStruct::MyOutputMessage;
+    libraryEmitMessage = errorManager->emit_message;
+    errorManager->emit_message = &JpegFileStruct::MyEmitMessage;
     errorManager->addon_message_table = kAddonMessages;
     errorManager->first_addon_message = kTooManyScans;
     errorManager->last_addon_message = kTooManyScans;
@@ -189,6 +191,17 @@ void JpegFileStruct::MyOutputMessage(jpeg_common_struct* cinfo)
     char text[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message)(cinfo, text);
     qCWarning(Tavno::imageLibraryLog, "libjpeg: %s", text);
+}
+
+void JpegFileStruct::MyEmitMessage(jpeg_common_struct* cinfo, int level)
+{
+    auto* self = static_cast<JpegFileStruct*>(cinfo->client_data);
+    // "Corrupt JPEG data: premature end of data segment": the decoder needed bits that the
+    // datastream no longer had, and goes on with zeros.
+    if (self && level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER)
+        self->hitEndOfData = true;
+    if (self && self->libraryEmitMessage)
+        self->libraryEmitMessage(cinfo, level);
 }
 
 void JpegFileStruct::MyErrorExit(jpeg_common_struct* cinfo)

@@ -181,6 +181,12 @@ public:
     // The library's error exit: formats the message and returns to the armed call.
     static void MyErrorExit(jpeg_common_struct* cinfo);
     static void MyOutputMessage(jpeg_common_struct* cinfo);
+    // Notes the warning that entropy-coded data ran out, then does what the library does.
+    static void MyEmitMessage(jpeg_common_struct* cinfo, int level);
+
+    // After a ReadScaledImage: the file ended before the image did. The rows past the end were
+    // filled in, and the caller tells the user that the file is incomplete.
+    bool DataEndedEarly() const { return dataEndedEarly; }
 
     // The captured marker data of a reader (null for a writer).
     MyJpegSourceMgr* SourceManager() const { return sourceManager.get(); }
@@ -220,6 +226,11 @@ private:
     // The library's longest message is 200 characters.
     char errorMessage[200] = {};
     bool broken = false;
+    // The library's own way of emitting a message, which MyEmitMessage ends in.
+    void (*libraryEmitMessage)(jpeg_common_struct*, int) = nullptr;
+    // A scan's data ran out (the library's warning), seen since the last image read began.
+    bool hitEndOfData = false;
+    bool dataEndedEarly = false;
     // The datastream position after the last header read.
     long long dataStart = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
 #include "core/qimage/QImageBridge.h"
+#include "print/PdfTarget.h"
 #include "print/PrinterSystem.h"
 #include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
@@ -20,7 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopWidget>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,6 +34,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -72,7 +76,10 @@ PrintFilterCore::PrintFilterCore(QObject* parent) : QObject(parent), form(new Ui
             name = names.first();
     }
     if (!name.isEmpty())
-        printer = system.createPrinter(name);
+        printer = CreatePrinter(name);
+    // Without a printer of the system's the page still prints: into a PDF file.
+    if (!printer)
+        printer = CreatePrinter(PdfPrinterName());
     if (!printer)
         QMessageBox::warning(nullptr, QCoreApplication::translate("PrintFilter", "Warning"),
                              QCoreApplication::translate("PrintFilter", "No printer found"), QMessageBox::Ok);
@@ -155,14 +162,8 @@ QWidget* PrintFilterCore::MakePropertyUI(bool withCancel) const
         Ui_PrintFilterCore& ui = *form;
 
         ui.cbPrinters->setInsertPolicy(QComboBox::InsertAtBottom);
-        ui.cbPrinters->clear();
         ui.cbPrinters->setIconSize(QSize(0, 0));
-        PrinterSystem& system = PrinterSystem::instance();
-        for (const QString& name : system.availablePrinters())
-            ui.cbPrinters->addItem(name);
-        if (printer)
-            ui.cbPrinters->setCurrentIndex(ui.cbPrinters->findData(system.printerName(*printer), Qt::DisplayRole,
-                                                                   Qt::MatchExactly | Qt::MatchCaseSensitive));
+        FillPrinterList();
         UpdateResolutions();
         fillUnits(ui.comboSizeUnits);
         ui.comboSizeUnits->setCurrentIndex(ui.comboSizeUnits->findData(0));
@@ -259,6 +260,53 @@ void PrintFilterCore::GetPrinterParameters()
     params.resolution = resolution > 0 ? resolution : params.resolution;
 }
 
+QString PrintFilterCore::PdfPrinterName()
+{
+    return QCoreApplication::translate("PrintFilter", "Print to File (PDF)");
+}
+
+QStringList PrintFilterCore::PrinterNames() const
+{
+    QStringList names = PrinterSystem::instance().availablePrinters();
+    names << PdfPrinterName();
+    return names;
+}
+
+QPrinter* PrintFilterCore::CreatePrinter(const QString& name)
+{
+    if (name == PdfPrinterName()) {
+        // Qt's PDF output at the high resolution, on the locale's paper, with the quarter-inch
+        // margins of a printer's printable area.
+        auto* pdf = new QPrinter(QPrinter::HighResolution);
+        pdf->setOutputFormat(QPrinter::PdfFormat);
+        pdf->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+        printerIsPdf = true;
+        return pdf;
+    }
+    QPrinter* created = PrinterSystem::instance().createPrinter(name);
+    if (created)
+        printerIsPdf = false;
+    return created;
+}
+
+QString PrintFilterCore::CurrentPrinterName() const
+{
+    if (!printer)
+        return QString();
+    return printerIsPdf ? PdfPrinterName() : PrinterSystem::instance().printerName(*printer);
+}
+
+void PrintFilterCore::FillPrinterList() const
+{
+    const QSignalBlocker blocker(form->cbPrinters);
+    form->cbPrinters->clear();
+    for (const QString& name : PrinterNames())
+        form->cbPrinters->addItem(name);
+    if (printer)
+        form->cbPrinters->setCurrentIndex(form->cbPrinters->findData(CurrentPrinterName(), Qt::DisplayRole,
+                                                                     Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
 void PrintFilterCore::UpdateResolutions() const
 {
     if (!printer || !panel)
@@ -268,7 +316,9 @@ void PrintFilterCore::UpdateResolutions() const
     ui.cbResolutions->clear();
     ui.cbResolutions->setIconSize(QSize(0, 0));
     ui.cbResolutions->setInsertPolicy(QComboBox::InsertAtBottom);
-    for (int r : system.supportedResolutions(*printer))
+    // A PDF takes any resolution; Qt's PDF output names only its current one.
+    const QList<int> resolutions = printerIsPdf ? QList<int>{300, 600, 1200} : system.supportedResolutions(*printer);
+    for (int r : resolutions)
         ui.cbResolutions->addItem(QStringLiteral("%1 dpi").arg(r), r);
     const int current = ui.cbResolutions->findData(printer->resolution());
     ui.cbResolutions->setCurrentIndex(current >= 0 ? current : 0);
@@ -276,7 +326,7 @@ void PrintFilterCore::UpdateResolutions() const
         ui.lbResolution->setEnabled(false);
         ui.cbResolutions->setEnabled(false);
     }
-    const bool copies = system.supportsMultipleCopies(*printer);
+    const bool copies = printerIsPdf ? printer->supportsMultipleCopies() : system.supportsMultipleCopies(*printer);
     ui.spinPageCopies->setEnabled(copies);
     ui.lbPageCopies->setEnabled(copies);
 }
@@ -293,25 +343,19 @@ void PrintFilterCore::OnComboPrinterActivated(int index)
 {
     if (!panel || index < 0)
         return;
-    PrinterSystem& system = PrinterSystem::instance();
     const QString name = form->cbPrinters->itemText(index);
-    if (printer && name == system.printerName(*printer))
+    if (printer && name == CurrentPrinterName())
         return;
-    const QStringList names = system.availablePrinters();
-    if (index >= names.size()) {
-        // Printers went away since the list was filled: keep the printer, show the list anew.
-        const QSignalBlocker blocker(form->cbPrinters);
-        form->cbPrinters->clear();
-        for (const QString& n : names)
-            form->cbPrinters->addItem(n);
-        if (printer)
-            form->cbPrinters->setCurrentIndex(form->cbPrinters->findData(
-                system.printerName(*printer), Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // By name: the PDF entry, or a printer the system still has.
+    const QStringList names = PrinterNames();
+    const bool wasPdf = printerIsPdf;
+    QPrinter* fresh = names.contains(name) ? CreatePrinter(name) : nullptr;
+    if (!fresh) {
+        // The printer went away since the list was filled: keep the printer, show the list anew.
+        printerIsPdf = wasPdf;
+        FillPrinterList();
         return;
     }
-    QPrinter* fresh = system.createPrinter(names[index]);
-    if (!fresh)
-        return;
     // A job in flight paints on the printer about to go.
     CancelRunningJob();
     delete printer;
@@ -573,6 +617,9 @@ void PrintFilterCore::Retranslate()
         fillUnits(form->comboSizeUnits);
         form->comboSizeUnits->setCurrentIndex(index);
     }
+    // The PDF entry, always the last.
+    if (const int last = form->cbPrinters->count() - 1; last >= 0)
+        form->cbPrinters->setItemText(last, PdfPrinterName());
     SetUnits(units);
 }
 
@@ -580,8 +627,52 @@ void PrintFilterCore::OnPrintClicked()
 {
     if (imagePyramid.levelCount() == 0)
         return;
+    pendingOutput.clear();
+    if (printer && printerIsPdf) {
+        // Where the PDF goes; it is written beside that file and takes its place when whole.
+        const QString suggestion = !lastPdfFile.isEmpty()
+            ? lastPdfFile
+            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  .filePath(AppVars::applicationName() + QStringLiteral(".pdf"));
+        QString file = PrinterSystem::instance().pdfFileName(panel, suggestion);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        auto target = std::make_unique<PdfTarget>();
+        QString error;
+        if (!target->open(file, error)) {
+            QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
+                                 QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
+                                     .arg(QDir::toNativeSeparators(file), error),
+                                 QMessageBox::Ok);
+            return;
+        }
+        lastPdfFile = file;
+        pendingOutput = target->temporaryPath();
+        pdfTargets[pendingOutput] = std::move(target);
+    }
     FillJobData(nullptr);
     StartPrintAnimation();
+}
+
+void PrintFilterCore::FinishPdf(bool printed)
+{
+    const auto found = pdfTargets.find(Job().outputFile);
+    if (found == pdfTargets.end())
+        return;
+    std::unique_ptr<PdfTarget> target = std::move(found->second);
+    pdfTargets.erase(found);
+    QString error;
+    if (!printed) {
+        target->discard();
+        return;
+    }
+    if (!target->commit(error))
+        QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
+                             QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
+                                 .arg(QDir::toNativeSeparators(target->targetPath()), error),
+                             QMessageBox::Ok);
 }
 
 void PrintFilterCore::OnSpinPageCopiesChanged(int copies)

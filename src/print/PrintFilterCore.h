@@ -24,11 +24,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QPrinter;
+
+namespace Tavno {
+class PdfTarget;
+}
 class Ui_PrintFilterCore;
 
 namespace Tavno {
@@ -87,6 +92,11 @@ public:
     QWidget* Panel() const { return panel; }
     const tPrintParams& Params() const { return params; }
     QPrinter* Printer() const { return printer; }
+    // The printer is Qt's PDF output, the list's last entry: there is one beside the system's
+    // printers, and it is the printer when the system has none.
+    bool PrinterIsPdf() const { return printerIsPdf; }
+    // The PDF entry's name in the printer list, translated.
+    static QString PdfPrinterName();
     int PageCopies() const { return pageCopies; }
     unitType Units() const { return units; }
     DPoint ScreenDpi() const { return screenDpi; }
@@ -159,6 +169,15 @@ protected:
     void ApplyMarginForMarks();
     // Stops a running job and waits for it (the painter is on the printer about to change).
     void CancelRunningJob();
+    // The printer list: the system's printers, then the PDF entry.
+    QStringList PrinterNames() const;
+    // A new printer for a name of the list (the PDF entry's name gives the PDF output); null
+    // when the system no longer has it. Sets printerIsPdf for the new one.
+    QPrinter* CreatePrinter(const QString& name);
+    QString CurrentPrinterName() const;
+    void FillPrinterList() const;
+    // The job's end on the GUI thread: the PDF file of the job (if any) takes its place or goes.
+    void FinishPdf(bool printed);
     bool PrintPage(const tPrintParams& p, const DataStorage::DataPyramid& image, DataStorage::ProgressData* progress,
                    double f, const Detail::SizeT<double>& c, const Detail::PointT<double>& pos);
     bool PrintPoster(const tPrintParams& p, const DataStorage::DataPyramid& image, DataStorage::ProgressData* progress,
@@ -185,6 +204,13 @@ protected:
     unitType units = unitCm;
     tPrintParams params;
     QPrinter* printer = nullptr;
+    bool printerIsPdf = false;
+    // The PDF files of jobs handed over and not yet ended, by temporary name.
+    std::map<QString, std::unique_ptr<PdfTarget>> pdfTargets;
+    // Where the last PDF went: the next one is offered beside it.
+    QString lastPdfFile;
+    // The temporary file of the job about to be handed over.
+    QString pendingOutput;
     std::unique_ptr<QPainter> painter;
     QColor fillColor;
     Detail::tRegion<int> fillArea;
@@ -212,6 +238,8 @@ protected:
         DataStorage::DataPyramid pyramid;
         DPoint dpi{72.0, 72.0};
         int copies = 1;
+        // The temporary file a print to PDF writes, empty for a system printer.
+        QString outputFile;
     };
     // The worker prints from the active slot; a new job goes into the other one, so that a
     // print during a job only cancels it and never waits for it. activeSlot and jobPending

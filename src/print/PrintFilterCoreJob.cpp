@@ -8,6 +8,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/qimage/QImageBridge.h"
+#include "print/PdfTarget.h"
 #include "view/gpu/FastViewport.h"
 
 #include <QEvent>
@@ -57,6 +58,10 @@ void PrintFilterCore::DoFillJobData(const void*)
     if (JobInProcessing())
         progress.cancel();
     JobSettings& next = jobSlots[1 - activeSlot];
+    // A job replaced before it began leaves no PDF file behind.
+    if (jobPending && !next.outputFile.isEmpty() && next.outputFile != pendingOutput)
+        pdfTargets.erase(next.outputFile);
+    next.outputFile = pendingOutput;
     next.params = params;
     next.pyramid = imagePyramid;
     next.dpi = imageDpi;
@@ -344,6 +349,9 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
     };
     switch (tag) {
     case -1:
+        // A print to PDF goes to its job's own temporary file; a printer of the system prints.
+        if (printerIsPdf)
+            printer->setOutputFileName(Job().outputFile);
         if (p.printType == tPrintParams::printPoster)
             setMargins(p.defaultPageRect);
         printer->setCopyCount(Job().copies);
@@ -357,13 +365,14 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
         }
         return;
     case -2:
-    case -3:
-        if (painter && painter->isActive())
-            painter->end();
+    case -3: {
+        const bool ended = painter && painter->isActive() ? painter->end() : false;
+        FinishPdf(tag == -2 && ended);
         // The user's margins of this moment, whatever the job found.
         if (p.printType == tPrintParams::printPoster)
             setMargins(params.pageRect);
         return;
+    }
     case 1:
         break;
     default:

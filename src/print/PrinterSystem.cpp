@@ -1,5 +1,7 @@
 #include "print/PrinterSystem.h"
 
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -45,6 +47,12 @@ QList<int> PrinterSystem::supportedResolutions(const QPrinter& printer) const
 bool PrinterSystem::supportsMultipleCopies(const QPrinter& printer) const
 {
     return printer.supportsMultipleCopies();
+}
+
+QString PrinterSystem::pdfFileName(QWidget* parent, const QString& suggestion) const
+{
+    return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("PrintFilter", "Print to File (PDF)"),
+                                        suggestion, QCoreApplication::translate("PrintFilter", "PDF files (*.pdf)"));
 }
 
 PrinterSystem& PrinterSystem::instance()

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QPrinter;
+class QWidget;
 
 namespace Tavno {
 
@@ -27,6 +28,8 @@ public:
     virtual QString printerName(const QPrinter& printer) const;
     virtual QList<int> supportedResolutions(const QPrinter& printer) const;
     virtual bool supportsMultipleCopies(const QPrinter& printer) const;
+    // Asks the user where a print to PDF goes (Qt's save dialog); empty when cancelled.
+    virtual QString pdfFileName(QWidget* parent, const QString& suggestion) const;
 
     // The installed system, Qt's when none is installed.
     static PrinterSystem& instance();

@@ -105,6 +105,11 @@ void DropboxPublisher::OnShowBegins()
 void DropboxPublisher::OnLoginPressed()
 {
     errorText.clear();
+    // Without the application's key the sign-in page cannot work: it is not opened.
+    if (!RequireKeys({GetAppKey()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     authState = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString address = ServiceSetting("web_host", "https://www.dropbox.com") +
                             QStringLiteral("/1/oauth2/authorize?response_type=token&client_id=") +
@@ -231,8 +236,8 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't get account info"));
             return;
         }
-        ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') +
-                                   UnescapeUtf8(json.getMemberValue(QStringLiteral("display_name"))));
+        ui->usernameLabel->setText(
+            publishText("You've signed in as %1").arg(UnescapeUtf8(json.getMemberValue(QStringLiteral("display_name")))));
         GetFoldersTree(QStringLiteral("/"));
         return;
     case CreatingFolder:
@@ -388,6 +393,12 @@ void DropboxPublisher::OnSignOut()
     SetState(LoginRequired);
 }
 
+void DropboxPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void DropboxPublisher::SetError(const QString& text)
 {
     errorText = text;
@@ -429,8 +440,7 @@ void DropboxPublisher::SetState(const ePublisherState& newState)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case LoginRequired:
-        ui->textLabel->setText(errorText.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!errorText.isEmpty()));
         break;
     case GettingAccount:
     case ListingFolders:

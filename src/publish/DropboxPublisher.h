@@ -52,6 +52,7 @@ protected slots:
     void OnUploadPressed() override;
     void OnEditPressed() override;
     void OnReplyFinished(QNetworkReply* reply) override;
+    void OnNetworkFailure(const QString& message) override;
     void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal) override;
     void OnSignOut() override;
     virtual void OnTreeItemActivated();

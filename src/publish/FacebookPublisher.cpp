@@ -64,6 +64,11 @@ void FacebookPublisher::OnShowBegins()
 
 void FacebookPublisher::OnLoginPressed()
 {
+    // Without the application's id no sign-in can work: neither the check nor the page is made.
+    if (!RequireKeys({GetAppId()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     if (askRerequest) {
         AskLogin();
         askRerequest = false;
@@ -183,7 +188,7 @@ void FacebookPublisher::RetrieveUsername(const QString& text)
     if (!json.Parse(text))
         return;
     const QString name = UnescapeUtf8(json.getMemberValue(QStringLiteral("name")));
-    ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') + name);
+    ui->usernameLabel->setText(publishText("You've signed in as %1").arg(name));
     pageList.clear();
     pageList.append({name, json.getMemberValue(QStringLiteral("id")), accessToken, {}});
 }
@@ -332,6 +337,12 @@ void FacebookPublisher::OnSignOut()
     SetState(LoginRequired);
 }
 
+void FacebookPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void FacebookPublisher::SetError(const QString& text)
 {
     errorText = text;
@@ -376,8 +387,7 @@ void FacebookPublisher::SetState(const ePublisherState& newState)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case LoginRequired:
-        ui->textLabel->setText(errorText.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!errorText.isEmpty()));
         break;
     case GettingPageAlbums:
     case WebLogin:

@@ -71,6 +71,7 @@ protected slots:
     void OnUploadPressed() override;
     void OnEditPressed() override;
     void OnReplyFinished(QNetworkReply* reply) override;
+    void OnNetworkFailure(const QString& message) override;
     void OnSignOut() override;
     void reset() override;
     virtual void OnPageComboChanged(int idx);

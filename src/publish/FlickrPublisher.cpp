@@ -98,6 +98,11 @@ void FlickrPublisher::OnShowBegins()
 void FlickrPublisher::OnLoginPressed()
 {
     errorText.clear();
+    // Every request and the sign-in page carry the key and a signature made with the secret.
+    if (!RequireKeys({GetApiKey(), GetApiSecret()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     postRest({{QStringLiteral("api_key"), GetApiKey()},
               {QStringLiteral("auth_token"), authToken},
               {QStringLiteral("method"), QStringLiteral("flickr.auth.checkToken")}});
@@ -134,7 +139,7 @@ void FlickrPublisher::setUserName(const QDomElement& response, bool evenEmpty)
     // Read one character per byte: the name's UTF-8 comes back through Latin-1.
     const QString name = QString::fromUtf8(user.attribute(QStringLiteral("username")).toLatin1());
     if (evenEmpty || !name.isEmpty())
-        ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') + name);
+        ui->usernameLabel->setText(publishText("You've signed in as %1").arg(name));
 }
 
 void FlickrPublisher::OnReplyFinished(QNetworkReply* reply)
@@ -310,6 +315,12 @@ void FlickrPublisher::OnSignOut()
     SetState(LoginRequired);
 }
 
+void FlickrPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void FlickrPublisher::SetError(const QString& text)
 {
     errorText = text;
@@ -350,8 +361,7 @@ void FlickrPublisher::SetState(const ePublisherState& newState)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case LoginRequired:
-        ui->textLabel->setText(errorText.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!errorText.isEmpty()));
         break;
     case CheckingToken:
     case GettingFrob:

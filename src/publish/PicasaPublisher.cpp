@@ -134,6 +134,11 @@ void PicasaPublisher::OnShowBegins()
 void PicasaPublisher::OnLoginPressed()
 {
     m_error.clear();
+    // The token exchanges and the sign-in page need the client's id and secret.
+    if (!RequireKeys({GetClientId(), GetClientSecret()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     ExchangeRefreshToken();
 }
 
@@ -281,7 +286,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         m_userId = json.getMemberValue(QStringLiteral("id"));
         const QString name = QString::fromUtf8(json.getMemberValue(QStringLiteral("name")).toLatin1());
-        ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') + name);
+        ui->usernameLabel->setText(publishText("You've signed in as %1").arg(name));
         currentReply = Send(QNetworkAccessManager::GetOperation,
                             bearer(ServiceSetting("photo_feed_host", "https://picasaweb.google.com") +
                                    QStringLiteral("/data/feed/api/user/") + EncodeValue(m_userId)));
@@ -440,6 +445,12 @@ void PicasaPublisher::OnSignOut()
     SetState(Login);
 }
 
+void PicasaPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void PicasaPublisher::SetError(const QString& text)
 {
     m_error = text;
@@ -484,8 +495,7 @@ void PicasaPublisher::SetState(const ePublisherState& state)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case Login:
-        ui->textLabel->setText(m_error.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                 : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!m_error.isEmpty()));
         break;
     case WebLogin:
         break;

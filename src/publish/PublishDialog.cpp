@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebHistory>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 
@@ -79,6 +80,8 @@ PublishDialog::PublishDialog(QWidget* parent)
     cookieJar->LoadCookies();
     networkManager->setCookieJar(cookieJar);
 
+    // A new attempt starts without the last one's notice (connected first: it runs first).
+    connect(ui->btnLogin, &QPushButton::clicked, this, [this] { m_Notice.clear(); });
     connect(ui->btnLogin, &QPushButton::clicked, this, &PublishDialog::OnLoginPressed);
     connect(ui->btnUpload, &QPushButton::clicked, this, &PublishDialog::OnUploadPressed);
     connect(ui->btnCancel, &QPushButton::clicked, this, &PublishDialog::OnCancelPressed);
@@ -88,7 +91,7 @@ PublishDialog::PublishDialog(QWidget* parent)
     connect(ui->btnBack, &QPushButton::clicked, this, &PublishDialog::OnBackPressed);
     connect(ui->albumCheckBox, &QCheckBox::stateChanged, this, &PublishDialog::OnNewAlbumChecked);
     connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PublishDialog::OnComboChanged);
-    connect(networkManager, &QNetworkAccessManager::finished, this, &PublishDialog::OnReplyFinished);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &PublishDialog::DispatchReply);
     connect(networkManager, &QNetworkAccessManager::sslErrors, this, &PublishDialog::OnSslErrors);
 
     // Two blanks after "with" in the untranslated text, as the description always had.
@@ -313,6 +316,71 @@ QString PublishDialog::ReplyText(QNetworkReply* reply)
     if (zero >= 0)
         body.truncate(zero);
     return QString::fromLatin1(body);
+}
+
+QString PublishDialog::NetworkFailureText(QNetworkReply* reply) const
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    // An answer of the server (even an error status) is the publisher's to judge.
+    if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return QString();
+    const bool timedOut = PublishNetworkManager::TimedOut(reply);
+    // The connection and proxy errors; a load the dialog stopped itself is no failure, and a
+    // certificate refused stays the publisher's failed request.
+    if (int(error) >= 200 || error == QNetworkReply::SslHandshakeFailedError ||
+        (error == QNetworkReply::OperationCanceledError && !timedOut))
+        return QString();
+    const bool pageLoad = !IsOwnReply(reply) && !ui->webkitWidget->isHidden() && webView->page() &&
+                          reply->url() == webView->page()->mainFrame()->requestedUrl();
+    if (IsOwnReply(reply) ? reply != currentReply : !pageLoad)
+        return QString();
+    const int seconds = (PublishNetworkManager::requestTimeout() + 999) / 1000;
+    const QString reason = timedOut
+        ? QCoreApplication::translate("Tavno::Publish", "no answer came within %n second(s)", nullptr, seconds)
+        : reply->errorString();
+    return publishText("%1 cannot be reached: %2. Check the network connection, then press 'Login' to try again.")
+        .arg(serviceName, reason);
+}
+
+void PublishDialog::DispatchReply(QNetworkReply* reply)
+{
+    const QString failure = NetworkFailureText(reply);
+    if (failure.isEmpty()) {
+        OnReplyFinished(reply);
+        return;
+    }
+    if (IsOwnReply(reply)) {
+        currentReply = nullptr;
+        reply->deleteLater();
+    } else {
+        // The page's error page is no sign-in page.
+        webView->stop();
+    }
+    OnNetworkFailure(failure);
+}
+
+void PublishDialog::OnNetworkFailure(const QString& message)
+{
+    m_Notice = message;
+}
+
+bool PublishDialog::RequireKeys(const QStringList& values)
+{
+    for (const QString& value : values) {
+        if (!value.trimmed().isEmpty())
+            continue;
+        m_Notice = publishText("Publishing to %1 is not set up: the application key or secret of %1 is missing.")
+                       .arg(serviceName);
+        return false;
+    }
+    return true;
+}
+
+QString PublishDialog::LoginStatusText(bool failed) const
+{
+    if (!m_Notice.isEmpty())
+        return m_Notice;
+    return failed ? publishText("An error occurred!") : publishText("Press 'Login' to log in %1").arg(serviceName);
 }
 
 void PublishDialog::AddLocalAnswer(const QString& prefix)

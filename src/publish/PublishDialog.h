@@ -110,6 +110,19 @@ protected:
     static QString ReplyText(QNetworkReply* reply);
     // Answers requests to this address prefix (a loopback sign-in callback) without the network.
     void AddLocalAnswer(const QString& prefix);
+    // A request of the dialog's own (the one it waits for) or the sign-in page's own load could
+    // not be made: no network, no such host, no answer within the request timeout. The base
+    // keeps `message` to show in the sign-in state; a publisher goes to that state from here,
+    // where Login tries again.
+    virtual void OnNetworkFailure(const QString& message);
+    // False when any of the service's application keys or secrets is empty: the base keeps the
+    // message that says so, and no sign-in page or request is worth making.
+    bool RequireKeys(const QStringList& values);
+    // The status line of the sign-in state: what the base keeps to say (a failure of the
+    // network, a missing key), else "An error occurred!" after a failure, else the prompt.
+    QString LoginStatusText(bool failed) const;
+    const QString& Notice() const { return m_Notice; }
+
     // Opens a link of a reply in the system's browser, only when it is http(s) with a host.
     static bool OpenExternalLink(const QString& link);
     // True for an absolute http or https address with a host.
@@ -135,8 +148,17 @@ protected:
     Document::shared_ptr<Document::MetaData> metaData;
     QSettings settings;
 
+private slots:
+    // Every finished reply: a failure of the network ends in OnNetworkFailure, the rest reach
+    // OnReplyFinished.
+    void DispatchReply(QNetworkReply* reply);
+
 private:
+    // The message for a reply that could not be made, empty for any other.
+    QString NetworkFailureText(QNetworkReply* reply) const;
+
     PublishNetworkManager* m_Manager = nullptr;
+    QString m_Notice;
 };
 
 } // namespace Publish

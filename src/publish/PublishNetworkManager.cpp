@@ -15,6 +15,30 @@ PublishNetworkManager::Observer& observer()
     return o;
 }
 
+constexpr int kDefaultTimeout = 20000;
+int g_Timeout = kDefaultTimeout;
+const char kTimedOut[] = "tavnoPublishTimedOut";
+
+// Gives a reply up when it has moved no byte for the timeout; any progress starts it again.
+void watch(QNetworkReply* reply, int milliseconds)
+{
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(milliseconds);
+    const auto again = [timer] { timer->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, again);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, again);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, again);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    timer->start();
+}
+
 // A finished reply of status 200 with a short empty page, made without the network.
 class LocalReply : public QNetworkReply {
 public:
@@ -79,6 +103,21 @@ void PublishNetworkManager::setObserver(Observer o)
     observer() = std::move(o);
 }
 
+void PublishNetworkManager::setRequestTimeout(int milliseconds)
+{
+    g_Timeout = milliseconds > 0 ? milliseconds : kDefaultTimeout;
+}
+
+int PublishNetworkManager::requestTimeout()
+{
+    return g_Timeout;
+}
+
+bool PublishNetworkManager::TimedOut(const QNetworkReply* reply)
+{
+    return reply && reply->property(kTimedOut).toBool();
+}
+
 QNetworkReply* PublishNetworkManager::createRequest(Operation op, const QNetworkRequest& request,
                                                     QIODevice* outgoingData)
 {
@@ -87,7 +126,9 @@ QNetworkReply* PublishNetworkManager::createRequest(Operation op, const QNetwork
         observer()(request, local);
     if (local)
         return new LocalReply(this, op, request);
-    return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    watch(reply, g_Timeout);
+    return reply;
 }
 
 } // namespace Publish

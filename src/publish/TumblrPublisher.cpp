@@ -97,6 +97,11 @@ void TumblrPublisher::OnShowBegins()
 void TumblrPublisher::OnLoginPressed()
 {
     m_error.clear();
+    // Every request is signed with the consumer's key and secret.
+    if (!RequireKeys({GetConsumerKey(), GetConsumerSecret()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     sendUserInfo();
     SetState(VerifyingCredentials);
 }
@@ -125,8 +130,8 @@ void TumblrPublisher::RetrieveUserdata(QString body)
     const JsonItem* user = response ? response->getMember(QStringLiteral("user")) : nullptr;
     if (!user)
         return;
-    ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') +
-                               UnescapeUtf8(user->getMemberValue(QStringLiteral("name"))));
+    ui->usernameLabel->setText(
+        publishText("You've signed in as %1").arg(UnescapeUtf8(user->getMemberValue(QStringLiteral("name")))));
     const JsonItem* blogs = user->getMember(QStringLiteral("blogs"));
     for (int i = 0; blogs && i < blogs->getItemsNumber(); ++i) {
         const JsonItem* blog = blogs->getItem(i);
@@ -302,6 +307,12 @@ void TumblrPublisher::OnSignOut()
     SetState(Login);
 }
 
+void TumblrPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void TumblrPublisher::SetError(const QString& text)
 {
     m_error = text;
@@ -340,8 +351,7 @@ void TumblrPublisher::SetState(const ePublisherState& state)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case Login:
-        ui->textLabel->setText(m_error.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                 : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!m_error.isEmpty()));
         break;
     case Compose:
         ui->textLabel->setText(publishText("Write something:"));

@@ -109,6 +109,11 @@ void TwitterPublisher::OnShowBegins()
 void TwitterPublisher::OnLoginPressed()
 {
     m_error.clear();
+    // Every request is signed with the consumer's key and secret.
+    if (!RequireKeys({GetConsumerKey(), GetConsumerSecret()})) {
+        SetError(QStringLiteral("Missing application key"));
+        return;
+    }
     sendSigned("/1.1/account/verify_credentials.json", "GET", false, true);
     SetState(VerifyingCredentials);
 }
@@ -121,7 +126,7 @@ void TwitterPublisher::RetrieveUsername(QString body)
     const JsonItem* name = json.getMember(QStringLiteral("name"));
     if (!name || name->GetType() != JsonItem::JsonString)
         return;
-    ui->usernameLabel->setText(publishText("You've signed in as ") + QLatin1Char(' ') + UnescapeUtf8(name->getValue()));
+    ui->usernameLabel->setText(publishText("You've signed in as %1").arg(UnescapeUtf8(name->getValue())));
 }
 
 void TwitterPublisher::readTokenReply(const QString& body)
@@ -329,6 +334,12 @@ void TwitterPublisher::OnSignOut()
     SetState(Login);
 }
 
+void TwitterPublisher::OnNetworkFailure(const QString& message)
+{
+    PublishDialog::OnNetworkFailure(message);
+    SetError(QStringLiteral("The network cannot be reached"));
+}
+
 void TwitterPublisher::SetError(const QString& text)
 {
     m_error = text;
@@ -357,8 +368,7 @@ void TwitterPublisher::SetState(const ePublisherState& state)
         ui->textLabel->setText(publishText("Preparing image..."));
         break;
     case Login:
-        ui->textLabel->setText(m_error.isEmpty() ? publishText("Press 'Login' to log in %1").arg(serviceName)
-                                                 : publishText("An error occurred!"));
+        ui->textLabel->setText(LoginStatusText(!m_error.isEmpty()));
         break;
     case Compose:
         ui->textLabel->setText(publishText("Write something:"));

@@ -83,6 +83,9 @@ void BrushTool::beginStroke(const NodeInfo& r, bool openEdit)
     Document::WorkSpace& ws = *dataProv->workSpace;
     const auto& document = ws.GetDocument();
     pendingRegion.clear();
+    // The lists the brush's mode works with are empty: the stroke changes nothing.
+    if (r.toolId == DataUtils::ToolMagicBrush && magicMakeMode() == None)
+        emit magicBrushWithoutColours();
     if (!(r.toolId == DataUtils::ToolMagicBrush && magicMakeMode() == None)) {
         const auto& layer = document->GetLayer(dataProv->idForeground);
         if (layer && layer->Mask()) {

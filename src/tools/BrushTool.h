@@ -117,6 +117,8 @@ public:
 
 signals:
     void pickerClicked(QAbstractButton* pickButton);
+    // A magic brush stroke began without the colours its mode needs: it changes nothing.
+    void magicBrushWithoutColours();
 
 public slots:
     void setPenOpacity(int n);

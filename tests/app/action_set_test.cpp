@@ -101,7 +101,8 @@ TEST_F(Menu, menu_bar_holds_file_run_and_help_in_the_main_window)
     EXPECT_TRUE(file.at(8)->isSeparator());
     EXPECT_EQ(file.at(9)->text(), QStringLiteral("Quit TAVNO Mattecore"));
     EXPECT_EQ(file.at(9)->menuRole(), QAction::QuitRole);
-    EXPECT_TRUE(file.at(9)->shortcut().isEmpty());
+    // Linux's quit key, also where the platform names none.
+    EXPECT_EQ(file.at(9)->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_Q));
 
     const QList<QAction*> help = helpMenu()->actions();
     ASSERT_EQ(help.size(), 4);
@@ -360,7 +361,7 @@ TEST_F(TranslatedMenu, a_language_switch_retranslates_every_text)
     EXPECT_EQ(m_Window->recentFilesMenu(false)->title(), QStringLiteral("<DE>Recent Files"));
     EXPECT_EQ(runEntry()->text(), QStringLiteral("<DE>&Run\tCtrl+R"));
     EXPECT_EQ(m_Set->stopAction()->text(), QStringLiteral("<DE>Cancel"));
-    EXPECT_EQ(m_Set->showAboutAction()->text(), QStringLiteral("<DE>About TAVNO Mattecore..."));
+    EXPECT_EQ(m_Set->showAboutAction()->text(), QStringLiteral("<DE>TAVNO Mattecore, about..."));
     EXPECT_EQ(fileMenu()->actions().at(9)->text(), QStringLiteral("<DE>Quit TAVNO Mattecore"));
     EXPECT_EQ(fileMenu()->actions().at(7)->text(), QStringLiteral("<DE>Preferences..."));
     EXPECT_EQ(m_Set->productWebPageAction()->text(), QStringLiteral("<DE>TAVNO Mattecore home page..."));

@@ -55,7 +55,7 @@ TEST(Languages, empty_stored_code_switches_nothing)
 {
     AppSession session(Stored(QString()));
     EXPECT_TRUE(session.app().language().isEmpty());
-    EXPECT_EQ(QCoreApplication::translate("MacMenu", "Quit"), QStringLiteral("Quit"));
+    EXPECT_EQ(QCoreApplication::translate("MacMenu", "Quit %1"), QStringLiteral("Quit %1"));
 }
 
 TEST(Languages, same_code_emits_nothing_other_case_reloads)

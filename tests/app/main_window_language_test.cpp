@@ -3,11 +3,18 @@
 // translation and learning page.
 #include "OptionsWindow.h"
 #include "app/base/AppVars.h"
+#include "document/DocumentData.h"
+#include "document/MetaDataSection.h"
+#include "document/ui/HistoryComponent.h"
+#include "document/ui/Ui_HistoryComponent.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -134,6 +141,8 @@ TEST_F(Language, the_english_start_text_and_learning_page_come_with_the_program)
 TEST_F(Language, a_switch_retranslates_the_window_and_reloads_the_shown_learning_page_in_place)
 {
     start();
+    // The manual mode, whose active tool is the quick selection.
+    w().btnManual->click();
     w().btnLearning->click();
     ASSERT_EQ(w().stackedRight->currentWidget(), w().pageLearning);
     QSignalSpy languages(&app(), &TavnoApplication::languageChanged);
@@ -165,6 +174,31 @@ TEST_F(Language, a_switch_retranslates_the_window_and_reloads_the_shown_learning
     EXPECT_EQ(w().learningText->source(), QUrl(kPages + QStringLiteral("howto_en.html")));
     EXPECT_FALSE(w().learningText->toPlainText().contains(QStringLiteral("Der erste Ausschnitt")));
     EXPECT_EQ(w().stackedRight->currentWidget(), w().pageLearning);
+}
+
+TEST_F(Language, dates_and_numbers_follow_the_language_also_in_what_is_already_shown)
+{
+    start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(openHalfPicture(dir.path(), 64, 48));
+    QLabel* info = w().historyComponent->form()->lInfo;
+    const QDateTime created = w().workSpace.GetDocument()->MetaData_GetSection("/STD")->GetValue("CreationDate").toDateTime();
+    ASSERT_TRUE(created.isValid());
+    struct Case {
+        const char* code;
+        QLocale locale;
+    };
+    for (const Case& c : {Case{"de", QLocale(QLocale::German, QLocale::Germany)}, Case{"jp", QLocale(QLocale::Japanese, QLocale::Japan)},
+                          Case{"ru", QLocale(QLocale::Russian, QLocale::Russia)}}) {
+        SCOPED_TRACE(c.code);
+        app().switchLanguage(QString::fromLatin1(c.code));
+        EXPECT_EQ(QLocale().language(), c.locale.language());
+        // Month names and number forms of the language.
+        EXPECT_EQ(QLocale().monthName(12), c.locale.monthName(12));
+        EXPECT_EQ(QLocale().toString(1.5), c.locale.toString(1.5));
+        // The history's document line, made before the switch, follows it.
+        EXPECT_TRUE(info->text().contains(c.locale.toString(created, QLocale::ShortFormat))) << info->text().toStdString();
+    }
 }
 
 TEST_F(Language, the_language_chosen_in_the_preferences_is_switched_and_stored_on_ok)

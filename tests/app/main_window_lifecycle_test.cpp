@@ -613,6 +613,8 @@ TEST_F(Lifecycle, while_the_brush_panel_picks_its_keys_and_presses_go_to_the_ima
 {
     start();
     ASSERT_TRUE(open(picture(QStringLiteral("pick.png"), 40, 30)));
+    // The brushes are tools of the manual mode.
+    w().btnManual->click();
     w().ToggleToolForce(Tavno::DataUtils::ToolMagicBrush);
     ASSERT_EQ(w().mainView->Tool(), &w().brushTool);
     QWidget* panel = w().brushTool.MakeContextUI();
@@ -728,7 +730,9 @@ TEST_F(Lifecycle, the_history_panel_shows_the_windows_steps_folds_equal_ones_and
 
     ASSERT_TRUE(open(picture(QStringLiteral("history.png"), 64, 48)));
     ASSERT_EQ(tree->topLevelItemCount(), 1);
-    // Five small strokes of the erase brush on fresh places of the image, each its own step.
+    // Five small strokes of the erase brush (a tool of the manual mode) on fresh places of the
+    // image, each its own step.
+    w().btnManual->click();
     w().ToggleToolForce(Tavno::DataUtils::ToolEraseOpacityBrush);
     ASSERT_EQ(w().mainView->Tool(), &w().brushTool);
     w().brushTool.setPenSize(4);

@@ -24,6 +24,7 @@
 #include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
+#include "view/window/CornerWidget.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -120,15 +122,16 @@ bool AllBytes(const std::vector<std::uint8_t>& v, std::uint8_t value)
     return !v.empty() && std::all_of(v.begin(), v.end(), [value](std::uint8_t b) { return b == value; });
 }
 
-// What entering the modal mode must lock, seen from outside.
-void ExpectLocked(PluginUI& w, const char* when)
+// What entering the modal mode must lock, seen from outside; no tool of the window's is bound
+// (a page may bind its own, given as `pageTool`).
+void ExpectLocked(PluginUI& w, const char* when, const Tavno::DataView::AbstractTool* pageTool = nullptr)
 {
     SCOPED_TRACE(when);
     EXPECT_TRUE(w.modalMode);
     EXPECT_FALSE(w.toolsPanel->isVisibleTo(&w));
     EXPECT_FALSE(w.serviceTopPanel->isEnabled());
     EXPECT_FALSE(w.acceptDrops());
-    EXPECT_EQ(w.mainView->Tool(), nullptr);
+    EXPECT_EQ(w.mainView->Tool(), pageTool);
     EXPECT_FALSE(w.boxHistory->isExpanded());
     EXPECT_FALSE(w.boxToolParams->isExpanded());
     EXPECT_TRUE(w.filterTitle->isVisibleTo(&w));
@@ -393,8 +396,9 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
 
         w().btnPrint->click();
         ASSERT_NE(w().printFilter, nullptr);
-        EXPECT_EQ(warnings, QStringList{QStringLiteral("Warning|No printer found")});
-        ExpectLocked(w(), "print page open");
+        // No printer of the system's: the PDF output is the printer, and nothing to warn about.
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        ExpectLocked(w(), "print page open", &w().printFilter->PlacementTool());
         EXPECT_EQ(w().modalButton, nullptr);
         EXPECT_EQ(w().stackedParams->currentWidget(), w().printPanel);
         EXPECT_EQ(w().filterTitle->text(), WithoutKey(w().btnPrint->toolTip()));
@@ -414,17 +418,18 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         ASSERT_GT(w().printFilter->ImagePyramid().levelCount(), 0);
         EXPECT_EQ(w().printFilter->ImagePyramid().level(0).size(), composite.level(0).size());
         EXPECT_EQ(closeReceivers(w().printFilter), 1);
-        // Without a printer: no tool on the page, parameters and Print disabled, the default
-        // 2100 x 2700-dot page at 100 dpi.
+        // Printing into a PDF file: the placement tool on the page, parameters and Print
+        // working, the PDF output's paper at 1200 dpi.
         Ui_PrintFilterCore* form = w().printFilter->Form();
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(w().printFilter->Printer(), nullptr);
-        EXPECT_EQ(view->Tool(), nullptr);
-        EXPECT_FALSE(form->paramsWidget->isEnabled());
-        EXPECT_FALSE(form->btnPrint->isEnabled());
-        EXPECT_EQ(form->cbPrinters->count(), 0);
-        EXPECT_EQ(w().printFilter->Params().pageRect, Tavno::Detail::RectT<int>(0, 0, 2100, 2700));
-        EXPECT_EQ(w().printFilter->Params().resolution, 100);
+        ASSERT_NE(w().printFilter->Printer(), nullptr);
+        EXPECT_TRUE(w().printFilter->PrinterIsPdf());
+        EXPECT_EQ(view->Tool(), &w().printFilter->PlacementTool());
+        EXPECT_TRUE(form->paramsWidget->isEnabled());
+        EXPECT_TRUE(form->btnPrint->isEnabled());
+        ASSERT_EQ(form->cbPrinters->count(), 1);
+        EXPECT_EQ(form->cbPrinters->currentText(), QStringLiteral("Print to File (PDF)"));
+        EXPECT_EQ(w().printFilter->Params().resolution, 1200);
         EXPECT_EQ(form->tabPrintMode->currentIndex(), 0);
         // The image's own size at scale 1 in the size boxes (centimetres).
         EXPECT_NEAR(form->spinBoxWidth->value(), kWidth / dpi.first * 2.54, 0.006);
@@ -453,6 +458,43 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);
+}
+
+TEST_F(ModalWindow, on_the_print_page_the_rulers_corner_moves_the_zero_by_mouse_and_a_double_click_puts_it_back)
+{
+    open();
+    w().btnPrint->click();
+    settle();
+    DV::ImageWindow* view = w().mainView;
+    DV::Assistant* assistant = view->GetAssistantRW();
+    ASSERT_TRUE(assistant->RulersEnabled());
+    QWidget* corner = assistant->Corner();
+    ASSERT_TRUE(corner && corner->isVisible());
+    QWidget* viewport = view->MasterViewport();
+    ASSERT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(0, 0)));
+
+    // Dragged out of the corner into the page, Control held (no snapping).
+    const QPoint target = viewport->rect().center() + QPoint(37, 21);
+    const QPoint inCorner = corner->mapFromGlobal(viewport->mapToGlobal(target));
+    QTest::mousePress(corner, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
+    for (int i = 1; i <= 5; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(4, 4) + (inCorner - QPoint(4, 4)) * i / 5, Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
+        QApplication::sendEvent(corner, &move);
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(corner, Qt::LeftButton, Qt::ControlModifier, inCorner);
+    QCoreApplication::processEvents();
+    const Tavno::Detail::PointT<double> at = view->Viewport2Image(Tavno::Detail::PointT<double>(target.x(), target.y()));
+    EXPECT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(int(at.x + 0.5), int(at.y + 0.5))));
+    // The corner's tool is gone again: the page's own tool has the view.
+    EXPECT_FALSE(view->LocalToolActive());
+    EXPECT_EQ(view->Tool(), &w().printFilter->PlacementTool());
+
+    QTest::mouseDClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(assistant->Origin(), (Tavno::Detail::PointT<int>(0, 0)));
+    w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    settle();
 }
 
 TEST_F(ModalWindow, publishing_needs_one_active_layer_that_is_not_zero_and_one_of_the_six_services)

@@ -24,6 +24,10 @@
 #include "view/window/WorkSpaceViewLink.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileOpenEvent>
 #include <QImage>
 #include <QSignalSpy>
@@ -34,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -261,3 +266,55 @@ TEST_F(WindowOpen, the_resolution_comes_from_the_metadata_only_within_its_units_
 }
 
 } // namespace
+
+namespace {
+
+// The texts of the message boxes that come up while `run` runs; each is closed with Ok.
+QStringList boxesDuring(const std::function<void()>& run)
+{
+    QStringList texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts << box->text();
+        box->accept();
+    });
+    poll.start(20);
+    run();
+    QTest::qWait(200);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(WindowOpen, a_jpeg_that_ends_early_opens_with_a_notice_naming_the_file)
+{
+    QImage picture(300, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+    }
+    const QString complete = path(QStringLiteral("complete.jpg"));
+    const QString cut = path(QStringLiteral("cut short.jpg"));
+    for (const auto& [file, bytes] : {std::make_pair(complete, whole), std::make_pair(cut, whole.left(whole.size() / 3))}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EXPECT_TRUE(boxesDuring([&] { ASSERT_TRUE(open(complete)); }).isEmpty());
+
+    const QStringList shown = boxesDuring([&] { ASSERT_TRUE(open(cut)); });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().contains(cut)) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("incomplete")));
+    // The part that was read stays open.
+    EXPECT_EQ(w().currentFileName, QStringLiteral("cut short.jpg"));
+    EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 300);
+}

@@ -115,6 +115,16 @@ TEST_F(WindowPolish, quit_and_preferences_end_the_file_menu_and_about_stays_in_h
         EXPECT_TRUE(a->menuRole() != QAction::QuitRole && a->menuRole() != QAction::PreferencesRole) << a->text().toStdString();
 }
 
+TEST_F(WindowPolish, ctrl_q_quits_as_linux_programs_do)
+{
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    ASSERT_TRUE(w().isVisible());
+    // Nothing to save: the window closes at once.
+    QTest::keyClick(&w(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w().isVisible(); }, 3000));
+}
+
 TEST_F(WindowPolish, the_run_menu_shows_the_keys_of_its_command)
 {
     QMenu* run = w().menuBar()->actions().at(1)->menu();

@@ -169,10 +169,27 @@ TEST_F(MainWindow, an_empty_store_gives_the_documented_start)
     EXPECT_EQ(w().stackedRight->maximumWidth(), 305);
     EXPECT_EQ(w().stackedRight->currentWidget(), w().pageOption);
     EXPECT_EQ(QApplication::style(), m_StyleBefore);
-    // Manual mode unless the automatic one was stored; view mode 0.
-    EXPECT_FALSE(w().isExpress);
+    // The automatic mode unless the manual one was stored (the start text and the hints begin
+    // there); view mode 0.
+    EXPECT_TRUE(w().isExpress);
     EXPECT_EQ(w().currentViewMode(), 0);
     EXPECT_FALSE(w().workSpace.GetDocument());
+}
+
+TEST_F(MainWindow, a_stored_mode_is_the_mode_of_the_next_start_with_its_lists_first_tool)
+{
+    for (const bool express : {false, true}) {
+        SCOPED_TRACE(express ? "automatic" : "manual");
+        m_Window.reset();
+        m_Session.reset();
+        start([&](QSettings& store) { store.setValue(QStringLiteral("isExpress"), express); });
+        EXPECT_EQ(w().isExpress, express);
+        EXPECT_EQ(w().btnBluePen->isVisibleTo(&w()), express);
+        EXPECT_EQ(w().btnQuickBrush->isVisibleTo(&w()), !express);
+        const Tavno::DataView::AbstractTool* first =
+            express ? static_cast<Tavno::DataView::AbstractTool*>(&w().strokeTool) : &w().smartTool;
+        EXPECT_EQ(w().getCheckedTool(), first);
+    }
 }
 
 struct TopBarCase {
@@ -341,7 +358,12 @@ TEST_F(MainWindow, tool_lists_hold_the_documented_roles_buttons_and_defaults)
     // The hand and zoom entries of the two lists are separate slots with the same tool.
     EXPECT_EQ(w().toolLists[0].entries[4].viewTool, w().toolLists[1].entries[5].viewTool);
     EXPECT_NE(&w().toolLists[0].entries[4], &w().toolLists[1].entries[5]);
-    // The active entry of the manual list is the quick selection.
+    // At start entry 0 of each list is active: the keep pencil in the automatic list (the mode
+    // of a first start), the quick selection in the manual list.
+    EXPECT_EQ(w().getCheckedTool(), static_cast<Tavno::DataView::AbstractTool*>(&w().strokeTool));
+    EXPECT_TRUE(w().toolLists[0].entries[0].active);
+    EXPECT_TRUE(w().toolLists[1].entries[0].active);
+    w().btnManual->click();
     EXPECT_EQ(w().getCheckedTool(), static_cast<Tavno::DataView::AbstractTool*>(&w().smartTool));
     // The tools name their history steps after the registered roles.
     w().strokeTool.toolId = 3;

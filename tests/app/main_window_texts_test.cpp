@@ -2,7 +2,10 @@
 // popup it shows are walked with the program's own catalogues in force; no text may be a raw key
 // and every text the program looks up must be in the catalogues of the language in force.
 // Screenshots in German and Japanese are kept in the build folder.
+#include "DiscScene.h"
+#include "WhenShown.h"
 #include "WindowFixture.h"
+#include "WindowTexts.h"
 #include "app/HotkeysUI.h"
 #include "app/OptionsUI.h"
 #include "app/PluginUI.h"
@@ -19,7 +22,18 @@
 #include "document/effects/Satin.h"
 #include "document/ui/PropertyPanels.h"
 #include "filters/ChromaKeyUI.h"
+#include "filedialog/FileDialogFactory.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "filedialog/TavnoFileSystemModel.h"
 #include "filters/RefineEdgeUI.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FormatUiHooks.h"
+#include "publish/MakePublishDialog.h"
+#include "publish/PublishDialog.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pyramid/DataPyramid.h"
+#include "engine/CalcThread.h"
+#include "view/window/ImageWindow.h"
 #include "widgets/RollupBox.h"
 #include "workspace_support.h"
 
@@ -41,8 +55,13 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QStatusTipEvent>
 #include <QTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -93,70 +112,10 @@ bool looksLikeKey(const QString& text, const std::set<QString>& keySources)
     return capitals.match(s).hasMatch() && letter.match(s).hasMatch() && !words.count(s);
 }
 
-QString plain(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QTextDocument d;
-    d.setHtml(text);
-    return d.toPlainText();
-}
-
-// Every text of a widget tree a user can see: tool tips, status tips (the hint panels show
-// them), captions, labels, items, headers, titles and the texts of its actions and menus.
+// Every text of a widget tree a user can see (ShellTest::collectTexts).
 void collect(QWidget* root, std::map<QString, QString>& texts)
 {
-    auto add = [&](const QString& text, const QString& where) {
-        if (!text.trimmed().isEmpty())
-            texts.emplace(where + QLatin1String(": ") + text, text);
-    };
-    std::function<void(QAction*, const QString&)> addAction = [&](QAction* a, const QString& where) {
-        const QString name = where + QLatin1Char('/') + a->objectName();
-        add(a->text(), name + QLatin1String(" text"));
-        add(a->toolTip() == a->text().remove(QLatin1Char('&')) ? QString() : a->toolTip(), name + QLatin1String(" tip"));
-        add(a->statusTip(), name + QLatin1String(" status"));
-        if (QMenu* m = a->menu()) {
-            add(m->title(), name + QLatin1String(" menu"));
-            for (QAction* sub : m->actions())
-                addAction(sub, name);
-        }
-    };
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* w : widgets) {
-        const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
-        add(w->toolTip(), name + QLatin1String(" tip"));
-        add(w->statusTip(), name + QLatin1String(" status"));
-        add(w->whatsThis(), name + QLatin1String(" what"));
-        if (w->isWindow())
-            add(w->windowTitle(), name + QLatin1String(" title"));
-        if (auto* l = qobject_cast<QLabel*>(w))
-            add(plain(l->text()), name + QLatin1String(" label"));
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            add(b->text(), name + QLatin1String(" text"));
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            add(g->title(), name + QLatin1String(" title"));
-        if (auto* r = qobject_cast<Tavno::GUI::RollupBox*>(w))
-            add(r->text(), name + QLatin1String(" title"));
-        if (auto* e = qobject_cast<QTextEdit*>(w))
-            add(e->toPlainText(), name + QLatin1String(" text"));
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i)
-                add(c->itemText(i), name + QLatin1String(" item"));
-        if (auto* t = qobject_cast<QTabBar*>(w))
-            for (int i = 0; i < t->count(); ++i)
-                add(t->tabText(i), name + QLatin1String(" tab"));
-        if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-            if (!tree->header()->isHidden())
-                for (int c = 0; c < tree->columnCount(); ++c)
-                    add(tree->headerItem()->text(c), name + QLatin1String(" header"));
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                for (int c = 0; c < tree->columnCount(); ++c)
-                    add(tree->topLevelItem(i)->text(c), name + QLatin1String(" item"));
-        }
-        for (QAction* a : w->actions())
-            addAction(a, name);
-    }
+    ShellTest::collectTexts(root, texts);
 }
 
 // The catalogues of one language, read from the program's resources.
@@ -192,10 +151,23 @@ protected:
         // The program's own look, as the main function applies it.
         Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
         ASSERT_TRUE(showWindow());
+        // The program's own file dialog, over a folder with an image, a text and a folder.
+        Tavno::Document::FileFormat::initFileDialog();
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QString())
+            .setValue(QStringLiteral("SystemFileDialog"), false);
+        QImage picture(32, 24, QImage::Format_RGB32);
+        picture.fill(QColor(20, 120, 200));
+        ASSERT_TRUE(picture.save(m_Folder.filePath(QStringLiteral("a picture of the sea.jpg"))));
+        QFile text(m_Folder.filePath(QStringLiteral("notes.txt")));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("notes");
+        text.close();
+        ASSERT_TRUE(QDir(m_Folder.path()).mkdir(QStringLiteral("holidays")));
         QCoreApplication::installTranslator(&m_Recorder);
     }
     void TearDown() override
     {
+        Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, nullptr);
         QCoreApplication::removeTranslator(&m_Recorder);
         WindowFixture::TearDown();
     }
@@ -225,11 +197,46 @@ protected:
         EXPECT_TRUE(seen) << "no dialog came up";
     }
 
-    // The whole walk in the language in force.
-    std::map<QString, QString> walk()
+    // Opens the disc scene with its strokes (stored as the keep pencil stores them) and runs the
+    // process command, so that the history holds the window's own steps.
+    void processDisc()
+    {
+        const RunTest::DiscScene scene(240, 180);
+        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x)
+                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QString file = m_Folder.filePath(QStringLiteral("disc.png"));
+        ASSERT_TRUE(picture.save(file));
+        QSignalSpy opened(&w(), &PluginUI::fileOpened);
+        ASSERT_TRUE(w().loadImage(file, false) && opened.wait(20000));
+        namespace DS = Tavno::DataStorage;
+        const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                    unsigned(scene.width));
+        w().strokeTool.toolId = Tavno::DataUtils::ToolKeepPencil;
+        w().workSpace.BeginTransaction(QString(w().strokeTool.NameText()) + QStringLiteral("{TC}") +
+                                           QString(w().strokeTool.NameContext()),
+                                       QString(), Tavno::Document::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+        w().workSpace.Commit();
+        w().btnRun->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w().calcThread->isRunning() && w().serviceTopPanel->isEnabled(); },
+                                    120000));
+        QCoreApplication::processEvents();
+    }
+
+    // The whole walk in the language in force; with `cuts`, also the texts that do not fit.
+    std::map<QString, QString> walk(QStringList* cuts = nullptr)
     {
         std::map<QString, QString> texts;
+        const auto fits = [&](QWidget* root, const char* scene) {
+            if (cuts)
+                for (const QString& c : ShellTest::cutTexts(root))
+                    *cuts << QLatin1String(scene) + QStringLiteral(": ") + c;
+        };
         collect(&w(), texts);
+        fits(&w(), "main window");
         if (w().menuBar())
             collect(w().menuBar(), texts);
         if (w().viewModeMenu)
@@ -243,6 +250,7 @@ protected:
                 w().ToggleTool(list, entry);
                 QCoreApplication::processEvents();
                 collect(w().boxToolParams, texts);
+                fits(w().boxToolParams, "tool panel");
             }
         }
         w().btnAuto->click();
@@ -256,6 +264,7 @@ protected:
             if (!panel)
                 continue;
             collect(&w(), texts);
+            fits(panel, "filter panel");
             QDialogButtonBox* box = panel->findChild<QDialogButtonBox*>();
             EXPECT_TRUE(box);
             if (box && box->button(QDialogButtonBox::Cancel))
@@ -264,6 +273,7 @@ protected:
         }
         // The preferences and, from them, the hot keys.
         collectModal([&] { w().showOption(); }, texts, [&](QDialog& options) {
+            fits(&options, "preferences");
             QAbstractButton* hotkeys = options.findChild<QAbstractButton*>(QStringLiteral("btnHotkey"));
             EXPECT_TRUE(hotkeys);
             if (hotkeys) {
@@ -274,6 +284,7 @@ protected:
                     if (dialog && dialog != &options) {
                         seen = true;
                         collect(dialog, inner);
+                        fits(dialog, "hot keys");
                         dialog->reject();
                     }
                 });
@@ -306,9 +317,85 @@ protected:
             if (panel)
                 collect(panel.get(), texts);
         }
+        walkShownWindows(texts, fits);
         return texts;
     }
 
+    // What the window shows over an open image and in the windows it opens: the hint after a
+    // press with no tool, the print page, the file dialog and a publishing dialog.
+    void walkShownWindows(std::map<QString, QString>& texts, const std::function<void(QWidget*, const char*)>& fits)
+    {
+        w().btnAuto->click();
+        if (w().workSpace.GetDocument()) {
+            // The active pencil clicked off; a press on the image says that no tool is chosen.
+            QAbstractButton* pencil = w().btnBluePen;
+            if (pencil->isChecked())
+                pencil->click();
+            QWidget* viewport = w().mainView->MasterViewport();
+            const QPoint at = viewport->rect().center();
+            QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            std::map<QString, QString> hint;
+            ShellTest::collectTexts(w().PLtextInfo, hint, QStringLiteral("no tool"));
+            texts.insert(hint.begin(), hint.end());
+            fits(w().PLtextInfo, "hint");
+            pencil->click();
+
+            // The print page, which prints into a PDF file without a printer.
+            w().btnPrint->click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w().printPanel);
+            if (w().printPanel) {
+                std::map<QString, QString> page;
+                ShellTest::collectTexts(w().printPanel, page, QStringLiteral("print"));
+                texts.insert(page.begin(), page.end());
+                fits(w().printPanel, "print page");
+                if (auto* cancel = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel")))
+                    cancel->click();
+                QCoreApplication::processEvents();
+            }
+        }
+        // The program's own open dialog in its details view, over a folder of a few kinds.
+        {
+            TestSupport::WhenShown<Tavno::Document::FileFormat::TavnoFileDialog> script(
+                [&](Tavno::Document::FileFormat::TavnoFileDialog* dialog) {
+                    dialog->setDirectory(m_Folder.path());
+                    dialog->setViewMode(Tavno::Document::FileFormat::TavnoFileDialog::Detail);
+                    QTest::qWaitFor([&] { return dialog->model()->rowCount(dialog->model()->index(m_Folder.path())) == 3; },
+                                    5000);
+                    QTest::qWait(200);
+                    std::map<QString, QString> dialogTexts;
+                    ShellTest::collectTexts(dialog, dialogTexts, QStringLiteral("file dialog"));
+                    texts.insert(dialogTexts.begin(), dialogTexts.end());
+                    fits(dialog, "file dialog");
+                    dialog->reject();
+                });
+            w().imageFormats->GetOpenFileNames(&w(), m_Folder.path(), true);
+            EXPECT_TRUE(script.ran()) << "the open dialog did not come up";
+        }
+        // A publishing service whose keys are not set: it says so.
+        {
+            std::unique_ptr<Tavno::Publish::PublishDialog> publish(
+                Tavno::Publish::MakePublishDialog(QStringLiteral("Twitter"), &w()));
+            EXPECT_TRUE(publish);
+            if (publish) {
+                Tavno::DataStorage::DataPyramid image;
+                if (w().workSpace.GetDocument())
+                    image = w().workSpace.SG_DataPyramid();
+                publish->SetDataSource({}, image);
+                publish->show();
+                QTest::qWait(200);
+                std::map<QString, QString> dialogTexts;
+                ShellTest::collectTexts(publish.get(), dialogTexts, QStringLiteral("publish"));
+                texts.insert(dialogTexts.begin(), dialogTexts.end());
+                fits(publish.get(), "publishing");
+                publish->reject();
+            }
+        }
+    }
+
+    QTemporaryDir m_Folder;
     LookupRecorder m_Recorder;
 };
 
@@ -345,6 +432,62 @@ TEST_F(WindowTexts, no_text_is_a_raw_key_and_every_looked_up_text_is_in_the_lang
                 // Not one of ours: it must be one of Qt's own texts.
                 EXPECT_TRUE(german.hasQt(l)) << "in no catalogue: " << shown;
         }
+    }
+}
+
+// Words a language writes as English does, where the window uses them.
+const std::map<std::string, std::set<QString>> kSameWords = {
+    {"de", {"Format", "Details", "Name", "Poster", "Normal", "Original", "Navigator", "Position", "Lasso", "Auto"}},
+    {"fr", {"Format", "Pages", "Orientation", "Portrait", "Page", "Options", "Normal", "Exclusion", "Original", "Direct",
+            "Rotation", "Altitude", "Position", "Lasso", "Auto"}},
+    {"es", {"Normal", "Original", "Auto", "Manual", "bytes"}},
+    {"ru", {}},
+    {"it", {"Poster", "File", "Auto"}},
+    {"pt", {"Normal", "Original", "Altitude", "Auto", "Manual", "bytes"}},
+    {"jp", {}},
+};
+
+TEST_F(WindowTexts, no_english_is_left_and_no_text_is_cut_in_any_language)
+{
+    processDisc();
+    std::map<QString, QString> english;
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        QCoreApplication::processEvents();
+        QStringList cuts;
+        const std::map<QString, QString> texts = walk(&cuts);
+        EXPECT_TRUE(cuts.isEmpty()) << cuts.size() << " cut:\n" << cuts.join(QLatin1Char('\n')).toStdString();
+        if (std::string(code) == "en") {
+            english = texts;
+            // The window's own history steps are there to be translated.
+            bool processed = false;
+            for (const auto& [where, text] : texts)
+                processed = processed || text == QLatin1String("Process Mattecore");
+            EXPECT_TRUE(processed);
+            continue;
+        }
+        const std::set<QString>& same = kSameWords.at(code);
+        // The names of what the user has: the files and folders shown.
+        QStringList shownNames = QDir(m_Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        shownNames << m_Folder.path();
+        QStringList left;
+        for (const auto& [where, text] : texts) {
+            const auto found = english.find(where);
+            if (found == english.end() || found->second != text)
+                continue;
+            // The file types the formats open by their own names (the format registry's
+            // filters): left as they are.
+            if (where.contains(QLatin1String("fileTypeCombo")))
+                continue;
+            QString words = text;
+            for (const QString& n : shownNames)
+                words.remove(n);
+            if (ShellTest::isNameOrNumber(words, same))
+                continue;
+            left << where + QStringLiteral(": \"") + text + QLatin1Char('"');
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.size() << " in English:\n" << left.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -391,20 +534,81 @@ TEST(Catalogues, no_entry_is_left_unfinished_or_obsolete)
 TEST_F(WindowTexts, screenshots_in_german_and_japanese)
 {
     ASSERT_TRUE(openHalfPicture(m_Session->sandbox().home(), 640, 480));
+    // Tall enough for the hint place under the settings.
+    w().resize(1200, 980);
+    QTest::qWait(200);
+    const QString folder = QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS);
+    const auto save = [&](QWidget* widget, const char* name, const char* code) {
+        EXPECT_TRUE(widget->grab().save(folder + QStringLiteral("/texts_") + QLatin1String(name) + QLatin1Char('_') +
+                                        QLatin1String(code) + QStringLiteral(".png")))
+            << name;
+    };
     for (const char* code : {"de", "jp"}) {
         app().switchLanguage(QString::fromLatin1(code));
         QCoreApplication::processEvents();
-        const QString folder = QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS);
-        EXPECT_TRUE(w().grab().save(folder + QStringLiteral("/texts_main_") + QLatin1String(code) + QStringLiteral(".png")));
+        save(&w(), "main", code);
+        // The longest hint, in the hint place under the settings.
+        QStatusTipEvent tip(w().btnManual->statusTip());
+        QCoreApplication::sendEvent(&w(), &tip);
+        QCoreApplication::processEvents();
+        save(&w(), "hint_manual", code);
+        save(w().PLtextInfo, "hint_manual_place", code);
+        // No tool chosen: the hint after a press on the image.
+        w().btnBluePen->click();
+        QWidget* viewport = w().mainView->MasterViewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, viewport->rect().center());
+        QCoreApplication::processEvents();
+        save(&w(), "no_tool", code);
+        save(w().PLtextInfo, "no_tool_place", code);
+        w().btnBluePen->click();
+        // The File menu with its Quit entry.
+        QMenu* file = w().menuBar()->actions().value(0) ? w().menuBar()->actions().value(0)->menu() : nullptr;
+        ASSERT_TRUE(file);
+        file->popup(w().mapToGlobal(QPoint(0, 0)));
+        QTest::qWait(100);
+        save(file, "file_menu", code);
+        file->hide();
+
         w().btnRefine->click();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w().refineEdgePanel);
         QTest::qWait(50);
-        EXPECT_TRUE(w().grab().save(folder + QStringLiteral("/texts_refine_") + QLatin1String(code) + QStringLiteral(".png")));
+        save(&w(), "refine", code);
         QDialogButtonBox* box = w().refineEdgePanel->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(box && box->button(QDialogButtonBox::Cancel));
         box->button(QDialogButtonBox::Cancel)->click();
         QCoreApplication::processEvents();
+
+        // The print page, printing into a PDF file.
+        w().btnPrint->click();
+        QTest::qWait(200);
+        save(&w(), "print", code);
+        ASSERT_TRUE(w().printPanel);
+        w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        QCoreApplication::processEvents();
+
+        // The open dialog's details view.
+        TestSupport::WhenShown<Tavno::Document::FileFormat::TavnoFileDialog> script(
+            [&](Tavno::Document::FileFormat::TavnoFileDialog* dialog) {
+                dialog->setDirectory(m_Folder.path());
+                dialog->setViewMode(Tavno::Document::FileFormat::TavnoFileDialog::Detail);
+                QTest::qWait(400);
+                save(dialog, "file_dialog", code);
+                dialog->reject();
+            });
+        w().imageFormats->GetOpenFileNames(&w(), m_Folder.path(), true);
+        EXPECT_TRUE(script.ran());
+
+        // A publishing service without its keys.
+        std::unique_ptr<Tavno::Publish::PublishDialog> publish(
+            Tavno::Publish::MakePublishDialog(QStringLiteral("Google+"), &w()));
+        ASSERT_TRUE(publish);
+        Tavno::DataStorage::DataPyramid image = w().workSpace.SG_DataPyramid();
+        publish->SetDataSource({}, image);
+        publish->show();
+        QTest::qWait(300);
+        save(publish.get(), "publish_no_key", code);
+        publish->reject();
     }
 }
 

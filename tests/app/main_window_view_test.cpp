@@ -26,7 +26,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,27 @@ TEST_F(ViewModes, destroying_the_window_during_an_engine_run_cancels_the_run_ins
     ASSERT_TRUE(QTest::qWaitFor([&] { return run->isRunning(); }, 2000));
     m_Window.reset();
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewModes, a_choice_in_the_view_mode_menu_closes_it)
+{
+    // The menu runs its own loop from the button; the choice is a click on a mode button in it.
+    bool shown = false, closedAfter = false;
+    QTimer::singleShot(200, [&] {
+        shown = w().viewModeMenu->isVisible();
+        QTest::mouseClick(w().viewModeButtons[2], Qt::LeftButton);
+        closedAfter = !w().viewModeMenu->isVisible();
+        // Whatever happened, the menu's loop ends.
+        w().viewModeMenu->hide();
+    });
+    w().viewModeButton->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closedAfter);
+    EXPECT_EQ(w().currentViewMode(), 2);
 }
 
 } // namespace

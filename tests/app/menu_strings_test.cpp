@@ -58,9 +58,10 @@ TEST(MenuStrings, each_text_is_translated_in_its_own_context)
     });
     for (const MenuText& t : kPlain)
         EXPECT_EQ(t.text(), QStringLiteral("<DE>") + QString::fromUtf8(t.source)) << t.context << " " << t.source;
-    // The maker word and the application name stay untranslated.
-    EXPECT_EQ(MacMenuStrings::Help_item(), QStringLiteral("TAVNO Mattecore <DE>&help..."));
-    EXPECT_EQ(MacMenuStrings::About(), QStringLiteral("<DE>About TAVNO Mattecore..."));
+    // The maker word and the application name stay untranslated, and each translation puts
+    // them where its sentence has them.
+    EXPECT_EQ(MacMenuStrings::Help_item(), QStringLiteral("<DE>&help: TAVNO Mattecore..."));
+    EXPECT_EQ(MacMenuStrings::About(), QStringLiteral("<DE>TAVNO Mattecore, about..."));
     EXPECT_EQ(MacMenuStrings::Quit(), QStringLiteral("<DE>Quit TAVNO Mattecore"));
     EXPECT_EQ(MacMenuStrings::ProductWebPage(), QStringLiteral("<DE>TAVNO Mattecore home page..."));
 }

@@ -445,3 +445,45 @@ TEST_F(JpegFormat, the_preview_read_does_not_repeat_comments_or_spoil_the_profil
     EXPECT_FALSE(text->IsExistValue("1"));
     EXPECT_EQ(l.preview.width(), 256);
 }
+
+TEST_F(JpegFormat, a_file_that_ends_before_its_image_is_kept_and_marked_incomplete)
+{
+    const QByteArray baseline = cjpeg(photo(320, 240, 3));
+    const QByteArray progressive = cjpeg(photo(320, 240, 3), {"-progressive"});
+    const QByteArray restarts = cjpeg(photo(320, 240, 3), {"-restart", "1"});
+    ASSERT_TRUE(baseline.endsWith("\xFF\xD9") && progressive.endsWith("\xFF\xD9"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool incomplete;
+    };
+    const Case cases[] = {
+        {"whole", baseline, false},
+        {"whole_progressive", progressive, false},
+        // Every row's data is there; only the end marker is missing.
+        {"without_its_end_marker", baseline.left(baseline.size() - 2), false},
+        {"cut_after_a_third", baseline.left(baseline.size() / 3), true},
+        {"cut_after_a_third_with_restart_markers", restarts.left(restarts.size() / 3), true},
+        {"progressive_cut_in_half", progressive.left(progressive.size() / 2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l = loadPlane(format, c.bytes);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.plane.width(), 320);
+        EXPECT_EQ(l.plane.height(), 240);
+        EXPECT_EQ(stdValue(l.meta, "/TMP/FileHints", "Incomplete").toBool(), c.incomplete);
+    }
+    // What was read is what libjpeg's own decoder makes of the same bytes.
+    const QByteArray cut = baseline.left(baseline.size() / 3);
+    Loaded l = loadPlane(format, cut);
+    const Image ours = imageOf(l.plane, DS::CS_RGB);
+    // djpeg warns (exit code 2) and still writes the rows it made.
+    const ToolRun decoded = run(QStringLiteral("djpeg"), {QStringLiteral("-pnm")}, cut);
+    EXPECT_EQ(decoded.code, 2) << decoded.err.toStdString();
+    const Image peer = fromPnm(decoded.out);
+    ASSERT_EQ(peer.width, 320);
+    const std::size_t rows = 60;
+    ASSERT_GE(ours.samples.size(), rows * 320 * 3);
+    EXPECT_TRUE(std::equal(ours.samples.begin(), ours.samples.begin() + rows * 320 * 3, peer.samples.begin()));
+}

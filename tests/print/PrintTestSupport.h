@@ -7,6 +7,8 @@
 #include "print/PrintFilterCore.h"
 #include "print/PrinterSystem.h"
 #include "core/base/Locking.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pyramid/DataPyramid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +18,11 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -97,6 +102,14 @@ public:
         return it == names_.end() ? QList<int>() : it->second.resolutions;
     }
     bool supportsMultipleCopies(const QPrinter&) const override { return true; }
+    // The file a print to PDF asks for: the answer given, each suggestion noted.
+    QString pdfFileName(QWidget*, const QString& suggestion) const override
+    {
+        pdfSuggestions << suggestion;
+        return pdfAnswer;
+    }
+    QString pdfAnswer;
+    mutable QStringList pdfSuggestions;
 
 private:
     std::vector<Printer> printers_;
@@ -133,6 +146,8 @@ public:
         params.defaultPageRect = params.pageRect;
     }
     void unbind() { OnDisconnectWorkSpace(); }
+    // What the cancel button of the job's bar does.
+    void cancelJob() { progress.cancel(); }
     bool finished() const { return ended_ > 0; }
     int ended() const { return ended_; }
     void forget() { steps_.clear(); ended_ = 0; }
@@ -159,6 +174,32 @@ private:
     std::vector<Step> steps_;
     int ended_ = 0;
 };
+
+inline const QColor kLeft(200, 30, 30), kRight(30, 30, 200);
+
+// An 8-bit RGBA image, left half kLeft and right half kRight.
+inline std::unique_ptr<Tavno::DataStorage::DataPyramid> halves(int width, int height)
+{
+    using namespace Tavno::DataStorage;
+    using Tavno::Detail::RectT;
+    using Tavno::Detail::SizeT;
+    auto pyramid = std::make_unique<DataPyramid>(ChannelSet(4, Red, Green, Blue, Alpha), CT_UInt8, SizeT<int>(width, height));
+    const PixelFormat format(ChannelSet(4, Red, Green, Blue, Alpha), CT_UInt8);
+    const std::uint8_t left[4] = {std::uint8_t(kLeft.red()), std::uint8_t(kLeft.green()), std::uint8_t(kLeft.blue()), 255};
+    const std::uint8_t right[4] = {std::uint8_t(kRight.red()), std::uint8_t(kRight.green()), std::uint8_t(kRight.blue()),
+                                   255};
+    fill(*pyramid, RectT<int>(0, 0, width / 2, height), left, format);
+    fill(*pyramid, RectT<int>(width / 2, 0, width, height), right, format);
+    pyramid->NotifyChanges();
+    return pyramid;
+}
+
+// A printed colour within `tolerance` of the wanted one in each component.
+inline bool near(QRgb a, const QColor& b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
 
 // The output of a tool, empty when it failed.
 inline QByteArray run(const QString& program, const QStringList& arguments)

@@ -30,28 +30,10 @@ using Tavno::Detail::RectT;
 using Tavno::Detail::SizeT;
 using C = Tavno::PrintFilterCore;
 
-const QColor kLeft(200, 30, 30), kRight(30, 30, 200);
-
-// An 8-bit RGBA image, left half kLeft and right half kRight.
-std::unique_ptr<Tavno::DataStorage::DataPyramid> halves(int width, int height)
-{
-    using namespace Tavno::DataStorage;
-    auto pyramid = std::make_unique<DataPyramid>(ChannelSet(4, Red, Green, Blue, Alpha), CT_UInt8, SizeT<int>(width, height));
-    const PixelFormat format(ChannelSet(4, Red, Green, Blue, Alpha), CT_UInt8);
-    const std::uint8_t left[4] = {std::uint8_t(kLeft.red()), std::uint8_t(kLeft.green()), std::uint8_t(kLeft.blue()), 255};
-    const std::uint8_t right[4] = {std::uint8_t(kRight.red()), std::uint8_t(kRight.green()), std::uint8_t(kRight.blue()),
-                                   255};
-    fill(*pyramid, RectT<int>(0, 0, width / 2, height), left, format);
-    fill(*pyramid, RectT<int>(width / 2, 0, width, height), right, format);
-    pyramid->NotifyChanges();
-    return pyramid;
-}
-
-bool near(QRgb a, const QColor& b, int tolerance = 24)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
+using PrintTest::halves;
+using PrintTest::kLeft;
+using PrintTest::kRight;
+using PrintTest::near;
 
 class PrintJob : public ::testing::Test {
 protected:

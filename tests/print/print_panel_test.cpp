@@ -56,26 +56,38 @@ struct MessageBoxes {
     QStringList seen;
 };
 
-TEST(PrintPanelSystem, without_a_print_server_it_warns_once_and_keeps_the_panel_disabled_on_the_default_page)
+TEST(PrintPanelSystem, without_a_print_server_the_pdf_output_is_the_printer_and_the_panel_works)
 {
     PrintTest::application();
     qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-print-test/cups.sock"));
     MessageBoxes boxes;
     RecordingController c;
-    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("Warning|No printer found")});
-    EXPECT_EQ(c.Printer(), nullptr);
+    // Nothing to warn about: the page prints into a file.
+    EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(c.Printer(), nullptr);
+    EXPECT_TRUE(c.PrinterIsPdf());
+    EXPECT_EQ(c.Printer()->outputFormat(), QPrinter::PdfFormat);
     QWidget* panel = c.MakePropertyUI(true);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(c.MakePropertyUI(true), panel);
-    EXPECT_FALSE(c.Form()->paramsWidget->isEnabled());
-    EXPECT_FALSE(c.Form()->btnPrint->isEnabled());
-    EXPECT_EQ(c.Form()->cbResolutions->count(), 0);
-    EXPECT_EQ(c.Params().pageRect, RectT<int>(0, 0, 2100, 2700));
-    EXPECT_EQ(c.Params().resolution, 100);
-    EXPECT_EQ(boxes.seen.size(), 1);
-    // Printing without an image does nothing.
+    EXPECT_TRUE(c.Form()->paramsWidget->isEnabled());
+    EXPECT_TRUE(c.Form()->btnPrint->isEnabled());
+    ASSERT_EQ(c.Form()->cbPrinters->count(), 1);
+    EXPECT_EQ(c.Form()->cbPrinters->currentText(), QStringLiteral("Print to File (PDF)"));
+    EXPECT_EQ(c.Form()->cbResolutions->count(), 3);
+    EXPECT_EQ(c.Form()->cbResolutions->currentText(), QStringLiteral("1200 dpi"));
+    // Printing without an image does nothing (and asks for no file).
     c.OnPrintClicked();
     EXPECT_FALSE(c.JobInProcessing());
+    EXPECT_TRUE(boxes.seen.isEmpty());
+    // The paper of Qt's PDF output with quarter-inch margins, at 1200 dots per inch, read when
+    // an image is bound.
+    auto image = plainImage(100, 100);
+    c.bindImage(*image, 100);
+    const QRect paper = c.Printer()->pageLayout().fullRectPixels(1200);
+    EXPECT_EQ(c.Params().resolution, 1200);
+    EXPECT_EQ(c.Params().paperRect, RectT<int>(0, 0, paper.width(), paper.height()));
+    EXPECT_EQ(c.Params().pageRect, RectT<int>(300, 300, paper.width() - 300, paper.height() - 300));
 }
 
 class PrintPanel : public ::testing::Test {
@@ -107,7 +119,9 @@ TEST_F(PrintPanel, the_form_starts_on_the_page_tab_with_three_units_and_the_move
     Ui_PrintFilterCore& ui = open(c, *image, 100);
     EXPECT_EQ(ui.tabPrintMode->currentIndex(), 0);
     EXPECT_EQ(ui.comboSizeUnits->count(), 3);
-    EXPECT_EQ(ui.cbPrinters->count(), 3);
+    // The system's three printers, then the PDF output.
+    EXPECT_EQ(ui.cbPrinters->count(), 4);
+    EXPECT_EQ(ui.cbPrinters->itemText(3), QStringLiteral("Print to File (PDF)"));
     EXPECT_EQ(ui.cbPrinters->currentText(), QStringLiteral("Seam 300"));
     EXPECT_EQ(ui.cbResolutions->count(), 2);
     EXPECT_EQ(ui.cbResolutions->currentText(), QStringLiteral("300 dpi"));
@@ -272,12 +286,14 @@ TEST_F(PrintPanel, a_printer_gone_since_the_list_was_filled_keeps_the_printer_an
     RecordingController c;
     auto image = plainImage(100, 100);
     Ui_PrintFilterCore& ui = open(c, *image, 100);
-    ASSERT_EQ(ui.cbPrinters->count(), 3);
+    ASSERT_EQ(ui.cbPrinters->count(), 4);
     QPrinter* before = c.Printer();
     printers.dropLast();
     c.OnComboPrinterActivated(2);
     EXPECT_EQ(c.Printer(), before);
-    EXPECT_EQ(ui.cbPrinters->count(), 2);
+    EXPECT_FALSE(c.PrinterIsPdf());
+    EXPECT_EQ(ui.cbPrinters->count(), 3);
+    EXPECT_EQ(ui.cbPrinters->itemText(2), QStringLiteral("Print to File (PDF)"));
     EXPECT_EQ(ui.cbPrinters->currentText(), QStringLiteral("Seam 300"));
     EXPECT_EQ(c.Params().resolution, 300);
 }

@@ -196,7 +196,7 @@ TEST_F(DropboxFlow, signs_in_through_the_web_view_and_walks_the_folders)
             EXPECT_TRUE(watch.localAnswers.contains(u)) << u.toString().toStdString();
     for (const HttpRequest& r : https.server->requests)
         EXPECT_FALSE(r.target.contains(kToken)) << r.target.constData();
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Test \u00dcser"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as Test \u00dcser"));
     EXPECT_EQ(treePaths(*d), QStringList({"/", "/Photos", "/Photos/2014"}));
     EXPECT_TRUE(d->form()->btnUpload->isVisible());
 
@@ -258,7 +258,7 @@ TEST_F(DropboxFlow, a_wrong_or_missing_state_is_refused_and_the_token_kept)
         PublishTest::clearStores();
         PublishTest::setServiceSettings(QStringLiteral("Dropbox"),
                                         {{"web_host", https.server->base()}, {"api_host", https.server->base()},
-                                         {"content_host", https.server->base()}});
+                                         {"content_host", https.server->base()}, {"app_key", "testkey12345678"}});
         service.redirectState = QString::fromLatin1(sent);
         auto d = open();
         signIn(*d);
@@ -384,7 +384,7 @@ TEST_F(DropboxFlow, hostile_replies_end_in_the_error_state_and_open_nothing)
         PublishTest::clearStores();
         PublishTest::setServiceSettings(QStringLiteral("Dropbox"),
                                         {{"web_host", https.server->base()}, {"api_host", https.server->base()},
-                                         {"content_host", https.server->base()}});
+                                         {"content_host", https.server->base()}, {"app_key", "testkey12345678"}});
         service.accountBody = c.account;
         auto d = open();
         signIn(*d);

@@ -188,7 +188,7 @@ TEST_F(FlickrFlow, a_refused_token_leads_through_frob_and_web_view_to_a_stored_t
     EXPECT_EQ(exchange.queryItemValue(QStringLiteral("api_sig")),
               md5ByPython(QString::fromLatin1(kSecret) + "api_key" + kKey + "frob" + "FROB-1" + "method" +
                           "flickr.auth.getToken"));
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  J\u00fcrgen"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as J\u00fcrgen"));
     auto store = PublishTest::publishStore();
     EXPECT_FALSE(PublishTest::readAll(store->fileName()).contains(kToken));
     d.reset();

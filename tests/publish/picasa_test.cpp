@@ -185,7 +185,7 @@ TEST_F(PicasaFlow, first_use_signs_in_creates_the_default_album_and_uploads_with
     EXPECT_EQ(d->albums().at(0).title, QStringLiteral("F\u00e9rias"));
     EXPECT_EQ(d->albums().at(1).title, QStringLiteral("TAVNO Software"));
     EXPECT_EQ(d->form()->comboBox->currentText(), QStringLiteral("TAVNO Software"));
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  G\u00fcnter"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as G\u00fcnter"));
 
     PublishTest::UrlCatcher browser;
     d->OnUploadPressed();

@@ -130,7 +130,7 @@ TEST_F(TumblrFlow, signs_in_with_a_signed_verifier_and_lists_the_blogs)
     EXPECT_EQ(d->blogs(), QStringList({"first.example", "second.example"}));
     EXPECT_TRUE(d->form()->comboBox->isVisible());
     EXPECT_EQ(d->form()->comboLabel->text(), QStringLiteral("Select Blog:"));
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  T \u00fcmbler"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as T \u00fcmbler"));
     EXPECT_FALSE(PublishTest::readAll(PublishTest::publishStore()->fileName()).contains("ACCESS"));
 
     d->form()->comboBox->setCurrentIndex(1);

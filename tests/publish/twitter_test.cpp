@@ -125,7 +125,7 @@ TEST_F(TwitterFlow, signs_in_with_request_and_access_tokens_and_renews_the_confi
     EXPECT_TRUE(access.first().headers.value("authorization").contains("oauth_callback="));
     EXPECT_TRUE(access.first().headers.value("authorization").contains("oauth_token=\"REQ\""));
     EXPECT_EQ(requestsTo("/1.1/help/configuration.json").size(), 1);
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Tw \u00e9"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as Tw \u00e9"));
     // The callback with the verifier never reached a socket.
     bool local = false;
     for (const QUrl& u : watch.localAnswers)

@@ -262,18 +262,6 @@
         <translation>Einstellungen...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Hilfe...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>Über TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>%1-Homepage...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Stapelverarbeitung...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Hilfe zu %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>Über %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>%1 beenden</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>Das Bild ist beschäftigt. Warten Sie, bis die laufende Arbeit beendet ist, oder brechen Sie sie ab.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>Die Datei „%1“ ist unvollständig oder beschädigt. Der lesbare Teil des Bildes wird gezeigt, der Rest ist aufgefüllt.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kein Werkzeug gewählt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ein erneuter Klick auf die Schaltfläche des aktiven Werkzeugs hat es abgewählt: Striche auf dem Bild bewirken jetzt nichts.&lt;br&gt;Wählen Sie in der Werkzeugspalte ein Werkzeug, um weiterzuarbeiten.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Der Zauberpinsel braucht Farben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Listen der Behalten- und Entfernen-Farben enthalten keine der Farben, mit denen der Pinsel arbeitet; seine Striche ändern daher nichts.&lt;br&gt;Fügen Sie zuerst Farben hinzu: Nehmen Sie sie mit den Pipetten Behalten und Entfernen im Bild auf.</translation>
     </message>
 </context>
 <context>

@@ -262,18 +262,6 @@
         <translation>Preferences...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;help...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>About TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>%1 home page...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Batch processing...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>%1 &amp;help...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>About %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Quit %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>The image is busy. Wait until the current work has finished, or stop it.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;No tool chosen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clicking the active tool&apos;s button again put the tool away: strokes on the image do nothing now.&lt;br&gt;Choose a tool in the tool column to go on.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Magic Brush needs colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The keep and drop color lists hold none of the colors the brush works with, so its strokes change nothing.&lt;br&gt;Add colors first: pick them on the image with the keep and drop color pickers.</translation>
     </message>
 </context>
 <context>

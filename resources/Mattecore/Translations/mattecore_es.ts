@@ -262,18 +262,6 @@
         <translation>Preferencias...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Ayuda...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>Acerca de TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>Página de inicio de %1...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Procesamiento por lotes...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Ayuda de %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>Acerca de %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Salir de %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>La imagen está ocupada. Espere a que termine el trabajo en curso o deténgalo.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>El archivo «%1» está incompleto o dañado. Se muestra la parte de la imagen que se pudo leer; el resto se ha rellenado.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ninguna herramienta elegida&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Al volver a pulsar el botón de la herramienta activa, esta se ha desactivado: los trazos sobre la imagen ya no hacen nada.&lt;br&gt;Elija una herramienta en la columna de herramientas para continuar.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;El pincel mágico necesita colores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Las listas de colores a conservar y a eliminar no contienen ninguno de los colores con los que trabaja el pincel, así que sus trazos no cambian nada.&lt;br&gt;Añada colores primero: tómelos de la imagen con los cuentagotas de conservar y de eliminar.</translation>
     </message>
 </context>
 <context>

@@ -262,18 +262,6 @@
         <translation>Préférences...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Aide...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>À propos de TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Quitter</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>Page d&apos;accueil de %1...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Traitement par lots...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Aide de %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>À propos de %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Quitter %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>L&apos;image est occupée. Attendez la fin du travail en cours ou arrêtez-le.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>Le fichier « %1 » est incomplet ou endommagé. La partie lisible de l&apos;image est affichée ; le reste est complété.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aucun outil choisi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Un nouveau clic sur le bouton de l&apos;outil actif l&apos;a désactivé : les traits sur l&apos;image ne font plus rien.&lt;br&gt;Choisissez un outil dans la colonne des outils pour continuer.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Le pinceau magique a besoin de couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les listes des couleurs à conserver et à supprimer ne contiennent aucune des couleurs avec lesquelles travaille le pinceau ; ses traits ne changent donc rien.&lt;br&gt;Ajoutez d&apos;abord des couleurs : prélevez-les sur l&apos;image avec les pipettes à conserver et à supprimer.</translation>
     </message>
 </context>
 <context>

@@ -262,18 +262,6 @@
         <translation>Preferenze...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Guida...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>Informazioni su TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Esci</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>Home page di %1...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Elaborazione in serie...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Guida di %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>Informazioni su %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Esci da %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>L&apos;immagine è occupata. Attendi che il lavoro in corso finisca oppure interrompilo.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>Il file «%1» è incompleto o danneggiato. Viene mostrata la parte dell&apos;immagine che è stato possibile leggere; il resto è riempito.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nessuno strumento scelto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Un nuovo clic sul pulsante dello strumento attivo lo ha disattivato: i tratti sull&apos;immagine ora non fanno nulla.&lt;br&gt;Scegli uno strumento nella colonna degli strumenti per continuare.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Il pennello magico ha bisogno di colori&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Gli elenchi dei colori da mantenere e da eliminare non contengono nessuno dei colori con cui lavora il pennello, quindi i suoi tratti non cambiano nulla.&lt;br&gt;Aggiungi prima dei colori: prelevali dall&apos;immagine con i contagocce da mantenere e da eliminare.</translation>
     </message>
 </context>
 <context>

@@ -262,18 +262,6 @@
         <translation>環境設定...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>ヘルプ(&amp;H)...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>TAVNOについて</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>終了</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>%1 ホームページ...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>バッチ処理...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>%1 ヘルプ(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>%1について...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>%1を終了</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>画像は処理中です。現在の処理が終わるまで待つか、処理を中止してください。</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>ファイル「%1」は不完全か破損しています。読み取れた部分の画像を表示し、残りは補完しています。</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ツールが選択されていません&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;アクティブなツールのボタンをもう一度クリックしたため、ツールが解除されました。現在、画像へのストロークは何も行いません。&lt;br&gt;続けるには、ツール列からツールを選んでください。</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;マジックブラシには色が必要です&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保持する色と削除する色のリストに、ブラシが使う色がないため、ストロークは何も変えません。&lt;br&gt;まず色を追加してください。保持スポイトと削除スポイトで画像から色を取ります。</translation>
     </message>
 </context>
 <context>

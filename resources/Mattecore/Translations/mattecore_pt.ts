@@ -262,18 +262,6 @@
         <translation>Preferências...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Ajuda...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>Acerca da TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Sair</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>Página inicial do %1...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Processamento em lote...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Ajuda do %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>Acerca do %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Sair do %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>A imagem está ocupada. Aguarde até que o trabalho em curso termine ou interrompa-o.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>O ficheiro «%1» está incompleto ou danificado. É mostrada a parte da imagem que foi possível ler; o resto foi preenchido.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nenhuma ferramenta escolhida&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clicar de novo no botão da ferramenta ativa desativou-a: os traços na imagem agora não fazem nada.&lt;br&gt;Escolha uma ferramenta na coluna de ferramentas para continuar.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;O pincel mágico precisa de cores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;As listas de cores a manter e a remover não contêm nenhuma das cores com que o pincel trabalha, por isso os seus traços não alteram nada.&lt;br&gt;Adicione cores primeiro: recolha-as na imagem com os conta-gotas de manter e de remover.</translation>
     </message>
 </context>
 <context>

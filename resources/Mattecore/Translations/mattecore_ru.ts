@@ -262,18 +262,6 @@
         <translation>Настройки...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Справка...</translation>
-    </message>
-    <message>
-        <source>About TAVNO</source>
-        <translation>О TAVNO</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
         <source>%1 home page...</source>
         <translation>Домашняя страница %1...</translation>
     </message>
@@ -292,6 +280,18 @@
     <message>
         <source>Batch processing...</source>
         <translation>Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Справка %1...</translation>
+    </message>
+    <message>
+        <source>About %1...</source>
+        <translation>О программе %1...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Выйти из %1</translation>
     </message>
 </context>
 <context>
@@ -431,6 +431,16 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>Изображение занято. Дождитесь окончания текущей работы или остановите её.</translation>
+        <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
+        <translation>Файл «%1» неполон или повреждён. Показана часть изображения, которую удалось прочитать; остальное заполнено.</translation>
+    </message>
+    <message>
+        <source>NO_TOOL_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Инструмент не выбран&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Повторное нажатие кнопки активного инструмента отключило его: штрихи на изображении сейчас ничего не делают.&lt;br&gt;Выберите инструмент в колонке инструментов, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>MAGICBRUSH_NO_COLORS_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Волшебной кисти нужны цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Списки цветов сохранения и удаления не содержат цветов, с которыми работает кисть, поэтому её штрихи ничего не меняют.&lt;br&gt;Сначала добавьте цвета: возьмите их на изображении пипетками сохранения и удаления.</translation>
     </message>
 </context>
 <context>

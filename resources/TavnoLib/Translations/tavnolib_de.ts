@@ -1157,6 +1157,20 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Die Datei %1 konnte nicht gespeichert werden: %2</translation>
+        <source>%1 file</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Defekte Verknüpfung</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>No printer found</source>
         <translation>Kein Drucker gefunden</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>In Datei drucken (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Registeransicht oder geteilte Ansicht einstellen</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Original und Ergebnis als Registerkarten oder nebeneinander zeigen</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Ansichten in der geteilten Ansicht tauschen</translation>
+        <source>Swap the two views</source>
+        <translation>Die beiden Ansichten tauschen</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Hintergrundfarbe der Ansicht einstellen</translation>
+        <source>Choose the custom color...</source>
+        <translation>Eigene Farbe wählen...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Eigene Farbe verwenden</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Eigene Farbe zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Hintergrundfarbe der Ansichten wählen</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Write something:</source>
         <translation>Schreiben Sie etwas:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>innerhalb von %n Sekunde kam keine Antwort</numerusform><numerusform>innerhalb von %n Sekunden kam keine Antwort</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Sie sind angemeldet als </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 ist nicht erreichbar: %2. Prüfen Sie die Netzwerkverbindung und klicken Sie dann auf „Anmelden“, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Das Veröffentlichen bei %1 ist nicht eingerichtet: Der Anwendungsschlüssel oder das Geheimnis für %1 fehlt.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Sie sind als %1 angemeldet</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Neue Hilfslinien</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Mattecore-Berechnung</translation>
     </message>
 </context>
 <context>

@@ -1157,6 +1157,20 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Could not save the file %1: %2</translation>
+        <source>%1 file</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Broken link</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Please verify the correct file name was given.</translation>
         <source>No printer found</source>
         <translation>No printer found</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>nothing was written</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Print to File (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>The PDF file &quot;%1&quot; could not be written: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Please verify the correct file name was given.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>To set a tab mode or anything split mode</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Show the original and the result as tabs or side by side</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>To swap views in split mode</translation>
+        <source>Swap the two views</source>
+        <translation>Swap the two views</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>To set a color of view background</translation>
+        <source>Choose the custom color...</source>
+        <translation>Choose the custom color...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Use the custom color</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Reset the custom color</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Choose the background color of the views</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Please verify the correct file name was given.</translation>
         <source>Write something:</source>
         <translation>Write something:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>no answer came within %n second</numerusform><numerusform>no answer came within %n seconds</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>You&apos;ve signed in as </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Publishing to %1 is not set up: the application key or secret of %1 is missing.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>You&apos;ve signed in as %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>New Guidelines</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Process Mattecore</translation>
     </message>
 </context>
 <context>

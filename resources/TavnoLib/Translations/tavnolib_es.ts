@@ -1157,6 +1157,20 @@ Compruebe que el nombre del archivo es correcto.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>No se pudo guardar el archivo %1: %2</translation>
+        <source>%1 file</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Enlace roto</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>No printer found</source>
         <translation>No se encontró ninguna impresora</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>no se escribió nada</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Imprimir en archivo (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>No se pudo escribir el archivo PDF «%1»: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Archivos PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Compruebe que el nombre del archivo es correcto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Elegir la vista en pestañas o dividida</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostrar el original y el resultado en pestañas o uno junto al otro</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Intercambiar las vistas en la vista dividida</translation>
+        <source>Swap the two views</source>
+        <translation>Intercambiar las dos vistas</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Elegir el color de fondo de la vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Elegir el color personalizado...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usar el color personalizado</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Restablecer el color personalizado</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Elegir el color de fondo de las vistas</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Write something:</source>
         <translation>Escriba algo:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>no llegó ninguna respuesta en %n segundo</numerusform><numerusform>no llegó ninguna respuesta en %n segundos</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Ha iniciado sesión como </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>No se puede acceder a %1: %2. Compruebe la conexión de red y pulse «Iniciar sesión» para volver a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La publicación en %1 no está configurada: falta la clave o el secreto de aplicación de %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Ha iniciado sesión como %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuevas guías</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Procesamiento de Mattecore</translation>
     </message>
 </context>
 <context>

@@ -1157,6 +1157,20 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Impossible d'enregistrer le fichier %1 : %2</translation>
+        <source>%1 file</source>
+        <translation>Fichier %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Lien brisé</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>No printer found</source>
         <translation>Aucune imprimante trouvée</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Imprimer dans un fichier (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Le fichier PDF « %1 » n&apos;a pas pu être écrit : %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Fichiers PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Choisir l&apos;affichage en onglets ou en vue partagée</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Afficher l&apos;original et le résultat en onglets ou côte à côte</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Échanger les vues en vue partagée</translation>
+        <source>Swap the two views</source>
+        <translation>Intervertir les deux vues</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Choisir la couleur de fond de la vue</translation>
+        <source>Choose the custom color...</source>
+        <translation>Choisir la couleur personnalisée...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Utiliser la couleur personnalisée</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Réinitialiser la couleur personnalisée</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Choisir la couleur de fond des vues</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Write something:</source>
         <translation>Écrivez quelque chose :</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>aucune réponse n&apos;est venue en %n seconde</numerusform><numerusform>aucune réponse n&apos;est venue en %n secondes</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Vous êtes connecté en tant que </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 est injoignable : %2. Vérifiez la connexion réseau, puis cliquez sur « Connexion » pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La publication sur %1 n&apos;est pas configurée : la clé ou le secret d&apos;application de %1 manque.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Vous êtes connecté en tant que %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nouveaux repères</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Traitement Mattecore</translation>
     </message>
 </context>
 <context>

@@ -1157,6 +1157,20 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Impossibile salvare il file %1: %2</translation>
+        <source>%1 file</source>
+        <translation>File %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Collegamento interrotto</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Cartella</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Verificare che il nome del file sia corretto.</translation>
         <source>No printer found</source>
         <translation>Nessuna stampante trovata</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>non è stato scritto nulla</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Stampa su file (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Impossibile scrivere il file PDF «%1»: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>File PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Verificare che il nome del file sia corretto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Scegli la vista a schede o divisa</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostra l&apos;originale e il risultato in schede o affiancati</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Scambia le viste nella vista divisa</translation>
+        <source>Swap the two views</source>
+        <translation>Scambia le due viste</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Scegli il colore di sfondo della vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Scegli il colore personalizzato...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usa il colore personalizzato</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Ripristina il colore personalizzato</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Scegli il colore di sfondo delle viste</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Write something:</source>
         <translation>Scrivete qualcosa:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>nessuna risposta è arrivata entro %n secondo</numerusform><numerusform>nessuna risposta è arrivata entro %n secondi</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Avete eseguito l&apos;accesso come </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 non è raggiungibile: %2. Controllate la connessione di rete, poi premete «Accedi» per riprovare.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>La pubblicazione su %1 non è configurata: manca la chiave o il segreto dell&apos;applicazione per %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Avete eseguito l&apos;accesso come %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuove guide</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Elaborazione Mattecore</translation>
     </message>
 </context>
 <context>

@@ -1157,6 +1157,20 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>ファイル %1 を保存できませんでした: %2</translation>
+        <source>%1 file</source>
+        <translation>%1 ファイル</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>壊れたリンク</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>フォルダー</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Please verify the correct file name was given.</source>
         <source>No printer found</source>
         <translation>プリンターが見つかりません</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>何も書き込まれませんでした</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>ファイルに印刷 (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>PDF ファイル「%1」を書き込めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF ファイル (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Please verify the correct file name was given.</source>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>タブ表示または分割表示を設定</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>元画像と結果をタブまたは並べて表示</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>分割表示でビューを入れ替える</translation>
+        <source>Swap the two views</source>
+        <translation>2つのビューを入れ替え</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>ビューの背景色を設定</translation>
+        <source>Choose the custom color...</source>
+        <translation>カスタムカラーを選択...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>カスタムカラーを使用</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>カスタムカラーをリセット</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>ビューの背景色を選択</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Please verify the correct file name was given.</source>
         <source>Write something:</source>
         <translation>コメントを入力:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>%n 秒以内に応答がありませんでした</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>サインイン中のユーザー: </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 に接続できません: %2。ネットワーク接続を確認してから、「ログイン」を押してもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>%1 への公開は設定されていません: %1 のアプリケーション キーまたはシークレットがありません。</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>%1 としてサインインしています</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>新規ガイド</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Mattecore 処理</translation>
     </message>
 </context>
 <context>

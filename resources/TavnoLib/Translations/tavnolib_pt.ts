@@ -1157,6 +1157,20 @@ Verifique se o nome do ficheiro está correto.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Não foi possível guardar o ficheiro %1: %2</translation>
+        <source>%1 file</source>
+        <translation>Ficheiro %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Ligação quebrada</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Ficheiro</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Pasta</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>No printer found</source>
         <translation>Nenhuma impressora encontrada</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>nada foi escrito</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Imprimir para ficheiro (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Não foi possível escrever o ficheiro PDF «%1»: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Ficheiros PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Verifique se o nome do ficheiro está correto.</translation>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Escolher a vista em separadores ou dividida</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Mostrar o original e o resultado em separadores ou lado a lado</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Trocar as vistas na vista dividida</translation>
+        <source>Swap the two views</source>
+        <translation>Trocar as duas vistas</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Escolher a cor de fundo da vista</translation>
+        <source>Choose the custom color...</source>
+        <translation>Escolher a cor personalizada...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Usar a cor personalizada</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Repor a cor personalizada</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Escolher a cor de fundo das vistas</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Write something:</source>
         <translation>Escreva algo:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>não chegou nenhuma resposta em %n segundo</numerusform><numerusform>não chegou nenhuma resposta em %n segundos</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Iniciou sessão como </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>Não é possível contactar o %1: %2. Verifique a ligação à rede e prima «Iniciar sessão» para tentar de novo.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>A publicação no %1 não está configurada: falta a chave ou o segredo da aplicação do %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Iniciou sessão como %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Verifique se o nome do ficheiro está correto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Novas guias</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Processamento do Mattecore</translation>
     </message>
 </context>
 <context>

@@ -186,11 +186,11 @@
     <name>ChromaKeyUIClass</name>
     <message>
         <source>Remove Less</source>
-        <translation>Удалять меньше</translation>
+        <translation>Удалять ниже</translation>
     </message>
     <message>
         <source>Leave Over</source>
-        <translation>Оставлять больше</translation>
+        <translation>Оставлять выше</translation>
     </message>
     <message>
         <source>Chroma Keys</source>
@@ -226,7 +226,7 @@
     </message>
     <message>
         <source>HINT_RemoveLeave</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалять меньше / Оставлять больше&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Точки, которые ближе к ключевому цвету, чем левое значение, удаляются, дальше правого — сохраняются; между ними они становятся частично прозрачными.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалять ниже / Оставлять выше&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Точки, которые ближе к ключевому цвету, чем левое значение, удаляются, дальше правого — сохраняются; между ними они становятся частично прозрачными.</translation>
     </message>
     <message>
         <source>HINT_Decontame</source>
@@ -1157,6 +1157,20 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Не удалось сохранить файл %1: %2</translation>
+        <source>%1 file</source>
+        <translation>Файл %1</translation>
+    </message>
+    <message>
+        <source>Broken link</source>
+        <translation>Битая ссылка</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1507,22 @@ Please verify the correct file name was given.</source>
         <source>No printer found</source>
         <translation>Принтер не найден</translation>
     </message>
+    <message>
+        <source>nothing was written</source>
+        <translation>ничего не записано</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Печать в файл (PDF)</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>Не удалось записать файл PDF «%1»: %2</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Файлы PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>
@@ -1827,16 +1857,28 @@ Please verify the correct file name was given.</source>
 <context>
     <name>SplitPanel</name>
     <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Выбрать режим вкладок или разделённого просмотра</translation>
+        <source>Show the original and the result as tabs or side by side</source>
+        <translation>Показывать оригинал и результат на вкладках или рядом</translation>
     </message>
     <message>
-        <source>To swap views in split mode</source>
-        <translation>Поменять окна местами в разделённом просмотре</translation>
+        <source>Swap the two views</source>
+        <translation>Поменять виды местами</translation>
     </message>
     <message>
-        <source>To set a color of view background</source>
-        <translation>Задать цвет фона окна просмотра</translation>
+        <source>Choose the custom color...</source>
+        <translation>Выбрать свой цвет...</translation>
+    </message>
+    <message>
+        <source>Use the custom color</source>
+        <translation>Использовать свой цвет</translation>
+    </message>
+    <message>
+        <source>Reset the custom color</source>
+        <translation>Сбросить свой цвет</translation>
+    </message>
+    <message>
+        <source>Choose the background color of the views</source>
+        <translation>Выбрать цвет фона видов</translation>
     </message>
 </context>
 <context>
@@ -1940,9 +1982,21 @@ Please verify the correct file name was given.</source>
         <source>Write something:</source>
         <translation>Напишите что-нибудь:</translation>
     </message>
+    <message numerus="yes">
+        <source>no answer came within %n second(s)</source>
+        <translation><numerusform>за %n секунду не пришло ответа</numerusform><numerusform>за %n секунды не пришло ответа</numerusform><numerusform>за %n секунд не пришло ответа</numerusform></translation>
+    </message>
     <message>
-        <source>You&apos;ve signed in as </source>
-        <translation>Вы вошли как </translation>
+        <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>
+        <translation>%1 недоступен: %2. Проверьте подключение к сети и нажмите «Войти», чтобы попробовать снова.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 is not set up: the application key or secret of %1 is missing.</source>
+        <translation>Публикация в %1 не настроена: отсутствует ключ или секрет приложения для %1.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve signed in as %1</source>
+        <translation>Вы вошли как %1</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2262,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>Новые направляющие</translation>
+    </message>
+    <message>
+        <source>Process Mattecore</source>
+        <translation>Обработка Mattecore</translation>
     </message>
 </context>
 <context>

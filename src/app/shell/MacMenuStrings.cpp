@@ -34,18 +34,17 @@ QString MacMenuStrings::Preferences() { return QCoreApplication::translate("MacM
 
 QString MacMenuStrings::Help_item()
 {
-    return Product() + QLatin1Char(' ') + QCoreApplication::translate("MacMenu", "&help...");
+    return QCoreApplication::translate("MacMenu", "%1 &help...").arg(Product(), 0, QLatin1Char(' '));
 }
 
 QString MacMenuStrings::About()
 {
-    return QCoreApplication::translate("MacMenu", "About TAVNO") + QLatin1Char(' ') + AppVars::applicationName() +
-           QStringLiteral("...");
+    return QCoreApplication::translate("MacMenu", "About %1...").arg(Product(), 0, QLatin1Char(' '));
 }
 
 QString MacMenuStrings::Quit()
 {
-    return QCoreApplication::translate("MacMenu", "Quit") + QLatin1Char(' ') + Product();
+    return QCoreApplication::translate("MacMenu", "Quit %1").arg(Product(), 0, QLatin1Char(' '));
 }
 
 QString MacMenuStrings::ProductWebPage()

@@ -20,13 +20,11 @@ public:
     static QString Help_menu();
     static QString Site();
     static QString Preferences();
-    // "TAVNO <application> " + "&help...".
+    // The four texts with the product's name are whole sentences with "TAVNO <application>" for
+    // %1, so that each language puts the name where its grammar wants it.
     static QString Help_item();
-    // "About TAVNO" + " <application>...".
     static QString About();
-    // "Quit" + " TAVNO <application>".
     static QString Quit();
-    // "%1 home page..." with "TAVNO <application>" for %1.
     static QString ProductWebPage();
     static QString NewImg();
     static QString Apply();

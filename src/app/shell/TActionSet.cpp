@@ -78,7 +78,11 @@ TActionSet::TActionSet(QWidget* parent) : QObject(parent), m_Parent(parent)
     m_OptionsProxy->setIconVisibleInMenu(false);
     m_FileMenu->addSeparator();
     m_Quit = m_FileMenu->addAction(MacMenuStrings::Quit());
-    m_Quit->setShortcut(QKeySequence());
+    // The platform's quit key, Ctrl+Q on Linux desktops; the same where a platform names none
+    // (offscreen, a bare X server). The menu bar lives in the main window, so the key works
+    // wherever the window has the focus.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    m_Quit->setShortcut(quitKeys.isEmpty() ? QKeySequence(Qt::CTRL + Qt::Key_Q) : quitKeys.first());
     connect(m_Quit, &QAction::triggered, this, &TActionSet::OnQuitTriggered);
     m_Quit->setMenuRole(QAction::QuitRole);
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -12,13 +13,35 @@ namespace {
 struct Language {
     const char* code;
     const char* name; // native, UTF-8
+    QLocale::Language language;
+    // The region whose forms the catalogue is written in (European Portuguese, for one).
+    QLocale::Country country;
 };
 
 // In the order of the preferences dialog's list.
 const Language kLanguages[] = {
-    {"en", "English"},  {"de", "Deutsch"},   {"fr", "Français"}, {"es", "Español"},
-    {"it", "Italiano"}, {"pt", "Português"}, {"jp", "日本語"},   {"ru", "Русский"},
+    {"en", "English", QLocale::English, QLocale::UnitedStates},
+    {"de", "Deutsch", QLocale::German, QLocale::Germany},
+    {"fr", "Français", QLocale::French, QLocale::France},
+    {"es", "Español", QLocale::Spanish, QLocale::Spain},
+    {"it", "Italiano", QLocale::Italian, QLocale::Italy},
+    {"pt", "Português", QLocale::Portuguese, QLocale::Portugal},
+    {"jp", "日本語", QLocale::Japanese, QLocale::Japan},
+    {"ru", "Русский", QLocale::Russian, QLocale::Russia},
 };
+
+// Dates and numbers in the interface language: the system's own forms when the system speaks
+// that language (its region's dates), else the language's usual region.
+QLocale LocaleOf(const QString& code)
+{
+    for (const Language& l : kLanguages) {
+        if (code != QLatin1String(l.code))
+            continue;
+        const QLocale system = QLocale::system();
+        return system.language() == l.language ? system : QLocale(l.language, l.country);
+    }
+    return QLocale::system();
+}
 
 // A one-digit code is a language number; 0, 8 and 9 mean English.
 const char* const kDigitLanguages[10] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp", "en", "en"};
@@ -62,6 +85,9 @@ void TavnoApplication::switchLanguage(const QString& code)
     if (!IsOffered(m_EnabledLanguages, lang))
         lang = QStringLiteral("en");
 
+    // Before the translators: what retranslates on their change asks QLocale() for dates and
+    // numbers. Widgets made from now on take it too.
+    QLocale::setDefault(LocaleOf(lang));
     // "Mattecore" gives "mattecore_<code>.qm"; blanks become "_" (the web path uses "-").
     const QString appBase = Tavno::AppVars::applicationName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
     loadTranslator(m_QtTranslator, lang, QStringLiteral("qt4"));

@@ -277,9 +277,7 @@ void HistoryComponent::FillInfo()
     if (!m_WS || !m_WS->GetDocument())
         return;
     MakeThumbnail();
-    QString text = m_WS->DocumentName();
-    GetMoreTextInfo(text, *m_WS->GetDocument());
-    m_Ui->lInfo->setText(text);
+    UpdateInfoText();
 
     const Tavno::Document::UndoRedoTree& history = m_WS->History();
     if (history.CanFlipState()) {
@@ -297,6 +295,15 @@ void HistoryComponent::FillInfo()
     m_Ui->bnCreateSnapshot->setEnabled(states.snapshot);
     m_Ui->bnDelete->setEnabled(states.remove);
     m_Ui->bnCollapse->setEnabled(states.collapse);
+}
+
+void HistoryComponent::UpdateInfoText()
+{
+    if (!m_WS || !m_WS->GetDocument())
+        return;
+    QString text = m_WS->DocumentName();
+    GetMoreTextInfo(text, *m_WS->GetDocument());
+    m_Ui->lInfo->setText(text);
 }
 
 void HistoryComponent::GetMoreTextInfo(QString& text, const Tavno::Document::DocumentData& document)
@@ -539,6 +546,8 @@ void HistoryComponent::Retranslate()
     RetranslateTree(m_Ui->treeHistory->invisibleRootItem());
     RetranslateActions();
     IsolationGroupChanged();
+    // The document's line carries a date in the language's form.
+    UpdateInfoText();
     if (m_WS)
         m_Ui->bnFlipState->setToolTip(m_WS->History().ToFlipTextInfo());
 }

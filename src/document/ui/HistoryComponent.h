@@ -116,6 +116,8 @@ private:
 
     void Rebuild();
     void FillInfo();
+    // The document's name, model, size, profile and date under the thumbnail.
+    void UpdateInfoText();
     static void GetMoreTextInfo(QString& text, const Tavno::Document::DocumentData& document);
     void MakeThumbnail();
     void IsolationGroupChanged();

@@ -144,9 +144,13 @@ void ImageWindow::SetTool(AbstractTool* tool)
     }
     m_Tool = tool;
     if (m_Tool) {
+        // The tool keeps the cursor it finds and gives it back when it goes.
+        ShowNoToolCursor(false);
         m_Tool->OnConnectImageWindow(this);
         if (m_Navigator && m_Navigator->isVisible())
             m_Tool->OnConnectNavigator(m_Navigator);
+    } else {
+        ShowNoToolCursor(m_NoToolCursor && !m_Filter);
     }
 }
 
@@ -162,9 +166,33 @@ void ImageWindow::SetFilter(AbstractFilter* filter)
     }
     m_Filter = filter;
     if (m_Filter) {
+        ShowNoToolCursor(false);
         m_Filter->OnConnectImageWindow(this);
         if (m_Navigator && m_Navigator->isVisible())
             m_Filter->OnConnectNavigator(m_Navigator);
+    } else {
+        ShowNoToolCursor(m_NoToolCursor && !m_Tool);
+    }
+}
+
+void ImageWindow::SetNoToolCursor(bool on)
+{
+    m_NoToolCursor = on;
+    ShowNoToolCursor(on && !m_Tool && !m_Filter);
+}
+
+void ImageWindow::ShowNoToolCursor(bool show)
+{
+    if (show == m_NoToolCursorShown)
+        return;
+    m_NoToolCursorShown = show;
+    for (FastViewport* viewport : {MasterViewport(), SlaveViewport()}) {
+        if (!viewport)
+            continue;
+        if (show)
+            viewport->setCursor(Qt::ForbiddenCursor);
+        else
+            viewport->unsetCursor();
     }
 }
 

@@ -71,6 +71,11 @@ public:
     bool IgnoreKeyEvents() const { return m_IgnoreKeyEvents; }
     void SetMouseAutoSwitchTabs(bool on) { m_MouseAutoSwitchTabs = on; }
     bool IsMouseAutoSwitchTabs() const { return m_MouseAutoSwitchTabs; }
+    // While on and nothing is bound (no tool, no filter), the viewports show Qt's forbidden
+    // cursor and a left press emits PressWithoutTool(): the owner's way of saying that the
+    // user chose no tool. A tool or filter bound meanwhile finds the viewports' own cursors.
+    void SetNoToolCursor(bool on);
+    bool NoToolCursorShown() const { return m_NoToolCursorShown; }
     bool IsCompativeActiveForTool() const;
     bool IsCompativeActiveForFilter() const;
     // The pointer in the active viewport (in the window without one).
@@ -177,6 +182,8 @@ public:
 
 signals:
     void DefferedUpdate();
+    // A left press on a viewport with the no-tool cursor on (see SetNoToolCursor).
+    void PressWithoutTool();
     void SplitModeChanged(int mode);
     void SplitDirectionChanged(int dir);
     void SplitTabbedIndexChanged(int tabIndex);
@@ -222,6 +229,8 @@ private:
     Qt::MouseButtons ToolButtons(Qt::MouseButtons buttons) const;
     Qt::KeyboardModifiers ToolModifiers(Qt::KeyboardModifiers modifiers) const;
     void StartTemporaryTool(AbstractTool* tool);
+    // Puts the no-tool cursor on both viewports or takes it off again.
+    void ShowNoToolCursor(bool show);
     void RequestDeferredUpdate(int ms);
     void SwitchTabbedView();
 
@@ -273,6 +282,8 @@ private:
     unsigned long long m_AutoSwitchTime = 0;
     bool m_LeftDragInViewport = false;
     bool m_CursorSaved = false;
+    bool m_NoToolCursor = false;
+    bool m_NoToolCursorShown = false;
     QPoint m_LastDragPos;
     QCursor m_SavedCursor;
     QButtonGroup* m_TabGroup = nullptr;

@@ -309,6 +309,8 @@ bool ImageWindow::OnPress(eSplitIndex index, QObject* watched, QMouseEvent* e, u
         if (doubleByTabs || handled)
             return true;
     }
+    if (m_NoToolCursorShown && e->button() == Qt::LeftButton && !m_LocalToolActive)
+        emit PressWithoutTool();
     if (autoSwitch) {
         m_AutoSwitchState = 1;
         m_AutoSwitchTime = now;

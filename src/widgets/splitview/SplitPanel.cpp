@@ -485,10 +485,9 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event)
 void SplitPanel::customColorMenuExec(QPoint globalPos)
 {
     QMenu menu;
-    // The custom-colour menu's texts are not translated.
-    QAction* run = menu.addAction(QStringLiteral("Run color dialog"));
-    QAction* set = menu.addAction(QStringLiteral("Set custom color"));
-    QAction* reset = menu.addAction(QStringLiteral("Reset to default"));
+    QAction* run = menu.addAction(QCoreApplication::translate("SplitPanel", "Choose the custom color..."));
+    QAction* set = menu.addAction(QCoreApplication::translate("SplitPanel", "Use the custom color"));
+    QAction* reset = menu.addAction(QCoreApplication::translate("SplitPanel", "Reset the custom color"));
     QToolButton* custom = m_ColorButtons[Custom];
     connect(run, &QAction::triggered, this, [custom] {
         if (custom)
@@ -515,9 +514,10 @@ void SplitPanel::customColorMenuExec(QPoint globalPos)
 
 void SplitPanel::Retranslate()
 {
-    const QString split = QCoreApplication::translate("SplitPanel", "To set a tab mode or anything split mode");
-    const QString swap = QCoreApplication::translate("SplitPanel", "To swap views in split mode");
-    const QString background = QCoreApplication::translate("SplitPanel", "To set a color of view background");
+    const QString split =
+        QCoreApplication::translate("SplitPanel", "Show the original and the result as tabs or side by side");
+    const QString swap = QCoreApplication::translate("SplitPanel", "Swap the two views");
+    const QString background = QCoreApplication::translate("SplitPanel", "Choose the background color of the views");
     if (m_SplitAction && m_SwapAction && m_BackgroundAction) {
         m_SplitAction->setToolTip(split);
         m_SwapAction->setToolTip(swap);

@@ -63,16 +63,16 @@
         <translation>&lt;DE&gt;Preferences...</translation>
     </message>
     <message>
-        <source>&amp;help...</source>
-        <translation>&lt;DE&gt;&amp;help...</translation>
+        <source>%1 &amp;help...</source>
+        <translation>&lt;DE&gt;&amp;help: %1...</translation>
     </message>
     <message>
-        <source>About TAVNO</source>
-        <translation>&lt;DE&gt;About TAVNO</translation>
+        <source>About %1...</source>
+        <translation>&lt;DE&gt;%1, about...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>&lt;DE&gt;Quit</translation>
+        <source>Quit %1</source>
+        <translation>&lt;DE&gt;Quit %1</translation>
     </message>
     <message>
         <source>%1 home page...</source>

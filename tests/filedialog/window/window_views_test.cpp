@@ -10,7 +10,13 @@
 
 #include "WindowTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +26,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -380,3 +387,153 @@ TEST_F(WindowViews, the_context_menu_offers_rename_and_delete_only_where_the_fol
 }
 
 } // namespace
+
+namespace {
+
+// Translates the kind phrases of the dialog's own catalogue context, marking them.
+class KindTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (QLatin1String(context) != QLatin1String("FileFormat"))
+            return QString();
+        if (QLatin1String(source) == QLatin1String("%1 file"))
+            return QStringLiteral("%1-Datei");
+        if (QLatin1String(source) == QLatin1String("Folder"))
+            return QStringLiteral("Ordner");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(WindowViews, the_kind_column_is_one_phrase_that_follows_the_language_without_reading_the_folder_again)
+{
+    writeQtImage(path(QStringLiteral("photo.jpg")), 40, 30, QColor(200, 30, 30), "JPG");
+    writeBytes(path(QStringLiteral("notes")), "x");
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("sub"))));
+    auto dialog = shown(3);
+    FF::TavnoFileSystemModel* model = dialog->model();
+    auto kind = [&](const char* name) { return model->index(path(QLatin1String(name)), 2).data().toString(); };
+    EXPECT_EQ(kind("photo.jpg"), QStringLiteral("JPG file"));
+    EXPECT_EQ(kind("notes"), QStringLiteral("File"));
+    EXPECT_EQ(kind("sub"), QStringLiteral("Folder"));
+    KindTranslator german;
+    QCoreApplication::installTranslator(&german);
+    EXPECT_EQ(kind("photo.jpg"), QStringLiteral("JPG-Datei"));
+    EXPECT_EQ(kind("sub"), QStringLiteral("Ordner"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(kind("photo.jpg"), QStringLiteral("JPG file"));
+}
+
+TEST_F(WindowViews, dates_take_the_default_locales_form_and_every_column_fits_its_text)
+{
+    for (int i = 0; i < 3; ++i)
+        writeBytes(path(QStringLiteral("a rather long file name number %1.tiff").arg(i)), QByteArray(3000 << i, 'x'));
+    struct Case {
+        QLocale locale;
+        const char* form;
+    };
+    const QLocale before;
+    // The day, month and year in each language's own short order, without month names.
+    const Case cases[] = {{QLocale(QLocale::German, QLocale::Germany), "dd.MM.yy"},
+                          {QLocale(QLocale::Japanese, QLocale::Japan), "yyyy/MM/dd"},
+                          {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        forgetState();
+        auto dialog = shown(3);
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        settle(200ms);
+        QTreeView* view = dialog->form()->treeView;
+        const QModelIndex first = dialog->model()->index(path(QStringLiteral("a rather long file name number 0.tiff")), 3);
+        const QDateTime modified = QFileInfo(path(QStringLiteral("a rather long file name number 0.tiff"))).lastModified();
+        EXPECT_TRUE(first.data().toString().startsWith(modified.toString(QLatin1String(c.form))))
+            << first.data().toString().toStdString();
+        const QFontMetrics fm(view->font());
+        const QModelIndex root = view->rootIndex();
+        for (int column = 0; column < 5; ++column) {
+            if (view->header()->isSectionHidden(column))
+                continue;
+            for (int row = 0; row < dialog->model()->rowCount(root); ++row) {
+                const QModelIndex index = dialog->model()->index(row, column, root);
+                const int needed = fm.horizontalAdvance(index.data().toString()) +
+                                   (column == 0 ? view->iconSize().width() + view->indentation() : 0);
+                EXPECT_LE(needed, view->columnWidth(column)) << "column " << column << ": "
+                                                             << index.data().toString().toStdString();
+            }
+            EXPECT_LE(view->header()->sectionSizeHint(column), view->columnWidth(column)) << "header " << column;
+        }
+        ASSERT_TRUE(dialog->grab().save(screenshotPath(QStringLiteral("file_dialog_details_") + c.locale.name())));
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(WindowViews, a_stored_width_that_cuts_the_dates_is_widened_and_a_wide_one_kept)
+{
+    writeBytes(path(QStringLiteral("x.txt")), "x");
+    {
+        auto dialog = shown(1);
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        dialog->form()->treeView->header()->resizeSection(3, 20);
+        dialog->form()->treeView->header()->resizeSection(0, 500);
+        dialog->hide();
+        dialog->show();
+        settle(100ms);
+        const QHeaderView* header = dialog->form()->treeView->header();
+        const QString date = dialog->model()->index(path(QStringLiteral("x.txt")), 3).data().toString();
+        EXPECT_GT(header->sectionSize(3), QFontMetrics(dialog->form()->treeView->font()).horizontalAdvance(date));
+        EXPECT_EQ(header->sectionSize(0), 500);
+    }
+}
+
+TEST_F(WindowViews, home_and_end_move_through_the_thumbnails_and_bring_the_item_into_view)
+{
+    for (int i = 0; i < 40; ++i)
+        writeBytes(path(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
+    auto dialog = shown(40);
+    dialog->setViewMode(FF::TavnoFileDialog::Thumbnail);
+    settle(200ms);
+    FF::FileDialogThumbView* view = dialog->form()->thumbView;
+    view->setFocus();
+    const QModelIndex root = view->rootIndex();
+    const int columns = std::max(1, view->contentsSize().width() / view->gridSize().width());
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the grid must need scrolling";
+    const auto shownWhole = [&](const QModelIndex& index) { return view->viewport()->rect().contains(view->visualRect(index)); };
+
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->currentIndex().row(), 39);
+    EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+    EXPECT_TRUE(shownWhole(view->currentIndex()));
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    // The arrows walk the grid by cells and lines.
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1 + columns);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(view->currentIndex().parent(), root);
+}
+
+TEST_F(WindowViews, the_name_completers_list_goes_with_the_dialog)
+{
+    for (const char* name : {"alpha.png", "alpine.png", "beta.png"})
+        writeBytes(path(QLatin1String(name)), "x");
+    auto dialog = shown(3);
+    QLineEdit* edit = dialog->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("al"));
+    QCompleter* completer = edit->completer();
+    ASSERT_TRUE(completer);
+    ASSERT_TRUE(waitFor([&] { return completer->popup()->isVisible(); }));
+    dialog->reject();
+    settle(50ms);
+    EXPECT_FALSE(completer->popup()->isVisible());
+}

@@ -83,7 +83,7 @@ TEST_F(SplitPanelTest, empty_settings_give_tabs_unswapped_on_gray)
     EXPECT_TRUE(p.panel.colorButton(1)->isChecked());
     EXPECT_EQ(p.panel.splitButton()->icon().cacheKey(), p.panel.modeButton(0)->icon().cacheKey());
     EXPECT_FALSE(p.panel.modeButton(0)->icon().isNull()) << "the view layout images exist";
-    EXPECT_EQ(p.panel.swapButton()->toolTip(), QStringLiteral("To swap views in split mode"));
+    EXPECT_EQ(p.panel.swapButton()->toolTip(), QStringLiteral("Swap the two views"));
 }
 
 TEST_F(SplitPanelTest, the_four_keys_round_trip_in_a_group)
@@ -197,7 +197,7 @@ TEST_F(SplitPanelTest, the_menu_follows_the_windows_own_mode_changes)
     w->SetSplitMode(DV::SplitSideBySide, DV::SplitHorizontal); // same mode: only the direction
     EXPECT_TRUE(panel.modeButton(2)->isChecked());
     EXPECT_EQ(panel.splitAction()->menu(), panel.splitMenu());
-    EXPECT_EQ(panel.swapAction()->toolTip(), QStringLiteral("To swap views in split mode"));
+    EXPECT_EQ(panel.swapAction()->toolTip(), QStringLiteral("Swap the two views"));
 
     // The swap action works like the swap button.
     panel.swapAction()->trigger();
@@ -226,7 +226,7 @@ TEST_F(SplitPanelTest, the_palette_form_fills_a_tool_palette_and_removing_it_emp
     EXPECT_EQ(panel.splitAction()->menu(), panel.splitMenu());
     EXPECT_EQ(panel.backgroundAction()->menu(), panel.backgroundMenu());
     EXPECT_EQ(split->icon().cacheKey(), panel.splitAction()->icon().cacheKey());
-    EXPECT_EQ(panel.swapAction()->toolTip(), QStringLiteral("To swap views in split mode"));
+    EXPECT_EQ(panel.swapAction()->toolTip(), QStringLiteral("Swap the two views"));
 
     panel.modeButton(3)->click(); // horizontal 1
     ASSERT_EQ(w->SplitMode(), DV::SplitDivided);
@@ -292,11 +292,11 @@ TEST_F(SplitPanelTest, texts_follow_the_language_switch_of_the_shell)
     Panel p(w.get(), QString());
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("To set a tab mode or anything split mode"))
+    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("Show the original and the result as tabs or side by side"))
         << "until the shell announces the switch";
     shell->announceLanguage(QStringLiteral("de"));
-    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("[de] To set a tab mode or anything split mode"));
-    EXPECT_EQ(p.panel.backgroundButton()->toolTip(), QStringLiteral("[de] To set a color of view background"));
+    EXPECT_EQ(p.panel.splitButton()->toolTip(), QStringLiteral("[de] Show the original and the result as tabs or side by side"));
+    EXPECT_EQ(p.panel.backgroundButton()->toolTip(), QStringLiteral("[de] Choose the background color of the views"));
     QCoreApplication::removeTranslator(&translator);
 }
 
@@ -329,14 +329,14 @@ TEST_F(SplitPanelTest, the_custom_colour_menu_sets_and_resets_the_custom_colour)
     p.panel.loadSettings();
     p.panel.SetCustomColor(QColor(250, 100, 0));
     bool seen = false;
-    chooseFromNextMenu(QStringLiteral("Set custom color"), &seen);
+    chooseFromNextMenu(QStringLiteral("Use the custom color"), &seen);
     p.panel.customColorMenuExec(w->mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(seen);
     EXPECT_TRUE(p.panel.colorButton(3)->isChecked());
     EXPECT_EQ(background(*w), QColor(250, 100, 0));
 
     seen = false;
-    chooseFromNextMenu(QStringLiteral("Reset to default"), &seen);
+    chooseFromNextMenu(QStringLiteral("Reset the custom color"), &seen);
     p.panel.customColorMenuExec(w->mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(seen);
     EXPECT_EQ(p.panel.CustomColor(), QColor(28, 12, 88));

@@ -1,0 +1,238 @@
+// Printing with no printer installed: Qt's PDF output is the printer, the user names the file,
+// the job writes it under a temporary name and it takes the old file's place (and mode) only
+// once it is whole. A 24-megapixel image is printed and read back with pdfinfo and pdftoppm
+// against the page layout.
+#include "PrintTestSupport.h"
+
+#include "core/pixel/DataExchange.h"
+#include "core/pyramid/DataPyramid.h"
+#include "print/Ui_PrintFilterCore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using PrintTest::PdfPrinters;
+using PrintTest::RecordingController;
+using Tavno::Detail::RectT;
+using Tavno::Detail::SizeT;
+
+using PrintTest::halves;
+using PrintTest::kLeft;
+using PrintTest::kRight;
+using PrintTest::near;
+
+// The names in a folder that are not `keep` (temporary files left behind show up here).
+QStringList othersIn(const QString& folder, const QStringList& keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& k : keep)
+        names.removeAll(k);
+    return names;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+class PrintToPdf : public ::testing::Test {
+protected:
+    // No printer of the system's at all.
+    PrintToPdf() : printers({}) { PrintTest::application(); }
+
+    void printAndWait(RecordingController& c)
+    {
+        c.forget();
+        c.OnPrintClicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+    }
+
+    PdfPrinters printers;
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintToPdf, a_24_megapixel_image_prints_into_the_named_file_where_the_page_layout_puts_it)
+{
+    ASSERT_TRUE(dir.isValid());
+    auto image = halves(6000, 4000); // 6 x 4 inches at 1000 dpi
+    RecordingController c;
+    ASSERT_TRUE(c.PrinterIsPdf());
+    c.MakePropertyUI(true);
+    c.bindImage(*image, 1000.0);
+    const Tavno::tPrintParams p = c.Params();
+    ASSERT_EQ(p.resolution, 1200);
+    printers.pdfAnswer = dir.filePath(QStringLiteral("page"));
+    printAndWait(c);
+    ASSERT_EQ(printers.pdfSuggestions.size(), 1);
+    EXPECT_TRUE(printers.pdfSuggestions.front().endsWith(QStringLiteral(".pdf")));
+    ASSERT_TRUE(c.steps().size() >= 2);
+    EXPECT_EQ(c.steps().back().tag, -2);
+
+    // The suffix was added; nothing else is left in the folder.
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(othersIn(dir.path(), {QStringLiteral("page.pdf")}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+    EXPECT_EQ(PrintTest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The paper in points: 72 per inch of the printer's paper rectangle.
+    const double paperW = double(p.paperRect.width()) / p.resolution, paperH = double(p.paperRect.height()) / p.resolution;
+    const QString size = PrintTest::pdfInfo(pdf, QStringLiteral("Page size"));
+    EXPECT_TRUE(size.startsWith(QStringLiteral("%1 x %2 pts").arg(std::round(paperW * 72)).arg(std::round(paperH * 72))) ||
+                size.startsWith(QStringLiteral("%1 x %2 pts").arg(paperW * 72, 0, 'f', 2).arg(paperH * 72, 0, 'f', 2)))
+        << size.toStdString();
+
+    // Centred in the printable area at its own size: 6 x 4 inches.
+    const int dpi = 40;
+    const QImage page = PrintTest::pdfPage(pdf, 1, dpi);
+    ASSERT_EQ(page.width(), int(std::round(paperW * dpi)));
+    const double areaL = double(p.pageRect.left) / p.resolution, areaT = double(p.pageRect.top) / p.resolution;
+    const double areaW = double(p.pageRect.width()) / p.resolution, areaH = double(p.pageRect.height()) / p.resolution;
+    const double left = (areaL + (areaW - 6.0) / 2) * dpi, top = (areaT + (areaH - 4.0) / 2) * dpi;
+    const double w = 6.0 * dpi, h = 4.0 * dpi;
+    for (double fy : {0.1, 0.5, 0.9}) {
+        const int y = int(top + h * fy);
+        EXPECT_TRUE(near(page.pixel(int(left + w * 0.1), y), kLeft)) << fy;
+        EXPECT_TRUE(near(page.pixel(int(left + w * 0.4), y), kLeft)) << fy;
+        EXPECT_TRUE(near(page.pixel(int(left + w * 0.6), y), kRight)) << fy;
+        EXPECT_TRUE(near(page.pixel(int(left + w * 0.9), y), kRight)) << fy;
+    }
+    // Outside the image the page is white, just beyond each edge.
+    for (const QPoint& outside : {QPoint(int(left) - 3, int(top + h / 2)), QPoint(int(left + w) + 3, int(top + h / 2)),
+                                  QPoint(int(left + w / 4), int(top) - 3), QPoint(int(left + w / 4), int(top + h) + 3)})
+        EXPECT_TRUE(near(page.pixel(outside), Qt::white, 2)) << outside.x() << "," << outside.y();
+}
+
+TEST_F(PrintToPdf, the_pdf_replaces_an_old_file_with_its_mode_and_a_link_stays_a_link)
+{
+    ASSERT_TRUE(dir.isValid());
+    auto image = halves(200, 100);
+    RecordingController c;
+    c.bindImage(*image, 100.0);
+    const QString old = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old file");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0640), 0);
+    printers.pdfAnswer = old;
+    printAndWait(c);
+    QFile replaced(old);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().startsWith("%PDF"));
+    EXPECT_EQ(modeOf(old), 0640);
+
+    const QString real = dir.filePath(QStringLiteral("real.pdf"));
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile(old).copy(real));
+    ASSERT_TRUE(QFile::link(real, link));
+    printers.pdfAnswer = link;
+    printAndWait(c);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(PrintTest::pdfInfo(link, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_TRUE(othersIn(dir.path(), {QStringLiteral("old.pdf"), QStringLiteral("real.pdf"), QStringLiteral("link.pdf")})
+                    .isEmpty());
+}
+
+TEST_F(PrintToPdf, a_cancelled_choice_prints_nothing_and_a_cancelled_job_keeps_the_old_file)
+{
+    ASSERT_TRUE(dir.isValid());
+    auto image = halves(200, 100);
+    RecordingController c;
+    c.bindImage(*image, 100.0);
+    printers.pdfAnswer.clear();
+    c.forget();
+    c.OnPrintClicked();
+    QTest::qWait(100);
+    EXPECT_TRUE(c.steps().empty());
+    EXPECT_FALSE(c.JobInProcessing());
+
+    const QString old = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old file");
+    }
+    c.record().copies = 50;
+    c.record().copiesHor = 10;
+    c.record().copiesVert = 5;
+    c.record().scale = 0.1;
+    c.onStep = [&](int tag, int) {
+        if (tag == 1)
+            c.cancelJob();
+    };
+    printers.pdfAnswer = old;
+    printAndWait(c);
+    c.onStep = nullptr;
+    EXPECT_EQ(c.steps().back().tag, -3);
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
+    EXPECT_TRUE(othersIn(dir.path(), {QStringLiteral("kept.pdf")}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+}
+
+TEST_F(PrintToPdf, a_folder_that_cannot_take_the_file_says_why_and_prints_nothing)
+{
+    auto image = halves(200, 100);
+    RecordingController c;
+    c.MakePropertyUI(true);
+    c.bindImage(*image, 100.0);
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(10);
+    printers.pdfAnswer = QStringLiteral("/nonexistent/mattecore-print-test/page.pdf");
+    c.forget();
+    c.OnPrintClicked();
+    QTest::qWait(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(printers.pdfAnswer)) << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << boxes.front().toStdString();
+    EXPECT_TRUE(c.steps().empty());
+}
+
+TEST_F(PrintToPdf, the_pdf_entry_stands_beside_installed_printers_and_is_chosen_by_name)
+{
+    PdfPrinters installed({{QStringLiteral("Seam Letter"), {100, 200}}});
+    RecordingController c;
+    c.MakePropertyUI(true);
+    Ui_PrintFilterCore& ui = *c.Form();
+    ASSERT_EQ(ui.cbPrinters->count(), 2);
+    EXPECT_FALSE(c.PrinterIsPdf());
+    // As a choice in the list: the index moves, then the activation arrives.
+    ui.cbPrinters->setCurrentIndex(1);
+    c.OnComboPrinterActivated(1);
+    EXPECT_TRUE(c.PrinterIsPdf());
+    EXPECT_EQ(ui.cbPrinters->currentText(), QStringLiteral("Print to File (PDF)"));
+    EXPECT_EQ(ui.cbResolutions->count(), 3);
+    ui.cbPrinters->setCurrentIndex(0);
+    c.OnComboPrinterActivated(0);
+    EXPECT_FALSE(c.PrinterIsPdf());
+    EXPECT_EQ(ui.cbResolutions->currentText(), QStringLiteral("100 dpi"));
+}
+
+} // namespace

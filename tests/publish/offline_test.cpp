@@ -1,0 +1,207 @@
+// Every service without the network and without its keys: a request that cannot be made ends
+// (at once when the connection is refused, after the request timeout when nothing answers)
+// with a message that names the service and the network's reason and offers Login to try
+// again; a service whose application key or secret is not set says so and opens no sign-in
+// page. The services' addresses point at the loopback only.
+#include "PublishFixture.h"
+
+#include "publish/MakePublishDialog.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishNetworkManager.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using TestSupport::HttpRequest;
+using TestSupport::HttpResponse;
+
+struct Service {
+    const char* name;
+    // The settings that point every address of the service at `base`.
+    std::function<QVariantMap(const QString& base)> addresses;
+    QVariantMap keys;
+};
+
+const Service kServices[] = {
+    {"Dropbox",
+     [](const QString& b) { return QVariantMap{{"web_host", b}, {"api_host", b}, {"content_host", b}}; },
+     {{"app_key", "testkey12345678"}}},
+    {"Facebook",
+     [](const QString& b) {
+         return QVariantMap{{"graph_base", b + "/v2.0/"},
+                            {"oauth_page", b + "/dialog/oauth"},
+                            {"redirect", b + "/connect/login_success.html"}};
+     },
+     {{"app_id", "123456789012345"}}},
+    {"Flickr",
+     [](const QString& b) {
+         return QVariantMap{{"rest_endpoint", b + "/services/rest/"},
+                            {"upload_endpoint", b + "/services/upload/"},
+                            {"auth_page", b + "/services/auth/"}};
+     },
+     {{"api_key", "0123456789abcdef"}, {"shared_secret", "fedcba98"}}},
+    {"Google+",
+     [](const QString& b) {
+         return QVariantMap{{"account_host", b}, {"api_host", b}, {"photo_feed_host", b}, {"photo_page_host", b}};
+     },
+     {{"client_id", "client-1.apps"}, {"client_secret", "g&secret"}}},
+    {"Tumblr", [](const QString& b) { return QVariantMap{{"api_host", b}, {"oauth_host", b}}; },
+     {{"consumer_key", "tumblr key"}, {"consumer_secret", "tumblr+secret"}}},
+    {"Twitter", [](const QString& b) { return QVariantMap{{"api_host", b}}; },
+     {{"consumer_key", "ck22lettersanddigits00"}, {"consumer_secret", "cs&with+reserved%chars"}}},
+};
+
+QVariantMap joined(QVariantMap a, const QVariantMap& b)
+{
+    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
+        a.insert(it.key(), it.value());
+    return a;
+}
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// Takes connections and never says a word: not even the TLS handshake.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer() { listen(QHostAddress(QStringLiteral("127.0.0.1")), 0); }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
+    int connections = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        ++connections;
+    }
+};
+
+class Offline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PublishTest::clearStores();
+        picture = PublishTest::makePicture(40, 30, false);
+    }
+    void TearDown() override
+    {
+        Tavno::Publish::PublishNetworkManager::setRequestTimeout(0);
+        EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
+    }
+    std::unique_ptr<Tavno::Publish::PublishDialog> open(const Service& s, const QVariantMap& settings)
+    {
+        PublishTest::clearStores();
+        PublishTest::setServiceSettings(QString::fromLatin1(s.name), joined(settings, {{"cookie_domain", "127.0.0.1"}}));
+        std::unique_ptr<Tavno::Publish::PublishDialog> d(
+            Tavno::Publish::MakePublishDialog(QString::fromLatin1(s.name), nullptr));
+        EXPECT_TRUE(d);
+        if (d) {
+            d->SetDataSource({}, *picture);
+            d->show();
+        }
+        return d;
+    }
+    static QString status(const Tavno::Publish::PublishDialog& d)
+    {
+        return d.findChild<QLabel*>(QStringLiteral("textLabel"))->text();
+    }
+    static QPushButton* login(const Tavno::Publish::PublishDialog& d)
+    {
+        return d.findChild<QPushButton*>(QStringLiteral("btnLogin"));
+    }
+    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part, int ms)
+    {
+        return QTest::qWaitFor([&] { return status(d).contains(part); }, ms);
+    }
+
+    TestSupport::RequestWatch watch;
+    std::unique_ptr<Tavno::DataStorage::DataPyramid> picture;
+};
+
+TEST_F(Offline, with_the_service_switched_off_each_one_says_the_network_cannot_be_reached_and_login_tries_again)
+{
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(closedPort());
+    for (const Service& s : kServices) {
+        SCOPED_TRACE(s.name);
+        auto d = open(s, joined(s.addresses(base), s.keys));
+        ASSERT_TRUE(d);
+        // At once: the connection is refused, long before any timeout.
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"), 10000)) << status(*d).toStdString();
+        EXPECT_TRUE(status(*d).contains(QString::fromLatin1(s.name)));
+        EXPECT_TRUE(status(*d).contains(QStringLiteral("Connection refused"))) << status(*d).toStdString();
+        ASSERT_TRUE(login(*d)->isVisibleTo(d.get()));
+        // Login is a new attempt, which ends the same way.
+        const int before = watch.seen.size();
+        login(*d)->click();
+        EXPECT_FALSE(status(*d).contains(QStringLiteral("cannot be reached")));
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"), 10000)) << status(*d).toStdString();
+        EXPECT_GT(watch.seen.size(), before);
+    }
+}
+
+TEST_F(Offline, a_service_that_never_answers_is_given_up_after_the_request_timeout)
+{
+    // Twenty seconds in the program; shortened here.
+    EXPECT_EQ(Tavno::Publish::PublishNetworkManager::requestTimeout(), 20000);
+    Tavno::Publish::PublishNetworkManager::setRequestTimeout(400);
+    SilentServer silent;
+    ASSERT_TRUE(silent.isListening());
+    for (const Service& s : kServices) {
+        SCOPED_TRACE(s.name);
+        auto d = open(s, joined(s.addresses(silent.base()), s.keys));
+        ASSERT_TRUE(d);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("no answer came within 1 second"), 10000)) << status(*d).toStdString();
+        EXPECT_GE(clock.elapsed(), 350);
+        EXPECT_TRUE(status(*d).contains(QStringLiteral("cannot be reached")));
+        EXPECT_TRUE(login(*d)->isVisibleTo(d.get()));
+    }
+    EXPECT_GE(silent.connections, 6);
+}
+
+TEST_F(Offline, without_its_application_key_no_service_opens_a_sign_in_page)
+{
+    PublishTest::Https https;
+    ASSERT_TRUE(https.certificates.ok()) << https.certificates.error().toStdString();
+    // Whatever is asked, a page: had a sign-in page been opened, it would have loaded.
+    https.server->setHandler(
+        [](const HttpRequest&) { return HttpResponse::text(200, "<html><body>sign in</body></html>", "text/html"); });
+    for (const Service& s : kServices) {
+        for (const QString& missing : s.keys.keys()) {
+            SCOPED_TRACE(std::string(s.name) + " without " + missing.toStdString());
+            QVariantMap keys = s.keys;
+            keys.remove(missing);
+            watch.seen.clear();
+            auto d = open(s, joined(s.addresses(https.server->base()), keys));
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(waitForStatus(*d, QStringLiteral("is not set up"), 10000)) << status(*d).toStdString();
+            EXPECT_TRUE(status(*d).contains(QString::fromLatin1(s.name)));
+            QTest::qWait(100);
+            for (const QUrl& url : watch.seen)
+                EXPECT_FALSE(url.path().contains(QLatin1String("auth"))) << url.toString().toStdString();
+            EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("webkitWidget"))->isHidden());
+        }
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/TiffWriteSupport.h"
 #include "formats/codecs/WholeBufferDeflate.h"
+#include "formats/codecs/WholeBufferLzw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,17 +112,20 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
         // compresses each strip in one call (with libdeflate, as tiffcp does), not row by row.
         const std::uint64_t stripRows = division == 0 ? std::uint64_t(std::max(H, 1)) : std::max(rowsPerStrip, 1u);
         const bool strips = stripRows * sampleRowBytes <= kBandBytes;
-        // Deflate without a predictor, in the machine's byte order (libtiff would swap the
-        // samples before encoding): the strips of a band are compressed side by side (the same
-        // zlib streams whatever the thread count) and written as they are.
+        // Deflate or LZW without a predictor, in the machine's byte order (libtiff would swap
+        // the samples before encoding): the strips of a band are compressed side by side (the
+        // same streams whatever the thread count; LZW's those of libtiff's encoder) and written
+        // as they are.
         std::uint16_t compression = COMPRESSION_NONE, predictor = PREDICTOR_NONE;
         TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
-        if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        const bool zip = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+        const bool lzw = compression == COMPRESSION_LZW;
+        if (zip || lzw)
             TIFFGetFieldDefaulted(tiff_, TIFFTAG_PREDICTOR, &predictor);
-        const bool deflate = strips && (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE) &&
-                             predictor == PREDICTOR_NONE && (sizeof(T) == 1 || !TIFFIsByteSwapped(tiff_));
+        const bool packs = strips && (zip || lzw) && predictor == PREDICTOR_NONE &&
+                           (sizeof(T) == 1 || !TIFFIsByteSwapped(tiff_));
         std::uint64_t bandRows = std::min<std::uint64_t>({kBandRows, std::uint64_t(H), kBandBytes / rowBytes});
-        if (deflate)
+        if (packs)
             bandRows = std::max<std::uint64_t>(bandRows, (kBandBytes / 4) / sampleRowBytes);
         if (strips)
             bandRows = std::max<std::uint64_t>(1, std::max(bandRows, stripRows) / stripRows) * stripRows;
@@ -134,14 +138,18 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
                     writeRow(buffer.data() + std::size_t(r) * rowElements, top + r, k);
                 return;
             }
-            if (deflate) {
+            if (packs) {
                 const std::int64_t count = (std::int64_t(rows) + std::int64_t(stripRows) - 1) / std::int64_t(stripRows);
                 std::vector<std::vector<unsigned char>> packed(static_cast<std::size_t>(count));
                 Tavno::Tasks::parallelForEach(count, [&](std::int64_t i) {
                     const std::uint64_t r = std::uint64_t(i) * stripRows;
                     const std::uint64_t n = std::min<std::uint64_t>(stripRows, std::uint64_t(rows) - r);
-                    packed[std::size_t(i)] = Codecs::deflateWholeBuffer(buffer.data() + std::size_t(r) * rowElements,
-                                                                        std::size_t(n * rowElements * sizeof(T)), -1);
+                    const T* from = buffer.data() + std::size_t(r) * rowElements;
+                    const std::size_t bytes = std::size_t(n * rowElements * sizeof(T));
+                    if (lzw)
+                        Codecs::lzwEncodeWholeBuffer(from, bytes, packed[std::size_t(i)]);
+                    else
+                        Codecs::deflateWholeBuffer(from, bytes, -1, packed[std::size_t(i)]);
                 });
                 for (std::int64_t i = 0; i < count; ++i) {
                     errorRaised_ = false;

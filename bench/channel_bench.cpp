@@ -1,5 +1,9 @@
 // Data channel throughput against plain memory operations on the same bytes.
+#include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
 #include "core/matrix/MatrixDynamic.h"
 #include "core/tiles/TileDataAllocator.h"
 
@@ -77,6 +81,37 @@ static void BM_PlainMemcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// An interleaved 8-bit RGBA buffer (96 MB) into the four tiled channels of a plane, and back,
+// as the readers store what a library decoded; beside BM_PlainMemcpy/4, the same bytes.
+static void BM_PlaneSetDataInterleaved(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    const auto buf = pattern(std::size_t(kW) * kH * 4);
+    for (auto _ : state)
+        setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_PlaneSetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_PlaneGetDataInterleaved(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    auto buf = pattern(std::size_t(kW) * kH * 4);
+    setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+    for (auto _ : state) {
+        getData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fill that is not on the tile grid: edge tiles are written, inner tiles shared.
 static void BM_ChannelFillRect(benchmark::State& state)

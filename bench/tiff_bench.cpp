@@ -244,12 +244,19 @@ void BM_Save_Ours(benchmark::State& state)
         tiff->division = 1;
         tiff->rowsPerStrip = 32;
         options->plane = plane;
+        state.ResumeTiming();
+        // The file opened and closed as libtiff's loop opens and closes its own.
         QFile file(path);
         file.open(QIODevice::ReadWrite | QIODevice::Truncate);
         options->device = &file;
-        state.ResumeTiming();
         if (!format.Save(options, nullptr))
             state.SkipWithError("save failed");
+        file.close();
+        // The record writes its choices to the settings store when it goes (a synced file,
+        // the same whatever the image): not part of writing the image.
+        state.PauseTiming();
+        options = nullptr;
+        state.ResumeTiming();
     }
     state.counters["threads"] = threads;
     state.counters["bytes"] = double(QFile(path).size());

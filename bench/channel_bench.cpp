@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +113,26 @@ static void BM_PlaneGetDataInterleaved(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The machine's ceiling for the thread counts of a run: 256 blocks of pure private compute (a
+// chain of integer multiplications in registers, nothing shared, no memory traffic) through the
+// scheduler on 1, 8 and 16 threads; what the speed-up of any parallel work there can be held to.
+static void BM_ReferenceComputeLoop(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    std::vector<std::uint64_t> results(256);
+    for (auto _ : state) {
+        Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
+            std::uint64_t x = std::uint64_t(k) + 1;
+            for (int i = 0; i < (1 << 20); ++i)
+                x = x * 6364136223846793005ull + 1442695040888963407ull;
+            results[std::size_t(k)] = x;
+        });
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+}
+BENCHMARK(BM_ReferenceComputeLoop)->ArgName("threads")->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fill that is not on the tile grid: edge tiles are written, inner tiles shared.
 static void BM_ChannelFillRect(benchmark::State& state)

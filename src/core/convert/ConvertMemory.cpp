@@ -311,83 +311,67 @@ struct ThreeMasks {
 };
 alignas(16) constexpr ThreeMasks kThreeMasks;
 
-// A group of 16 results at `at`; with Stream past the caches where `at` is 16-byte aligned.
-template <bool Stream>
-inline void storeGroup(unsigned char* at, __m128i v)
+__attribute__((target("ssse3"))) void interleaveThreeSsse3(unsigned char* __restrict d,
+                                                           const unsigned char* const* planes, ptrdiff_t n)
 {
-    if (Stream && (reinterpret_cast<std::uintptr_t>(at) & 15) == 0)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
-    else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+    const auto mask = [](int part, int plane) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kThreeMasks.m[part][plane]));
+    };
+    ptrdiff_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1] + x));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[2] + x));
+        for (int part = 0; part < 3; ++part) {
+            const __m128i r = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask(part, 0)),
+                                                        _mm_shuffle_epi8(b, mask(part, 1))),
+                                           _mm_shuffle_epi8(c, mask(part, 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x + 16 * part), r);
+        }
+    }
+    interleaveRow(d, planes, 3, x, n);
 }
 
-// K planes into interleaved pixels, 16 at a time: three by byte shuffles, two and four by the
-// base instruction set's unpacks.
-template <int K, bool Stream>
-__attribute__((target("ssse3"), always_inline)) inline void interleaveGroups(unsigned char* __restrict d,
-                                                                             const unsigned char* const* planes,
-                                                                             ptrdiff_t n)
+// Two and four planes need only the base instruction set's unpacks: store(out, v) writes the
+// 16 pixels of the plane rows v[0 .. K) at out.
+template <int K, class Store>
+inline void unpackPlanes(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n, Store&& store)
 {
     ptrdiff_t x = 0;
     for (; x + 16 <= n; x += 16) {
         __m128i v[K];
         for (int c = 0; c < K; ++c)
             v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[c] + x));
-        unsigned char* out = d + K * x;
-        if constexpr (K == 3) {
-            const auto mask = [](int part, int plane) {
-                return _mm_load_si128(reinterpret_cast<const __m128i*>(kThreeMasks.m[part][plane]));
-            };
-            for (int part = 0; part < 3; ++part)
-                storeGroup<Stream>(out + 16 * part,
-                                   _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], mask(part, 0)),
-                                                             _mm_shuffle_epi8(v[1], mask(part, 1))),
-                                                _mm_shuffle_epi8(v[2], mask(part, 2))));
-        } else if constexpr (K == 2) {
-            storeGroup<Stream>(out, _mm_unpacklo_epi8(v[0], v[1]));
-            storeGroup<Stream>(out + 16, _mm_unpackhi_epi8(v[0], v[1]));
-        } else {
-            const __m128i abLow = _mm_unpacklo_epi8(v[0], v[1]);
-            const __m128i abHigh = _mm_unpackhi_epi8(v[0], v[1]);
-            const __m128i cdLow = _mm_unpacklo_epi8(v[2], v[3]);
-            const __m128i cdHigh = _mm_unpackhi_epi8(v[2], v[3]);
-            storeGroup<Stream>(out, _mm_unpacklo_epi16(abLow, cdLow));
-            storeGroup<Stream>(out + 16, _mm_unpackhi_epi16(abLow, cdLow));
-            storeGroup<Stream>(out + 32, _mm_unpacklo_epi16(abHigh, cdHigh));
-            storeGroup<Stream>(out + 48, _mm_unpackhi_epi16(abHigh, cdHigh));
-        }
+        store(d + K * x, v);
     }
     interleaveRow(d, planes, K, x, n);
 }
 
-template <int K>
-__attribute__((target("ssse3"))) void interleaveSsse3(unsigned char* __restrict d, const unsigned char* const* planes,
-                                                      ptrdiff_t n)
+inline void store16(unsigned char* at, __m128i v)
 {
-    interleaveGroups<K, false>(d, planes, n);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
 }
 
-// One row across tiles, one kernel call per tile: tile j's plane c row is at
-// tileStarts[j * K + c] + row * tileSteps[j * K + c].
-template <int K, bool Stream>
-__attribute__((target("ssse3"))) void interleaveFromTilesSsse3(unsigned char* __restrict d,
-                                                               const unsigned char* const* tileStarts,
-                                                               const ptrdiff_t* tileSteps, ptrdiff_t row,
-                                                               int firstColumn, int width)
+void interleaveTwoSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
 {
-    const unsigned char* planes[K];
-    int x = 0;
-    for (int j = 0; x < width; ++j) {
-        const int n = std::min(width - x, kTileSide - (j == 0 ? firstColumn : 0));
-        for (int c = 0; c < K; ++c) {
-            planes[c] = tileStarts[j * K + c] + row * tileSteps[j * K + c];
-            // The row of this tile two below, which the next rows read after every other tile's:
-            // the hardware follows no more than a few of the tiles' streams at once.
-            __builtin_prefetch(planes[c] + 2 * tileSteps[j * K + c]);
-        }
-        interleaveGroups<K, Stream>(d + ptrdiff_t(x) * K, planes, n);
-        x += n;
-    }
+    unpackPlanes<2>(d, planes, n, [](unsigned char* out, const __m128i* v) {
+        store16(out, _mm_unpacklo_epi8(v[0], v[1]));
+        store16(out + 16, _mm_unpackhi_epi8(v[0], v[1]));
+    });
+}
+
+void interleaveFourSse2(unsigned char* __restrict d, const unsigned char* const* planes, ptrdiff_t n)
+{
+    unpackPlanes<4>(d, planes, n, [](unsigned char* out, const __m128i* v) {
+        const __m128i abLow = _mm_unpacklo_epi8(v[0], v[1]);
+        const __m128i abHigh = _mm_unpackhi_epi8(v[0], v[1]);
+        const __m128i cdLow = _mm_unpacklo_epi8(v[2], v[3]);
+        const __m128i cdHigh = _mm_unpackhi_epi8(v[2], v[3]);
+        store16(out, _mm_unpacklo_epi16(abLow, cdLow));
+        store16(out + 16, _mm_unpackhi_epi16(abLow, cdLow));
+        store16(out + 32, _mm_unpacklo_epi16(abHigh, cdHigh));
+        store16(out + 48, _mm_unpackhi_epi16(abHigh, cdHigh));
+    });
 }
 #endif
 
@@ -410,6 +394,14 @@ alignas(16) constexpr SplitThreeMasks kSplitThreeMasks;
 
 // splitBytesToTiles' kernels: K planes from 16 pixels at a time, each group of 16 results also
 // compared with its plane's reference; Stream stores aligned groups past the caches.
+template <bool Stream>
+inline void storeSplit(unsigned char* at, __m128i v)
+{
+    if (Stream && (reinterpret_cast<std::uintptr_t>(at) & 15) == 0)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
 
 template <int K, bool Stream>
 __attribute__((target("ssse3"), always_inline)) inline void splitBytesSsse3(unsigned char* const* planes,
@@ -459,7 +451,7 @@ __attribute__((target("ssse3"), always_inline)) inline void splitBytesSsse3(unsi
         }
         for (int c = 0; c < K; ++c) {
             seen[c] = _mm_or_si128(seen[c], _mm_xor_si128(out[c], ref[c]));
-            storeGroup<Stream>(planes[c] + x, out[c]);
+            storeSplit<Stream>(planes[c] + x, out[c]);
         }
     }
     for (int c = 0; c < K; ++c)
@@ -707,46 +699,16 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
         unsigned char* d = destination + ptrdiff_t(y) * destinationStride;
 #ifdef TAVNO_BYTE_SHUFFLES
         if (planeCount == 3 && hasSsse3())
-            interleaveSsse3<3>(d, rows, width);
-        else if (planeCount == 2 && hasSsse3())
-            interleaveSsse3<2>(d, rows, width);
-        else if (planeCount == 4 && hasSsse3())
-            interleaveSsse3<4>(d, rows, width);
+            interleaveThreeSsse3(d, rows, width);
+        else if (planeCount == 2)
+            interleaveTwoSse2(d, rows, width);
+        else if (planeCount == 4)
+            interleaveFourSse2(d, rows, width);
         else
 #endif
             interleaveRow(d, rows, planeCount, 0, width);
         for (int c = 0; c < planeCount; ++c)
             rows[c] += planeStrides[c];
-    }
-}
-
-void interleaveBytesFromTiles(unsigned char* destination, const unsigned char* const* tileStarts,
-                              const std::ptrdiff_t* tileSteps, std::ptrdiff_t row, int planeCount, int firstColumn,
-                              int width, bool stream)
-{
-    if (width < 1 || planeCount < 1 || planeCount > 4 || firstColumn < 0 || firstColumn >= kTileSide)
-        return;
-#ifdef TAVNO_BYTE_SHUFFLES
-    if (planeCount >= 2 && hasSsse3()) {
-        const auto run = [&](auto kernel) { kernel(destination, tileStarts, tileSteps, row, firstColumn, width); };
-        switch (planeCount * 2 + (stream ? 1 : 0)) {
-        case 4: run(interleaveFromTilesSsse3<2, false>); return;
-        case 5: run(interleaveFromTilesSsse3<2, true>); return;
-        case 6: run(interleaveFromTilesSsse3<3, false>); return;
-        case 7: run(interleaveFromTilesSsse3<3, true>); return;
-        case 8: run(interleaveFromTilesSsse3<4, false>); return;
-        default: run(interleaveFromTilesSsse3<4, true>); return;
-        }
-    }
-#endif
-    int x = 0;
-    for (int j = 0; x < width; ++j) {
-        const int n = std::min(width - x, kTileSide - (j == 0 ? firstColumn : 0));
-        const unsigned char* planes[4];
-        for (int c = 0; c < planeCount; ++c)
-            planes[c] = tileStarts[j * planeCount + c] + row * tileSteps[j * planeCount + c];
-        interleaveRow(destination + std::ptrdiff_t(x) * planeCount, planes, planeCount, 0, n);
-        x += n;
     }
 }
 

@@ -29,16 +29,6 @@ bool convertMemory2D(void* destination, const void* source, int destinationType,
 void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
                      const std::ptrdiff_t* planeStrides, int planeCount, int width, int height);
 
-// One row of width pixels of planeCount (1 to 4) 8-bit samples at destination interleaved
-// from the rows of 64-element tiles: tile j's plane c row is at tileStarts[j * planeCount + c]
-// + row * tileSteps[j * planeCount + c] (a step of 0 repeats one row), from the row's first
-// column in tile 0 and from column 0 in the others; the row begins at column firstColumn (0 to
-// 63) of its first tile. With stream, groups of 16 bytes whose place is 16-byte aligned are
-// stored past the caches (see splitBytesToTiles).
-void interleaveBytesFromTiles(unsigned char* destination, const unsigned char* const* tileStarts,
-                              const std::ptrdiff_t* tileSteps, std::ptrdiff_t row, int planeCount, int firstColumn,
-                              int width, bool stream);
-
 // One row of width interleaved pixels of planeCount (1 to 4) 8-bit samples split into the
 // rows of 64-element tiles (the reverse of interleaveBytes): tileStarts[j * planeCount + c] is
 // plane c's place in the j-th tile the row crosses at the row's first column there (plus

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -561,79 +562,52 @@ inline bool interleavesBytes(const PixelFormat& format, const int* ids, const Da
 // handed to threads for less work than the hand-over costs.
 constexpr std::int64_t kInterleavedTilesPerBlock = 128;
 
-// The tiles of up to four 8-bit channels under one tile row of a read, open at once, so that
-// each row of the caller's buffer is interleaved from every tile it crosses in one pass along
-// the row. A uniform tile is read as a row of its value.
-class ByteBandReads {
-public:
-    ByteBandReads(const DataChannel* const* channels, int n, const Pieces& pieces)
-        : channels_(channels), n_(n), g_(pieces.g), r_(pieces.r)
+// The tiles of up to four channels, open at once for one piece.
+struct ByteTiles {
+    const DataChannel* const* channels;
+    int n;
+    DataChannel::TileReadOnly tiles[4];
+
+    ByteTiles(const DataChannel* const* ch, int count)
+        : channels(ch), n(count),
+          tiles{{ch[0], -1}, {ch[std::min(1, count - 1)], -1}, {ch[std::min(2, count - 1)], -1},
+                {ch[std::min(3, count - 1)], -1}}
     {
-        const std::size_t count = std::size_t(n) * std::size_t(g_.across);
-        tiles_.reserve(count);
-        for (int j = 0; j < g_.across; ++j)
-            for (int c = 0; c < n; ++c)
-                tiles_.emplace_back(channels[c], -1);
-        starts_.resize(count);
-        steps_.resize(count);
-        uniform_.resize(count * kTile);
     }
 
-    // Band ty (a tile row of the grid) into the buffer (its origin the corner of rect); false,
-    // with nothing written, when a channel does not cover the band.
-    bool read(int ty, const RectT<int>& rect, unsigned char* out, std::ptrdiff_t stride, bool stream)
+    // Interleaves the piece into dst; false, with nothing written, when a channel does not
+    // cover it. A uniform tile is read as a row of its value.
+    bool read(const RectT<int>& piece, int tx, int ty, unsigned char* dst, std::ptrdiff_t stride)
     {
-        const int top = std::max(r_.top, ty * kTile), bottom = std::min(r_.bottom, ty * kTile + kTile);
-        const RectT<int> band{r_.left, top, r_.right, bottom};
-        for (int c = 0; c < n_; ++c)
-            if ((band & channels_[c]->rect()) != band)
+        for (int i = 0; i < n; ++i)
+            if ((piece & channels[i]->rect()) != piece)
                 return false;
-        for (int j = 0; j < g_.across; ++j) {
-            const int tx = g_.tx0 + j;
-            const int x0 = std::max(r_.left, tx * kTile);
-            for (int c = 0; c < n_; ++c) {
-                const std::size_t k = std::size_t(j) * n_ + c;
-                unsigned char v = 0;
-                if (tiles_[k].switchToUnlessUniform(ty * channels_[c]->tilesAcross() + tx, &v)) {
-                    std::memset(&uniform_[k * kTile], v, kTile);
-                    starts_[k] = &uniform_[k * kTile];
-                    steps_[k] = 0;
-                } else {
-                    starts_[k] = static_cast<const unsigned char*>(tiles_[k].data()) + (x0 % kTile);
-                    steps_[k] = kTile;
-                }
+        const unsigned char* planes[4];
+        std::ptrdiff_t strides[4];
+        unsigned char uniform[4][kTile];
+        for (int i = 0; i < n; ++i) {
+            unsigned char v = 0;
+            if (tiles[i].switchToUnlessUniform(ty * channels[i]->tilesAcross() + tx, &v)) {
+                std::memset(uniform[i], v, kTile);
+                planes[i] = uniform[i];
+                strides[i] = 0;
+            } else {
+                planes[i] = static_cast<const unsigned char*>(tiles[i].data()) + elementNumber(piece.left, piece.top);
+                strides[i] = kTile;
+                // A reader a row at a time asks for the next row of this tile after a row of
+                // every other tile: fetched now, it is not waited for then.
+                if (piece.bottom % kTile != 0)
+                    __builtin_prefetch(planes[i] + piece.height() * kTile);
             }
         }
-        for (int y = top; y < bottom; ++y)
-            interleaveBytesFromTiles(out + bufferOffset(rect, r_.left, y, unsigned(stride), n_), starts_.data(),
-                                     steps_.data(), y % kTile, n_, r_.left % kTile, r_.width(), stream);
-        if (stream)
-            finishStreaming();
+        interleaveBytes(dst, stride, planes, strides, n, piece.width(), piece.height());
         return true;
     }
-
-private:
-    const DataChannel* const* channels_;
-    int n_;
-    TileBlocks::Grid g_;
-    RectT<int> r_;
-    std::vector<DataChannel::TileReadOnly> tiles_;
-    std::vector<const unsigned char*> starts_;
-    std::vector<std::ptrdiff_t> steps_;
-    std::vector<unsigned char> uniform_;
 };
 
-// Reads and writes of this many bytes or more store past the caches: they are larger than the
-// caches, which would only be filled with them at the cost of what the caller uses next.
-constexpr std::int64_t kStreamedBytes = std::int64_t(8) << 20;
-
-// Whole tile rows per block of the byte interleaving and splitting: about as many elements as
-// kInterleavedTilesPerBlock whole tiles.
-inline std::int64_t bytesBandsPerBlock(const Pieces& pieces)
-{
-    const std::int64_t bandElements = std::int64_t(pieces.r.width()) * std::min(kTile, pieces.r.height());
-    return std::max<std::int64_t>(1, kInterleavedTilesPerBlock * TileBlocks::kTileElements / bandElements);
-}
+// Writes of this many bytes or more store their tiles past the caches: they are larger than the
+// caches, which would only be filled with them at the cost of what the caller reads next.
+constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
 // each row of the caller's buffer is split into every tile it crosses in one pass along the
@@ -733,70 +707,62 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     }
     const DataChannel* channels[kSlots];
     readChannels(src, pieces, ids, n, channels);
+    const bool bytes = interleavesBytes(format, ids, channels);
 
-    auto readPiece = [&](std::int64_t k) {
-        const RectT<int> piece = pieces.piece(k);
-        const int tx = pieces.g.tx(k);
-        const int ty = pieces.g.ty(k);
-        for (int i = 0; i < n; ++i) {
-            const int c = format.channel(i);
-            if (c == NoChannel)
-                continue;
-            const int T = format.type(i);
-            const int es = PixelFormat::entrySize(T);
-            unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
-            if (!ids[i]) {
-                if (c != Alpha || !elementType(T))
-                    continue;
-                // A missing Alpha reads as opaque: 255 on the 8-bit scale, in the entry's type.
-                const unsigned char opaque = 255;
-                unsigned char v[8];
-                convertMemory(v, &opaque, T, CT_UInt8, 1);
-                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
-                continue;
-            }
-            const DataChannel* ch = channels[i];
-            if (!ch || (piece & ch->rect()) != piece)
-                continue; // a channel that does not cover the container is left alone
-            const int tile = ty * ch->tilesAcross() + tx;
-            DataChannel::TileReadOnly in(ch, -1);
-            unsigned char raw[256];
-            if (in.switchToUnlessUniform(tile, raw)) {
-                unsigned char converted[256];
-                const unsigned char* v = raw;
-                if (ch->type() != T) {
-                    if (!convertMemory(converted, raw, T, ch->type(), 1))
-                        continue;
-                    v = converted;
-                }
-                fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
-                continue;
-            }
-            const int el = int(ch->elementSize());
-            convertBlock(dst,
-                         static_cast<const unsigned char*>(in.data()) +
-                             std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
-                         T, ch->type(), piece.width(), piece.height(), ps, el, std::ptrdiff_t(stride), kTile * el);
-        }
-    };
-
-    if (interleavesBytes(format, ids, channels)) {
-        TileBlocks::forItemBlocks(pieces.g.down, [&](std::int64_t b, std::int64_t e) {
-            ByteBandReads bands(channels, n, pieces);
-            const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedBytes;
-            for (std::int64_t band = b; band < e; ++band) {
-                if (bands.read(pieces.g.ty0 + int(band), rect, out, std::ptrdiff_t(stride), stream))
-                    continue;
-                for (std::int64_t k = band * pieces.g.across; k < (band + 1) * pieces.g.across; ++k)
-                    readPiece(k);
-            }
-        }, bytesBandsPerBlock(pieces));
-        return;
-    }
     TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t k = b; k < e; ++k)
-            readPiece(k);
-    });
+        std::optional<ByteTiles> byteTiles;
+        if (bytes)
+            byteTiles.emplace(channels, n);
+        for (std::int64_t k = b; k < e; ++k) {
+            const RectT<int> piece = pieces.piece(k);
+            const int tx = pieces.g.tx(k);
+            const int ty = pieces.g.ty(k);
+            if (byteTiles &&
+                byteTiles->read(piece, tx, ty, out + bufferOffset(rect, piece.left, piece.top, stride, ps),
+                                std::ptrdiff_t(stride)))
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const int c = format.channel(i);
+                if (c == NoChannel)
+                    continue;
+                const int T = format.type(i);
+                const int es = PixelFormat::entrySize(T);
+                unsigned char* dst = out + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+                if (!ids[i]) {
+                    if (c != Alpha || !elementType(T))
+                        continue;
+                    // A missing Alpha reads as opaque: 255 on the 8-bit scale, in the entry's type.
+                    const unsigned char opaque = 255;
+                    unsigned char v[8];
+                    convertMemory(v, &opaque, T, CT_UInt8, 1);
+                    fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                    continue;
+                }
+                const DataChannel* ch = channels[i];
+                if (!ch || (piece & ch->rect()) != piece)
+                    continue; // a channel that does not cover the container is left alone
+                const int tile = ty * ch->tilesAcross() + tx;
+                DataChannel::TileReadOnly in(ch, -1);
+                unsigned char raw[256];
+                if (in.switchToUnlessUniform(tile, raw)) {
+                    unsigned char converted[256];
+                    const unsigned char* v = raw;
+                    if (ch->type() != T) {
+                        if (!convertMemory(converted, raw, T, ch->type(), 1))
+                            continue;
+                        v = converted;
+                    }
+                    fillBlock(dst, v, es, piece.width(), piece.height(), ps, std::ptrdiff_t(stride));
+                    continue;
+                }
+                const int el = int(ch->elementSize());
+                convertBlock(dst,
+                             static_cast<const unsigned char*>(in.data()) +
+                                 std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
+                             T, ch->type(), piece.width(), piece.height(), ps, el, std::ptrdiff_t(stride), kTile * el);
+            }
+        }
+    }, bytes ? kInterleavedTilesPerBlock : TileBlocks::kTilesPerBlock);
 }
 
 template <typename X>
@@ -884,7 +850,11 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
     };
 
     if (interleavesBytes(format, ids, channels)) {
-        const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedBytes;
+        // Whole tile rows, in blocks of about as many elements as the interleaving reads take.
+        const std::int64_t bandElements = std::int64_t(pieces.r.width()) * std::min(kTile, pieces.r.height());
+        const std::int64_t bandsPerBlock =
+            std::max<std::int64_t>(1, kInterleavedTilesPerBlock * TileBlocks::kTileElements / bandElements);
+        const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
         TileBlocks::forItemBlocks(pieces.g.down, [&](std::int64_t b, std::int64_t e) {
             ByteBandWrites bands(channels, n, pieces);
             for (std::int64_t band = b; band < e; ++band) {
@@ -894,7 +864,7 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
                 for (std::int64_t k = band * pieces.g.across; k < (band + 1) * pieces.g.across; ++k)
                     writePiece(k);
             }
-        }, bytesBandsPerBlock(pieces));
+        }, bandsPerBlock);
         return;
     }
     TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {

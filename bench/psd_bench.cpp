@@ -86,19 +86,31 @@ double RunMeasured(const QString& program, const QStringList& args)
     return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
 }
 
-// The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
-const QString& PsdFile()
+// The photograph as a binary PPM for ImageMagick to build the files from; empty when it cannot
+// be written.
+const QString& PhotoFile()
 {
-    static const QString path = [] {
+    static const QString photo = [] {
         Setup();
-        const QString photo = Folder().filePath(QStringLiteral("photo.ppm"));
+        const QString path = Folder().filePath(QStringLiteral("photo.ppm"));
         const std::vector<std::uint8_t> pixels = BenchImages::photoRgb8(kWidth, kHeight);
-        QFile f(photo);
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return QString();
         f.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight) + "\n255\n");
         f.write(reinterpret_cast<const char*>(pixels.data()), qint64(pixels.size()));
-        f.close();
+        return path;
+    }();
+    return photo;
+}
+
+// The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
+const QString& PsdFile()
+{
+    static const QString path = [] {
+        const QString photo = PhotoFile();
+        if (photo.isEmpty())
+            return QString();
         QStringList args{photo, QStringLiteral("-depth"), QStringLiteral("8")};
         for (int k = 0; k < kLayers; ++k) {
             const int x = 400 * k, y = 300 * k;
@@ -117,15 +129,9 @@ const QString& PsdFile()
 const QString& OneLayerFile()
 {
     static const QString path = [] {
-        Setup();
-        const QString photo = Folder().filePath(QStringLiteral("photo1.ppm"));
-        const std::vector<std::uint8_t> pixels = BenchImages::photoRgb8(kWidth, kHeight);
-        QFile f(photo);
-        if (!f.open(QIODevice::WriteOnly))
+        const QString photo = PhotoFile();
+        if (photo.isEmpty())
             return QString();
-        f.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight) + "\n255\n");
-        f.write(reinterpret_cast<const char*>(pixels.data()), qint64(pixels.size()));
-        f.close();
         const QString target = Folder().filePath(QStringLiteral("one_layer.psd"));
         return Run(QStringLiteral("convert"), {photo, photo, QStringLiteral("-depth"), QStringLiteral("8"),
                                                 QStringLiteral("-compress"), QStringLiteral("RLE"), target})

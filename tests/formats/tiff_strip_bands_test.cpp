@@ -631,52 +631,6 @@ bool lzwStripsOf(const QString& path, const std::vector<unsigned char>& rows, st
 
 } // namespace
 
-TEST_F(TiffStripBands, lzw_streams_libtiff_writes_decode_whole_to_libtiffs_bytes_and_no_other_length)
-{
-    struct Case {
-        const char* name;
-        std::uint32_t width, height, rowsPerStrip;
-        int kind; // 0 noise, 1 one value, 2 gradients, 3 few values
-    };
-    const Case cases[] = {
-        {"noise: the table fills and clears again and again", 700, 90, 30, 0},
-        {"one value: long strings, each code the one just made", 999, 50, 50, 1},
-        {"gradients", 513, 77, 16, 2},
-        {"few values", 640, 64, 64, 3},
-        {"a single byte", 1, 1, 1, 2},
-    };
-    std::mt19937 random(11);
-    for (const Case& c : cases) {
-        std::vector<unsigned char> rows(std::size_t(c.width) * c.height);
-        for (std::uint32_t y = 0; y < c.height; ++y)
-            for (std::uint32_t x = 0; x < c.width; ++x) {
-                unsigned char& v = rows[std::size_t(y) * c.width + x];
-                v = c.kind == 0   ? std::uint8_t(random())
-                    : c.kind == 1 ? 77
-                    : c.kind == 2 ? std::uint8_t(x / 3 + 2 * y)
-                                  : std::uint8_t("\x10\x20\x30"[random() % 3]);
-            }
-        LzwStrips strips;
-        ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))
-            << c.name;
-        for (std::size_t s = 0; s < strips.stored.size(); ++s) {
-            const std::vector<unsigned char>& in = strips.stored[s];
-            const std::vector<unsigned char>& want = strips.decoded[s];
-            const std::string name = std::string(c.name) + ", strip " + std::to_string(s);
-            std::vector<unsigned char> got(want.size() + 1, 0xA5);
-            ASSERT_TRUE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size())) << name;
-            EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << name;
-            EXPECT_EQ(got.back(), 0xA5) << name << ": written past its bytes";
-            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() - 1))
-                << name << ": one byte less";
-            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() + 1))
-                << name << ": one byte more";
-            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size() / 2, got.data(), want.size()))
-                << name << ": half the stream";
-        }
-    }
-}
-
 namespace {
 
 // Rows of one strip of each kind the encoder's table rules meet.
@@ -699,25 +653,53 @@ std::vector<unsigned char> lzwRows(int kind, std::uint32_t width, std::uint32_t 
     return rows;
 }
 
+// Strips of each kind of lzwRows, with the rules of the encoder's table they meet.
+struct LzwCase {
+    const char* name;
+    std::uint32_t width, height, rowsPerStrip;
+    int kind;
+};
+const LzwCase kLzwCases[] = {
+    {"noise: the table fills and clears again and again", 700, 90, 30, 0},
+    {"one value: long strings, each code the one just made", 999, 50, 50, 1},
+    {"gradients", 513, 77, 16, 2},
+    {"few values", 640, 64, 64, 3},
+    {"one value, then a little noise: cleared when the ratio falls", 1000, 40, 40, 4},
+    {"a single byte", 1, 1, 1, 2},
+};
+
 } // namespace
+
+TEST_F(TiffStripBands, lzw_streams_libtiff_writes_decode_whole_to_libtiffs_bytes_and_no_other_length)
+{
+    std::mt19937 random(11);
+    for (const LzwCase& c : kLzwCases) {
+        const std::vector<unsigned char> rows = lzwRows(c.kind, c.width, c.height, random);
+        LzwStrips strips;
+        ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))
+            << c.name;
+        for (std::size_t s = 0; s < strips.stored.size(); ++s) {
+            const std::vector<unsigned char>& in = strips.stored[s];
+            const std::vector<unsigned char>& want = strips.decoded[s];
+            const std::string name = std::string(c.name) + ", strip " + std::to_string(s);
+            std::vector<unsigned char> got(want.size() + 1, 0xA5);
+            ASSERT_TRUE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size())) << name;
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << name;
+            EXPECT_EQ(got.back(), 0xA5) << name << ": written past its bytes";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() - 1))
+                << name << ": one byte less";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size(), got.data(), want.size() + 1))
+                << name << ": one byte more";
+            EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size() / 2, got.data(), want.size()))
+                << name << ": half the stream";
+        }
+    }
+}
 
 TEST_F(TiffStripBands, lzw_strips_encoded_here_are_the_bytes_libtiff_writes_for_the_same_rows)
 {
-    struct Case {
-        const char* name;
-        std::uint32_t width, height, rowsPerStrip;
-        int kind;
-    };
-    const Case cases[] = {
-        {"noise: the table fills and clears again and again", 700, 90, 30, 0},
-        {"one value: long strings, each code the one just made", 999, 50, 50, 1},
-        {"gradients", 513, 77, 16, 2},
-        {"few values", 640, 64, 64, 3},
-        {"one value, then a little noise: cleared when the ratio falls", 1000, 40, 40, 4},
-        {"a single byte", 1, 1, 1, 2},
-    };
     std::mt19937 random(5);
-    for (const Case& c : cases) {
+    for (const LzwCase& c : kLzwCases) {
         const std::vector<unsigned char> rows = lzwRows(c.kind, c.width, c.height, random);
         LzwStrips strips;
         ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))

@@ -1,5 +1,9 @@
 // Data channel throughput against plain memory operations on the same bytes.
+#include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
 #include "core/matrix/MatrixDynamic.h"
 #include "core/tiles/TileDataAllocator.h"
 
@@ -7,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +82,57 @@ static void BM_PlainMemcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// An interleaved 8-bit RGBA buffer (96 MB) into the four tiled channels of a plane, and back,
+// as the readers store what a library decoded; beside BM_PlainMemcpy/4, the same bytes.
+static void BM_PlaneSetDataInterleaved(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    const auto buf = pattern(std::size_t(kW) * kH * 4);
+    for (auto _ : state)
+        setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_PlaneSetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_PlaneGetDataInterleaved(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    auto buf = pattern(std::size_t(kW) * kH * 4);
+    setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+    for (auto _ : state) {
+        getData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The machine's ceiling for the thread counts of a run: 256 blocks of pure private compute (a
+// chain of integer multiplications in registers, nothing shared, no memory traffic) through the
+// scheduler on 1, 8 and 16 threads; what the speed-up of any parallel work there can be held to.
+static void BM_ReferenceComputeLoop(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    std::vector<std::uint64_t> results(256);
+    for (auto _ : state) {
+        Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
+            std::uint64_t x = std::uint64_t(k) + 1;
+            for (int i = 0; i < (1 << 20); ++i)
+                x = x * 6364136223846793005ull + 1442695040888963407ull;
+            results[std::size_t(k)] = x;
+        });
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+}
+BENCHMARK(BM_ReferenceComputeLoop)->ArgName("threads")->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fill that is not on the tile grid: edge tiles are written, inner tiles shared.
 static void BM_ChannelFillRect(benchmark::State& state)

@@ -6,7 +6,8 @@
 //         and developed) vs LibRaw open_buffer + unpack + dcraw_process at half size.
 // Two files of one mosaic: lossless JPEG in 256 x 256 tiles with an OpcodeList2 polynomial,
 // and uncompressed 16-bit strips. Ours runs at the scheduler's thread count
-// (MATTECORE_THREADS, default all cores) and on one thread. One run each.
+// (MATTECORE_THREADS, default all cores) and on one thread, LibRaw's development on one OpenMP
+// thread and on its default (every core). One run each.
 #include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "core/tasks/TaskScheduler.h"
@@ -14,6 +15,7 @@
 
 #include "../tests/formats/raw/DngTestSupport.h"
 #include "CompetingLoad.h"
+#include "LibRawThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,12 +92,14 @@ void BM_OursLoadPlane(benchmark::State& state)
     RunOurs(state, RawBench::LoadPlane());
 }
 
-// Arguments: file kind, dcraw_process.
+// Arguments: file kind, dcraw_process, LibRaw's OpenMP threads (0: its default, every core).
 void BM_LibRaw(benchmark::State& state)
 {
+    const RawBench::LibRawThreads threads(int(state.range(2)));
     QByteArray data = DngFile(int(state.range(0)));
     state.counters["strips"] = double(state.range(0));
     state.counters["dcraw_process"] = double(state.range(1));
+    state.counters["threads"] = RawBench::LibRawThreads::current();
     if (!RawBench::LibRawEachIteration(state, data.data(), std::size_t(data.size()), state.range(1) != 0,
                                        "LibRaw cannot read the DNG"))
         return;
@@ -150,7 +154,16 @@ void BM_LibRawHalfSize(benchmark::State& state)
 
 BENCHMARK(BM_OursLoadRawData)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OursLoadPlane)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_LibRaw)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibRaw)
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_OursThumbnail)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LibRawHalfSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -10,6 +10,8 @@
 // document in a work space, the strokes are stored in it as a history step, both steps are
 // prepared and given the options, and the calculation thread runs in its masking mode while
 // this thread answers its messages. The Foreground layer is written with its mask as alpha.
+// Both images are read, and the result written, by the program's own readers and PNG writer
+// through the format registry, as the program loads and saves.
 // --threads sets the task scheduler's thread count (default: MATTECORE_THREADS, else every core).
 // --scene builds a picture of that size in place of the files, straight into tiles (a soft disc
 // over a gradient, drop strokes along the border and around the disc, keep strokes across it),
@@ -24,7 +26,6 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
-#include "core/qimage/QImageBridge.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
@@ -38,6 +39,8 @@
 #include "engine/step1/Step1Options.h"
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
 
 #include "LoadedDocument.h"
 #include "ProcessMemory.h"
@@ -46,8 +49,8 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +64,7 @@
 
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
+namespace FF = Tavno::Document::FileFormat;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 using Clock = std::chrono::steady_clock;
@@ -156,42 +160,47 @@ public:
     }
 };
 
-bool readImage(const QString& path, QImage& image)
+// The image as the program's reader of its format gives it.
+bool readImage(const FF::FileFormatManager& registry, const QString& path, DS::PixelPlane& plane)
 {
-    QImageReader reader(path);
-    if (!reader.read(&image)) {
-        std::fprintf(stderr, "Cannot read %s: %s\n", qPrintable(path), qPrintable(reader.errorString()));
+    Doc::shared_ptr<Doc::MetaData> meta;
+    if (!registry.LoadPlane(path, plane, meta, nullptr, nullptr) || plane.width() <= 0) {
+        std::fprintf(stderr, "Cannot read %s: %s\n", qPrintable(path), qPrintable(registry.LastError()));
         return false;
     }
     return true;
 }
 
-// Stroke codes from the stroke image: pure red 1 (drop), pure blue 2 (keep), pure green 3
-// (transition), anything else 0.
-std::vector<std::uint8_t> strokeCodes(const QImage& strokes)
+// Stroke codes from the stroke image: opaque pure red 1 (drop), pure blue 2 (keep), pure
+// green 3 (transition), anything else 0. A grey image has no stroke.
+std::vector<std::uint8_t> strokeCodes(const DS::PixelPlane& strokes)
 {
-    const QImage image = strokes.convertToFormat(QImage::Format_ARGB32);
-    std::vector<std::uint8_t> codes(std::size_t(image.width()) * std::size_t(image.height()), 0);
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    const int w = strokes.width(), h = strokes.height();
+    std::vector<std::uint8_t> codes(std::size_t(w) * std::size_t(h), 0);
+    if (strokes.channelSet(DS::CF_Color).colorSpace() != DS::CS_RGB)
+        return codes;
+    // A missing alpha reads as opaque. Bands of a tile row each, side by side.
+    const DS::Channel rgba[] = {DS::Red, DS::Green, DS::Blue, DS::Alpha, DS::ChannelListEnd};
+    const DS::PixelFormat format(rgba, DS::CT_UInt8);
+    constexpr int kBand = 64;
+    Tavno::Tasks::parallelForEach((h + kBand - 1) / kBand, [&](std::int64_t band) {
+        const int y0 = int(band) * kBand, y1 = std::min(h, y0 + kBand);
+        std::vector<std::uint8_t> pixels(std::size_t(w) * 4 * std::size_t(y1 - y0));
+        DS::getData(strokes, RectT<int>(0, y0, w, y1), pixels.data(), unsigned(w * 4), format);
+        for (std::size_t i = 0; i < std::size_t(w) * std::size_t(y1 - y0); ++i) {
+            const std::uint8_t* p = pixels.data() + i * 4;
             std::uint8_t code = 0;
-            switch (line[x]) {
-            case 0xFFFF0000u:
-                code = 1;
-                break;
-            case 0xFF0000FFu:
-                code = 2;
-                break;
-            case 0xFF00FF00u:
-                code = 3;
-                break;
-            default:
-                break;
+            if (p[3] == 255) {
+                if (p[0] == 255 && p[1] == 0 && p[2] == 0)
+                    code = 1;
+                else if (p[0] == 0 && p[1] == 0 && p[2] == 255)
+                    code = 2;
+                else if (p[0] == 0 && p[1] == 255 && p[2] == 0)
+                    code = 3;
             }
-            codes[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] = code;
+            codes[std::size_t(y0) * std::size_t(w) + i] = code;
         }
-    }
+    });
     return codes;
 }
 
@@ -249,18 +258,20 @@ struct Scene {
     }
 };
 
-// The Foreground's colours with its mask as alpha, as an 8-bit image.
-bool writeResult(const Doc::Layer& foreground, const QString& path)
+// The Foreground's colours with its mask as alpha, as an 8-bit image in the format of the
+// output's extension.
+bool writeResult(const FF::FileFormatManager& registry, const Doc::Layer& foreground, const QString& path)
 {
     const DS::PixelPlane& plane = foreground.RasterPlane();
     DS::PixelPlane out(DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt8, plane.size());
     DS::copy(out, plane, plane.rect(), PointT<int>(0, 0));
     if (foreground.Mask())
         out.channelReadWrite(DS::Alpha)->copy(*foreground.Mask(), foreground.Mask()->rect(), foreground.MaskOffset());
-    QImage image;
-    DS::DataStorage2QImage(image, out, true);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+    FF::FileSaveOptionsBase::ptr_t options =
+        registry.GetNativeSaveOptions(path, out, Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    if (!options || !registry.Save(options, nullptr)) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(options ? registry.LastError() : QStringLiteral("no format for the name")));
         return false;
     }
     return true;
@@ -322,6 +333,15 @@ int main(int argc, char** argv)
         Tavno::Tasks::setThreadCount(n);
     }
 
+    // The save records read and write their choices in a settings store of this run only.
+    QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    // A registry for each of the two images, read side by side (a registry keeps its last
+    // error), and the first one writes the result.
+    FF::FileFormatManager registry(false, false, false, true, false), strokeRegistry(false, false, false, true, false);
+    registry.SetSilentMode(true);
+    strokeRegistry.SetSilentMode(true);
+
     const Clock::time_point start = Clock::now();
     const QString name = scene.width > 0 ? QStringLiteral("scene") : files[0];
     DS::PixelPlane plane;
@@ -329,15 +349,18 @@ int main(int argc, char** argv)
     if (scene.width > 0) {
         plane = scene.picture();
     } else {
-        QImage photo, strokeImage;
-        if (!readImage(files[0], photo) || !readImage(files[1], strokeImage))
+        DS::PixelPlane strokeImage;
+        bool read[2] = {false, false};
+        Tavno::Tasks::parallelForEach(2, [&](std::int64_t k) {
+            read[k] = k == 0 ? readImage(registry, files[0], plane) : readImage(strokeRegistry, files[1], strokeImage);
+        });
+        if (!read[0] || !read[1])
             return 1;
-        if (photo.size() != strokeImage.size()) {
+        if (plane.size() != strokeImage.size()) {
             std::fprintf(stderr, "The stroke image is %dx%d, the image %dx%d\n", strokeImage.width(),
-                         strokeImage.height(), photo.width(), photo.height());
+                         strokeImage.height(), plane.width(), plane.height());
             return 1;
         }
-        DS::QImage2DataStorage(plane, photo, false, true);
         codes = strokeCodes(strokeImage);
     }
     const Clock::time_point decoded = Clock::now();
@@ -438,5 +461,13 @@ int main(int argc, char** argv)
     }
     if (scene.width > 0)
         return 0;
-    return writeResult(*ws.GetDocument()->GetLayer(layers.foregroundId), files[2]) ? 0 : 1;
+    const Clock::time_point writeStart = Clock::now();
+    if (!writeResult(registry, *ws.GetDocument()->GetLayer(layers.foregroundId), files[2]))
+        return 1;
+    std::printf("  %-22s %10.1f ms\n", "write", msBetween(writeStart, Clock::now()));
+    // The file is complete: the work space's gigabyte goes back with the process, without a
+    // destructor walking it.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }

@@ -12,7 +12,8 @@
 //   ImageMagick's convert f.psd out.psd (every layer read and written)  as a process
 //   psd-tools: open, every layer's topil(), save                        as a process
 // The readers and writers run on the calling thread; the process figures include starting the
-// process. Peak memory: this process's resident peak after our work; each process's own
+// process. A one-layer file loaded and saved back on 1, 8 and 16 threads (run it with
+// MATTECORE_BENCH_LOAD=half beside a competing load). Peak memory: this process's resident peak after our work; each process's own
 // resident peak as /usr/bin/time reports it.
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
@@ -85,19 +86,31 @@ double RunMeasured(const QString& program, const QStringList& args)
     return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
 }
 
-// The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
-const QString& PsdFile()
+// The photograph as a binary PPM for ImageMagick to build the files from; empty when it cannot
+// be written.
+const QString& PhotoFile()
 {
-    static const QString path = [] {
+    static const QString photo = [] {
         Setup();
-        const QString photo = Folder().filePath(QStringLiteral("photo.ppm"));
+        const QString path = Folder().filePath(QStringLiteral("photo.ppm"));
         const std::vector<std::uint8_t> pixels = BenchImages::photoRgb8(kWidth, kHeight);
-        QFile f(photo);
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return QString();
         f.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight) + "\n255\n");
         f.write(reinterpret_cast<const char*>(pixels.data()), qint64(pixels.size()));
-        f.close();
+        return path;
+    }();
+    return photo;
+}
+
+// The photograph as the composite, then ten 1200 x 800 layers cut from it at offsets.
+const QString& PsdFile()
+{
+    static const QString path = [] {
+        const QString photo = PhotoFile();
+        if (photo.isEmpty())
+            return QString();
         QStringList args{photo, QStringLiteral("-depth"), QStringLiteral("8")};
         for (int k = 0; k < kLayers; ++k) {
             const int x = 400 * k, y = 300 * k;
@@ -110,6 +123,52 @@ const QString& PsdFile()
         return Run(QStringLiteral("convert"), args) ? target : QString();
     }();
     return path;
+}
+
+// The photograph as a PSD of one layer (ImageMagick writes the layer beside the composite).
+const QString& OneLayerFile()
+{
+    static const QString path = [] {
+        const QString photo = PhotoFile();
+        if (photo.isEmpty())
+            return QString();
+        const QString target = Folder().filePath(QStringLiteral("one_layer.psd"));
+        return Run(QStringLiteral("convert"), {photo, photo, QStringLiteral("-depth"), QStringLiteral("8"),
+                                                QStringLiteral("-compress"), QStringLiteral("RLE"), target})
+                   ? target
+                   : QString();
+    }();
+    return path;
+}
+
+// A one-layer PSD loaded whole and saved back through the registry, on the thread count of
+// the argument: with MATTECORE_BENCH_LOAD=half, more threads than free cores must not make it
+// slower than as many as there are free cores.
+void BM_RoundTripOneLayer_Ours(benchmark::State& state)
+{
+    const QString& path = OneLayerFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("convert could not make the file");
+        return;
+    }
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    FF::FileFormatManager registry(false, true, false, false, false);
+    registry.SetSilentMode(true);
+    const QString out = Folder().filePath(QStringLiteral("ours_one_layer.psd"));
+    for (auto _ : state) {
+        Tavno::Document::snapshots_t states;
+        PixelPlane merged;
+        Tavno::Document::shared_ptr<Tavno::Document::MetaData> meta;
+        if (!registry.LoadData(path, states, nullptr) || !registry.LoadPlane(path, merged, meta, nullptr, nullptr)) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(out, states, merged);
+        if (!options || !registry.Save(options, nullptr))
+            state.SkipWithError("save failed");
+    }
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+    state.counters["load"] = BenchLoad::CompetingLoad::requested();
 }
 
 void BM_LoadPlane_Ours(benchmark::State& state)
@@ -255,6 +314,14 @@ void BM_Layered_PsdTools(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_RoundTripOneLayer_Ours)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 BENCHMARK(BM_LoadPlane_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Registry_MattecoreConvert)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImageMagick_Convert)->Unit(benchmark::kMillisecond)->Iterations(2);

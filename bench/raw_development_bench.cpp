@@ -5,7 +5,7 @@
 //         vs dcraw_process with bilinear (-q 0) and AHD (-q 3) interpolation, sRGB output;
 //   ours: the demosaic step alone on the linear float mosaic.
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
-// and on one thread; LibRaw runs its own OpenMP threads where it has them.
+// and on one thread; LibRaw on one OpenMP thread and on its default (every core).
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -15,6 +15,7 @@
 
 #include "../tests/formats/raw/DngWriter.h"
 #include "BenchImages.h"
+#include "LibRawThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,8 @@ void BM_OursDevelopment(benchmark::State& state)
     int n = 0;
     threadsOf(state, n);
     Tavno::Tasks::ScopedThreadCount threads(n);
+    // The fixture is made before the first timed iteration.
+    benchmark::DoNotOptimize(Mosaic().width());
     for (auto _ : state) {
         FF::CameraSensor s;
         DescribeCamera(s);
@@ -154,8 +157,11 @@ void BM_OursDeMosaic(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
+// Arguments: LibRaw's quality (0 bilinear, 3 AHD), its threads (0: its default, every core).
 void BM_LibRawProcess(benchmark::State& state)
 {
+    const RawBench::LibRawThreads threads(int(state.range(1)));
+    state.counters["threads"] = RawBench::LibRawThreads::current();
     LibRaw raw;
     if (raw.open_file(DngPath().toLocal8Bit().constData()) != LIBRAW_SUCCESS || raw.unpack() != LIBRAW_SUCCESS) {
         state.SkipWithError("LibRaw cannot read the DNG");
@@ -181,6 +187,13 @@ void BM_LibRawProcess(benchmark::State& state)
 
 BENCHMARK(BM_OursDevelopment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_OursDeMosaic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_LibRawProcess)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LibRawProcess)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({3, 1})
+    ->Args({3, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 //   the format's Save (with its thumbnail directory)                   vs libtiff's scanline loop
 //                                                                         from a flat buffer, and
 //                                                                         ImageMagick's convert
-// uncompressed, Deflate and (reads) LZW and Deflate tiles of 256, through files in one temporary folder. Ours runs at the scheduler's
+// uncompressed, Deflate, LZW and (reads) Deflate tiles of 256, through files in one temporary folder. Ours runs at the scheduler's
 // thread count (argument 0: MATTECORE_THREADS, default all cores) and on one thread; libtiff
 // runs on one thread by design; convert's times include starting the process.
 #include "colour/ProcessingCMM.h"
@@ -244,12 +244,19 @@ void BM_Save_Ours(benchmark::State& state)
         tiff->division = 1;
         tiff->rowsPerStrip = 32;
         options->plane = plane;
+        state.ResumeTiming();
+        // The file opened and closed as libtiff's loop opens and closes its own.
         QFile file(path);
         file.open(QIODevice::ReadWrite | QIODevice::Truncate);
         options->device = &file;
-        state.ResumeTiming();
         if (!format.Save(options, nullptr))
             state.SkipWithError("save failed");
+        file.close();
+        // The record writes its choices to the settings store when it goes (a synced file,
+        // the same whatever the image): not part of writing the image.
+        state.PauseTiming();
+        options = nullptr;
+        state.ResumeTiming();
     }
     state.counters["threads"] = threads;
     state.counters["bytes"] = double(QFile(path).size());
@@ -261,6 +268,8 @@ BENCHMARK(BM_Save_Ours)
     ->Args({1, 1})
     ->Args({0, 8})
     ->Args({1, 8})
+    ->Args({0, 5})
+    ->Args({1, 5})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -274,7 +283,7 @@ void BM_Write_LibtiffFlat(benchmark::State& state)
     state.counters["bytes"] = double(QFile(path).size());
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_Write_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Write_LibtiffFlat)->ArgNames({"compression"})->Arg(1)->Arg(8)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Write_ImageMagick(benchmark::State& state)
 {

@@ -6,12 +6,14 @@
 #include "colour/Profile.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/TiffFileStruct.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QSettings>
 
 #include <algorithm>
@@ -137,8 +139,17 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         }
 
         writer.writeAlpha = alpha;
-        writer.WriteImage(options, plane, progress);
-        writer.WriteThumbnail(options, plane);
+        // The thumbnail is made of the plane while the image is written.
+        QImage thumbnail;
+        Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t part = first; part < last; ++part) {
+                if (part == 0)
+                    writer.WriteImage(options, plane, progress);
+                else
+                    thumbnail = TiffFileStruct::ThumbnailImage(plane);
+            }
+        });
+        writer.WriteThumbnail(options, thumbnail);
         writer.Close();
         return true;
     });

@@ -1,6 +1,6 @@
 // Writing PNG files: the chunks of a save, the per-row filter of least byte entropy and the
-// image data, optionally in Adam7 passes, deflated (whole by libdeflate, or row by row by zlib
-// for the largest images) into IDAT chunks.
+// image data, optionally in Adam7 passes, deflated (whole by libdeflate, in parts on the
+// scheduler's threads, or row by row by zlib for the largest images) into IDAT chunks.
 #include "formats/PngFileStruct.h"
 
 #include "core/pixel/DataExchange.h"
@@ -395,8 +395,8 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
         previousRow.clear();
         if (whole) {
             // One zlib stream of the whole image (PNG data always has the zlib header, even for
-            // CgBI), cut into chunks.
-            const std::vector<unsigned char> packed = Codecs::deflateWholeBuffer(all.data(), all.size(), level);
+            // CgBI), its parts compressed side by side, cut into chunks.
+            const std::vector<unsigned char> packed = Codecs::deflateWholeBufferInParts(all.data(), all.size(), level);
             std::vector<unsigned char>().swap(all);
             for (std::size_t at = 0; at < packed.size(); at += kIdatBytes)
                 proxy.WriteBuffer(packed.data() + at, (long long)std::min(kIdatBytes, packed.size() - at));

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct tiff;
+class QImage;
 
 namespace Tavno::CMM {
 class cProfile;
@@ -136,6 +137,10 @@ public:
     // The EXIF block at the device's end; the size of its directory block, 0 for none.
     int WriteExif(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata);
     void WriteThumbnail(const FileSaveOptionsBase::ptr_t& options, const Tavno::DataStorage::PixelPlane& plane);
+    // The same with the thumbnail image already made of the plane (ThumbnailImage).
+    void WriteThumbnail(const FileSaveOptionsBase::ptr_t& options, const QImage& image);
+    // The thumbnail directory's image of the plane: at most 256 pixels a side. Any thread.
+    static QImage ThumbnailImage(const Tavno::DataStorage::PixelPlane& plane);
     // Flushes and closes the file, checked; the destructor closes unchecked when this did not
     // run.
     void Close();

@@ -250,10 +250,20 @@ int TiffFileStruct::WriteExif(const MetaDataPtr& metadata)
     return int(bytes.size() - 12);
 }
 
-void TiffFileStruct::WriteThumbnail(const FileSaveOptionsBase::ptr_t&, const PixelPlane& plane)
+QImage TiffFileStruct::ThumbnailImage(const PixelPlane& plane)
 {
     QImage image;
     ThumbnailToQImage(image, plane, 256);
+    return image;
+}
+
+void TiffFileStruct::WriteThumbnail(const FileSaveOptionsBase::ptr_t& options, const PixelPlane& plane)
+{
+    WriteThumbnail(options, ThumbnailImage(plane));
+}
+
+void TiffFileStruct::WriteThumbnail(const FileSaveOptionsBase::ptr_t&, const QImage& image)
+{
     PixelPlane small;
     QImage2DataStorage(small, image, false, true);
     setField(TIFFTAG_SUBFILETYPE, std::uint32_t(FILETYPE_REDUCEDIMAGE));

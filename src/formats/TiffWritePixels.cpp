@@ -2,7 +2,8 @@
 // strips or tiles, contiguous or separate planes, with the sample rules of Lab and float.
 //
 // Rows are read from the plane and converted by the task scheduler in blocks of whole plane
-// tile columns; libtiff writes them on the caller's thread, in order.
+// tile columns; libtiff writes them on one thread at a time, in order, while the next band of
+// strips is read.
 #include "formats/TiffFileStruct.h"
 
 #include "core/channels/ChannelSet.h"
@@ -14,10 +15,12 @@
 #include "formats/ProgressHelper.h"
 #include "formats/TiffWriteSupport.h"
 #include "formats/codecs/WholeBufferDeflate.h"
+#include "formats/codecs/WholeBufferLzw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <tiffio.h>
 
 namespace Tavno::Document::FileFormat {
@@ -30,6 +33,9 @@ namespace {
 
 constexpr std::uint32_t kBandRows = 64;
 constexpr std::uint64_t kBandBytes = std::uint64_t(64) << 20;
+// A band of uncompressed strips written straight from it: only the read from the plane is
+// spread over the threads, and a small band stays in the caches between the read and the write.
+constexpr std::uint64_t kRawBandBytes = std::uint64_t(2) << 20;
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr int kTile = 64;
 
@@ -111,37 +117,50 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
         // compresses each strip in one call (with libdeflate, as tiffcp does), not row by row.
         const std::uint64_t stripRows = division == 0 ? std::uint64_t(std::max(H, 1)) : std::max(rowsPerStrip, 1u);
         const bool strips = stripRows * sampleRowBytes <= kBandBytes;
-        // Deflate without a predictor, in the machine's byte order (libtiff would swap the
-        // samples before encoding): the strips of a band are compressed side by side (the same
-        // zlib streams whatever the thread count) and written as they are.
+        // Uncompressed, or Deflate or LZW without a predictor, in the machine's byte order
+        // (libtiff would swap the samples before encoding): the strips of a band are compressed
+        // side by side (the same streams whatever the thread count; LZW's those of libtiff's
+        // encoder) and written as they are, uncompressed ones straight from the band.
         std::uint16_t compression = COMPRESSION_NONE, predictor = PREDICTOR_NONE;
         TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
-        if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        const bool zip = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+        const bool lzw = compression == COMPRESSION_LZW;
+        if (zip || lzw)
             TIFFGetFieldDefaulted(tiff_, TIFFTAG_PREDICTOR, &predictor);
-        const bool deflate = strips && (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE) &&
-                             predictor == PREDICTOR_NONE && (sizeof(T) == 1 || !TIFFIsByteSwapped(tiff_));
+        const bool raw = strips && (sizeof(T) == 1 || !TIFFIsByteSwapped(tiff_)) &&
+                         ((zip || lzw) ? predictor == PREDICTOR_NONE : compression == COMPRESSION_NONE);
+        const bool packs = raw && (zip || lzw);
         std::uint64_t bandRows = std::min<std::uint64_t>({kBandRows, std::uint64_t(H), kBandBytes / rowBytes});
-        if (deflate)
+        if (packs)
             bandRows = std::max<std::uint64_t>(bandRows, (kBandBytes / 4) / sampleRowBytes);
+        else if (raw)
+            bandRows = std::max<std::uint64_t>(bandRows, kRawBandBytes / sampleRowBytes);
         if (strips)
             bandRows = std::max<std::uint64_t>(1, std::max(bandRows, stripRows) / stripRows) * stripRows;
         const int band = int(std::max<std::uint64_t>(1, std::min<std::uint64_t>(bandRows, std::uint64_t(H))));
-        std::vector<T> buffer(std::size_t(separate ? W : std::uint64_t(W) * n) * std::size_t(std::max<std::uint64_t>(band, strips ? stripRows : 1)));
-        // Rows [top, top + rows) of sample plane k from the buffer (rowElements apart).
-        auto write = [&](int top, int rows, unsigned short k, std::size_t rowElements) {
+        // Every element of a band is read from the plane before it is written: no zeros first.
+        const std::size_t bufferElements = std::size_t(separate ? W : std::uint64_t(W) * n) *
+                                           std::size_t(std::max<std::uint64_t>(band, strips ? stripRows : 1));
+        const std::unique_ptr<T[]> buffer(new T[bufferElements]);
+        // Rows [top, top + rows) of sample plane k from a band buffer (rowElements apart).
+        auto write = [&](const T* data, int top, int rows, unsigned short k, std::size_t rowElements) {
             if (!strips) {
                 for (int r = 0; r < rows; ++r)
-                    writeRow(buffer.data() + std::size_t(r) * rowElements, top + r, k);
+                    writeRow(data + std::size_t(r) * rowElements, top + r, k);
                 return;
             }
-            if (deflate) {
+            if (packs) {
                 const std::int64_t count = (std::int64_t(rows) + std::int64_t(stripRows) - 1) / std::int64_t(stripRows);
                 std::vector<std::vector<unsigned char>> packed(static_cast<std::size_t>(count));
                 Tavno::Tasks::parallelForEach(count, [&](std::int64_t i) {
                     const std::uint64_t r = std::uint64_t(i) * stripRows;
                     const std::uint64_t n = std::min<std::uint64_t>(stripRows, std::uint64_t(rows) - r);
-                    packed[std::size_t(i)] = Codecs::deflateWholeBuffer(buffer.data() + std::size_t(r) * rowElements,
-                                                                        std::size_t(n * rowElements * sizeof(T)), -1);
+                    const T* from = data + std::size_t(r) * rowElements;
+                    const std::size_t bytes = std::size_t(n * rowElements * sizeof(T));
+                    if (lzw)
+                        Codecs::lzwEncodeWholeBuffer(from, bytes, packed[std::size_t(i)]);
+                    else
+                        Codecs::deflateWholeBuffer(from, bytes, -1, packed[std::size_t(i)]);
                 });
                 for (std::int64_t i = 0; i < count; ++i) {
                     errorRaised_ = false;
@@ -156,32 +175,57 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
                 const int count = int(std::min<std::uint64_t>(stripRows, std::uint64_t(rows - r)));
                 errorRaised_ = false;
                 const tmsize_t bytes = tmsize_t(std::uint64_t(count) * rowElements * sizeof(T));
-                if (TIFFWriteEncodedStrip(tiff_, TIFFComputeStrip(tiff_, std::uint32_t(top + r), k),
-                                          buffer.data() + std::size_t(r) * rowElements, bytes) == -1)
+                const std::uint32_t strip = TIFFComputeStrip(tiff_, std::uint32_t(top + r), k);
+                // libtiff takes the buffer as writable: it swaps the samples of a file in the other
+                // byte order in place, which the raw strips never need.
+                T* from = const_cast<T*>(data) + std::size_t(r) * rowElements;
+                if ((raw ? TIFFWriteRawStrip(tiff_, strip, from, bytes) : TIFFWriteEncodedStrip(tiff_, strip, from, bytes)) == -1)
                     throwWriteError();
             }
         };
-        if (!separate) {
-            ProgressHelper steps(progress, H);
-            for (int top = 0; top < H; top += band) {
-                const int rows = std::min(band, H - top);
-                fetch<T, Writer>(plane, format, 0, 0, W, top, top + rows, buffer.data(), std::size_t(W) * n);
-                write(top, rows, 0, std::size_t(W) * n);
-                for (int r = 0; r < rows; ++r)
-                    steps.NextStep();
+        // The bands in the order they are written: every band of each sample plane in turn.
+        struct Band {
+            unsigned k;
+            int top, rows;
+        };
+        std::vector<Band> bands;
+        for (unsigned k = 0; k < (separate ? n : 1u); ++k)
+            for (int top = 0; top < H; top += band)
+                bands.push_back({k, top, std::min(band, H - top)});
+        const std::size_t rowElements = separate ? std::size_t(W) : std::size_t(W) * n;
+        auto fetchBand = [&](const Band& b, T* into) {
+            if (separate)
+                fetch<T, Writer>(plane, entryFormat(format, int(b.k)), b.k, 0, W, b.top, b.top + b.rows, into, rowElements);
+            else
+                fetch<T, Writer>(plane, format, 0, 0, W, b.top, b.top + b.rows, into, rowElements);
+        };
+        // While one block writes a band, another reads the next one from the plane.
+        const bool overlap = bands.size() > 1 && Tavno::Tasks::threadCount() > 1;
+        const std::unique_ptr<T[]> second(overlap ? new T[bufferElements] : nullptr);
+        T* current = buffer.get();
+        T* next = overlap ? second.get() : buffer.get();
+        ProgressHelper steps(progress, int(std::min<std::uint64_t>(std::uint64_t(H) * (separate ? n : 1u), INT_MAX)));
+        fetchBand(bands[0], current);
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const Band& b = bands[i];
+            const bool more = i + 1 < bands.size();
+            if (overlap && more) {
+                Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t first, std::int64_t last) {
+                    for (std::int64_t part = first; part < last; ++part) {
+                        if (part == 0)
+                            write(current, b.top, b.rows, std::uint16_t(b.k), rowElements);
+                        else
+                            fetchBand(bands[i + 1], next);
+                    }
+                });
+                std::swap(current, next);
+            } else {
+                write(current, b.top, b.rows, std::uint16_t(b.k), rowElements);
+                if (more)
+                    fetchBand(bands[i + 1], current);
             }
-        } else {
-            ProgressHelper steps(progress, int(std::min<std::uint64_t>(std::uint64_t(H) * n, INT_MAX)));
-            for (unsigned k = 0; k < n; ++k) {
-                const PixelFormat one = entryFormat(format, int(k));
-                for (int top = 0; top < H; top += band) {
-                    const int rows = std::min(band, H - top);
-                    fetch<T, Writer>(plane, one, k, 0, W, top, top + rows, buffer.data(), std::size_t(W));
-                    write(top, rows, std::uint16_t(k), std::size_t(W));
-                    for (int r = 0; r < rows; ++r)
-                        steps.NextStep();
-                }
-            }
+            for (int r = 0; r < b.rows; ++r)
+                steps.NextStep();
         }
         return;
     }

@@ -504,3 +504,66 @@ TEST(DataExchange, writes_over_shared_tiles_replace_whole_tiles_and_keep_the_res
                 }
     }
 }
+
+// Interleaved 8-bit pixels split into two to four channels a tile row at a time (past the
+// caches for writes of 8 MB and more): each channel then holds its samples, read back alone;
+// a tile given one value is uniform, one with a single other sample is not.
+TEST(DataExchange, interleaved_byte_writes_give_each_channel_its_samples_and_one_value_tiles_stay_uniform)
+{
+    struct Case {
+        const char* name;
+        ChannelSet channels;
+        int w, h;
+        Rect r;
+    };
+    const Case cases[] = {
+        {"grey and alpha, off the tile grid", ChannelSet(2u, Gray, Alpha), 300, 260, {37, 5, 290, 251}},
+        {"RGB, 8.6 MB streamed", kRGB, 2048, 1400, {0, 0, 2048, 1400}},
+        {"RGBA, 9 MB streamed, off the grid", kRGBA, 1530, 1500, {3, 1, 1530, 1500}},
+        {"RGBA, one row", kRGBA, 500, 70, {21, 66, 480, 67}},
+    };
+    std::mt19937 rng(17);
+    for (const Case& c : cases) {
+        const int n = c.channels.count();
+        const PixelFormat f(c.channels, CT_UInt8);
+        PixelPlane plane(c.channels, CT_UInt8, {c.w, c.h});
+        const unsigned stride = unsigned(c.r.width() * n + 3);
+        std::vector<unsigned char> in(size_t(stride) * size_t(c.r.height()));
+        for (auto& b : in)
+            b = std::uint8_t(rng());
+        // Tile (1, 1) one value per channel; tile (2, 1) the same but for one sample.
+        auto at = [&](int x, int y, int k) -> unsigned char& {
+            return in[size_t(y - c.r.top) * stride + size_t(x - c.r.left) * size_t(n) + size_t(k)];
+        };
+        const bool tiles = c.r.contains(64, 64) && c.r.contains(191, 127);
+        if (tiles) {
+            for (int y = 64; y < 128; ++y)
+                for (int x = 64; x < 192; ++x)
+                    for (int k = 0; k < n; ++k)
+                        at(x, y, k) = std::uint8_t(40 + k);
+            at(170, 100, n - 1) = 0;
+        }
+        setData(plane, c.r, in.data(), stride, f);
+        for (int k = 0; k < n; ++k) {
+            const DataChannel* ch = plane.channelReadOnly(f.channel(k));
+            ASSERT_NE(ch, nullptr) << c.name;
+            std::vector<unsigned char> got(size_t(c.r.width()) * size_t(c.r.height()));
+            getData(*ch, c.r, got.data(), unsigned(c.r.width()));
+            for (int y = c.r.top; y < c.r.bottom; ++y)
+                for (int x = c.r.left; x < c.r.right; ++x)
+                    ASSERT_EQ(got[size_t(y - c.r.top) * size_t(c.r.width()) + size_t(x - c.r.left)], at(x, y, k))
+                        << c.name << ", channel " << k << " at " << x << "," << y;
+            // Outside the rectangle the new plane's zeros stay.
+            unsigned char corner = 1;
+            if (c.r.left > 0) {
+                getData(*ch, {0, c.r.top, 1, c.r.top + 1}, &corner, 1);
+                EXPECT_EQ(corner, 0) << c.name;
+            }
+            if (tiles) {
+                EXPECT_TRUE(ch->isTileMonotone(1 * ch->tilesAcross() + 1)) << c.name << ", channel " << k;
+                EXPECT_EQ(ch->isTileMonotone(1 * ch->tilesAcross() + 2), k != n - 1) << c.name << ", channel " << k;
+                EXPECT_FALSE(ch->isTileMonotone(1 * ch->tilesAcross() + 3)) << c.name << ", channel " << k;
+            }
+        }
+    }
+}

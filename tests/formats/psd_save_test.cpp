@@ -789,6 +789,50 @@ TEST_F(PsdSave, layered_saves_read_in_psd_tools_imagemagick_and_our_loader_as_th
             }
 }
 
+// The bytes of a save of states with their merged image through the registry on the thread
+// count; empty, with a failure recorded, when the save fails.
+QByteArray savedOn(int threads, const FF::FileFormatManager& registry, const QString& path, Doc::snapshots_t states,
+                   const DS::PixelPlane& merged)
+{
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+    if (!options || !registry.Save(options, nullptr)) {
+        ADD_FAILURE() << "save failed: " << registry.LastError().toStdString();
+        return {};
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// PackBits rows of 8 and 16 bits, of the layers and of a merged image over white, are coded side
+// by side: the same bytes on one thread and on sixteen, and psd-tools decodes every row.
+TEST_F(PsdSave, packbits_rows_coded_side_by_side_give_the_same_bytes_on_any_thread_count)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (int type : {int(DS::CT_UInt8), int(DS::CT_UInt16)}) {
+        QByteArray saved[2];
+        const int threads[2] = {1, 16};
+        for (int k = 0; k < 2; ++k)
+            saved[k] = savedOn(threads[k], registry, dir.filePath(QStringLiteral("p%1_%2.psd").arg(type).arg(threads[k])),
+                               richDocument(DS::CS_RGB, type), patternPlane(DS::CS_RGB, type, true, kW, kH));
+        ASSERT_GT(saved[0].size(), 1000) << "type " << type;
+        EXPECT_TRUE(saved[0] == saved[1]) << "type " << type;
+        const QJsonArray records = recordsOf(saved[0]);
+        ASSERT_FALSE(records.isEmpty()) << "type " << type;
+        for (const QJsonValue& r : records) {
+            const QJsonArray rect = r.toObject()[QStringLiteral("rect")].toArray();
+            const int pixels = (rect[2].toInt() - rect[0].toInt()) * (rect[3].toInt() - rect[1].toInt());
+            for (const QJsonValue& ch : r.toObject()[QStringLiteral("channels")].toArray())
+                if (ch.toArray()[0].toInt() != -2 && pixels > 0)
+                    EXPECT_EQ(QByteArray::fromHex(ch.toArray()[2].toString().toLatin1()).size(),
+                              DS::elementSize(type) * pixels)
+                        << r.toObject()[QStringLiteral("name")].toString().toStdString() << ", type " << type;
+        }
+    }
+}
+
 // The save, the conversion of its merged image among it, gives the same bytes on one thread
 // and on sixteen.
 TEST_F(PsdSave, a_layered_save_gives_the_same_bytes_on_any_thread_count)
@@ -798,19 +842,10 @@ TEST_F(PsdSave, a_layered_save_gives_the_same_bytes_on_any_thread_count)
     FF::FileFormatManager registry(false, true, false, false, false);
     QByteArray saved[2];
     const int threads[2] = {1, 16};
-    for (int k = 0; k < 2; ++k) {
-        Tavno::Tasks::ScopedThreadCount guard(threads[k]);
-        Doc::snapshots_t states = richDocument(DS::CS_RGB, DS::CT_UInt16);
-        // A 64-bit merged image: the framework converts it before the save.
-        const DS::PixelPlane merged = patternPlane(DS::CS_RGB, DS::CT_Double, false, kW, kH);
-        const QString path = dir.filePath(QStringLiteral("t%1.psd").arg(threads[k]));
-        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
-        ASSERT_TRUE(options);
-        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        saved[k] = f.readAll();
-    }
+    // A 64-bit merged image: the framework converts it before the save.
+    for (int k = 0; k < 2; ++k)
+        saved[k] = savedOn(threads[k], registry, dir.filePath(QStringLiteral("t%1.psd").arg(threads[k])),
+                           richDocument(DS::CS_RGB, DS::CT_UInt16), patternPlane(DS::CS_RGB, DS::CT_Double, false, kW, kH));
     ASSERT_GT(saved[0].size(), 1000);
     EXPECT_TRUE(saved[0] == saved[1]);
     // The 64-bit merged image made a 32-bit file, and the 16-bit layers went into it at 32 bits:

@@ -4,7 +4,9 @@
 #include "formats/codecs/PackBitsCodec.h"
 #include "formats/codecs/PngZipCodec.h"
 #include "formats/codecs/ZipCodec.h"
+#include "formats/codecs/WholeBufferDeflate.h"
 #include "formats/codecs/ZipPredCodec.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -466,5 +468,64 @@ TEST(PngZipCodec, encodes_zlib_data_at_the_given_level)
             EXPECT_GT(m.data.size(), plain.size());
         else
             EXPECT_LT(m.data.size(), 200);
+    }
+}
+
+// A buffer deflated in parts is one zlib stream: zlib inflates it to the buffer, its header and
+// Adler-32 are those of the whole, and its bytes do not depend on the thread count. Kinds of
+// data that end the parts' last blocks in every way: noise (stored blocks), smooth bytes, one
+// value, at every level, with a last part of one byte and of a whole part.
+TEST(WholeBufferDeflate, parts_join_into_one_stream_that_zlib_inflates_on_any_thread_count)
+{
+    namespace Codecs = Tavno::Document::FileFormat::Codecs;
+    const std::size_t part = Codecs::kDeflatePart;
+    struct Case {
+        const char* name;
+        std::size_t size;
+        int kind; // 0 noise, 1 smooth, 2 one value, 3 runs of noise and smoothness
+    };
+    const Case cases[] = {
+        {"noise", 3 * part + 12345, 0},
+        {"smooth", 2 * part + 1, 1},
+        {"one value", 4 * part, 2},
+        {"mixed", 5 * part + part / 2, 3},
+        {"one part", part, 1},
+    };
+    std::mt19937 random(23);
+    for (const Case& c : cases) {
+        std::vector<unsigned char> data(c.size);
+        for (std::size_t i = 0; i < c.size; ++i) {
+            switch (c.kind) {
+            case 0: data[i] = static_cast<unsigned char>(random()); break;
+            case 1: data[i] = static_cast<unsigned char>((i / 7) ^ (i >> 13)); break;
+            case 2: data[i] = 9; break;
+            default: data[i] = (i / 40000) % 2 ? static_cast<unsigned char>(random()) : static_cast<unsigned char>(i / 300); break;
+            }
+        }
+        for (int level : {0, 1, 6, 9}) {
+            std::vector<unsigned char> streams[2];
+            for (int t = 0; t < 2; ++t) {
+                Tavno::Tasks::ScopedThreadCount threads(t == 0 ? 1 : 16);
+                streams[t] = Codecs::deflateWholeBufferInParts(data.data(), data.size(), level);
+            }
+            const std::string what = std::string(c.name) + ", level " + std::to_string(level);
+            ASSERT_TRUE(streams[0] == streams[1]) << what;
+            const std::vector<unsigned char>& z = streams[0];
+            ASSERT_GE(z.size(), 6u) << what;
+            EXPECT_EQ(z[0], 0x78) << what;
+            EXPECT_EQ(((unsigned(z[0]) << 8) | z[1]) % 31, 0u) << what;
+            std::vector<unsigned char> back(c.size + 16);
+            uLongf n = uLongf(back.size());
+            ASSERT_EQ(uncompress(back.data(), &n, z.data(), uLong(z.size())), Z_OK) << what;
+            ASSERT_EQ(n, uLongf(c.size)) << what;
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin())) << what;
+            const uLong adler = adler32(adler32(0, nullptr, 0), data.data(), uInt(data.size()));
+            EXPECT_EQ((uLong(z[z.size() - 4]) << 24) | (uLong(z[z.size() - 3]) << 16) | (uLong(z[z.size() - 2]) << 8) |
+                          uLong(z[z.size() - 1]),
+                      adler)
+                << what;
+            if (c.size == part)
+                EXPECT_TRUE(z == Codecs::deflateWholeBuffer(data.data(), data.size(), level)) << what;
+        }
     }
 }

@@ -631,31 +631,50 @@ bool lzwStripsOf(const QString& path, const std::vector<unsigned char>& rows, st
 
 } // namespace
 
+namespace {
+
+// Rows of one strip of each kind the encoder's table rules meet.
+std::vector<unsigned char> lzwRows(int kind, std::uint32_t width, std::uint32_t height, std::mt19937& random)
+{
+    std::vector<unsigned char> rows(std::size_t(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            unsigned char& v = rows[std::size_t(y) * width + x];
+            switch (kind) {
+            case 0: v = std::uint8_t(random()); break;
+            case 1: v = 77; break;
+            case 2: v = std::uint8_t(x / 3 + 2 * y); break;
+            case 3: v = std::uint8_t("\x10\x20\x30"[random() % 3]); break;
+            // One value, then four at random: at the first checkpoint after the change the
+            // ratio has fallen while the table still has room.
+            default: v = y < 12 ? 50 : std::uint8_t(random() % 4); break;
+            }
+        }
+    return rows;
+}
+
+// Strips of each kind of lzwRows, with the rules of the encoder's table they meet.
+struct LzwCase {
+    const char* name;
+    std::uint32_t width, height, rowsPerStrip;
+    int kind;
+};
+const LzwCase kLzwCases[] = {
+    {"noise: the table fills and clears again and again", 700, 90, 30, 0},
+    {"one value: long strings, each code the one just made", 999, 50, 50, 1},
+    {"gradients", 513, 77, 16, 2},
+    {"few values", 640, 64, 64, 3},
+    {"one value, then a little noise: cleared when the ratio falls", 1000, 40, 40, 4},
+    {"a single byte", 1, 1, 1, 2},
+};
+
+} // namespace
+
 TEST_F(TiffStripBands, lzw_streams_libtiff_writes_decode_whole_to_libtiffs_bytes_and_no_other_length)
 {
-    struct Case {
-        const char* name;
-        std::uint32_t width, height, rowsPerStrip;
-        int kind; // 0 noise, 1 one value, 2 gradients, 3 few values
-    };
-    const Case cases[] = {
-        {"noise: the table fills and clears again and again", 700, 90, 30, 0},
-        {"one value: long strings, each code the one just made", 999, 50, 50, 1},
-        {"gradients", 513, 77, 16, 2},
-        {"few values", 640, 64, 64, 3},
-        {"a single byte", 1, 1, 1, 2},
-    };
     std::mt19937 random(11);
-    for (const Case& c : cases) {
-        std::vector<unsigned char> rows(std::size_t(c.width) * c.height);
-        for (std::uint32_t y = 0; y < c.height; ++y)
-            for (std::uint32_t x = 0; x < c.width; ++x) {
-                unsigned char& v = rows[std::size_t(y) * c.width + x];
-                v = c.kind == 0   ? std::uint8_t(random())
-                    : c.kind == 1 ? 77
-                    : c.kind == 2 ? std::uint8_t(x / 3 + 2 * y)
-                                  : std::uint8_t("\x10\x20\x30"[random() % 3]);
-            }
+    for (const LzwCase& c : kLzwCases) {
+        const std::vector<unsigned char> rows = lzwRows(c.kind, c.width, c.height, random);
         LzwStrips strips;
         ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))
             << c.name;
@@ -673,6 +692,25 @@ TEST_F(TiffStripBands, lzw_streams_libtiff_writes_decode_whole_to_libtiffs_bytes
                 << name << ": one byte more";
             EXPECT_FALSE(FF::Codecs::lzwDecodeWholeBuffer(in.data(), in.size() / 2, got.data(), want.size()))
                 << name << ": half the stream";
+        }
+    }
+}
+
+TEST_F(TiffStripBands, lzw_strips_encoded_here_are_the_bytes_libtiff_writes_for_the_same_rows)
+{
+    std::mt19937 random(5);
+    for (const LzwCase& c : kLzwCases) {
+        const std::vector<unsigned char> rows = lzwRows(c.kind, c.width, c.height, random);
+        LzwStrips strips;
+        ASSERT_TRUE(lzwStripsOf(file(QStringLiteral("lzw.tif")), rows, c.width, c.height, c.rowsPerStrip, strips))
+            << c.name;
+        std::vector<unsigned char> ours{1, 2, 3}; // replaced, not appended to
+        for (std::size_t s = 0; s < strips.stored.size(); ++s) {
+            const std::size_t first = s * c.rowsPerStrip * std::size_t(c.width);
+            const std::size_t bytes = strips.decoded[s].size();
+            FF::Codecs::lzwEncodeWholeBuffer(rows.data() + first, bytes, ours);
+            EXPECT_TRUE(ours == strips.stored[s]) << c.name << ", strip " << s << ": " << ours.size() << " bytes, libtiff's "
+                                                  << strips.stored[s].size();
         }
     }
 }

@@ -582,7 +582,8 @@ TEST_F(TiffWriter, tile_sides_become_whole_multiples_of_sixteen)
 TEST_F(TiffWriter, the_same_pixels_are_stored_from_one_thread_and_from_many)
 {
     for (const Layout& l : {Layout{8, 1, 1, 0x4949, 64, 40, true}, Layout{8, 2, 1, 0x4949, 64, 16, true},
-                            Layout{8, 1, 0, 0x4949, 64, 0, false}, Layout{5, 2, 2, 0x4D4D, 80, 20, true}}) {
+                            Layout{8, 1, 0, 0x4949, 64, 0, false}, Layout{5, 2, 2, 0x4D4D, 80, 20, true},
+                            Layout{5, 1, 1, 0x4949, 64, 16, true}, Layout{5, 2, 1, 0x4949, 64, 7, false}}) {
         const DS::PixelPlane plane = makePlane(DS::CS_CMYK, DS::CT_UInt16, 700, 300, 3);
         QByteArray stored[2];
         for (int i = 0; i < 2; ++i) {
@@ -600,6 +601,84 @@ TEST_F(TiffWriter, the_same_pixels_are_stored_from_one_thread_and_from_many)
         }
         EXPECT_FALSE(stored[0].isEmpty());
         EXPECT_TRUE(stored[0] == stored[1]);
+    }
+}
+
+// libtiff writing the samples the plane stores, each strip at once, with its own LZW encoder.
+QByteArray libtiffLzwStrips(const QString& path, const DS::PixelPlane& plane, const Layout& l)
+{
+    const QByteArray samples = storedSamples(plane, l.alpha);
+    const int n = plane.channelSet(l.alpha ? (DS::CF_Color | DS::CF_AlphaMask) : DS::CF_Color).count();
+    const int size = DS::elementSize(plane.colorChannelType());
+    const std::uint32_t w = std::uint32_t(plane.width()), h = std::uint32_t(plane.height());
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8 * size);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, n);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rows);
+    QByteArray strips;
+    const int planes = l.planar == 1 ? 1 : n;
+    const int perPixel = l.planar == 1 ? n : 1;
+    for (int k = 0; k < planes; ++k)
+        for (std::uint32_t top = 0; top < h; top += l.rows) {
+            const std::uint32_t rows = std::min(l.rows, h - top);
+            QByteArray strip(int(rows * w * perPixel * size), '\0');
+            for (std::uint32_t i = 0; i < rows * w; ++i)
+                for (int c = 0; c < perPixel; ++c)
+                    std::memcpy(strip.data() + (i * perPixel + c) * size,
+                                samples.constData() + ((top * w + i) * n + (planes == 1 ? c : k)) * size, size);
+            const std::uint32_t index = TIFFComputeStrip(tif, top, std::uint16_t(k));
+            TIFFWriteEncodedStrip(tif, index, strip.data(), strip.size());
+        }
+    TIFFClose(tif);
+    tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    for (std::uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+        QByteArray raw(int(TIFFGetStrileByteCount(tif, s)), '\0');
+        TIFFReadRawStrip(tif, s, raw.data(), raw.size());
+        strips += raw;
+    }
+    TIFFClose(tif);
+    return strips;
+}
+
+TEST_F(TiffWriter, lzw_strips_hold_the_streams_libtiff_writes_for_the_stored_samples)
+{
+    struct Case {
+        DS::ColorSpace space;
+        int type;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {DS::CS_RGB, DS::CT_UInt8, Layout{5, 1, 1, 0x4949, 64, 16, true}},
+        {DS::CS_Lab, DS::CT_UInt8, Layout{5, 2, 1, 0x4949, 64, 33, false}},
+        {DS::CS_Gray, DS::CT_UInt16, Layout{5, 1, 1, 0x4949, 64, 100, true}},
+        {DS::CS_CMYK, DS::CT_Float, Layout{5, 2, 1, 0x4949, 64, 9, false}},
+    };
+    for (const Case& c : cases) {
+        const DS::PixelPlane plane = makePlane(c.space, c.type, 301, 203, 9);
+        const std::string what = "space " + std::to_string(c.space) + ", type " + std::to_string(c.type);
+        const QString path = file(QStringLiteral("ours.tif"));
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount scoped(threads);
+            ASSERT_TRUE(save(path, plane, c.layout).ok) << what;
+            TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+            ASSERT_TRUE(tif);
+            QByteArray ours;
+            for (std::uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+                QByteArray raw(int(TIFFGetStrileByteCount(tif, s)), '\0');
+                TIFFReadRawStrip(tif, s, raw.data(), raw.size());
+                ours += raw;
+            }
+            TIFFClose(tif);
+            const QByteArray theirs = libtiffLzwStrips(file(QStringLiteral("libtiff.tif")), plane, c.layout);
+            EXPECT_FALSE(theirs.isEmpty()) << what;
+            EXPECT_TRUE(ours == theirs) << what << ", " << threads << " threads: " << ours.size() << " bytes, libtiff's "
+                                        << theirs.size();
+        }
     }
 }
 

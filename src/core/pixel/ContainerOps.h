@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -557,8 +558,8 @@ inline bool interleavesBytes(const PixelFormat& format, const int* ids, const Da
     return true;
 }
 
-// Interleaving a tile's bytes takes a few microseconds: blocks of 8 would be handed to
-// threads for less work than the hand-over costs.
+// Interleaving or splitting a tile's bytes takes a few microseconds: blocks of 8 would be
+// handed to threads for less work than the hand-over costs.
 constexpr std::int64_t kInterleavedTilesPerBlock = 128;
 
 // The tiles of up to four channels, open at once for one piece.
@@ -602,6 +603,87 @@ struct ByteTiles {
         interleaveBytes(dst, stride, planes, strides, n, piece.width(), piece.height());
         return true;
     }
+};
+
+// Writes of this many bytes or more store their tiles past the caches: they are larger than the
+// caches, which would only be filled with them at the cost of what the caller reads next.
+constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
+
+// The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
+// each row of the caller's buffer is split into every tile it crosses in one pass along the
+// row (a tile at a time would read the buffer 64 bytes a row, each row far from the last).
+// The writer tells each tile whether two different values went into it, so that only a tile
+// that may be uniform is examined afterwards.
+class ByteBandWrites {
+public:
+    ByteBandWrites(DataChannel* const* channels, int n, const Pieces& pieces)
+        : channels_(channels), n_(n), g_(pieces.g), r_(pieces.r)
+    {
+        tiles_.reserve(std::size_t(n) * std::size_t(g_.across));
+        for (int j = 0; j < g_.across; ++j)
+            for (int c = 0; c < n; ++c)
+                tiles_.emplace_back(channels[c], -1, DataChannel::TileReadWrite::CheckNow);
+        differs_.resize(tiles_.size());
+        references_.resize(tiles_.size());
+        starts_.resize(tiles_.size());
+    }
+
+    // Band ty (a tile row of the grid) from the buffer (its origin the corner of rect); false,
+    // with nothing written, when a channel does not cover the band.
+    bool write(int ty, const RectT<int>& rect, const unsigned char* in, std::ptrdiff_t stride, bool stream)
+    {
+        const int top = std::max(r_.top, ty * kTile), bottom = std::min(r_.bottom, ty * kTile + kTile);
+        const RectT<int> band{r_.left, top, r_.right, bottom};
+        for (int c = 0; c < n_; ++c)
+            if ((band & channels_[c]->rect()) != band)
+                return false;
+        const bool whole = bottom - top == kTile;
+        for (int j = 0; j < g_.across; ++j) {
+            const int tx = g_.tx0 + j;
+            const int x0 = std::max(r_.left, tx * kTile), x1 = std::min(r_.right, tx * kTile + kTile);
+            const unsigned char* first = in + bufferOffset(rect, x0, top, unsigned(stride), n_);
+            for (int c = 0; c < n_; ++c) {
+                const std::size_t k = std::size_t(j) * n_ + c;
+                const int tile = ty * channels_[c]->tilesAcross() + tx;
+                if (whole && x1 - x0 == kTile)
+                    tiles_[k].switchToOverwrite(tile);
+                else
+                    tiles_[k].switchTo(tile);
+                tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
+                references_[k] = first[c];
+                differs_[k] = false;
+            }
+        }
+        for (int j = 0; j < g_.across; ++j) {
+            const int x0 = std::max(r_.left, (g_.tx0 + j) * kTile);
+            for (int c = 0; c < n_; ++c) {
+                const std::size_t k = std::size_t(j) * n_ + c;
+                starts_[k] = static_cast<unsigned char*>(tiles_[k].data()) + (x0 % kTile);
+            }
+        }
+        for (int y = top; y < bottom; ++y)
+            splitBytesToTiles(starts_.data(), std::ptrdiff_t(y % kTile) * kTile, n_,
+                              in + bufferOffset(rect, r_.left, y, unsigned(stride), n_), r_.left % kTile, r_.width(),
+                              references_.data(), differs_.data(), stream);
+        if (stream)
+            finishStreaming();
+        for (std::size_t k = 0; k < tiles_.size(); ++k) {
+            if (differs_[k])
+                tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
+            tiles_[k].done();
+        }
+        return true;
+    }
+
+private:
+    DataChannel* const* channels_;
+    int n_;
+    TileBlocks::Grid g_;
+    RectT<int> r_;
+    std::vector<DataChannel::TileReadWrite> tiles_;
+    std::vector<unsigned char> differs_; // 1: two values went into the tile
+    std::vector<unsigned char> references_;
+    std::vector<unsigned char*> starts_;
 };
 
 } // namespace ContainerDetail
@@ -745,29 +827,49 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
     DataChannel* channels[kSlots];
     writeChannels(dst, pieces, ids, n, channels);
 
-    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t k = b; k < e; ++k) {
-            const RectT<int> piece = pieces.piece(k);
-            for (int i = 0; i < n; ++i) {
-                DataChannel* ch = channels[i];
-                if (!ids[i] || !ch || (piece & ch->rect()) != piece)
-                    continue;
-                const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
-                const int tile = pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k);
-                // A whole tile that converts is written element by element: a new tile gets no
-                // zeros or copied contents first.
-                const bool whole = piece.width() == kTile && piece.height() == kTile &&
-                                   canConvertMemory(ch->type(), format.type(i));
-                DataChannel::TileReadWrite out(ch, whole ? -1 : tile, DataChannel::TileReadWrite::CheckNow);
-                if (whole)
-                    out.switchToOverwrite(tile);
-                const int el = int(ch->elementSize());
-                convertBlock(static_cast<unsigned char*>(out.data()) +
-                                 std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
-                             from, ch->type(), format.type(i), piece.width(), piece.height(), el, ps, kTile * el,
-                             std::ptrdiff_t(stride));
-            }
+    auto writePiece = [&](std::int64_t k) {
+        const RectT<int> piece = pieces.piece(k);
+        for (int i = 0; i < n; ++i) {
+            DataChannel* ch = channels[i];
+            if (!ids[i] || !ch || (piece & ch->rect()) != piece)
+                continue;
+            const unsigned char* from = in + bufferOffset(rect, piece.left, piece.top, stride, ps) + format.offset(i);
+            const int tile = pieces.g.ty(k) * ch->tilesAcross() + pieces.g.tx(k);
+            // A whole tile that converts is written element by element: a new tile gets no
+            // zeros or copied contents first.
+            const bool whole = piece.width() == kTile && piece.height() == kTile &&
+                               canConvertMemory(ch->type(), format.type(i));
+            DataChannel::TileReadWrite out(ch, whole ? -1 : tile, DataChannel::TileReadWrite::CheckNow);
+            if (whole)
+                out.switchToOverwrite(tile);
+            const int el = int(ch->elementSize());
+            convertBlock(static_cast<unsigned char*>(out.data()) + std::ptrdiff_t(el) * elementNumber(piece.left, piece.top),
+                         from, ch->type(), format.type(i), piece.width(), piece.height(), el, ps, kTile * el,
+                         std::ptrdiff_t(stride));
         }
+    };
+
+    if (interleavesBytes(format, ids, channels)) {
+        // Whole tile rows, in blocks of about as many elements as the interleaving reads take.
+        const std::int64_t bandElements = std::int64_t(pieces.r.width()) * std::min(kTile, pieces.r.height());
+        const std::int64_t bandsPerBlock =
+            std::max<std::int64_t>(1, kInterleavedTilesPerBlock * TileBlocks::kTileElements / bandElements);
+        const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
+        TileBlocks::forItemBlocks(pieces.g.down, [&](std::int64_t b, std::int64_t e) {
+            ByteBandWrites bands(channels, n, pieces);
+            for (std::int64_t band = b; band < e; ++band) {
+                const int ty = pieces.g.ty0 + int(band);
+                if (bands.write(ty, rect, in, std::ptrdiff_t(stride), stream))
+                    continue;
+                for (std::int64_t k = band * pieces.g.across; k < (band + 1) * pieces.g.across; ++k)
+                    writePiece(k);
+            }
+        }, bandsPerBlock);
+        return;
+    }
+    TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k)
+            writePiece(k);
     });
 }
 

@@ -51,14 +51,11 @@ long long PackBitsCodec::decodeBytes(unsigned char* row, long long n)
     return n;
 }
 
-long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
+void packBitsEncode(const unsigned char* row, long long n, std::vector<unsigned char>& out)
 {
-    if (n <= 0)
-        return 0;
-    // The coded row is gathered and handed to the stream in one write: a byte at a time costs
-    // more than the coding itself on large images.
-    std::vector<unsigned char>& out = encoded_;
     out.clear();
+    if (n <= 0)
+        return;
     out.reserve(std::size_t(n + (n + 127) / 128 + 1));
     long long i = 0;
     while (i < n) {
@@ -94,8 +91,17 @@ long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
         out.insert(out.end(), row + i, row + i + m);
         i += m;
     }
-    const long long written = static_cast<long long>(out.size());
-    if (stream->WriteBuffer(out.data(), written) != written)
+}
+
+long long PackBitsCodec::encodeBytes(const unsigned char* row, long long n)
+{
+    if (n <= 0)
+        return 0;
+    // The coded row is gathered and handed to the stream in one write: a byte at a time costs
+    // more than the coding itself on large images.
+    packBitsEncode(row, n, encoded_);
+    const long long written = static_cast<long long>(encoded_.size());
+    if (stream->WriteBuffer(encoded_.data(), written) != written)
         ThrowFormatError("Write error!");
     return written;
 }

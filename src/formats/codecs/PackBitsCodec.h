@@ -12,6 +12,10 @@ namespace Tavno::Document::FileFormat::Codecs {
 // stream and leaves it right behind the last byte a row took; the end of the data throws "Read
 // error!"; it stops as soon as the row is full, whatever the headers say. Double rows pass
 // through unchanged.
+// n bytes coded with PackBits as the codec codes a row, into out (its old contents replaced).
+// Any thread.
+void packBitsEncode(const unsigned char* row, long long n, std::vector<unsigned char>& out);
+
 class PackBitsCodec : public BaseCodec {
 public:
     explicit PackBitsCodec(BaseReadWrite* stream);

@@ -13,6 +13,15 @@ std::vector<unsigned char> deflateWholeBuffer(const void* data, std::size_t size
 // The same into out (its old contents replaced), reusing out's memory.
 void deflateWholeBuffer(const void* data, std::size_t size, int level, std::vector<unsigned char>& out);
 
+// The same stream format (one zlib stream of the whole buffer), the buffer cut into parts of
+// kDeflatePart bytes that the scheduler's threads compress side by side: each part is a deflate
+// stream of its own whose last block is marked as not the last and followed by an empty stored
+// block to the next byte, so the parts join into one stream that any inflater reads. The parts
+// depend only on the size, so the bytes are the same on any thread count; a buffer of one part
+// gives deflateWholeBuffer's bytes. Throws std::bad_alloc when memory runs out.
+constexpr std::size_t kDeflatePart = std::size_t(1) << 20;
+std::vector<unsigned char> deflateWholeBufferInParts(const void* data, std::size_t size, int level);
+
 // Decodes the zlib stream (raw deflate when raw) at the start of in into exactly outSize bytes
 // at out, with libdeflate, the Adler-32 checked. True only when the stream is complete and
 // valid and holds exactly outSize bytes; consumed (when given) is then the stream's length,

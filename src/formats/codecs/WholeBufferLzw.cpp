@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace Tavno::Document::FileFormat::Codecs {
 
@@ -143,6 +144,174 @@ bool lzwDecodeWholeBuffer(const void* inData, std::size_t inSize, void* outData,
         if (!codes.next(width, code))
             return false;
     }
+}
+
+namespace {
+
+// libtiff's checkpoint distance of its compression-ratio test, in input bytes.
+constexpr std::int64_t kCheckGap = 10000;
+// The table is cleared once the code after the next would need 13 bits.
+constexpr unsigned kTableFull = kCodes - 2;
+
+// The strings of the encoder's table: (prefix code, next byte) to code, open addressing with
+// linear probing. A clear only moves to the next generation: an entry of an older one reads
+// as empty, and the slots are wiped once the 12 bits of generations run out.
+class StringTable {
+public:
+    StringTable() { wipe(); }
+
+    void clear()
+    {
+        if (++generation_ == kGenerations)
+            wipe();
+    }
+    // The code of the string, or -1 with slot set where it would go.
+    int find(std::uint32_t key, std::uint32_t& slot) const
+    {
+        const std::uint32_t stamped = (generation_ << kKeyBits) | key;
+        std::uint32_t h = (key * 2654435761u) >> (32 - kSlotBits);
+        for (;;) {
+            const std::uint32_t k = keys_[h];
+            if (k == stamped)
+                return codes_[h];
+            if ((k >> kKeyBits) != generation_) {
+                slot = h;
+                return -1;
+            }
+            h = (h + 1) & (kSlots - 1);
+        }
+    }
+    void insert(std::uint32_t slot, std::uint32_t key, unsigned code)
+    {
+        keys_[slot] = (generation_ << kKeyBits) | key;
+        codes_[slot] = std::uint16_t(code);
+    }
+
+private:
+    static constexpr unsigned kKeyBits = 20; // a 12-bit prefix code and a byte
+    static constexpr std::uint32_t kGenerations = 1u << 12;
+    // At most kTableFull - kFirstFree strings at a time: a quarter of the slots or less.
+    static constexpr unsigned kSlotBits = 14;
+    static constexpr std::uint32_t kSlots = 1u << kSlotBits;
+
+    void wipe()
+    {
+        // Generation 0 marks the wiped slots; the table starts at 1.
+        std::memset(keys_, 0, sizeof(keys_));
+        generation_ = 1;
+    }
+
+    std::uint32_t keys_[kSlots];
+    std::uint16_t codes_[kSlots];
+    std::uint32_t generation_ = 1;
+};
+
+// Each thread's table, made at its first strip (96 KiB: too large to sit in every thread's
+// static storage).
+thread_local std::unique_ptr<StringTable> strings;
+
+// Codes most significant bit first into a buffer sized for the worst case.
+class CodeSink {
+public:
+    explicit CodeSink(unsigned char* out) : out_(out) {}
+    void put(unsigned code, unsigned width)
+    {
+        bits_ = (bits_ << width) | code;
+        held_ += width;
+        while (held_ >= 8) {
+            held_ -= 8;
+            *out_++ = static_cast<unsigned char>(bits_ >> held_);
+        }
+    }
+    // The last bits, padded with zeros to a byte; returns the end of the stream.
+    unsigned char* finish()
+    {
+        if (held_ > 0)
+            *out_++ = static_cast<unsigned char>(bits_ << (8 - held_));
+        return out_;
+    }
+
+private:
+    unsigned char* out_;
+    std::uint64_t bits_ = 0; // only the low held_ bits matter
+    unsigned held_ = 0;
+};
+
+} // namespace
+
+void lzwEncodeWholeBuffer(const void* data, std::size_t size, std::vector<unsigned char>& out)
+{
+    const auto* in = static_cast<const unsigned char*>(data);
+    // One code of at most 12 bits per input byte, and the clear codes: one at the start, one
+    // per filled table (at least kTableFull - kFirstFree codes apart) and at most one per
+    // checkpoint; then the last string and the end code.
+    const std::size_t bound = size + size / 2 + size / 1024 + 16;
+    out.resize(bound);
+    CodeSink sink(out.data());
+    if (size == 0) {
+        sink.put(kEnd, kMinWidth);
+        out.resize(std::size_t(sink.finish() - out.data()));
+        return;
+    }
+    if (!strings)
+        strings = std::make_unique<StringTable>();
+    StringTable& table = *strings;
+    table.clear();
+    unsigned width = kMinWidth;
+    unsigned maxCode = (1u << width) - 1;
+    unsigned free = kFirstFree;
+    // libtiff's counts: input bytes and output bits since the last clear, and the ratio test
+    // (whose checkpoint is not moved back by a clear, as in libtiff).
+    std::int64_t inCount = 0, outCount = 0, checkpoint = kCheckGap, ratio = 0;
+    auto put = [&](unsigned code) {
+        sink.put(code, width);
+        outCount += width;
+    };
+    auto restart = [&] {
+        table.clear();
+        ratio = 0;
+        inCount = 0;
+        outCount = 0;
+        free = kFirstFree;
+        put(kClear); // at the width of the codes before it
+        width = kMinWidth;
+        maxCode = (1u << width) - 1;
+    };
+    put(kClear);
+    unsigned string = in[0];
+    inCount = 1;
+    for (std::size_t i = 1; i < size; ++i) {
+        const unsigned c = in[i];
+        ++inCount;
+        const std::uint32_t key = (std::uint32_t(c) << 12) | string;
+        std::uint32_t slot = 0;
+        const int known = table.find(key, slot);
+        if (known >= 0) {
+            string = unsigned(known);
+            continue;
+        }
+        put(string);
+        string = c;
+        table.insert(slot, key, free++);
+        if (free == kTableFull) {
+            restart();
+        } else if (free > maxCode) {
+            ++width;
+            maxCode = (1u << width) - 1;
+        } else if (inCount >= checkpoint) {
+            checkpoint = inCount + kCheckGap;
+            // Input bytes per output bit in 24.8 fixed point, as libtiff has it. (Its other
+            // scale, above 2^23 input bytes, is never needed: a table fills within 7.4 MB.)
+            const std::int64_t now = (inCount << 8) / outCount;
+            if (now <= ratio)
+                restart();
+            else
+                ratio = now;
+        }
+    }
+    put(string);
+    put(kEnd);
+    out.resize(std::size_t(sink.finish() - out.data()));
 }
 
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -4,10 +4,12 @@
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/SaveArrays.h"
 #include "formats/codecs/BaseCodec.h"
+#include "formats/psd/PsdPackedRows.h"
 #include "formats/psd/PsdWhiteMatte.h"
 
 #include <algorithm>
@@ -58,6 +60,43 @@ void PsdFileStruct::WriteImage(const PixelPlane& plane, bool alpha, ePSDCompress
     for (std::size_t k = 0; k < ids.size(); ++k) {
         const DataChannel& channel = *plane.channelReadOnly(ids[k]);
         const bool matted = matte && colours.contains(ids[k]);
+        if constexpr (sizeof(T) <= 2) {
+            if (compression == ePSDRle && IsBigEndian()) {
+                // The rows coded side by side, as the codec would code them one at a time.
+                std::vector<T> alphaBand;
+                writePackedRows<T>(
+                    w, h,
+                    [&](int y0, int y1, T* band) {
+                        const Tavno::Detail::RectT<int> rect(0, y0, w, y1);
+                        const std::size_t n = std::size_t(w) * std::size_t(y1 - y0);
+                        getData(channel, rect, band, unsigned(std::size_t(w) * sizeof(T)));
+                        if (matted) {
+                            alphaBand.resize(n);
+                            getData(*matte, rect, alphaBand.data(), unsigned(std::size_t(w) * sizeof(T)));
+                        }
+                        Tavno::Tasks::parallelFor(0, y1 - y0, 16, [&](std::int64_t b, std::int64_t e) {
+                            for (std::size_t i = std::size_t(b) * std::size_t(w), end = std::size_t(e) * std::size_t(w);
+                                 i < end; ++i) {
+                                band[i] = Convert::Convert(band[i], unsigned(k));
+                                if (matted)
+                                    band[i] = MatteOverWhite(band[i], Convert::Convert(alphaBand[i], 3));
+                            }
+                        });
+                    },
+                    [&](const unsigned char* bytes, long long n) {
+                        if (WriteBuffer(bytes, n) != n)
+                            ThrowFormatError("Write error!");
+                    },
+                    [&](long long n) {
+                        // A PSD count holds 16 bits: a longer row cannot be described.
+                        if (countBytes == 2 && n > 0xFFFF)
+                            ThrowFormatError("Write error!");
+                        counts.push_back(std::uint32_t(n));
+                        steps.NextStep();
+                    });
+                continue;
+            }
+        }
         for (int y = 0; y < h; ++y) {
             const Tavno::Detail::RectT<int> rect(0, y, w, y + 1);
             getData(channel, rect, row.data(), unsigned(std::size_t(w) * sizeof(T)));

@@ -1,6 +1,7 @@
 // Writing the layer and mask information section: records, their tagged blocks and channel
 // data, with lengths patched in place once their content is written.
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdPackedRows.h"
 
 #include "core/datachannel/DataChannel.h"
 #include "formats/FileFormatError.h"
@@ -274,7 +275,7 @@ template <class T>
 std::uint64_t PsdFileStruct::writeRows(const DataChannel& channel, T full, bool invert, ePSDCompression compression)
 {
     const int w = channel.width();
-    const int h = channel.height();
+    int h = channel.height();
     std::vector<T> row(static_cast<std::size_t>(std::max(w, 0)));
     std::vector<std::uint32_t> counts;
     const std::uint64_t countBytes = version == 2 ? 4 : 2;
@@ -286,6 +287,25 @@ std::uint64_t PsdFileStruct::writeRows(const DataChannel& channel, T full, bool 
         for (int y = 0; y < h; ++y)
             PSD_WRITE(countBytes == 4 ? WriteLong(0) : WriteWord(0), countBytes);
         total += countBytes * std::uint64_t(h);
+    }
+    if constexpr (sizeof(T) <= 2) {
+        if (compression == ePSDRle && IsBigEndian()) {
+            // The rows coded side by side, as the codec would code them one at a time.
+            writePackedRows<T>(
+                w, h,
+                [&](int y0, int y1, T* band) {
+                    getData(channel, Tavno::Detail::RectT<int>(0, y0, w, y1), band, unsigned(std::size_t(w) * sizeof(T)));
+                    if (invert)
+                        for (std::size_t i = 0, n = std::size_t(w) * std::size_t(y1 - y0); i < n; ++i)
+                            band[i] = T(full - band[i]);
+                },
+                [&](const unsigned char* bytes, long long n) { PSD_WRITE(WriteBuffer(bytes, n), n); },
+                [&](long long n) {
+                    counts.push_back(std::uint32_t(n));
+                    total += std::uint64_t(n);
+                });
+            h = 0; // every row is written
+        }
     }
     for (int y = 0; y < h; ++y) {
         getData(channel, Tavno::Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(std::size_t(w) * sizeof(T)));

@@ -3,6 +3,8 @@
 
 #include "core/tasks/TaskScheduler.h"
 
+#include <limits>
+
 using namespace RawTest;
 
 namespace {
@@ -227,4 +229,58 @@ TEST(Linearize, a_cancel_stops_between_tiles_and_the_new_plane_still_comes)
     EXPECT_EQ(plane.channelType(DS::Red), DS::CT_Float);
     const std::vector<float> out = readFloats(plane, rgbIds());
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+}
+
+// The tone curve maps a float sample v to entry floor(v * (n - 1)) of the curve (NaN and what
+// lies below 0 to entry 0, what lies above 1 to the last), the entry times 65535 truncated to
+// 16 bits (NaN and negative entries to 0, entries above 1 to 65535). Samples k / 4096 have the
+// exact product k - k / 4096, so entry k - 1; whole tiles, cut tiles and a row's last samples.
+TEST(ToneCurve, each_sample_takes_its_entry_and_out_of_range_values_are_clamped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> curve(4096);
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = float(i * i) / (4095.0f * 4095.0f);
+    curve[7] = nan;
+    curve[8] = -0.5f;
+    curve[9] = 1.5f;
+    const auto wordOf = [&](std::size_t entry) -> unsigned short {
+        const float v = curve[entry] * 65535.0f;
+        return v > 0.0f ? (v < 65535.0f ? static_cast<unsigned short>(v) : 65535) : 0;
+    };
+    struct Probe {
+        float sample;
+        std::size_t entry;
+    };
+    std::vector<Probe> probes = {{nan, 0},        {-std::numeric_limits<float>::infinity(), 0},
+                                 {-0.5f, 0},      {-0.0f, 0},
+                                 {0.0f, 0},       {1e-9f, 0},
+                                 {4095.0f / 4096.0f, 4094}, {1.0f, 4095},
+                                 {1.5f, 4095},  {3.0f, 4095},
+                                 {8.0f / 4096.0f, 7}, {9.0f / 4096.0f, 8},
+                                 {10.0f / 4096.0f, 9}};
+    std::mt19937 rng(29);
+    while (probes.size() < 5000) {
+        const unsigned k = unsigned(rng() % 4096);
+        probes.push_back({float(k) / 4096.0f, k == 0 ? 0 : k - 1});
+    }
+    for (const Tavno::Detail::SizeT<int>& size :
+         {Tavno::Detail::SizeT<int>(133, 3), Tavno::Detail::SizeT<int>(64, 64), Tavno::Detail::SizeT<int>(70, 71)}) {
+        DS::PixelPlane plane(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_Float, size);
+        const std::size_t n = std::size_t(size.width) * size.height;
+        std::vector<float> samples(n * 3, 0.5f);
+        for (std::size_t i = 0; i < n; ++i)
+            samples[i * 3] = probes[i % probes.size()].sample;
+        DS::setData(plane, plane.rect(), samples.data(), unsigned(size.width * 12),
+                    DS::PixelFormat(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_Float));
+        CameraSensor::SetToneCurve(plane, curve, nullptr);
+        ASSERT_EQ(plane.channelType(DS::Red), DS::CT_UInt16);
+        std::vector<unsigned short> red(n);
+        DS::getData(*plane.channelReadOnly(DS::Red), plane.rect(), red.data(), unsigned(size.width * 2));
+        for (std::size_t i = 0; i < n; ++i) {
+            const Probe& p = probes[i % probes.size()];
+            ASSERT_EQ(red[i], wordOf(p.entry)) << "sample " << p.sample << " at " << i << " of " << size.width << " x "
+                                               << size.height;
+        }
+    }
 }

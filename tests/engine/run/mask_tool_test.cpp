@@ -37,6 +37,24 @@ QImage strokeImageOf(const DiscScene& scene)
     return image;
 }
 
+// The image data of a PNG file: its IDAT chunks' bytes, joined. The tIME chunk and the
+// profile's date say when the file was written, so whole files of two runs differ.
+QByteArray imageDataOf(const QByteArray& png)
+{
+    QByteArray data;
+    int at = 8;
+    while (at + 12 <= png.size()) {
+        const quint32 length = (quint32(quint8(png[at])) << 24) | (quint32(quint8(png[at + 1])) << 16) |
+                               (quint32(quint8(png[at + 2])) << 8) | quint32(quint8(png[at + 3]));
+        if (length > quint32(png.size() - at - 12))
+            return {};
+        if (png.mid(at + 4, 4) == "IDAT")
+            data += png.mid(at + 8, int(length));
+        at += 12 + int(length);
+    }
+    return data;
+}
+
 struct ToolRun {
     int exitCode = -1;
     QString output;
@@ -110,6 +128,7 @@ TEST(MaskTool, cuts_the_same_on_one_thread_and_on_sixteen)
     ASSERT_TRUE(imageOf(scene).save(image));
     ASSERT_TRUE(strokeImageOf(scene).save(strokes));
     QByteArray bytes[2];
+    QImage images[2];
     const int threads[2] = {1, 16};
     for (int i = 0; i < 2; ++i) {
         const QString result = dir.filePath(QStringLiteral("result%1.png").arg(threads[i]));
@@ -118,10 +137,13 @@ TEST(MaskTool, cuts_the_same_on_one_thread_and_on_sixteen)
         EXPECT_TRUE(run.output.contains(QStringLiteral("%1 threads").arg(threads[i]))) << run.output.toStdString();
         QFile file(result);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        bytes[i] = file.readAll();
+        bytes[i] = imageDataOf(file.readAll());
+        images[i] = QImage(result).convertToFormat(QImage::Format_ARGB32);
     }
     EXPECT_FALSE(bytes[0].isEmpty());
     EXPECT_TRUE(bytes[0] == bytes[1]);
+    ASSERT_FALSE(images[0].isNull());
+    EXPECT_TRUE(images[0] == images[1]);
 }
 
 struct BadArguments {

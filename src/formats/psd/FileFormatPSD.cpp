@@ -14,7 +14,7 @@
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/psd/PsdFileStruct.h"
 

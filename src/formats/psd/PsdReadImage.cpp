@@ -8,7 +8,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/FileFormatError.h"
-#include "formats/LoadArray.h"
+#include "formats/io/LoadArray.h"
 #include "formats/codecs/BaseCodec.h"
 #include "formats/psd/PsdWhiteMatte.h"
 

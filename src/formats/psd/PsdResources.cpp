@@ -13,8 +13,8 @@
 #include "document/MetaDataSection.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
-#include "formats/JpegFileStruct.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 #include "formats/TavnoSoftware.h"
 
 #include <QBuffer>

@@ -12,7 +12,7 @@
 #include "document/MetaDataSection.h"
 #include "formats/CameraSensor.h"
 #include "formats/CheckMonotone.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/ProgressStage.h"
 #include "formats/raw/RawMetaNodes.h"

@@ -12,7 +12,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/FileFormatRaw.h"
 

@@ -14,9 +14,9 @@
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/ArwFileStruct.h"
-#include "formats/raw/FileFormatArw.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/arw/ArwFileStruct.h"
+#include "formats/raw/readers/arw/FileFormatArw.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -13,9 +13,9 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatMos.h"
-#include "formats/raw/MosFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/mos/FileFormatMos.h"
+#include "formats/raw/readers/mos/MosFileStruct.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -12,10 +12,10 @@
 #include "SrwFixtures.h"
 
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatPef.h"
-#include "formats/raw/FileFormatSrw.h"
-#include "formats/raw/SrwFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
+#include "formats/raw/readers/srw/FileFormatSrw.h"
+#include "formats/raw/readers/srw/SrwFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

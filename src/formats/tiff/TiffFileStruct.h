@@ -109,8 +109,8 @@ public:
                    unsigned int thumbnailSize, Tavno::DataStorage::ProgressData* progress);
 
     // The single-plane and two-plane converters of one sample layout (T its element type).
-    // Instantiated with the layout choice in TiffReadPixels.cpp: callers go through
-    // ReadScaledImage and ReadImage.
+    // Defined in TiffReadFrame.h, instantiated by the files of the layout groups
+    // (TiffReadLayouts.h): callers go through ReadScaledImage and ReadImage.
     template <class T, class Layout>
     void Processing(Tavno::DataStorage::ColorSpace space, Tavno::DataStorage::PixelPlane& plane, unsigned int scale,
                     Tavno::DataStorage::ProgressData* progress);

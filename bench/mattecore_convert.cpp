@@ -24,7 +24,7 @@
 #include "document/Snapshots.h"
 #include "formats/registry/FileFormatManager.h"
 #ifdef MATTECORE_CONVERT_RAW
-#include "formats/raw/FileFormatRaw.h"
+#include "formats/raw/RegisterRawFormats.h"
 #endif
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"

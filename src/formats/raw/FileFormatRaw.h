@@ -62,6 +62,9 @@ struct RawFormatRow {
     bool logged = true;
 };
 
+// The content probes of the readers (CanLoadArw, CanLoadCr2, ...): a refusal sets lastError
+// ("Bad File Format", or "Can not open file" for a device that cannot be read) and leaves the
+// device where its last read ended.
 // Opening a device for a probe: null gives false untouched, one that cannot be opened for
 // reading "Can not open file".
 bool OpenForProbe(QIODevice* device, QString& lastError);
@@ -109,9 +112,6 @@ private:
 
     const RawFormatRow& row_;
 };
-
-// Makes the registry build the RAW formats written so far instead of their placeholders.
-void RegisterRawFormats();
 
 } // namespace Tavno::Document::FileFormat
 

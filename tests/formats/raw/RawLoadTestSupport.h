@@ -15,6 +15,7 @@
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/FileFormatRaw.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QJsonArray>

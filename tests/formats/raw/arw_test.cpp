@@ -17,6 +17,9 @@
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/arw/ArwFileStruct.h"
 #include "formats/raw/readers/arw/FileFormatArw.h"
+#include "formats/raw/readers/cr2/FileFormatCr2.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

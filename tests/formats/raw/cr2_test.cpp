@@ -13,11 +13,11 @@
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "formats/raw/readers/cr2/Cr2FileStruct.h"
-#include "formats/raw/readers/arw/FileFormatArw.h"
 #include "formats/raw/readers/cr2/FileFormatCr2.h"
 #include "formats/raw/readers/crw/FileFormatCrw.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/RawStructs.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -16,6 +16,7 @@
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/mos/FileFormatMos.h"
 #include "formats/raw/readers/mos/MosFileStruct.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QDateTime>

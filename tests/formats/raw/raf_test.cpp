@@ -16,6 +16,7 @@
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/raf/FileFormatRaf.h"
 #include "formats/raw/readers/raf/RafFileStruct.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,9 @@
 #include "formats/raw/readers/cr2/FileFormatCr2.h"
 
 #include "formats/raw/readers/cr2/Cr2FileStruct.h"
-#include "formats/raw/readers/arw/FileFormatArw.h"
 #include "formats/raw/RawReaderAdapter.h"
+
+#include <QIODevice>
 
 namespace Tavno::Document::FileFormat {
 
@@ -39,5 +40,16 @@ const RawFormatRow kCr2Row = {eFileCr2, "CR2", "FileFormatCr2",
 FileFormatCr2::FileFormatCr2() : FileFormatRaw(kCr2Row) { }
 
 FileFormatCr2::~FileFormatCr2() = default;
+
+bool CanLoadCr2(QIODevice* device, QString& lastError)
+{
+    if (!OpenForProbe(device, lastError))
+        return false;
+    if (device->seek(0) && device->peek(4) == QByteArray("II\x2A\x00", 4) && device->seek(8) &&
+        device->peek(4) == QByteArray("CR\x02\x00", 4))
+        return true;
+    lastError = FormatText("Bad File Format");
+    return false;
+}
 
 } // namespace Tavno::Document::FileFormat

@@ -12,4 +12,8 @@ public:
     ~FileFormatCr2() override;
 };
 
+// "II", 42, then "CR" 2 0 at offset 8; big-endian files are not CR2. A refusal sets lastError as
+// every RAW probe does.
+bool CanLoadCr2(QIODevice* device, QString& lastError);
+
 } // namespace Tavno::Document::FileFormat

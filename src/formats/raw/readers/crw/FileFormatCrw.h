@@ -13,4 +13,8 @@ public:
     ~FileFormatCRW() override;
 };
 
+// A CIFF heap ("HEAPCCDR" at 6 after a byte-order mark), or a header-less file of one of the
+// sizes Canon PowerShot cameras write; a refusal sets lastError as the other RAW probes do.
+bool CanLoadCrw(QIODevice* device, QString& lastError);
+
 } // namespace Tavno::Document::FileFormat

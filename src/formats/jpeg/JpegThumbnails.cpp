@@ -2,6 +2,7 @@
 #include "formats/jpeg/JpegFileStruct.h"
 
 #include "core/pixel/PixelPlane.h"
+#include "formats/FileFormatError.h"
 
 #include <QBuffer>
 
@@ -76,7 +77,8 @@ std::list<Tavno::Detail::SizeT<int>> JpegFileStruct::GetSizesOfImages(PContainer
         thumbnail.ReadHeader(false, false);
         if (agreeInOrientation(Width(), Height(), thumbnail.Width(), thumbnail.Height()))
             sizes.emplace_back(int(thumbnail.Width()), int(thumbnail.Height()));
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // An embedded thumbnail that does not read is left out of the sizes.
     }
     return sizes;
 }

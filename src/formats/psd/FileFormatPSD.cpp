@@ -71,7 +71,8 @@ void readFront(PsdFileStruct& psd, const PContainerNode& root)
     // The layer records are not read yet: only where the merged image starts.
     try {
         psd.SkipLayerAndMaskInfo(psd.layerMaskOffset);
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A damaged layer section leaves only the merged image's start unknown.
     }
 }
 

@@ -491,7 +491,8 @@ void PsdFileStruct::ScanMergedTransparency(unsigned long long offset)
                 return;
             at = data + ((n + 3) & ~std::uint64_t(3));
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A damaged block ends the walk; what was counted stays.
     }
 }
 

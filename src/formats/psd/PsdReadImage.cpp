@@ -413,7 +413,7 @@ long long PsdFileStruct::ReadChannel(DataChannel& channel, Channel id)
         default:
             break;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // The rows read so far stay; the caller goes on with the next channel.
     }
     try {

@@ -12,6 +12,7 @@
 #include "document/MetaDataSection.h"
 #include "formats/CameraSensor.h"
 #include "formats/CheckMonotone.h"
+#include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/ProgressStage.h"
@@ -169,7 +170,8 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                     PixelPlane preview;
                     if (reader->LoadThumbnail(root, preview, RawThumbnailSize, nullptr))
                         ThumbnailToQImage(*thumbnail, preview, int(RawThumbnailSize));
-                } catch (...) {
+                } catch (const FileFormatError&) {
+                    // The developed image stands without its preview.
                 }
             }
             if (metaData)

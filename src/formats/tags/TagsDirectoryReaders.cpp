@@ -69,7 +69,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned int offset)
             }
             // Exactly one directory: the next-directory offset is not read.
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         Seek(start);
         return false;
     }
@@ -101,7 +101,7 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned int offset)
                 }
             }
             offset = ReadLong();
-        } catch (...) {
+        } catch (const FileFormatError&) {
             Seek(start);
             return false;
         }
@@ -138,7 +138,7 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
                 }
             }
             offset = ReadLong();
-        } catch (...) {
+        } catch (const FileFormatError&) {
             Seek(start);
             return false;
         }

@@ -110,7 +110,7 @@ bool TagsFileStruct::ReadMetaData(PContainerNode root)
         const unsigned int first = ReadLong();
         ReadIFD(root, tmp, first, QByteArrayLiteral("IFD"), 0);
         return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }
@@ -235,7 +235,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
             }
             offset = ReadLong();
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         Seek(start);
         return false;
     }

@@ -2,6 +2,7 @@
 // transparency masks and JPEG previews, found in the metadata tree and sorted.
 #include "formats/tags/TagsFileStruct.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/jpeg/JpegFileStruct.h"
 
 namespace Tavno::Document::FileFormat {
@@ -28,7 +29,7 @@ bool measureJpeg(BaseReadWrite* stream, unsigned offset, unsigned& width, unsign
         width = jpeg.Width();
         height = jpeg.Height();
         return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }

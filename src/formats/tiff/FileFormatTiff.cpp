@@ -8,6 +8,7 @@
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "formats/CheckMonotone.h"
+#include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/tiff/TiffFileStruct.h"
 
@@ -243,7 +244,7 @@ bool FileFormatTiff::LoadMask(QIODevice* dev, DataChannel::shared_ptr_t& mask) c
             mask.exclusiveData()->swap(*gray);
             return true;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A mask that cannot be read leaves the image without one.
     }
     return false;

@@ -558,6 +558,29 @@ TEST_F(SrwTest, previews_are_chosen_by_size_and_reduced_by_powers_of_two)
     }
 }
 
+// Memory that runs out while the larger preview is read ends the thumbnail with a failure, as
+// any exhausted read does: it is not taken for a damaged preview and answered with the smaller.
+TEST_F(SrwTest, memory_running_out_in_a_preview_fails_the_thumbnail)
+{
+    SrwLayout layout = plain(64, 8, frameSamples(64, 8, 100, 50, 6));
+    layout.preview0 = jpegOf(96, 64);
+    layout.preview2 = jpegOf(160, 120);
+    const QByteArray file = buildSrw(layout);
+    const qint64 at = file.indexOf(layout.preview2);
+    ASSERT_GT(at, 0);
+    // Sound reads give the larger preview; the same file with its bytes unreadable does not.
+    RawLoadTest::ExhaustedRange sound(file, 0, 0);
+    QImage image;
+    FF::FileFormatSRW format;
+    ASSERT_TRUE(format.LoadThumbnail(&sound, image, 160, nullptr));
+    EXPECT_EQ(image.width(), 160);
+    RawLoadTest::ExhaustedRange exhausted(file, at, at + layout.preview2.size());
+    QImage none;
+    EXPECT_FALSE(format.LoadThumbnail(&exhausted, none, 160, nullptr));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(format.lastError, QStringLiteral("Unknown exception"));
+}
+
 // ---------------------------------------------------------------- tables
 
 TEST_F(SrwTest, matrices_by_key_and_an_independent_fallback_copy)

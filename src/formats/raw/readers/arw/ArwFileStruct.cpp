@@ -347,7 +347,7 @@ void ArwFileStruct::ReadDNGPrivateData(PContainerNode container, unsigned int of
         }
         if (sr2Offset != 0 && sr2Length != 0)
             ReadSR2SubIFD(priv, sr2Offset, sr2Length, sr2Key);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged private directory keeps what was read.
     }
 }
@@ -380,7 +380,7 @@ void ArwFileStruct::ReadSR2SubIFD(PContainerNode container, int offset, unsigned
                 sr2.AddNode(node);
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A block that does not read as a directory gives what it held before the fault.
     }
 }

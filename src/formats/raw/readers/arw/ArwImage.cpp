@@ -179,7 +179,8 @@ bool ArwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
                         h = reader.Height();
                     });
                     probed = true;
-                } catch (...) {
+                } catch (const FileFormatError&) {
+                    // A JPEG that does not read leaves the size unprobed.
                 }
                 if (!probed)
                     continue;

@@ -98,7 +98,7 @@ void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             else
                 maker.AddNode(node);
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.
     }
 }
@@ -173,7 +173,7 @@ void ArwFileStruct::ReadMRWInfo(PContainerNode container, unsigned int offset)
             }
             remaining -= 8ll + length;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // The blocks read before the fault stay.
     }
 }
@@ -212,7 +212,7 @@ void ArwFileStruct::ReadMinoltaTags(PContainerNode container, unsigned int offse
                 tags.AddNode(node);
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // The entries read before the fault stay.
     }
 }

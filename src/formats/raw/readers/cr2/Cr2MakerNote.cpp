@@ -243,7 +243,7 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 }
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.
     }
     Seek(back);

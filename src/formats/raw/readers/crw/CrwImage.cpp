@@ -302,7 +302,8 @@ std::list<Tavno::Detail::SizeT<int>> CrwFileStruct::GetSizesOfImages(PContainerN
                 JpegFileStruct jpeg(this, node.GetAttribute(QByteArrayLiteral("Offset")).toUInt());
                 jpeg.ReadHeader(false, false);
                 sizes.push_back({int(jpeg.Width()), int(jpeg.Height())});
-            } catch (...) {
+            } catch (const FileFormatError&) {
+                // A preview that does not read is left out of the sizes.
             }
         }
     }
@@ -324,7 +325,8 @@ bool CrwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
                     jpeg.ReadScaledImage(plane, 1, false, Orientation, progress);
                     return true;
                 }
-            } catch (...) {
+            } catch (const FileFormatError&) {
+                // A thumbnail that does not read gives way to the larger preview.
             }
         }
         const PDataNode big = tmp.GetDataNode(QByteArrayLiteral("JpgFromRaw"));
@@ -337,7 +339,8 @@ bool CrwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
                     denominator /= 2;
                 jpeg.ReadScaledImage(plane, denominator, false, Orientation, progress);
                 return true;
-            } catch (...) {
+            } catch (const FileFormatError&) {
+                // A preview that does not read gives way to the development.
             }
         }
     }

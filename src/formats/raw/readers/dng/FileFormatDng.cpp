@@ -208,7 +208,8 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                     // Embedded reduced images only: the full load never develops a second time.
                     if (file.TiffFileStruct::LoadThumbnail(root, preview, 1, RawThumbnailSize, nullptr))
                         ThumbnailToQImage(*thumbnail, preview, int(RawThumbnailSize));
-                } catch (...) {
+                } catch (const FileFormatError&) {
+                    // The developed image stands without its preview.
                 }
             }
             if (metaData)

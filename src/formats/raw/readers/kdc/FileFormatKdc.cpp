@@ -1,6 +1,7 @@
 // The Kodak format class and its probe.
 #include "formats/raw/readers/kdc/FileFormatKdc.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/kdc/KdcFileStruct.h"
 #include "formats/raw/RawReaderAdapter.h"
@@ -39,7 +40,8 @@ bool Ifd0HoldsTag(QIODevice* device, unsigned short wanted)
                 return true;
             tags.Skip(10);
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A directory cut short holds no match.
     }
     return false;
 }

@@ -283,7 +283,7 @@ void KdcFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 maker.AddNode(node);
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged note keeps what was read.
     }
 }
@@ -309,7 +309,7 @@ void KdcFileStruct::ReadCameraInfo(PContainerNode makerNote, unsigned int offset
             SetCameraInfoDescription(node);
             info.AddNode(node);
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged directory keeps what was read.
     }
 }

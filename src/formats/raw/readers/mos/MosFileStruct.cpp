@@ -179,7 +179,7 @@ void MosFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             if (!Seek(data + size))
                 break;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged note keeps what was read.
     }
     Seek(back);
@@ -226,7 +226,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
                     break;
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged block keeps what was read; the stream still ends at its declared end.
     }
     Seek(start + size);

@@ -251,7 +251,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 break;
             current = base + next;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged note keeps what was read.
     }
 }
@@ -292,7 +292,7 @@ void NefFileStruct::ReadCaptureTags(PContainerNode makerNote, unsigned int offse
             start += (unsigned long long)size + 18;
             remaining -= (unsigned long long)size + 18;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // Records read so far stay.
     }
 }

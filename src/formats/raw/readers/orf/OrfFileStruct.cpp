@@ -130,7 +130,7 @@ void OrfFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 break;
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged note keeps the entries read before the fault.
     }
 }
@@ -152,7 +152,7 @@ void OrfFileStruct::ReadSubDirectory(PContainerNode parent, unsigned int offset,
                 }
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged sub-directory keeps what was read; the rest of the note goes on.
     }
     Seek(back);

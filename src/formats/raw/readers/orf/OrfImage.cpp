@@ -277,7 +277,7 @@ std::list<Tavno::Detail::SizeT<int>> OrfFileStruct::GetSizesOfImages(PContainerN
         QBuffer buffer;
         if (const std::unique_ptr<JpegFileStruct> jpeg = embeddedJpeg(root, bytes, buffer))
             sizes.push_back({int(jpeg->Width()), int(jpeg->Height())});
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A broken preview only leaves its entry out.
     }
     const bool turned = Orientation >= 5;
@@ -297,7 +297,7 @@ bool OrfFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
                 return true;
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // An unreadable preview falls back to the development.
     }
     try {

@@ -79,7 +79,7 @@ void PefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             SetMakerNoteDescription(node);
             maker.AddNode(node);
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.
     }
 }

@@ -99,11 +99,12 @@ bool PefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
     try {
         if (decode("/TMP/IFD1", true))
             return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A small or unreadable IFD1 preview gives way to IFD2's.
     }
     try {
         return decode("/TMP/IFD2", false);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }

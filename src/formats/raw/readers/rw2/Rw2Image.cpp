@@ -149,7 +149,8 @@ std::list<Tavno::Detail::SizeT<int>> Rw2FileStruct::GetSizesOfImages(PContainerN
             JpegFileStruct reader(this, jpeg.GetAttribute(QByteArrayLiteral("Offset")).toUInt());
             reader.ReadHeader(false, false);
             sizes.push_back({int(reader.Width()), int(reader.Height())});
-        } catch (...) {
+        } catch (const FileFormatError&) {
+            // A preview that does not read is left out of the sizes.
         }
     }
     if (sizes.empty())
@@ -171,7 +172,8 @@ bool Rw2FileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
                 s /= 2;
             reader.ReadScaledImage(plane, s, false, Orientation, progress);
             return true;
-        } catch (...) {
+        } catch (const FileFormatError&) {
+            // A preview that does not read gives way to the development.
         }
     }
     try {

@@ -111,7 +111,7 @@ void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 }
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.
     }
     Seek(back);

@@ -142,7 +142,8 @@ std::list<Tavno::Detail::SizeT<int>> SrwFileStruct::GetSizesOfImages(PContainerN
         // A preview that does not read is left out.
         try {
             sizes.push_back(JpegSize(bytes));
-        } catch (...) {
+        } catch (const FileFormatError&) {
+            // The other previews are still listed.
         }
     }
     return sizes;
@@ -154,11 +155,12 @@ bool SrwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
     try {
         if (DecodeJpegPreview(DirectoryJpeg(root, "/TMP/IFD1/SubIFD2"), plane, size, true, Orientation, progress))
             return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A small or unreadable IFD1 preview gives way to IFD0's.
     }
     try {
         return DecodeJpegPreview(DirectoryJpeg(root, "/TMP/IFD0/SubIFD0"), plane, size, false, Orientation, progress);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }

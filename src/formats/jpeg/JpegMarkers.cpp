@@ -3,6 +3,7 @@
 #include "formats/jpeg/JpegFileStruct.h"
 
 #include "colour/Profile.h"
+#include "formats/FileFormatError.h"
 #include "formats/jpeg/JpegSourceManagers.h"
 #include "formats/tags/TagsFileStruct.h"
 
@@ -151,7 +152,7 @@ bool readIptc(const QByteArray& data, PContainerNode root)
     try {
         TagsFileStruct tags(&buffer, 0x4D4D);
         return tags.ReadIPTC(root);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }
@@ -165,7 +166,7 @@ bool readExif(const QByteArray& data, PContainerNode root)
     try {
         TagsFileStruct tags(&buffer, 0);
         return tags.ReadMetaData(root);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }

@@ -142,7 +142,7 @@ bool PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
             ReadAdditionalLayerInfo(std::min<std::uint64_t>(length - a - b, end - (offset + field + a + b)));
         }
         return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         channelEnd_ = 0;
         return false;
     }

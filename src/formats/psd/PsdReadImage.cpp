@@ -418,7 +418,7 @@ long long PsdFileStruct::ReadChannel(DataChannel& channel, Channel id)
     }
     try {
         return GetCodec() ? GetCodec()->FlushData() : 0;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
 }

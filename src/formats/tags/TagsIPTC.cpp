@@ -313,7 +313,7 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
             SetIPTCDescription(entry);
             r -= m;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 // The Kodak format class and its probe.
 #include "formats/raw/readers/kdc/FileFormatKdc.h"
 
-#include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/kdc/KdcFileStruct.h"
 #include "formats/raw/RawReaderAdapter.h"
@@ -40,8 +39,8 @@ bool Ifd0HoldsTag(QIODevice* device, unsigned short wanted)
                 return true;
             tags.Skip(10);
         }
-    } catch (const FileFormatError&) {
-        // A directory cut short holds no match.
+    } catch (...) {
+        // A probe only answers: it runs before the entry points' handlers, so nothing may leave it.
     }
     return false;
 }

@@ -3,7 +3,6 @@
 
 #include "formats/tags/TagsFileStruct.h"
 #include "formats/raw/readers/arw/ArwFileStruct.h"
-#include "formats/raw/readers/pef/FileFormatPef.h"
 #include "formats/raw/RawReaderAdapter.h"
 
 #include <QIODevice>

@@ -4,7 +4,6 @@
 #include "core/pixel/PixelPlane.h"
 #include "formats/CheckMonotone.h"
 #include "formats/registry/FormatCatalogue.h"
-#include "formats/raw/readers/pef/FileFormatPef.h"
 #include "formats/raw/readers/nef/NefFileStruct.h"
 #include "formats/raw/RawReaderAdapter.h"
 

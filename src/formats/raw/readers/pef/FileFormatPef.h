@@ -16,9 +16,4 @@ public:
 // maker note; a refusal sets lastError as the other RAW probes do.
 bool CanLoadPef(QIODevice* device, QString& lastError);
 
-// The TIFF probe the camera formats with a maker name share: the first make.size() bytes at
-// the value offset of IFD0's Make entry equal make (whatever its type and count, so a value
-// held in the entry's own field never matches), and the EXIF directory lists a MakerNote.
-bool ProbeTiffMaker(QIODevice* device, QString& lastError, const QByteArray& make);
-
 } // namespace Tavno::Document::FileFormat

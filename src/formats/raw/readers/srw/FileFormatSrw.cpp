@@ -2,7 +2,6 @@
 #include "formats/raw/readers/srw/FileFormatSrw.h"
 
 #include "formats/registry/FormatCatalogue.h"
-#include "formats/raw/readers/pef/FileFormatPef.h"
 #include "formats/raw/RawReaderAdapter.h"
 #include "formats/raw/readers/srw/SrwFileStruct.h"
 

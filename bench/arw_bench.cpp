@@ -9,7 +9,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatArw.h"
+#include "formats/raw/readers/arw/FileFormatArw.h"
 
 #include "../tests/formats/raw/ArwFixtures.h"
 #include "../tests/formats/raw/RawMakerEncoders.h"

@@ -11,9 +11,9 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/FileFormatBMP.h"
-#include "formats/FileFormatHDR.h"
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/bmp/FileFormatBMP.h"
+#include "formats/hdr/FileFormatHDR.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 
 #include "BenchImages.h"
 

@@ -9,8 +9,8 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatCr2.h"
-#include "formats/raw/FileFormatCrw.h"
+#include "formats/raw/readers/cr2/FileFormatCr2.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
 
 #include "../tests/formats/raw/Cr2Fixtures.h"
 #include "../tests/formats/raw/CrwFixtures.h"

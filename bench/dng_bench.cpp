@@ -11,7 +11,7 @@
 #include "RawBenchSupport.h"
 #include "colour/ProcessingCMM.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/raw/FileFormatDng.h"
+#include "formats/raw/readers/dng/FileFormatDng.h"
 
 #include "../tests/formats/raw/DngTestSupport.h"
 #include "CompetingLoad.h"

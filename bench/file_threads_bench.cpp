@@ -28,7 +28,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "engine/common/EngineStages.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include "BenchImages.h"

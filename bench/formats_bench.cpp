@@ -16,10 +16,10 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/codecs/ZipCodec.h"
 
 #include "BenchImages.h"

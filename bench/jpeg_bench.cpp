@@ -11,9 +11,9 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileSaveOptionsJpeg.h"
-#include "formats/JpegFileStruct.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/jpeg/JpegFileStruct.h"
 
 #include "BenchImages.h"
 

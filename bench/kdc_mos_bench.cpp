@@ -10,8 +10,8 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatKdc.h"
-#include "formats/raw/FileFormatMos.h"
+#include "formats/raw/readers/kdc/FileFormatKdc.h"
+#include "formats/raw/readers/mos/FileFormatMos.h"
 
 #include "../tests/formats/raw/KdcFixtures.h"
 #include "../tests/formats/raw/MosFixtures.h"

@@ -22,12 +22,12 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #ifdef MATTECORE_CONVERT_RAW
-#include "formats/raw/FileFormatRaw.h"
+#include "formats/raw/RegisterRawFormats.h"
 #endif
 #include "formats/FileSaveOptionsBase.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include "ProcessMemory.h"
 

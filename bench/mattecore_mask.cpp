@@ -39,7 +39,7 @@
 #include "engine/step1/Step1Options.h"
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include "LoadedDocument.h"

@@ -6,7 +6,7 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread; LibRaw runs its own threads where it has them. One run each.
 #include "RawBenchSupport.h"
-#include "formats/raw/FileFormatNef.h"
+#include "formats/raw/readers/nef/FileFormatNef.h"
 
 #include "../tests/formats/raw/NefFixtures.h"
 #include "../tests/formats/raw/RawMakerEncoders.h"

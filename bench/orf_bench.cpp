@@ -9,7 +9,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatOrf.h"
+#include "formats/raw/readers/orf/FileFormatOrf.h"
 
 #include "../tests/formats/raw/OrfFixtures.h"
 

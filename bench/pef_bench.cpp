@@ -10,7 +10,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatPef.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
 
 #include "../tests/formats/raw/PefFixtures.h"
 #include "../tests/formats/raw/RawMakerEncoders.h"

@@ -9,7 +9,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatPNG.h"
+#include "formats/png/FileFormatPNG.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "CompetingLoad.h"
 

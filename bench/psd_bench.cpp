@@ -21,7 +21,7 @@
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/psd/FileFormatPSD.h"
 
 #include "BenchImages.h"

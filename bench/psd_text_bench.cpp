@@ -9,7 +9,7 @@
 #include "document/LayerGroup.h"
 #include "document/Snapshots.h"
 #include "document/TextLayer.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/psd/FileFormatPSD.h"
 
 #include <benchmark/benchmark.h>

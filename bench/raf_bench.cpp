@@ -16,8 +16,8 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "formats/CameraSensor.h"
-#include "formats/JpegFileStruct.h"
-#include "formats/raw/FileFormatRaf.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/raw/readers/raf/FileFormatRaf.h"
 
 #include "../tests/formats/raw/DngWriter.h"
 #include "../tests/formats/raw/RafFixtures.h"

@@ -9,9 +9,9 @@
 #include "RawMakerEncoders.h"
 
 #include "core/tasks/TaskScheduler.h"
-#include "formats/raw/JpegCodec.h"
-#include "formats/raw/NikonHuffmanCodec.h"
-#include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/codecs/JpegCodec.h"
+#include "formats/raw/codecs/NikonHuffmanCodec.h"
+#include "formats/raw/codecs/PackedRawCodecs.h"
 
 #include <benchmark/benchmark.h>
 #include <libraw/libraw.h>

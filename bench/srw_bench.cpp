@@ -6,7 +6,7 @@
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
 // and on one thread. One run each.
 #include "RawBenchSupport.h"
-#include "formats/raw/FileFormatSrw.h"
+#include "formats/raw/readers/srw/FileFormatSrw.h"
 
 #include "../tests/formats/raw/SrwFixtures.h"
 

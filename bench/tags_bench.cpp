@@ -2,7 +2,7 @@
 // 100,000 values each): our ReadMetaData into the node tree beside libtiff opening the same
 // bytes from memory and fetching both arrays. Both run single-threaded.
 #include "formats/MetaDataNodes.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
 #include "document/workspace/DefaultProfile.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include "BenchImages.h"

@@ -15,8 +15,8 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/FileFormatTiff.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include "BenchImages.h"
 #include "CompetingLoad.h"

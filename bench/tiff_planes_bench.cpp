@@ -9,7 +9,7 @@
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/FileFormatTiff.h"
+#include "formats/tiff/FileFormatTiff.h"
 
 #include "BenchImages.h"
 

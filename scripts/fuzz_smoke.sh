@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 out=build-fuzz
-fuzzers=(png_fuzzer tiff_fuzzer psd_fuzzer jpeg_fuzzer tavno_fuzzer tags_fuzzer dng_fuzzer)
+raw_families=(arw cr2 crw dng kdc mos nef orf pef raf rw2 srw)
+fuzzers=(png_fuzzer tiff_fuzzer psd_fuzzer jpeg_fuzzer tavno_fuzzer tags_fuzzer bmp_fuzzer hdr_fuzzer
+  "${raw_families[@]/%/_fuzzer}")
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DMATTECORE_SANITIZE=address -DMATTECORE_FUZZ=ON -DMATTECORE_BUILD_BENCH=OFF -DMATTECORE_FUZZ_SECONDS="$seconds" >/dev/null
 cmake --build "$out" --parallel "$(nproc)" --target "${fuzzers[@]}"
@@ -22,6 +24,14 @@ convert -size 17x11 gradient:green-yellow -compress lzw "$seeds/tiff_fuzzer/lzw.
 convert -size 17x11 gradient:green-yellow -depth 16 -compress zip -define tiff:tile-geometry=16x16 "$seeds/tiff_fuzzer/tiled16.tif"
 convert -size 17x11 gradient:green-yellow -colorspace CMYK "$seeds/tiff_fuzzer/cmyk.tif"
 cp "$seeds/tiff_fuzzer/lzw.tif" "$seeds/tags_fuzzer/"
+# Most camera files are TIFF underneath: a plain one is where the RAW readers start from.
+for family in "${raw_families[@]}"; do
+  cp "$seeds/tiff_fuzzer/lzw.tif" "$seeds/${family}_fuzzer/"
+done
+convert -size 13x9 gradient:red-blue "$seeds/bmp_fuzzer/rgb24.bmp"
+convert -size 13x9 gradient:red-blue -colors 16 -type Palette "BMP3:$seeds/bmp_fuzzer/palette.bmp"
+convert -size 13x9 gradient:red-blue -alpha set -channel A -evaluate set 50% "$seeds/bmp_fuzzer/rgba.bmp"
+convert -size 13x9 gradient:red-blue "$seeds/hdr_fuzzer/rgbe.hdr"
 convert -size 12x10 xc:red \( -size 6x5 xc:blue \) "$seeds/psd_fuzzer/layers.psd"
 convert -size 24x16 gradient:red-blue "$tmp/in.ppm"
 convert -size 24x16 gradient:white-black "$tmp/gray.pgm"

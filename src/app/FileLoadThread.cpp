@@ -12,7 +12,7 @@
 #include "document/commands/LayerMergeCommands.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QCoreApplication>
 #include <QLatin1String>

@@ -2,7 +2,7 @@
 
 #include "core/base/Locking.h"
 
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "colour/ProcessingCMM.h"
 #include "document/ui/PropertyPanels.h"
 #include "filedialog/FileDialogFactory.h"
-#include "formats/raw/FileFormatRaw.h"
+#include "formats/raw/RegisterRawFormats.h"
 #include "formats/ui/FormatUi.h"
 #include "resample/ResampleInit.h"
 #include "view/window/WorkSpaceViewLink.h"

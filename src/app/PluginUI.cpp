@@ -35,7 +35,7 @@
 #include "engine/step2/Step2Options.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "publish/PublishMenu.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"

@@ -22,8 +22,8 @@
 #include "document/Snapshots.h"
 #include "engine/CalcThread.h"
 #include "engine/WorkingLayers.h"
-#include "formats/FileErrorText.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileErrorText.h"
+#include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
 

@@ -7,7 +7,7 @@
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "document/DocumentData.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

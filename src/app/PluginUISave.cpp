@@ -12,7 +12,7 @@
 #include "core/progress/ProgressData.h"
 #include "document/jobs/EvalProgressBar.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/ImageWindow.h"
 

@@ -131,7 +131,14 @@ bool CalcThread::maskingRun()
     }
     try {
         Tavno::EngineStage("run.close");
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        outOfMemory = true;
+    } catch (const std::logic_error& e) {
+        ok = false;
+        outOfMemory = isStorageExhausted(e);
     } catch (...) {
+        // Anything else thrown before the commit rolls the run back.
         ok = false;
     }
     // A cancel rolls back even when both steps succeeded.
@@ -146,7 +153,12 @@ bool CalcThread::maskingRun()
         MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());
     try {
         Tavno::EngineStage("run.end");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::logic_error&) {
+        throw;
     } catch (...) {
+        // The transaction has ended and been reported: any other fault changes nothing now.
     }
     return ok;
 }

@@ -3,7 +3,7 @@
 #include "filedialog/DataContainer.h"
 #include "filedialog/IconPropertyes.h"
 #include "filedialog/WorkJobContext.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QFileIconProvider>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "filedialog/TavnoFileDialog.h"
 #include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "widgets/WindowHelpers.h"
 

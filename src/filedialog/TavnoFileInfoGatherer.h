@@ -2,7 +2,7 @@
 
 #include "filedialog/FileExtInfo.h"
 #include "filedialog/WorkJobContext.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QFileIconProvider>
 #include <QFileInfoList>

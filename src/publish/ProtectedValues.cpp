@@ -1,6 +1,6 @@
 #include "publish/ProtectedValues.h"
 
-#include "formats/SafeSaveFile.h"
+#include "formats/registry/SafeSaveFile.h"
 
 #include <QByteArray>
 #include <QDataStream>

@@ -2,7 +2,7 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include <QSettings>

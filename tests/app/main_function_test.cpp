@@ -14,7 +14,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 

@@ -18,7 +18,7 @@
 #include "document/MetaDataSection.h"
 #include "document/Snapshots.h"
 #include "engine/fill/FillOperations.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 #include "view/window/WorkSpaceViewLink.h"

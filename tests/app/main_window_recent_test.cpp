@@ -12,7 +12,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 #include "view/window/ImageWindow.h"

@@ -26,7 +26,7 @@
 #include "filedialog/TavnoFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "filters/RefineEdgeUI.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FormatUiHooks.h"
 #include "publish/MakePublishDialog.h"
 #include "publish/PublishDialog.h"

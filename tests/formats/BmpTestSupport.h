@@ -4,8 +4,8 @@
 
 #include "RasterTestSupport.h"
 
-#include "formats/BmpFileStruct.h"
-#include "formats/FileFormatBMP.h"
+#include "formats/bmp/BmpFileStruct.h"
+#include "formats/bmp/FileFormatBMP.h"
 
 #include <QImage>
 

@@ -14,7 +14,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/ProgressHelper.h"
 
 #include <QApplication>

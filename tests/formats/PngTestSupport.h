@@ -6,7 +6,7 @@
 
 #include "FormatsTestSupport.h"
 
-#include "formats/FileFormatPNG.h"
+#include "formats/png/FileFormatPNG.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include "QStringPrinting.h"

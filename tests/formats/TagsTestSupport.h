@@ -4,7 +4,7 @@
 // that two trees compare as text.
 
 #include "formats/MetaDataNodes.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QBuffer>
 #include <QDateTime>

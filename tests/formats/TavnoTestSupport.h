@@ -19,7 +19,7 @@
 #include "document/Selection.h"
 #include "document/Snapshots.h"
 #include "document/workspace/DefaultProfile.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 #include "FormatsTestSupport.h"
 
 #include "core/progress/ProgressData.h"
-#include "formats/FileFormatTiff.h"
-#include "formats/FileSaveOptionsTiff.h"
-#include "formats/TiffFileStruct.h"
+#include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
+#include "formats/tiff/TiffFileStruct.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "RasterTestSupport.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/codecs/BitFields.h"
 #include "formats/codecs/NewRleCodec.h"
 #include "formats/codecs/OldRleCodec.h"

@@ -6,7 +6,7 @@
 #include "LargestAllocation.h"
 
 #include "document/MetaData.h"
-#include "formats/FileFormatHDR.h"
+#include "formats/hdr/FileFormatHDR.h"
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QImage>
 

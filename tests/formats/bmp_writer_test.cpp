@@ -5,8 +5,8 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatManager.h"
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/registry/FileFormatManager.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 
 using namespace BmpTest;
 

@@ -1,4 +1,4 @@
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 #include "formats/codecs/BaseCodec.h"
 #include "formats/codecs/ZipCodec.h"

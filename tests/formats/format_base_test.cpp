@@ -7,7 +7,7 @@
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
 #include "formats/LayersCountVisitor.h"
-#include "formats/PendingFormat.h"
+#include "formats/registry/PendingFormat.h"
 
 #include "../document/MessageCapture.h"
 

@@ -1,6 +1,6 @@
 #include "FormatsTestSupport.h"
 
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 using namespace FormatsTest;
 using Registry = FF::FileFormatManager;

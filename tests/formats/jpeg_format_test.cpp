@@ -9,8 +9,8 @@
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileFormatManager.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/ImageInfoStruct.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 //   build-fuzz/tests/formats/jpeg_fuzzer -max_total_time=60 -rss_limit_mb=1024 corpus/
 #include "FuzzEntry.h"
 
-#include "formats/FileFormatJpeg.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -7,7 +7,7 @@
 
 #include "core/pixel/DataExchange.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatJpeg.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/ImageInfoStruct.h"
 

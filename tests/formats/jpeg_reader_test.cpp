@@ -7,7 +7,7 @@
 #include "colour/IccSignatures.h"
 #include "core/tasks/TaskScheduler.h"
 #include "formats/ImageInfoStruct.h"
-#include "formats/JpegSourceManagers.h"
+#include "formats/jpeg/JpegSourceManagers.h"
 
 #include <QDir>
 

@@ -7,10 +7,10 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileFormatManager.h"
-#include "formats/FileSaveOptionsJpeg.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/registry/FileFormatManager.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "TiffTestSupport.h"
 
 #include "document/MetaData.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

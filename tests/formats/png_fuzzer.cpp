@@ -3,7 +3,7 @@
 //   build-fuzz/tests/formats/png_fuzzer -max_total_time=60 corpus/
 #include "FuzzEntry.h"
 
-#include "formats/FileFormatPNG.h"
+#include "formats/png/FileFormatPNG.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -7,9 +7,9 @@
 // stores the same filtered rows as writing row by row through zlib.
 #include "PngTestSupport.h"
 
-#include "formats/FileSaveOptionsPNG.h"
-#include "formats/PngCrc.h"
-#include "formats/PngFileStruct.h"
+#include "formats/png/FileSaveOptionsPNG.h"
+#include "formats/png/PngCrc.h"
+#include "formats/png/PngFileStruct.h"
 
 #include <QSettings>
 

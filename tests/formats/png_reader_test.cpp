@@ -2,7 +2,7 @@
 // state, over real files in a temporary folder.
 #include "PngTestSupport.h"
 
-#include "formats/PngFileStruct.h"
+#include "formats/png/PngFileStruct.h"
 
 #include <sys/resource.h>
 

@@ -2,8 +2,8 @@
 // chunks, resolutions, profile names, filters and passes the format's rules state.
 #include "PngTestSupport.h"
 
-#include "formats/FileSaveOptionsPNG.h"
-#include "formats/PngProxy.h"
+#include "formats/png/FileSaveOptionsPNG.h"
+#include "formats/png/PngProxy.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <cmath>

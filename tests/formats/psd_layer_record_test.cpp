@@ -3,7 +3,7 @@
 
 #include "PsdTestSupport.h"
 
-#include "formats/PSDLayerStruct.h"
+#include "formats/psd/PSDLayerStruct.h"
 
 using namespace PsdTest;
 

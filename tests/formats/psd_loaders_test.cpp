@@ -7,7 +7,7 @@
 #include "document/MetaData.h"
 
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -15,8 +15,8 @@
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
-#include "formats/FileSaveOptionsPSD.h"
+#include "formats/registry/FileFormatManager.h"
+#include "formats/psd/FileSaveOptionsPSD.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QBuffer>

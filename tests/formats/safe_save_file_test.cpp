@@ -5,7 +5,7 @@
 
 #include "SafeSaveTestSupport.h"
 
-#include "formats/SafeSaveFile.h"
+#include "formats/registry/SafeSaveFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "SafeSaveTestSupport.h"
 
 #include "colour/ProcessingCMM.h"
-#include "formats/SafeSaveFile.h"
+#include "formats/registry/SafeSaveFile.h"
 
 #include <QGuiApplication>
 #include <QSettings>

@@ -5,8 +5,8 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FileSaveOptionsJpeg.h"
-#include "formats/FileSaveOptionsPNG.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 
 #include <cmath>
 #include <memory>

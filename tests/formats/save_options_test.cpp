@@ -1,12 +1,12 @@
 #include "FormatsTestSupport.h"
 
-#include "formats/FileSaveOptionsBMP.h"
-#include "formats/FileSaveOptionsHDR.h"
-#include "formats/FileSaveOptionsJpeg.h"
-#include "formats/FileSaveOptionsPNG.h"
-#include "formats/FileSaveOptionsPSD.h"
-#include "formats/FileSaveOptionsTavno.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
+#include "formats/hdr/FileSaveOptionsHDR.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/png/FileSaveOptionsPNG.h"
+#include "formats/psd/FileSaveOptionsPSD.h"
+#include "formats/native/FileSaveOptionsTavno.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include <thread>
 

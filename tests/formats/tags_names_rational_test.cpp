@@ -2,8 +2,8 @@
 
 #include "TagsTestSupport.h"
 
-#include "formats/Rational.h"
-#include "formats/TagWriterTables.h"
+#include "formats/tags/Rational.h"
+#include "formats/tags/TagWriterTables.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 //   build-fuzz/tests/formats/tiff_fuzzer -max_total_time=60 corpus/
 #include "FuzzEntry.h"
 
-#include "formats/FileFormatTiff.h"
+#include "formats/tiff/FileFormatTiff.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

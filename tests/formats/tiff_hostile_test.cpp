@@ -9,7 +9,7 @@
 
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include <QTemporaryDir>
 

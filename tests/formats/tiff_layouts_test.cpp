@@ -2,7 +2,7 @@
 // 14-bit streams, CIELab's signed a and b, wide integers and floats of 16, 24, 32 and 64 bits,
 // packed 1 to 6 bits, and the palette index of a stored value.
 
-#include "formats/LoadArray.h"
+#include "formats/io/LoadArray.h"
 
 #include <gtest/gtest.h>
 

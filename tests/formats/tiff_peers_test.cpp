@@ -5,7 +5,7 @@
 
 #include "TiffTestSupport.h"
 
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QTemporaryDir>
 

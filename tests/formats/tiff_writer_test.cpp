@@ -6,8 +6,8 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatManager.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/registry/FileFormatManager.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/TavnoSoftware.h"
 #include "colour/IccSignatures.h"
 

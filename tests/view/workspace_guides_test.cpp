@@ -9,7 +9,7 @@
 #include "document/MetaData.h"
 #include "document/commands/GuideCommands.h"
 #include "document/workspace/GuideToolAdapter.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/Assistant.h"
 #include "view/window/Ruler.h"

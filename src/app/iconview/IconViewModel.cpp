@@ -1,6 +1,6 @@
 #include "app/iconview/IconViewModel.h"
 
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QDir>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "app/presets/XPresetReader.h"
 #include "app/presets/XPresetWriter.h"
 
-#include "formats/FileErrorText.h"
-#include "formats/SafeSaveFile.h"
+#include "formats/registry/FileErrorText.h"
+#include "formats/registry/SafeSaveFile.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "formats/codecs/BaseCodec.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 
 namespace Tavno::Document::FileFormat::Codecs {
 

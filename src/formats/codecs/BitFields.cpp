@@ -1,6 +1,6 @@
 #include "formats/codecs/BitFields.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
 namespace Tavno::Document::FileFormat::Codecs {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #include "formats/codecs/NewRleCodec.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/codecs/ByteWindow.h"
 
 #include <algorithm>

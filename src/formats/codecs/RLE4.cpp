@@ -1,6 +1,6 @@
 #include "formats/codecs/RLE4.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/codecs/RleRowTail.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "formats/codecs/ZipCodec.h"
 
-#include "formats/BaseReadWrite.h"
-#include "formats/ByteSwap.h"
+#include "formats/io/BaseReadWrite.h"
+#include "formats/io/ByteSwap.h"
 #include "formats/codecs/ZlibStream.h"
 
 #include <QtGlobal>

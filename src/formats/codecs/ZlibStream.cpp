@@ -1,6 +1,6 @@
 #include "formats/codecs/ZlibStream.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/geometry/Size.h"
 #include "document/ScriptablePtr.h"
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/native/TagId.h"
 #include "formats/native/TavnoLayerStruct.h"

@@ -7,7 +7,7 @@
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
-#include "formats/FileSaveOptionsTavno.h"
+#include "formats/native/FileSaveOptionsTavno.h"
 #include "formats/SingleLayerDocument.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/TavnoFileStruct.h"

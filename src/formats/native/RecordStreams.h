@@ -4,7 +4,7 @@
 // and decompressed by the task scheduler, each block with its own codec over one of these,
 // while the file itself is read and written in order on the calling thread.
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 
 #include <cstdint>
 #include <vector>

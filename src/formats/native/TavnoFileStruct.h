@@ -6,7 +6,7 @@
 #include "core/tiles/TileDescriptor.h"
 #include "document/MetaDataSection.h"
 #include "document/ScriptablePtr.h"
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/native/TavnoLayerStruct.h"
 #include "formats/native/TavnoZipCodec.h"
 

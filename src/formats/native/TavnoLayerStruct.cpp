@@ -5,7 +5,7 @@
 #include "document/LayerEffect.h"
 #include "document/MetaData.h"
 #include "document/Selection.h"
-#include "formats/SnapshotStruct.h"
+#include "formats/native/SnapshotStruct.h"
 
 namespace Tavno::Document::FileFormat {
 

@@ -22,9 +22,9 @@
 #include "engine/StrokesMetaType.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/JpegFileStruct.h"
-#include "formats/SnapshotStruct.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/native/SnapshotStruct.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "formats/native/TavnoZipCodec.h"
 
-#include "formats/BaseReadWrite.h"
-#include "formats/ByteSwap.h"
+#include "formats/io/BaseReadWrite.h"
+#include "formats/io/ByteSwap.h"
 #include "formats/FileFormatError.h"
 #include "formats/codecs/WholeBufferDeflate.h"
 #include "formats/native/RecordStreams.h"

@@ -1,7 +1,7 @@
 // EngineData text: the parser and the generator of the raw-data values of type-tool descriptors.
 #include "formats/psd/EngineDataText.h"
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
 #include <QMetaType>

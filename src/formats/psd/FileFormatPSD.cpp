@@ -14,7 +14,7 @@
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/psd/PsdFileStruct.h"
 
@@ -71,7 +71,8 @@ void readFront(PsdFileStruct& psd, const PContainerNode& root)
     // The layer records are not read yet: only where the merged image starts.
     try {
         psd.SkipLayerAndMaskInfo(psd.layerMaskOffset);
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A damaged layer section leaves only the merged image's start unknown.
     }
 }
 

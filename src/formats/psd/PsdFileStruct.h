@@ -3,9 +3,9 @@
 #include "core/base/SmartPtr.h"
 #include "core/channels/Channel.h"
 #include "document/ScriptablePtr.h"
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/MetaDataNodes.h"
-#include "formats/PSDLayerStruct.h"
+#include "formats/psd/PSDLayerStruct.h"
 
 #include <QByteArray>
 

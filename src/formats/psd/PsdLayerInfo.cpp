@@ -142,7 +142,7 @@ bool PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
             ReadAdditionalLayerInfo(std::min<std::uint64_t>(length - a - b, end - (offset + field + a + b)));
         }
         return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         channelEnd_ = 0;
         return false;
     }
@@ -491,7 +491,8 @@ void PsdFileStruct::ScanMergedTransparency(unsigned long long offset)
                 return;
             at = data + ((n + 3) & ~std::uint64_t(3));
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
+        // A damaged block ends the walk; what was counted stays.
     }
 }
 

@@ -4,7 +4,7 @@
 #include "core/geometry/Rect.h"
 #include "document/ActiveLayers.h"
 #include "document/LayerVisitor.h"
-#include "formats/PSDLayerStruct.h"
+#include "formats/psd/PSDLayerStruct.h"
 
 #include <set>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/FileFormatError.h"
-#include "formats/LoadArray.h"
+#include "formats/io/LoadArray.h"
 #include "formats/codecs/BaseCodec.h"
 #include "formats/psd/PsdWhiteMatte.h"
 
@@ -413,12 +413,12 @@ long long PsdFileStruct::ReadChannel(DataChannel& channel, Channel id)
         default:
             break;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // The rows read so far stay; the caller goes on with the next channel.
     }
     try {
         return GetCodec() ? GetCodec()->FlushData() : 0;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
 }

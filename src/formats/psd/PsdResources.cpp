@@ -13,8 +13,8 @@
 #include "document/MetaDataSection.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
-#include "formats/JpegFileStruct.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 #include "formats/TavnoSoftware.h"
 
 #include <QBuffer>
@@ -97,7 +97,7 @@ bool PsdFileStruct::ReadImageResources(unsigned long long offset, PContainerNode
 {
     try {
         return walkResources(offset, container, Walk::Full);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }
@@ -322,7 +322,7 @@ bool PsdFileStruct::LoadThumbnail(PixelPlane& plane, unsigned minSize, ProgressD
             return false;
         reader.ReadScaledImage(plane, 1, false, 1, progress);
         return true;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return false;
     }
 }

@@ -3,7 +3,7 @@
 #include "formats/psd/PsdTextLayer.h"
 
 #include "core/matrix/MatrixOperations.h"
-#include "formats/PSDLayerStruct.h"
+#include "formats/psd/PSDLayerStruct.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>

@@ -7,7 +7,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
-#include "formats/SaveArrays.h"
+#include "formats/io/SaveArrays.h"
 #include "formats/codecs/BaseCodec.h"
 #include "formats/psd/PsdPackedRows.h"
 #include "formats/psd/PsdWhiteMatte.h"

@@ -12,13 +12,17 @@
 #include "document/MetaDataSection.h"
 #include "formats/CameraSensor.h"
 #include "formats/CheckMonotone.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/FileFormatError.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/ProgressStage.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QIODevice>
 #include <QImage>
+
+#include <unordered_set>
 
 namespace Tavno::Document::FileFormat {
 
@@ -58,6 +62,75 @@ bool OpenForProbe(QIODevice* device, QString& lastError)
         }
     }
     return true;
+}
+
+// Entries the probe may visit in all, so that directories pointing at each other many times
+// cannot keep it reading.
+constexpr unsigned long long kProbeEntryBudget = 1ull << 20;
+
+bool ProbeTiffMaker(QIODevice* device, QString& lastError, const QByteArray& make)
+{
+    if (!OpenForProbe(device, lastError))
+        return false;
+    bool maker = false;
+    bool makerNote = false;
+    try {
+        TagsFileStruct tags(device, 0x4949);
+        const unsigned short order = tags.ReadFormat();
+        auto seek = [&](unsigned long long pos) {
+            if (!tags.Seek(pos))
+                ThrowFormatError("Seek error!");
+        };
+        if ((order == 0x4949 || order == 0x4D4D) && tags.ReadWord() == 42) {
+            seek(tags.ReadLong());
+            const unsigned int count = tags.ReadWord();
+            unsigned long long budget = kProbeEntryBudget;
+            std::unordered_set<unsigned int> exifSeen;
+            for (unsigned int e = 0; e < count && !(maker && makerNote); ++e) {
+                if (budget-- == 0)
+                    ThrowFormatError("Read error!");
+                const unsigned short tag = tags.ReadWord();
+                if (tag == 271) {
+                    tags.Skip(6);
+                    const unsigned int offset = tags.ReadLong();
+                    const unsigned long long back = tags.Position();
+                    QByteArray value(make.size(), '\0');
+                    seek(offset);
+                    const long long got = tags.ReadBuffer(reinterpret_cast<unsigned char*>(value.data()),
+                                                          (unsigned long long)value.size());
+                    if (got == make.size() && value == make)
+                        maker = true;
+                    seek(back);
+                } else if (tag == 34665) {
+                    tags.Skip(6);
+                    const unsigned int offset = tags.ReadLong();
+                    const unsigned long long back = tags.Position();
+                    if (!makerNote && exifSeen.insert(offset).second) {
+                        seek(offset);
+                        const unsigned int entries = tags.ReadWord();
+                        for (unsigned int k = 0; k < entries; ++k) {
+                            if (budget-- == 0)
+                                ThrowFormatError("Read error!");
+                            if (tags.ReadWord() == 37500) {
+                                makerNote = true;
+                                break;
+                            }
+                            tags.Skip(10);
+                        }
+                    }
+                    seek(back);
+                } else {
+                    tags.Skip(10);
+                }
+            }
+        }
+    } catch (...) {
+        maker = makerNote = false;
+    }
+    if (maker && makerNote)
+        return true;
+    lastError = FormatText("Bad File Format");
+    return false;
 }
 
 FileFormatRaw::FileFormatRaw(const RawFormatRow& row) : row_(row) { }
@@ -169,7 +242,8 @@ bool FileFormatRaw::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
                     PixelPlane preview;
                     if (reader->LoadThumbnail(root, preview, RawThumbnailSize, nullptr))
                         ThumbnailToQImage(*thumbnail, preview, int(RawThumbnailSize));
-                } catch (...) {
+                } catch (const FileFormatError&) {
+                    // The developed image stands without its preview.
                 }
             }
             if (metaData)

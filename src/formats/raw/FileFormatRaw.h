@@ -62,9 +62,16 @@ struct RawFormatRow {
     bool logged = true;
 };
 
+// The content probes of the readers (CanLoadArw, CanLoadCr2, ...): a refusal sets lastError
+// ("Bad File Format", or "Can not open file" for a device that cannot be read) and leaves the
+// device where its last read ended.
 // Opening a device for a probe: null gives false untouched, one that cannot be opened for
 // reading "Can not open file".
 bool OpenForProbe(QIODevice* device, QString& lastError);
+// The TIFF probe the camera formats with a maker name share: the first make.size() bytes at
+// the value offset of IFD0's Make entry equal make (whatever its type and count, so a value
+// held in the entry's own field never matches), and the EXIF directory lists a MakerNote.
+bool ProbeTiffMaker(QIODevice* device, QString& lastError, const QByteArray& make);
 
 // A camera RAW format: read-only, developed into 16-bit RGB with an opaque Alpha, the default
 // RGB profile, the file's metadata with the development parameters, and a small preview.
@@ -109,9 +116,6 @@ private:
 
     const RawFormatRow& row_;
 };
-
-// Makes the registry build the RAW formats written so far instead of their placeholders.
-void RegisterRawFormats();
 
 } // namespace Tavno::Document::FileFormat
 

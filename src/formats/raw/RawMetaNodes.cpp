@@ -4,7 +4,7 @@
 #include "formats/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/MetaDataNodes.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <zlib.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 
 namespace Tavno::Document::FileFormat {
 

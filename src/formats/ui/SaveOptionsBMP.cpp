@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsBMP.h"
 
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsBMP.h"

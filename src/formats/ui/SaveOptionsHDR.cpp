@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsHDR.h"
 
-#include "formats/FileSaveOptionsHDR.h"
+#include "formats/hdr/FileSaveOptionsHDR.h"
 
 #include "ui_SaveOptionsHDR.h"
 

@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsJpeg.h"
 
-#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsJpeg.h"

@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsPNG.h"
 
-#include "formats/FileSaveOptionsPNG.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsPNG.h"

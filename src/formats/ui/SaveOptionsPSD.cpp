@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsPSD.h"
 
-#include "formats/FileSaveOptionsPSD.h"
+#include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsPSD.h"

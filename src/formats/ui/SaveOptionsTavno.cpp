@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsTavno.h"
 
-#include "formats/FileSaveOptionsTavno.h"
+#include "formats/native/FileSaveOptionsTavno.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsTavno.h"

@@ -1,6 +1,6 @@
 #include "formats/ui/SaveOptionsTiff.h"
 
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/ui/PanelSupport.h"
 
 #include "ui_SaveOptionsTiff.h"

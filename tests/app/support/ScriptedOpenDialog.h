@@ -3,7 +3,7 @@
 // The open dialog as a script for window tests: each exec is counted and records the folder it
 // was started in; it answers with the scripted names, or cancels when there are none.
 
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QString>

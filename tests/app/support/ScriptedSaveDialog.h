@@ -5,7 +5,7 @@
 // target's extension, or cancels when no target is scripted.
 
 #include "core/pixel/PixelPlane.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 

@@ -574,7 +574,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, OutOfMemoryAt,
                          ::testing::Values(OutOfMemoryCase{"step1.segmentation", false},
                                            OutOfMemoryCase{"step1.solve", true},
                                            OutOfMemoryCase{"step2.solve", false},
-                                           OutOfMemoryCase{"step2.foreground", true}),
+                                           OutOfMemoryCase{"step2.foreground", true},
+                                           // After both steps, before the commit.
+                                           OutOfMemoryCase{"run.close", false},
+                                           OutOfMemoryCase{"run.close", true}),
                          [](const ::testing::TestParamInfo<OutOfMemoryCase>& info) {
                              return stageName(info.param.stage) + (info.param.fromTileStore ? "_tiles" : "_heap");
                          });

@@ -5,7 +5,7 @@
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/HeaderWidget.h"
 #include "filedialog/LoadFileDialog.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include "WindowTestSupport.h"
 

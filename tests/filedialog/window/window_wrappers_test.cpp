@@ -9,7 +9,7 @@
 #include "filedialog/LoadFileDialog.h"
 #include "filedialog/SaveFileDialog.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FileFormatManager.h"
+#include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include "WindowTestSupport.h"

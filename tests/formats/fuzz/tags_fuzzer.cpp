@@ -3,7 +3,7 @@
 #include "document/MetaData.h"
 #include "formats/FileFormatError.h"
 #include "formats/MetaDataNodes.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QBuffer>
 

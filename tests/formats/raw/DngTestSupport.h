@@ -7,7 +7,7 @@
 #include "DngFixtures.h"
 #include "RawMakerEncoders.h"
 
-#include "formats/raw/DngFileStruct.h"
+#include "formats/raw/readers/dng/DngFileStruct.h"
 
 #include <QBuffer>
 

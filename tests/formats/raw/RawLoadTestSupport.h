@@ -12,9 +12,10 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/raw/FileFormatRaw.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace RawLoadTest {
@@ -38,6 +40,30 @@ struct Device {
     explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
     QByteArray data;
     QBuffer buffer;
+};
+
+// A file whose bytes in [from, to) cannot be read for want of memory: a read that touches them
+// throws std::bad_alloc, as an allocation deep in a reader would.
+class ExhaustedRange : public QBuffer {
+public:
+    ExhaustedRange(const QByteArray& bytes, qint64 from, qint64 to) : data_(bytes), from_(from), to_(to)
+    {
+        setBuffer(&data_);
+        // Unbuffered: each read asks for the bytes it needs, no more.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        if (pos() < to_ && pos() + max > from_)
+            throw std::bad_alloc();
+        return QBuffer::readData(out, max);
+    }
+
+private:
+    QByteArray data_;
+    qint64 from_, to_;
 };
 
 // One format's file structure after its metadata step.

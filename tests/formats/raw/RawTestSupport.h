@@ -3,7 +3,7 @@
 // Shared by the raw-decoder tests and benchmarks: streams over byte arrays, bit writers, and
 // encoders written from the formats' rules that produce data for the decoders to return.
 
-#include "formats/BaseReadWrite.h"
+#include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 #include "formats/codecs/BaseCodec.h"
 

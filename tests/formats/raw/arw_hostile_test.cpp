@@ -10,7 +10,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "colour/Profile.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatArw.h"
+#include "formats/raw/readers/arw/FileFormatArw.h"
 
 #include <QBuffer>
 #include <QImage>

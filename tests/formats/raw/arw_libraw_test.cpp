@@ -9,7 +9,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/ArwFileStruct.h"
+#include "formats/raw/readers/arw/ArwFileStruct.h"
 
 #include <QBuffer>
 

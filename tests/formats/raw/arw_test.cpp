@@ -14,9 +14,12 @@
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
 #include "document/Snapshots.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/ArwFileStruct.h"
-#include "formats/raw/FileFormatArw.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/arw/ArwFileStruct.h"
+#include "formats/raw/readers/arw/FileFormatArw.h"
+#include "formats/raw/readers/cr2/FileFormatCr2.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -11,9 +11,9 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatCr2.h"
-#include "formats/raw/CrwFileStruct.h"
-#include "formats/raw/FileFormatCrw.h"
+#include "formats/raw/readers/cr2/FileFormatCr2.h"
+#include "formats/raw/readers/crw/CrwFileStruct.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
 
 #include <QBuffer>
 #include <QImage>

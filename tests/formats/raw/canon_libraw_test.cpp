@@ -6,8 +6,8 @@
 #include "RawMakerEncoders.h"
 
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/Cr2FileStruct.h"
-#include "formats/raw/CrwFileStruct.h"
+#include "formats/raw/readers/cr2/Cr2FileStruct.h"
+#include "formats/raw/readers/crw/CrwFileStruct.h"
 
 #include "DevelopmentTestSupport.h"
 

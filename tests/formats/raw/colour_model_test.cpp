@@ -4,8 +4,8 @@
 #include "DevelopmentTestSupport.h"
 
 #include "core/matrix/MatrixOperations.h"
-#include "formats/raw/RawChromaticity.h"
-#include "formats/raw/RawTemperature.h"
+#include "formats/raw/development/RawChromaticity.h"
+#include "formats/raw/development/RawTemperature.h"
 
 #include <Eigen/Dense>
 

@@ -12,12 +12,12 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/raw/Cr2FileStruct.h"
-#include "formats/raw/FileFormatArw.h"
-#include "formats/raw/FileFormatCr2.h"
-#include "formats/raw/FileFormatCrw.h"
-#include "formats/FormatCatalogue.h"
+#include "formats/raw/readers/cr2/Cr2FileStruct.h"
+#include "formats/raw/readers/cr2/FileFormatCr2.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
+#include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/RawStructs.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

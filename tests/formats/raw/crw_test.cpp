@@ -12,8 +12,8 @@
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/raw/CrwFileStruct.h"
-#include "formats/raw/FileFormatCrw.h"
+#include "formats/raw/readers/crw/CrwFileStruct.h"
+#include "formats/raw/readers/crw/FileFormatCrw.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,7 +4,7 @@
 //   build-fuzz/tests/formats/raw/dng_fuzzer -max_total_time=60 corpus/
 #include "../FuzzEntry.h"
 
-#include "formats/raw/FileFormatDng.h"
+#include "formats/raw/readers/dng/FileFormatDng.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

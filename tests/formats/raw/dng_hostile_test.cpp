@@ -4,7 +4,7 @@
 #include "DngTestSupport.h"
 #include "RawHostile.h"
 
-#include "formats/raw/FileFormatDng.h"
+#include "formats/raw/readers/dng/FileFormatDng.h"
 
 #include <gtest/gtest.h>
 

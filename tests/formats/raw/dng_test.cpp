@@ -9,9 +9,9 @@
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "formats/FileFormatError.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/DngHueSatMap.h"
-#include "formats/raw/FileFormatDng.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/dng/DngHueSatMap.h"
+#include "formats/raw/readers/dng/FileFormatDng.h"
 #include "formats/raw/SensorColor.h"
 
 #include <libraw/libraw.h>

@@ -3,8 +3,8 @@
 
 #include "RawTestSupport.h"
 
-#include "formats/raw/HuffmanNode.h"
-#include "formats/raw/RawBits.h"
+#include "formats/raw/codecs/HuffmanNode.h"
+#include "formats/raw/codecs/RawBits.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatKdc.h"
+#include "formats/raw/readers/kdc/FileFormatKdc.h"
 
 #include <QBuffer>
 #include <QImage>

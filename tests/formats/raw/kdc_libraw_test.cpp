@@ -8,7 +8,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/KdcFileStruct.h"
+#include "formats/raw/readers/kdc/KdcFileStruct.h"
 
 #include <QBuffer>
 

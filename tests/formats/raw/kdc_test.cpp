@@ -11,9 +11,9 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatKdc.h"
-#include "formats/raw/KdcFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/kdc/FileFormatKdc.h"
+#include "formats/raw/readers/kdc/KdcFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "DngFixtures.h"
 #include "RawMakerEncoders.h"
 
-#include "formats/raw/JpegCodec.h"
-#include "formats/raw/PackedRawCodecs.h"
+#include "formats/raw/codecs/JpegCodec.h"
+#include "formats/raw/codecs/PackedRawCodecs.h"
 
 #include <libraw/libraw.h>
 

@@ -3,9 +3,9 @@
 
 #include "RawTestSupport.h"
 
-#include "formats/raw/JpegCodec.h"
+#include "formats/raw/codecs/JpegCodec.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/raw/LeafJpegCodec.h"
+#include "formats/raw/codecs/LeafJpegCodec.h"
 
 #include <gtest/gtest.h>
 

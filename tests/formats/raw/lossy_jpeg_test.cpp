@@ -3,7 +3,7 @@
 
 #include "RawTestSupport.h"
 
-#include "formats/raw/LossyJpegCodecs.h"
+#include "formats/raw/codecs/LossyJpegCodecs.h"
 
 #include <gtest/gtest.h>
 

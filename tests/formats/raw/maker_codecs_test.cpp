@@ -3,18 +3,18 @@
 
 #include "RawMakerEncoders.h"
 
-#include "formats/raw/CRWHuffmanCodec.h"
-#include "formats/raw/Canon10Bit.h"
-#include "formats/raw/CanonHuffmanCodec.h"
-#include "formats/raw/Nikon12Bit.h"
-#include "formats/raw/NikonHuffmanCodec.h"
-#include "formats/raw/OlympusHuffmanCodec.h"
-#include "formats/raw/PanasonicCodec.h"
-#include "formats/raw/PentaxHuffmanCodec.h"
-#include "formats/raw/SamsungCodec.h"
-#include "formats/raw/SamsungCodec5.h"
-#include "formats/raw/SamsungHuffmanCodec.h"
-#include "formats/raw/SonyHuffmanCodec.h"
+#include "formats/raw/codecs/CRWHuffmanCodec.h"
+#include "formats/raw/codecs/Canon10Bit.h"
+#include "formats/raw/codecs/CanonHuffmanCodec.h"
+#include "formats/raw/codecs/Nikon12Bit.h"
+#include "formats/raw/codecs/NikonHuffmanCodec.h"
+#include "formats/raw/codecs/OlympusHuffmanCodec.h"
+#include "formats/raw/codecs/PanasonicCodec.h"
+#include "formats/raw/codecs/PentaxHuffmanCodec.h"
+#include "formats/raw/codecs/SamsungCodec.h"
+#include "formats/raw/codecs/SamsungCodec5.h"
+#include "formats/raw/codecs/SamsungHuffmanCodec.h"
+#include "formats/raw/codecs/SonyHuffmanCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatMos.h"
+#include "formats/raw/readers/mos/FileFormatMos.h"
 
 #include <QBuffer>
 #include <QImage>

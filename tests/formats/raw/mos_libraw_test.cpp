@@ -8,7 +8,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/MosFileStruct.h"
+#include "formats/raw/readers/mos/MosFileStruct.h"
 
 #include <QBuffer>
 

@@ -13,9 +13,10 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatMos.h"
-#include "formats/raw/MosFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/mos/FileFormatMos.h"
+#include "formats/raw/readers/mos/MosFileStruct.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -10,8 +10,8 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatNef.h"
-#include "formats/raw/NefFileStruct.h"
+#include "formats/raw/readers/nef/FileFormatNef.h"
+#include "formats/raw/readers/nef/NefFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

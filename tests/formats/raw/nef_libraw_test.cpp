@@ -5,7 +5,7 @@
 #include "NefFixtures.h"
 #include "RawLibRawTestSupport.h"
 
-#include "formats/raw/NefFileStruct.h"
+#include "formats/raw/readers/nef/NefFileStruct.h"
 
 #include <gtest/gtest.h>
 

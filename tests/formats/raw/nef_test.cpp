@@ -11,9 +11,9 @@
 #include "RawLoadTestSupport.h"
 
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatNef.h"
-#include "formats/raw/NefFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/nef/FileFormatNef.h"
+#include "formats/raw/readers/nef/NefFileStruct.h"
 #include "processing/SplineFunc.h"
 
 #include <QImage>

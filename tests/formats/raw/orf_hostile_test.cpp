@@ -7,7 +7,7 @@
 #include "OrfFixtures.h"
 #include "RawHostile.h"
 
-#include "formats/raw/FileFormatOrf.h"
+#include "formats/raw/readers/orf/FileFormatOrf.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "OrfFixtures.h"
 #include "RawLibRawTestSupport.h"
 
-#include "formats/raw/OrfFileStruct.h"
+#include "formats/raw/readers/orf/OrfFileStruct.h"
 
 #include <gtest/gtest.h>
 

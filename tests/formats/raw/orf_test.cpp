@@ -13,9 +13,9 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatOrf.h"
-#include "formats/raw/OrfFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/orf/FileFormatOrf.h"
+#include "formats/raw/readers/orf/OrfFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

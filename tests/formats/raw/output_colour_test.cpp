@@ -4,7 +4,7 @@
 
 #include "core/matrix/MatrixOperations.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/raw/RawColorSpace.h"
+#include "formats/raw/development/RawColorSpace.h"
 
 #include <Eigen/Dense>
 

@@ -3,9 +3,9 @@
 
 #include "RawMakerEncoders.h"
 
-#include "formats/raw/DNGPackBitsCodec.h"
-#include "formats/raw/PackedRawCodecs.h"
-#include "formats/raw/SonyHuffmanCodec.h"
+#include "formats/raw/codecs/DNGPackBitsCodec.h"
+#include "formats/raw/codecs/PackedRawCodecs.h"
+#include "formats/raw/codecs/SonyHuffmanCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatPef.h"
-#include "formats/raw/PefFileStruct.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
+#include "formats/raw/readers/pef/PefFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/PefFileStruct.h"
+#include "formats/raw/readers/pef/PefFileStruct.h"
 
 #include <QBuffer>
 

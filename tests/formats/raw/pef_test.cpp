@@ -12,10 +12,10 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatArw.h"
-#include "formats/raw/FileFormatPef.h"
-#include "formats/raw/PefFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/arw/FileFormatArw.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
+#include "formats/raw/readers/pef/PefFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

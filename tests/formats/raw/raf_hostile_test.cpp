@@ -10,7 +10,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatRaf.h"
+#include "formats/raw/readers/raf/FileFormatRaf.h"
 
 #include <QBuffer>
 #include <QImage>

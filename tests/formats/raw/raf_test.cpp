@@ -13,9 +13,10 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatRaf.h"
-#include "formats/raw/RafFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/raf/FileFormatRaf.h"
+#include "formats/raw/readers/raf/RafFileStruct.h"
+#include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
 #include <QImage>

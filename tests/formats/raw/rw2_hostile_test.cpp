@@ -10,7 +10,7 @@
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/raw/FileFormatRw2.h"
+#include "formats/raw/readers/rw2/FileFormatRw2.h"
 
 #include <QBuffer>
 #include <QImage>

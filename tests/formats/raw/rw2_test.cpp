@@ -13,10 +13,10 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatPef.h"
-#include "formats/raw/FileFormatRw2.h"
-#include "formats/raw/Rw2FileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
+#include "formats/raw/readers/rw2/FileFormatRw2.h"
+#include "formats/raw/readers/rw2/Rw2FileStruct.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -11,8 +11,8 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/raw/FileFormatSrw.h"
-#include "formats/raw/SrwFileStruct.h"
+#include "formats/raw/readers/srw/FileFormatSrw.h"
+#include "formats/raw/readers/srw/SrwFileStruct.h"
 
 #include <QBuffer>
 

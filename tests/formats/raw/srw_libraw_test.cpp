@@ -6,7 +6,7 @@
 #include "RawMakerEncoders.h"
 #include "SrwFixtures.h"
 
-#include "formats/raw/SrwFileStruct.h"
+#include "formats/raw/readers/srw/SrwFileStruct.h"
 
 #include <gtest/gtest.h>
 

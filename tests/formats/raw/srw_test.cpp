@@ -12,10 +12,10 @@
 #include "SrwFixtures.h"
 
 #include "document/MetaDataSection.h"
-#include "formats/FormatCatalogue.h"
-#include "formats/raw/FileFormatPef.h"
-#include "formats/raw/FileFormatSrw.h"
-#include "formats/raw/SrwFileStruct.h"
+#include "formats/registry/FormatCatalogue.h"
+#include "formats/raw/readers/pef/FileFormatPef.h"
+#include "formats/raw/readers/srw/FileFormatSrw.h"
+#include "formats/raw/readers/srw/SrwFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -556,6 +556,29 @@ TEST_F(SrwTest, previews_are_chosen_by_size_and_reduced_by_powers_of_two)
             EXPECT_EQ(a->height, b->height) << c.name;
         }
     }
+}
+
+// Memory that runs out while the larger preview is read ends the thumbnail with a failure, as
+// any exhausted read does: it is not taken for a damaged preview and answered with the smaller.
+TEST_F(SrwTest, memory_running_out_in_a_preview_fails_the_thumbnail)
+{
+    SrwLayout layout = plain(64, 8, frameSamples(64, 8, 100, 50, 6));
+    layout.preview0 = jpegOf(96, 64);
+    layout.preview2 = jpegOf(160, 120);
+    const QByteArray file = buildSrw(layout);
+    const qint64 at = file.indexOf(layout.preview2);
+    ASSERT_GT(at, 0);
+    // Sound reads give the larger preview; the same file with its bytes unreadable does not.
+    RawLoadTest::ExhaustedRange sound(file, 0, 0);
+    QImage image;
+    FF::FileFormatSRW format;
+    ASSERT_TRUE(format.LoadThumbnail(&sound, image, 160, nullptr));
+    EXPECT_EQ(image.width(), 160);
+    RawLoadTest::ExhaustedRange exhausted(file, at, at + layout.preview2.size());
+    QImage none;
+    EXPECT_FALSE(format.LoadThumbnail(&exhausted, none, 160, nullptr));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(format.lastError, QStringLiteral("Unknown exception"));
 }
 
 // ---------------------------------------------------------------- tables

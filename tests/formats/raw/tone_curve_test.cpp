@@ -2,8 +2,8 @@
 // that applies a curve.
 #include "DevelopmentTestSupport.h"
 
-#include "formats/raw/DefaultToneCurve.h"
-#include "formats/raw/ExposureFunctions.h"
+#include "formats/raw/development/DefaultToneCurve.h"
+#include "formats/raw/development/ExposureFunctions.h"
 
 #include <cmath>
 #include <limits>

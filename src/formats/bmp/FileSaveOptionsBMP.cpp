@@ -1,0 +1,60 @@
+#include "formats/bmp/FileSaveOptionsBMP.h"
+
+#include "formats/FormatUiHooks.h"
+
+#include <QSettings>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, ColorSpace colorSpace, int, BaseCapsFlags features,
+                                       LostFeaturesFlags lost, bool withPanel)
+    : FileSaveOptionsBase(format, features, lost)
+{
+    LoadOptions();
+    switch (colorSpace) {
+    case CS_Gray:
+        bitDepth = 8;
+        grayOnly = true;
+        break;
+    case CS_RGB:
+    case CS_CMYK:
+    case CS_Lab:
+    case CS_Indexed:
+        bitDepth = Keeps(eCapAlpha) ? 32 : 24;
+        grayOnly = false;
+        compress = false;
+        break;
+    default:
+        bitDepth = 0;
+        grayOnly = false;
+        compress = false;
+        break;
+    }
+    if (withPanel)
+        SetPanel(CreateSaveOptionsPanel(eOptionsBMP, this));
+}
+
+FileSaveOptionsBMP::~FileSaveOptionsBMP()
+{
+    SaveOptions();
+}
+
+void FileSaveOptionsBMP::LoadOptions()
+{
+    QSettings store;
+    SetUsedAlpha(store.value(QStringLiteral("FileOptions/BMP/UsedAlpha"), true).toBool());
+    compress = store.value(QStringLiteral("FileOptions/BMP/Compress"), false).toBool();
+    flipped = store.value(QStringLiteral("FileOptions/BMP/Flipped"), false).toBool();
+}
+
+void FileSaveOptionsBMP::SaveOptions() const
+{
+    QSettings store;
+    store.setValue(QStringLiteral("FileOptions/BMP/UsedAlpha"), bool(usedOptions & eCapAlpha));
+    store.setValue(QStringLiteral("FileOptions/BMP/Compress"), compress);
+    store.setValue(QStringLiteral("FileOptions/BMP/Flipped"), flipped);
+}
+
+} // namespace Tavno::Document::FileFormat

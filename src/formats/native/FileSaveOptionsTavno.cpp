@@ -1,0 +1,45 @@
+#include "formats/native/FileSaveOptionsTavno.h"
+
+#include "document/MetaData.h"
+#include "formats/FormatUiHooks.h"
+
+#include <QSettings>
+
+namespace Tavno::Document::FileFormat {
+
+FileSaveOptionsTavno::FileSaveOptionsTavno(const FileFormatBase* format, Tavno::DataStorage::ColorSpace colorSpace,
+                                           int channelType, BaseCapsFlags features, LostFeaturesFlags lost,
+                                           bool withPanel)
+    : FileSaveOptionsBase(format, features, lost), colorSpace(colorSpace)
+{
+    LoadOptions();
+    bitsPerSample = std::uint16_t(8 * Tavno::DataStorage::elementSize(channelType));
+    if (withPanel)
+        SetPanel(CreateSaveOptionsPanel(eOptionsTavno, this));
+}
+
+FileSaveOptionsTavno::~FileSaveOptionsTavno()
+{
+    SaveOptions();
+}
+
+void FileSaveOptionsTavno::LoadOptions()
+{
+    // A store of its own on the calling thread: the same settings, and no object shared
+    // between the GUI and the save thread.
+    QSettings store;
+    SetUsedProfile(store.value(QStringLiteral("FileOptions/Tavno/UsedProfile"), true).toBool());
+    SetUsedExif(store.value(QStringLiteral("FileOptions/Tavno/UsedExif"), true).toBool());
+    SetUsedLayers(true);
+    SetUsedTavnoSpecific(true);
+    SetUsedAlpha(true);
+}
+
+void FileSaveOptionsTavno::SaveOptions() const
+{
+    QSettings store;
+    store.setValue(QStringLiteral("FileOptions/Tavno/UsedProfile"), bool(usedOptions & eCapProfile));
+    store.setValue(QStringLiteral("FileOptions/Tavno/UsedExif"), bool(usedOptions & eCapExif));
+}
+
+} // namespace Tavno::Document::FileFormat

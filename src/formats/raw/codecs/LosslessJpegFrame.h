@@ -1,0 +1,47 @@
+#pragma once
+
+// The frame, tables and row state of a lossless JPEG stream (SOF3), shared by the DNG and the
+// Leaf decoders. Internal to the raw decoders.
+
+#include "formats/raw/codecs/RawBits.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+namespace Tavno::Document::FileFormat::Codecs {
+
+class LosslessJpegFrame {
+public:
+    // Samples per group are held in six positions at most (six tables, six row starts).
+    static constexpr unsigned int kMaxPositions = 6;
+
+    // The markers from SOI up to and including SOS; true when a usable SOS was read. With
+    // restartInterval, a DRI segment sets it; otherwise DRI is skipped like any marker. The
+    // end of the data throws "Read error!".
+    bool ReadHeader(ByteFeed& feed, unsigned short* restartInterval);
+    // Decodes JPEG row `row` (rows in order); the row's samples. restart sets the row-start
+    // predictors to 2^(P - 1) first. Category 16 reads 16 more bits only with category16Bits.
+    // Throws at the end of the data or on damaged data.
+    const unsigned short* DecodeRow(ByteFeed& feed, unsigned int row, bool restart, bool category16Bits);
+    // Forgets the tables and the bits held.
+    void Clear();
+
+    JpegBitReader bits;
+    unsigned int precision = 0;
+    unsigned int extraLuma = 0;
+    unsigned int predictor = 0;
+    unsigned int components = 0;
+    unsigned int height = 0;
+    unsigned int width = 0;
+    unsigned int rowLength = 0;
+    std::vector<boost::shared_ptr<HuffmanNode>> tables;
+    std::vector<unsigned short> rows;
+    unsigned int rowStarts[kMaxPositions] = {};
+    unsigned int lastLuma = 0;
+
+private:
+    const HuffmanNode* table(unsigned int c) const { return c < tables.size() ? tables[c].get() : nullptr; }
+};
+
+} // namespace Tavno::Document::FileFormat::Codecs

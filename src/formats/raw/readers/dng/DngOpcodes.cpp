@@ -1,0 +1,180 @@
+// DNG opcode lists: reading the kept opcodes and mapping planes by MapPolynomial.
+#include "formats/raw/readers/dng/DngOpcodes.h"
+
+#include "core/channels/ChannelSet.h"
+#include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
+#include "formats/FileFormatError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Tavno::Document::FileFormat {
+
+using namespace Tavno::DataStorage;
+
+namespace {
+
+class BigEndianBytes {
+public:
+    explicit BigEndianBytes(const QByteArray& b) : bytes(b) { }
+    unsigned int u32()
+    {
+        need(4);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + pos;
+        pos += 4;
+        return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]);
+    }
+    double f64()
+    {
+        const unsigned long long hi = u32(), lo = u32();
+        const unsigned long long bits = (hi << 32) | lo;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    void skip(unsigned int n)
+    {
+        need(n);
+        pos += n;
+    }
+
+private:
+    void need(unsigned long long n) const
+    {
+        if (pos + n > (unsigned long long)bytes.size())
+            ThrowFormatError("Read error!");
+    }
+    const QByteArray& bytes;
+    unsigned long long pos = 0;
+};
+
+// Element-by-element mapping of one channel's rows inside the area, on the pitch grid.
+template <class T>
+void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
+{
+    const int left = std::max(0, m.m_Area.left), top = std::max(0, m.m_Area.top);
+    const int right = std::min(plane.width(), m.m_Area.right), bottom = std::min(plane.height(), m.m_Area.bottom);
+    if (right <= left || bottom <= top)
+        return;
+    const PixelFormat format(ChannelSet(1, id), std::is_same_v<T, float> ? CT_Float : CT_UInt16);
+    const int w = right - left;
+    auto mapOne = [&](T& v) {
+        const double x = double(v) / scale;
+        double y = 0.0, power = 1.0;
+        for (std::size_t k = 0; k < m.m_Coefficients.size(); ++k) {
+            y += m.m_Coefficients[k] * power;
+            if (k + 1 < m.m_Coefficients.size())
+                power *= x;
+        }
+        const double r = y * scale;
+        if constexpr (std::is_same_v<T, float>) {
+            const float f = float(r);
+            v = f > 1.0f ? 1.0f : f;
+        } else {
+            v = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
+        }
+    };
+    // Bands of 64 image rows: blocks never share a tile; each element is mapped alone, so the
+    // result is the same on any thread count.
+    const int firstBand = top / 64, lastBand = (bottom - 1) / 64;
+    Tavno::Tasks::parallelFor(firstBand, lastBand + 1, 1, [&](std::int64_t b0, std::int64_t b1) {
+        for (std::int64_t band = b0; band < b1; ++band) {
+            const int y0 = std::max(top, int(band) * 64), y1 = std::min(bottom, int(band) * 64 + 64);
+            std::vector<T> rows(static_cast<std::size_t>(w) * std::size_t(y1 - y0));
+            const Tavno::Detail::RectT<int> rect(left, y0, right, y1);
+            getData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
+            for (int y = y0; y < y1; ++y) {
+                if (unsigned(y) % m.m_RowPitch != 0)
+                    continue;
+                T* row = &rows[std::size_t(y - y0) * std::size_t(w)];
+                for (int i = 0; i < w; ++i)
+                    if (unsigned(left + i) % m.m_ColPitch == 0)
+                        mapOne(row[i]);
+            }
+            setData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
+        }
+    });
+}
+
+} // namespace
+
+OpcodeData::~OpcodeData() = default;
+
+void OpcodeData::Apply(PixelPlane&, unsigned short) { }
+
+void MapPolynomial::Apply(PixelPlane& plane, unsigned short whiteLevel)
+{
+    // A pitch of 0 is no grid at all.
+    if (m_RowPitch == 0 || m_ColPitch == 0)
+        return;
+    std::vector<int> ids;
+    for (int id : plane.channelSet(CF_Color))
+        ids.push_back(id);
+    static const unsigned int kFourColour[4] = {0, 2, 1, 3};
+    std::vector<int> selected;
+    for (unsigned long long p = m_Plane; p < (unsigned long long)m_Plane + m_Planes && p < ids.size(); ++p) {
+        if (m_FourColor) {
+            if (p < 4)
+                selected.push_back(ids[std::min<std::size_t>(kFourColour[p], ids.size() - 1)]);
+        } else {
+            selected.push_back(ids[std::size_t(p)]);
+        }
+    }
+    std::sort(selected.begin(), selected.end());
+    for (int id : selected) {
+        const int type = plane.channelType(id);
+        if (type == CT_UInt16)
+            mapChannel<unsigned short>(plane, id, *this, double(whiteLevel));
+        else if (type == CT_Float)
+            mapChannel<float>(plane, id, *this, 1.0);
+    }
+}
+
+std::list<Opcode> ParseOpcodeList(const QByteArray& bytes, bool fourColor)
+{
+    std::list<Opcode> list;
+    BigEndianBytes in(bytes);
+    const unsigned int count = in.u32();
+    for (unsigned int i = 0; i < count; ++i) {
+        const unsigned int id = in.u32();
+        const unsigned int version = in.u32();
+        in.u32(); // flags: optional and required opcodes are treated alike
+        const unsigned int size = in.u32();
+        if (version >= 0x01040001u || id != 8) {
+            in.skip(size);
+            continue;
+        }
+        boost::shared_ptr<MapPolynomial> m(new MapPolynomial);
+        const unsigned int top = in.u32(), left = in.u32(), bottom = in.u32(), right = in.u32();
+        m->m_Area = Tavno::Detail::RectT<int>(int(std::min(left, 0x7FFFFFFFu)), int(std::min(top, 0x7FFFFFFFu)),
+                                              int(std::min(right, 0x7FFFFFFFu)), int(std::min(bottom, 0x7FFFFFFFu)));
+        m->m_Plane = in.u32();
+        m->m_Planes = in.u32();
+        m->m_RowPitch = in.u32();
+        m->m_ColPitch = in.u32();
+        const unsigned int degree = in.u32();
+        // Each coefficient needs 8 bytes: the count is bounded by the list's size.
+        if ((unsigned long long)degree + 1 > (unsigned long long)bytes.size() / 8 + 1)
+            ThrowFormatError("Read error!");
+        for (unsigned int k = 0; k <= degree; ++k) {
+            const double c = in.f64();
+            m->m_Coefficients.push_back(c != c ? 0.0 : c);
+        }
+        m->m_FourColor = fourColor;
+        list.push_back(Opcode{m});
+    }
+    return list;
+}
+
+void ApplyOpcodes(PixelPlane& plane, const std::list<Opcode>& list, unsigned short whiteLevel)
+{
+    for (const Opcode& op : list)
+        if (op.m_Data)
+            op.m_Data->Apply(plane, whiteLevel);
+}
+
+} // namespace Tavno::Document::FileFormat

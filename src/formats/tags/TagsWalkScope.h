@@ -1,0 +1,61 @@
+#pragma once
+
+// Internal to the directory readers: the bounds of one outermost walk over a structure.
+
+#include "formats/tags/TagsFileStruct.h"
+
+namespace Tavno::Document::FileFormat {
+
+// Nesting deeper than any real file uses (IFD0, EXIF, Interoperability is three).
+constexpr int kMaxWalkDepth = 32;
+// Directories one walk reads, whatever their pointers say.
+constexpr unsigned int kMaxWalkDirectories = 65536;
+// A directory listed again and again (each level pointing twice at the next) is read at most
+// this often in one walk.
+constexpr int kMaxReadsPerDirectory = 16;
+// Work units of one walk (an entry, a numeric value or four bytes of a byte block each cost
+// one): this many plus half the stream's size, so what a walk builds stays in proportion to
+// the file.
+constexpr unsigned long long kWalkUnitsBase = 1ull << 22;
+
+// One reader call: the outermost one starts a fresh walk; each nests one level deeper.
+class TagsFileStruct::WalkScope {
+public:
+    explicit WalkScope(TagsFileStruct& tags) : tags_(tags)
+    {
+        Walk& w = tags_.walk_;
+        if (w.depth == 0) {
+            w.units = 0;
+            w.unitLimit = kWalkUnitsBase + tags_.Size() / 2;
+            w.directories = 0;
+            w.open.clear();
+            w.reads.clear();
+        }
+        ++w.depth;
+    }
+    ~WalkScope() { --tags_.walk_.depth; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+    bool TooDeep() const { return tags_.walk_.depth > kMaxWalkDepth; }
+
+private:
+    TagsFileStruct& tags_;
+};
+
+// Marks a directory as open while its entries are read, so pointers back into it end there.
+class TagsFileStruct::OpenDirectory {
+public:
+    OpenDirectory(TagsFileStruct& tags, unsigned long long position) : tags_(tags)
+    {
+        tags_.walk_.open.push_back(position);
+    }
+    ~OpenDirectory() { tags_.walk_.open.pop_back(); }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+
+private:
+    TagsFileStruct& tags_;
+};
+
+} // namespace Tavno::Document::FileFormat

@@ -7,6 +7,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
@@ -14,7 +15,6 @@
 #include "formats/CheckMonotone.h"
 #include "formats/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
-#include "formats/raw/ProgressStage.h"
 #include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>

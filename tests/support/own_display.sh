@@ -10,47 +10,64 @@ for arg in "$@"; do
   fi
 done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/own_display.XXXXXX") || exit 1
-# The server picks a free display number itself and writes it to fd 3 once it takes
-# connections. Without -noreset it would reset whenever its last client left, and a program
-# connecting just then would be refused.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
-server=$!
+server=
+# Whether the server runs: an exited one stays a zombie until waited for, so kill -0 would
+# still find it.
+alive() {
+  state=$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 # A server that outlives its terminate signal by 5 s (seen on a loaded machine: minutes) is
-# killed, so that a finished test never waits on it. An exited server stays a zombie until
-# waited for, hence the look at its state rather than kill -0.
+# killed, so that a finished test never waits on it.
 stop() {
-  kill "$server" 2>/dev/null
-  waited=0
-  while [ "$waited" -lt 100 ]; do
-    state=$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)
-    if [ -z "$state" ] || [ "$state" = Z ]; then
-      break
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    waited=0
+    while alive && [ "$waited" -lt 100 ]; do
+      waited=$((waited + 1))
+      sleep 0.05
+    done
+    if alive; then
+      kill -KILL "$server" 2>/dev/null
     fi
-    waited=$((waited + 1))
-    sleep 0.05
-  done
-  if [ "$waited" -ge 100 ]; then
-    kill -KILL "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
   fi
-  wait "$server" 2>/dev/null
   rm -rf "$dir"
 }
 trap 'stop; exit 1' HUP INT TERM
-tries=0
-while [ ! -s "$dir/display" ]; do
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "own_display.sh: Xvfb did not start:"
-    cat "$dir/log"
-    stop
-    exit 1
+# A display number from a random place in 1000-30999, so that side-by-side servers and those of
+# other programs seldom meet; a number in use makes Xvfb give up at once, and the next is
+# tried. The server writes the number to fd 3 once it takes connections. Without -noreset it
+# would reset whenever its last client left, and a program connecting just then would be
+# refused.
+attempt=0
+while :; do
+  attempt=$((attempt + 1))
+  number=$((1000 + $(od -An -N2 -tu2 /dev/urandom) % 30000))
+  : >"$dir/display"
+  Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  server=$!
+  tries=0
+  while [ ! -s "$dir/display" ] && alive && [ "$tries" -lt 600 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  if [ -s "$dir/display" ]; then
+    break
   fi
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ]; then
+  if alive; then
     echo "own_display.sh: Xvfb gave no display within 30 s"
     stop
     exit 1
   fi
-  sleep 0.05
+  wait "$server" 2>/dev/null
+  if [ "$attempt" -ge 20 ]; then
+    echo "own_display.sh: Xvfb did not start:"
+    cat "$dir/log"
+    server=
+    stop
+    exit 1
+  fi
 done
 DISPLAY=":$(head -n 1 "$dir/display")" "$@"
 status=$?

@@ -39,7 +39,7 @@ endmacro()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "SERIAL;POINTER" "NAME;EXCLUDE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY" "NAME;EXCLUDE" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -56,16 +56,15 @@ function(mattecore_add_test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
-  # Parameter values printed as raw bytes would make unstable test names.
-  # SERIAL: tests that look at the shared X display run alone, so no other test's window
-  # covers theirs and no load delays their first paint. POINTER: tests that move the display's
-  # one pointer or act on where it is take turns with each other.
+  # OWN_DISPLAY: window tests; each runs on an X server of its own (tests/support/own_display.sh),
+  # so they run side by side and no other test's window covers theirs or moves their pointer.
+  # SERIAL: tests that need the machine to themselves (memory limits, timing under stress).
+  if(T_OWN_DISPLAY)
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh)
+  endif()
   set(properties "")
   if(T_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
-  endif()
-  if(T_POINTER)
-    list(APPEND properties RESOURCE_LOCK x_pointer)
   endif()
   # EXCLUDE: a GoogleTest filter of tests that only a test of their own runs, in the surroundings
   # they need.
@@ -73,6 +72,7 @@ function(mattecore_add_test)
   if(T_EXCLUDE)
     set(filter TEST_FILTER "-${T_EXCLUDE}")
   endif()
+  # Parameter values printed as raw bytes would make unstable test names.
   if(properties)
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${filter} PROPERTIES ${properties})
   else()

@@ -1,16 +1,17 @@
 # Compiled-in resource bundles: resources/<Bundle>/<Bundle>.qrc with the files it names. A
 # listed "X.qm" is built at build time from "X.ts" beside it (lrelease); every other file is
 # taken as it is; a listed file that the bundle's folder lacks is taken from Qt's own
-# translations (Debian's qttranslations5-l10n: Qt's texts in the listed languages). A
-# resources/<Bundle>/skin.manifest adds the images the skin generator draws
-# from it. The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
-#   mattecore_add_resource_bundle(sources Mattecore)
+# translations (Debian's qttranslations5-l10n: Qt's texts in the listed languages). SKIN: the
+# bundle's resources/<Bundle>/skin.manifest adds the images the skin generator draws from it.
+# The bundle registers as qInitResources_<Bundle> (Q_INIT_RESOURCE(<Bundle>)).
+#   mattecore_add_resource_bundle(sources Mattecore SKIN)
 find_package(Qt5LinguistTools 5.15 REQUIRED)
 get_target_property(mattecore_qmake Qt5::qmake IMPORTED_LOCATION)
 execute_process(COMMAND ${mattecore_qmake} -query QT_INSTALL_TRANSLATIONS
                 OUTPUT_VARIABLE MATTECORE_QT_TRANSLATIONS OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 function(mattecore_add_resource_bundle out_var bundle)
+  cmake_parse_arguments(B "SKIN" "" "" ${ARGN})
   set(source_dir ${PROJECT_SOURCE_DIR}/resources/${bundle})
   set(stage_dir ${CMAKE_CURRENT_BINARY_DIR}/resources/${bundle})
   set(qrc ${source_dir}/${bundle}.qrc)
@@ -38,7 +39,7 @@ function(mattecore_add_resource_bundle out_var bundle)
   endforeach()
   configure_file(${qrc} ${stage_dir}/${bundle}.qrc COPYONLY)
   set(drawn)
-  if(EXISTS ${source_dir}/skin.manifest)
+  if(B_SKIN)
     set(drawn_dir ${CMAKE_CURRENT_BINARY_DIR}/resources/${bundle}-drawn)
     set(drawn ${drawn_dir}/TavnoStyle.qrc)
     add_custom_command(OUTPUT ${drawn}

@@ -5,6 +5,7 @@
 #include "app/EnumerateLayers.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
@@ -66,21 +67,6 @@ QString noSourceLayerText()
     return QCoreApplication::translate("FileFormat", "The file holds no single image layer to open.");
 }
 
-// Keeps the isolation balanced on every way out of a run.
-struct Isolation {
-    explicit Isolation(DS::ProgressData* p) : progress(p)
-    {
-        if (progress)
-            progress->startIsolation();
-    }
-    ~Isolation()
-    {
-        if (progress)
-            progress->endIsolation();
-    }
-    DS::ProgressData* progress;
-};
-
 } // namespace
 
 FileLoadThread::FileLoadThread(QObject* parent) : QThread(parent)
@@ -124,9 +110,8 @@ void FileLoadThread::run()
 
 void FileLoadThread::load()
 {
-    Isolation isolation(progress);
-    if (progress)
-        progress->setComplexity(1.0 - 0.8); // kept as computed: 0.19999999999999996
+    const DS::ProgressStage stage(progress);
+    stage.share(1.0 - 0.8); // kept as computed: 0.19999999999999996
     if (!manager || !dataUtils)
         return;
 
@@ -195,8 +180,7 @@ void FileLoadThread::load()
             sourceId = snapshots.snapshots[std::size_t(i)].ActiveLayers().SingleLayer();
     }
 
-    if (progress)
-        progress->setComplexity(0.8);
+    stage.share(0.8);
     const Doc::shared_ptr<Doc::DocumentData>& document = snapshots.snapshots[std::size_t(i)].document;
     const Doc::shared_ptr<Doc::Layer>& layer = (sourceId != 0 && document) ? document->GetLayer(sourceId)
                                                                              : Doc::shared_ptr<Doc::Layer>();

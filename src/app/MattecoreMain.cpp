@@ -2,6 +2,7 @@
 
 #include "app/PluginUI.h"
 #include "app/base/MouseReleaseCatcher.h"
+#include "app/base/SystemScreenProfileProvider.h"
 #include "app/base/TavnoLogger.h"
 #include "app/shell/CrashReporter.h"
 #include "app/shell/ShellDocumentServices.h"
@@ -34,6 +35,9 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         if (!crashReporter.missNote().isEmpty())
             TavnoLogger::writeNote(QString::fromLocal8Bit(crashReporter.missNote()));
         // Hooks the libraries cannot register themselves; before any worker thread starts.
+        // The display profile and the widgets' screens come from the platform, before the
+        // profile manager first asks for them.
+        Tavno::DataStorage::SetScreenProfileProvider(std::make_unique<Tavno::DataStorage::cSystemScreenProfileProvider>());
         Tavno::CMM::initPixelColourManagement();
         Tavno::Document::FileFormat::RegisterRawFormats();
         Tavno::DataStorage::initResampling();

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 #include <cstdlib>
 
@@ -165,8 +164,9 @@ QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
     // Screens exist only under a GUI application (a plain core application has none).
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QList<QScreen*> screens = QGuiApplication::screens();
+        // The platform knows the widget's screen (the shell's provider).
         if (widget)
-            number = screens.indexOf(widget->screen());
+            number = screens.indexOf(LocateWidgetScreen(widget));
         if (number < 0)
             number = screens.indexOf(QGuiApplication::primaryScreen());
     }

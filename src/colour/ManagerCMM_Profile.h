@@ -51,7 +51,8 @@ public:
     // The default profile of a colour space; null for none.
     Tavno::CMM::cProfile::ptr_t GetDefault(ColorSpace space) const;
     QString ProfileName(ColorSpace space) const;
-    // "*SCREEN%1" with the widget's screen number (the primary screen when it has none).
+    // "*SCREEN%1" with the widget's screen number (the primary screen when it has none, or
+    // when no screen provider is registered: ScreenProfileProvider.h).
     QString ProfileName(const QWidget* widget) const;
     void SetWorkingPath(const QString& path);
 

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+class QScreen;
+class QWidget;
+
 namespace Tavno::DataStorage {
 
 // Where the display profile comes from: a file path, or the profile's bytes, or neither.
@@ -13,39 +16,28 @@ struct sScreenProfileSource {
     QByteArray data;
 };
 
-// The one platform operation behind the screen profile. Asked only when the screen profile
-// is (re)registered; never polled.
+// The seam to the platform behind the screen profiles, which the colour library cannot reach
+// itself: the shell registers its provider once at start-up (app/base's
+// cSystemScreenProfileProvider), tests install their own. Asked only when the screen profile
+// is (re)registered or a widget's profile name is wanted; never polled.
 class cScreenProfileProvider {
 public:
     virtual ~cScreenProfileProvider() = default;
     virtual sScreenProfileSource Locate() const = 0;
+    // The screen that shows the widget; null when unknown (the primary screen is taken).
+    virtual QScreen* ScreenOf(const QWidget* widget) const;
 };
 
-// The provider of this platform: the path stored under kSettingsKey in the settings store
-// when it is set, else on X11 the bytes of the root window's _ICC_PROFILE property of the
-// default screen, else nothing (the caller falls back to sRGB).
-class cSystemScreenProfileProvider : public cScreenProfileProvider {
-public:
-    static const char kSettingsKey[];
-
-    // settingsFile empty: the user's store (organisation "TAVNO", application "Mattecore");
-    // otherwise that INI file.
-    explicit cSystemScreenProfileProvider(QString settingsFile = QString());
-    sScreenProfileSource Locate() const override;
-
-    // The _ICC_PROFILE bytes of the default X11 screen; empty without a display, without the
-    // property, or when it is not a list of bytes or larger than 64 MiB.
-    static QByteArray ReadX11Profile();
-
-private:
-    QString m_SettingsFile;
-};
-
-// Installs the provider that RegisterScreensProfile asks (null: the system provider again)
-// and returns the one it replaces. Takes the colour-management lock.
+// Installs the provider that RegisterScreensProfile asks (null: none, the display profile is
+// sRGB and every widget is on the primary screen) and returns the one it replaces. Takes the
+// colour-management lock.
 std::unique_ptr<cScreenProfileProvider> SetScreenProfileProvider(std::unique_ptr<cScreenProfileProvider> provider);
 
-// The current provider's answer, under the colour-management lock.
+// The current provider's answer (nothing without one), under the colour-management lock.
 sScreenProfileSource LocateScreenProfile();
+
+// The current provider's screen of the widget (null without one), under the colour-management
+// lock.
+QScreen* LocateWidgetScreen(const QWidget* widget);
 
 } // namespace Tavno::DataStorage

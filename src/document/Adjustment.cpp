@@ -2,6 +2,7 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "processing/DataProcessing.h"
 #include "processing/Invert.h"
@@ -130,8 +131,7 @@ void Adjustment_Invert::Apply(const DS::ChannelsDirty& dirty, DS::PixelPlane& pl
     if (channels.isEmpty())
         return;
     const double weight = 1.0 / channels.count();
-    if (progress)
-        progress->startIsolation();
+    const DS::ProgressStage stage(progress);
     const int type = plane.dataType();
     const Tavno::SmartPtr<DS::BaseDataProcessing> op = DS::GetDataProcessing_invert(type, type);
     if (op) {
@@ -156,8 +156,6 @@ void Adjustment_Invert::Apply(const DS::ChannelsDirty& dirty, DS::PixelPlane& pl
             }
         }
     }
-    if (progress)
-        progress->endIsolation();
 }
 
 } // namespace Tavno::Document

@@ -2,6 +2,7 @@
 
 #include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "document/DocumentData.h"
 #include "document/LayerVisitor.h"
 #include "document/Placement.h"
@@ -357,8 +358,8 @@ bool ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder& source, const
     }
     const int count = int(hasPixels(source.paint.get())) + int(hasPixels(source.heights.get())) +
                       int(hasPixels(source.third.get()));
-    if (progress && count > 0)
-        progress->startIsolation();
+    // Nothing to transform opens no stage.
+    const DS::ProgressStage stage(count > 0 ? progress : nullptr);
     bool ok = true;
     auto plane = [&](const DS::PixelPlane& src, DS::PixelPlane& dst) {
         auto run = [&](auto tag) {
@@ -425,8 +426,6 @@ bool ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder& source, const
         else
             *to = made;
     }
-    if (progress && count > 0)
-        progress->endIsolation();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataPalette.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
@@ -140,15 +141,11 @@ void DataUtils::Resize(const Detail::SizeT<int>& size)
 
 bool DataUtils::makeDenoise(DS::PixelPlane& plane, DS::ProgressData* progress)
 {
-    if (progress)
-        progress->startIsolation();
+    const DS::ProgressStage stage(progress);
     const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
     DS::Bluring_CLT<unsigned char, DS::PixelPlane, DS::PixelPlane>(
         &plane, &plane, PointT<float>(1.0f, 1.0f), plane.rect(), channels, progress, true);
-    const bool ok = !(progress && progress->isCancelled());
-    if (progress)
-        progress->endIsolation();
-    return ok;
+    return !(progress && progress->isCancelled());
 }
 
 } // namespace Tavno

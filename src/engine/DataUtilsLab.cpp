@@ -4,6 +4,7 @@
 #include "core/channels/Channel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "engine/MegatileProcessing.h"
 #include "engine/common/EngineStages.h"
 
@@ -14,21 +15,12 @@ using Detail::PointT;
 
 bool DataUtils::makeSrcLab(const DS::PixelPlane& source, DS::ProgressData* progress)
 {
-    struct Isolation {
-        DS::ProgressData* p;
-        ~Isolation()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } isolation{progress};
+    const DS::ProgressStage stage(progress);
     auto cancelled = [progress] { return progress && progress->isCancelled(); };
 
-    if (progress) {
-        progress->startIsolation();
-        progress->setComplexity(0.1);
+    stage.share(0.1);
+    if (progress)
         progress->setEstimate(1);
-    }
     EngineStage("lab.rgb");
     DS::PixelPlane rgb(DS::ChannelSet(3, DS::Red, DS::Green, DS::Blue), DS::CT_UInt8, source.size());
     DS::copy(rgb, source, source.rect(), PointT<int>(0, 0));
@@ -39,8 +31,7 @@ bool DataUtils::makeSrcLab(const DS::PixelPlane& source, DS::ProgressData* progr
 
     EngineStage("lab.filter");
     const DS::ChannelSet colours = rgb.channelSet(DS::CF_Color);
-    if (progress)
-        progress->setComplexity(0.8);
+    stage.share(0.8);
     {
         DS::PixelPlane filtered(rgb);
         Transcate_PP<unsigned char, 75> filter(&rgb, &filtered, colours);
@@ -51,10 +42,9 @@ bool DataUtils::makeSrcLab(const DS::PixelPlane& source, DS::ProgressData* progr
     }
 
     EngineStage("lab.convert");
-    if (progress) {
-        progress->setComplexity(0.1);
+    stage.share(0.1);
+    if (progress)
         progress->setEstimate(1);
-    }
     DS::PixelPlane lab(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8, rgb.size());
     DS::copy(lab, rgb, rgb.rect(), PointT<int>(0, 0));
     if (progress)

@@ -1,6 +1,7 @@
 // The calculation thread's body: the masking run in one transaction, or the Lab working plane.
 #include "engine/CalcThread.h"
 
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tiles/MemoryBudget.h"
 #include "document/DocumentData.h"
@@ -36,7 +37,7 @@ bool isStorageExhausted(const std::logic_error& e)
 void CalcThread::run()
 {
     announceEnd();
-    progress.startIsolation();
+    DS::ProgressStage stage(&progress);
     result.store(false, std::memory_order_relaxed);
     // The last run's memory is back before this one takes as much again.
     Tavno::Tasks::waitForReleases();
@@ -55,7 +56,7 @@ void CalcThread::run()
         ok = false;
         qCritical("CalcThread::run() : exception caught %s\n", e.what());
     }
-    progress.endIsolation();
+    stage.close();
     // Last: whoever reads the result sees the run's writes.
     result.store(ok, std::memory_order_release);
 }

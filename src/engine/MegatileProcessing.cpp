@@ -4,6 +4,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -17,23 +18,6 @@ namespace DS = DataStorage;
 using Detail::RectT;
 
 namespace {
-
-// Ends an isolation on every way out.
-struct IsolationGuard {
-    DS::ProgressData* progress;
-    explicit IsolationGuard(DS::ProgressData* p) : progress(p)
-    {
-        if (progress)
-            progress->startIsolation();
-    }
-    ~IsolationGuard()
-    {
-        if (progress)
-            progress->endIsolation();
-    }
-    IsolationGuard(const IsolationGuard&) = delete;
-    IsolationGuard& operator=(const IsolationGuard&) = delete;
-};
 
 // Rows of a megatile pass per parallel block.
 constexpr std::int64_t kRowsPerBlock = 8;
@@ -90,7 +74,7 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
 
     const int tw = pieceLength(rect.width());
     const int th = pieceLength(rect.height());
-    IsolationGuard isolation(progress);
+    const DS::ProgressStage stage(progress);
 
     const DS::PixelFormat srcFormat(channels_, DS::ChannelType(source_->dataType()));
     const DS::PixelFormat dstFormat(channels_, DS::ChannelType(destination_->dataType()));
@@ -105,8 +89,7 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
             const RectT<int> src = RectT<int>(tile.left - kMargin, tile.top - kMargin, tile.right + kMargin,
                                               tile.bottom + kMargin) &
                                    RectT<int>(0, 0, W, H);
-            if (progress)
-                progress->setComplexity(double(tile.width()) * double(tile.height()) / total);
+            stage.share(double(tile.width()) * double(tile.height()) / total);
             DS::getData(*source_, src, srcBuffer.data(), unsigned(src.width() * srcFormat.pixelSize()), srcFormat);
             if (cancelled(progress))
                 return false;
@@ -401,9 +384,7 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
     const int sh = srcRect.height();
     const int tw = tileRect.width();
     const int th = tileRect.height();
-    IsolationGuard isolation(progress);
-    if (progress)
-        progress->setEstimate(sh + th);
+    const DS::ProgressStage stage(progress, sh + th);
 
     // Offsets d count n * d^2 towards the distance.
     int cost[2 * kReach + 1];

@@ -2,6 +2,7 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -117,21 +118,11 @@ template <typename T>
 void Box_Filter(DataChannel& dst, const DataChannel& src, int r, const Detail::tRegion<int>& region, ProgressData* progress)
 {
     r = std::max(r, 0);
-    if (progress) {
-        progress->startIsolation();
-        int estimate = 0;
+    int estimate = 0;
+    if (progress)
         for (const auto& rect : region)
             estimate += rect.height() + 1;
-        progress->setEstimate(estimate);
-    }
-    struct Close {
-        ProgressData* p;
-        ~Close()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } close{progress};
+    const ProgressStage stage(progress, estimate);
     const int W = src.width();
     const int H = src.height();
     if (W <= 0 || H <= 0)
@@ -198,10 +189,7 @@ void Box_FilterBands(DataChannel& dst, const DataChannel& src, int r, const Deta
         bands.emplace_back(clipped.left, y, clipped.right, next);
         y = next;
     }
-    if (progress) {
-        progress->startIsolation();
-        progress->setEstimate(int(bands.size()));
-    }
+    const ProgressStage stage(progress, int(bands.size()));
     {
         Tasks::ParallelProgress pp(progress);
         Tasks::parallelForEach(std::int64_t(bands.size()), [&](std::int64_t k) {
@@ -212,8 +200,6 @@ void Box_FilterBands(DataChannel& dst, const DataChannel& src, int r, const Deta
         });
         pp.finish();
     }
-    if (progress)
-        progress->endIsolation();
 }
 
 template class TileRowBuffer<float>;

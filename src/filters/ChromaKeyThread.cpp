@@ -5,6 +5,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
+#include "core/progress/ProgressStage.h"
 #include "engine/DataUtils.h"
 #include "engine/fill/FillOperations.h"
 #include "filters/BoxFilter.h"
@@ -133,7 +134,8 @@ void calcThread::compute()
             resultReady = true;
             return;
         }
-        progress.startIsolation();
+        // Closed on each way out of this pass, after the result is published.
+        const DS::ProgressStage isolation(&progress);
         s_envCalc env;
         const DS::PixelFormat labFormat = labPlane.pixelFormat(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
         env.labPos[0] = labFormat.channelIndex(DS::L);
@@ -176,14 +178,10 @@ void calcThread::compute()
             outcome = computeMask(current, env, alphaW, blurW, smartW);
         if (outcome == Done && colourStep)
             outcome = computeColour(env, colourW);
-        if (outcome == Restart) {
-            progress.endIsolation();
+        if (outcome == Restart)
             continue;
-        }
-        if (outcome == Abort) {
-            progress.endIsolation();
+        if (outcome == Abort)
             return;
-        }
         {
             Tavno::MutexLocker lock(&paramsLock);
             resultParams = current;
@@ -192,7 +190,6 @@ void calcThread::compute()
             beforeEnd();
         stages = ran_;
         resultReady = true;
-        progress.endIsolation();
         return;
     }
 }
@@ -264,15 +261,11 @@ calcThread::Outcome calcThread::smartBlur(int r)
     DS::DataChannel meanP(size, DS::CT_Float), meanI(size, DS::CT_Float), product(size, DS::CT_Float);
     DS::DataChannel meanIP(size, DS::CT_Float), meanII(size, DS::CT_Float), variance(size, DS::CT_Float);
     DS::DataChannel a(size, DS::CT_Float), b(size, DS::CT_Float);
-    progress.startIsolation();
-    struct Close {
-        DS::ProgressData& p;
-        ~Close() { p.endIsolation(); }
-    } close{progress};
+    const DS::ProgressStage isolation(&progress);
     const double w = 1.0 / 11.0;
     int step = 0;
     auto stage = [&](auto&& body) {
-        progress.setComplexity(w);
+        isolation.share(w);
         body();
         ++step;
         return !progress.isCancelled();

@@ -4,6 +4,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
+#include "core/progress/ProgressStage.h"
 #include "filters/FilterMath.h"
 #include "resample/TiledBoxBlur.h"
 
@@ -279,7 +280,8 @@ void calcThread::compute()
             resultReady = true;
             return;
         }
-        progress.startIsolation();
+        // Closed on each way out of this pass, after the result is published.
+        const DS::ProgressStage isolation(&progress);
         const int maskType = resultMask.type();
         const bool feathering = current.feather > 0 && !resultMask.isMonotone(nullptr);
         const bool stale = current.useMask != blurCacheUseMask || current.feather != blurCacheFeather;
@@ -395,14 +397,10 @@ void calcThread::compute()
                 }
             }
         }
-        if (unsupported) {
-            progress.endIsolation();
+        if (unsupported)
             return;
-        }
-        if (restart) {
-            progress.endIsolation();
+        if (restart)
             continue;
-        }
         {
             Tavno::MutexLocker lock(&paramsLock);
             resultParams = current;
@@ -411,7 +409,6 @@ void calcThread::compute()
             beforeEnd();
         stages = ran;
         resultReady = true;
-        progress.endIsolation();
         return;
     }
 }

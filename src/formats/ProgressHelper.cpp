@@ -5,23 +5,12 @@
 
 namespace Tavno::Document::FileFormat {
 
-ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress) : progress_(progress)
+ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress) : progress_(progress), stage_(nullptr)
 { }
 
-ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress, int steps) : progress_(progress)
-{
-    if (progress_) {
-        progress_->startIsolation();
-        progress_->setEstimate(steps);
-        isolated_ = true;
-    }
-}
-
-ProgressHelper::~ProgressHelper()
-{
-    if (isolated_)
-        progress_->endIsolation();
-}
+ProgressHelper::ProgressHelper(Tavno::DataStorage::ProgressData* progress, int steps)
+    : progress_(progress), stage_(progress, steps)
+{ }
 
 void ProgressHelper::NextStep()
 {

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace Tavno::DataStorage {
-class ProgressData;
-}
+#include "core/progress/ProgressStage.h"
 
 namespace Tavno::Document::FileFormat {
 
@@ -14,7 +12,6 @@ public:
     // Opens an isolated stage of the given number of steps; the destructor closes it, also
     // when an exception ends the work, so the caller's stages stay balanced.
     ProgressHelper(Tavno::DataStorage::ProgressData* progress, int steps);
-    ~ProgressHelper();
     ProgressHelper(const ProgressHelper&) = delete;
     ProgressHelper& operator=(const ProgressHelper&) = delete;
 
@@ -26,7 +23,8 @@ public:
 
 private:
     Tavno::DataStorage::ProgressData* progress_;
-    bool isolated_ = false;
+    // Open only for the constructor with steps.
+    Tavno::DataStorage::ProgressStage stage_;
 };
 
 } // namespace Tavno::Document::FileFormat

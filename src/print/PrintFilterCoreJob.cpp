@@ -7,6 +7,7 @@
 #include "core/base/Locking.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressStage.h"
 #include "core/qimage/QImageBridge.h"
 #include "print/PdfTarget.h"
 #include "view/gpu/FastViewport.h"
@@ -117,21 +118,7 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
     // isValid only reads the printer's engine state.
     if (!printer || !printer->isValid())
         return false;
-    struct Isolation {
-        DataStorage::ProgressData* data;
-        explicit Isolation(DataStorage::ProgressData* d) : data(d)
-        {
-            if (data)
-                data->startIsolation();
-        }
-        ~Isolation()
-        {
-            if (data)
-                data->endIsolation();
-        }
-        Isolation(const Isolation&) = delete;
-        Isolation& operator=(const Isolation&) = delete;
-    } isolation(progressData);
+    const DataStorage::ProgressStage isolation(progressData);
     if (progressData && progressData->isCancelled())
         return false;
     const tPrintParams& p = Job().params;

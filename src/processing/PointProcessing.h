@@ -4,6 +4,7 @@
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -74,13 +75,8 @@ public:
         if constexpr (std::is_same_v<Policy, ProgressIsolation>) {
             if (progress) {
                 const int tiles = rect.isEmpty() ? 0 : (endTile_.x - firstTile_.x) * (endTile_.y - firstTile_.y);
-                progress->startIsolation();
-                progress->setEstimate(tiles);
                 // Closed also when a hook throws, so the caller's stages stay balanced.
-                struct Close {
-                    ProgressData* p;
-                    ~Close() { p->endIsolation(); }
-                } close{progress};
+                const ProgressStage stage(progress, tiles);
                 self().iterateByTiles(rect);
                 return;
             }

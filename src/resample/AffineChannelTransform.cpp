@@ -2,16 +2,18 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/scaling/ScalingDispatch.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/AffineSampling.h"
 #include "resample/ElementRounding.h"
 #include "resample/LanePool.h"
-#include "resample/ProgressStage.h"
+#include "resample/SizedSteps.h"
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -95,9 +97,10 @@ template <typename T, Method M>
 bool transformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>& rect,
                       const Tavno::tAffineTransform<double>& xf, ProgressData* progress, T background, bool clamp)
 {
-    ns_Affine::LazyIsolation isolation(progress);
+    // Nearest sampling opens its stage only where it reports steps of its own.
+    std::optional<ProgressStage> isolation;
     if (M != NearestMethod)
-        isolation.open();
+        isolation.emplace(progress);
     const int margin = M == BicubicMethod ? 2 : 1;
     const RectT<int> D = rect & dst.rect();
     if (D.isEmpty())
@@ -116,7 +119,8 @@ bool transformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>
             progress->incStep();
         return true;
     }
-    isolation.open();
+    if (!isolation)
+        isolation.emplace(progress);
     if (progress)
         progress->setEstimate(int(area(D)));
     dst.fillRect(D, &background);

@@ -4,11 +4,12 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/AffineSampling.h"
 #include "resample/ElementRounding.h"
 #include "resample/LanePool.h"
-#include "resample/ProgressStage.h"
+#include "resample/SizedSteps.h"
 #include "resample/TransformBounds.h"
 
 #include <algorithm>
@@ -273,10 +274,7 @@ bool transformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     const RectT<int> D = rect & dst.rect();
     if (D.isEmpty())
         return true;
-    ns_Affine::LazyIsolation isolation(progress);
-    isolation.open();
-    if (progress)
-        progress->setEstimate(int(area(D)));
+    const ProgressStage isolation(progress, int(area(D)));
 
     Work<T> w;
     for (int id : src.channelSet(CF_Color))

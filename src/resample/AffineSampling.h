@@ -116,29 +116,4 @@ struct Taps {
     }
 };
 
-// A progress stage opened on demand and closed on every way out.
-class LazyIsolation {
-public:
-    explicit LazyIsolation(ProgressData* progress) : progress_(progress) {}
-    ~LazyIsolation()
-    {
-        if (open_)
-            progress_->endIsolation();
-    }
-    LazyIsolation(const LazyIsolation&) = delete;
-    LazyIsolation& operator=(const LazyIsolation&) = delete;
-
-    void open()
-    {
-        if (progress_ && !open_) {
-            progress_->startIsolation();
-            open_ = true;
-        }
-    }
-
-private:
-    ProgressData* progress_;
-    bool open_ = false;
-};
-
 } // namespace Tavno::DataStorage::ns_Affine

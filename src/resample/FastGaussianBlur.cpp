@@ -1,11 +1,11 @@
 #include "resample/FastGaussianBlur.h"
 
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
 #include "resample/LanePool.h"
-#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <atomic>

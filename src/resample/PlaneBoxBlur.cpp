@@ -4,8 +4,8 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "resample/BlurScratch.h"
-#include "resample/ProgressStage.h"
 #include "resample/TiledBoxBlur.h"
 
 #include "core/tasks/ParallelProgress.h"
@@ -125,10 +125,8 @@ void blurPlane(const PixelPlane* src, PixelPlane* dst, const PointT<float>& sigm
         if (!src->hasChannel(id) || !dst->hasChannel(id)) {
             // A channel that one plane lacks still takes its share of the progress.
             if (progress) {
-                progress->startIsolation();
-                progress->setEstimate(1);
+                const ProgressStage missing(progress, 1);
                 progress->incStep();
-                progress->endIsolation();
             }
             continue;
         }

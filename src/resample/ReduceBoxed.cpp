@@ -2,10 +2,10 @@
 
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/LanePool.h"
-#include "resample/ProgressStage.h"
 #include "resample/VectorRounding.h"
 
 #include <algorithm>

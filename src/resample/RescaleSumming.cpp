@@ -4,11 +4,11 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/ElementRounding.h"
 #include "resample/LanePool.h"
-#include "resample/ProgressStage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,12 +3,12 @@
 #include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
 #include "resample/BlurScratch.h"
-#include "resample/ProgressStage.h"
 #include "resample/VectorRounding.h"
 
 #include <algorithm>

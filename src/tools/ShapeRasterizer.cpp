@@ -2,6 +2,7 @@
 
 #include "core/channels/Channel.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "processing/AlphaBlend.h"
 #include "processing/BinaryArithmetic.h"
 #include "processing/DataProcessing.h"
@@ -240,19 +241,7 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
     };
 
     // The outline's parts report inside a stage of their own.
-    struct Stage {
-        DS::ProgressData* p;
-        explicit Stage(DS::ProgressData* progress) : p(progress)
-        {
-            if (p)
-                p->startIsolation();
-        }
-        ~Stage()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } nested(progress);
+    const DS::ProgressStage nested(progress);
     stage(0.1, int(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
     cell(c[n - 1].x, c[n - 1].y) = 255;
     for (std::size_t i = 0; i < n; ++i) {

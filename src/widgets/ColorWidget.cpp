@@ -1,7 +1,7 @@
 #include "widgets/ColorWidget.h"
 
+#include "app/base/DragAndDropColorExchange.h"
 #include "app/style/Skin.h"
-#include "colour/DragAndDropColorExchange.h"
 #include "colour/ManagerCMM_Profile.h"
 
 #include <QColorDialog>

@@ -144,7 +144,7 @@ QProcessEnvironment newUserSession(const QTemporaryDir& sandbox)
 TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 {
     Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
+    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
 
     display.parkPointer();
 
@@ -247,7 +247,7 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 TEST(Program, the_window_comes_back_where_it_was_start_after_start)
 {
     Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: run the tests under xvfb-run (scripts/test.sh)";
+    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());
     QProcessEnvironment environment = newUserSession(sandbox);

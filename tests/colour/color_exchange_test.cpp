@@ -1,7 +1,6 @@
 // Colour values: construction, conversions into pixels, values, CIE Lab and QColor, the
 // settings form and the drag-and-drop carrier.
 #include "colour/ColorExchange.h"
-#include "colour/DragAndDropColorExchange.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "core/base/ISettings.h"
 #include "core/channels/ChannelSet.h"
@@ -10,7 +9,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -302,26 +300,4 @@ TEST_F(Values, missing_or_unrecognised_groups_load_the_default)
     EXPECT_FLOAT_EQ(grey.values()[0], 0.4f);
     EXPECT_EQ(grey.values()[1], 1.0f);
     EXPECT_TRUE(store->group().isEmpty());
-}
-
-TEST_F(Values, the_drag_carrier_answers_its_type_and_carries_the_value_itself)
-{
-    const ColorExchange c = Rgba(0.1f, 0.2f, 0.3f, 0.4f, srgb);
-    DragAndDropColorExchange carrier(c);
-    carrier.setText(QStringLiteral("also text"));
-    EXPECT_TRUE(carrier.hasFormat(QStringLiteral("application/tavno-color-drag&drop")));
-    EXPECT_TRUE(carrier.hasFormat(QStringLiteral("text/plain")));
-    EXPECT_FALSE(carrier.hasFormat(QStringLiteral("image/png")));
-    ASSERT_FALSE(carrier.formats().isEmpty());
-    EXPECT_EQ(carrier.formats().last(), QStringLiteral("application/tavno-color-drag&drop"));
-    EXPECT_TRUE(carrier.data(QStringLiteral("application/tavno-color-drag&drop")).isEmpty());
-    const ColorExchange* dropped = cast_to_ColorExchange(&carrier);
-    ASSERT_TRUE(dropped);
-    EXPECT_TRUE(dropped->IsEqual(c, false));
-    EXPECT_EQ(dropped->profile(), srgb);
-    EXPECT_EQ(static_cast<ColorExchange*>(carrier.qt_metacast("ColorExchange")), static_cast<ColorExchange*>(&carrier));
-    QMimeData text;
-    text.setText(QStringLiteral("plain"));
-    EXPECT_EQ(cast_to_ColorExchange(&text), nullptr);
-    EXPECT_EQ(cast_to_ColorExchange(nullptr), nullptr);
 }

@@ -15,8 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <xcb/xcb.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -283,49 +281,19 @@ TEST_F(Managers, the_screen_profile_comes_from_the_provider_or_falls_back_to_srg
     SetScreenProfileProvider(std::move(previous));
 }
 
-TEST(ScreenProfileProvider, the_settings_key_names_the_file_first)
+TEST_F(Managers, without_a_registered_provider_the_screen_is_srgb_and_no_widget_has_a_screen)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("store.ini"));
-    {
-        QSettings store(ini, QSettings::IniFormat);
-        store.setValue(QLatin1String(cSystemScreenProfileProvider::kSettingsKey), QStringLiteral("/some/screen.icc"));
-    }
-    EXPECT_EQ(QString::fromLatin1(cSystemScreenProfileProvider::kSettingsKey), QStringLiteral("ColorManagement/ScreenProfile"));
-    const sScreenProfileSource s = cSystemScreenProfileProvider(ini).Locate();
-    EXPECT_EQ(s.path, QStringLiteral("/some/screen.icc"));
-    EXPECT_TRUE(s.data.isEmpty());
-}
-
-TEST(ScreenProfileProvider, the_x11_root_window_property_gives_the_bytes)
-{
-    int screen = 0;
-    xcb_connection_t* c = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : xcb_connect(nullptr, &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        GTEST_SKIP() << "no X11 display";
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen; ++i)
-        xcb_screen_next(&it);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 12, "_ICC_PROFILE"), nullptr);
-    ASSERT_TRUE(atom);
-    const QByteArray bytes = ColourTest::ReadFile(ColourTest::kIcc + QStringLiteral("sRGB.icc"));
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, it.data->root, atom->atom, XCB_ATOM_CARDINAL, 8,
-                        std::uint32_t(bytes.size()), bytes.constData());
-    xcb_flush(c);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has it
-
-    QTemporaryDir dir;
-    const sScreenProfileSource s = cSystemScreenProfileProvider(dir.filePath(QStringLiteral("empty.ini"))).Locate();
-    xcb_delete_property(c, it.data->root, atom->atom);
-    xcb_flush(c);
-    free(atom);
-    xcb_disconnect(c);
-    EXPECT_TRUE(s.path.isEmpty());
-    EXPECT_EQ(s.data, bytes);
+    std::unique_ptr<cScreenProfileProvider> previous =
+        SetScreenProfileProvider(std::make_unique<FixedScreen>(QString(ColourTest::kIcc + "Gray.icc")));
+    profiles->NotifyDisplayChanged();
+    ASSERT_NE(profiles->Get(QStringLiteral("*SCREEN0")), srgb);
+    EXPECT_TRUE(SetScreenProfileProvider(nullptr));
+    profiles->NotifyDisplayChanged();
+    EXPECT_EQ(profiles->Get(QStringLiteral("*SCREEN0")), srgb);
+    const sScreenProfileSource none = LocateScreenProfile();
+    EXPECT_TRUE(none.path.isEmpty() && none.data.isEmpty());
+    SetScreenProfileProvider(std::move(previous));
+    profiles->NotifyDisplayChanged();
 }
 
 // ---- the transform manager -------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // of the program's colour values only, emptying that keeps the value, and its painting.
 #include "Watchdog.h"
 #include "WidgetsTestSupport.h"
-#include "colour/DragAndDropColorExchange.h"
+#include "app/base/DragAndDropColorExchange.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "widgets/ColorDelegate.h"
 #include "widgets/ColorWidget.h"

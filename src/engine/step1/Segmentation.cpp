@@ -5,6 +5,7 @@
 #include "core/cursor/ChannelCursors.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
@@ -279,26 +280,6 @@ bool cancelled(const ProgressData* progress)
     return progress && progress->isCancelled();
 }
 
-// Keeps the operation's isolation balanced on every way out.
-class Isolation {
-public:
-    explicit Isolation(ProgressData* p) : p_(p)
-    {
-        if (p_)
-            p_->startIsolation();
-    }
-    ~Isolation()
-    {
-        if (p_)
-            p_->endIsolation();
-    }
-    Isolation(const Isolation&) = delete;
-    Isolation& operator=(const Isolation&) = delete;
-
-private:
-    ProgressData* p_;
-};
-
 void stage(ProgressData* p, double weight, int estimate)
 {
     if (!p)
@@ -328,7 +309,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
 {
     if (made)
         *made = RegionBlocks();
-    Isolation isolation(progress);
+    const Tavno::DataStorage::ProgressStage isolation(progress);
     const int W = plane.width() > 0 ? plane.width() : 0;
     const int H = plane.height() > 0 ? plane.height() : 0;
     const RectT<int> whole{0, 0, W, H};

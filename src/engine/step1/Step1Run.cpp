@@ -11,6 +11,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/workspace/WorkSpace.h"
@@ -56,21 +57,17 @@ private:
 // throws.
 class RunScope {
 public:
-    explicit RunScope(Tavno::ICalcThread* thread) : progress_(thread->progressData())
+    explicit RunScope(Tavno::ICalcThread* thread) : stage_(&thread->progressData())
     {
         MattecoreStep1::SetRunningThread(thread);
-        progress_.startIsolation();
     }
-    ~RunScope()
-    {
-        MattecoreStep1::SetRunningThread(nullptr);
-        progress_.endIsolation();
-    }
+    ~RunScope() { MattecoreStep1::SetRunningThread(nullptr); }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
-    DS::ProgressData& progress_;
+    // Closed after the thread is unbound.
+    const DS::ProgressStage stage_;
 };
 
 bool cancelled()
@@ -131,25 +128,9 @@ bool MattecoreStep1::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
 bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
 {
     DS::ProgressData* progress = MattecoreStep1::ProgressBarData();
-    struct Isolation {
-        DS::ProgressData* p;
-        explicit Isolation(DS::ProgressData* progress) : p(progress)
-        {
-            if (p)
-                p->startIsolation();
-        }
-        ~Isolation()
-        {
-            if (p)
-                p->endIsolation();
-        }
-    } isolation(progress);
-    auto stage = [progress](double weight) {
-        if (progress)
-            progress->setComplexity(weight);
-    };
+    const DS::ProgressStage stage(progress);
 
-    stage(0.1);
+    stage.share(0.1);
     Tavno::EngineStage("step1.copy");
     const Tavno::Document::shared_ptr<Tavno::Document::Layer> original = originalLayer(utils);
     if (!original)
@@ -160,7 +141,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
 
     if (cancelled())
         return false;
-    stage(0.1);
+    stage.share(0.1);
     Tavno::EngineStage("step1.denoise");
     if (!utils->makeDenoise(plane, progress))
         return false;
@@ -181,11 +162,11 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     std::atomic<bool> regionsFailed{false};
     bool made = false;
     const auto makeRegions = [&] {
-        stage(0.3);
+        stage.share(0.3);
         flags = 0;
         Tavno::EngineStage("step1.segmentation");
         if (MattecoreStep1::Segmentation(regions, regionMap, plane, progress, &blocks) && !cancelled()) {
-            stage(0.5);
+            stage.share(0.5);
             Tavno::EngineStage("step1.edges");
             made = MattecoreStep1::GatherSegmentEdges(edges, regionMap, progress);
         }

@@ -10,6 +10,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/DocumentData.h"
@@ -59,21 +60,17 @@ struct WorkingImages {
 // Binds the thread and a nested progress stage for the run, also when a stage throws.
 class RunScope {
 public:
-    explicit RunScope(Tavno::ICalcThread* thread) : progress_(thread->progressData())
+    explicit RunScope(Tavno::ICalcThread* thread) : stage_(&thread->progressData())
     {
-        progress_.startIsolation();
         MattecoreStep2::calcThread = thread;
     }
-    ~RunScope()
-    {
-        MattecoreStep2::calcThread = nullptr;
-        progress_.endIsolation();
-    }
+    ~RunScope() { MattecoreStep2::calcThread = nullptr; }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
-    DS::ProgressData& progress_;
+    // Opened before the thread is bound, closed after it is unbound.
+    const DS::ProgressStage stage_;
 };
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/native/TavnoZipCodec.h"
@@ -414,8 +415,7 @@ void BlockFileStruct::ReadPixelPlane(TilesDump& tiles, PixelPlane& plane, Progre
     if (count == 0 || count > 24)
         ThrowFormatError("Damaged file!");
     const std::uint64_t base = Position();
-    if (progress)
-        progress->startIsolation();
+    const ProgressStage isolation(progress);
     PixelPlane fresh;
     std::size_t next = 0;
     bool sized = false;
@@ -443,8 +443,6 @@ void BlockFileStruct::ReadPixelPlane(TilesDump& tiles, PixelPlane& plane, Progre
         size = channel.size();
         fresh.addChannel(id, channel);
     }
-    if (progress)
-        progress->endIsolation();
     plane.swap(fresh);
 }
 

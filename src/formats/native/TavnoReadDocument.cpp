@@ -9,6 +9,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/qimage/Thumbnails.h"
 #include <QApplication>
 #include <cmath>
@@ -168,8 +169,7 @@ void BlockFileStruct::ReadBlocks(Doc::snapshots_t& states, ProgressData* progres
     const int snapshots = countOf(table, TAG_Snapshot);
     if (table.empty() || snapshots == 0)
         ThrowFormatError("Damaged file!");
-    if (progress)
-        progress->startIsolation();
+    const ProgressStage isolation(progress);
     TilesDump tiles = openTiles(*this, table, base);
     QImage thumbnail;
     bool hasThumbnail = false;
@@ -196,8 +196,6 @@ void BlockFileStruct::ReadBlocks(Doc::snapshots_t& states, ProgressData* progres
         if (states.snapshots[k].document)
             states.snapshots[k].document->UpdateThumbnail(Doc::TT_Layer, 0, thumbnail, QString());
     }
-    if (progress)
-        progress->endIsolation();
 }
 
 void BlockFileStruct::ReadBlocks(PixelPlane& plane, Tavno::SmartPtr<cProfile>& profile,
@@ -629,8 +627,7 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
         applyMaskAndAdd(tiles, document, active, parentId, group, header, table, base, true, nullptr);
         groupId = group->Id();
     }
-    if (progress)
-        progress->startIsolation();
+    const ProgressStage isolation(progress);
     for (const TableElement& entry : table) {
         const std::uint32_t tag = entry.tag;
         if (tag != TAG_LayerGroup && tag != TAG_RasterLayer && tag != TAG_AdjustLayer && tag != TAG_ArtisticLayer &&
@@ -650,8 +647,6 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& tiles, DocumentData& document, D
         else
             view->ReadAdjustLayer(tiles, document, active, groupId, progress);
     }
-    if (progress)
-        progress->endIsolation();
 }
 
 void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
@@ -665,8 +660,7 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, 
     Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
     applyLayerHeader(*layer, *header);
     auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
-    if (progress)
-        progress->startIsolation();
+    const ProgressStage isolation(progress);
     const double maskShare = table.size() > 1 ? 0.2 : 0.0;
     // A raster layer stored without pixels (its plane had none) reads as a layer without them.
     if (const TableElement* pixels = findFirst(table, IfTag<TAG_LayerPlane>())) {
@@ -696,8 +690,6 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, 
     if (progress)
         progress->setComplexity(maskShare);
     applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, progress);
-    if (progress)
-        progress->endIsolation();
 }
 
 void BlockFileStruct::ReadAdjustLayer(TilesDump& tiles, DocumentData& document, Doc::ActiveLayers& active,
@@ -766,8 +758,7 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document
     Doc::shared_ptr<Doc::Layer> layer(new Doc::ArtisticLayer);
     applyLayerHeader(*layer, *header);
     Doc::ArtisticLayer::sDataHolder* holder = header->artistic.exclusiveData();
-    if (progress)
-        progress->startIsolation();
+    const ProgressStage isolation(progress);
     const double share = table.empty() ? 1.0 : 1.0 / double(table.size());
 
     const TableElement* paint = findFirst(table, IfTag<TAG_ArtisticPlane>());
@@ -825,8 +816,6 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document
     }
     static_cast<Doc::ArtisticLayer*>(layer.get())->SetDataHolder(header->artistic);
     applyMaskAndAdd(tiles, document, active, parentId, layer, header, table, base, true, nullptr);
-    if (progress)
-        progress->endIsolation();
 }
 
 // ---- selections -----------------------------------------------------------------------------------

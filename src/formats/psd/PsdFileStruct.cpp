@@ -23,16 +23,11 @@ constexpr std::uint32_t k8BPS = 0x38425053u;
 }
 
 ProgressEngine::ProgressEngine(BaseReadWrite* reader, ProgressData* progress)
-    : reader_(reader), progress_(progress), total_(reader->Size())
+    : reader_(reader), progress_(progress), stage_(progress, 100), total_(reader->Size())
 {
-    progress_->startIsolation();
-    progress_->setEstimate(100);
 }
 
-ProgressEngine::~ProgressEngine()
-{
-    progress_->endIsolation();
-}
+ProgressEngine::~ProgressEngine() = default;
 
 void ProgressEngine::Next()
 {

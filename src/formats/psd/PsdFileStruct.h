@@ -2,6 +2,7 @@
 
 #include "core/base/SmartPtr.h"
 #include "core/channels/Channel.h"
+#include "core/progress/ProgressStage.h"
 #include "document/ScriptablePtr.h"
 #include "formats/io/BaseReadWrite.h"
 #include "formats/MetaDataNodes.h"
@@ -64,6 +65,7 @@ public:
 private:
     BaseReadWrite* reader_;
     Tavno::DataStorage::ProgressData* progress_;
+    Tavno::DataStorage::ProgressStage stage_;
     std::uint64_t total_;
     std::uint32_t last_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
@@ -15,7 +16,6 @@
 #include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/MetaDataNodes.h"
-#include "formats/raw/ProgressStage.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/tags/TagsFileStruct.h"
 

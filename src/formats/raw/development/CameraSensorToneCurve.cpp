@@ -1,10 +1,11 @@
 #include "formats/CameraSensor.h"
 
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/development/ExposureFunctions.h"
 #include "formats/raw/development/ProcessingToneCurve.h"
-#include "formats/raw/ProgressStage.h"
 #include "processing/DataProcessing.h"
 
 #include <algorithm>

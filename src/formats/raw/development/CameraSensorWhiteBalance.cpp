@@ -1,9 +1,10 @@
 #include "formats/CameraSensor.h"
 
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/development/ProcessingWhiteBalance.h"
-#include "formats/raw/ProgressStage.h"
 #include "processing/DataProcessing.h"
 
 namespace Tavno::Document::FileFormat {

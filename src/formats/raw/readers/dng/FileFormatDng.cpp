@@ -9,13 +9,13 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/readers/dng/DngFileStruct.h"
-#include "formats/raw/ProgressStage.h"
 #include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>

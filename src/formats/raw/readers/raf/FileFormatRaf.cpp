@@ -2,9 +2,10 @@
 #include "formats/raw/readers/raf/FileFormatRaf.h"
 
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/progress/ProgressStage.h"
 #include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
-#include "formats/raw/ProgressStage.h"
 #include "formats/raw/readers/raf/RafFileStruct.h"
 
 #include <QIODevice>
@@ -43,7 +44,7 @@ public:
     {
         const QByteArray& pattern = file.CFAPattern;
         if (file.DiagonalLayout || file.PatternEXR) {
-            ProgressStage stage(progress);
+            Tavno::DataStorage::ProgressStage stage(progress);
             stage.share(0.24 / 0.47);
             if (file.DiagonalLayout)
                 CameraSensor::FujiDeMosaic(plane, pattern, progress);

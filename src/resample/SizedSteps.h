@@ -1,6 +1,6 @@
 #pragma once
 
-// Progress helpers of the resampling operations (internal).
+// The step relay of the resampling operations' parallel loops (internal).
 
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
@@ -8,33 +8,6 @@
 #include <atomic>
 
 namespace Tavno::DataStorage {
-
-// A progress stage (startIsolation ... endIsolation) for the lifetime of the object, closed
-// also when an exception passes; nothing without a progress object.
-class ProgressStage {
-public:
-    explicit ProgressStage(ProgressData* progress) : progress_(progress)
-    {
-        if (progress_)
-            progress_->startIsolation();
-    }
-    // The stage's estimate set once it is open.
-    ProgressStage(ProgressData* progress, int estimate) : ProgressStage(progress)
-    {
-        if (progress_)
-            progress_->setEstimate(estimate);
-    }
-    ~ProgressStage()
-    {
-        if (progress_)
-            progress_->endIsolation();
-    }
-    ProgressStage(const ProgressStage&) = delete;
-    ProgressStage& operator=(const ProgressStage&) = delete;
-
-private:
-    ProgressData* progress_;
-};
 
 // The progress of a parallel loop whose pieces count as many steps as they are large (an
 // area, say), as a sequential loop reports them with one addStep per piece. The sizes finished

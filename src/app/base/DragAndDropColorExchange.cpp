@@ -1,4 +1,4 @@
-#include "colour/DragAndDropColorExchange.h"
+#include "app/base/DragAndDropColorExchange.h"
 
 namespace Tavno::DataStorage {
 

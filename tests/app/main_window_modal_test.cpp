@@ -21,7 +21,6 @@
 #include "filters/Ui_ChromaKeyUIClass.h"
 #include "filters/Ui_RefineEdgeUIClass.h"
 #include "print/PrintFilterCore.h"
-#include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
 #include "view/window/CornerWidget.h"
@@ -30,6 +29,8 @@
 #include "view/window/WorkSpaceViewLink.h"
 #include "widgets/RollupBox.h"
 #include "widgets/colorButton.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,8 +18,6 @@
 #include "publish/PublishMenu.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
-#include "filters/Ui_ChromaKeyUIClass.h"
-#include "filters/Ui_RefineEdgeUIClass.h"
 #include "print/PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
@@ -30,7 +28,9 @@
 #include "widgets/RollupBox.h"
 #include "widgets/colorButton.h"
 
+#include "ui_ChromaKeyUI.h"
 #include "ui_PrintFilterCore.h"
+#include "ui_RefineEdgeUI.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,11 +12,12 @@
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileIconProvider.h"
 #include "filedialog/TavnoFileDialog.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "filedialog/ThumbnailHost.h"
 
 #include "ChildProcess.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <benchmark/benchmark.h>
 

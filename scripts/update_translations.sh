@@ -91,7 +91,7 @@ for code in "${LANGUAGES[@]}"; do
 done
 
 # The file list is given explicitly: lupdate's folder scan would also enter src/app/base.
-list_sources() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort; }
+list_sources() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.ui' \) | LC_ALL=C sort; }
 list_sources src/app -maxdepth 1 > "$scratch/app.lst"
 list_sources "${app_dirs[@]}" >> "$scratch/app.lst"
 list_sources "${lib_dirs[@]}" > "$scratch/lib.lst"

@@ -6,7 +6,7 @@
 // default keys back into the tables; Cancel discards. Also the store of the commands' keys
 // (settings group "Hotkeys"). GUI thread only.
 
-#include "app/Ui_hotkeysClass.h"
+#include "ui_HotkeysUI.h"
 
 #include <QDialog>
 #include <QKeySequence>

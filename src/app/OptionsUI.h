@@ -5,7 +5,7 @@
 // hot-key editor. Built from the stored values each time; OK stores every preference (and
 // switches language and theme at once), Cancel stores nothing. GUI thread only.
 
-#include "app/Ui_OptionsUIClass.h"
+#include "ui_OptionsUI.h"
 
 #include <QDialog>
 #include <QString>

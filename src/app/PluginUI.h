@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/DocumentJobState.h"
-#include "app/Ui_PluginUIClass.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "tools/BrushTool.h"
@@ -13,6 +12,8 @@
 #include "view/window/MoveTool.h"
 #include "view/window/ZoomTool.h"
 #include "widgets/ColorDelegate.h"
+
+#include "ui_PluginUI.h"
 
 #include <QColor>
 #include <QMainWindow>

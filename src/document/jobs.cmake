@@ -5,10 +5,12 @@ target_sources(mattecore_document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/jobs/WorkThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jobs/WorkJobContext.h
   ${CMAKE_CURRENT_LIST_DIR}/jobs/WorkJobContext.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/jobs/Ui_EvalProgressBar.h
   ${CMAKE_CURRENT_LIST_DIR}/jobs/EvalProgressBar.h
   ${CMAKE_CURRENT_LIST_DIR}/jobs/EvalProgressBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/jobs/EvalProgressBar.ui
   ${CMAKE_CURRENT_LIST_DIR}/history/HistoryText.h
   ${CMAKE_CURRENT_LIST_DIR}/history/HistoryText.cpp
 )
 target_link_libraries(mattecore_document PUBLIC Qt5::Widgets)
+include(${PROJECT_SOURCE_DIR}/cmake/Forms.cmake)
+mattecore_use_forms(mattecore_document)

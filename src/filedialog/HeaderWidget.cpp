@@ -1,6 +1,6 @@
 #include "filedialog/HeaderWidget.h"
 
-#include "filedialog/Ui_HeaderWidgetClass.h"
+#include "ui_HeaderWidget.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -5,11 +5,12 @@
 #include "core/pixel/PixelPlane.h"
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "formats/FileFormatBase.h"
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "widgets/WindowHelpers.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -19,7 +19,8 @@
 #include "filedialog/MountWatcher.h"
 #include "filedialog/TavnoCompleter.h"
 #include "filedialog/TavnoFileSystemModel.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>

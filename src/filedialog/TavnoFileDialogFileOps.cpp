@@ -7,7 +7,8 @@
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/TavnoFileSystemModel.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>

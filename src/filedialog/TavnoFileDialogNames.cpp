@@ -9,7 +9,8 @@
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -7,7 +7,8 @@
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/HeaderWidget.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -10,11 +10,12 @@
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
 #include "filters/FilterPanelSupport.h"
-#include "filters/Ui_ChromaKeyUIClass.h"
 #include "processing/BinaryArithmetic.h"
 #include "processing/DataProcessing.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
+
+#include "ui_ChromaKeyUI.h"
 
 #include <QCoreApplication>
 #include "core/base/Locking.h"
@@ -87,6 +88,8 @@ void ChromaKeyUI::Retranslate()
     ui->vDropValue->setText(QCoreApplication::translate("ChromaKeyUIClass", "Remove Less"),
                             QCoreApplication::translate("ChromaKeyUIClass", "Leave Over"), &none);
     ui->btnDefault->setText(QCoreApplication::translate("OptionsUIClass", "Default"));
+    // The refine-edge panel's words for the same control.
+    ui->lViewMode->setText(QCoreApplication::translate("Refine", "View Mode:"));
     Tavno::Filters::retranslateViewModes(ui->cbViewMode);
 }
 

@@ -12,9 +12,10 @@
 #include "engine/DataUtils.h"
 #include "filters/FilterMath.h"
 #include "filters/FilterPanelSupport.h"
-#include "filters/Ui_RefineEdgeUIClass.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
+
+#include "ui_RefineEdgeUI.h"
 
 #include <QCoreApplication>
 #include "core/base/Locking.h"

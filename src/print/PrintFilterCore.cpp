@@ -10,11 +10,12 @@
 #include "core/qimage/QImageBridge.h"
 #include "print/PdfTarget.h"
 #include "print/PrinterSystem.h"
-#include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 #include "widgets/colorButton.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -5,8 +5,9 @@
 
 #include "print/PrintFilterCore.h"
 
-#include "print/Ui_PrintFilterCore.h"
 #include "widgets/colorButton.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

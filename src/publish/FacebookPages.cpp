@@ -5,9 +5,10 @@
 #include "publish/JsonItem.h"
 #include "publish/MultipartBody.h"
 #include "publish/RequestSigning.h"
-#include "publish/Ui_publishui.h"
 #include "publish/UrlEncoding.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,8 +3,9 @@
 #include "app/base/AppVars.h"
 #include "publish/MultipartBody.h"
 #include "publish/ServiceSettings.h"
-#include "publish/Ui_publishui.h"
 #include "publish/UrlEncoding.h"
+
+#include "ui_publishui.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -3,9 +3,10 @@
 #include "app/base/AppVars.h"
 #include "publish/JsonItem.h"
 #include "publish/ServiceSettings.h"
-#include "publish/Ui_publishui.h"
 #include "publish/UrlEncoding.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

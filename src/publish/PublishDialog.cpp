@@ -9,8 +9,9 @@
 #include "publish/PublishNetworkManager.h"
 #include "publish/SaveThread.h"
 #include "publish/ServiceSettings.h"
-#include "publish/Ui_publishui.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QBuffer>
 #include <QCheckBox>

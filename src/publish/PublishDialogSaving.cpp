@@ -9,8 +9,9 @@
 #include "core/qimage/QImageBridge.h"
 #include "document/MetaData.h"
 #include "publish/SaveThread.h"
-#include "publish/Ui_publishui.h"
 #include "resample/PlaneRescale.h"
+
+#include "ui_publishui.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,9 +4,10 @@
 #include "publish/OAuthSigner.h"
 #include "publish/RequestSigning.h"
 #include "publish/ServiceSettings.h"
-#include "publish/Ui_publishui.h"
 #include "publish/UrlEncoding.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,8 +1,9 @@
 #include "widgets/Param.h"
 
 #include "widgets/ParamScales.h"
-#include "widgets/Ui_ParamClass.h"
 #include "widgets/WidgetMath.h"
+
+#include "ui_Param.h"
 
 #include <QTimerEvent>
 

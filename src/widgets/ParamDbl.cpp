@@ -1,7 +1,8 @@
 #include "widgets/ParamDbl.h"
 
 #include "widgets/ParamScales.h"
-#include "widgets/Ui_ParamDblClass.h"
+
+#include "ui_ParamDbl.h"
 
 #include <QTimerEvent>
 

@@ -1,7 +1,8 @@
 #include "widgets/PowerParam.h"
 
-#include "widgets/Ui_PowerParamClass.h"
 #include "widgets/WidgetMath.h"
+
+#include "ui_PowerParam.h"
 
 #include <QCursor>
 #include <QSignalBlocker>

@@ -18,7 +18,7 @@ class RollupBar : public QWidget {
     Q_OBJECT
 
 public:
-    RollupBar(QWidget* parent, Qt::ToolBarArea area, QWidget* contents);
+    explicit RollupBar(QWidget* parent = nullptr, Qt::ToolBarArea area = Qt::NoToolBarArea, QWidget* contents = nullptr);
     ~RollupBar() override;
 
     void setContentsWidget(QWidget* contents);

@@ -1,6 +1,6 @@
 #include "widgets/TavnoDualParam.h"
 
-#include "widgets/Ui_TavnoDualParamClass.h"
+#include "ui_TavnoDualParam.h"
 
 #include <QSignalBlocker>
 

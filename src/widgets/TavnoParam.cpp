@@ -1,7 +1,8 @@
 #include "widgets/TavnoParam.h"
 
-#include "widgets/Ui_TavnoParamClass.h"
 #include "widgets/WidgetMath.h"
+
+#include "ui_TavnoParam.h"
 
 #include <QCursor>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 #include "widgets/TavnoParamDouble.h"
 
-#include "widgets/Ui_TavnoParamDoubleClass.h"
 #include "widgets/WidgetMath.h"
+
+#include "ui_TavnoParamDouble.h"
 
 #include <QCursor>
 #include <QLineEdit>

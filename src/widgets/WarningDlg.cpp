@@ -1,6 +1,6 @@
 #include "widgets/WarningDlg.h"
 
-#include "widgets/Ui_WarningDlgClass.h"
+#include "ui_WarningDlg.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -8,8 +8,9 @@
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "formats/FormatUiHooks.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,8 @@
 #include "document/DocumentData.h"
 #include "document/MetaDataSection.h"
 #include "document/ui/HistoryComponent.h"
-#include "document/ui/Ui_HistoryComponent.h"
+
+#include "ui_HistoryComponent.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -17,7 +17,6 @@
 #include "document/history/UndoRedo.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/ui/HistoryComponent.h"
-#include "document/ui/Ui_HistoryComponent.h"
 #include "engine/CalcThread.h"
 #include "formats/FormatUiHooks.h"
 #include "view/gpu/FastViewport.h"
@@ -28,6 +27,8 @@
 #include "widgets/RollupBox.h"
 #include "widgets/TavnoParam.h"
 #include "widgets/colorButton.h"
+
+#include "ui_HistoryComponent.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

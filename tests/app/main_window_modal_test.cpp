@@ -18,10 +18,7 @@
 #include "publish/PublishMenu.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
-#include "filters/Ui_ChromaKeyUIClass.h"
-#include "filters/Ui_RefineEdgeUIClass.h"
 #include "print/PrintFilterCore.h"
-#include "print/Ui_PrintFilterCore.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
 #include "view/window/CornerWidget.h"
@@ -30,6 +27,10 @@
 #include "view/window/WorkSpaceViewLink.h"
 #include "widgets/RollupBox.h"
 #include "widgets/colorButton.h"
+
+#include "ui_ChromaKeyUI.h"
+#include "ui_PrintFilterCore.h"
+#include "ui_RefineEdgeUI.h"
 
 #include <QAction>
 #include <QApplication>

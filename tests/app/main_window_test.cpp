@@ -6,7 +6,6 @@
 #include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
 #include "app/progressObject.h"
-#include "app/Ui_PluginUIClass.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
@@ -24,6 +23,8 @@
 #include "view/window/WorkSpaceViewLink.h"
 #include "widgets/RollupBar.h"
 #include "widgets/TavnoParam.h"
+
+#include "ui_PluginUI.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -44,6 +44,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -66,6 +67,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -529,6 +531,103 @@ TEST(Catalogues, no_entry_is_left_unfinished_or_obsolete)
         }
     }
     EXPECT_EQ(files, 16);
+}
+
+// A text as the translator looks it up: context, source text, disambiguation.
+using TextKey = std::tuple<QString, QString, QString>;
+
+// The translatable texts of a Designer form, read from the file itself: the form's class is
+// the context the compiled form looks its texts up in.
+std::set<TextKey> formTexts(const QString& path)
+{
+    std::set<TextKey> texts;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("class") && context.isEmpty()) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("string")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const bool fixed = attributes.value(QLatin1String("notr")) == QLatin1String("true");
+            const QString comment = attributes.value(QLatin1String("comment")).toString();
+            const QString text = xml.readElementText();
+            if (!fixed && !text.isEmpty())
+                texts.insert({context, text, comment});
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return texts;
+}
+
+struct Catalogue {
+    std::map<TextKey, QString> translations;
+    QStringList crowded; // messages that hold more than one source text
+};
+
+void readCatalogue(const QString& path, Catalogue& into)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QString context;
+    QStringList sources;
+    QString comment, translation;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("message"))
+                sources.clear(), comment.clear(), translation.clear();
+            else if (xml.name() == QLatin1String("source"))
+                sources << xml.readElementText();
+            else if (xml.name() == QLatin1String("comment"))
+                comment = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation"))
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message")) {
+            if (sources.size() != 1)
+                into.crowded << context + QStringLiteral(": ") + sources.join(QStringLiteral(" | "));
+            for (const QString& source : sources)
+                into.translations[{context, source, comment}] = translation;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+}
+
+TEST(Catalogues, every_text_of_every_form_is_translated_in_every_language)
+{
+    std::set<TextKey> texts;
+    QDirIterator forms(QStringLiteral(MATTECORE_SOURCE_DIR "/src"), {QStringLiteral("*.ui")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (forms.hasNext()) {
+        const std::set<TextKey> one = formTexts(forms.next());
+        texts.insert(one.begin(), one.end());
+    }
+    // The walk reached the forms: the main window's mode button and a save options panel.
+    ASSERT_TRUE(texts.count({QStringLiteral("PluginUIClass"), QStringLiteral("Auto"), QStringLiteral("Auto/Manual mode")}));
+    ASSERT_TRUE(texts.count({QStringLiteral("SaveOptionsTiffClass"), QStringLiteral("Rows per strip"), QString()}));
+    const QDir root(QStringLiteral(MATTECORE_SOURCE_DIR "/resources"));
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        Catalogue catalogue;
+        for (const char* base : {"Mattecore/Translations/mattecore_", "TavnoLib/Translations/tavnolib_"})
+            readCatalogue(root.filePath(QLatin1String(base) + QLatin1String(code) + QStringLiteral(".ts")), catalogue);
+        QStringList missing;
+        for (const TextKey& text : texts) {
+            const auto found = catalogue.translations.find(text);
+            if (found == catalogue.translations.end() || found->second.isEmpty())
+                missing << std::get<0>(text) + QStringLiteral(": \"") + std::get<1>(text) + QLatin1Char('"');
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a translation:\n"
+                                       << missing.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(catalogue.crowded.isEmpty()) << "messages with several texts:\n"
+                                                 << catalogue.crowded.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(WindowTexts, screenshots_in_german_and_japanese)

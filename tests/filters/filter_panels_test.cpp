@@ -6,8 +6,9 @@
 #include "document/Selection.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
-#include "filters/Ui_ChromaKeyUIClass.h"
-#include "filters/Ui_RefineEdgeUIClass.h"
+
+#include "ui_ChromaKeyUI.h"
+#include "ui_RefineEdgeUI.h"
 
 #include <QElapsedTimer>
 #include "core/base/Locking.h"

@@ -9,11 +9,12 @@
 #include "engine/WorkingLayers.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
-#include "filters/Ui_ChromaKeyUIClass.h"
-#include "filters/Ui_RefineEdgeUIClass.h"
 #include "view/window/Navigator.h"
 
 #include "FilterTestSupport.h"
+
+#include "ui_ChromaKeyUI.h"
+#include "ui_RefineEdgeUI.h"
 
 #include <QTest>
 

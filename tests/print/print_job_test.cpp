@@ -5,8 +5,9 @@
 
 #include "core/pixel/DataExchange.h"
 #include "core/pyramid/DataPyramid.h"
-#include "print/Ui_PrintFilterCore.h"
 #include "widgets/colorButton.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

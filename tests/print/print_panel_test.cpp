@@ -3,7 +3,8 @@
 #include "PrintTestSupport.h"
 
 #include "core/pixel/DataExchange.h"
-#include "print/Ui_PrintFilterCore.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,8 @@
 
 #include "core/pixel/DataExchange.h"
 #include "core/pyramid/DataPyramid.h"
-#include "print/Ui_PrintFilterCore.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QComboBox>
 #include <QDir>

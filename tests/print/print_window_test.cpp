@@ -4,11 +4,12 @@
 #include "PrintTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "print/Ui_PrintFilterCore.h"
 #include "view/window/Assistant.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 #include "widgets/colorButton.h"
+
+#include "ui_PrintFilterCore.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

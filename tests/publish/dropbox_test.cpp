@@ -7,7 +7,8 @@
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "publish/DropboxPublisher.h"
-#include "publish/Ui_publishui.h"
+
+#include "ui_publishui.h"
 
 #include <QLabel>
 #include <QNetworkReply>

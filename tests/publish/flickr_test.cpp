@@ -8,7 +8,8 @@
 #include "document/MetaDataSection.h"
 #include "publish/FlickrPublisher.h"
 #include "publish/MultipartBody.h"
-#include "publish/Ui_publishui.h"
+
+#include "ui_publishui.h"
 
 #include <QDomDocument>
 #include <QLabel>

@@ -5,8 +5,9 @@
 #include "UrlCatcher.h"
 
 #include "publish/PicasaPublisher.h"
-#include "publish/Ui_publishui.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,8 +6,9 @@
 #include "document/MetaDataSection.h"
 #include "publish/LegacyScramble.h"
 #include "publish/PublishDialog.h"
-#include "publish/Ui_publishui.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QBuffer>
 #include <QCheckBox>

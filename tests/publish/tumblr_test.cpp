@@ -4,8 +4,9 @@
 #include "UrlCatcher.h"
 
 #include "publish/TumblrPublisher.h"
-#include "publish/Ui_publishui.h"
 #include "widgets/TavnoComboBox.h"
+
+#include "ui_publishui.h"
 
 #include <QLabel>
 #include <QPushButton>

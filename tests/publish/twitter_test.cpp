@@ -5,7 +5,8 @@
 #include "UrlCatcher.h"
 
 #include "publish/TwitterPublisher.h"
-#include "publish/Ui_publishui.h"
+
+#include "ui_publishui.h"
 
 #include <QDate>
 #include <QLabel>

@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>Das Bild ist beschäftigt. Warten Sie, bis die laufende Arbeit beendet ist, oder brechen Sie sie ab.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>Die Datei „%1“ ist unvollständig oder beschädigt. Der lesbare Teil des Bildes wird gezeigt, der Rest ist aufgefüllt.</translation>
     </message>

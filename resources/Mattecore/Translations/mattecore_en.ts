@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>The image is busy. Wait until the current work has finished, or stop it.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</translation>
     </message>

@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>La imagen está ocupada. Espere a que termine el trabajo en curso o deténgalo.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>El archivo «%1» está incompleto o dañado. Se muestra la parte de la imagen que se pudo leer; el resto se ha rellenado.</translation>
     </message>

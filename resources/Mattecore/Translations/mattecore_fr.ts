@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>L&apos;image est occupée. Attendez la fin du travail en cours ou arrêtez-le.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>Le fichier « %1 » est incomplet ou endommagé. La partie lisible de l&apos;image est affichée ; le reste est complété.</translation>
     </message>

@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>L&apos;immagine è occupata. Attendi che il lavoro in corso finisca oppure interrompilo.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>Il file «%1» è incompleto o danneggiato. Viene mostrata la parte dell&apos;immagine che è stato possibile leggere; il resto è riempito.</translation>
     </message>

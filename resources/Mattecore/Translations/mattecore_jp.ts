@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>画像は処理中です。現在の処理が終わるまで待つか、処理を中止してください。</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>ファイル「%1」は不完全か破損しています。読み取れた部分の画像を表示し、残りは補完しています。</translation>
     </message>

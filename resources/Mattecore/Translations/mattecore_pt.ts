@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>A imagem está ocupada. Aguarde até que o trabalho em curso termine ou interrompa-o.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>O ficheiro «%1» está incompleto ou danificado. É mostrada a parte da imagem que foi possível ler; o resto foi preenchido.</translation>
     </message>

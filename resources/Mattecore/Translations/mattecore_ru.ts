@@ -431,6 +431,8 @@
     <message>
         <source>The image is busy. Wait until the current work has finished, or stop it.</source>
         <translation>Изображение занято. Дождитесь окончания текущей работы или остановите её.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is incomplete or damaged. The part of the image that could be read is shown; the rest is filled in.</source>
         <translation>Файл «%1» неполон или повреждён. Показана часть изображения, которую удалось прочитать; остальное заполнено.</translation>
     </message>

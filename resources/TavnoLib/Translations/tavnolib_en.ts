@@ -1157,6 +1157,8 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Could not save the file %1: %2</translation>
+    </message>
+    <message>
         <source>%1 file</source>
         <translation>%1 file</translation>
     </message>
@@ -1855,6 +1857,220 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compress (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Flip row order</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layers</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTavnoClass</name>
+    <message>
+        <source>SaveOptionsTavno</source>
+        <translation>SaveOptionsTavno</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>Pack bits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>Division</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Whole</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>Stripped</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>Tiled</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Rows per strip</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Tile width</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Tile height</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Byte order</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Pixel order</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Interleaved (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Per channel (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG Quality</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>Show the original and the result as tabs or side by side</source>
@@ -1984,7 +2200,10 @@ Please verify the correct file name was given.</translation>
     </message>
     <message numerus="yes">
         <source>no answer came within %n second(s)</source>
-        <translation><numerusform>no answer came within %n second</numerusform><numerusform>no answer came within %n seconds</numerusform></translation>
+        <translation>
+            <numerusform>no answer came within %n second</numerusform>
+            <numerusform>no answer came within %n seconds</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>

@@ -1157,6 +1157,8 @@ Compruebe que el nombre del archivo es correcto.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>No se pudo guardar el archivo %1: %2</translation>
+    </message>
+    <message>
         <source>%1 file</source>
         <translation>Archivo %1</translation>
     </message>
@@ -1855,6 +1857,220 @@ Compruebe que el nombre del archivo es correcto.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Invertir el orden de las filas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelazado</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolución</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compresión</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Capas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTavnoClass</name>
+    <message>
+        <source>SaveOptionsTavno</source>
+        <translation>SaveOptionsTavno</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compresión</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>División</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Completo</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>En franjas</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>En mosaicos</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Filas por franja</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Ancho del mosaico</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Alto del mosaico</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Orden de bytes</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Orden de píxeles</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Entrelazado (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Por canal (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Calidad JPEG</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>Show the original and the result as tabs or side by side</source>
@@ -1984,7 +2200,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
     </message>
     <message numerus="yes">
         <source>no answer came within %n second(s)</source>
-        <translation><numerusform>no llegó ninguna respuesta en %n segundo</numerusform><numerusform>no llegó ninguna respuesta en %n segundos</numerusform></translation>
+        <translation>
+            <numerusform>no llegó ninguna respuesta en %n segundo</numerusform>
+            <numerusform>no llegó ninguna respuesta en %n segundos</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>

@@ -1157,6 +1157,8 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>ファイル %1 を保存できませんでした: %2</translation>
+    </message>
+    <message>
         <source>%1 file</source>
         <translation>%1 ファイル</translation>
     </message>
@@ -1855,6 +1857,220 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>圧縮 (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>行の順序を反転</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画質</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>インターレース</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>圧縮</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>レイヤー</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTavnoClass</name>
+    <message>
+        <source>SaveOptionsTavno</source>
+        <translation>SaveOptionsTavno</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>圧縮</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>全体</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>ストリップ</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>タイル</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>ストリップあたりの行数</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>タイルの幅</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>タイルの高さ</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>バイト順</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>ピクセル順</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>インターリーブ (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>チャンネルごと (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG 画質</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>Show the original and the result as tabs or side by side</source>
@@ -1984,7 +2200,9 @@ Please verify the correct file name was given.</source>
     </message>
     <message numerus="yes">
         <source>no answer came within %n second(s)</source>
-        <translation><numerusform>%n 秒以内に応答がありませんでした</numerusform></translation>
+        <translation>
+            <numerusform>%n 秒以内に応答がありませんでした</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>

@@ -1157,6 +1157,8 @@ Verifique se o nome do ficheiro está correto.</translation>
     <message>
         <source>Could not save the file %1: %2</source>
         <translation>Não foi possível guardar o ficheiro %1: %2</translation>
+    </message>
+    <message>
         <source>%1 file</source>
         <translation>Ficheiro %1</translation>
     </message>
@@ -1855,6 +1857,220 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverter a ordem das linhas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualidade</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelaçado</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolução</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compressão</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Camadas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTavnoClass</name>
+    <message>
+        <source>SaveOptionsTavno</source>
+        <translation>SaveOptionsTavno</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compressão</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nenhuma</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>Divisão</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Inteiro</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>Em faixas</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>Em mosaicos</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Linhas por faixa</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Largura do mosaico</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Altura do mosaico</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Ordem dos bytes</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Ordem dos pixels</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Intercalado (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Por canal (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Camadas</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualidade JPEG</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>Show the original and the result as tabs or side by side</source>
@@ -1984,7 +2200,10 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
     <message numerus="yes">
         <source>no answer came within %n second(s)</source>
-        <translation><numerusform>não chegou nenhuma resposta em %n segundo</numerusform><numerusform>não chegou nenhuma resposta em %n segundos</numerusform></translation>
+        <translation>
+            <numerusform>não chegou nenhuma resposta em %n segundo</numerusform>
+            <numerusform>não chegou nenhuma resposta em %n segundos</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 cannot be reached: %2. Check the network connection, then press &apos;Login&apos; to try again.</source>

@@ -1,7 +1,8 @@
 #include "document/jobs/EvalProgressBar.h"
 
 #include "core/progress/ProgressData.h"
-#include "document/jobs/Ui_EvalProgressBar.h"
+
+#include "ui_EvalProgressBar.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
 #include "document/ui/ArtisticLayerUI.h"
 
-#include "document/ui/Ui_ArtisticLayerUIClass.h"
 #include "document/workspace/WorkSpace.h"
+
+#include "ui_ArtisticLayerUI.h"
 
 namespace Tavno::Document {
 

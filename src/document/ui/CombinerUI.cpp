@@ -3,8 +3,9 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/LayerCombiner.h"
-#include "document/ui/Ui_CombinerUIClass.h"
 #include "document/workspace/WorkSpace.h"
+
+#include "ui_CombinerUI.h"
 
 #include <QColor>
 

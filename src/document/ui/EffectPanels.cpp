@@ -11,18 +11,19 @@
 #include "document/effects/OuterGlow.h"
 #include "document/effects/ProjectedShadow.h"
 #include "document/effects/Satin.h"
-#include "document/ui/Ui_ColorOverlayUIClass.h"
-#include "document/ui/Ui_ColorStrokeUIClass.h"
-#include "document/ui/Ui_DropShadowUIClass.h"
-#include "document/ui/Ui_EmbossUIClass.h"
-#include "document/ui/Ui_InnerGlowUIClass.h"
-#include "document/ui/Ui_InnerShadowUIClass.h"
-#include "document/ui/Ui_OuterGlowUIClass.h"
-#include "document/ui/Ui_PerspectiveShadowUIClass.h"
-#include "document/ui/Ui_SatinUIClass.h"
 #include "document/workspace/WorkSpace.h"
 #include "widgets/ColorWidget.h"
 #include "widgets/Param.h"
+
+#include "ui_ColorOverlayUI.h"
+#include "ui_ColorStrokeUI.h"
+#include "ui_DropShadowUI.h"
+#include "ui_EmbossUI.h"
+#include "ui_InnerGlowUI.h"
+#include "ui_InnerShadowUI.h"
+#include "ui_OuterGlowUI.h"
+#include "ui_PerspectiveShadowUI.h"
+#include "ui_SatinUI.h"
 
 #include <QCheckBox>
 #include <QComboBox>

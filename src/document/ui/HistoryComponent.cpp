@@ -12,8 +12,9 @@
 #include "document/history/HistoryText.h"
 #include "document/history/UndoRedo.h"
 #include "document/ui/HistoryDelegate.h"
-#include "document/ui/Ui_HistoryComponent.h"
 #include "document/workspace/WorkSpace.h"
+
+#include "ui_HistoryComponent.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,9 @@
 #include "document/history/UndoRedo.h"
 #include "document/ui/HistoryComponent.h"
 #include "document/ui/HistoryDelegate.h"
-#include "document/ui/Ui_HistoryComponent.h"
 #include "document/workspace/WorkSpace.h"
+
+#include "ui_HistoryComponent.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,7 +3,8 @@
 #include "document/ArtisticLayer.h"
 #include "document/ui/ArtisticLayerUI.h"
 #include "document/ui/PropertyPanels.h"
-#include "document/ui/Ui_ArtisticLayerUIClass.h"
+
+#include "ui_ArtisticLayerUI.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "document/LayerCombinerFilter.h"
 #include "document/ui/CombinerUI.h"
 #include "document/ui/PropertyPanels.h"
-#include "document/ui/Ui_CombinerUIClass.h"
+
+#include "ui_CombinerUI.h"
 
 #include <gtest/gtest.h>
 

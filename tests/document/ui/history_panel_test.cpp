@@ -6,7 +6,8 @@
 #include "document/history/UndoRedo.h"
 #include "document/ui/HistoryComponent.h"
 #include "document/ui/HistoryDelegate.h"
-#include "document/ui/Ui_HistoryComponent.h"
+
+#include "ui_HistoryComponent.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -8,11 +8,12 @@
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
-#include "filedialog/Ui_TavnoFileDialogClass.h"
 #include "app/style/StyleManager.h"
 #include "formats/ui/FormatUi.h"
 
 #include "FileDialogTestSupport.h"
+
+#include "ui_TavnoFileDialog.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -281,6 +281,7 @@ bool writeResult(const FF::FileFormatManager& registry, const Doc::Layer& foregr
 
 int main(int argc, char** argv)
 {
+    const Clock::time_point processStart = Clock::now();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     Tavno::CMM::initPixelColourManagement();
@@ -447,12 +448,15 @@ int main(int argc, char** argv)
 
     std::printf("image %dx%d (%.1f megapixels), %d threads\n", size.width, size.height,
                 double(size.width) * double(size.height) / 1e6, Tavno::Tasks::threadCount());
+    std::printf("  %-22s %10.1f ms\n", "set-up", msBetween(processStart, start));
     std::printf("  %-22s %10.1f ms\n", "decode", msBetween(start, decoded));
+    std::printf("  %-22s %10.1f ms\n", "Lab plane (wall)", msBetween(decoded, labMade));
     std::printf("  %-22s %10.1f ms\n", "document and strokes", msBetween(labMade, prepared));
     printStages(clock, "lab.", "Lab plane (load)");
     printStages(clock, "step1.", "step 1");
     printStages(clock, "step2.", "step 2");
     printStages(clock, "run.", "transaction");
+    std::printf("  %-22s %10.1f ms\n", "steps prepared", msBetween(prepared, runStart));
     std::printf("  %-22s %10.1f ms\n", "masking run", msBetween(runStart, runEnd));
     std::printf("resident before the run %.0f MiB, peak %.0f MiB\n", residentBefore, peakMiB());
     if (!ok) {

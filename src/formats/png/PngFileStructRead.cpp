@@ -103,20 +103,44 @@ void unfilterBytes(unsigned filter, const unsigned char* raw, unsigned char* row
 #if defined(__SSE2__)
 // Sub, Average and Paeth a whole pixel of B bytes (2 to 8) at a time, in 16-bit lanes: the same
 // sums and the same choice (ties to a, then b) as the byte loop, so the same bytes.
+// A pixel is read with one load of 4 or 8 bytes while that stays inside the row (the lanes past
+// the pixel are never stored); assembling it byte by byte on the stack stalls every load.
 template <unsigned B>
-__m128i loadPixel(const unsigned char* p)
+constexpr unsigned kWideBytes = B <= 4 ? 4 : 8;
+
+template <unsigned B>
+__m128i loadPixelWide(const unsigned char* p)
+{
+    if constexpr (kWideBytes<B> == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+    } else {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+    }
+}
+
+template <unsigned B>
+__m128i loadPixelTail(const unsigned char* p)
 {
     std::uint64_t v = 0;
     std::memcpy(&v, p, B);
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v)), _mm_setzero_si128());
+    return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
 }
 
 template <unsigned B>
 void storePixel(unsigned char* p, __m128i v)
 {
-    std::uint64_t w = 0;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&w), _mm_packus_epi16(v, v));
-    std::memcpy(p, &w, B);
+    const __m128i packed = _mm_packus_epi16(v, v);
+    if constexpr (B <= 4) {
+        const std::uint32_t w = std::uint32_t(_mm_cvtsi128_si32(packed));
+        std::memcpy(p, &w, B);
+    } else {
+        const std::uint64_t w = std::uint64_t(_mm_cvtsi128_si64(packed));
+        std::memcpy(p, &w, B);
+    }
 }
 
 inline __m128i byteSum(__m128i x, __m128i pred)
@@ -138,36 +162,42 @@ template <unsigned B>
 void unfilterPixels(unsigned filter, const unsigned char* raw, unsigned char* row, std::size_t n)
 {
     const std::size_t pixels = n / B;
+    // Pixels below `wide` can be read with the wide load.
+    const std::size_t wide = n >= kWideBytes<B> ? std::min(pixels, (n - kWideBytes<B>) / B + 1) : 0;
     __m128i a = _mm_setzero_si128(); // left, reconstructed
     __m128i c = _mm_setzero_si128(); // up-left, previous row
-    switch (filter) {
-    case 1:
-        for (std::size_t i = 0; i < pixels; ++i) {
-            a = byteSum(loadPixel<B>(raw + i * B), a);
-            storePixel<B>(row + i * B, a);
+    auto run = [&](std::size_t from, std::size_t to, auto load) {
+        switch (filter) {
+        case 1:
+            for (std::size_t i = from; i < to; ++i) {
+                a = byteSum(load(raw + i * B), a);
+                storePixel<B>(row + i * B, a);
+            }
+            break;
+        case 3:
+            for (std::size_t i = from; i < to; ++i) {
+                const __m128i b = load(row + i * B);
+                a = byteSum(load(raw + i * B), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+                storePixel<B>(row + i * B, a);
+            }
+            break;
+        default: // 4
+            for (std::size_t i = from; i < to; ++i) {
+                const __m128i b = load(row + i * B);
+                const __m128i pa = absolute(_mm_sub_epi16(b, c));
+                const __m128i pb = absolute(_mm_sub_epi16(a, c));
+                const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+                const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+                const __m128i pred = select(_mm_cmpeq_epi16(least, pa), a, select(_mm_cmpeq_epi16(least, pb), b, c));
+                c = b;
+                a = byteSum(load(raw + i * B), pred);
+                storePixel<B>(row + i * B, a);
+            }
+            break;
         }
-        break;
-    case 3:
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const __m128i b = loadPixel<B>(row + i * B);
-            a = byteSum(loadPixel<B>(raw + i * B), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
-            storePixel<B>(row + i * B, a);
-        }
-        break;
-    default: // 4
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const __m128i b = loadPixel<B>(row + i * B);
-            const __m128i pa = absolute(_mm_sub_epi16(b, c));
-            const __m128i pb = absolute(_mm_sub_epi16(a, c));
-            const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
-            const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-            const __m128i pred = select(_mm_cmpeq_epi16(least, pa), a, select(_mm_cmpeq_epi16(least, pb), b, c));
-            c = b;
-            a = byteSum(loadPixel<B>(raw + i * B), pred);
-            storePixel<B>(row + i * B, a);
-        }
-        break;
-    }
+    };
+    run(0, wide, [](const unsigned char* p) { return loadPixelWide<B>(p); });
+    run(wide, pixels, [](const unsigned char* p) { return loadPixelTail<B>(p); });
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/png/PngProxy.h"
+#include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ class PngWriter : public FormatsTestBase {
 protected:
     // Saves the plane through the format as the registry hands it over.
     bool save(const DS::PixelPlane& plane, const QString& name, const SaveSettings& s = {},
-              const FF::MetaDataRef& meta = FF::MetaDataRef())
+              const FF::MetaDataRef& meta = FF::MetaDataRef(), DS::ProgressData* progress = nullptr)
     {
         QSettings store;
         store.setValue(QStringLiteral("FileOptions/PNG/Interlaced"), s.interlaced);
@@ -47,7 +48,7 @@ protected:
         QFile file(name);
         file.open(QIODevice::ReadWrite | QIODevice::Truncate);
         options->device = &file;
-        const bool ok = format.Save(options, nullptr);
+        const bool ok = format.Save(options, progress);
         lastError = format.lastError;
         return ok;
     }
@@ -437,4 +438,94 @@ TEST_F(PngWriter, files_and_planes_are_the_same_bytes_on_one_thread_and_on_many)
             source.push_back(v);
         EXPECT_EQ(decoded[0], source);
     }
+}
+
+// Images whose data is compressed in several parts, each part's rows made by the thread that
+// compresses it: rows that cross a part's end, both depths, a row longer than a part.
+TEST_F(PngWriter, images_of_several_parts_are_the_same_bytes_on_any_thread_count_and_read_back_by_libpng)
+{
+    struct Case {
+        const char* name;
+        DS::PixelPlane plane;
+    };
+    const Case cases[] = {
+        {"8-bit RGB, 3.6 MB of rows", randomPlane<std::uint8_t>(DS::CS_RGB, false, 1203, 997, 5, 23)},
+        {"16-bit gray and alpha, 2.2 MB", randomPlane<std::uint16_t>(DS::CS_Gray, true, 701, 797, 6, 11)},
+        {"8-bit RGBA, one row wider than a part", randomPlane<std::uint8_t>(DS::CS_RGB, true, 270000, 5, 7, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray written[3];
+        const int counts[3] = {1, 3, 16};
+        for (int i = 0; i < 3; ++i) {
+            Tavno::Tasks::ScopedThreadCount threads(counts[i]);
+            const QString name = files.path(QStringLiteral("parts%1.png").arg(i));
+            DS::ProgressData progress;
+            ASSERT_TRUE(save(c.plane, name, SaveSettings(), FF::MetaDataRef(), &progress)) << lastError.toStdString();
+            written[i] = readAll(name);
+            written[i].replace(written[i].indexOf("tIME") + 4, 7 + 4, QByteArray(11, '\0'));
+            if (i == 0) {
+                const Reference back = libpngRead(name);
+                ASSERT_TRUE(back.ok);
+                const bool wide = c.plane.colorChannelType() == DS::CT_UInt16;
+                const DS::ChannelSet set = c.plane.channelSet(DS::CF_Color | DS::CF_AlphaMask);
+                std::vector<int> source;
+                if (wide)
+                    for (auto v : samplesOf<std::uint16_t>(c.plane, set, DS::CT_UInt16))
+                        source.push_back(v);
+                else
+                    for (auto v : samplesOf<std::uint8_t>(c.plane, set, DS::CT_UInt8))
+                        source.push_back(v);
+                EXPECT_TRUE(back.samples == source);
+            }
+        }
+        EXPECT_TRUE(written[0] == written[1]);
+        EXPECT_TRUE(written[0] == written[2]);
+    }
+}
+
+// The rows at each part's start are filtered with their row before, as in an image of one part.
+TEST_F(PngWriter, rows_at_the_parts_ends_are_filtered_as_in_an_image_of_one_part)
+{
+    const int w = 1203, h = 997;
+    const std::size_t stride = std::size_t(w) * 3 + 1;
+    // Random columns that change little from row to row: Up and its kin win every row after
+    // the first, so a row filtered without its row before shows.
+    std::mt19937 rng(12);
+    std::vector<std::uint8_t> columns(std::size_t(w) * 3), samples(std::size_t(w) * h * 3);
+    for (auto& v : columns)
+        v = std::uint8_t(rng());
+    for (int y = 0; y < h; ++y)
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            samples[std::size_t(y) * columns.size() + i] = std::uint8_t(columns[i] + y % 3 + (rng() % 8 == 0));
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(DS::CS_RGB, false);
+    const DS::PixelPlane plane = planeFrom<std::uint8_t>(set, DS::CT_UInt8, w, h, samples);
+    const QString name = files.path(QStringLiteral("whole.png"));
+    ASSERT_TRUE(save(plane, name));
+    const QByteArray filtered = inflatedImageData(readAll(name));
+    ASSERT_EQ(std::size_t(filtered.size()), h * stride);
+    int checked = 0;
+    for (std::size_t at = std::size_t(1) << 20; at < h * stride; at += std::size_t(1) << 20) {
+        for (const int y : {int(at / stride), int(at / stride) + 1}) {
+            SCOPED_TRACE(y);
+            // Rows y - 1 and y as an image of their own.
+            const std::vector<std::uint8_t> two(samples.begin() + std::ptrdiff_t(y - 1) * w * 3,
+                                                samples.begin() + std::ptrdiff_t(y + 1) * w * 3);
+            const QString small = files.path(QStringLiteral("two.png"));
+            ASSERT_TRUE(save(planeFrom<std::uint8_t>(set, DS::CT_UInt8, w, 2, two), small));
+            const QByteArray expected = inflatedImageData(readAll(small)).mid(int(stride), int(stride));
+            EXPECT_TRUE(filtered.mid(int(std::size_t(y) * stride), int(stride)) == expected);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+TEST_F(PngWriter, a_cancelled_save_of_several_parts_fails_with_the_cancel_message)
+{
+    const DS::PixelPlane plane = randomPlane<std::uint8_t>(DS::CS_RGB, false, 1203, 997, 8, 23);
+    DS::ProgressData progress;
+    progress.cancel();
+    EXPECT_FALSE(save(plane, files.path(QStringLiteral("cancelled.png")), SaveSettings(), FF::MetaDataRef(), &progress));
+    EXPECT_EQ(lastError, QStringLiteral("Canceled by user"));
 }

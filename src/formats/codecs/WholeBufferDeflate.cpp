@@ -2,6 +2,8 @@
 
 #include "core/tasks/TaskScheduler.h"
 
+#include <QtEndian>
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -169,6 +171,12 @@ private:
     unsigned peek15()
     {
         const std::size_t byte = std::size_t(pos_ / 8);
+        if (byte + 4 <= size_) {
+            // One load where four bytes remain: this walk runs over every compressed part.
+            std::uint32_t w;
+            std::memcpy(&w, data_ + byte, 4);
+            return (qFromLittleEndian(w) >> (pos_ % 8)) & 0x7FFFu;
+        }
         std::uint32_t w = 0;
         for (unsigned k = 0; k < 3; ++k)
             if (byte + k < size_)
@@ -286,23 +294,40 @@ std::vector<unsigned char> deflateWholeBufferInParts(const void* data, std::size
     if (size <= kDeflatePart)
         return deflateWholeBuffer(data, size, level);
     const auto* in = static_cast<const unsigned char*>(data);
+    return deflateInParts(size, level, [in](std::size_t begin, std::size_t, std::vector<unsigned char>&) {
+        return in + begin;
+    });
+}
+
+std::vector<unsigned char> deflateInParts(
+    std::size_t size, int level,
+    FunctionRef<const unsigned char*(std::size_t begin, std::size_t end, std::vector<unsigned char>& room)> part)
+{
+    if (size <= kDeflatePart) {
+        std::vector<unsigned char> room;
+        return deflateWholeBuffer(part(0, size, room), size, level);
+    }
     const int l = libdeflateLevel(level);
     const std::int64_t parts = std::int64_t((size + kDeflatePart - 1) / kDeflatePart);
     std::vector<std::vector<unsigned char>> packed(static_cast<std::size_t>(parts));
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(parts));
-    Tavno::Tasks::parallelForEach(parts, [&](std::int64_t i) {
-        const unsigned char* part = in + std::size_t(i) * kDeflatePart;
-        const std::size_t n = std::min(kDeflatePart, size - std::size_t(i) * kDeflatePart);
-        libdeflate_compressor* c = compressors.get(l);
-        std::vector<unsigned char>& out = packed[std::size_t(i)];
-        out.resize(libdeflate_deflate_compress_bound(c, n));
-        const std::size_t written = libdeflate_deflate_compress(c, part, n, out.data(), out.size());
-        if (written == 0)
-            throw std::bad_alloc(); // cannot happen with the bound's room
-        out.resize(written);
-        if (i + 1 < parts)
-            joinable(out);
-        sums[std::size_t(i)] = std::uint32_t(libdeflate_adler32(1, part, n));
+    Tavno::Tasks::parallelFor(0, parts, 1, [&](std::int64_t first, std::int64_t last) {
+        std::vector<unsigned char> room;
+        for (std::int64_t i = first; i < last; ++i) {
+            const std::size_t begin = std::size_t(i) * kDeflatePart;
+            const std::size_t n = std::min(kDeflatePart, size - begin);
+            const unsigned char* bytes = part(begin, begin + n, room);
+            libdeflate_compressor* c = compressors.get(l);
+            std::vector<unsigned char>& out = packed[std::size_t(i)];
+            out.resize(libdeflate_deflate_compress_bound(c, n));
+            const std::size_t written = libdeflate_deflate_compress(c, bytes, n, out.data(), out.size());
+            if (written == 0)
+                throw std::bad_alloc(); // cannot happen with the bound's room
+            out.resize(written);
+            if (i + 1 < parts)
+                joinable(out);
+            sums[std::size_t(i)] = std::uint32_t(libdeflate_adler32(1, bytes, n));
+        }
     });
     // The zlib header libdeflate writes for the level (its level hint in the flags).
     const unsigned hint = l < 2 ? 0 : l < 6 ? 1 : l == 6 ? 2 : 3;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tasks/FunctionRef.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +23,13 @@ void deflateWholeBuffer(const void* data, std::size_t size, int level, std::vect
 // gives deflateWholeBuffer's bytes. Throws std::bad_alloc when memory runs out.
 constexpr std::size_t kDeflatePart = std::size_t(1) << 20;
 std::vector<unsigned char> deflateWholeBufferInParts(const void* data, std::size_t size, int level);
+// The same stream of size bytes that are never held whole: part(begin, end, room) gives the
+// bytes [begin, end) of one part, on the thread that compresses it, either its own memory or
+// room's, which it may resize (room stays that thread's). So making the bytes and compressing
+// them go side by side. Exceptions of part end the call and are rethrown.
+std::vector<unsigned char> deflateInParts(
+    std::size_t size, int level,
+    FunctionRef<const unsigned char*(std::size_t begin, std::size_t end, std::vector<unsigned char>& room)> part);
 
 // Decodes the zlib stream (raw deflate when raw) at the start of in into exactly outSize bytes
 // at out, with libdeflate, the Adler-32 checked. True only when the stream is complete and

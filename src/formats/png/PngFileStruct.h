@@ -94,6 +94,9 @@ public:
     // an image or pass): writes the filter byte and n filtered bytes to out.
     static void FilterRow(const unsigned char* row, const unsigned char* prev, std::size_t n, unsigned bpp,
                           unsigned char* out);
+    // The same with the caller's room for the other candidates: 4 * (n + 1) bytes.
+    static void FilterRow(const unsigned char* row, const unsigned char* prev, std::size_t n, unsigned bpp,
+                          unsigned char* out, unsigned char* scratch);
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -6,6 +6,8 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 #include "formats/png/PngCrc.h"
@@ -79,13 +81,19 @@ constexpr std::size_t kIdatBytes = 8192;
 void PngFileStruct::FilterRow(const unsigned char* row, const unsigned char* prev, std::size_t n, unsigned bpp,
                               unsigned char* out)
 {
+    std::vector<unsigned char> scratch(std::size_t(4) * (n + 1));
+    FilterRow(row, prev, n, bpp, out, scratch.data());
+}
+
+void PngFileStruct::FilterRow(const unsigned char* row, const unsigned char* prev, std::size_t n, unsigned bpp,
+                              unsigned char* out, unsigned char* scratch)
+{
     // Candidates None, Sub, and with a previous row Up, Average, Paeth, each with its filter
     // byte; the first of least entropy wins, so a tie goes to the lower filter type.
     const int candidates = prev ? 5 : 2;
-    std::vector<unsigned char> scratch(std::size_t(candidates - 1) * (n + 1));
     unsigned char* rows[5] = {out, nullptr, nullptr, nullptr, nullptr};
     for (int k = 1; k < candidates; ++k)
-        rows[k] = scratch.data() + std::size_t(k - 1) * (n + 1);
+        rows[k] = scratch + std::size_t(k - 1) * (n + 1);
     std::uint32_t histograms[5][256];
     std::memset(histograms, 0, sizeof(histograms));
     for (int k = 0; k < candidates; ++k) {
@@ -311,10 +319,10 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
             }
         }
         const bool whole = total <= wholeDataLimit;
-        std::vector<unsigned char> all;
-        if (whole)
+        std::vector<unsigned char> all; // the image data of an interlaced image, held whole
+        if (whole && interlaceMethod != 0)
             all.reserve(std::size_t(total));
-        else
+        else if (!whole)
             SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, level)));
 
         ProgressHelper steps(progress, int(height));
@@ -357,7 +365,40 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
             std::memcpy(raw.data(), raw.data() + rows * n, n);
         };
 
-        if (interlaceMethod == 0) {
+        std::vector<unsigned char> packed; // the whole image data, deflated
+        if (interlaceMethod == 0 && whole) {
+            // The image data is never held whole: each part of the stream is made on the
+            // thread that compresses it, from the plane's rows that reach into it and the row
+            // before them; the rows at a part's ends are filtered for both parts (the same
+            // bytes), so nothing is shared but the plane, read only.
+            const std::size_t stride = fullRow + 1;
+            Tavno::Tasks::ParallelProgress rowsDone(steps.progress());
+            packed = Codecs::deflateInParts(
+                std::size_t(total), level, [&](std::size_t begin, std::size_t end, std::vector<unsigned char>& room) {
+                    if (rowsDone.cancelled())
+                        ThrowFormatError("Canceled by user");
+                    const std::size_t first = begin / stride, last = (end - 1) / stride + 1;
+                    const std::size_t from = first > 0 ? first - 1 : 0;
+                    const std::size_t filteredBytes = (last - first) * stride;
+                    room.resize(filteredBytes + (last - from) * fullRow + std::size_t(4) * stride);
+                    unsigned char* filtered = room.data();
+                    unsigned char* raw = filtered + filteredBytes;
+                    unsigned char* candidates = raw + (last - from) * fullRow;
+                    getData(plane, RectT<int>(0, int(from), int(width), int(last)), raw, unsigned(fullRow), format);
+                    if (sizeof(T) == 2 && kHostLittleEndian)
+                        for (std::size_t b = 0; b + 1 < (last - from) * fullRow; b += 2)
+                            std::swap(raw[b], raw[b + 1]);
+                    for (std::size_t y = first; y < last; ++y) {
+                        const unsigned char* row = raw + (y - from) * fullRow;
+                        FilterRow(row, y > 0 ? row - fullRow : nullptr, fullRow, bpp,
+                                  filtered + (y - first) * stride, candidates);
+                    }
+                    // The rows that begin in this part.
+                    rowsDone.step(int((end + stride - 1) / stride - (begin + stride - 1) / stride));
+                    return filtered + (begin - first * stride);
+                });
+            rowsDone.finish();
+        } else if (interlaceMethod == 0) {
             const std::size_t band = std::max<std::size_t>(1, std::min(kBandRows, kBandBytes / std::max<std::size_t>(fullRow, 1)));
             std::vector<unsigned char> raw((band + 1) * fullRow);
             for (std::uint32_t y0 = 0; y0 < height; y0 += std::uint32_t(band)) {
@@ -396,8 +437,10 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
         if (whole) {
             // One zlib stream of the whole image (PNG data always has the zlib header, even for
             // CgBI), its parts compressed side by side, cut into chunks.
-            const std::vector<unsigned char> packed = Codecs::deflateWholeBufferInParts(all.data(), all.size(), level);
-            std::vector<unsigned char>().swap(all);
+            if (interlaceMethod != 0) {
+                packed = Codecs::deflateWholeBufferInParts(all.data(), all.size(), level);
+                std::vector<unsigned char>().swap(all);
+            }
             for (std::size_t at = 0; at < packed.size(); at += kIdatBytes)
                 proxy.WriteBuffer(packed.data() + at, (long long)std::min(kIdatBytes, packed.size() - at));
         } else {

@@ -10,6 +10,7 @@
 #include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/png/PngCrc.h"
 #include "formats/png/PngFileStruct.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <QSettings>
 
@@ -184,6 +185,30 @@ TEST_F(PngImageData, every_filter_and_pixel_size_decodes_to_its_rows_whole_and_r
                     png.ReadScaledImage(reduced, 4, nullptr);
                     EXPECT_EQ(pixelsOf(reduced), subSampled(img.pixels, w, h, 4));
                 }
+            }
+        }
+}
+
+// Rows long enough to be reversed in several spans side by side, each span starting from the
+// pixels left of it and above it, on any thread count.
+TEST_F(PngImageData, wide_rows_of_every_filter_and_pixel_size_decode_alike_on_any_thread_count)
+{
+    std::mt19937 rng(78);
+    QByteArray palette;
+    for (int i = 0; i < 256 * 3; ++i)
+        palette.append(char(rng() % 256));
+    const int h = 11;
+    for (const int w : {1031, 2053})
+        for (const Layout& l : kLayouts) {
+            const Image img = makeImage(l, w, h, false, palette, rng);
+            const QString name = files.write(fileOf(l, w, h, false, palette, idatChunks(deflateBytes(img.filtered), 0)));
+            for (const int threads : {1, 3, 16}) {
+                SCOPED_TRACE(testing::Message() << "type " << l.colorType << " depth " << l.depth << " width " << w
+                                                << " threads " << threads);
+                Tavno::Tasks::ScopedThreadCount count(threads);
+                const Loaded r = load(name);
+                ASSERT_TRUE(r.ok) << r.error.toStdString();
+                EXPECT_TRUE(pixelsOf(r.plane) == img.pixels);
             }
         }
 }

@@ -160,6 +160,8 @@ private:
     std::unique_ptr<unsigned char[]> inflated_;
     std::size_t inflatedSize_ = 0;
     std::size_t inflatedAt_ = 0;
+    // Its rows' filters already reversed (in the stored byte order): rows are only copied out.
+    bool unfilteredWhole_ = false;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -23,6 +23,8 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -158,32 +160,38 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b)
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// Pixels [x0, x1) of a row (x in bytes, whole pixels): out[x] = raw[x] + the filter's predictor
+// from out's left pixel and prev's pixels; out may be raw (in place) or prev (the row before,
+// overwritten as the row goes: each pixel above is read before its place is written). Left of
+// x0 comes from out and prev; wide loads stay below x1, so nothing past the span is read.
 template <unsigned B>
-void unfilterPixels(unsigned filter, const unsigned char* raw, unsigned char* row, std::size_t n)
+void unfilterSpan(unsigned filter, const unsigned char* raw, const unsigned char* prev, unsigned char* out,
+                  std::size_t x0, std::size_t x1)
 {
-    const std::size_t pixels = n / B;
+    const std::size_t p0 = x0 / B, pixels = x1 / B;
     // Pixels below `wide` can be read with the wide load.
-    const std::size_t wide = n >= kWideBytes<B> ? std::min(pixels, (n - kWideBytes<B>) / B + 1) : 0;
-    __m128i a = _mm_setzero_si128(); // left, reconstructed
-    __m128i c = _mm_setzero_si128(); // up-left, previous row
+    const std::size_t wide =
+        x1 >= kWideBytes<B> ? std::max(p0, std::min(pixels, (x1 - kWideBytes<B>) / B + 1)) : p0;
+    __m128i a = x0 ? loadPixelTail<B>(out + x0 - B) : _mm_setzero_si128();  // left, reconstructed
+    __m128i c = x0 ? loadPixelTail<B>(prev + x0 - B) : _mm_setzero_si128(); // up-left
     auto run = [&](std::size_t from, std::size_t to, auto load) {
         switch (filter) {
         case 1:
             for (std::size_t i = from; i < to; ++i) {
                 a = byteSum(load(raw + i * B), a);
-                storePixel<B>(row + i * B, a);
+                storePixel<B>(out + i * B, a);
             }
             break;
         case 3:
             for (std::size_t i = from; i < to; ++i) {
-                const __m128i b = load(row + i * B);
+                const __m128i b = load(prev + i * B);
                 a = byteSum(load(raw + i * B), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
-                storePixel<B>(row + i * B, a);
+                storePixel<B>(out + i * B, a);
             }
             break;
         default: // 4
             for (std::size_t i = from; i < to; ++i) {
-                const __m128i b = load(row + i * B);
+                const __m128i b = load(prev + i * B);
                 const __m128i pa = absolute(_mm_sub_epi16(b, c));
                 const __m128i pb = absolute(_mm_sub_epi16(a, c));
                 const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
@@ -191,13 +199,19 @@ void unfilterPixels(unsigned filter, const unsigned char* raw, unsigned char* ro
                 const __m128i pred = select(_mm_cmpeq_epi16(least, pa), a, select(_mm_cmpeq_epi16(least, pb), b, c));
                 c = b;
                 a = byteSum(load(raw + i * B), pred);
-                storePixel<B>(row + i * B, a);
+                storePixel<B>(out + i * B, a);
             }
             break;
         }
     };
-    run(0, wide, [](const unsigned char* p) { return loadPixelWide<B>(p); });
+    run(p0, wide, [](const unsigned char* p) { return loadPixelWide<B>(p); });
     run(wide, pixels, [](const unsigned char* p) { return loadPixelTail<B>(p); });
+}
+
+template <unsigned B>
+void unfilterPixels(unsigned filter, const unsigned char* raw, unsigned char* row, std::size_t n)
+{
+    unfilterSpan<B>(filter, raw, row, row, 0, n);
 }
 #endif
 
@@ -229,6 +243,88 @@ void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, uns
 }
 
 constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+// Bytes [x0, x1) of a row reconstructed in place (out is the filtered row) from the row before,
+// reconstructed already: any filter, any bytes per pixel.
+void unfilterSpanInPlace(unsigned filter, unsigned char* out, const unsigned char* prev, std::size_t x0,
+                         std::size_t x1, unsigned bpp)
+{
+#if defined(__SSE2__)
+    if (filter == 1 || filter == 3 || filter == 4) {
+        switch (bpp) {
+        case 2:
+            return unfilterSpan<2>(filter, out, prev, out, x0, x1);
+        case 3:
+            return unfilterSpan<3>(filter, out, prev, out, x0, x1);
+        case 4:
+            return unfilterSpan<4>(filter, out, prev, out, x0, x1);
+        case 6:
+            return unfilterSpan<6>(filter, out, prev, out, x0, x1);
+        case 8:
+            return unfilterSpan<8>(filter, out, prev, out, x0, x1);
+        default:
+            break;
+        }
+    }
+#endif
+    switch (filter) {
+    case 1:
+        for (std::size_t x = std::max<std::size_t>(x0, bpp); x < x1; ++x)
+            out[x] = (unsigned char)(out[x] + out[x - bpp]);
+        break;
+    case 2:
+        for (std::size_t x = x0; x < x1; ++x)
+            out[x] = (unsigned char)(out[x] + prev[x]);
+        break;
+    case 3:
+        for (std::size_t x = x0; x < x1; ++x)
+            out[x] = (unsigned char)(out[x] + ((unsigned(x >= bpp ? out[x - bpp] : 0) + prev[x]) >> 1));
+        break;
+    case 4:
+        for (std::size_t x = x0; x < x1; ++x) {
+            const int a = x >= bpp ? out[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            out[x] = (unsigned char)(out[x] + ((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)));
+        }
+        break;
+    default:
+        break; // 0 and unknown types: unfiltered
+    }
+}
+
+// Reverses the filters of a whole non-interlaced image in place (rows of rowBytes after their
+// filter byte), each row cut into spans of whole pixels that run side by side: span k of a row
+// follows span k - 1 of its row (its left pixels) and span k of the row before (the pixels
+// above), so the rows go down the image as a staircase and any thread count gives these bytes.
+void unfilterWhole(unsigned char* data, std::size_t rows, std::size_t rowBytes, unsigned bpp)
+{
+    if (rows == 0 || rowBytes == 0)
+        return;
+    const std::size_t stride = rowBytes + 1;
+    const std::size_t spans = std::clamp<std::size_t>(rowBytes / 1024, 1, 16);
+    const std::size_t spanBytes = (rowBytes / spans + bpp - 1) / bpp * bpp;
+    const std::size_t perRow = (rowBytes + spanBytes - 1) / spanBytes;
+    const std::vector<unsigned char> zeros(rowBytes, 0); // the row above the first
+    // Inputs still to finish before each span may run.
+    std::unique_ptr<std::atomic<unsigned char>[]> waiting(new std::atomic<unsigned char>[rows * perRow]);
+    for (std::size_t y = 0; y < rows; ++y)
+        for (std::size_t k = 0; k < perRow; ++k)
+            waiting[y * perRow + k].store((unsigned char)((y > 0) + (k > 0)), std::memory_order_relaxed);
+    Tavno::Tasks::runTasks(std::int64_t(rows * perRow), 1, [&](std::int64_t id, Tavno::Tasks::TaskStarter& starter) {
+        const std::size_t y = std::size_t(id) / perRow, k = std::size_t(id) % perRow;
+        unsigned char* row = data + y * stride;
+        const unsigned char* prev = y > 0 ? row - stride + 1 : zeros.data();
+        unfilterSpanInPlace(row[0], row + 1, prev, k * spanBytes, std::min(rowBytes, (k + 1) * spanBytes), bpp);
+        auto done = [&](std::size_t next) {
+            if (waiting[next].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                starter.start(std::int64_t(next));
+        };
+        if (k + 1 < perRow)
+            done(std::size_t(id) + 1);
+        if (y + 1 < rows)
+            done(std::size_t(id) + perRow);
+    });
+}
 
 } // namespace
 
@@ -269,6 +365,12 @@ bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int n)
         return false;
     if (previousRow.size() < std::size_t(n) + 1)
         previousRow.resize(std::size_t(n) + 1);
+    if (unfilteredWhole_) {
+        std::memcpy(row, filtered + 1, n);
+        if (isCgBI && n > 2)
+            swapRedBlue(row, n);
+        return true;
+    }
     const unsigned bpp = bitDepth < 8 ? 1u : samplesPerPixel;
     // CgBI rows are stored blue first: the previous row goes back to stored order for the
     // filters, and the new row comes out red first.
@@ -292,6 +394,14 @@ bool PngFileStruct::ReadScanLine(unsigned short* row, unsigned int n)
     // the same result, since the filters look back by whole pixels (an even number of bytes).
     // Each filtered row is read once, so it is swapped where it lies.
     unsigned char* raw = filtered + 1;
+    if (unfilteredWhole_) {
+        auto* out = reinterpret_cast<unsigned char*>(row);
+        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+            out[i] = raw[i + kHostLittleEndian];
+            out[i + 1] = raw[i + !kHostLittleEndian];
+        }
+        return true;
+    }
     if (kHostLittleEndian)
         for (std::size_t i = 0; i + 1 < bytes; i += 2)
             std::swap(raw[i], raw[i + 1]);
@@ -428,6 +538,7 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
             self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self)));
             self->inflated_.reset();
             self->inflatedSize_ = self->inflatedAt_ = 0;
+            self->unfilteredWhole_ = false;
         }
     } guard{this};
     // The whole image data decodes in one call when it is a sound stream of exactly the filtered
@@ -435,8 +546,13 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
     // else (a damaged chunk or stream, too few or too many bytes) is inflated row by row as it
     // always was, which gives the same messages and the same planes for short data.
     const bool firstPassesOnly = interlaceMethod != 0 && reduced == nullptr && passesFor(planeFactor) < 7;
-    if (firstPassesOnly || !InflateWhole(present))
+    if (firstPassesOnly || !InflateWhole(present)) {
         SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, -1)));
+    } else if (interlaceMethod == 0) {
+        unfilterWhole(inflated_.get(), height, std::size_t(RowBytes(width)),
+                      std::max(1u, unsigned(bitDepth) * samplesPerPixel / 8));
+        unfilteredWhole_ = true;
+    }
 
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);
     Target targets[2];

@@ -44,6 +44,20 @@ bool passRows(int count, DS::ProgressData* progress, Row& row)
 }
 
 // Cuts a length into max(1, floor((n + 512) / 1024)) equal pieces, rounded up.
+// The rows of r in bands of whole tile rows, side by side: a megatile's copies into and out of
+// the tiles, on one thread, kept the others waiting between megatiles.
+template <class F>
+void inBands(const RectT<int>& r, F&& f)
+{
+    constexpr int kTileRows = 64;
+    const int first = r.top / kTileRows, last = (r.bottom - 1) / kTileRows;
+    Tavno::Tasks::parallelFor(first, last + 1, 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k)
+            f(RectT<int>(r.left, std::max(r.top, int(k) * kTileRows), r.right,
+                         std::min(r.bottom, int(k + 1) * kTileRows)));
+    });
+}
+
 int pieceLength(int n)
 {
     const int pieces = std::max(1, (n + 512) / 1024);
@@ -90,13 +104,20 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
                                               tile.bottom + kMargin) &
                                    RectT<int>(0, 0, W, H);
             stage.share(double(tile.width()) * double(tile.height()) / total);
-            DS::getData(*source_, src, srcBuffer.data(), unsigned(src.width() * srcFormat.pixelSize()), srcFormat);
+            const unsigned srcRow = unsigned(src.width() * srcFormat.pixelSize());
+            const unsigned dstRow = unsigned(tile.width() * dstFormat.pixelSize());
+            inBands(src, [&](const RectT<int>& band) {
+                DS::getData(*source_, band, srcBuffer.data() + std::size_t(band.top - src.top) * srcRow / sizeof(S),
+                            srcRow, srcFormat);
+            });
             if (cancelled(progress))
                 return false;
             if (!processTile(src, srcBuffer.data(), tile, dstBuffer.data(), progress))
                 return false;
-            DS::setData(*destination_, tile, dstBuffer.data(), unsigned(tile.width() * dstFormat.pixelSize()),
-                        dstFormat);
+            inBands(tile, [&](const RectT<int>& band) {
+                DS::setData(*destination_, band, dstBuffer.data() + std::size_t(band.top - tile.top) * dstRow / sizeof(D),
+                            dstRow, dstFormat);
+            });
             if (cancelled(progress))
                 return false;
         }

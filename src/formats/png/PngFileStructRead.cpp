@@ -305,6 +305,14 @@ void unfilterWhole(unsigned char* data, std::size_t rows, std::size_t rowBytes, 
     const std::size_t spanBytes = (rowBytes / spans + bpp - 1) / bpp * bpp;
     const std::size_t perRow = (rowBytes + spanBytes - 1) / spanBytes;
     const std::vector<unsigned char> zeros(rowBytes, 0); // the row above the first
+    if (perRow == 1 || Tavno::Tasks::threadCount() == 1) {
+        // Narrow rows: a task per row would cost more than the row.
+        for (std::size_t y = 0; y < rows; ++y) {
+            unsigned char* row = data + y * stride;
+            unfilterSpanInPlace(row[0], row + 1, y > 0 ? row - stride + 1 : zeros.data(), 0, rowBytes, bpp);
+        }
+        return;
+    }
     // Inputs still to finish before each span may run.
     std::unique_ptr<std::atomic<unsigned char>[]> waiting(new std::atomic<unsigned char>[rows * perRow]);
     for (std::size_t y = 0; y < rows; ++y)

@@ -26,6 +26,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileDataAllocator.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
@@ -60,6 +61,7 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace DS = Tavno::DataStorage;
@@ -466,7 +468,12 @@ int main(int argc, char** argv)
     if (scene.width > 0)
         return 0;
     const Clock::time_point writeStart = Clock::now();
-    if (!writeResult(registry, *ws.GetDocument()->GetLayer(layers.foregroundId), files[2]))
+    // The engine's spare tile memory goes back to the system while the result is written, so
+    // that the exit has that much less to tear down on its one thread.
+    std::thread giveBack([] { DS::TileDataAllocator::releaseUnused(0); });
+    const bool written = writeResult(registry, *ws.GetDocument()->GetLayer(layers.foregroundId), files[2]);
+    giveBack.join();
+    if (!written)
         return 1;
     std::printf("  %-22s %10.1f ms\n", "write", msBetween(writeStart, Clock::now()));
     // The file is complete: the work space's gigabyte goes back with the process, without a

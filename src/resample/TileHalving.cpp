@@ -175,6 +175,22 @@ bool halveChannels(const std::vector<const DataChannel*>& srcs, const std::vecto
         }
         h.out.switchTo(ty * dst->tilesAcross() + tx);
     };
+    // The records of tiles [first, last), a row of one channel at a time: their openings then
+    // wait for memory once, not once a tile.
+    auto requestRun = [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t k = first; k < last;) {
+            const std::int64_t t = k % perChannel;
+            const std::int64_t end = std::min({last, k + (tilesX - t % tilesX), (k / perChannel + 1) * perChannel});
+            const DataChannel* src = srcs[channelOf(k)];
+            const DataChannel* dst = dsts[channelOf(k)];
+            const int tx0 = int(t % tilesX), tx1 = tx0 + int(end - k), ty = int(t / tilesX);
+            const int across = src->tilesAcross();
+            for (int r = 2 * ty; r < 2 * ty + 2; ++r)
+                src->requestTiles(r * across + 2 * tx0, r * across + std::min(2 * tx1, across));
+            dst->requestTiles(ty * dst->tilesAcross() + tx0, ty * dst->tilesAcross() + tx1);
+            k = end;
+        }
+    };
     // next: the tile made after h, if any, whose lines are requested meanwhile.
     auto make = [&](Halving& h, const Halving* next) {
         auto* o = static_cast<std::uint8_t*>(h.out.data());
@@ -220,6 +236,7 @@ bool halveChannels(const std::vector<const DataChannel*>& srcs, const std::vecto
                 return Halving(srcs[c], dsts[c]);
             },
             std::make_index_sequence<kRun>());
+        requestRun(first, last);
         for (std::int64_t k = first; k < last; ++k)
             open(tiles[size_t(k - first)], k);
         for (std::int64_t k = first; k < last; ++k) {

@@ -55,6 +55,48 @@ __attribute__((target("avx2,prfchw"))) void halveQuarterAvx2(const std::uint8_t*
     }
 }
 
+// The top or bottom half of a destination tile (32 rows of 64 means) from the two source tiles
+// side by side at left and right, which make its left and right quarters as halveQuarterAvx2
+// does, with the requests of the same lines of the tiles at aheadLeft and aheadRight (each
+// none when null) and of the two rows of the half at aheadOut that are written to the caches
+// (none when null). The half's first and last rows go to the caches, where the tile's closing
+// looks at its first and last rows; the others stream past them, which spares reading the
+// destination's lines from memory only to replace them. Postcondition: the caller fences the
+// streamed stores (_mm_sfence) before the tile is closed.
+__attribute__((target("avx2,prfchw"))) void halveHalfAvx2(const std::uint8_t* left, const std::uint8_t* right,
+                                                           std::uint8_t* half, const std::uint8_t* aheadLeft,
+                                                           const std::uint8_t* aheadRight, std::uint8_t* aheadOut)
+{
+    if (aheadOut) {
+        __builtin_prefetch(aheadOut, 1, 2);
+        __builtin_prefetch(aheadOut + (kHalf - 1) * kTile, 1, 2);
+    }
+    for (int r = 0; r < kHalf; ++r) {
+        if (aheadLeft) {
+            __builtin_prefetch(aheadLeft + 2 * kTile * r, 0, 2);
+            __builtin_prefetch(aheadLeft + 2 * kTile * r + kTile, 0, 2);
+        }
+        if (aheadRight) {
+            __builtin_prefetch(aheadRight + 2 * kTile * r, 0, 2);
+            __builtin_prefetch(aheadRight + 2 * kTile * r + kTile, 0, 2);
+        }
+        const std::uint8_t* a = left + 2 * kTile * r;
+        const std::uint8_t* b = right + 2 * kTile * r;
+        const __m256i low = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(boxMeans(a, a + kTile), boxMeans(a + 32, a + kTile + 32)), 0xD8);
+        const __m256i high = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(boxMeans(b, b + kTile), boxMeans(b + 32, b + kTile + 32)), 0xD8);
+        auto* row = reinterpret_cast<__m256i*>(half + kTile * r);
+        if (r == 0 || r == kHalf - 1) {
+            _mm256_storeu_si256(row, low);
+            _mm256_storeu_si256(row + 1, high);
+        } else {
+            _mm256_stream_si256(row, low);
+            _mm256_stream_si256(row + 1, high);
+        }
+    }
+}
+
 // The requests of halveQuarterAvx2 alone, for a quarter made without it.
 __attribute__((target("prfchw"))) void requestQuarter(const std::uint8_t* ahead, std::uint8_t* aheadOut)
 {
@@ -93,6 +135,17 @@ std::array<Halving, sizeof...(I)> closedRun(const Make& make, std::index_sequenc
 {
     return {make(I)...};
 }
+
+#if TAVNO_RESAMPLE_AVX2
+// Orders the stores streamed past the caches before whatever follows on this thread (a tile's
+// closing, which other threads' openings then see).
+struct StreamFence {
+    StreamFence() = default;
+    StreamFence(const StreamFence&) = delete;
+    StreamFence& operator=(const StreamFence&) = delete;
+    ~StreamFence() { _mm_sfence(); }
+};
+#endif
 
 // Destination pixels x < reachX have a source pixel in their box, x < wholeX a whole box
 // (likewise for rows).
@@ -195,30 +248,43 @@ bool halveChannels(const std::vector<const DataChannel*>& srcs, const std::vecto
     auto make = [&](Halving& h, const Halving* next) {
         auto* o = static_cast<std::uint8_t*>(h.out.data());
         auto* soonOut = next ? static_cast<std::uint8_t*>(next->out.data()) : nullptr;
-        for (int q = 0; q < 4; ++q) {
-            const int qx = h.x0 + (q & 1) * kHalf, qy = h.y0 + (q >> 1) * kHalf;
-            const auto* from = static_cast<const std::uint8_t*>(h.in[q].data());
-            const bool soonRead = next && (next->how[q] == Quarter::Whole || next->how[q] == Quarter::Part);
-            const auto* soon = soonRead ? static_cast<const std::uint8_t*>(next->in[q].data()) : nullptr;
-            std::uint8_t* soonQuarter = soonOut ? soonOut + q * (kTile / 4) * kTile : nullptr;
-            switch (h.how[q]) {
-            case Quarter::Whole:
-                halveQuarterAvx2(from, o + (qy - h.y0) * kTile + (qx - h.x0), soon, soonQuarter);
-                break;
-            case Quarter::Part:
-                requestQuarter(soon, soonQuarter);
-                halvePart(reach, from, o, qx, qy, h.x0, h.y0);
-                break;
-            case Quarter::Fill: {
-                requestQuarter(soon, soonQuarter);
-                const int x1 = std::min(qx + kHalf, reach.reachX), y1 = std::min(qy + kHalf, reach.reachY);
-                for (int y = qy; y < y1; ++y)
-                    std::memset(o + (y - h.y0) * kTile + (qx - h.x0), h.value[q], size_t(x1 - qx));
-                break;
+        auto soonRead = [&](int q) {
+            const bool read = next && (next->how[q] == Quarter::Whole || next->how[q] == Quarter::Part);
+            return read ? static_cast<const std::uint8_t*>(next->in[q].data()) : nullptr;
+        };
+        for (int half = 0; half < 2; ++half) {
+            const int q0 = 2 * half;
+            if (h.how[q0] == Quarter::Whole && h.how[q0 + 1] == Quarter::Whole) {
+                // The tile's 64-byte rows written whole (the tile is aligned to them).
+                halveHalfAvx2(static_cast<const std::uint8_t*>(h.in[q0].data()),
+                              static_cast<const std::uint8_t*>(h.in[q0 + 1].data()), o + half * kHalf * kTile,
+                              soonRead(q0), soonRead(q0 + 1), soonOut ? soonOut + half * kHalf * kTile : nullptr);
+                continue;
             }
-            case Quarter::Skip:
-                requestQuarter(soon, soonQuarter);
-                break;
+            for (int q = q0; q < q0 + 2; ++q) {
+                const int qx = h.x0 + (q & 1) * kHalf, qy = h.y0 + (q >> 1) * kHalf;
+                const auto* from = static_cast<const std::uint8_t*>(h.in[q].data());
+                const std::uint8_t* soon = soonRead(q);
+                std::uint8_t* soonQuarter = soonOut ? soonOut + q * (kTile / 4) * kTile : nullptr;
+                switch (h.how[q]) {
+                case Quarter::Whole:
+                    halveQuarterAvx2(from, o + (qy - h.y0) * kTile + (qx - h.x0), soon, soonQuarter);
+                    break;
+                case Quarter::Part:
+                    requestQuarter(soon, soonQuarter);
+                    halvePart(reach, from, o, qx, qy, h.x0, h.y0);
+                    break;
+                case Quarter::Fill: {
+                    requestQuarter(soon, soonQuarter);
+                    const int x1 = std::min(qx + kHalf, reach.reachX), y1 = std::min(qy + kHalf, reach.reachY);
+                    for (int y = qy; y < y1; ++y)
+                        std::memset(o + (y - h.y0) * kTile + (qx - h.x0), h.value[q], size_t(x1 - qx));
+                    break;
+                }
+                case Quarter::Skip:
+                    requestQuarter(soon, soonQuarter);
+                    break;
+                }
             }
         }
     };
@@ -237,6 +303,8 @@ bool halveChannels(const std::vector<const DataChannel*>& srcs, const std::vecto
             },
             std::make_index_sequence<kRun>());
         requestRun(first, last);
+        // Declared after the tiles, so that the streamed stores are fenced before any closes.
+        const StreamFence fence;
         for (std::int64_t k = first; k < last; ++k)
             open(tiles[size_t(k - first)], k);
         for (std::int64_t k = first; k < last; ++k) {

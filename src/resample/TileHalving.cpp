@@ -252,10 +252,12 @@ bool halveChannels(const std::vector<const DataChannel*>& srcs, const std::vecto
             const bool read = next && (next->how[q] == Quarter::Whole || next->how[q] == Quarter::Part);
             return read ? static_cast<const std::uint8_t*>(next->in[q].data()) : nullptr;
         };
+        // Tiles lie at page boundaries in their chunks; the streamed stores need 32.
+        const bool aligned = (reinterpret_cast<std::uintptr_t>(o) & 31) == 0;
         for (int half = 0; half < 2; ++half) {
             const int q0 = 2 * half;
-            if (h.how[q0] == Quarter::Whole && h.how[q0 + 1] == Quarter::Whole) {
-                // The tile's 64-byte rows written whole (the tile is aligned to them).
+            if (aligned && h.how[q0] == Quarter::Whole && h.how[q0 + 1] == Quarter::Whole) {
+                // The tile's 64-byte rows written whole.
                 halveHalfAvx2(static_cast<const std::uint8_t*>(h.in[q0].data()),
                               static_cast<const std::uint8_t*>(h.in[q0 + 1].data()), o + half * kHalf * kTile,
                               soonRead(q0), soonRead(q0 + 1), soonOut ? soonOut + half * kHalf * kTile : nullptr);

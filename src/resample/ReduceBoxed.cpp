@@ -6,7 +6,7 @@
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "resample/LanePool.h"
-#include "resample/VectorRounding.h"
+#include "resample/TileHalving.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,55 +16,6 @@
 namespace Tavno::DataStorage {
 
 using Detail::RectT;
-
-namespace {
-
-#if TAVNO_RESAMPLE_AVX2
-// The 16 means (sum + 2) / 4 of the 2 x 2 boxes whose top halves are the 32 bytes at a and
-// whose bottom halves are the 32 bytes at b, as 16-bit lanes.
-__attribute__((target("avx2"), always_inline)) inline __m256i boxMeans(const std::uint8_t* a, const std::uint8_t* b)
-{
-    const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i pairsA = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), ones);
-    const __m256i pairsB = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), ones);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairsA, pairsB), _mm256_set1_epi16(2)), 2);
-}
-
-// Whole 2 x 2 boxes of 8-bit rows a and b (source columns 2x and 2x + 1 for destination x):
-// (sum + 2) / 4 for the first n destination pixels, 16 at a time; returns how many it did.
-__attribute__((target("avx2"))) int halveRowsAvx2(const std::uint8_t* a, const std::uint8_t* b, int n, std::uint8_t* out)
-{
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        const __m256i means = boxMeans(a + 2 * x, b + 2 * x);
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(means, means), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
-    }
-    return x;
-}
-
-// The quarter of a destination tile that one whole 64 x 64 source tile makes: its 32 rows of
-// 32 means, each row from one pair of source rows (64 bytes each), at a row step of 64. Each
-// row pair read requests the same two lines of the tile at ahead (none when null).
-__attribute__((target("avx2"))) void halveTileAvx2(const std::uint8_t* from, std::uint8_t* quarter,
-                                                   const std::uint8_t* ahead)
-{
-    for (int r = 0; r < 32; ++r) {
-        const std::uint8_t* a = from + 128 * r;
-        if (ahead) {
-            __builtin_prefetch(ahead + 128 * r, 0, 2);
-            __builtin_prefetch(ahead + 128 * r + 64, 0, 2);
-        }
-        const __m256i low = boxMeans(a, a + 64);
-        const __m256i high = boxMeans(a + 32, a + 96);
-        // packus interleaves the halves lane by lane: the permute puts the 32 means in order.
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(quarter + 64 * r), bytes);
-    }
-}
-#endif
-
-} // namespace
 
 template <typename T>
 void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std::vector<DataChannel*>& dsts, int fx,
@@ -100,27 +51,6 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
             const long long r0 = (long long)fy * y, r1 = std::min<long long>((long long)fy * (y + 1), sh);
             if (r1 <= r0)
                 continue; // no source row in the boxes: the pixels keep their values
-#if TAVNO_RESAMPLE_AVX2
-            if constexpr (std::is_same_v<T, std::uint8_t>) {
-                // Halving, the common case: whole boxes straight from the two rows.
-                if (fx == 2 && fy == 2 && r1 - r0 == 2 && ns_Rounding::hasAvx2()) {
-                    const T* a = block.data() + size_t(r0 - by) * size_t(rowLength);
-                    const int whole = std::max(0, std::min(x1, int(sw / 2)) - x0);
-                    const int done = halveRowsAvx2(a, a + rowLength, whole, o + (y - y0) * kTile);
-                    for (int x = x0 + done; x < x1; ++x) {
-                        const long long c0 = 2LL * x, c1 = std::min<long long>(2LL * (x + 1), sw);
-                        if (c1 <= c0)
-                            continue;
-                        std::uint64_t sum = 0;
-                        for (long long c = c0; c < c1; ++c)
-                            sum += std::uint64_t(a[c - bx]) + a[rowLength + (c - bx)];
-                        const std::uint64_t n = 2 * std::uint64_t(c1 - c0);
-                        o[(y - y0) * kTile + (x - x0)] = T((sum + n / 2) / n);
-                    }
-                    continue;
-                }
-            }
-#endif
             std::fill(columns.begin(), columns.begin() + present, 0);
             for (long long r = r0; r < r1; ++r) {
                 const T* row = block.data() + size_t(r - by) * size_t(rowLength);
@@ -174,8 +104,6 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
         {
             DataChannel::TileReadWrite out(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::ProbeLater);
             T* o = static_cast<T*>(out.data());
-            // A lane only here: the halving needs none, and its tiles would all meet on the
-            // pool's lock.
             const typename LanePool<Lane>::Loan lane = lanes.borrow();
             std::vector<T>* block = &lane->block;
             if (block->size() < blockLength)
@@ -197,90 +125,19 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
         steps.step();
         return true;
     };
-    // Halving a tile whose four source tiles lie wholly in the source: each source tile makes
-    // a quarter of it, read where it is stored (a uniform one as a fill). The four are opened
-    // and their first lines requested a tile ahead, so that the reads of the next tile, wherever
-    // its sources are stored, overlap the work on this one. One line a source tile starts the
-    // hardware's stream through it, which stops at the page a tile is; its other lines are
-    // requested two at a time while the same quarter of this tile is made, at the pace this
-    // one is read. Requesting them all at the opening filled the miss buffers and held up the
-    // loop.
-    struct Halving {
-        DataChannel::TileReadOnly in[4];
-        T value[4] = {};
-        bool uniform[4] = {};
-        std::int64_t k = -1; // the tile opened, -1 none
-    };
-    const std::int64_t total = perChannel * std::int64_t(srcs.size());
-    auto halves = [&](std::int64_t k) {
-        if constexpr (!std::is_same_v<T, std::uint8_t>) {
-            return false;
-        } else {
-            const std::int64_t t = k % perChannel;
-            const int x1 = int(t % tilesX) * kTile + kTile, y1 = int(t / tilesX) * kTile + kTile;
-            return fx == 2 && fy == 2 && x1 <= dw && y1 <= dh && 2 * x1 <= sw && 2 * y1 <= sh && ns_Rounding::hasAvx2();
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        // Halving, the common case: each source tile read where it is stored.
+        if (fx == 2 && fy == 2 && canHalveChannels()) {
+            halveChannels(srcs, dsts, steps);
+            return;
         }
-    };
-    auto openHalving = [&](Halving& h, std::int64_t k) {
-        const DataChannel* src = srcs[size_t(k / perChannel)];
-        const std::int64_t t = k % perChannel;
-        const int tx = int(t % tilesX), ty = int(t / tilesX);
-        h.k = k;
-        for (int q = 0; q < 4; ++q) {
-            h.in[q] = DataChannel::TileReadOnly(src, -1); // this tile's channel
-            h.uniform[q] = h.in[q].switchToUnlessUniform((2 * ty + (q >> 1)) * src->tilesAcross() + 2 * tx + (q & 1), &h.value[q]);
-            if (!h.uniform[q])
-                __builtin_prefetch(h.in[q].data(), 0, 2);
-        }
-    };
-    // next: the tile opened after h, if any.
-    auto finishHalving = [&](Halving& h, const Halving* next) {
-#if TAVNO_RESAMPLE_AVX2
-        if constexpr (std::is_same_v<T, std::uint8_t>) {
-            DataChannel* dst = dsts[size_t(h.k / perChannel)];
-            const std::int64_t t = h.k % perChannel;
-            DataChannel::TileReadWrite out(dst, int(t / tilesX) * dst->tilesAcross() + int(t % tilesX),
-                                           DataChannel::TileReadWrite::ProbeLater);
-            T* o = static_cast<T*>(out.data());
-            for (int q = 0; q < 4; ++q) {
-                const int qx = q & 1, qy = q >> 1;
-                T* quarter = o + qy * (kTile / 2) * kTile + qx * (kTile / 2);
-                if (h.uniform[q]) {
-                    for (int r = 0; r < kTile / 2; ++r)
-                        std::fill_n(quarter + r * kTile, kTile / 2, h.value[q]);
-                    continue;
-                }
-                static_assert(kTile == 64, "the tile kernel halves 64 x 64 tiles");
-                const T* soon = next && !next->uniform[q] ? static_cast<const T*>(next->in[q].data()) : nullptr;
-                halveTileAvx2(static_cast<const T*>(h.in[q].data()), quarter, soon);
-                h.in[q].switchTo(-1);
-            }
-        }
-#endif
-        h.k = -1;
-    };
+    }
     // One loop over the tiles of every channel (no channel waits for the slowest tile of the
     // one before), in runs of consecutive tiles.
+    const std::int64_t total = perChannel * std::int64_t(srcs.size());
     constexpr std::int64_t kRun = 8;
     Tasks::parallelForEachWhile((total + kRun - 1) / kRun, [&](std::int64_t run) {
-        const std::int64_t first = run * kRun, last = std::min(total, first + kRun);
-        const DataChannel* none = srcs[0];
-        Halving ahead[2] = {{{{none, -1}, {none, -1}, {none, -1}, {none, -1}}},
-                            {{{none, -1}, {none, -1}, {none, -1}, {none, -1}}}};
-        for (std::int64_t k = first; k < last; ++k) {
-            Halving& h = ahead[size_t(k & 1)];
-            if (k + 1 < last && halves(k + 1))
-                openHalving(ahead[size_t((k + 1) & 1)], k + 1);
-            if (h.k != k && halves(k))
-                openHalving(h, k);
-            if (h.k == k) {
-                const Halving& after = ahead[size_t((k + 1) & 1)];
-                finishHalving(h, after.k == k + 1 ? &after : nullptr);
-                if (steps.cancelled())
-                    return false;
-                steps.step();
-                continue;
-            }
+        for (std::int64_t k = run * kRun; k < std::min(total, run * kRun + kRun); ++k) {
             const std::int64_t t = k % perChannel;
             if (!tile(size_t(k / perChannel), int(t % tilesX), int(t / tilesX)))
                 return false;

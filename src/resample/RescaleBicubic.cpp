@@ -217,7 +217,11 @@ void rescaleBicubic(const Src* src, Dst* dst, ProgressData* progress, bool clamp
         if (!dst->hasChannel(id) || !in || in->type() != dst->channelType(id))
             continue;
         T v;
-        if (in->isMonotone(&v))
+        // A first tile of two values settles it without a loop over the channel's tiles, which
+        // on many threads costs more than a tile's look.
+        if (in->tileCount() > 0 && !in->isTileMonotone(0))
+            ids.push_back(id);
+        else if (in->isMonotone(&v))
             dst->channelWriteOnly(id)->fillRect(dst->rect(), &v);
         else
             ids.push_back(id);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -403,6 +404,36 @@ TEST(DataChannel, threads_on_different_tiles_and_copies)
         th.join();
     for (int t = 0; t < 8; ++t)
         EXPECT_EQ(pixel<unsigned char>(ch, t * 64 + 5, 5), static_cast<unsigned char>(t * 16 + 49 % 7));
+}
+
+// Asking for tiles' records ahead of their opening reads each slot under its stripe's lock while
+// other threads replace the slots (a sanitizer sees it otherwise), reads nothing past the grid
+// for ranges that reach beyond it, and changes nothing.
+TEST(DataChannel, requesting_tiles_while_others_refill_them_changes_nothing)
+{
+    DataChannel ch({300, 130}, CT_UInt8);
+    std::atomic<bool> done{false};
+    std::thread requester([&] {
+        while (!done.load())
+            for (const auto& range : {std::pair{-7, 3}, std::pair{0, ch.tileCount()}, std::pair{9, 100}, std::pair{5, 2}})
+                ch.requestTiles(range.first, range.second);
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&ch, t] {
+            for (int round = 0; round < 200; ++round) {
+                const unsigned char v = static_cast<unsigned char>(t * 16 + round % 5);
+                ch.fillRect({t * 64, 0, t * 64 + 64, 130}, &v);
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    done = true;
+    requester.join();
+    for (int t = 0; t < 4; ++t)
+        for (int y : {0, 64, 129})
+            EXPECT_EQ(pixel<unsigned char>(ch, t * 64 + 3, y), static_cast<unsigned char>(t * 16 + 199 % 5));
+    EXPECT_EQ(pixel<unsigned char>(ch, 299, 129), 0);
 }
 
 // The value of a uniform tile, for every element size: a tile filled whole, and a tile whose

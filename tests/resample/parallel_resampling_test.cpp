@@ -275,6 +275,7 @@ void rescaleCases(std::vector<Case>& cases)
         {"enlarged", 100 * kScale + 1, 75 * kScale, 233 * kScale, 150 * kScale + 7},
         {"summed", 200 * kScale, 150 * kScale, 66 * kScale + 1, 50 * kScale},
         {"boxed", 201 * kScale, 100 * kScale, 67 * kScale, 50 * kScale}, // whole factors 3 and 2
+        {"halved", 2 * (150 * kScale + 37), 2 * (100 * kScale + 13), 150 * kScale + 37, 100 * kScale + 13},
         {"summed_then_enlarged", 500 * kScale, 50 * kScale, 150 * kScale, 150 * kScale},
     };
     for (const Rescale& r : rescales)
@@ -301,6 +302,20 @@ void rescaleCases(std::vector<Case>& cases)
                          reduceBoxed<T>(&in, &out, 3, 2, progress);
                          Snapshot s;
                          add(s, out);
+                         return s;
+                     }});
+    // Two channels in one loop whose runs of tiles cross from one channel into the next; odd
+    // sizes, and columns past the boxes' reach that keep their values.
+    cases.push_back({"reduce_halved_" + t, [](ProgressData* progress) {
+                         const DataChannel in[] = {toChannel(patchwork<T>(250 * kScale + 1, 200 * kScale + 3, 57)),
+                                                   toChannel(patchwork<T>(250 * kScale + 1, 200 * kScale + 3, 58))};
+                         std::mt19937 rng(59);
+                         DataChannel out[] = {toChannel(noiseImage<T>(125 * kScale + 4, 100 * kScale + 2, rng)),
+                                              toChannel(noiseImage<T>(125 * kScale + 4, 100 * kScale + 2, rng))};
+                         reduceBoxedChannels<T>({&in[0], &in[1]}, {&out[0], &out[1]}, 2, 2, progress);
+                         Snapshot s;
+                         add(s, out[0]);
+                         add(s, out[1]);
                          return s;
                      }});
 }
@@ -647,6 +662,44 @@ TEST(ParallelAffineCancel, cancelled_from_another_thread_each_tile_is_resampled_
     EXPECT_TRUE(progress.onCallerThread());
     EXPECT_TRUE(progress.neverBack());
     EXPECT_EQ(progress.isolationDepth(), 0);
+}
+
+TEST(ParallelHalvingCancel, cancelled_from_another_thread_each_tile_is_halved_or_as_it_was)
+{
+    ScopedThreadCount threads(kMany);
+    const int w = 600 * kScale + 3, h = 300 * kScale + 1;
+    const DataChannel in[] = {toChannel(patchwork<std::uint8_t>(w, h, 95)), toChannel(patchwork<std::uint8_t>(w, h, 96))};
+    std::mt19937 rng(97);
+    const int dw = (w + 1) / 2, dh = (h + 1) / 2;
+    const Image<std::uint8_t> before[] = {noiseImage<std::uint8_t>(dw, dh, rng), noiseImage<std::uint8_t>(dw, dh, rng)};
+    DataChannel complete[] = {toChannel(before[0]), toChannel(before[1])};
+    reduceBoxedChannels<std::uint8_t>({&in[0], &in[1]}, {&complete[0], &complete[1]}, 2, 2, nullptr);
+    // The destinations share their tiles with the originals until written.
+    const DataChannel original[] = {toChannel(before[0]), toChannel(before[1])};
+    DataChannel out[] = {original[0], original[1]};
+    CancellingProgress progress(3);
+    reduceBoxedChannels<std::uint8_t>({&in[0], &in[1]}, {&out[0], &out[1]}, 2, 2, &progress);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(fromChannel<std::uint8_t>(original[c]).px, before[c].px) << "channel " << c;
+    int halved = 0;
+    for (int c = 0; c < 2; ++c) {
+        const Image<std::uint8_t> got = fromChannel<std::uint8_t>(out[c]), full = fromChannel<std::uint8_t>(complete[c]);
+        for (int ty = 0; ty < out[c].tilesDown(); ++ty)
+            for (int tx = 0; tx < out[c].tilesAcross(); ++tx) {
+                bool isFull = true, isBefore = true;
+                for (int y = ty * 64; y < std::min(dh, ty * 64 + 64); ++y)
+                    for (int x = tx * 64; x < std::min(dw, tx * 64 + 64); ++x) {
+                        isFull = isFull && got.at(x, y) == full.at(x, y);
+                        isBefore = isBefore && got.at(x, y) == before[c].at(x, y);
+                    }
+                EXPECT_TRUE(isFull || isBefore) << "channel " << c << " tile " << tx << "," << ty;
+                halved += isFull;
+            }
+    }
+    // Three tiles' steps had passed when the flag was set.
+    EXPECT_GE(halved, 3);
+    EXPECT_TRUE(progress.onCallerThread());
+    EXPECT_TRUE(progress.neverBack());
 }
 
 TEST(ParallelFastBlurCancel, cancelled_in_the_column_pass_each_band_of_columns_is_whole_or_untouched)

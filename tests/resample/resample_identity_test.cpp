@@ -279,6 +279,11 @@ TYPED_TEST(BoxedIdentity, every_element_equals_the_box_mean_reference_on_one_and
     const Case cases[] = {
         {257, 131, 2, 2, 129, 66}, {256, 256, 2, 2, 128, 128}, {130, 129, 2, 2, 65, 65}, {255, 200, 3, 2, 85, 100},
         {127, 63, 2, 3, 64, 21},   {300, 141, 2, 2, 151, 72},  {64, 64, 5, 7, 13, 10},
+        // Halvings at the edges: one pixel wide, high or both, uniform tiles cut by the source's
+        // edges (and past them pixels that keep their values), tiles wholly past the boxes'
+        // reach, quarters cut at odd places.
+        {1, 1, 2, 2, 1, 1}, {1, 130, 2, 2, 1, 65}, {131, 1, 2, 2, 66, 1}, {130, 150, 2, 2, 65, 75},
+        {100, 150, 2, 2, 60, 80}, {128, 128, 2, 2, 100, 70}, {190, 251, 2, 2, 95, 126}, {385, 385, 2, 2, 193, 193},
     };
     std::mt19937 rng(3301);
     for (const Case& c : cases) {

@@ -297,6 +297,23 @@ TileRef& DataChannel::coalesced(int tile)
     return tiles_[std::size_t(tile)];
 }
 
+void DataChannel::requestTiles(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, tileCount());
+    while (first < last) {
+        // Slots in runs of four share a stripe.
+        const int end = std::min(last, (first / 4 + 1) * 4);
+        SlotGuard guard(this, first);
+        for (; first < end; ++first) {
+            // A record may straddle two lines.
+            const auto* record = reinterpret_cast<const char*>(tiles_[std::size_t(first)].get());
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(TileDescriptor) - 1);
+        }
+    }
+}
+
 bool DataChannel::isTileMonotone(int tile) const
 {
     SlotGuard guard(this, tile);

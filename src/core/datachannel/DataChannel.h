@@ -77,6 +77,11 @@ public:
     // look at its data; false for every other tile, uniform ones not yet found so among them.
     bool knownUniformValue(int tile, void* out) const;
     void getTileMonotoneValue(int tile, void* out) const;
+    // Asks the caches for the records of tiles [first, last) (clipped to the grid) ahead of
+    // their opening: opening one waits for its record, and the atomic steps of each opening
+    // keep the next one's from being fetched meanwhile. A hint; it changes nothing. Takes each
+    // run of four slots' stripe once.
+    void requestTiles(int first, int last) const;
     // The slot shares the source's tile (element sizes must agree).
     void tileCopy(int destinationTile, const DataChannel& source, int sourceTile);
     // The slot becomes the cached uniform tile of the value (null: zero).

@@ -143,6 +143,10 @@ private:
     // Inflates the filtered image data whole from the IDAT chunks into inflated_: true when they
     // hold one sound zlib stream of exactly FilteredBytes (and it is small enough to hold).
     bool InflateWhole(std::uint64_t present);
+    // The IDAT payloads (present bytes) into joined when the chunks are whole and follow one
+    // another: 1 when done, -1 for a chunk whose type or checksum is wrong, 0 for a layout
+    // left to the chunk by chunk walk.
+    int JoinImageData(unsigned char* joined, std::uint64_t present);
     // The next filtered row of the given length with its filter byte, from inflated_ or else
     // through the codec; null when the data ends first.
     unsigned char* NextFilteredRow(std::size_t bytes);

@@ -9,6 +9,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/io/LoadArray.h"
 #include "formats/png/PngChunkTypes.h"
+#include "formats/png/PngCrc.h"
 #include "formats/ProgressHelper.h"
 #include "formats/png/PngProxy.h"
 #include "formats/codecs/PngZipCodec.h"
@@ -244,6 +245,20 @@ void unfilter(unsigned filter, const unsigned char* raw, unsigned char* row, uns
 
 constexpr bool kHostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
 
+// A buffer of n bytes whose pages are faulted in side by side: reading and inflating into fresh
+// memory on one thread spent a third of its time in the kernel's page faults.
+std::unique_ptr<unsigned char[]> touchedBuffer(std::size_t n)
+{
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[n]);
+    constexpr std::size_t kPage = 4096;
+    unsigned char* const p = buffer.get();
+    Tavno::Tasks::parallelFor(0, std::int64_t((n + kPage - 1) / kPage), 128, [p](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k)
+            p[std::size_t(k) * kPage] = 0;
+    });
+    return buffer;
+}
+
 // Bytes [x0, x1) of a row reconstructed in place (out is the filtered row) from the row before,
 // reconstructed already: any filter, any bytes per pixel.
 void unfilterSpanInPlace(unsigned filter, unsigned char* out, const unsigned char* prev, std::size_t x0,
@@ -461,6 +476,53 @@ std::uint64_t PngFileStruct::CheckImageDataSize()
     return present;
 }
 
+int PngFileStruct::JoinImageData(unsigned char* joined, std::uint64_t present)
+{
+    // The usual file: its IDAT chunks whole, one after the other, with few empty ones. They are
+    // read in one call and their checksums taken side by side; a chunk by chunk walk of the
+    // device costs several calls per chunk of 8 KiB.
+    const std::vector<std::uint64_t> positions = IdatPositions();
+    if (positions.empty() || positions.size() > present / 1024 + 16)
+        return 0;
+    // Where the chunks end if they follow one another whole.
+    const std::uint64_t first = positions.front(), end = first + present + 12 * positions.size();
+    if (end > Size())
+        return 0;
+    const std::unique_ptr<unsigned char[]> chunks = touchedBuffer(std::size_t(end - first));
+    if (!Seek(first) || ReadBuffer(chunks.get(), (long long)(end - first)) != (long long)(end - first))
+        return 0;
+    std::vector<std::uint64_t> lengths(positions.size());
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] != first + offset || offset + 12 > end - first)
+            return 0;
+        lengths[i] = qFromBigEndian<std::uint32_t>(chunks.get() + offset);
+        offset += std::size_t(12 + lengths[i]);
+        if (offset > end - first)
+            return 0;
+    }
+    if (offset != end - first)
+        return 0;
+    std::vector<std::uint64_t> at(positions.size() + 1, 0); // each payload's place in joined
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        at[i + 1] = at[i] + lengths[i];
+    std::atomic<bool> sound{true};
+    Tavno::Tasks::parallelFor(0, std::int64_t(positions.size()), 64, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const unsigned char* c = chunks.get() + (positions[std::size_t(i)] - first);
+            const std::size_t n = std::size_t(lengths[std::size_t(i)]);
+            const std::uint32_t stored = qFromBigEndian<std::uint32_t>(c + 8 + n);
+            if (qFromBigEndian<std::uint32_t>(c + 4) != kChunkIDAT || PngCrc::Of(c + 4, n + 4) != stored) {
+                sound.store(false, std::memory_order_relaxed);
+                return;
+            }
+            std::memcpy(joined + at[std::size_t(i)], c + 8, n);
+        }
+    });
+    // A damaged chunk: the row-by-row read meets it where it always has.
+    return sound.load() ? 1 : -1;
+}
+
 bool PngFileStruct::InflateWhole(std::uint64_t present)
 {
     inflated_.reset();
@@ -471,21 +533,28 @@ bool PngFileStruct::InflateWhole(std::uint64_t present)
     // The IDAT payloads joined, each chunk's CRC checked on the way; present bounds them (the
     // chunks' lengths as far as the file goes). Neither buffer is cleared first: every byte
     // used is written.
-    const std::unique_ptr<unsigned char[]> joined(new unsigned char[std::size_t(present)]);
+    const std::unique_ptr<unsigned char[]> joined = touchedBuffer(std::size_t(present));
     std::size_t got = 0;
-    try {
-        PngProxy proxy(device, IdatPositions());
-        while (got < present) {
-            const long long n = proxy.ReadBuffer(joined.get() + got, (long long)(present - got));
-            if (n <= 0)
-                break;
-            got += std::size_t(n);
-        }
-    } catch (const FileFormatError&) {
-        // A damaged chunk: the row-by-row read meets it where it always has.
+    const int whole = JoinImageData(joined.get(), present);
+    if (whole < 0)
         return false;
+    if (whole > 0) {
+        got = std::size_t(present);
+    } else {
+        try {
+            PngProxy proxy(device, IdatPositions());
+            while (got < present) {
+                const long long n = proxy.ReadBuffer(joined.get() + got, (long long)(present - got));
+                if (n <= 0)
+                    break;
+                got += std::size_t(n);
+            }
+        } catch (const FileFormatError&) {
+            // A damaged chunk: the row-by-row read meets it where it always has.
+            return false;
+        }
     }
-    std::unique_ptr<unsigned char[]> rows(new unsigned char[std::size_t(filtered)]);
+    std::unique_ptr<unsigned char[]> rows = touchedBuffer(std::size_t(filtered));
     if (!Codecs::inflateWholeBuffer(joined.get(), got, rows.get(), std::size_t(filtered), isCgBI))
         return false;
     inflated_ = std::move(rows);

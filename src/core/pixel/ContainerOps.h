@@ -6,6 +6,7 @@
 // storage: the overloads of DataExchange.h are the interface.
 
 #include "core/convert/ConvertMemory.h"
+#include "core/convert/SplitBytesToTiles.h"
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/pixel/ContainerAccess.h"
@@ -610,10 +611,8 @@ struct ByteTiles {
 constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
-// each row of the caller's buffer is split into every tile it crosses in one pass along the
-// row (a tile at a time would read the buffer 64 bytes a row, each row far from the last).
-// The writer tells each tile whether two different values went into it, so that only a tile
-// that may be uniform is examined afterwards.
+// the band is split in one call. The writer tells each tile whether two different values went
+// into it, so that only a tile that may be uniform is examined afterwards.
 class ByteBandWrites {
 public:
     ByteBandWrites(DataChannel* const* channels, int n, const Pieces& pieces)
@@ -661,10 +660,9 @@ public:
                 starts_[k] = static_cast<unsigned char*>(tiles_[k].data()) + (x0 % kTile);
             }
         }
-        for (int y = top; y < bottom; ++y)
-            splitBytesToTiles(starts_.data(), std::ptrdiff_t(y % kTile) * kTile, n_,
-                              in + bufferOffset(rect, r_.left, y, unsigned(stride), n_), r_.left % kTile, r_.width(),
-                              references_.data(), differs_.data(), stream);
+        splitBytesToTiles(starts_.data(), top % kTile, bottom - top, n_,
+                          in + bufferOffset(rect, r_.left, top, unsigned(stride), n_), stride, r_.left % kTile,
+                          r_.width(), references_.data(), differs_.data(), stream);
         if (stream)
             finishStreaming();
         for (std::size_t k = 0; k < tiles_.size(); ++k) {

@@ -3,6 +3,7 @@
 #include "core/convert/ConvertMemory.h"
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
+#include "core/tiles/FreshTiles.h"
 #include "core/tiles/MonotoneCache.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileRefBatch.h"
@@ -188,6 +189,10 @@ DataChannel::~DataChannel()
         const TileRefBatch batch;
         std::size_t t = first;
         while (t < last) {
+            // The descriptors of a channel written long ago are out of the caches: each is
+            // requested a few slots before its references are given up.
+            if (t + kDescriptorsAhead < last)
+                __builtin_prefetch(tiles_[t + kDescriptorsAhead].get(), 1);
             TileDescriptor* d = tiles_[t].get();
             std::size_t end = t + 1;
             while (end < last && tiles_[end].get() == d)
@@ -295,6 +300,17 @@ TileRef& DataChannel::coalesced(int tile)
 {
     resolve(tile);
     return tiles_[std::size_t(tile)];
+}
+
+void DataChannel::settleTiles() const
+{
+    SpinGuard guard(this);
+    const std::size_t n = tiles_.size();
+    for (std::size_t t = 0; t < n; ++t) {
+        if (t + kDescriptorsAhead < n)
+            __builtin_prefetch(tiles_[t + kDescriptorsAhead].get());
+        resolve(int(t));
+    }
 }
 
 bool DataChannel::isTileMonotone(int tile) const
@@ -501,7 +517,7 @@ DataChannel::TileReadWrite::~TileReadWrite()
     done();
 }
 
-void DataChannel::TileReadWrite::open(bool overwrite)
+void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std::size_t more)
 {
     data_ = nullptr;
     descriptor_ = nullptr;
@@ -540,6 +556,22 @@ void DataChannel::TileReadWrite::open(bool overwrite)
             } else {
                 shared = slot;
             }
+        }
+        if (overwrite && fromFresh && fromFresh->elementSize() == e) {
+            // Made write-locked and changed, as startWrite leaves a tile.
+            TileRef fresh = fromFresh->take(more);
+            {
+                SlotGuard guard(channel_, tile_);
+                TileRef& slot = channel_->tiles_[std::size_t(tile_)];
+                if (slot.get() == seen) {
+                    descriptor_ = fresh.get();
+                    data_ = descriptor_->data();
+                    TileRefBatch::assign(slot, std::move(fresh));
+                    return;
+                }
+            }
+            fresh->unlock(TileDescriptor::WriteLock);
+            continue;
         }
         TileRef fresh = channel_->allocTile();
         fresh->lock(TileDescriptor::WriteLock);
@@ -594,6 +626,15 @@ void DataChannel::TileReadWrite::switchToOverwrite(int tile)
     done();
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     open(true);
+}
+
+void DataChannel::TileReadWrite::switchToOverwrite(int tile, FreshTiles& fresh, std::size_t more)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    done();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open(true, &fresh, more);
 }
 
 void DataChannel::TileReadWrite::done()

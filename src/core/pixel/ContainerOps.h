@@ -12,6 +12,7 @@
 #include "core/pixel/ContainerAccess.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pyramid/ChannelsDirty.h"
+#include "core/tiles/FreshTiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -612,7 +613,8 @@ constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
 // the band is split in one call. The writer tells each tile whether two different values went
-// into it, so that only a tile that may be uniform is examined afterwards.
+// into it, so that only a tile that may be uniform is examined afterwards; the new tiles of a
+// band it fills whole come a run at a time.
 class ByteBandWrites {
 public:
     ByteBandWrites(DataChannel* const* channels, int n, const Pieces& pieces)
@@ -637,6 +639,11 @@ public:
             if ((band & channels_[c]->rect()) != band)
                 return false;
         const bool whole = bottom - top == kTile;
+        // Tiles the band fills whole that are still to be opened.
+        std::size_t overwrites = 0;
+        for (int tx = g_.tx0; whole && tx < g_.tx0 + g_.across; ++tx)
+            if (std::min(r_.right, tx * kTile + kTile) - std::max(r_.left, tx * kTile) == kTile)
+                overwrites += std::size_t(n_);
         for (int j = 0; j < g_.across; ++j) {
             const int tx = g_.tx0 + j;
             const int x0 = std::max(r_.left, tx * kTile), x1 = std::min(r_.right, tx * kTile + kTile);
@@ -645,7 +652,7 @@ public:
                 const std::size_t k = std::size_t(j) * n_ + c;
                 const int tile = ty * channels_[c]->tilesAcross() + tx;
                 if (whole && x1 - x0 == kTile)
-                    tiles_[k].switchToOverwrite(tile);
+                    tiles_[k].switchToOverwrite(tile, fresh_, overwrites--);
                 else
                     tiles_[k].switchTo(tile);
                 tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
@@ -678,6 +685,7 @@ private:
     int n_;
     TileBlocks::Grid g_;
     RectT<int> r_;
+    FreshTiles fresh_{1};
     std::vector<DataChannel::TileReadWrite> tiles_;
     std::vector<unsigned char> differs_; // 1: two values went into the tile
     std::vector<unsigned char> references_;

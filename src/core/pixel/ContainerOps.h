@@ -10,6 +10,7 @@
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/pixel/ContainerAccess.h"
+#include "core/pixel/DataExchange.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pyramid/ChannelsDirty.h"
 #include "core/tiles/FreshTiles.h"
@@ -607,10 +608,6 @@ struct ByteTiles {
     }
 };
 
-// Writes of this many bytes or more store their tiles past the caches: they are larger than the
-// caches, which would only be filled with them at the cost of what the caller reads next.
-constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
-
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
 // the band is split in one call. The writer tells each tile whether two different values went
 // into it, so that only a tile that may be uniform is examined afterwards; the new tiles of a
@@ -813,9 +810,10 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     });
 }
 
+// pastCaches: the write is one of a series larger than the caches (setDataPastCaches).
 template <typename X>
 void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
-              const PixelFormat& format)
+              const PixelFormat& format, bool pastCaches = false)
 {
     using namespace ContainerDetail;
     using A = ContainerAccess<X>;
@@ -860,7 +858,8 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
         const std::int64_t bandElements = std::int64_t(pieces.r.width()) * std::min(kTile, pieces.r.height());
         const std::int64_t bandsPerBlock =
             std::max<std::int64_t>(1, kInterleavedTilesPerBlock * TileBlocks::kTileElements / bandElements);
-        const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
+        const bool stream =
+            pastCaches || std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
         TileBlocks::forItemBlocks(pieces.g.down, [&](std::int64_t b, std::int64_t e) {
             ByteBandWrites bands(channels, n, pieces);
             for (std::int64_t band = b; band < e; ++band) {

@@ -357,9 +357,19 @@ void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& 
         const RectT<int> part = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & dClip;
         if (part.isEmpty())
             return;
-        DataChannel::TileReadWrite out(dst, ty * dstAcross + tx, DataChannel::TileReadWrite::CheckNow);
+        // A tile each of whose elements comes from the source is written whole: a new tile is
+        // then not filled with its old value first.
+        bool whole = part.width() == kTile && part.height() == kTile;
+        for (int i = 0; i < kTile && whole; ++i)
+            whole = inX(part.left + i) && inY(part.top + i);
+        DataChannel::TileReadWrite out(dst, whole ? -1 : ty * dstAcross + tx, DataChannel::TileReadWrite::CheckNow);
+        if (whole)
+            out.switchToOverwrite(ty * dstAcross + tx);
         DataChannel::TileReadOnly in(src, -1);
         T* o = static_cast<T*>(out.data());
+        // The tile's rows are written an element at a time: their lines requested at once.
+        for (int y = part.top; y < part.bottom; ++y)
+            __builtin_prefetch(o + (y - ty * kTile) * kTile + (part.left - tx * kTile), 1);
         for (int y = part.top; y < part.bottom;) {
             if (!inY(y)) {
                 ++y;
@@ -382,11 +392,18 @@ void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& 
                     ++xEnd;
                 in.switchTo(band * srcAcross + column);
                 const T* p = static_cast<const T*>(in.data());
+                // The run's source columns within the tile, taken once for its rows, in a
+                // local array: stores of 8-bit elements could alias the shared one, which the
+                // compiler would then read again for every element.
+                int within[kTile];
+                const int count = xEnd - x;
+                for (int i = 0; i < count; ++i)
+                    within[i] = sx[std::size_t(x + i - dClip.left)] % kTile;
                 for (int r = y; r < yEnd; ++r) {
-                    T* row = o + (r - ty * kTile) * kTile; // element c is row[c - tx * 64]
-                    const T* from = p + (sy[std::size_t(r - dClip.top)] % kTile) * kTile;
-                    for (int c = x; c < xEnd; ++c)
-                        row[c - tx * kTile] = from[sx[std::size_t(c - dClip.left)] % kTile];
+                    T* __restrict row = o + (r - ty * kTile) * kTile + (x - tx * kTile);
+                    const T* __restrict from = p + (sy[std::size_t(r - dClip.top)] % kTile) * kTile;
+                    for (int i = 0; i < count; ++i)
+                        row[i] = from[within[i]];
                 }
                 x = xEnd;
             }

@@ -525,6 +525,8 @@ void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std
         return;
     const unsigned int e = channel_->elementSize_;
     const std::size_t bytes = std::size_t(e) * 4096u;
+    // New tiles from fresh come write-locked and changed, as startWrite leaves a tile.
+    const bool fromRun = overwrite && fromFresh && fromFresh->elementSize() == e;
     for (;;) {
         // Shared with another channel or the cache: the private copy is made outside the
         // channel's lock, so that writers of other tiles of this channel do not wait for it.
@@ -533,7 +535,8 @@ void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std
         // the writers of new tiles do not all count references and locks on the one shared
         // tile. Only this writer may replace the slot's tile (a decided uniform tile is never
         // resolved again), so finding the same descriptor there afterwards means it is still
-        // the one copied.
+        // the one copied. A tile of fresh's run is put in at once; the run is made outside the
+        // lock when none is left, and the slot looked at again.
         TileRef shared;
         const TileDescriptor* seen = nullptr;
         bool byValue = false;
@@ -547,6 +550,13 @@ void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std
                 startWrite(d);
                 return;
             }
+            if (fromRun && fromFresh->ready()) {
+                TileRef fresh = fromFresh->next();
+                descriptor_ = fresh.get();
+                data_ = descriptor_->data();
+                TileRefBatch::assign(slot, std::move(fresh));
+                return;
+            }
             seen = slot.get();
             if (overwrite) {
                 // Every element is written before the tile is let go: nothing to read.
@@ -557,20 +567,8 @@ void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std
                 shared = slot;
             }
         }
-        if (overwrite && fromFresh && fromFresh->elementSize() == e) {
-            // Made write-locked and changed, as startWrite leaves a tile.
-            TileRef fresh = fromFresh->take(more);
-            {
-                SlotGuard guard(channel_, tile_);
-                TileRef& slot = channel_->tiles_[std::size_t(tile_)];
-                if (slot.get() == seen) {
-                    descriptor_ = fresh.get();
-                    data_ = descriptor_->data();
-                    TileRefBatch::assign(slot, std::move(fresh));
-                    return;
-                }
-            }
-            fresh->unlock(TileDescriptor::WriteLock);
+        if (fromRun) {
+            fromFresh->make(more);
             continue;
         }
         TileRef fresh = channel_->allocTile();

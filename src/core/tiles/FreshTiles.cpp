@@ -12,15 +12,20 @@ FreshTiles::~FreshTiles()
     }
 }
 
+void FreshTiles::make(std::size_t more)
+{
+    if (ready())
+        return;
+    const std::size_t n = std::min(std::max<std::size_t>(more, 1), kRun);
+    TileDescriptor::createWriting(elementSize_, tiles_, n);
+    next_ = 0;
+    count_ = n;
+}
+
 TileRef FreshTiles::take(std::size_t more)
 {
-    if (next_ == count_) {
-        const std::size_t n = std::min(std::max<std::size_t>(more, 1), kRun);
-        TileDescriptor::createWriting(elementSize_, tiles_, n);
-        next_ = 0;
-        count_ = n;
-    }
-    return std::move(tiles_[next_++]);
+    make(more);
+    return next();
 }
 
 } // namespace Tavno::DataStorage

@@ -24,6 +24,12 @@ public:
     // A new tile. more: how many the caller may still take, this one included, so that no run
     // is longer than what can be used. Throws as TileDescriptor's constructor does.
     TileRef take(std::size_t more);
+    // take in two steps, for a caller that takes the tile under a lock it holds only briefly:
+    // make (a run when no tile is left; may throw) outside the lock, next (one of the run,
+    // without a lock or a throw) under it. Precondition of next: ready().
+    void make(std::size_t more);
+    bool ready() const { return next_ < count_; }
+    TileRef next() noexcept { return std::move(tiles_[next_++]); }
 
 private:
     unsigned int elementSize_;

@@ -245,8 +245,9 @@ void TileDataChunk::init()
     for (unsigned int i = 0; i < s; ++i)
         nextFree[i] = std::uint16_t(i + 1 < s ? i + 1 : 65535);
     freeHead = 0;
+    // No tile has a slot here yet and every other look at the flags takes the mutex.
     for (int i = 0; i < kMaxSlots; ++i) {
-        dirty[i].store(0);
+        dirty[i].store(0, std::memory_order_relaxed);
         owner[i] = nullptr;
     }
 }

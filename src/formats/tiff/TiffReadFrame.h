@@ -771,7 +771,10 @@ private:
         const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
         const std::int64_t bands = std::int64_t(ceilDiv(H_, kTile));
         const std::size_t bandBytes = std::size_t(rowBytes_) * kTile;
-        BandBuffers<T> buffers(bandBytes);
+        // A line more: room for the rows to start where their first byte lies in a line in the
+        // file, the kernel's copy being quickest between places of one alignment.
+        constexpr std::size_t kLine = 64;
+        BandBuffers<T> buffers(bandBytes + kLine);
         SharedStrips shared(compressed ? count : 0);
         std::vector<T> flat;
         Tavno::Tasks::ParallelProgress progress(steps.progress());
@@ -786,13 +789,20 @@ private:
                 const std::uint32_t top = std::uint32_t(k) * kTile;
                 const std::uint32_t rows = std::min(kTile, H_ - top);
                 typename BandBuffers<T>::Lease band(buffers);
+                std::size_t shift = 0;
+                if (!compressed && firstStrip + top / rps_ < count) {
+                    shift = std::size_t((offsets[firstStrip + top / rps_] + (top % rps_) * rowBytes_) % kLine);
+                    if (shift % sizeof(Element) != 0)
+                        shift = 0;
+                }
+                unsigned char* const rowsAt = band.bytes() + shift;
                 for (std::uint32_t y = top; y < top + rows;) {
                     const std::uint32_t inStrip = y % rps_;
                     const std::uint32_t n = std::min(rps_ - inStrip, top + rows - y);
                     const std::uint32_t strip = firstStrip + y / rps_;
                     if (strip >= count)
                         throw 0;
-                    unsigned char* into = band.bytes() + std::size_t(y - top) * rowBytes_;
+                    unsigned char* into = rowsAt + std::size_t(y - top) * rowBytes_;
                     if (!compressed) {
                         if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
                             throw 0;
@@ -805,10 +815,10 @@ private:
                     y += n;
                 }
                 if (swab && !compressed)
-                    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.bytes()),
+                    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(rowsAt),
                                          tmsize_t(std::size_t(rows) * rowBytes_ / 2));
                 std::size_t rowElements = 0;
-                const T* pixels = storeImageRows(pass, band.bytes(), rowBytes_, top, rows, band.out(), true, rowElements);
+                const T* pixels = storeImageRows(pass, rowsAt, rowBytes_, top, rows, band.out(), true, rowElements);
                 if (thumbnail_)
                     sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
                 progress.step(int(rows));

@@ -1,8 +1,11 @@
 // TIFF on a 24-megapixel RGB photograph, each beside its peers doing the same work in the same
 // run:
 //   the format's LoadPlane (with the preview, as the registry loads)   vs libtiff's scanline loop
-//                                                                         into a flat buffer, and
-//                                                                         ImageMagick's convert
+//                                                                         into a flat buffer (one
+//                                                                         reused, and uncompressed
+//                                                                         also one made for each
+//                                                                         read), and ImageMagick's
+//                                                                         convert
 //   the format's Save (with its thumbnail directory)                   vs libtiff's scanline loop
 //                                                                         from a flat buffer, and
 //                                                                         ImageMagick's convert
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <tiffio.h>
@@ -207,6 +211,24 @@ BENCHMARK(BM_Read_LibtiffFlat)
     ->Args({5, 0})
     ->Args({8, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scanline loop into a buffer made for each read, as a load makes its plane (the
+// loop above reuses one buffer, already faulted in, across iterations).
+void BM_Read_LibtiffFreshBuffer(benchmark::State& state)
+{
+    const QString path = SourceFile(std::uint16_t(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t(kWidth) * kHeight * 3]);
+        TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+        for (int y = 0; y < kHeight; ++y)
+            TIFFReadScanline(tif, out.get() + std::size_t(y) * kWidth * 3, std::uint32_t(y), 0);
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.counters["threads"] = 1;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Read_LibtiffFreshBuffer)->ArgNames({"compression"})->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RunConvert(benchmark::State& state, const QStringList& args)
 {

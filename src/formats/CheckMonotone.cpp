@@ -17,8 +17,7 @@ namespace {
 // thread; different channels go in parallel.
 void settleTiles(const DataChannel& channel)
 {
-    for (int k = 0, n = channel.tileCount(); k < n; ++k)
-        channel.isTileMonotone(k);
+    channel.settleTiles();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/datachannel/DataChannel.h"
 #include "core/tiles/MonotoneCache.h"
+#include "core/tiles/StorageRuntime.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -245,6 +246,33 @@ TEST(DataChannel, fill_of_the_whole_channel_shares_one_tile_including_edges)
     ch.fillRect({-5, -5, 1000, 1000}, nullptr);
     const unsigned char zero = 0;
     EXPECT_EQ(ch.pointer_by_number(3), cachedTile(1, &zero));
+}
+
+// A fill of the whole channel over tiles written before and tiles shared with a copy: every
+// slot then holds the value's one tile, the written tiles are let go (their records back in the
+// pool) and the copy keeps what it shared.
+TEST(DataChannel, a_whole_fill_gives_back_written_tiles_and_leaves_copies_alone)
+{
+    const unsigned char v = 42, none = 0;
+    TileRef held, zero; // the cached tiles of the value and of a new channel, made before the count
+    MonotoneCache::getMonotone(held, 1, &v);
+    MonotoneCache::getMonotone(zero, 1, &none);
+    const std::uint32_t records = StorageRuntime::instance().pool().used();
+    DataChannel ch({300, 130}, CT_UInt8);
+    for (int t = 0; t < ch.tileCount(); ++t)
+        setPixel<unsigned char>(ch, (t % ch.tilesAcross()) * 64 + 3, (t / ch.tilesAcross()) * 64 + 1,
+                                static_cast<unsigned char>(t + 1));
+    ASSERT_EQ(StorageRuntime::instance().pool().used(), records + std::uint32_t(ch.tileCount()));
+    const DataChannel copy(ch);
+    setPixel<unsigned char>(ch, 70, 70, 99); // tile 6 private again, its old tile the copy's alone
+    ch.fillRect({-10, -10, 400, 200}, &v);
+    for (int t = 0; t < ch.tileCount(); ++t)
+        EXPECT_EQ(ch.pointer_by_number(t), held.get()) << t;
+    EXPECT_EQ(StorageRuntime::instance().pool().used(), records + std::uint32_t(copy.tileCount()));
+    for (int t = 0; t < copy.tileCount(); ++t)
+        EXPECT_EQ(pixel<unsigned char>(copy, (t % copy.tilesAcross()) * 64 + 3, (t / copy.tilesAcross()) * 64 + 1),
+                  t + 1);
+    EXPECT_EQ(pixel<unsigned char>(ch, 70, 70), 42);
 }
 
 TEST(DataChannel, copy_shares_aligned_whole_tiles_and_moves_the_rest)

@@ -506,8 +506,9 @@ TEST(DataExchange, writes_over_shared_tiles_replace_whole_tiles_and_keep_the_res
 }
 
 // Interleaved 8-bit pixels split into two to four channels a tile row at a time (past the
-// caches for writes of 8 MB and more): each channel then holds its samples, read back alone;
-// a tile given one value is uniform, one with a single other sample is not.
+// caches for writes of 8 MB and more, or when the writer asks): each channel then holds its
+// samples, read back alone; a tile given one value is uniform, one with a single other sample
+// is not.
 TEST(DataExchange, interleaved_byte_writes_give_each_channel_its_samples_and_one_value_tiles_stay_uniform)
 {
     struct Case {
@@ -515,12 +516,17 @@ TEST(DataExchange, interleaved_byte_writes_give_each_channel_its_samples_and_one
         ChannelSet channels;
         int w, h;
         Rect r;
+        bool pastCaches = false;
     };
     const Case cases[] = {
         {"grey and alpha, off the tile grid", ChannelSet(2u, Gray, Alpha), 300, 260, {37, 5, 290, 251}},
         {"RGB, 8.6 MB streamed", kRGB, 2048, 1400, {0, 0, 2048, 1400}},
         {"RGBA, 9 MB streamed, off the grid", kRGBA, 1530, 1500, {3, 1, 1530, 1500}},
         {"RGBA, one row", kRGBA, 500, 70, {21, 66, 480, 67}},
+        {"grey and alpha, off the tile grid, asked past the caches", ChannelSet(2u, Gray, Alpha), 300, 260,
+         {37, 5, 290, 251}, true},
+        {"RGB, whole tiles and a cut one, asked past the caches", kRGB, 200, 200, {0, 0, 200, 200}, true},
+        {"RGBA, one row, asked past the caches", kRGBA, 500, 70, {21, 66, 480, 67}, true},
     };
     std::mt19937 rng(17);
     for (const Case& c : cases) {
@@ -543,7 +549,10 @@ TEST(DataExchange, interleaved_byte_writes_give_each_channel_its_samples_and_one
                         at(x, y, k) = std::uint8_t(40 + k);
             at(170, 100, n - 1) = 0;
         }
-        setData(plane, c.r, in.data(), stride, f);
+        if (c.pastCaches)
+            setDataPastCaches(plane, c.r, in.data(), stride, f);
+        else
+            setData(plane, c.r, in.data(), stride, f);
         for (int k = 0; k < n; ++k) {
             const DataChannel* ch = plane.channelReadOnly(f.channel(k));
             ASSERT_NE(ch, nullptr) << c.name;

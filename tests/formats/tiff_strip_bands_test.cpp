@@ -192,6 +192,9 @@ TEST_F(TiffStripBands, every_layout_reads_as_libtiff_reads_it_on_one_thread_and_
         {211, 777, 8, 4, 2, kNone, 7, 0, 0, false, 0},
         {199, 1300, 8, 3, 1, kDeflate, 100, 0, 0, false, 0},
         {97, 650, 16, 2, 1, kDeflate, 37, 0, 0, false, 0},
+        // Images of 8 MB and more, stored past the caches; the last tile column partial.
+        {2001, 1430, 8, 3, 1, kNone, 32, 0, 0, false, 0},
+        {1501, 1400, 8, 4, 1, kNone, 48, 0, 0, false, 0},
         // Deflate with horizontal differencing, in either byte order.
         {301, 1001, 8, 3, 1, kDeflate, 48, 0, 0, false, PREDICTOR_HORIZONTAL},
         {203, 530, 16, 4, 1, kDeflate, 64, 0, 0, true, PREDICTOR_HORIZONTAL},

@@ -20,8 +20,6 @@ namespace {
 
 using std::ptrdiff_t;
 
-constexpr int kTileSide = 64;
-
 // Integer -> float is a multiplication by the nearest value of 1/255 or 1/65535 in the target
 // precision, not a division: the two differ in the last bit for many samples, and every
 // reader and writer of pixel storage has to agree on the same floats.
@@ -375,116 +373,6 @@ void interleaveFourSse2(unsigned char* __restrict d, const unsigned char* const*
 }
 #endif
 
-#ifdef TAVNO_BYTE_SHUFFLES
-// The shuffle that takes plane `plane`'s samples from source bytes 16 * part .. 16 * part + 15
-// of 16 RGB pixels to their places among the plane's 16.
-struct SplitThreeMasks {
-    signed char m[3][3][16];
-    constexpr SplitThreeMasks() : m()
-    {
-        for (int part = 0; part < 3; ++part)
-            for (int plane = 0; plane < 3; ++plane)
-                for (int j = 0; j < 16; ++j) {
-                    const int at = 3 * j + plane - 16 * part;
-                    m[part][plane][j] = static_cast<signed char>(at >= 0 && at < 16 ? at : -1);
-                }
-    }
-};
-alignas(16) constexpr SplitThreeMasks kSplitThreeMasks;
-
-// splitBytesToTiles' kernels: K planes from 16 pixels at a time, each group of 16 results also
-// compared with its plane's reference; Stream stores aligned groups past the caches.
-template <bool Stream>
-inline void storeSplit(unsigned char* at, __m128i v)
-{
-    if (Stream && (reinterpret_cast<std::uintptr_t>(at) & 15) == 0)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
-    else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
-}
-
-template <int K, bool Stream>
-__attribute__((target("ssse3"), always_inline)) inline void splitBytesSsse3(unsigned char* const* planes,
-                                                                            const unsigned char* __restrict s,
-                                                                            ptrdiff_t n,
-                                                                            const unsigned char* reference,
-                                                                            unsigned char* differs)
-{
-    __m128i ref[4], seen[4];
-    for (int c = 0; c < K; ++c) {
-        ref[c] = _mm_set1_epi8(static_cast<char>(reference[c]));
-        seen[c] = _mm_setzero_si128();
-    }
-    ptrdiff_t x = 0;
-    for (; x + 16 <= n; x += 16) {
-        __m128i out[4];
-        if constexpr (K == 4) {
-            const __m128i bySample = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-            __m128i v[4];
-            for (int k = 0; k < 4; ++k)
-                v[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x + 16 * k)), bySample);
-            const __m128i t0 = _mm_unpacklo_epi32(v[0], v[1]);
-            const __m128i t1 = _mm_unpacklo_epi32(v[2], v[3]);
-            const __m128i t2 = _mm_unpackhi_epi32(v[0], v[1]);
-            const __m128i t3 = _mm_unpackhi_epi32(v[2], v[3]);
-            out[0] = _mm_unpacklo_epi64(t0, t1);
-            out[1] = _mm_unpackhi_epi64(t0, t1);
-            out[2] = _mm_unpacklo_epi64(t2, t3);
-            out[3] = _mm_unpackhi_epi64(t2, t3);
-        } else if constexpr (K == 3) {
-            const auto mask = [](int part, int plane) {
-                return _mm_load_si128(reinterpret_cast<const __m128i*>(kSplitThreeMasks.m[part][plane]));
-            };
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x + 32));
-            for (int plane = 0; plane < 3; ++plane)
-                out[plane] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask(0, plane)),
-                                                       _mm_shuffle_epi8(b, mask(1, plane))),
-                                          _mm_shuffle_epi8(c, mask(2, plane)));
-        } else {
-            const __m128i low = _mm_set1_epi16(0x00FF);
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x + 16));
-            out[0] = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
-            out[1] = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-        }
-        for (int c = 0; c < K; ++c) {
-            seen[c] = _mm_or_si128(seen[c], _mm_xor_si128(out[c], ref[c]));
-            storeSplit<Stream>(planes[c] + x, out[c]);
-        }
-    }
-    for (int c = 0; c < K; ++c)
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(seen[c], _mm_setzero_si128())) != 0xFFFF)
-            differs[c] = 1;
-    for (; x < n; ++x)
-        for (int c = 0; c < K; ++c) {
-            const unsigned char v = s[x * K + c];
-            planes[c][x] = v;
-            if (v != reference[c])
-                differs[c] = 1;
-        }
-}
-
-// The row across the tiles, one kernel call per tile.
-template <int K, bool Stream>
-__attribute__((target("ssse3"))) void splitBytesToTilesSsse3(unsigned char* const* tileStarts, ptrdiff_t rowOffset,
-                                                             const unsigned char* source, int firstColumn, int width,
-                                                             const unsigned char* references, unsigned char* differs)
-{
-    unsigned char* planes[K];
-    int x = 0;
-    for (int j = 0; x < width; ++j) {
-        const int n = std::min(width - x, kTileSide - (j == 0 ? firstColumn : 0));
-        for (int c = 0; c < K; ++c)
-            planes[c] = tileStarts[j * K + c] + rowOffset;
-        splitBytesSsse3<K, Stream>(planes, source + ptrdiff_t(x) * K, n, references + j * K, differs + j * K);
-        x += n;
-    }
-}
-
-#endif
-
 #define COMPONENT_CHOICE(T)                                                                                            \
     {                                                                                                                  \
         constexpr ptrdiff_t e = ptrdiff_t(sizeof(std::T));                                                             \
@@ -710,45 +598,6 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
         for (int c = 0; c < planeCount; ++c)
             rows[c] += planeStrides[c];
     }
-}
-
-void splitBytesToTiles(unsigned char* const* tileStarts, std::ptrdiff_t rowOffset, int planeCount,
-                       const unsigned char* source, int firstColumn, int width, const unsigned char* references,
-                       unsigned char* differs, bool stream)
-{
-    if (width < 1 || planeCount < 1 || planeCount > 4 || firstColumn < 0 || firstColumn >= kTileSide)
-        return;
-#ifdef TAVNO_BYTE_SHUFFLES
-    if (planeCount >= 2 && hasSsse3()) {
-        const auto run = [&](auto kernel) { kernel(tileStarts, rowOffset, source, firstColumn, width, references, differs); };
-        switch (planeCount * 2 + (stream ? 1 : 0)) {
-        case 4: run(splitBytesToTilesSsse3<2, false>); return;
-        case 5: run(splitBytesToTilesSsse3<2, true>); return;
-        case 6: run(splitBytesToTilesSsse3<3, false>); return;
-        case 7: run(splitBytesToTilesSsse3<3, true>); return;
-        case 8: run(splitBytesToTilesSsse3<4, false>); return;
-        default: run(splitBytesToTilesSsse3<4, true>); return;
-        }
-    }
-#endif
-    int x = 0;
-    for (int j = 0; x < width; ++j) {
-        const int n = std::min(width - x, kTileSide - (j == 0 ? firstColumn : 0));
-        for (int i = 0; i < n; ++i, ++x)
-            for (int c = 0; c < planeCount; ++c) {
-                const unsigned char v = source[x * planeCount + c];
-                tileStarts[j * planeCount + c][rowOffset + i] = v;
-                if (v != references[j * planeCount + c])
-                    differs[j * planeCount + c] = 1;
-            }
-    }
-}
-
-void finishStreaming()
-{
-#ifdef TAVNO_BYTE_SHUFFLES
-    _mm_sfence();
-#endif
 }
 
 } // namespace Tavno::DataStorage

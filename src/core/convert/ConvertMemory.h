@@ -29,20 +29,6 @@ bool convertMemory2D(void* destination, const void* source, int destinationType,
 void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
                      const std::ptrdiff_t* planeStrides, int planeCount, int width, int height);
 
-// One row of width interleaved pixels of planeCount (1 to 4) 8-bit samples split into the
-// rows of 64-element tiles (the reverse of interleaveBytes): tileStarts[j * planeCount + c] is
-// plane c's place in the j-th tile the row crosses at the row's first column there (plus
-// rowOffset); the row begins at column firstColumn (0 to 63) of its first tile and fills each
-// further tile from column 0. differs[j * planeCount + c] is set to 1 (never cleared) when a
-// sample going there is not references[j * planeCount + c]. With stream, groups of 16 samples
-// whose place is 16-byte aligned are stored past the caches, for writes far larger than they
-// are: the caller calls finishStreaming() on its thread before any other thread may read them.
-void splitBytesToTiles(unsigned char* const* tileStarts, std::ptrdiff_t rowOffset, int planeCount,
-                       const unsigned char* source, int firstColumn, int width, const unsigned char* references,
-                       unsigned char* differs, bool stream);
-// Orders this thread's streamed stores before its later stores (a lock's release among them).
-void finishStreaming();
-
 // Whether the pair of types converts (what the conversions above refuse, without a message).
 bool canConvertMemory(int destinationType, int sourceType);
 

@@ -3,6 +3,7 @@
 #include "core/convert/ConvertMemory.h"
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
+#include "core/tiles/FreshTiles.h"
 #include "core/tiles/MonotoneCache.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileRefBatch.h"
@@ -188,6 +189,10 @@ DataChannel::~DataChannel()
         const TileRefBatch batch;
         std::size_t t = first;
         while (t < last) {
+            // The descriptors of a channel written long ago are out of the caches: each is
+            // requested a few slots before its references are given up.
+            if (t + kDescriptorsAhead < last)
+                __builtin_prefetch(tiles_[t + kDescriptorsAhead].get(), 1);
             TileDescriptor* d = tiles_[t].get();
             std::size_t end = t + 1;
             while (end < last && tiles_[end].get() == d)
@@ -311,6 +316,17 @@ void DataChannel::requestTiles(int first, int last) const
             __builtin_prefetch(record);
             __builtin_prefetch(record + sizeof(TileDescriptor) - 1);
         }
+    }
+}
+
+void DataChannel::settleTiles() const
+{
+    SpinGuard guard(this);
+    const std::size_t n = tiles_.size();
+    for (std::size_t t = 0; t < n; ++t) {
+        if (t + kDescriptorsAhead < n)
+            __builtin_prefetch(tiles_[t + kDescriptorsAhead].get());
+        resolve(int(t));
     }
 }
 
@@ -518,7 +534,7 @@ DataChannel::TileReadWrite::~TileReadWrite()
     done();
 }
 
-void DataChannel::TileReadWrite::open(bool overwrite)
+void DataChannel::TileReadWrite::open(bool overwrite, FreshTiles* fromFresh, std::size_t more)
 {
     data_ = nullptr;
     descriptor_ = nullptr;
@@ -526,6 +542,8 @@ void DataChannel::TileReadWrite::open(bool overwrite)
         return;
     const unsigned int e = channel_->elementSize_;
     const std::size_t bytes = std::size_t(e) * 4096u;
+    // New tiles from fresh come write-locked and changed, as startWrite leaves a tile.
+    const bool fromRun = overwrite && fromFresh && fromFresh->elementSize() == e;
     for (;;) {
         // Shared with another channel or the cache: the private copy is made outside the
         // channel's lock, so that writers of other tiles of this channel do not wait for it.
@@ -534,7 +552,8 @@ void DataChannel::TileReadWrite::open(bool overwrite)
         // the writers of new tiles do not all count references and locks on the one shared
         // tile. Only this writer may replace the slot's tile (a decided uniform tile is never
         // resolved again), so finding the same descriptor there afterwards means it is still
-        // the one copied.
+        // the one copied. A tile of fresh's run is put in at once; the run is made outside the
+        // lock when none is left, and the slot looked at again.
         TileRef shared;
         const TileDescriptor* seen = nullptr;
         bool byValue = false;
@@ -548,6 +567,13 @@ void DataChannel::TileReadWrite::open(bool overwrite)
                 startWrite(d);
                 return;
             }
+            if (fromRun && fromFresh->ready()) {
+                TileRef fresh = fromFresh->next();
+                descriptor_ = fresh.get();
+                data_ = descriptor_->data();
+                TileRefBatch::assign(slot, std::move(fresh));
+                return;
+            }
             seen = slot.get();
             if (overwrite) {
                 // Every element is written before the tile is let go: nothing to read.
@@ -557,6 +583,10 @@ void DataChannel::TileReadWrite::open(bool overwrite)
             } else {
                 shared = slot;
             }
+        }
+        if (fromRun) {
+            fromFresh->make(more);
+            continue;
         }
         TileRef fresh = channel_->allocTile();
         fresh->lock(TileDescriptor::WriteLock);
@@ -611,6 +641,15 @@ void DataChannel::TileReadWrite::switchToOverwrite(int tile)
     done();
     tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
     open(true);
+}
+
+void DataChannel::TileReadWrite::switchToOverwrite(int tile, FreshTiles& fresh, std::size_t more)
+{
+    if (tile == tile_ && descriptor_)
+        return;
+    done();
+    tile_ = channel_ && channel_->validTile(tile) ? tile : -1;
+    open(true, &fresh, more);
 }
 
 void DataChannel::TileReadWrite::done()

@@ -11,10 +11,13 @@
 #include "core/tiles/TileDescriptor.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace Tavno::DataStorage {
+
+class FreshTiles;
 
 // One channel of an image: width x height elements of one element type, stored as a grid of
 // 64 x 64 tiles held by reference. Copies share tiles until one side writes (copy on write per
@@ -73,6 +76,10 @@ public:
     // The slot, resolved, without taking the spin lock.
     TileRef& coalesced(int tile);
     bool isTileMonotone(int tile) const;
+    // Every tile's uniform state decided, as isTileMonotone on each in turn would, in one walk
+    // under the whole vector's lock (for a channel no other thread uses meanwhile: one just
+    // loaded).
+    void settleTiles() const;
     // The value of a tile already known to hold one value of up to four bytes, read without a
     // look at its data; false for every other tile, uniform ones not yet found so among them.
     bool knownUniformValue(int tile, void* out) const;
@@ -147,6 +154,9 @@ public:
         // The same for a tile whose every element the caller writes before it moves on: a
         // shared tile then gets a private tile without its old contents being copied.
         void switchToOverwrite(int tile);
+        // The same, a shared tile replaced by one from fresh (of the channel's element size;
+        // more as FreshTiles::take) instead of one made for it.
+        void switchToOverwrite(int tile, FreshTiles& fresh, std::size_t more);
         // Ends the write of the current tile. Never throws: when the uniform tile cannot be
         // made, the private tile is kept.
         void done();
@@ -159,8 +169,8 @@ public:
 
     private:
         // A slot shared with other holders first gets a private copy of its tile (a private
-        // tile of undefined contents with overwrite).
-        void open(bool overwrite = false);
+        // tile of undefined contents with overwrite, from fresh when given).
+        void open(bool overwrite = false, FreshTiles* fresh = nullptr, std::size_t more = 1);
         // Precondition: d is the slot's descriptor and write-locked by this accessor.
         void startWrite(TileDescriptor* d);
 
@@ -176,6 +186,8 @@ private:
     friend class TileReadWrite;
 
     static constexpr int kStripes = 32;
+    // Slots ahead whose descriptors a walk over the slots requests.
+    static constexpr std::size_t kDescriptorsAhead = 8;
     // A stripe's lock on a cache line of its own.
     struct alignas(64) Stripe {
         Tavno::SpinLock lock;

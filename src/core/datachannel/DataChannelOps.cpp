@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include <mutex>
 
 namespace Tavno::DataStorage {
@@ -68,6 +69,26 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     if (r.isEmpty())
         return;
     const unsigned int e = elementSize_;
+    if (r == this->rect()) {
+        // The whole channel (a new plane's opaque alpha, above all): every slot the value's one
+        // tile, its references taken in one step under the vector's lock, the old ones given up
+        // together after it, in a batch.
+        TileRef uniform;
+        MonotoneCache::getMonotone(uniform, int(e), v);
+        std::vector<TileRef> slots(tiles_.size());
+        uniform->addRefs(std::uint32_t(slots.size()));
+        for (TileRef& slot : slots)
+            slot = TileRef::adopt(uniform.get());
+        {
+            SpinGuard guard(this);
+            for (std::size_t t = 0; t < slots.size(); ++t)
+                tiles_[t].swap(slots[t]);
+        }
+        const TileRefBatch batch;
+        for (TileRef& old : slots)
+            TileRefBatch::drop(old);
+        return;
+    }
     const int lastCol = int(tilesAcross_) - 1;
     const int lastRow = int(tilesDown_) - 1;
     // The cached tile of the value, looked up once for all covered tiles (and only when one is).

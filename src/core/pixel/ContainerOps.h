@@ -6,11 +6,14 @@
 // storage: the overloads of DataExchange.h are the interface.
 
 #include "core/convert/ConvertMemory.h"
+#include "core/convert/SplitBytesToTiles.h"
 #include "core/datachannel/TileBlocks.h"
 #include "core/fill/FillBySample.h"
 #include "core/pixel/ContainerAccess.h"
+#include "core/pixel/DataExchange.h"
 #include "core/pixel/ProcessingHook.h"
 #include "core/pyramid/ChannelsDirty.h"
+#include "core/tiles/FreshTiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -605,15 +608,10 @@ struct ByteTiles {
     }
 };
 
-// Writes of this many bytes or more store their tiles past the caches: they are larger than the
-// caches, which would only be filled with them at the cost of what the caller reads next.
-constexpr std::int64_t kStreamedWriteBytes = std::int64_t(8) << 20;
-
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
-// each row of the caller's buffer is split into every tile it crosses in one pass along the
-// row (a tile at a time would read the buffer 64 bytes a row, each row far from the last).
-// The writer tells each tile whether two different values went into it, so that only a tile
-// that may be uniform is examined afterwards.
+// the band is split in one call. The writer tells each tile whether two different values went
+// into it, so that only a tile that may be uniform is examined afterwards; the new tiles of a
+// band it fills whole come a run at a time.
 class ByteBandWrites {
 public:
     ByteBandWrites(DataChannel* const* channels, int n, const Pieces& pieces)
@@ -638,6 +636,11 @@ public:
             if ((band & channels_[c]->rect()) != band)
                 return false;
         const bool whole = bottom - top == kTile;
+        // Tiles the band fills whole that are still to be opened.
+        std::size_t overwrites = 0;
+        for (int tx = g_.tx0; whole && tx < g_.tx0 + g_.across; ++tx)
+            if (std::min(r_.right, tx * kTile + kTile) - std::max(r_.left, tx * kTile) == kTile)
+                overwrites += std::size_t(n_);
         for (int j = 0; j < g_.across; ++j) {
             const int tx = g_.tx0 + j;
             const int x0 = std::max(r_.left, tx * kTile), x1 = std::min(r_.right, tx * kTile + kTile);
@@ -646,7 +649,7 @@ public:
                 const std::size_t k = std::size_t(j) * n_ + c;
                 const int tile = ty * channels_[c]->tilesAcross() + tx;
                 if (whole && x1 - x0 == kTile)
-                    tiles_[k].switchToOverwrite(tile);
+                    tiles_[k].switchToOverwrite(tile, fresh_, overwrites--);
                 else
                     tiles_[k].switchTo(tile);
                 tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
@@ -661,10 +664,9 @@ public:
                 starts_[k] = static_cast<unsigned char*>(tiles_[k].data()) + (x0 % kTile);
             }
         }
-        for (int y = top; y < bottom; ++y)
-            splitBytesToTiles(starts_.data(), std::ptrdiff_t(y % kTile) * kTile, n_,
-                              in + bufferOffset(rect, r_.left, y, unsigned(stride), n_), r_.left % kTile, r_.width(),
-                              references_.data(), differs_.data(), stream);
+        splitBytesToTiles(starts_.data(), top % kTile, bottom - top, n_,
+                          in + bufferOffset(rect, r_.left, top, unsigned(stride), n_), stride, r_.left % kTile,
+                          r_.width(), references_.data(), differs_.data(), stream);
         if (stream)
             finishStreaming();
         for (std::size_t k = 0; k < tiles_.size(); ++k) {
@@ -680,6 +682,7 @@ private:
     int n_;
     TileBlocks::Grid g_;
     RectT<int> r_;
+    FreshTiles fresh_{1};
     std::vector<DataChannel::TileReadWrite> tiles_;
     std::vector<unsigned char> differs_; // 1: two values went into the tile
     std::vector<unsigned char> references_;
@@ -807,9 +810,10 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     });
 }
 
+// pastCaches: the write is one of a series larger than the caches (setDataPastCaches).
 template <typename X>
 void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
-              const PixelFormat& format)
+              const PixelFormat& format, bool pastCaches = false)
 {
     using namespace ContainerDetail;
     using A = ContainerAccess<X>;
@@ -854,7 +858,8 @@ void tSetData(X& dst, const Detail::RectT<int>& rect, const void* buffer, unsign
         const std::int64_t bandElements = std::int64_t(pieces.r.width()) * std::min(kTile, pieces.r.height());
         const std::int64_t bandsPerBlock =
             std::max<std::int64_t>(1, kInterleavedTilesPerBlock * TileBlocks::kTileElements / bandElements);
-        const bool stream = std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
+        const bool stream =
+            pastCaches || std::int64_t(pieces.r.width()) * pieces.r.height() * n >= kStreamedWriteBytes;
         TileBlocks::forItemBlocks(pieces.g.down, [&](std::int64_t b, std::int64_t e) {
             ByteBandWrites bands(channels, n, pieces);
             for (std::int64_t band = b; band < e; ++band) {

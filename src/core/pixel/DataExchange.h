@@ -47,6 +47,15 @@ class PyramidLevel;
 void getData(const PixelPlane& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format);
 void getData(const PixelPlane& src, const Detail::RectT<int>& rect, void* buffer, unsigned int stride, const DataPalette& palette);
 void setData(PixelPlane& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format);
+// One write of this many bytes or more goes past the caches where it can (interleaved 8-bit
+// pixels): it is larger than the caches, which would only be filled with it at the cost of what
+// the caller reads next.
+constexpr long long kStreamedWriteBytes = 8ll << 20;
+// setData for one of a series of writes that together fill a plane of kStreamedWriteBytes or
+// more and that nothing reads back soon (a file loaded band by band): the write goes past the
+// caches where it can, whatever its own size. The same bytes as setData.
+void setDataPastCaches(PixelPlane& dst, const Detail::RectT<int>& rect, const void* buffer, unsigned int stride,
+                       const PixelFormat& format);
 
 void fill(PixelPlane& dst, const Detail::RectT<int>& rect, const void* value, const PixelFormat& format);
 void fill(PixelPlane& dst, const Detail::tRegion<int>& region, const void* value, const PixelFormat& format);

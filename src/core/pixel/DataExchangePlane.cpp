@@ -24,6 +24,12 @@ void setData(PixelPlane& dst, const RectT<int>& rect, const void* buffer, unsign
     tSetData(dst, rect, buffer, stride, format);
 }
 
+void setDataPastCaches(PixelPlane& dst, const RectT<int>& rect, const void* buffer, unsigned int stride,
+                       const PixelFormat& format)
+{
+    tSetData(dst, rect, buffer, stride, format, true);
+}
+
 void fill(PixelPlane& dst, const RectT<int>& rect, const void* value, const PixelFormat& format)
 {
     tFill(dst, rect, value, format);

@@ -312,6 +312,35 @@ bool halveByType(DataChannel* dst, const DataChannel* src, const RectT<int>& D, 
 
 // ---- nearest neighbour ----------------------------------------------------------------------
 
+#if TAVNO_CORE_AVX2
+
+bool hasVbmi()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                       __builtin_cpu_supports("avx512bw") &&
+                                                       __builtin_cpu_supports("avx512vbmi"));
+    return yes;
+}
+
+// rows destination rows of count 8-bit elements, 64 apart from dst: row r from row
+// sourceRows[r] % 64 of the source tile, element i from its element index[i] (below 64), one
+// byte permutation a row.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void pickBytesVbmi(std::uint8_t* dst,
+                                                                          const std::uint8_t* tile,
+                                                                          const int* sourceRows, int rows,
+                                                                          const std::uint8_t* index, int count)
+{
+    const __mmask64 keep = count >= 64 ? ~__mmask64(0) : (__mmask64(1) << count) - 1;
+    const __m512i picks = _mm512_maskz_loadu_epi8(keep, index);
+    for (int r = 0; r < rows; ++r) {
+        const __m512i from = _mm512_loadu_si512(tile + (sourceRows[r] % kTile) * kTile);
+        _mm512_mask_storeu_epi8(dst + std::ptrdiff_t(r) * kTile, keep,
+                                _mm512_maskz_permutexvar_epi8(keep, picks, from));
+    }
+}
+
+#endif
+
 // The source coordinate of destination coordinate d (counted from the destination's start):
 // pixel centres mapped in single precision, rounded half away from zero.
 int nearestSource(int start, int d, float ratio)
@@ -357,9 +386,19 @@ void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& 
         const RectT<int> part = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & dClip;
         if (part.isEmpty())
             return;
-        DataChannel::TileReadWrite out(dst, ty * dstAcross + tx, DataChannel::TileReadWrite::CheckNow);
+        // A tile each of whose elements comes from the source is written whole: a new tile is
+        // then not filled with its old value first.
+        bool whole = part.width() == kTile && part.height() == kTile;
+        for (int i = 0; i < kTile && whole; ++i)
+            whole = inX(part.left + i) && inY(part.top + i);
+        DataChannel::TileReadWrite out(dst, whole ? -1 : ty * dstAcross + tx, DataChannel::TileReadWrite::CheckNow);
+        if (whole)
+            out.switchToOverwrite(ty * dstAcross + tx);
         DataChannel::TileReadOnly in(src, -1);
         T* o = static_cast<T*>(out.data());
+        // The tile's rows are written an element at a time: their lines requested at once.
+        for (int y = part.top; y < part.bottom; ++y)
+            __builtin_prefetch(o + (y - ty * kTile) * kTile + (part.left - tx * kTile), 1);
         for (int y = part.top; y < part.bottom;) {
             if (!inY(y)) {
                 ++y;
@@ -382,11 +421,31 @@ void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& 
                     ++xEnd;
                 in.switchTo(band * srcAcross + column);
                 const T* p = static_cast<const T*>(in.data());
+                // The run's source columns within the tile, taken once for its rows, in a
+                // local array: stores of 8-bit elements could alias the shared one, which the
+                // compiler would then read again for every element.
+                int within[kTile];
+                const int count = xEnd - x;
+                for (int i = 0; i < count; ++i)
+                    within[i] = sx[std::size_t(x + i - dClip.left)] % kTile;
+#if TAVNO_CORE_AVX2
+                if constexpr (std::is_same_v<T, std::uint8_t>) {
+                    if (hasVbmi()) {
+                        std::uint8_t index[kTile];
+                        for (int i = 0; i < count; ++i)
+                            index[i] = std::uint8_t(within[i]);
+                        pickBytesVbmi(o + (y - ty * kTile) * kTile + (x - tx * kTile), p,
+                                      &sy[std::size_t(y - dClip.top)], yEnd - y, index, count);
+                        x = xEnd;
+                        continue;
+                    }
+                }
+#endif
                 for (int r = y; r < yEnd; ++r) {
-                    T* row = o + (r - ty * kTile) * kTile; // element c is row[c - tx * 64]
-                    const T* from = p + (sy[std::size_t(r - dClip.top)] % kTile) * kTile;
-                    for (int c = x; c < xEnd; ++c)
-                        row[c - tx * kTile] = from[sx[std::size_t(c - dClip.left)] % kTile];
+                    T* __restrict row = o + (r - ty * kTile) * kTile + (x - tx * kTile);
+                    const T* __restrict from = p + (sy[std::size_t(r - dClip.top)] % kTile) * kTile;
+                    for (int i = 0; i < count; ++i)
+                        row[i] = from[within[i]];
                 }
                 x = xEnd;
             }

@@ -93,6 +93,18 @@ int chunkNo(const TileAllocatorState& st, const TileDataChunk* c)
     return -1;
 }
 
+// A chunk that has just become full goes behind the chunks with free slots, so that the fast
+// path looks at one chunk only. Precondition: the chunk's mutex is held.
+void keepFullChunkBack(TileAllocatorState& st, TileDataChunk* c)
+{
+    Tavno::SpinPairGuard bins(&st.binLock);
+    TileBinLink* head = &st.bins[c->elementSize.load()];
+    if (c->next != c && c->next != head && c->next->freeSlots.load() > 0) {
+        unlink(c);
+        linkBack(head, c);
+    }
+}
+
 // Gives the tile a slot of the chunk. Precondition: the chunk's mutex is held and listLock is
 // held (read or write).
 void takeSlot(TileAllocatorState& st, TileDescriptor* tile, TileDataChunk* c, std::uint16_t& slotOut)
@@ -102,15 +114,8 @@ void takeSlot(TileAllocatorState& st, TileDescriptor* tile, TileDataChunk* c, st
     c->freeSlots.fetch_sub(1);
     c->owner[slot] = tile;
     slotOut = slot;
-    if (c->freeSlots.load() == 0) {
-        // Keep chunks with free slots in front, so that the fast path looks at one chunk only.
-        Tavno::SpinPairGuard bins(&st.binLock);
-        TileBinLink* head = &st.bins[c->elementSize.load()];
-        if (c->next != c && c->next != head && c->next->freeSlots.load() > 0) {
-            unlink(c);
-            linkBack(head, c);
-        }
-    }
+    if (c->freeSlots.load() == 0)
+        keepFullChunkBack(st, c);
 }
 
 // Finds a chunk to evict, clock order with a second chance, and empties it into the swap file.
@@ -240,8 +245,9 @@ void TileDataChunk::init()
     for (unsigned int i = 0; i < s; ++i)
         nextFree[i] = std::uint16_t(i + 1 < s ? i + 1 : 65535);
     freeHead = 0;
+    // No tile has a slot here yet and every other look at the flags takes the mutex.
     for (int i = 0; i < kMaxSlots; ++i) {
-        dirty[i].store(0);
+        dirty[i].store(0, std::memory_order_relaxed);
         owner[i] = nullptr;
     }
 }
@@ -385,6 +391,42 @@ void TileDataAllocator::allocateTileData(TileDescriptor* tile)
     allocate(tile, false);
 }
 
+void TileDataAllocator::allocateWritingTiles(TileDescriptor** tiles, std::size_t count, std::size_t& placed)
+{
+    placed = 0;
+    while (placed < count) {
+        TileDataChunk* c = allocate(tiles[placed], true);
+        // More slots of the same chunk for the next tiles. They are new: no other thread sees
+        // them but through the chunk's owners, read under its mutex, so their fields are set
+        // plainly, and the chunk's count once.
+        std::size_t end = placed + 1;
+        const std::size_t last = std::min<std::size_t>(count, end + c->freeSlots.load());
+        for (; end < last; ++end) {
+            const std::uint16_t slot = c->freeHead;
+            c->freeHead = c->nextFree[slot];
+            c->owner[slot] = tiles[end];
+            tiles[end]->slot_.store(slot, std::memory_order_relaxed);
+            tiles[end]->chunk_.store(c, std::memory_order_relaxed);
+        }
+        if (end > placed + 1 && c->freeSlots.fetch_sub(std::uint32_t(end - placed - 1)) == end - placed - 1)
+            keepFullChunkBack(state(), c);
+        // Under the chunk's mutex, so that no eviction sees the run's slots without their locks.
+        c->lockCount.fetch_add(std::uint32_t(end - placed));
+        std::uint32_t dirtied = 0;
+        for (std::size_t k = placed; k < end; ++k) {
+            std::atomic<std::uint8_t>& dirty = c->dirty[tiles[k]->slot_.load(std::memory_order_relaxed)];
+            if (dirty.load(std::memory_order_relaxed) == 0) {
+                dirty.store(1, std::memory_order_relaxed);
+                ++dirtied;
+            }
+        }
+        if (dirtied)
+            c->dirtyCount.fetch_add(dirtied);
+        unlockChunk(c);
+        placed = end;
+    }
+}
+
 void TileDataAllocator::deallocateTileData(TileDescriptor* tile)
 {
     TileAllocatorState& st = state();
@@ -458,21 +500,32 @@ void TileDataAllocator::deallocateTiles(TileDescriptor** tiles, std::size_t coun
         {
             const ChunkGuard guard(c);
             hadFree = c->freeSlots.load() > 0;
+            // The tiles are going away: no other thread holds them, and every other change of
+            // the chunk's slots and counts waits for its mutex, so the run's changes are made
+            // plainly and counted once.
+            std::uint32_t slots = 0, cleaned = 0;
             for (std::size_t k = i; k < end; ++k) {
                 TileDescriptor* tile = byChunk[k].second;
-                if (tile->chunk_.load() != c)
+                if (tile->chunk_.load(std::memory_order_relaxed) != c)
                     continue;
-                const std::uint16_t slot = tile->slot_.load();
-                tile->chunk_.store(nullptr);
-                tile->slot_.store(TileDescriptor::kNoSlot);
+                const std::uint16_t slot = tile->slot_.load(std::memory_order_relaxed);
+                tile->chunk_.store(nullptr, std::memory_order_release);
+                tile->slot_.store(TileDescriptor::kNoSlot, std::memory_order_release);
                 c->nextFree[slot] = c->freeHead;
                 c->freeHead = slot;
                 c->owner[slot] = nullptr;
-                c->freeSlots.fetch_add(1);
-                if (c->dirty[slot].exchange(0))
-                    c->dirtyCount.fetch_sub(1);
+                ++slots;
+                if (c->dirty[slot].load(std::memory_order_relaxed)) {
+                    c->dirty[slot].store(0, std::memory_order_relaxed);
+                    ++cleaned;
+                }
+            }
+            if (slots) {
+                c->freeSlots.fetch_add(slots);
                 freed = true;
             }
+            if (cleaned)
+                c->dirtyCount.fetch_sub(cleaned);
             empty = c->freeSlots.load() == c->slotCount();
         }
         i = end;
@@ -592,7 +645,8 @@ void TileDataAllocator::tileChanged(const TileDescriptor* tile)
 void TileDataAllocator::tileDropped(TileDescriptor* tile)
 {
     deallocateTileData(tile);
-    const int block = tile->swapBlock_.exchange(0);
+    // Most tiles never went to the swap file: no locked exchange for them.
+    const int block = tile->swapBlock_.load() != 0 ? tile->swapBlock_.exchange(0) : 0;
     if (block != 0)
         StorageRuntime::instance().swap().dropFromSwap(block, tile->elementSize() * 4096u);
 }

@@ -77,6 +77,10 @@ public:
     // Gives the tile a free slot of its element size. Throws std::logic_error
     // ("findPrey() failed") when no memory can be found.
     static void allocateTileData(TileDescriptor* tile);
+    // The same for tiles just made, each counted as write-locked and changed (as tileLocked and
+    // tileChanged would count it), a chunk's mutex taken once for the run of them it takes.
+    // placed: how many got their slot and counts (all of them unless it throws).
+    static void allocateWritingTiles(TileDescriptor** tiles, std::size_t count, std::size_t& placed);
     // Frees the tile's slot (nothing when not resident) and the chunk when it becomes empty.
     static void deallocateTileData(TileDescriptor* tile);
     // The same for many tiles that are going away, taking each chunk's mutex once for all of

@@ -5,12 +5,47 @@
 #include "core/tiles/TileRefBatch.h"
 
 #include <cstring>
+#include <new>
 
 namespace Tavno::DataStorage {
 
 TileDescriptor::TileDescriptor(unsigned int elementSize) : elementSize_(std::uint8_t(elementSize))
 {
     TileDataAllocator::allocateTileData(this);
+}
+
+TileDescriptor::TileDescriptor(unsigned int elementSize, Writing)
+    : counts_(kReference | 2u), writeLocks_(1), elementSize_(std::uint8_t(elementSize))
+{
+}
+
+void TileDescriptor::createWriting(unsigned int elementSize, TileRef* out, std::size_t count)
+{
+    if (count == 0 || count > kMaxCreated)
+        return;
+    void* records[kMaxCreated];
+    StorageRuntime::instance().pool().newTileDescriptors(records, count);
+    TileDescriptor* tiles[kMaxCreated];
+    for (std::size_t i = 0; i < count; ++i)
+        tiles[i] = ::new (records[i]) TileDescriptor(elementSize, Writing{});
+    std::size_t placed = 0;
+    try {
+        TileDataAllocator::allocateWritingTiles(tiles, count, placed);
+    } catch (...) {
+        // The placed ones give back their locks and slots, the others only what they count.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < placed) {
+                tiles[i]->unlock(WriteLock);
+            } else {
+                tiles[i]->writeLocks_.store(0);
+                tiles[i]->counts_.fetch_sub(1u);
+            }
+            TileRef::adopt(tiles[i]); // the last reference goes with it
+        }
+        throw;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = TileRef::adopt(tiles[i]);
 }
 
 TileDescriptor::~TileDescriptor()

@@ -10,6 +10,8 @@
 namespace Tavno::DataStorage {
 
 class TileDataChunk;
+class TileDescriptor;
+using TileRef = SmartPtr<TileDescriptor>;
 
 // One 64 x 64 tile of elements of one size (1 to 127 bytes). Its data lives in a slot of a
 // tile-memory chunk and may be evicted to the swap file; it is valid only between lock() and
@@ -29,6 +31,13 @@ public:
     // memory can be found ("findPrey() failed") or no descriptor ("TileDescriptor limit reached").
     explicit TileDescriptor(unsigned int elementSize);
     ~TileDescriptor();
+    // count (at most kMaxCreated) new resident tiles of one element size, as count
+    // constructions would give, each already write-locked once and marked as changed (as
+    // lock(WriteLock) and markAsChanged leave a tile) and held by the one reference put in
+    // out; their records and slots are taken a run at a time. Throws as the constructor does,
+    // having made none.
+    static constexpr std::size_t kMaxCreated = 64;
+    static void createWriting(unsigned int elementSize, TileRef* out, std::size_t count);
     TileDescriptor(const TileDescriptor&) = delete;
     TileDescriptor& operator=(const TileDescriptor&) = delete;
 
@@ -98,6 +107,10 @@ private:
     static constexpr std::uint64_t kReference = std::uint64_t(1) << 32;
     static constexpr std::uint64_t kHoldMask = 0xFFFFFFFFu;
 
+    // A tile of createWriting before it has a slot: one reference and one write lock counted.
+    struct Writing {};
+    TileDescriptor(unsigned int elementSize, Writing);
+
     void destroy() const;
 
     // References (high half) and holds (low half: references plus locks plus pending holds)
@@ -116,7 +129,5 @@ private:
     // Set while one thread brings the evicted tile back, so that it gets exactly one slot.
     mutable std::atomic<std::uint8_t> restoring_{0};
 };
-
-using TileRef = SmartPtr<TileDescriptor>;
 
 } // namespace Tavno::DataStorage

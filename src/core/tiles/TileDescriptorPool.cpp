@@ -11,7 +11,8 @@ using Tavno::StripedReadLocker;
 using Tavno::StripedWriteLocker;
 
 TileDescriptorChunk::TileDescriptorChunk(std::size_t recordSize)
-    : records_(nullptr), recordSize_(recordSize < sizeof(void*) ? sizeof(void*) : recordSize)
+    : records_(nullptr), recordSize_(recordSize < sizeof(void*) ? sizeof(void*) : recordSize),
+      free_(new std::uint32_t[kRecordCount])
 {
     records_ = static_cast<unsigned char*>(::operator new(recordSize_ * kRecordCount, std::align_val_t(16)));
     std::memset(records_, 0, recordSize_ * kRecordCount);
@@ -20,12 +21,11 @@ TileDescriptorChunk::TileDescriptorChunk(std::size_t recordSize)
         const std::uint32_t first = l * kLaneRecords;
         const std::uint32_t end = first + kLaneRecords < kRecordCount ? first + kLaneRecords : kRecordCount;
         Tavno::SpinPairGuard guard(&lane.lock);
-        for (std::uint32_t i = first; i + 1 < end; ++i) {
-            void* next = records_ + (i + 1) * recordSize_;
-            std::memcpy(records_ + i * recordSize_, &next, sizeof next);
-        }
-        lane.head = first < end ? records_ + first * recordSize_ : nullptr;
         lane.size = end > first ? end - first : 0;
+        lane.free = free_.get() + first;
+        // Taken from the top: the lane's records in address order.
+        for (std::uint32_t i = 0; i < lane.size; ++i)
+            lane.free[i] = end - 1 - i;
         lane.count.store(lane.size);
     }
 }
@@ -35,21 +35,30 @@ TileDescriptorChunk::~TileDescriptorChunk()
     ::operator delete(records_, std::align_val_t(16));
 }
 
-void* TileDescriptorChunk::allocateElement(std::uint32_t first)
+std::size_t TileDescriptorChunk::allocateElements(std::uint32_t first, void** records, std::size_t count)
 {
-    for (std::uint32_t k = 0; k < kLanes; ++k) {
+    std::size_t taken = 0;
+    for (std::uint32_t k = 0; k < kLanes && taken < count; ++k) {
         Lane& lane = lanes_[(first + k) % kLanes];
         if (lane.count.load(std::memory_order_relaxed) == 0)
             continue;
         Tavno::SpinPairGuard guard(&lane.lock);
-        void* record = lane.head;
-        if (!record)
-            continue;
-        std::memcpy(&lane.head, record, sizeof lane.head);
-        lane.count.fetch_sub(1, std::memory_order_relaxed);
-        return record;
+        // Every change of the count is made under the lock: read and written plainly.
+        std::uint32_t n = lane.count.load(std::memory_order_relaxed);
+        // The records themselves are written next, each far from the last: fetched now, all at once.
+        for (; taken < count && n > 0; ++taken) {
+            records[taken] = records_ + std::size_t(lane.free[--n]) * recordSize_;
+            __builtin_prefetch(records[taken], 1);
+        }
+        lane.count.store(n, std::memory_order_relaxed);
     }
-    return nullptr;
+    return taken;
+}
+
+void* TileDescriptorChunk::allocateElement(std::uint32_t first)
+{
+    void* record = nullptr;
+    return allocateElements(first, &record, 1) ? record : nullptr;
 }
 
 void TileDescriptorChunk::clearElement(void* record) const
@@ -59,17 +68,29 @@ void TileDescriptorChunk::clearElement(void* record) const
 
 bool TileDescriptorChunk::freeElement(void* record)
 {
-    const std::size_t index = std::size_t(static_cast<unsigned char*>(record) - records_) / recordSize_;
-    Lane& lane = lanes_[index / kLaneRecords];
-    bool laneFull;
-    {
-        Tavno::SpinPairGuard guard(&lane.lock);
-        std::memcpy(record, &lane.head, sizeof lane.head);
-        lane.head = record;
-        laneFull = lane.count.fetch_add(1, std::memory_order_relaxed) + 1 == lane.size;
+    return freeElements(&record, 1);
+}
+
+bool TileDescriptorChunk::freeElements(void* const* records, std::size_t count)
+{
+    bool laneFull = false;
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t lane = laneOf(records[i]);
+        Lane& l = lanes_[lane];
+        Tavno::SpinPairGuard guard(&l.lock);
+        std::uint32_t n = l.count.load(std::memory_order_relaxed);
+        for (; i < count && laneOf(records[i]) == lane; ++i)
+            l.free[n++] = std::uint32_t(std::size_t(static_cast<unsigned char*>(records[i]) - records_) / recordSize_);
+        l.count.store(n, std::memory_order_relaxed);
+        laneFull = laneFull || n == l.size;
     }
     // Only a lane that has just become entirely free can make the whole chunk free.
     return laneFull && freeCount() == kRecordCount;
+}
+
+std::size_t TileDescriptorChunk::laneOf(const void* record) const
+{
+    return std::size_t(static_cast<const unsigned char*>(record) - records_) / recordSize_ / kLaneRecords;
 }
 
 bool TileDescriptorChunk::contains(const void* record) const
@@ -128,6 +149,26 @@ void* TileDescriptorPool::newTileDescriptor()
     }
 }
 
+void TileDescriptorPool::newTileDescriptors(void** records, std::size_t count)
+{
+    const unsigned stripe = Tavno::StripedReadLock::threadStripe();
+    std::size_t taken = 0;
+    {
+        StripedReadLocker read(&lock_);
+        for (std::uint32_t i = 0; i < chunkCount_ && taken < count; ++i)
+            taken += chunks_[i]->allocateElements(stripe, records + taken, count - taken);
+    }
+    used_[stripe].count.fetch_add(std::int64_t(taken), std::memory_order_relaxed);
+    // The rest one at a time, adding chunks as they are needed.
+    try {
+        for (; taken < count; ++taken)
+            records[taken] = newTileDescriptor();
+    } catch (...) {
+        deleteTileDescriptors(records, taken);
+        throw;
+    }
+}
+
 void TileDescriptorPool::deleteTileDescriptor(void* record)
 {
     if (!record)
@@ -168,22 +209,28 @@ void TileDescriptorPool::deleteTileDescriptors(void* const* records, std::size_t
         StripedReadLocker read(&lock_);
         TileDescriptorChunk* c = nullptr;
         std::int64_t returned = 0;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count;) {
             void* record = records[i];
-            if (!record)
-                continue;
-            if (!c || !c->contains(record))
+            if (record && (!c || !c->contains(record)))
                 c = findChunk(record);
-            if (!c)
+            if (!record || !c) {
+                ++i;
                 continue;
-            c->clearElement(record);
-            ++returned;
-            if (c->freeElement(record)) {
+            }
+            // The run of records of this chunk goes back under one lock a lane.
+            std::size_t end = i + 1;
+            while (end < count && records[end] && c->contains(records[end]))
+                ++end;
+            for (std::size_t k = i; k < end; ++k)
+                c->clearElement(records[k]);
+            returned += std::int64_t(end - i);
+            if (c->freeElements(records + i, end - i)) {
                 if (!emptied)
                     emptied = record;
                 else
                     ++more;
             }
+            i = end;
         }
         used_[Tavno::StripedReadLock::threadStripe()].count.fetch_sub(returned, std::memory_order_relaxed);
     }

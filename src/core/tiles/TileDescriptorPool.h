@@ -6,14 +6,17 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Tavno::DataStorage {
 
-// One block of descriptor records. Records are raw storage of a tile descriptor's size; a free
-// record holds the link to the next free one. The records are split into lanes of consecutive
-// records, each with its own free list and busy lock on a cache line of its own: a record
-// always returns to the lane it belongs to, and each thread takes records from its own lane
-// first, so that the workers of a parallel loop creating tiles seldom meet on one lock.
+// One block of descriptor records. Records are raw storage of a tile descriptor's size. The
+// records are split into lanes of consecutive records, each with its own free list and busy
+// lock on a cache line of its own: a record always returns to the lane it belongs to, and each
+// thread takes records from its own lane first, so that the workers of a parallel loop
+// creating tiles seldom meet on one lock. A lane's free list is a stack of record numbers
+// beside the records, not links in them: a run of takes reads the stack, instead of waiting
+// for each record (long out of the caches) to learn where the next one is.
 class TileDescriptorChunk {
 public:
     static constexpr std::uint32_t kRecordCount = 104857;
@@ -28,26 +31,34 @@ public:
     // A record from lane `first`, else from the next lane that has one; null when the chunk
     // has no free record. Takes the lane's lock.
     void* allocateElement(std::uint32_t first = 0);
+    // Up to count records the same way, each lane's run under one take of its lock; returns how
+    // many were taken (into records).
+    std::size_t allocateElements(std::uint32_t first, void** records, std::size_t count);
     // Zeroes a record (element size 0) before it is freed; needs no lock.
     void clearElement(void* record) const;
     // Returns a cleared record to its lane (taking the lane's lock). True when every record of
     // the chunk was free afterwards.
     bool freeElement(void* record);
+    // The same for records of this chunk, each lane's run of them under one take of its lock.
+    bool freeElements(void* const* records, std::size_t count);
 
     bool contains(const void* record) const;
     std::uint32_t freeCount() const;
 
 private:
+    std::size_t laneOf(const void* record) const;
+
     // Held for a free-list push or pop only, so a busy lock.
     struct alignas(64) Lane {
         Tavno::SpinLock lock;
-        void* head = nullptr;
-        std::atomic<std::uint32_t> count{0};
+        std::uint32_t* free = nullptr;     // numbers of the free records, the next to take last
+        std::atomic<std::uint32_t> count{0}; // free records
         std::uint32_t size = 0;
     };
 
     unsigned char* records_;
     std::size_t recordSize_;
+    std::unique_ptr<std::uint32_t[]> free_; // the lanes' stacks
     Lane lanes_[kLanes];
 };
 
@@ -68,6 +79,10 @@ public:
 
     // Throws std::logic_error("TileDescriptor limit reached") when all chunks are full.
     void* newTileDescriptor();
+    // count records into records, as count calls would give, under one look at the chunk list
+    // and one take of each lane's lock where the chunks have them. Throws as newTileDescriptor
+    // does, having taken none.
+    void newTileDescriptors(void** records, std::size_t count);
     void deleteTileDescriptor(void* record);
     // The same for many records under one look at the chunk list.
     void deleteTileDescriptors(void* const* records, std::size_t count);

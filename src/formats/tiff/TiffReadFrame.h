@@ -331,13 +331,16 @@ void convertRun(Kind kind, const typename L::Element* row, std::size_t first, st
 }
 
 // Calls body(x0, x1) for the blocks of whole plane tile columns that cover [a, b); with
-// inOrder on the caller, block after block (the same blocks).
+// inOrder on the caller, block after block (the same blocks). A block is kTileColumnsPerBlock
+// tile columns, or the columns of `width` pixels when given (whole tile columns).
 template <class F>
-void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body, bool inOrder = false)
+void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body, bool inOrder = false, std::uint32_t width = 0)
 {
     if (a >= b)
         return;
     const std::int64_t first = a / kTile, last = (std::int64_t(b) + kTile - 1) / kTile;
+    const std::int64_t columns = width ? std::max<std::int64_t>(1, (std::int64_t(width) + kTile - 1) / kTile)
+                                       : kTileColumnsPerBlock;
     const auto block = [&](std::int64_t c0, std::int64_t c1) {
         const std::uint32_t x0 = std::max<std::uint32_t>(a, std::uint32_t(c0) * kTile);
         const std::uint32_t x1 = std::min<std::uint32_t>(b, std::uint32_t(c1) * kTile);
@@ -345,11 +348,11 @@ void overTileColumns(std::uint32_t a, std::uint32_t b, F&& body, bool inOrder = 
             body(x0, x1);
     };
     if (!inOrder) {
-        Tavno::Tasks::parallelFor(first, last, kTileColumnsPerBlock, block);
+        Tavno::Tasks::parallelFor(first, last, columns, block);
         return;
     }
-    for (std::int64_t c = first; c < last; c += kTileColumnsPerBlock)
-        block(c, std::min(last, c + kTileColumnsPerBlock));
+    for (std::int64_t c = first; c < last; c += columns)
+        block(c, std::min(last, c + columns));
 }
 
 // One read of the frame: geometry, planes and buffers.
@@ -768,7 +771,10 @@ private:
         const bool swab = L::kBits == 16 && TIFFIsByteSwapped(tif_);
         const std::int64_t bands = std::int64_t(ceilDiv(H_, kTile));
         const std::size_t bandBytes = std::size_t(rowBytes_) * kTile;
-        BandBuffers<T> buffers(bandBytes);
+        // A line more: room for the rows to start where their first byte lies in a line in the
+        // file, the kernel's copy being quickest between places of one alignment.
+        constexpr std::size_t kLine = 64;
+        BandBuffers<T> buffers(bandBytes + kLine);
         SharedStrips shared(compressed ? count : 0);
         std::vector<T> flat;
         Tavno::Tasks::ParallelProgress progress(steps.progress());
@@ -783,13 +789,20 @@ private:
                 const std::uint32_t top = std::uint32_t(k) * kTile;
                 const std::uint32_t rows = std::min(kTile, H_ - top);
                 typename BandBuffers<T>::Lease band(buffers);
+                std::size_t shift = 0;
+                if (!compressed && firstStrip + top / rps_ < count) {
+                    shift = std::size_t((offsets[firstStrip + top / rps_] + (top % rps_) * rowBytes_) % kLine);
+                    if (shift % sizeof(Element) != 0)
+                        shift = 0;
+                }
+                unsigned char* const rowsAt = band.bytes() + shift;
                 for (std::uint32_t y = top; y < top + rows;) {
                     const std::uint32_t inStrip = y % rps_;
                     const std::uint32_t n = std::min(rps_ - inStrip, top + rows - y);
                     const std::uint32_t strip = firstStrip + y / rps_;
                     if (strip >= count)
                         throw 0;
-                    unsigned char* into = band.bytes() + std::size_t(y - top) * rowBytes_;
+                    unsigned char* into = rowsAt + std::size_t(y - top) * rowBytes_;
                     if (!compressed) {
                         if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
                             throw 0;
@@ -802,10 +815,10 @@ private:
                     y += n;
                 }
                 if (swab && !compressed)
-                    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.bytes()),
+                    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(rowsAt),
                                          tmsize_t(std::size_t(rows) * rowBytes_ / 2));
                 std::size_t rowElements = 0;
-                const T* pixels = storeImageRows(pass, band.bytes(), rowBytes_, top, rows, band.out(), true, rowElements);
+                const T* pixels = storeImageRows(pass, rowsAt, rowBytes_, top, rows, band.out(), true, rowElements);
                 if (thumbnail_)
                     sampleThumbnailRows(pixels, m, rowElements, top, rows, flat.data());
                 progress.step(int(rows));
@@ -899,6 +912,16 @@ private:
         }
     }
 
+    // Pixels of the image: a large image goes past the caches, band after band, as nothing reads
+    // it back while it loads.
+    void storeImage(const RectT<int>& rect, const void* pixels, unsigned stride, const PixelFormat& format)
+    {
+        if (std::uint64_t(W_) * H_ * n_ * sizeof(T) >= std::uint64_t(kStreamedWriteBytes))
+            setDataPastCaches(*image_, rect, pixels, stride, format);
+        else
+            setData(*image_, rect, pixels, stride, format);
+    }
+
     // Whether stored rows rowStride bytes apart are already the plane's pixels: then they are
     // stored from where they were read, without a converted copy.
     bool storesDirect(const Pass& pass, std::uint64_t rowStride) const
@@ -918,13 +941,15 @@ private:
     {
         const unsigned m = pass.entries;
         if (storesDirect(pass, rowStride)) {
+            // On one thread the band goes in one write: its tiles opened once, all split in one call.
+            const std::uint32_t block = inOrder ? W_ : kTile * kTileColumnsPerBlock;
             overTileColumns(
                 0, W_,
                 [&](std::uint32_t x0, std::uint32_t x1) {
-                    setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
-                            raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
+                    storeImage(RectT<int>(int(x0), int(top), int(x1), int(top + rows)),
+                               raw + std::size_t(x0) * m * sizeof(T), unsigned(rowStride), pass.format);
                 },
-                inOrder);
+                inOrder, block);
             rowElements = rowStride / sizeof(T);
             return reinterpret_cast<const T*>(raw);
         }
@@ -941,8 +966,7 @@ private:
                     convertRun<T, L>(pass.kind, src, std::size_t(x0) * step, step, m, m, pass.k, x1 - x0,
                                      origin + std::size_t(r) * W_ * m, map_);
                 }
-                setData(*image_, RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride,
-                        pass.format);
+                storeImage(RectT<int>(int(x0), int(top), int(x1), int(top + rows)), origin, stride, pass.format);
             },
             inOrder);
         rowElements = std::size_t(W_) * m;
@@ -972,9 +996,26 @@ private:
         for (std::uint32_t ty = ty0; ty < ty1; ++ty) {
             const T* row = src + std::size_t(ty * f_ - top) * rowElements;
             T* o = flat + std::size_t(ty) * Wt_ * m;
-            for (std::uint32_t tx = 0; tx < Wt_; ++tx, o += m)
-                std::copy_n(row + std::size_t(tx) * f_ * m, m, o);
+            // A pixel is a few entries: copied as a fixed number of them, not by a call each.
+            switch (m) {
+            case 1: samplePixels<1>(row, o); break;
+            case 2: samplePixels<2>(row, o); break;
+            case 3: samplePixels<3>(row, o); break;
+            case 4: samplePixels<4>(row, o); break;
+            default:
+                for (std::uint32_t tx = 0; tx < Wt_; ++tx, o += m)
+                    std::copy_n(row + std::size_t(tx) * f_ * m, m, o);
+            }
         }
+    }
+
+    // Every f_-th pixel of M entries of a row into the thumbnail's row.
+    template <unsigned M>
+    void samplePixels(const T* __restrict row, T* __restrict o) const
+    {
+        const std::size_t step = std::size_t(f_) * M;
+        for (std::uint32_t tx = 0; tx < Wt_; ++tx, o += M, row += step)
+            std::memcpy(o, row, M * sizeof(T)); // a fixed size: a move or two, no call
     }
 
     void readRow(const Pass& pass, unsigned char* into, std::uint32_t row)
@@ -1102,8 +1143,8 @@ private:
                         convertRun<T, L>(list[p].kind, src, 0, perPixel, n_, list[p].entries, list[p].k, width,
                                          out.data() + std::size_t(y - y0) * width * n_ + list[p].first, map_);
                     }
-                setData(*image_, RectT<int>(int(x0), int(y0), int(x1), int(y1)), out.data(),
-                        unsigned(width * n_ * sizeof(T)), format_);
+                storeImage(RectT<int>(int(x0), int(y0), int(x1), int(y1)), out.data(),
+                           unsigned(width * n_ * sizeof(T)), format_);
                 if (thumbnail_)
                     for (std::uint32_t py = std::uint32_t(ceilDiv(y0, f_)); py < ceilDiv(y1, f_); ++py)
                         for (std::uint32_t px = std::uint32_t(ceilDiv(x0, f_)); px < ceilDiv(x1, f_); ++px)
@@ -1178,8 +1219,8 @@ private:
                             x = runEnd;
                         }
                     }
-                    setData(*image_, RectT<int>(int(x0), int(ya), int(x1), int(yb)), origin,
-                            unsigned(std::size_t(width) * n_ * sizeof(T)), format_);
+                    storeImage(RectT<int>(int(x0), int(ya), int(x1), int(yb)), origin,
+                               unsigned(std::size_t(width) * n_ * sizeof(T)), format_);
                 });
                 if (thumbnail_)
                     storeThumbnail(out.data(), n_, format_, width, ya, rows, xa, xb, thumbOut);

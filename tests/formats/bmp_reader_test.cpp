@@ -249,11 +249,16 @@ TEST_F(BmpReading, the_last_row_may_come_short)
     EXPECT_EQ((std::vector<int>{rgba[0], rgba[1], rgba[2]}), (std::vector<int>{3, 2, 1}));
 }
 
-TEST_F(BmpReading, every_ending_of_run_length_data_decodes_as_imagemagick_decodes_it)
+TEST_F(BmpReading, every_ending_of_run_length_data_decodes_as_the_properly_ended_data)
 {
     // Three rows of five pixels; the first two end with end of line, the last (the top row)
     // holds runs, an absolute run, or runs over part of it, and then the data end with end of
     // line and end of bitmap, end of bitmap alone, or nothing.
+    //
+    // ImageMagick is the reference only for the properly ended data (end of line, end of
+    // bitmap): how it treats the other endings changes between its security updates. Our own
+    // rule for the others: what the last row holds is decoded and the pixels it does not reach
+    // read index 0, as the end of line gives them, so every ending decodes as the ended data.
     struct Last {
         const char* name;
         QByteArray rle4, rle8;
@@ -264,34 +269,38 @@ TEST_F(BmpReading, every_ending_of_run_length_data_decodes_as_imagemagick_decode
          bytes({0x00, 0x05, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x00})},
         {"runs over part of the row", bytes({0x03, 0xAB}), bytes({0x03, 0x07})},
     };
+    const QByteArray properEnd = bytes({0, 0, 0, 1});
     const struct {
         const char* name;
         QByteArray bytes;
-    } endings[] = {{"end of line, end of bitmap", bytes({0, 0, 0, 1})},
+    } endings[] = {{"end of line, end of bitmap", properEnd},
                    {"end of bitmap", bytes({0, 1})},
                    {"the data running out", QByteArray()}};
     QByteArray table;
     for (int i = 0; i < 256; ++i)
         table.append(char(i * 37)).append(char(255 - i * 11)).append(char(i * 5 + 60)).append('\0');
+    constexpr int w = 5, h = 3;
     for (const bool four : {true, false})
-        for (const Last& last : lasts)
+        for (const Last& last : lasts) {
+            const QByteArray rows = four ? bytes({0x05, 0x1F, 0x00, 0x00, 0x04, 0xE2, 0x00, 0x00})
+                                         : bytes({0x05, 0xC8, 0x00, 0x00, 0x04, 0x21, 0x00, 0x00});
+            auto file = [&](const QByteArray& ending) {
+                return bmpFile(w, h, four ? 4 : 8, four ? 2 : 1, four ? table.left(64) : table,
+                               rows + (four ? last.rle4 : last.rle8) + ending, 40, four ? 16 : 256);
+            };
+            const QString name = path("ending.bmp");
+            writeFile(name, file(properEnd));
+            const ToolRun m = run(QStringLiteral("/usr/bin/convert"),
+                                  {name, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+            ASSERT_EQ(m.out.size(), w * h * 4) << m.err.toStdString();
+            const std::vector<std::uint8_t> ended(m.out.begin(), m.out.end());
             for (const auto& ending : endings) {
                 SCOPED_TRACE(std::string(four ? "RLE4, " : "RLE8, ") + last.name + ", " + ending.name);
-                const QByteArray rows = four ? bytes({0x05, 0x1F, 0x00, 0x00, 0x04, 0xE2, 0x00, 0x00})
-                                             : bytes({0x05, 0xC8, 0x00, 0x00, 0x04, 0x21, 0x00, 0x00});
-                const QByteArray data = rows + (four ? last.rle4 : last.rle8) + ending.bytes;
-                const QByteArray file = bmpFile(5, 3, four ? 4 : 8, four ? 2 : 1, four ? table.left(64) : table, data,
-                                                40, four ? 16 : 256);
-                const QString name = path("ending.bmp");
-                writeFile(name, file);
-                // ImageMagick decodes what is there and, when the data run out, says so.
-                const ToolRun m = run(QStringLiteral("/usr/bin/convert"),
-                                      {name, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
-                ASSERT_EQ(m.out.size(), 5 * 3 * 4) << m.err.toStdString();
-                const Loaded r = loadBmp(file);
+                const Loaded r = loadBmp(file(ending.bytes));
                 ASSERT_TRUE(r.ok) << r.error.toStdString();
-                EXPECT_EQ(planeRgba(r.plane), std::vector<std::uint8_t>(m.out.begin(), m.out.end()));
+                EXPECT_EQ(planeRgba(r.plane), ended);
             }
+        }
 }
 
 TEST_F(BmpReading, reduced_reads_take_every_n_th_stored_row_and_pixel)

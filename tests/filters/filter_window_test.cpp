@@ -69,7 +69,7 @@ struct Shown {
         ws->SetImageWindow(window.get());
         ws->SetNavigator(navigator.get());
         EXPECT_TRUE(BindingTest::WaitValid(*ws));
-        Rest(60);
+        Rest();
     }
     ~Shown()
     {
@@ -105,7 +105,7 @@ TEST_F(FilterWindow, ChromaKeyWritesItsResultSwitchesTheViewAndCommits)
     QMetaObject::invokeMethod(panel.form()->cbViewMode, "activated", Q_ARG(int, 6));
     EXPECT_EQ(int(shown.ws->DrawExtraMode_Mask()), 3);
     EXPECT_TRUE(shown.ws->WorkingChannels() == DS::ChannelSet(1, DS::Mask));
-    Rest(60);
+    Rest();
     panel.OnDisconnect(true);
     EXPECT_FALSE(shown.ws->InTransaction());
     EXPECT_EQ(shown.mask(), keyed);
@@ -133,7 +133,7 @@ TEST_F(FilterWindow, ALongRefinePassShowsTheProgressBarAndCancelRollsBack)
     panel.worker()->beforeEnd = nullptr;
     FilterTest::userSets(panel.form()->vContrast, 60);
     ASSERT_TRUE(processUntil([&] { return panel.idle(); }));
-    Rest(60);
+    Rest();
     panel.OnDisconnect(false);
     EXPECT_FALSE(shown.ws->InTransaction());
     EXPECT_EQ(shown.ws->GetDocument().get(), stateBefore);

@@ -141,7 +141,7 @@ TEST_F(ShapeWindow, ClickWithoutDragMakesNoShape)
     const auto before = s.steps();
     Press(s.master, QPoint(120, 120));
     Release(s.master, QPoint(120, 120));
-    Rest(200);
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_FALSE(s.tool->ShapeShown());
 }
@@ -175,7 +175,7 @@ TEST_F(ShapeWindow, ShiftSquaresAndFixedRatioTwoToOneIsTwiceAsWide)
         EXPECT_NEAR(r.left, 60, 1.0);
         EXPECT_NEAR(r.top, 60, 1.0);
         Release(s.master, QPoint(200, 110));
-        Rest(100);
+        Rest();
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ShapeWindow, AtZoomAboveOneTheRectangleSnapsOutwardToWholePixels)
     EXPECT_LE(tl.x, std::round(a.x) + 1e-6);
     EXPECT_GE(br.x, std::round(b.x) - 1e-6);
     Release(s.master, QPoint(157, 149));
-    Rest(100);
+    Rest();
 }
 
 TEST_F(ShapeWindow, PolygonClosesNearItsFirstVertexWithThreeVerticesNotTwo)
@@ -214,7 +214,7 @@ TEST_F(ShapeWindow, PolygonClosesNearItsFirstVertexWithThreeVerticesNotTwo)
     click(QPoint(80, 80));
     click(QPoint(200, 80));
     click(QPoint(82, 82)); // two vertices: no close
-    Rest(100);
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_TRUE(s.tool->VerticesPending());
     click(QPoint(200, 200));
@@ -326,7 +326,7 @@ TEST_F(ShapeWindow, DragThatRoundsToNoPixelMakesNoStep)
     const QPoint p(int(std::lround(v.x)), int(std::lround(v.y)));
     const auto before = s.steps();
     s.drag(p, p + QPoint(1, 1));
-    Rest(200);
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_FALSE(s.tool->Pressed());
 }

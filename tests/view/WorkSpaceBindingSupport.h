@@ -124,7 +124,7 @@ struct Bound {
             ws->SetNavigator(navigator.get());
         }
         EXPECT_TRUE(WaitValid(*ws));
-        Rest(60);
+        Rest();
     }
     const DS::DataPyramid* Extra() const { return &ws->SceneGraph().ExtraPyramid(); }
     const DS::DataPyramid* Composite() const { return &ws->SceneGraph().CompositePyramid(); }

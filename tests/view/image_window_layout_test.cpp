@@ -201,7 +201,7 @@ TEST_F(ImageWindowLayoutTest, side_by_side_views_follow_the_master_at_the_next_p
     FastViewport* slave = w->SlaveViewport();
     slave->Connect(half.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     QCoreApplication::processEvents();
-    Rest(50);
+    Rest();
     QSignalSpy zooms(w->GetMultiViewport(), &DV::MultiViewport::ImageZoomed);
 
     w->SetImagePivotZoom(PointT<double>(300, 200), 2.0, false);
@@ -286,7 +286,7 @@ TEST_F(ImageWindowLayoutTest, a_progress_widget_whose_layout_belongs_elsewhere_i
     w->SetProgressWidget(progress.get(), 0);
     EXPECT_TRUE(log.Has(QStringLiteral("ProgressWidget has parent layout\n")));
     EXPECT_EQ(w->ProgressWidget(), nullptr);
-    Rest(50);
+    Rest();
     EXPECT_FALSE(progress->isVisible());
     DV::NativeWindowWidget* host = w->WindowLayout()->ProgressHost();
     EXPECT_TRUE(!host || !host->isVisible());

@@ -260,7 +260,7 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     slave->Connect(before.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     QCoreApplication::processEvents();
     w->Reset();
-    Rest(50);
+    Rest();
 
     auto check = [&](const char* name) {
         ViewportTest::Save(Grab(*w), name);
@@ -280,7 +280,7 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     // Zoom by the wheel over the master, pan by the space bar over the slave.
     Enter(master, QPoint(60, 120));
     Wheel(master, QPoint(60, 120), QPoint(0, 120), Qt::AltModifier);
-    Rest(50);
+    Rest();
     EXPECT_EQ(w->ImageZoom(), 1.25);
     check("user_photo_divided_zoomed.png");
     Leave(master);
@@ -292,13 +292,13 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     Mouse(slave, QEvent::MouseMove, QPoint(140, 130), Qt::NoButton, Qt::LeftButton);
     Release(slave, QPoint(140, 130));
     Key(slave, QEvent::KeyRelease, Qt::Key_Space);
-    Rest(50);
+    Rest();
     EXPECT_NE(w->ImagePivot(), unit) << "the pan moved the divided view";
     check("user_photo_divided_panned.png");
 
     // The divider dragged to a third: still one picture.
     w->WindowLayout()->SetDivideFactor(0.66);
-    Rest(50);
+    Rest();
     check("user_photo_divided_third.png");
     slave->Disconnect(before.get());
     master->Disconnect(after.get());

@@ -63,12 +63,12 @@ TEST_F(MoveToolTest, a_pan_that_returns_to_its_start_asks_for_no_update_and_a_re
 {
     Panned p;
     p.window->SetImagePivotZoom(PointT<double>(1000, 1000), 1.0, false);
-    Rest(200);
+    Rest();
     QSignalSpy updates(p.window.get(), &DV::ImageWindow::DefferedUpdate);
     Press(p.master, QPoint(100, 100));
     Mouse(p.master, QEvent::MouseMove, QPoint(140, 120), Qt::NoButton, Qt::LeftButton);
     Release(p.master, QPoint(100, 100));
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 0);
     Press(p.master, QPoint(100, 100));
     Release(p.master, QPoint(140, 120));

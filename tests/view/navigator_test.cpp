@@ -49,7 +49,7 @@ struct Bound {
         navigator->Viewport()->Connect(shown, PointT<double>(0, 0), DV::deMainPlane, 1.0f);
         window->SetNavigator(navigator.get());
         QCoreApplication::processEvents();
-        Rest(60);
+        Rest();
     }
     ~Bound()
     {
@@ -95,11 +95,11 @@ TEST_F(NavigatorTest, typing_the_current_zoom_or_a_non_finite_value_asks_for_no_
 {
     Bound b;
     b.window->SetImageZoom(2.0, false);
-    Rest(250);
+    Rest();
     QSignalSpy updates(b.window.get(), &DV::ImageWindow::DefferedUpdate);
     for (const char* text : {"200%", "200", "nan%", "inf", "-inf%", "abc"}) {
         b.Type(QString::fromLatin1(text));
-        Rest(250);
+        Rest();
         EXPECT_EQ(updates.count(), 0) << text;
     }
     EXPECT_DOUBLE_EQ(b.Zoom(), 2.0);
@@ -170,7 +170,7 @@ TEST_F(NavigatorTest, the_frame_covers_the_visible_part_grown_by_one_pixel_also_
     for (bool half : {false, true}) {
         Bound b(half);
         b.window->SetImagePivotZoom(PointT<double>(700, 300), 2.0, false);
-        Rest(60);
+        Rest();
         EXPECT_TRUE(b.navigator->Fitted());
         const double scale = half ? 2.0 : 1.0;
         EXPECT_DOUBLE_EQ(b.navigator->SyncScale().x, scale);
@@ -197,7 +197,7 @@ TEST_F(NavigatorTest, the_shade_shows_only_for_out_of_frame_alphas_from_10_to_24
 {
     Bound b;
     b.window->SetImagePivotZoom(PointT<double>(600, 400), 2.0, false);
-    Rest(60);
+    Rest();
     for (int alpha : {5, 250, 10, 240, 9, 241}) {
         b.navigator->SetOutFrameColor(QColor(128, 128, 128, alpha));
         b.navigator->UpdateDecoration();
@@ -212,7 +212,7 @@ TEST_F(NavigatorTest, a_press_beside_the_frame_centres_the_view_on_the_pressed_p
 {
     Bound b;
     b.window->SetImagePivotZoom(PointT<double>(300, 200), 2.0, false);
-    Rest(60);
+    Rest();
     FastViewport* nv = b.navigator->Viewport();
     const PointT<double> at = nv->Image2Viewport(PointT<double>(1000, 600));
     const QPoint press(int(std::lround(at.x)), int(std::lround(at.y)));
@@ -337,7 +337,7 @@ TEST_F(NavigatorTest, a_window_whose_only_image_is_in_its_hidden_second_view_giv
     navigator.Viewport()->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
     window->SetNavigator(&navigator);
     navigator.UpdateDecoration();
-    Rest(60);
+    Rest();
     EXPECT_TRUE(std::isfinite(navigator.SyncScale().x) && navigator.SyncScale().x > 0);
     EXPECT_TRUE(std::isfinite(navigator.SyncScale().y) && navigator.SyncScale().y > 0);
     EXPECT_FALSE(navigator.FrameDecoration().IsVisible());

@@ -34,6 +34,20 @@ bool waitUntil(Condition condition, int limitMs = kLongWaitMs)
     return true;
 }
 
+// Until `condition` holds, without delivering events: for a worker whose next step waits for
+// this thread's event loop, so that the test sees the step before it; false at the limit.
+template <class Condition>
+bool spinUntil(Condition condition, int limitMs = kLongWaitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
 // Until every event posted to this thread before the call has been delivered (and the timers
 // of zero interval started before it have fired): a marker posted behind them comes back.
 inline bool drainPostedEvents(int limitMs = kLongWaitMs)

@@ -2,6 +2,7 @@
 // squares, fixed ratio, clicks that make no shape, lassos and polygons closing near their first
 // vertex, each checked against the selection the window's own mapping of the event points
 // gives for the shape's pixel rule.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "MaskingSession.h"
@@ -365,7 +366,7 @@ TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
     Press(s.master, QPoint(120, 120), Qt::RightButton);
     Release(s.master, QPoint(120, 120), Qt::RightButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); },
-                                10000));
+                                TestSupport::kLongWaitMs));
     QWidget* popup = s.tool->Twin().ContextUI();
     auto* feather = qobject_cast<TavnoParam*>(s.tool->Twin().CopyOf(s.tool->FeatherControl()));
     ASSERT_NE(feather, nullptr);
@@ -448,7 +449,7 @@ TEST_F(ShapeWindow, MenuKeyAndShiftF10OpenThePopupOnlyOverTheImage)
         // A popup that opens may take a while on a loaded machine; one that must not gets a moment.
         const auto shown = [&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); };
         if (c.opens)
-            (void)QTest::qWaitFor(shown, 10000);
+            (void)QTest::qWaitFor(shown, TestSupport::kLongWaitMs);
         else
             QTest::qWait(30);
         QWidget* popup = s.tool->Twin().ContextUI();

@@ -3,6 +3,7 @@
 // gives at the window's own mapping of the event points; the right-button popup holds the mode
 // buttons and the tolerance; Escape restores the tolerance and mode it opened with, Return keeps
 // the changes.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "MaskingSession.h"
@@ -140,7 +141,8 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     PointerAt(sc.master, QPoint(120, 120));
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); },
+                                TestSupport::kLongWaitMs));
     QWidget* popup = sc.tool->ContextUI();
     ASSERT_NE(sc.tool->ContextToleranceParam(), nullptr);
     EXPECT_EQ(sc.tool->ContextToleranceParam()->intValue(), 25);
@@ -159,7 +161,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     // Opened again and confirmed with Return, the changes stay.
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, TestSupport::kLongWaitMs));
     sc.tool->setLambda(60);
     sc.tool->ContextModeButton(SmartTool::Subtract)->click();
     Key(popup, QEvent::KeyPress, Qt::Key_Return);

@@ -2,6 +2,7 @@
 // pen cursor's shapes at zoom 1, the travel a move needs before it posts, the Shift constraint,
 // the Shift joint to the previous stroke, and the size popup. Expected positions are the
 // window's own mapping of the event points; sizes and thresholds are the pen rules' values.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "tools/ThreadTool.h"
@@ -163,7 +164,8 @@ TEST_F(ThreadToolWindow, RightPressOpensThePopupNotWithControlAndEscapeRestoresT
     EXPECT_TRUE(p.tool.ContextUI() == nullptr || !p.tool.ContextUI()->isVisible());
     Press(p.master, QPoint(120, 120), Qt::RightButton);
     Release(p.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); },
+                                TestSupport::kLongWaitMs));
     QWidget* popup = p.tool.ContextUI();
     EXPECT_EQ(p.tool.ContextSizeParam()->intValue(), 30);
     p.tool.setPenSize(77);

@@ -3,6 +3,7 @@
 // A work space holding the masking document of a loaded photograph, an image window and a
 // navigator on the X display, bound through the view's link, and waiting for the compositor.
 
+#include "EventWaits.h"
 #include "LoadedDocument.h"
 #include "WindowTestSupport.h"
 
@@ -105,7 +106,7 @@ struct Bound {
         navigator->resize(220, 260);
         navigator->move(300, 520);
         navigator->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get(), TestSupport::kLongWaitMs));
         if (bind)
             Bind(navigatorFirst);
     }

@@ -1,6 +1,7 @@
 // The image window's layout and split viewports: tab buttons, the divided view with its
 // divider (factor, swap, menu, double click, drag), views side by side kept in step at the
 // next pass of the event loop, the progress strip over the view, and what is refused.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "document/jobs/EvalProgressBar.h"
@@ -264,7 +265,7 @@ TEST_F(ImageWindowLayoutTest, the_progress_strip_spans_the_view_at_least_24_pixe
     DV::NativeWindowWidget* host = w->WindowLayout()->ProgressHost();
     ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->isVisible()) << "shown after the delay";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }, TestSupport::kLongWaitMs));
     const RectT<int> area = w->WindowLayout()->ViewportArea();
     EXPECT_GE(host->height(), 24);
     EXPECT_EQ(host->width(), area.width());

@@ -71,7 +71,8 @@ std::unique_ptr<DV::ImageWindow> ShowAtCorner(int width, int height, Qt::Corner 
     const int x = corner == Qt::TopRightCorner ? screen.right() - 40 - width : 20;
     const int y = corner == Qt::BottomLeftCorner ? screen.bottom() - 40 - height : 20;
     w->move(x, y);
-    QTest::qWait(20);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return w->pos() == QPoint(x, y); }));
+    TestSupport::drainPostedEvents();
     return w;
 }
 
@@ -81,18 +82,24 @@ std::unique_ptr<DV::ImageWindow> ShowAtCorner(int width, int height, Qt::Corner 
 QImage Grab(DV::ImageWindow& w)
 {
     QImage image;
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        w.raise();
-        QTest::qWait(20);
-        if (Covered(w))
-            continue;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // The raise reaches the display with the event loop's next flush.
+        const bool uncovered = TestSupport::waitUntil([&] {
+            if (!Covered(w))
+                return true;
+            w.raise();
+            return false;
+        });
+        if (!uncovered)
+            break;
         for (FastViewport* v : {w.MasterViewport(), w.SlaveViewport()})
             if (v && v->isVisible()) {
                 v->Repaint();
                 ViewportTest::Settle(*v);
             }
+        // Painted and put on the display at once, before the grab that goes the same way.
         w.repaint();
-        QTest::qWait(100);
+        TestSupport::drainPostedEvents();
         if (Covered(w))
             continue;
         image = QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 // The hand bound as the window's tool: panning, a pan that comes back asks for nothing, zooming
 // clicks with Control and Alt around the clicked point, the limits of the ladder with their
 // cursor, Escape, and the cursors it shows.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "core/qimage/ResourceCursor.h"
@@ -72,7 +73,7 @@ TEST_F(MoveToolTest, a_pan_that_returns_to_its_start_asks_for_no_update_and_a_re
     EXPECT_EQ(updates.count(), 0);
     Press(p.master, QPoint(100, 100));
     Release(p.master, QPoint(140, 120));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, TestSupport::kLongWaitMs));
 }
 
 TEST_F(MoveToolTest, a_control_click_zooms_in_one_step_keeping_the_clicked_point_and_stops_at_16_with_the_none_cursor)

@@ -2,6 +2,7 @@
 // mapping, the zoom buttons at the ends of the ladder, the frame over the visible part (also
 // with a navigator image half the size), the shade's alpha limits, a press beside the frame,
 // and the unbound state.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "app/base/ImageScale.h"
@@ -39,7 +40,7 @@ struct Bound {
         navigator->resize(220, 260);
         navigator->move(300, 520);
         navigator->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get(), TestSupport::kLongWaitMs));
         master->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
         const DataPyramid* shown = image.get();
         if (halfSizeNavigator) {
@@ -104,7 +105,7 @@ TEST_F(NavigatorTest, typing_the_current_zoom_or_a_non_finite_value_asks_for_no_
     }
     EXPECT_DOUBLE_EQ(b.Zoom(), 2.0);
     b.Type(QStringLiteral("300%"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, TestSupport::kLongWaitMs));
 }
 
 TEST_F(NavigatorTest, the_fit_item_fits_the_window_and_the_field_then_shows_the_percentage)
@@ -116,7 +117,8 @@ TEST_F(NavigatorTest, the_fit_item_fits_the_window_and_the_field_then_shows_the_
     field->setCurrentIndex(0);
     ASSERT_EQ(field->currentText(), b.navigator->FitText());
     emit field->activated(0);
-    QTest::qWait(20);
+    // The field's choice comes queued.
+    TestSupport::drainPostedEvents();
     // The whole image fits the master viewport: the smaller of the two ratios.
     const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
     EXPECT_NEAR(b.Zoom(), expected, 1e-5);
@@ -312,7 +314,8 @@ TEST_F(NavigatorTest, after_a_language_change_the_fit_item_is_translated_and_a_p
     // The translated item still fits.
     b.navigator->ZoomEdit()->setCurrentIndex(0);
     emit b.navigator->ZoomEdit()->activated(0);
-    QTest::qWait(20);
+    // The field's choice comes queued.
+    TestSupport::drainPostedEvents();
     const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
     EXPECT_NEAR(b.Zoom(), expected, 1e-5);
 }
@@ -333,7 +336,7 @@ TEST_F(NavigatorTest, a_window_whose_only_image_is_in_its_hidden_second_view_giv
     DV::Navigator navigator;
     navigator.resize(220, 260);
     navigator.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator, TestSupport::kLongWaitMs));
     navigator.Viewport()->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
     window->SetNavigator(&navigator);
     navigator.UpdateDecoration();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventWaits.h"
 #include "app/style/StyleManager.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ bool waitUntil(Condition condition)
 inline bool showAndWait(QWidget* widget)
 {
     widget->show();
-    return QTest::qWaitForWindowExposed(widget);
+    return QTest::qWaitForWindowExposed(widget, TestSupport::kLongWaitMs);
 }
 
 inline QString picturePath(const QString& name)

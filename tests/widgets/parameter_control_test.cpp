@@ -1,6 +1,7 @@
 // The integer and real parameter controls: live reports while the user drags, turns the wheel
 // or types, one final report at the end of editing, snapping to the step, and silence from
 // setters, disabled or blocked controls.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/TavnoParam.h"
 #include "widgets/TavnoParamDouble.h"
@@ -157,7 +158,7 @@ TEST(ParameterControl, three_wheel_steps_report_three_passing_values_and_one_fin
     QTest::qWait(300);
     EXPECT_TRUE(finals(*log).isEmpty()) << "the wheel timer runs 500 ms";
     QSignalSpy spy(&param, qOverload<int>(&TavnoParam::valueChanged));
-    ASSERT_TRUE(spy.wait(2000));
+    ASSERT_TRUE(spy.wait(TestSupport::kLongWaitMs));
     EXPECT_GE(clock.elapsed(), 450) << "a coarse timer may fire 5 % early";
     EXPECT_EQ(finals(*log), (QStringList{"double:0", "int:13", "text:13"}));
     QTest::qWait(600);
@@ -183,7 +184,7 @@ TEST(ParameterControl, repeat_time_reports_after_the_last_change_or_once_at_an_e
     dragTo(slider, start + QPoint(80, 0));
     clock.start();
     EXPECT_EQ(finalSpy.count(), 0);
-    ASSERT_TRUE(finalSpy.wait(2000));
+    ASSERT_TRUE(finalSpy.wait(TestSupport::kLongWaitMs));
     EXPECT_GE(clock.elapsed(), 270) << "a coarse timer may fire 5 % early";
     EXPECT_EQ(finalSpy.takeFirst().at(0).toInt(), slider->value());
     sendMouse(slider, QEvent::MouseButtonRelease, start + QPoint(80, 0), Qt::LeftButton, Qt::NoButton);

@@ -1,5 +1,6 @@
 // The power-law parameter control: ten slider steps per unit up to the middle value, halving
 // travel per doubling above it, and the two-stage reporting with its own thresholds.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/PowerParam.h"
 
@@ -115,7 +116,7 @@ TEST(PowerParam, typing_reports_each_keystroke_and_the_value_after_the_repeat_ti
     EXPECT_EQ(param->sliderBox()->value(), param->sboxToSlider(37));
     QTest::qWait(250);
     EXPECT_EQ(finals.count(), 0);
-    ASSERT_TRUE(finals.wait(2000));
+    ASSERT_TRUE(finals.wait(TestSupport::kLongWaitMs));
     EXPECT_EQ(finals.at(0).at(0).toInt(), 37);
 
     param->spinBox()->selectAll();

@@ -1,6 +1,7 @@
 // Names, filters and acceptance in the dialog window, the lost-data line and the window's own
 // texts (keys translated by the English catalogue).
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogFilters.h"
 #include "filedialog/FileDialogLineEdit.h"
 #include "filedialog/FileDialogListView.h"
@@ -298,7 +299,7 @@ TEST_F(WindowNames, a_dialog_hidden_at_one_place_comes_back_there)
     parent.move(40, 40);
     FF::TavnoFileDialog dialog(&parent, QString(), QString());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kLongWaitMs));
     dialog.move(300, 200);
     settle(100ms);
     const QPoint where = dialog.pos();

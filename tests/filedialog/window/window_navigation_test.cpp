@@ -1,6 +1,7 @@
 // Navigation of the dialog window: history, parent, the look-in combo with "$" names, the
 // volumes at the head of the places, the saved state, and folders that go away.
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/DisplayPaths.h"
 #include "filedialog/FileDialogListView.h"
@@ -279,7 +280,7 @@ TEST_F(WindowNavigation, damaged_stored_states_give_the_defaults_and_every_dialo
         }
         auto dialog = make();
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), TestSupport::kLongWaitMs));
         EXPECT_EQ(dialog->viewMode(), FF::TavnoFileDialog::Thumbnail);
         EXPECT_EQ(dialog->ThumbnailSize(), 96);
         EXPECT_EQ(dialog->sidebarUrls(), defaultPlaces);

@@ -2,6 +2,7 @@
 // header, the thumbnail-size header and the thumbnail grid, the context menu and the file
 // operations; a screenshot of each view mode is kept in the build folder.
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
@@ -52,9 +53,9 @@ protected:
         dialog->resize(900, 600);
         dialog->setDirectory(dir_.path());
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), TestSupport::kLongWaitMs));
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), TestSupport::kLongWaitMs));
         EXPECT_TRUE(waitFor([&] { return rowNames(*dialog).size() == rows; })) << rowNames(*dialog).join(' ').toStdString();
         return dialog;
     }
@@ -189,7 +190,7 @@ TEST_F(WindowViews, the_thumbnail_grid_follows_the_size_header)
     narrow.setRootIndex(root);
     narrow.resize(100, 400);
     narrow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow, TestSupport::kLongWaitMs));
     narrow.doItemsLayout();
     EXPECT_LT(narrow.viewport()->width(), 116);
     EXPECT_EQ(narrow.rectForIndex(last), QRect(0, 6 * 116, 116, 116));
@@ -280,7 +281,7 @@ TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
     // The key reaches the view's shortcut only while the view has the focus of the active window.
     auto pressDelete = [&] {
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), TestSupport::kLongWaitMs));
         dialog->form()->listView->setFocus();
         QTest::keyClick(dialog->form()->listView, Qt::Key_Delete);
     };

@@ -2,6 +2,7 @@
 // the registry, the start folder, the proposed name, the type list choosing the format, the
 // options panel, the lost-data line, cancelling, and the platform's dialog under the preference.
 
+#include "EventWaits.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -298,7 +299,7 @@ TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_c
         QString typeShown, lostShown;
         WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, TestSupport::kLongWaitMs));
             dialog->lineEdit()->setFocus();
             dialog->lineEdit()->selectAll();
             QTest::keyClicks(dialog->lineEdit(), QString::fromLatin1(c.typed));

@@ -13,7 +13,6 @@
 #include "document/Selection.h"
 #include "widgets/TavnoParam.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -68,16 +67,9 @@ Flat selectionOf(const TestSupport::Session& s)
     return SmartTest::flatOf(*sel->Raster());
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
+bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return TestSupport::waitUntil(done);
 }
 
 struct Scene {
@@ -153,7 +145,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Subtract);
     EXPECT_EQ(sc.tool->ContextToleranceParam()->intValue(), 60);
     Key(popup, QEvent::KeyPress, Qt::Key_Escape);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(sc.tool->Lambda(), 25);
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Replace);
     EXPECT_TRUE(sc.tool->ContextModeButton(SmartTool::Replace)->isChecked());
@@ -165,7 +157,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     sc.tool->setLambda(60);
     sc.tool->ContextModeButton(SmartTool::Subtract)->click();
     Key(popup, QEvent::KeyPress, Qt::Key_Return);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(sc.tool->Lambda(), 60);
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Subtract);
     EXPECT_FALSE(popup->isVisible());

@@ -160,7 +160,8 @@ TEST_F(ThreadToolWindow, RightPressOpensThePopupNotWithControlAndEscapeRestoresT
     PointerAt(p.master, QPoint(120, 120));
     Press(p.master, QPoint(120, 120), Qt::RightButton, Qt::ControlModifier);
     Release(p.master, QPoint(120, 120), Qt::RightButton, Qt::ControlModifier);
-    QTest::qWait(20);
+    // A popup would have been asked for in a posted call.
+    TestSupport::drainPostedEvents();
     EXPECT_TRUE(p.tool.ContextUI() == nullptr || !p.tool.ContextUI()->isVisible());
     Press(p.master, QPoint(120, 120), Qt::RightButton);
     Release(p.master, QPoint(120, 120), Qt::RightButton);
@@ -171,7 +172,7 @@ TEST_F(ThreadToolWindow, RightPressOpensThePopupNotWithControlAndEscapeRestoresT
     p.tool.setPenSize(77);
     p.tool.setPenHard(90);
     Key(popup, QEvent::KeyPress, Qt::Key_Escape);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(p.tool.PenSize(), 30);
     EXPECT_EQ(p.tool.PenHard(), 40);
     EXPECT_FALSE(popup->isVisible());

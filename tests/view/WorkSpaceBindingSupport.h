@@ -82,7 +82,7 @@ inline void SetMaskingDocument(Doc::WorkSpace& ws, const DS::PixelPlane& plane, 
 }
 
 // Until the compositor is valid and has reported it.
-inline bool WaitValid(Doc::WorkSpace& ws, int ms = 5000)
+inline bool WaitValid(Doc::WorkSpace& ws, int ms = TestSupport::kLongWaitMs)
 {
     return QTest::qWaitFor([&] { return ws.SceneGraph().State() == 4 && ws.DeferredViewWork() == 0; }, ms);
 }

@@ -46,11 +46,11 @@ inline void flushDeferredDeletes()
     }
 }
 
-// Lets the posted layout requests and queued calls run.
+// Lets the posted layout requests and queued calls run, and what they post in turn.
 inline void settle()
 {
     for (int k = 0; k < 3; ++k)
-        QCoreApplication::processEvents();
+        TestSupport::drainPostedEvents();
 }
 
 inline void sendMouse(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseButton button,

@@ -50,7 +50,7 @@ protected:
         w->move(900, 560);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), TestSupport::kLongWaitMs));
-        QTest::qWait(10);
+        TestSupport::drainPostedEvents();
         return w;
     }
 

@@ -174,6 +174,7 @@ TEST(Step1Pipeline, a_cancel_from_another_thread_stops_the_stages)
         });
         while (!started)
             std::this_thread::yield();
+        // Where the cancel lands varies with the delay; each outcome is checked below.
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         t.progress.cancel();
         // The GUI thread reads the progress while the worker writes it.

@@ -507,6 +507,7 @@ public:
         started.fetch_add(1);
         if (throwAt == kEveryTile || throwAt == tile)
             throw std::runtime_error("piece failed");
+        // Keeps pieces under way when the cancel comes; the bounds hold however long they take.
         if (wait.count() > 0)
             std::this_thread::sleep_for(wait);
         for (int y = 0; y < s.height; ++y)

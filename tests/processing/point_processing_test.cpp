@@ -688,7 +688,8 @@ TEST(ParallelTiles, an_exception_in_a_tile_reaches_the_caller_and_closes_the_iso
 
 // dst = 255 - src at the varying source tiles; uniform ones are passed over, and nothing is
 // folded. Counts the block workers made, alive, and most alive at once. Its first tile waits
-// for `hold`, so that the later blocks end while the first one still runs.
+// until `holdUntilMade` workers have been made (0: not at all), so that the later blocks run and
+// end while the first one still runs, however the threads are scheduled.
 class LiveWorkerInvert : public SimplePointProcessingT<LiveWorkerInvert, ProgressNoOp> {
 public:
     struct Count {
@@ -696,12 +697,13 @@ public:
         std::atomic<int> alive{0};
         std::atomic<int> most{0};
     };
-    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, std::chrono::milliseconds hold)
-        : src_(source), dst_(destination), count_(count), hold_(hold)
+    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, int holdUntilMade)
+        : src_(source), dst_(destination), count_(count), holdUntilMade_(holdUntilMade)
     {
     }
     LiveWorkerInvert(const LiveWorkerInvert& p, BlockWorker)
-        : src_(p.src_.channel()), dst_(p.dst_.channel()), count_(p.count_), hold_(p.hold_), worker_(true)
+        : src_(p.src_.channel()), dst_(p.dst_.channel()), count_(p.count_), holdUntilMade_(p.holdUntilMade_),
+          worker_(true)
     {
         ++count_.made;
         const int now = ++count_.alive;
@@ -719,8 +721,12 @@ public:
 
     int checkTile(const Point& t)
     {
-        if (t == Point{0, 0})
-            std::this_thread::sleep_for(hold_);
+        if (t == Point{0, 0} && holdUntilMade_ > 0) {
+            // The minute is an upper bound: the count then tells what the other threads did.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (count_.made.load() < holdUntilMade_ && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+        }
         src_.prepare(t);
         return src_.isMonotone() ? 0 : 2;
     }
@@ -735,7 +741,7 @@ private:
     RODataChannelPositionHolder src_;
     RWDataChannelPositionHolder dst_;
     Count& count_;
-    std::chrono::milliseconds hold_;
+    int holdUntilMade_;
     bool worker_ = false;
 };
 
@@ -752,7 +758,7 @@ TEST(ParallelTiles, without_a_merge_a_block_worker_ends_with_its_block)
         const std::uint8_t seven = 7;
         dst.fillRect(dst.rect(), &seven);
         LiveWorkerInvert::Count workers;
-        LiveWorkerInvert p(&src, &dst, workers, std::chrono::milliseconds(threads > 1 ? 200 : 0));
+        LiveWorkerInvert p(&src, &dst, workers, threads > 1 ? 32 * 16 / 4 : 0);
         p.processRectImpl(src.rect(), nullptr);
         EXPECT_EQ(workers.alive.load(), 0) << threads;
         EXPECT_LE(workers.most.load(), threads) << threads;

@@ -322,6 +322,7 @@ TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
     StageProbe probe([&canceller, thread, stage](const std::string& name) {
         if (name == stage)
             canceller = std::thread([thread] {
+                // Lets the stage get under way; the cancel comes before the run closes either way.
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
                 thread->progress.cancel();
             });

@@ -301,12 +301,12 @@ TEST_F(WindowNames, a_dialog_hidden_at_one_place_comes_back_there)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kLongWaitMs));
     dialog.move(300, 200);
-    settle(100ms);
+    settle();
     const QPoint where = dialog.pos();
     dialog.hide();
     parent.move(500, 500);
     dialog.show();
-    settle(100ms);
+    settle();
     EXPECT_EQ(dialog.pos(), where);
 }
 

@@ -168,11 +168,11 @@ TEST_F(WindowNavigation, state_is_written_by_the_destructor_and_read_back_by_the
         dialog->form()->treeView->header()->setSectionHidden(2, true);
         dialog->form()->treeView->header()->setSortIndicator(3, Qt::DescendingOrder);
         dialog->header()->SetValue(200);
-        settle(100ms);
+        settle();
     }
     auto again = make();
     again->show();
-    settle(100ms);
+    settle();
     EXPECT_EQ(again->viewMode(), FF::TavnoFileDialog::Detail);
     EXPECT_EQ(again->size(), QSize(810, 530));
     EXPECT_TRUE(again->form()->treeView->header()->isSectionHidden(2));

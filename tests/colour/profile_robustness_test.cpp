@@ -140,7 +140,9 @@ TEST(ProfileRobustness, damaged_fixtures_are_read_or_refused_with_a_message)
     // A fixed number of cases (a few seconds' worth), their sequence fixed by the seed, so that
     // every machine checks the same ones. Both can be changed for a longer search:
     // MATTECORE_ROBUSTNESS_CASES, MATTECORE_ROBUSTNESS_SEED.
-    const int cases = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_CASES") ? std::max(1, qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES")) : 1500;
+    const int cases = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_CASES")
+                          ? std::max(1, qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES"))
+                          : 1500;
     const std::uint64_t seed = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_SEED") ? std::uint64_t(qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_SEED")) : 20240101u;
     Random rnd(seed);
     int iterations = 0, refused = 0;

@@ -49,8 +49,8 @@ bool spinUntil(Condition condition, int limitMs = kLongWaitMs)
     return true;
 }
 
-// Until every event posted to this thread before the call has been delivered (and the timers
-// of zero interval started before it have fired): a marker posted behind them comes back.
+// Until every event posted to this thread before the call has been delivered: a marker posted
+// behind them comes back. A last pass then fires the zero-interval timers that are due.
 inline bool drainPostedEvents(int limitMs = kLongWaitMs)
 {
     struct Marker : QObject {

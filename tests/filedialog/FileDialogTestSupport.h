@@ -71,10 +71,13 @@ using TestSupport::drainPostedEvents;
 
 // A job owner that tells when its worker has taken and done everything posted: each post
 // counts under the job mutex, and so does the worker's look that finds nothing left to take.
+// Only for owners whose worker starts disabled (it must not call into this part before it is
+// made); the worker is stopped before this part goes.
 template <class Owner>
 class Drained : public Owner {
 public:
     using Owner::Owner;
+    ~Drained() override { this->StopJobContext(); }
     bool drained() const { return !this->JobInProcessing() && postsAtLastEmptyLook_.load() == posts_.load(); }
 
 protected:

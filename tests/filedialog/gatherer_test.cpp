@@ -28,14 +28,21 @@ protected:
     {
         application();
         EXPECT_TRUE(dir_.isValid());
+        EXPECT_TRUE(markerDir_.isValid());
+        marker_ = markerDir_.filePath(QStringLiteral("marker.png"));
+        writeQtImage(marker_, 4, 4, QColor(9, 9, 9), "PNG");
         QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::newListOfFiles,
                          [this](const QString& directory, const QFileInfoList& files) {
                              listings_.push_back({directory, int(files.size())});
                              if (onListing)
                                  onListing(directory, files);
                          });
-        QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::UpdateFile,
-                         [this](const QString& path) { updates_.append(path); });
+        QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::UpdateFile, [this](const QString& path) {
+            if (path == marker_)
+                ++markerUpdates_;
+            else
+                updates_.append(path);
+        });
     }
 
     QString folder(const QString& name, int files)
@@ -56,15 +63,24 @@ protected:
         return counts;
     }
 
-    // The worker is asleep with both queues empty, and has done what was posted.
+    // The worker is asleep with both queues empty. The facts of a marker image, asked for last,
+    // come after everything asked for before (folders go first, facts in turn); the worker,
+    // awake since, sleeps once it finds nothing more.
     bool idle()
     {
-        return waitFor([&] { return gatherer_.drained(); }) && (drainPostedEvents(), gatherer_.drained());
+        const int seen = markerUpdates_;
+        const FF::PFileExtInfo record = gatherer_.getInfo(QFileInfo(marker_));
+        return waitFor([&] { return markerUpdates_ > seen; }) &&
+               waitFor([&] { return !gatherer_.JobInProcessing(); }) &&
+               (drainPostedEvents(), !gatherer_.JobInProcessing());
     }
 
     TestSupport::Watchdog watchdog_;
     QTemporaryDir dir_;
-    Drained<FF::TavnoFileInfoGatherer> gatherer_;
+    QTemporaryDir markerDir_;
+    QString marker_;
+    int markerUpdates_ = 0;
+    FF::TavnoFileInfoGatherer gatherer_;
     std::vector<Listing> listings_;
     QStringList updates_;
     std::function<void(const QString&, const QFileInfoList&)> onListing;

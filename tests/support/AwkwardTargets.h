@@ -14,11 +14,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -280,15 +278,7 @@ inline void runFullDisk(const Writer& w, const QString& folder)
     const QString t = folder + QStringLiteral("/t.") + w.type;
     ASSERT_TRUE(writeBytes(t, "old contents"));
     const QString filler = folder + QStringLiteral("/filler");
-    {
-        const int fd = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::vector<char> chunk(1 << 16, 'f');
-        for (std::size_t size = chunk.size(); size > 0;)
-            if (::write(fd, chunk.data(), size) < 0)
-                size /= 2;
-        ::close(fd);
-    }
+    ASSERT_TRUE(fillDisk(filler));
     const std::uint64_t full = freeBytes(folder);
     const Attempt attempt = w.write(t);
     EXPECT_FALSE(attempt.saved);
@@ -308,25 +298,8 @@ inline void runFullDisk(const Writer& w, const QString& folder)
 // started and must have passed.
 inline void fullDisk(const Writer& w, int kib = 1024)
 {
-    const QString inside = smallDiskFolder();
-    if (!inside.isEmpty()) {
-        std::printf("on the small disk\n");
-        runFullDisk(w, inside);
-        return;
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("disk"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QString output;
-    const int code = rerunOnSmallDisk(folder, kib, QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') +
-                                                       QString::fromLatin1(test->name()),
-                                      output);
-    ASSERT_NE(code, -1) << "no small disk could be mounted: " << output.toStdString();
-    EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("on the small disk"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (runsOnSmallDisk(kib))
+        runFullDisk(w, smallDiskFolder());
 }
 
 } // namespace AwkwardTargets

@@ -12,12 +12,17 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -127,6 +132,20 @@ private:
     std::vector<Sync> syncs_;
 };
 
+// Writes the file until the disk it is on is full; false when it cannot be made.
+inline bool fillDisk(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::vector<char> chunk(1 << 16, 'f');
+    for (std::size_t size = chunk.size(); size > 0;)
+        if (::write(fd, chunk.data(), size) < 0)
+            size /= 2;
+    ::close(fd);
+    return true;
+}
+
 // A program run in a mount namespace of its own with an empty file system of `kib` KiB on
 // `folder` (a superuser's, or else a user namespace's mount; nothing reaches the rest of the
 // system). Its exit code, or -1 when the mount could not be made; its output in `output`.
@@ -157,7 +176,8 @@ inline int runOnSmallDisk(const QString& folder, int kib, const QString& program
 }
 
 // The test that runs now, run again on a small disk mounted on `folder`: in that run
-// smallDiskFolder() names the folder. The run's exit code (0 when every check in it passed).
+// smallDiskFolder() names the folder; `temporary` puts the temporary folder (TMPDIR) there too.
+// The run's exit code (0 when every check in it passed).
 inline const char* kSmallDiskVariable = "MATTECORE_TEST_SMALL_DISK";
 
 inline QString smallDiskFolder()
@@ -165,12 +185,41 @@ inline QString smallDiskFolder()
     return QString::fromLocal8Bit(qgetenv(kSmallDiskVariable));
 }
 
-inline int rerunOnSmallDisk(const QString& folder, int kib, const QString& testName, QString& output)
+inline int rerunOnSmallDisk(const QString& folder, int kib, const QString& testName, QString& output,
+                            bool temporary = false)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kSmallDiskVariable), folder);
+    if (temporary)
+        environment.insert(QStringLiteral("TMPDIR"), folder);
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return runOnSmallDisk(folder, kib, self, {QStringLiteral("--gtest_filter=") + testName}, environment, output);
+}
+
+// For a test that checks what happens on a small disk: true in the run on a small disk of `kib`
+// KiB (smallDiskFolder() names it), where the test goes on with its checks; otherwise that run
+// is started, must have passed, and false is returned.
+inline bool runsOnSmallDisk(int kib, bool temporary = false)
+{
+    if (!smallDiskFolder().isEmpty()) {
+        std::printf("on the small disk\n");
+        std::fflush(stdout);
+        return true;
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString output;
+    const int code = rerunOnSmallDisk(
+        folder, kib, QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name()),
+        output, temporary);
+    EXPECT_NE(code, -1) << "no small disk could be mounted: " << output.toStdString();
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("on the small disk"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
 }
 
 } // namespace FileTest

@@ -10,6 +10,7 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "core/base/Locking.h"
+#include "core/files/FileErrorText.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tiles/MemoryBudget.h"
@@ -22,7 +23,6 @@
 #include "document/Snapshots.h"
 #include "engine/CalcThread.h"
 #include "engine/WorkingLayers.h"
-#include "formats/registry/FileErrorText.h"
 #include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
@@ -223,7 +223,7 @@ void PluginUI::loadFinishEvent()
                                  QStringLiteral("%1 %2 v.%3")
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),
-                                 FF::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
+                                 Tavno::Files::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
     // The partial image stays open; the user learns that it is not the whole picture.
     if (incomplete)
         QMessageBox::warning(this,

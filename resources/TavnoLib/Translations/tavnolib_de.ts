@@ -1391,6 +1391,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>Der Speicher reichte nicht aus, um die Maskierung abzuschließen. Das Bild und seine Striche sind unverändert.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>Die Maskierung wurde abgebrochen, weil ihre temporären Daten nicht in %1 geschrieben werden konnten: %2. Das Bild und seine Striche sind unverändert.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

@@ -1391,6 +1391,10 @@ Please verify the correct file name was given.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>There was not enough memory to finish the masking run. The image and its strokes are as they were.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

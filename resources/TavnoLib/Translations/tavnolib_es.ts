@@ -1391,6 +1391,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>No hubo memoria suficiente para terminar el enmascarado. La imagen y sus trazos siguen como estaban.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>El enmascarado se detuvo porque sus datos temporales no se pudieron escribir en %1: %2. La imagen y sus trazos siguen como estaban.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

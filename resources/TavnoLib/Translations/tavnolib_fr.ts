@@ -1391,6 +1391,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>La mémoire n&apos;a pas suffi pour terminer le calcul du masque. L&apos;image et ses traits sont restés tels quels.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>Le calcul du masque s&apos;est arrêté parce que ses données temporaires n&apos;ont pas pu être écrites dans %1 : %2. L&apos;image et ses traits sont restés tels quels.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

@@ -1391,6 +1391,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>La memoria non è bastata per completare il calcolo della maschera. L&apos;immagine e i suoi tratti sono rimasti invariati.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>Il calcolo della maschera si è interrotto perché non è stato possibile scrivere i dati temporanei in %1: %2. L&apos;immagine e i suoi tratti sono rimasti invariati.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

@@ -1391,6 +1391,10 @@ Please verify the correct file name was given.</source>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>メモリが不足したため、マスク処理を完了できませんでした。画像とストロークは元のままです。</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>一時データを %1 に書き込めなかったため、マスク処理を中止しました: %2。画像とストロークは元のままです。</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

@@ -1391,6 +1391,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>Não houve memória suficiente para concluir o cálculo da máscara. A imagem e os seus traços ficaram como estavam.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>O cálculo da máscara parou porque os seus dados temporários não puderam ser escritos em %1: %2. A imagem e os seus traços ficaram como estavam.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

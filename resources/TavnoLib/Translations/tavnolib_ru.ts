@@ -1391,6 +1391,10 @@ Please verify the correct file name was given.</source>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>Не хватило памяти, чтобы завершить расчёт маски. Изображение и его штрихи остались без изменений.</translation>
     </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>Расчёт маски прерван: не удалось записать временные данные в %1: %2. Изображение и его штрихи остались без изменений.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>

@@ -4,8 +4,8 @@
 #include "app/presets/XPresetReader.h"
 #include "app/presets/XPresetWriter.h"
 
-#include "formats/registry/FileErrorText.h"
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/FileErrorText.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -26,7 +26,7 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
                 const QList<QList<QVariant>>& values)
 {
     // The one safe replacement: a failed write keeps the old file and says why.
-    Tavno::Document::FileFormat::SafeSaveFile file(path);
+    Tavno::Files::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         report(file.failureText());
         return false;
@@ -48,7 +48,7 @@ bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& na
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(Tavno::Document::FileFormat::OpenFailureText(path, file.errorString()));
+        report(Tavno::Files::OpenFailureText(path, file.errorString()));
         return false;
     }
     if (file.size() > kMaxPresetFile)

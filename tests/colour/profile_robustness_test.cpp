@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -136,15 +135,13 @@ TEST(ProfileRobustness, damaged_fixtures_are_read_or_refused_with_a_message)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.icc"));
-    // A few seconds of cases; the sequence is fixed by the seed. Both can be raised for a
-    // longer search: MATTECORE_ROBUSTNESS_SECONDS, MATTECORE_ROBUSTNESS_SEED.
-    const qint64 seconds = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_SECONDS") ? qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_SECONDS") : 3;
+    // A fixed number of cases, the same on any machine, their sequence fixed by the seed. Both
+    // can be changed for a longer search: MATTECORE_ROBUSTNESS_CASES, MATTECORE_ROBUSTNESS_SEED.
+    const int cases = qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES") > 0 ? qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES") : 3000;
     const std::uint64_t seed = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_SEED") ? std::uint64_t(qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_SEED")) : 20240101u;
     Random rnd(seed);
-    QElapsedTimer clock;
-    clock.start();
     int iterations = 0, refused = 0;
-    while (clock.elapsed() < seconds * 1000 || iterations < 200) {
+    while (iterations < cases) {
         const QByteArray bytes = Corrupt(originals[rnd.Next() % originals.size()], rnd);
         const bool viaFile = rnd.Next() % 4 == 0;
         MessageLog log;

@@ -162,22 +162,26 @@ TEST(Step1Pipeline, a_cancel_from_another_thread_stops_the_stages)
 {
     const Rgb img = loadPhoto("astronaut.png");
     ASSERT_GT(img.width, 0);
-    for (int delayMs : {0, 5, 30}) {
+    // The cancel lands as the run's progress passes a part of it: at once, early, about half
+    // way (or once the run has ended, should it be quicker than the watching thread).
+    for (double part : {0.0, 0.1, 0.5}) {
+        SCOPED_TRACE(part);
         Pipeline p(img);
         FakeThread t;
-        std::atomic<bool> started{false};
+        std::atomic<bool> started{false}, ended{false};
         int failed = -2;
         std::thread worker([&] {
             RunningThread bound(&t);
             started = true;
             failed = p.run(false);
+            ended = true;
         });
         while (!started)
             std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        t.progress.cancel();
         // The GUI thread reads the progress while the worker writes it.
-        (void)t.progress.done();
+        while (!ended && t.progress.done() < part)
+            std::this_thread::yield();
+        t.progress.cancel();
         worker.join();
         EXPECT_TRUE(t.messages.empty());
         if (failed == -1)

@@ -687,8 +687,9 @@ TEST(ParallelTiles, an_exception_in_a_tile_reaches_the_caller_and_closes_the_iso
 }
 
 // dst = 255 - src at the varying source tiles; uniform ones are passed over, and nothing is
-// folded. Counts the block workers made, alive, and most alive at once. Its first tile waits
-// for `hold`, so that the later blocks end while the first one still runs.
+// folded. Counts the block workers made, alive, and most alive at once. With `holdFor` blocks
+// its first tile waits until the workers of all the others have been made and only its own is
+// alive, so that the later blocks end while the first one still runs.
 class LiveWorkerInvert : public SimplePointProcessingT<LiveWorkerInvert, ProgressNoOp> {
 public:
     struct Count {
@@ -696,8 +697,8 @@ public:
         std::atomic<int> alive{0};
         std::atomic<int> most{0};
     };
-    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, std::chrono::milliseconds hold)
-        : src_(source), dst_(destination), count_(count), hold_(hold)
+    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, int holdFor)
+        : src_(source), dst_(destination), count_(count), hold_(holdFor)
     {
     }
     LiveWorkerInvert(const LiveWorkerInvert& p, BlockWorker)
@@ -719,8 +720,13 @@ public:
 
     int checkTile(const Point& t)
     {
-        if (t == Point{0, 0})
-            std::this_thread::sleep_for(hold_);
+        if (t == Point{0, 0} && hold_ > 0) {
+            // The bound only keeps a run whose other blocks wait for this one from hanging;
+            // such a run then fails on the counts.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while ((count_.made.load() < hold_ || count_.alive.load() > 1) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+        }
         src_.prepare(t);
         return src_.isMonotone() ? 0 : 2;
     }
@@ -735,7 +741,7 @@ private:
     RODataChannelPositionHolder src_;
     RWDataChannelPositionHolder dst_;
     Count& count_;
-    std::chrono::milliseconds hold_;
+    int hold_;
     bool worker_ = false;
 };
 
@@ -752,7 +758,7 @@ TEST(ParallelTiles, without_a_merge_a_block_worker_ends_with_its_block)
         const std::uint8_t seven = 7;
         dst.fillRect(dst.rect(), &seven);
         LiveWorkerInvert::Count workers;
-        LiveWorkerInvert p(&src, &dst, workers, std::chrono::milliseconds(threads > 1 ? 200 : 0));
+        LiveWorkerInvert p(&src, &dst, workers, threads > 1 ? 32 * 16 / 4 : 0);
         p.processRectImpl(src.rect(), nullptr);
         EXPECT_EQ(workers.alive.load(), 0) << threads;
         EXPECT_LE(workers.most.load(), threads) << threads;

@@ -103,8 +103,9 @@ TEST_P(Unanswered, a_cancel_ends_the_wait_with_the_forms_default_answer)
         done.store(true, std::memory_order_release);
     });
     ASSERT_TRUE(processEventsUntil([&] { return !receiver.messages.empty(); }, 20000));
-    // Still waiting for the answer.
-    QThread::msleep(120);
+    // The receiver has had the message and did not answer: the flag the worker waits on is
+    // still up, so the worker still waits.
+    EXPECT_TRUE(thread.waitingReply.load());
     EXPECT_FALSE(done.load(std::memory_order_acquire));
     thread.progress.cancel();
     EXPECT_TRUE(processEventsUntil([&] { return done.load(std::memory_order_acquire); }, 20000));

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -310,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, CancelAt, ::testing::ValuesIn(kStages),
                          [](const ::testing::TestParamInfo<const char*>& info) { return stageName(info.param); });
 
 // A cancel from the GUI side while a stage runs its tiles, rows or blocks on the task
-// scheduler's threads: the stage begins, another thread sets the flag a moment later (inside
-// that stage, or in a later one for stages quicker than that; the run closes its transaction
-// only after the flag is set).
+// scheduler's threads: the stage begins, another thread sets the flag once the stage has
+// passed on some of its work (or, for a stage that reports none before it ends, once a later
+// one has begun; the run closes its transaction only after the flag is set).
 class CancelDuring : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
@@ -326,16 +325,23 @@ TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
     const std::string stage = GetParam();
     CalcThread* thread = &f.thread;
     std::thread canceller;
-    StageProbe probe([&canceller, thread, stage](const std::string& name) {
-        if (name == stage)
-            canceller = std::thread([thread] {
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+    std::atomic<bool> later{false};
+    StageProbe probe([&canceller, &later, thread, stage](const std::string& name) {
+        if (name == stage) {
+            const double begun = thread->progress.done();
+            canceller = std::thread([thread, &later, begun] {
+                while (thread->progress.done() <= begun && !later.load())
+                    std::this_thread::yield();
                 thread->progress.cancel();
             });
+        } else if (canceller.joinable()) {
+            later = true;
+        }
         if (name == "run.close" && canceller.joinable())
             canceller.join();
     });
     EXPECT_FALSE(runAndWait(f.thread));
+    later = true;
     if (canceller.joinable())
         canceller.join();
     EXPECT_TRUE(f.thread.isCancel());

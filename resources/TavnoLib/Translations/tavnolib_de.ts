@@ -1174,6 +1174,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Folder</source>
         <translation>Ordner</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine reguläre Datei</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

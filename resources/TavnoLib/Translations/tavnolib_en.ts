@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</translation>
         <source>Folder</source>
         <translation>Folder</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

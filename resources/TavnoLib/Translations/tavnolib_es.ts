@@ -1174,6 +1174,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Folder</source>
         <translation>Carpeta</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>No es un archivo normal</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Folder</source>
         <translation>Dossier</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

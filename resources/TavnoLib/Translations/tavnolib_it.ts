@@ -1174,6 +1174,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Folder</source>
         <translation>Cartella</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Non è un file regolare</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</source>
         <source>Folder</source>
         <translation>フォルダー</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Folder</source>
         <translation>Pasta</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Não é um ficheiro normal</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

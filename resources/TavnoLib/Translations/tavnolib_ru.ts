@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</source>
         <source>Folder</source>
         <translation>Папка</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Это не обычный файл</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

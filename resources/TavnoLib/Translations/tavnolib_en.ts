@@ -1174,6 +1174,26 @@ Please verify the correct file name was given.</translation>
         <source>Folder</source>
         <translation>Folder</translation>
     </message>
+    <message>
+        <source>Can not embed the colour profile in the file.</source>
+        <translation>Can not embed the colour profile in the file.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Can not read row %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Can not read strip %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Can not read tile %1 of the image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>The file is too short for the size of its image.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -74,7 +74,7 @@ TEST(UnescapeUtf8, decodes_each_escape_of_a_json_string_once_left_to_right)
         QString in, out;
     };
     const QString bs = QStringLiteral("\\");
-    const QString fffd(QChar(QChar::ReplacementCharacter));
+    const QString fffd = QString(QChar(QChar::ReplacementCharacter));
     const Case cases[] = {
         {"no backslash", QStringLiteral("plain text"), QStringLiteral("plain text")},
         {"lower-case digits", bs + QStringLiteral("u00e9t") + bs + QStringLiteral("u00e9"), QStringLiteral("\u00e9t\u00e9")},

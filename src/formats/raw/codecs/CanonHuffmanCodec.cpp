@@ -1,6 +1,7 @@
 #include "formats/raw/codecs/CanonHuffmanCodec.h"
 
 #include "formats/FileFormatError.h"
+
 #include <algorithm>
 
 namespace Tavno::Document::FileFormat::Codecs {

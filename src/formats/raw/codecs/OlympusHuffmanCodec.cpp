@@ -1,6 +1,7 @@
 #include "formats/raw/codecs/OlympusHuffmanCodec.h"
 
 #include "formats/FileFormatError.h"
+
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,6 +1,7 @@
 #include "formats/raw/codecs/PentaxHuffmanCodec.h"
 
 #include "formats/FileFormatError.h"
+
 #include <algorithm>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "formats/raw/codecs/SamsungHuffmanCodec.h"
 
 #include "formats/FileFormatError.h"
+
 #include <vector>
 
 namespace Tavno::Document::FileFormat::Codecs {

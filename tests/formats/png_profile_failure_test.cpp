@@ -61,7 +61,7 @@ TEST_F(PngProfileFailure, a_profile_that_cannot_be_serialised_fails_the_save_wit
     image.setProfile(broken);
     const QString name = files.path(QStringLiteral("broken.png"));
     EXPECT_FALSE(save(image, name, true));
-    EXPECT_EQ(lastError, QStringLiteral("Can not embed the colour profile in the file."));
+    EXPECT_EQ(lastError, QStringLiteral("Can not embed the color profile in the file."));
 
     // The same picture with the option off embeds the default profile and saves.
     ASSERT_TRUE(save(image, name, false)) << lastError.toStdString();

@@ -1175,7 +1175,7 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Ordner</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>Das Farbprofil kann nicht in die Datei eingebettet werden.</translation>
     </message>
     <message>

@@ -1175,8 +1175,8 @@ Please verify the correct file name was given.</translation>
         <translation>Folder</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
-        <translation>Can not embed the colour profile in the file.</translation>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Can not embed the color profile in the file.</translation>
     </message>
     <message>
         <source>Can not read row %1 of the image.</source>

@@ -1175,7 +1175,7 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <translation>Carpeta</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>No se puede incrustar el perfil de color en el archivo.</translation>
     </message>
     <message>

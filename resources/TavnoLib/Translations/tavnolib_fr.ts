@@ -1175,7 +1175,7 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <translation>Dossier</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>Impossible d&apos;incorporer le profil de couleur dans le fichier.</translation>
     </message>
     <message>

@@ -1175,7 +1175,7 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Cartella</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>Impossibile incorporare il profilo colore nel file.</translation>
     </message>
     <message>

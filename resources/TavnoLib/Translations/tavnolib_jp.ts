@@ -1175,7 +1175,7 @@ Please verify the correct file name was given.</source>
         <translation>フォルダー</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>カラープロファイルをファイルに埋め込めません。</translation>
     </message>
     <message>

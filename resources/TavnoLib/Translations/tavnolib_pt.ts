@@ -1175,7 +1175,7 @@ Verifique se o nome do ficheiro está correto.</translation>
         <translation>Pasta</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>Não é possível incorporar o perfil de cor no ficheiro.</translation>
     </message>
     <message>

@@ -1175,7 +1175,7 @@ Please verify the correct file name was given.</source>
         <translation>Папка</translation>
     </message>
     <message>
-        <source>Can not embed the colour profile in the file.</source>
+        <source>Can not embed the color profile in the file.</source>
         <translation>Не удаётся встроить цветовой профиль в файл.</translation>
     </message>
     <message>

@@ -203,7 +203,7 @@ namespace {
 {
     if (zlibResult == Z_MEM_ERROR)
         throw std::bad_alloc();
-    ThrowFormatError("Can not embed the colour profile in the file.");
+    ThrowFormatError("Can not embed the color profile in the file.");
 }
 
 } // namespace

@@ -243,8 +243,10 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         return;
     case CreatingFolder:
         if (status == 200) {
+            // A reply that names neither an error nor the folder leaves nothing to wait for.
             if (!json.Parse(body)) {
                 pendingListings = 0;
+                SetError(QStringLiteral("Can't create folder"));
                 return;
             }
             if (json.getMember(QStringLiteral("error"))) {
@@ -253,6 +255,8 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
                              .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
             } else if (json.getMember(QStringLiteral("path"))) {
                 UploadImage(decodedPath(json.getMemberValue(QStringLiteral("path"))));
+            } else {
+                SetError(QStringLiteral("Can't create folder"));
             }
         } else if (status == 403) {
             UploadImage(targetPath);
@@ -265,8 +269,10 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't upload image"));
             return;
         }
-        if (!json.Parse(body))
+        if (!json.Parse(body)) {
+            SetError(QStringLiteral("Can't upload image"));
             return;
+        }
         if (json.getMember(QStringLiteral("error"))) {
             SetError(QStringLiteral("Uploading Error: %s")
                          .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
@@ -299,12 +305,14 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             return;
         }
         if (!json.Parse(body))
-            return;
-        if (json.getMember(QStringLiteral("error")))
+            SetError(QStringLiteral("Can't upload image"));
+        else if (json.getMember(QStringLiteral("error")))
             SetError(QStringLiteral("Uploading Error: %s")
                          .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
         else if (json.getMember(QStringLiteral("path")))
             GetShareLink(decodedPath(json.getMemberValue(QStringLiteral("path"))));
+        else // without the stored path no share link can be asked for
+            SetError(QStringLiteral("Can't upload image"));
         return;
     case GettingShareLink:
         if (!json.Parse(body)) {

@@ -22,6 +22,8 @@
 #include <QWebFrame>
 #include <QWebView>
 
+#include <optional>
+
 namespace {
 
 using Tavno::Publish::DropboxPublisher;
@@ -56,6 +58,8 @@ struct Service {
     QByteArray shareUrl;
     QList<qint64> chunkOffsets;
     QByteArray received; // the chunks put together
+    // When set, the body of every 200 reply of that step in place of the service's own.
+    std::optional<QByteArray> createBody, chunkBody, commitBody;
 
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -110,13 +114,18 @@ struct Service {
             return HttpResponse::text(404, "{\"error\": \"not found\"}");
         }
         if (path == "/1/fileops/create_folder")
-            return HttpResponse::text(createStatus, createStatus == 200 ? "{\"path\": \"/Photos\"}" : "{}");
+            return HttpResponse::text(createStatus, createStatus == 200 ? createBody.value_or("{\"path\": \"/Photos\"}")
+                                                                        : QByteArray("{}"));
         if (path == "/1/chunked_upload") {
             chunkOffsets.append(query.queryItemValue(QStringLiteral("offset")).toLongLong());
             received += r.body;
+            if (chunkBody)
+                return HttpResponse::text(200, *chunkBody);
             return HttpResponse::text(200, "{\"upload_id\": \"UP-1\", \"offset\": " +
                                                QByteArray::number(received.size()) + "}");
         }
+        if (path.startsWith("/1/commit_chunked_upload/dropbox") && commitBody)
+            return HttpResponse::text(200, *commitBody);
         if (path.startsWith("/1/commit_chunked_upload/dropbox"))
             return HttpResponse::text(200, "{\"path\": \"" + QUrl::fromPercentEncoding(path.mid(32)).toUtf8() + "\"}");
         if (path.startsWith("/1/shares/dropbox"))
@@ -427,6 +436,51 @@ TEST_F(DropboxFlow, a_certificate_of_another_ca_fails_the_account_request)
     ASSERT_TRUE(waitFor(*d, DropboxPublisher::LoginRequired));
     EXPECT_EQ(d->lastError(), QStringLiteral("Can't get account info"));
     EXPECT_TRUE(stranger.requests.isEmpty());
+}
+
+TEST_F(DropboxFlow, a_200_reply_that_names_neither_an_error_nor_the_result_fails_the_step)
+{
+    // Each of these left the dialog waiting for nothing, its status line saying "Uploading...".
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> Service::*body;
+        QByteArray reply;
+        bool typedFolder; // the upload starts with the folder's creation
+        const char* error;
+    };
+    const Case cases[] = {
+        {"folder: empty reply", &Service::createBody, "", true, "Can't create folder"},
+        {"folder: no path", &Service::createBody, "{\"rev\": 1}", true, "Can't create folder"},
+        {"chunk: empty reply", &Service::chunkBody, "", false, "Can't upload image"},
+        {"commit: empty reply", &Service::commitBody, "", false, "Can't upload image"},
+        {"commit: no path", &Service::commitBody, "{\"rev\": 1}", false, "Can't upload image"},
+    };
+    auto d = open();
+    signIn(*d);
+    ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder)) << d->lastError().toStdString();
+    service.createStatus = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.createBody.reset();
+        service.chunkBody.reset();
+        service.commitBody.reset();
+        service.*c.body = c.reply;
+        https.server->requests.clear();
+        if (c.typedFolder) {
+            d->folderLine()->setText(QStringLiteral("Photos"));
+            d->folders()->clearSelection();
+            d->OnUploadPressed();
+            ASSERT_EQ(d->currentState(), DropboxPublisher::CreatingFolder);
+        } else {
+            d->UploadImage(QStringLiteral("/Photos"));
+            ASSERT_EQ(d->currentState(), DropboxPublisher::UploadingChunks);
+        }
+        ASSERT_TRUE(waitFor(*d, DropboxPublisher::LoginRequired));
+        EXPECT_EQ(d->lastError(), QLatin1String(c.error));
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!"));
+        EXPECT_TRUE(d->form()->btnLogin->isVisible());
+        EXPECT_TRUE(requestsTo("/1/shares").isEmpty());
+    }
 }
 
 } // namespace

@@ -1178,6 +1178,26 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Not a regular file</source>
         <translation>Keine reguläre Datei</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Das Farbprofil kann nicht in die Datei eingebettet werden.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Zeile %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Streifen %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Kachel %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Die Datei ist zu kurz für die Größe ihres Bildes.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

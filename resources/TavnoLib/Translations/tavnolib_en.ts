@@ -1178,6 +1178,26 @@ Please verify the correct file name was given.</translation>
         <source>Not a regular file</source>
         <translation>Not a regular file</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Can not embed the color profile in the file.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Can not read row %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Can not read strip %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Can not read tile %1 of the image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>The file is too short for the size of its image.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1178,6 +1178,26 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Not a regular file</source>
         <translation>No es un archivo normal</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>No se puede incrustar el perfil de color en el archivo.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>No se puede leer la fila %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>No se puede leer la franja %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>No se puede leer el mosaico %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>El archivo es demasiado corto para el tamaño de su imagen.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1178,6 +1178,26 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Not a regular file</source>
         <translation>Ce n&apos;est pas un fichier ordinaire</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Impossible d&apos;incorporer le profil de couleur dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Impossible de lire la ligne %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Impossible de lire la bande %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Impossible de lire la tuile %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Le fichier est trop court pour la taille de son image.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

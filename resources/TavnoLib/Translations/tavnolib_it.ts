@@ -1178,6 +1178,26 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Not a regular file</source>
         <translation>Non è un file regolare</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Impossibile incorporare il profilo colore nel file.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Impossibile leggere la riga %1 dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Impossibile leggere la striscia %1 dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Impossibile leggere il riquadro %1 dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Il file è troppo corto per le dimensioni della sua immagine.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1178,6 +1178,26 @@ Please verify the correct file name was given.</source>
         <source>Not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>カラープロファイルをファイルに埋め込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>画像の %1 行目を読み込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>画像のストリップ %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>画像のタイル %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>ファイルが画像のサイズに対して短すぎます。</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1178,6 +1178,26 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Not a regular file</source>
         <translation>Não é um ficheiro normal</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Não é possível incorporar o perfil de cor no ficheiro.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Não é possível ler a linha %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Não é possível ler a faixa %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Não é possível ler o mosaico %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>O ficheiro é demasiado curto para o tamanho da sua imagem.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

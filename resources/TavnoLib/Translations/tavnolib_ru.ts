@@ -1178,6 +1178,26 @@ Please verify the correct file name was given.</source>
         <source>Not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Не удаётся встроить цветовой профиль в файл.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Не удаётся прочитать строку %1 изображения.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Не удаётся прочитать полосу %1 изображения.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Не удаётся прочитать тайл %1 изображения.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Файл слишком короткий для размера его изображения.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

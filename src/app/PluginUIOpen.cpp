@@ -26,6 +26,7 @@
 #include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
+#include "app/StoredAppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     QString path = requested;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         // 4. Where the dialog starts.
-        const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+        const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
         QString start;
         if (isProject) {
             const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();

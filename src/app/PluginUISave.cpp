@@ -15,6 +15,7 @@
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/ImageWindow.h"
+#include "app/StoredAppSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void PluginUI::saveImage(bool isProject)
     lastSaveSucceeded = false;
 
     FF::FileFormatManager* formats = isProject ? projectFormats : imageFormats;
-    const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+    const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
     const QString target =
         proposedTarget(stored, *formats, isProject ? QStringLiteral(".tavno") : QStringLiteral(".tiff"));
     const Tavno::DataStorage::PixelPlane composite(workSpace.SG_DataPyramid());

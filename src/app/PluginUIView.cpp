@@ -27,6 +27,7 @@
 #include "widgets/TavnoParam.h"
 #include "widgets/colorButton.h"
 #include "widgets/splitview/SplitPanel.h"
+#include "app/StoredAppSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -227,7 +228,7 @@ void PluginUI::zoomInit()
         splitPanel->loadSettings();
     }
     SettingsStore store;
-    if (store->value(QStringLiteral("InitZoom"), false).toBool())
+    if (StoredAppSettings::initZoom(*store))
         mainView->Reset();
     else
         zoomFitToView();

@@ -1,5 +1,7 @@
 #include "publish/PermaNetworkCookieJar.h"
 
+#include "core/base/StoredSetting.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,10 @@ namespace Tavno {
 namespace Publish {
 
 namespace {
+// What a jar of the program's own holds at most; more is damage.
+constexpr int kMaxStoredCookies = 1 << 16;
+constexpr int kMaxStoredCookieBytes = 16 << 20;
+
 void makeOwnerOnly(const QString& folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -36,10 +42,10 @@ PermaNetworkCookieJar::~PermaNetworkCookieJar() = default;
 void PermaNetworkCookieJar::LoadCookies()
 {
     QSettings file(cookieFilePath(), QSettings::IniFormat);
-    if (file.value(QStringLiteral("jar_ver"), 0u).toUInt() != 1u)
+    if (StoredSetting::integer64(file, QStringLiteral("jar_ver"), 0, 0, 0xFFFFFFFFll) != 1)
         return;
-    const int count = file.value(QStringLiteral("count"), 0).toInt();
-    const QByteArray data = file.value(QStringLiteral("data"), QByteArray()).toByteArray();
+    const int count = StoredSetting::integer(file, QStringLiteral("count"), 0, 0, kMaxStoredCookies);
+    const QByteArray data = StoredSetting::bytes(file, QStringLiteral("data"), kMaxStoredCookieBytes);
     QDataStream in(data);
     QList<QNetworkCookie> cookies;
     for (int read = 0; read < count; ++read) {

@@ -1,4 +1,5 @@
 #include "app/base/SystemScreenProfileProvider.h"
+#include "core/base/StoredSetting.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -38,7 +39,7 @@ sScreenProfileSource cSystemScreenProfileProvider::Locate() const
         std::unique_ptr<QSettings> store(m_SettingsFile.isEmpty()
                                              ? new QSettings(QStringLiteral("TAVNO"), QStringLiteral("Mattecore"))
                                              : new QSettings(m_SettingsFile, QSettings::IniFormat));
-        source.path = store->value(QLatin1String(kSettingsKey)).toString();
+        source.path = Tavno::StoredSetting::text(*store, QLatin1String(kSettingsKey), QString());
     }
     if (source.path.isEmpty())
         source.data = ReadX11Profile();

@@ -15,6 +15,8 @@
 #include "document/workspace/DocumentServices.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceFilter.h"
+#include "document/StoredUnits.h"
+#include "core/base/StoredSetting.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,6 +35,9 @@ using Tavno::Detail::PointT;
 
 namespace {
 
+// An author's name or a copyright notice, as the metadata keep them.
+constexpr int kMaxUserInfoChars = 4096;
+
 struct Resolution {
     int x = 72;
     int y = 72;
@@ -41,11 +46,7 @@ struct Resolution {
 
 int screenResolution()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Units"));
-    const int value = settings.value(QStringLiteral("ScreenResolution"), 72).toInt();
-    settings.endGroup();
-    return value > 0 ? value : 72;
+    return Tavno::Document::storedScreenResolution();
 }
 
 Resolution resolutionOf(const DocumentData& source)
@@ -63,8 +64,9 @@ void writeStandardSection(DocumentData& document, const Resolution& r, const QDa
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("UserInfo"));
-    QString author = settings.value(QStringLiteral("Author")).toString();
-    const QString copyright = settings.value(QStringLiteral("Copyright")).toString();
+    QString author = Tavno::StoredSetting::text(settings, QStringLiteral("Author"), QString(), kMaxUserInfoChars);
+    const QString copyright =
+        Tavno::StoredSetting::text(settings, QStringLiteral("Copyright"), QString(), kMaxUserInfoChars);
     settings.endGroup();
     if (author.isEmpty())
         author = DocumentServices::instance().RealUserName();

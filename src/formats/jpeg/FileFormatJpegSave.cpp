@@ -15,6 +15,7 @@
 #include "formats/MetaDataNodes.h"
 #include "formats/ProgressHelper.h"
 #include "formats/TavnoSoftware.h"
+#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -64,9 +65,7 @@ struct DocumentValues {
 DocumentValues documentValues(const MetaDataRef& meta)
 {
     DocumentValues v;
-    // Read by its full key: the store may be in use on the GUI thread with a group open.
-    const QSettings store;
-    v.xResolution = v.yResolution = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    v.xResolution = v.yResolution = Tavno::Document::storedScreenResolution();
     if (!meta)
         return v;
     const Tavno::Document::shared_ptr<Tavno::Document::MetaDataSection>& std = meta->GetSection("/STD");

@@ -14,6 +14,7 @@
 #include "formats/ImageInfoStruct.h"
 #include "formats/jpeg/JpegSourceManagers.h"
 #include "formats/ProgressHelper.h"
+#include "document/StoredUnits.h"
 
 #include <QSettings>
 
@@ -212,9 +213,7 @@ void JpegFileStruct::ReadImage(PixelPlane& target, unsigned int orientation, Pro
 
 void JpegFileStruct::GetResolution()
 {
-    // Read by its full key: the store may be in use on the GUI thread with a group open.
-    const QSettings store;
-    const double screen = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    const double screen = Tavno::Document::storedScreenResolution();
     xResolution = screen;
     yResolution = screen;
     resolutionUnit = 2;

@@ -9,6 +9,7 @@
 #include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/png/PngFileStruct.h"
+#include "document/StoredUnits.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -248,7 +249,7 @@ bool FileFormatPNG::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
         file.WritetIME();
         file.WritetEXt();
         if (!png || png->resolution) {
-            const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+            const int screen = Tavno::Document::storedScreenResolution();
             double x = screen, y = screen;
             unsigned unit = 2;
             if (options->metaData) {

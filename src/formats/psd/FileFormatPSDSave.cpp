@@ -16,6 +16,7 @@
 #include "formats/TavnoSoftware.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerVisitor.h"
+#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -70,9 +71,7 @@ struct DocumentValues {
 DocumentValues documentValues(const MetaDataRef& meta)
 {
     DocumentValues v;
-    // Read by its full key: the GUI thread may use the store meanwhile.
-    const QSettings store;
-    v.xResolution = v.yResolution = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    v.xResolution = v.yResolution = Tavno::Document::storedScreenResolution();
     if (!meta)
         return v;
     const Doc::shared_ptr<Doc::MetaDataSection>& std = meta->GetSection("/STD");

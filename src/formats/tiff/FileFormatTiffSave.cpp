@@ -11,6 +11,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
+#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -111,7 +112,7 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
                 ThrowFormatError(refusal);
 
         TiffFileStruct writer(o.device, tiff.format);
-        const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+        const int screen = Tavno::Document::storedScreenResolution();
         writer.xResolution = writer.yResolution = screen;
         writer.resolutionUnit = 2;
         if (o.metaData && o.metaData->IsExistSection("/STD")) {

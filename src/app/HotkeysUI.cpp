@@ -6,8 +6,8 @@
 #include "app/SettingsStore.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
-#include "widgets/RollupBox.h"
 #include "core/base/StoredSetting.h"
+#include "widgets/RollupBox.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "app/HotkeysUI.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "core/base/StoredSetting.h"
-#include "app/StoredAppSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,9 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/StoredAppSettings.h"
 #include "app/WindowGeometry.h"
+#include "core/base/StoredSetting.h"
 #include "print/PrintFilterCore.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
@@ -47,8 +49,6 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/colorButton.h"
 #include "widgets/splitview/SplitPanel.h"
-#include "app/StoredAppSettings.h"
-#include "core/base/StoredSetting.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,11 +8,11 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
+#include "core/base/StoredSetting.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/ProcessingHook.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/colorButton.h"
-#include "core/base/StoredSetting.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

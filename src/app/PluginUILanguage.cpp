@@ -4,10 +4,10 @@
 
 #include "app/OptionsUI.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/shell/BrowserLink.h"
 #include "widgets/RollupBar.h"
-#include "app/StoredAppSettings.h"
 
 #include <QApplication>
 #include <QPointer>

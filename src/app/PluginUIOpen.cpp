@@ -2,6 +2,7 @@
 // loadFinishEvent turns what it read into the three working layers on the GUI thread.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -26,7 +27,6 @@
 #include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
-#include "app/StoredAppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // the window, and the window title naming the open document. GUI thread only.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/SettingsStore.h"
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
 #include "document/DocumentData.h"
 #include "formats/registry/FileFormatManager.h"
-#include "app/StoredAppSettings.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

@@ -2,6 +2,7 @@
 // starts the save thread; saveFinishEvent takes its outcome.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -15,7 +16,6 @@
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/ImageWindow.h"
-#include "app/StoredAppSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

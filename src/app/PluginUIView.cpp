@@ -4,6 +4,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/ImageScale.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -27,7 +28,6 @@
 #include "widgets/TavnoParam.h"
 #include "widgets/colorButton.h"
 #include "widgets/splitview/SplitPanel.h"
-#include "app/StoredAppSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,6 +2,7 @@
 
 #include "app/base/ShellServices.h"
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "document/DocumentData.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include "core/base/Locking.h"
-#include "core/base/StoredSetting.h"
 #include <QSignalBlocker>
 
 namespace DS = Tavno::DataStorage;

@@ -2,10 +2,10 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
-#include "formats/registry/FileFormatManager.h"
-#include "formats/FileSaveOptionsBase.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/png/FileSaveOptionsPNG.h"
+#include "formats/registry/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
 
 #include <QSettings>
 

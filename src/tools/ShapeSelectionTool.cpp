@@ -2,6 +2,7 @@
 
 #include "core/base/ISettings.h"
 #include "core/base/Locking.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/Channel.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
@@ -15,7 +16,6 @@
 #include "widgets/TavnoSlider.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
-#include "core/base/StoredSetting.h"
 
 #include <QCheckBox>
 #include <QComboBox>

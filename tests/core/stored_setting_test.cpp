@@ -226,6 +226,12 @@ TEST_F(StoredSettings, a_parameter_keeps_the_type_of_its_default)
     EXPECT_EQ(store.value(QStringLiteral("mode")).toInt(), 3);
     EXPECT_EQ(StoredSetting::value(store, QStringLiteral("label"), Rule::like(QVariant(QStringLiteral("y")))),
               QVariant(QStringLiteral("x")));
+    // A missing key gives the default as it is.
+    for (const QVariant& fallback : {QVariant(int(4)), QVariant(2.5f), QVariant(7u), QVariant(true)}) {
+        const QVariant missing = StoredSetting::value(store, QStringLiteral("missing"), Rule::like(fallback));
+        EXPECT_EQ(missing.userType(), fallback.userType()) << fallback.typeName();
+        EXPECT_EQ(missing, fallback);
+    }
 }
 
 // Through the settings interface the same, the note naming the interface's group.

@@ -1,4 +1,5 @@
 #include "app/base/SystemScreenProfileProvider.h"
+
 #include "core/base/StoredSetting.h"
 
 #include <QSettings>

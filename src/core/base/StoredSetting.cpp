@@ -376,8 +376,9 @@ StoredSetting::Rule StoredSetting::Rule::like(const QVariant& fallback)
         r = typed(fallback);
         break;
     }
-    // The value read keeps the fallback's own type.
+    // The value read keeps the fallback's own type, also when the key is missing.
     r.ownType = fallback.userType();
+    r.fallback = fallback;
     return r;
 }
 

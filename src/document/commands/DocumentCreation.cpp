@@ -1,6 +1,7 @@
 #include "document/commands/DocumentCreation.h"
 
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/Channel.h"
 #include "document/ActiveLayers.h"
 #include "document/DocumentData.h"
@@ -10,13 +11,12 @@
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
 #include "document/Snapshots.h"
+#include "document/StoredUnits.h"
 #include "document/commands/PasteCommands.h"
 #include "document/workspace/ClipboardMimeData.h"
 #include "document/workspace/DocumentServices.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceFilter.h"
-#include "document/StoredUnits.h"
-#include "core/base/StoredSetting.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

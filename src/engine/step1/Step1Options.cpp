@@ -1,4 +1,5 @@
 #include "engine/step1/Step1Options.h"
+
 #include "core/base/StoredSetting.h"
 
 #include <QSettings>

@@ -1,4 +1,5 @@
 #include "engine/step2/Step2Options.h"
+
 #include "core/base/StoredSetting.h"
 
 #include <QSettings>

@@ -7,11 +7,11 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/bmp/BmpFileStruct.h"
 #include "formats/bmp/FileSaveOptionsBMP.h"
 #include "formats/ProgressHelper.h"
 #include "formats/codecs/RLE8.h"
-#include "document/StoredUnits.h"
 
 #include <QSettings>
 

@@ -2,10 +2,10 @@
 #include "formats/hdr/HdrFileStruct.h"
 
 #include "colour/GammaTable.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 #include "formats/codecs/NewRleCodec.h"
 #include "formats/codecs/OldRleCodec.h"
-#include "document/StoredUnits.h"
 
 #include <QIODevice>
 #include <QList>

@@ -10,12 +10,12 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/jpeg/JpegFileStruct.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/ProgressHelper.h"
 #include "formats/TavnoSoftware.h"
-#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QDateTime>

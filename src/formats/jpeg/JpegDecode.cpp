@@ -9,12 +9,12 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
+#include "document/StoredUnits.h"
 #include "formats/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/jpeg/JpegSourceManagers.h"
 #include "formats/ProgressHelper.h"
-#include "document/StoredUnits.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
 #include "formats/native/FileSaveOptionsTavno.h"
 
+#include "core/base/StoredSetting.h"
 #include "document/MetaData.h"
 #include "formats/FormatUiHooks.h"
-#include "core/base/StoredSetting.h"
 
 #include <QSettings>
 

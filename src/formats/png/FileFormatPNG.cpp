@@ -5,11 +5,11 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/CheckMonotone.h"
 #include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/png/PngFileStruct.h"
-#include "document/StoredUnits.h"
 
 #include <QIODevice>
 #include <QImage>

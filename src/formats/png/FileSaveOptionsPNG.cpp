@@ -1,7 +1,7 @@
 #include "formats/png/FileSaveOptionsPNG.h"
 
-#include "formats/FormatUiHooks.h"
 #include "core/base/StoredSetting.h"
+#include "formats/FormatUiHooks.h"
 
 #include <QSettings>
 

@@ -10,13 +10,13 @@
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
+#include "document/StoredUnits.h"
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/io/SaveArrays.h"
 #include "formats/TavnoSoftware.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerVisitor.h"
-#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QDateTime>

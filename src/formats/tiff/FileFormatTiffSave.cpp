@@ -8,10 +8,10 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
-#include "document/StoredUnits.h"
 
 #include <QBuffer>
 #include <QImage>

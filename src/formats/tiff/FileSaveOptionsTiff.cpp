@@ -1,8 +1,8 @@
 #include "formats/tiff/FileSaveOptionsTiff.h"
 
+#include "core/base/StoredSetting.h"
 #include "core/channels/ChannelSet.h"
 #include "formats/FormatUiHooks.h"
-#include "core/base/StoredSetting.h"
 
 #include <QCoreApplication>
 #include <QSettings>

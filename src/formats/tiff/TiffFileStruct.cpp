@@ -4,8 +4,8 @@
 
 #include "colour/Profile.h"
 #include "core/base/ImageLibraryLog.h"
-#include "formats/FileFormatError.h"
 #include "document/StoredUnits.h"
+#include "formats/FileFormatError.h"
 
 #include <QIODevice>
 #include <QSettings>

@@ -2,10 +2,10 @@
 
 #include "app/base/ShellServices.h"
 #include "app/style/SkinHelpers.h"
+#include "core/base/StoredSetting.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/docking/ToolPalette.h"
-#include "core/base/StoredSetting.h"
 
 #include <QAction>
 #include <QApplication>

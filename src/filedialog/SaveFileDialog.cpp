@@ -2,6 +2,7 @@
 #include "formats/FileFormatError.h"
 
 #include "app/base/ShellServices.h"
+#include "core/base/StoredSetting.h"
 #include "core/pixel/PixelPlane.h"
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
@@ -41,7 +42,7 @@ bool confirmOverwriteSetting()
     if (!Tavno::ShellServices::instance())
         return true;
     QSettings store;
-    return store.value(QStringLiteral("FileFormat/enableRewriteDialog"), true).toBool();
+    return Tavno::StoredSetting::boolean(store, QStringLiteral("FileFormat/enableRewriteDialog"), true);
 }
 
 QWidget* panelOf(const Tavno::SmartPtr<FileSaveOptionsBase>& options)

@@ -7,6 +7,7 @@
 #include "app/base/ShellServices.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
+#include "core/base/StoredSetting.h"
 #include "filedialog/CompleterModel.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -58,13 +59,13 @@ const char* const kSortOrders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascendi
 // Marks the two order entries of the sort menu; the others carry their column.
 const char kSortOrderProperty[] = "tavnoSortOrder";
 
-// The application's store, read where it is used; defaults without a shell.
-QVariant applicationSetting(const char* key, const QVariant& fallback)
+// A flag of the application's store, read where it is used; defaults without a shell.
+bool applicationSetting(const char* key, bool fallback)
 {
     if (!Tavno::ShellServices::instance())
         return fallback;
     QSettings store;
-    return store.value(QString::fromLatin1(key), fallback);
+    return Tavno::StoredSetting::boolean(store, QString::fromLatin1(key), fallback);
 }
 
 std::unique_ptr<QSettings> sharedStore()
@@ -86,7 +87,7 @@ TavnoFileDialog::TavnoFileDialog(QWidget* parent, const QString&, const QString&
     ui_->buttonBox->setStandardButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
     createWidgets();
     createMenuActions();
-    saveExtendedLog_.store(applicationSetting("SaveExtendedLog", false).toBool());
+    saveExtendedLog_.store(applicationSetting("SaveExtendedLog", false));
     bool restored = false;
     {
         auto store = sharedStore();
@@ -127,7 +128,7 @@ TavnoFileDialog::~TavnoFileDialog()
 
 void TavnoFileDialog::createWidgets()
 {
-    const bool disableThumbnails = applicationSetting("DisableThumbnails", false).toBool();
+    const bool disableThumbnails = applicationSetting("DisableThumbnails", false);
     model_ = new TavnoFileSystemModel(this);
     if (!disableThumbnails)
         model_->setIconProvider(&iconProvider_);

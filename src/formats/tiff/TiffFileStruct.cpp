@@ -4,6 +4,7 @@
 
 #include "colour/Profile.h"
 #include "core/base/ImageLibraryLog.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 
 #include <QIODevice>
@@ -277,7 +278,7 @@ ColorSpace TiffFileStruct::GetColorSpace()
 
 void TiffFileStruct::GetResolution()
 {
-    const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    const int screen = Tavno::Document::storedScreenResolution();
     xResolution = yResolution = screen;
     resolutionUnit = RESUNIT_INCH;
     std::uint16_t unit = 0;

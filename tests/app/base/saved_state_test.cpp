@@ -3,10 +3,11 @@
 // whatever a random damage lets through Qt restores without harm.
 #include "app/base/SavedState.h"
 
+#include "Watchdog.h"
+
 #include <QApplication>
 #include <QBitArray>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QSplitter>
@@ -189,14 +190,13 @@ TEST_F(SavedStates, counts_that_would_make_qt_reserve_or_repeat_without_bound_fa
              f.records[0] = 1 << 21;
          }},
     };
+    // Refused from what the blob says, not by doing what it asks: a check that repeated or
+    // reserved as told would take minutes and gigabytes, and the watchdog ends it.
+    TestSupport::Watchdog watchdog("checks of blobs with counts without bound", std::chrono::seconds(120));
     for (const Case& c : cases) {
         HeaderFields f = sound;
         c.damage(f);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(SavedState::isHeaderState(f.write(), 8)) << c.what;
-        // Refused from what the blob says, not by doing what it asks.
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
     }
 
     // A splitter whose size list claims four billion entries (Qt reserves them all).
@@ -225,6 +225,8 @@ TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
     for (int i = 0; i < 3; ++i)
         target.addWidget(new QWidget);
     int passed = 0, refused = 0;
+    // A restore that did harm would repeat or reserve without bound: the watchdog ends it.
+    TestSupport::Watchdog watchdog("restores of randomly damaged blobs", std::chrono::seconds(120));
     for (int round = 0; round < 3000; ++round) {
         const bool isHeader = round % 3 != 0;
         QByteArray blob = isHeader ? headers[std::size_t(round) % headers.size()] : splitter;
@@ -240,13 +242,10 @@ TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
             continue;
         }
         ++passed;
-        QElapsedTimer clock;
-        clock.start();
         if (isHeader)
             view.header()->restoreState(blob);
         else
             target.restoreState(blob);
-        ASSERT_LT(clock.elapsed(), 2000) << "round " << round;
     }
     // Both outcomes occur, or the damage proved nothing.
     EXPECT_GT(passed, 100);

@@ -164,11 +164,12 @@ TEST_F(PrintToPdf, a_cancelled_choice_prints_nothing_and_a_cancelled_job_keeps_t
     c.forget();
     const int asked = printers.pdfSuggestions.size();
     c.OnPrintClicked();
-    // The file was asked for and none given; whatever the refusal queued has run.
+    // The file was asked for and none given. The worker, started when the image was bound, goes
+    // to sleep without a job: a job's first signal would be among the steps by then.
     EXPECT_EQ(printers.pdfSuggestions.size(), asked + 1);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !c.JobInProcessing(); }));
     ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_TRUE(c.steps().empty());
-    EXPECT_FALSE(c.JobInProcessing());
 
     const QString old = dir.filePath(QStringLiteral("kept.pdf"));
     {

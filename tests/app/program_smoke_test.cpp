@@ -189,16 +189,30 @@ int colourCount(const QImage& shot)
     return colours.size();
 }
 
-// The window's picture once the program has drawn more than a blank surface in it; the last
-// picture taken when the program ended or the bound passed first. The server tells no other
-// client when a window is drawn, so the picture is looked at again between short waits for the
-// program's end.
-QImage drawnPicture(const Display& display, xcb_window_t window, QProcess& program)
+// The window drawn in its start look: more than a blank surface, the empty image window in the
+// default look's grey 136, 136, 136 reaching the bottom of the image column (a new user's hints
+// sit under the settings panel), and the skinned style's Window colour.
+bool drawnAtStart(const QImage& shot)
+{
+    if (colourCount(shot) <= 3 || (shot.pixel(shot.width() / 3, shot.height() - 20) & 0xffffff) != 0x888888)
+        return false;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            if ((shot.pixel(x, y) & 0xffffff) == 0xe0e0e0)
+                return true;
+    return false;
+}
+
+// The window's picture once `drawn` holds for it; the last picture taken when the program
+// ended or the bound passed first. The server tells no other client when a window is drawn,
+// so the picture is looked at again between short waits for the program's end.
+template <class Drawn>
+QImage drawnPicture(const Display& display, xcb_window_t window, QProcess& program, Drawn drawn)
 {
     QDeadlineTimer deadline(kStartMs);
     for (;;) {
         const QImage shot = display.grab(window);
-        if (shot.isNull() || colourCount(shot) > 3 || deadline.hasExpired() || program.state() != QProcess::Running ||
+        if (shot.isNull() || drawn(shot) || deadline.hasExpired() || program.state() != QProcess::Running ||
             program.waitForFinished(200))
             return shot;
     }
@@ -240,10 +254,10 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
     EXPECT_EQ(display.property(window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING")),
               QByteArray("TAVNO Mattecore v.7.0"));
 
-    // Something is drawn: more than a blank surface.
-    const QImage shot = drawnPicture(display, window, program);
+    const QImage shot = drawnPicture(display, window, program, drawnAtStart);
     ASSERT_FALSE(shot.isNull());
     shot.save(QStringLiteral(MATTECORE_SCREENSHOT));
+    // Something is drawn: more than a blank surface.
     EXPECT_GT(colourCount(shot), 3);
     // Still running once its start is over and its window drawn; the close request below ends it.
     ASSERT_FALSE(program.waitForFinished(0)) << program.readAllStandardError().toStdString();
@@ -314,7 +328,8 @@ TEST(Program, the_window_comes_back_where_it_was_start_after_start)
         const xcb_window_t window = display.waitForWindow(program.processId(), kStartMs);
         ASSERT_NE(window, XCB_WINDOW_NONE) << program.readAllStandardError().toStdString();
         // Placed once the program has drawn into the mapped window: its moves come before that.
-        ASSERT_GT(colourCount(drawnPicture(display, window, program)), 3);
+        const auto drawn = [](const QImage& shot) { return colourCount(shot) > 3; };
+        ASSERT_TRUE(drawn(drawnPicture(display, window, program, drawn)));
         origins << display.origin(window);
         display.requestClose(window);
         ASSERT_TRUE(program.waitForFinished(kStartMs));

@@ -138,7 +138,7 @@ TEST_F(WindowHotkeys, ctrl_z_undoes_the_last_step)
     ASSERT_TRUE(picture.save(file));
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     ASSERT_TRUE(w().loadImage(file, false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
     w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(Tavno::Detail::RectT<int>(0, 0, 64, 48)));
     w().workSpace.Commit();

@@ -159,7 +159,7 @@ protected:
         dialog->show();
         return dialog;
     }
-    bool waitFor(Dropbox& d, DropboxPublisher::ePublisherState s, int ms = 15000)
+    bool waitFor(Dropbox& d, DropboxPublisher::ePublisherState s, int ms = TestSupport::kWaitMs)
     {
         return QTest::qWaitFor([&] { return d.currentState() == s; }, ms);
     }
@@ -167,7 +167,7 @@ protected:
     void signIn(Dropbox& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, DropboxPublisher::WebLogin));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));
@@ -240,7 +240,7 @@ TEST_F(DropboxFlow, the_callback_address_is_answered_without_the_network)
     manager.addLocalAnswer(QLatin1String(kCallback));
     const QUrl callback(QLatin1String(kCallback) + QStringLiteral("#access_token=secret&state=s"));
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(callback)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, TestSupport::kWaitMs));
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(reply->error(), QNetworkReply::NoError);
     EXPECT_TRUE(reply->readAll().startsWith("<html>"));
@@ -255,7 +255,7 @@ TEST_F(DropboxFlow, a_dialog_closed_while_its_sign_in_page_loads_goes_quietly)
     for (int round = 0; round < 3; ++round) {
         auto d = open();
         ASSERT_TRUE(waitFor(*d, DropboxPublisher::WebLogin));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/1/oauth2/authorize").isEmpty(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/1/oauth2/authorize").isEmpty(); }, TestSupport::kWaitMs));
         d.reset();
         https.server->requests.clear();
     }
@@ -342,10 +342,15 @@ TEST_F(DropboxFlow, a_failed_save_sends_nothing)
     ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder));
     d->data().clear(); // what a failed encoding leaves
     https.server->requests.clear();
+    const int seenBefore = watch.seen.size();
     d->UploadImage(QStringLiteral("/Photos"));
     EXPECT_EQ(d->currentState(), DropboxPublisher::LoginRequired);
     EXPECT_EQ(d->lastError(), QStringLiteral("Can't upload image"));
-    QTest::qWait(200);
+    // Every request is seen as it is made: none was, once what the refusal queued has run.
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    for (const QUrl& u : watch.seen.mid(seenBefore))
+        EXPECT_FALSE(u.path().startsWith(QLatin1String("/1/chunked_upload")) || u.path().startsWith(QLatin1String("/1/commit")))
+            << u.toString().toStdString();
     EXPECT_TRUE(requestsTo("/1/chunked_upload").isEmpty());
     EXPECT_TRUE(requestsTo("/1/commit").isEmpty());
 }

@@ -4,6 +4,8 @@
 #include "HeaderStateFields.h"
 #include "app/base/SavedState.h"
 
+#include "Watchdog.h"
+
 #include <QApplication>
 #include <QBitArray>
 #include <QDataStream>
@@ -143,6 +145,9 @@ TEST_F(SavedStates, counts_that_would_make_qt_reserve_or_repeat_without_bound_fa
              f.records[0] = 1 << 21;
          }},
     };
+    // Refused from what the blob says, not by doing what it asks: a check that repeated or
+    // reserved as told would take minutes and gigabytes, and the watchdog ends it.
+    TestSupport::Watchdog watchdog("checks of blobs with counts without bound", std::chrono::seconds(120));
     for (const Case& c : cases) {
         HeaderFields f = sound;
         c.damage(f);
@@ -319,6 +324,8 @@ TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
     for (int i = 0; i < 3; ++i)
         target.addWidget(new QWidget);
     int passed = 0, refused = 0;
+    // A restore that did harm would repeat or reserve without bound: the watchdog ends it.
+    TestSupport::Watchdog watchdog("restores of randomly damaged blobs", std::chrono::seconds(120));
     for (int round = 0; round < 3000; ++round) {
         const bool isHeader = round % 3 != 0;
         QByteArray blob = isHeader ? headers[std::size_t(round) % headers.size()] : splitter;

@@ -1198,6 +1198,54 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>The file is too short for the size of its image.</source>
         <translation>Le fichier est trop court pour la taille de son image.</translation>
     </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Document TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Format RAW Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Format RAW Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Format RAW Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Format RAW Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Format RAW Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Format RAW Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Format RAW Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Format RAW Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Format RAW Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Format RAW Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

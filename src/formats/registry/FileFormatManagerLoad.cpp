@@ -153,6 +153,11 @@ bool FileFormatManager::LoadByName(const QString& name, Op&& op, MetaDataPtr* me
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
+    // No format reads anything from an empty file; its readers would each report a read error.
+    if (file.size() == 0) {
+        lastError = FormatText("The file is empty.");
+        return false;
+    }
     const QFileInfo info(name);
     const QDateTime created = info.birthTime();
     const QDateTime modified = info.lastModified();

@@ -517,8 +517,9 @@ void TavnoFileDialog::showEvent(QShowEvent* event)
 
 void TavnoFileDialog::changeEvent(QEvent* event)
 {
-    // A language switch while the window is up: its texts follow at once.
-    if (event->type() == QEvent::LanguageChange && isVisible()) {
+    // A language switch while the window is up: its texts follow at once. Not while the window
+    // goes: the icon provider's end delivers pending events after the form has gone.
+    if (ui_ && event->type() == QEvent::LanguageChange && isVisible()) {
         ui_->retranslateUi(this);
         retranslateTexts();
         fitDetailColumns(false);

@@ -703,7 +703,7 @@ TEST(SolveSystem, unusual_graphs_are_solved_on_the_regions_on_any_thread_count)
     const std::pair<const char*, Mutate> cases[] = {
         {"edge to no region",
          [&](Graph& g) {
-             loose = Edge{nullptr, 1.0f, g[5].edges, nullptr};
+             loose = Edge{nullptr, 1.0f, 0, g[5].edges, nullptr};
              g[5].edges = &loose;
          }},
         {"twin in no chain",

@@ -43,7 +43,10 @@ inline std::uint64_t regionHash(const MattecoreStep1::SegmentNode* n)
 // One direction of the adjacency of two regions; every pair has exactly two, twins.
 struct MattecoreStep1::SegmentEdge {
     SegmentNode* node;   // the far region
-    float capacity;      // residual capacity (both directions are lowered together)
+    float capacity;      // residual capacity of this direction (a push raises the twin's)
+    // The pixels of either region whose neighbour above or on the left lies in the other: the
+    // length of their border. 0: not known, as for edges made outside the edge gathering.
+    std::uint32_t length;
     SegmentEdge* nextEdge;
     SegmentEdge* twin;
 };

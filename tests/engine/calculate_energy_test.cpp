@@ -4,6 +4,7 @@
 #include "Step1TestSupport.h"
 
 #include "engine/step1/ClassDistance.h"
+#include "engine/step1/ColourModels.h"
 #include "engine/step1/ColourConversions.h"
 #include "engine/step1/Step1Options.h"
 #include "engine/step1/cluster/SigSet.h"
@@ -12,6 +13,8 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -216,8 +219,9 @@ double referenceDistance(const Cluster::ClassSig& c, std::uint32_t color)
     return best;
 }
 
-// The model of the stroke pixels of value v, fitted as the energy fits it (samples in tile
-// order, five subclasses, full covariance, minimum variance 0.1).
+// The model of the stroke pixels of value v, fitted as the energy fits it (samples in the order
+// of their colours: the sum of the bands, then blue, then green; five subclasses, full
+// covariance, minimum variance 0.1).
 struct Model {
     Model(const Rgb& img, const std::vector<std::uint8_t>& stroke, std::uint8_t v)
     {
@@ -229,6 +233,10 @@ struct Model {
                         if (stroke[img.at(x, y)] == v)
                             samples.push_back({double(img.b[img.at(x, y)]), double(img.g[img.at(x, y)]),
                                                double(img.r[img.at(x, y)])});
+        std::stable_sort(samples.begin(), samples.end(), [](const auto& p, const auto& q) {
+            const double sp = p[0] + p[1] + p[2], sq = q[0] + q[1] + q[2];
+            return sp != sq ? sp < sq : p[0] != q[0] ? p[0] < q[0] : p[1] < q[1];
+        });
         Cluster::I_InitSigSet(&set);
         Cluster::I_SigSetNBands(&set, 3);
         Cluster::I_NewClassSig(&set);
@@ -252,7 +260,7 @@ struct Model {
 TEST_F(Energy, terminal_links_follow_the_model_densities)
 {
     // Reddish noise under drop strokes on the left, bluish under keep strokes on the right,
-    // across tiles so that the tile order of the samples matters.
+    // across tiles.
     std::mt19937 rng(4);
     Rgb img(150, 80);
     std::vector<std::uint8_t> stroke(std::size_t(150) * 80, 0);
@@ -334,6 +342,64 @@ TEST_F(Energy, a_cancelled_run_stops_without_a_message)
     g.join(0, 1, 0.0f);
     EXPECT_FALSE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), strokes(40, 20, 100, 100, 0)));
     EXPECT_TRUE(thread.messages.empty());
+}
+
+// The fit starts from samples at fixed places of its list: the models of a picture and of its
+// mirror images (whose stroke pixels come in another tile order) must be the same, bit for bit.
+TEST(ColourModels, a_picture_and_its_mirror_images_give_the_same_models)
+{
+    std::mt19937 rng(31);
+    const int W = 200, H = 130;
+    Rgb img(W, H);
+    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Colours that change across the picture, so that the tiles' samples differ.
+            const std::uint32_t r = std::uint32_t(40 + x / 2 + rng() % 30) & 0xFFu;
+            const std::uint32_t g = std::uint32_t(30 + y + rng() % 30) & 0xFFu;
+            const std::uint32_t b = std::uint32_t(200 - x / 3 - y / 2 + rng() % 20) & 0xFFu;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if ((x + 2 * y) % 9 == 0)
+                stroke[img.at(x, y)] = x + y < 160 ? 1 : 2;
+        }
+    struct Fitted {
+        std::vector<double> values;
+    };
+    auto fit = [&](bool mirrorX, bool mirrorY) {
+        Rgb m(W, H);
+        std::vector<std::uint8_t> s(stroke.size());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int fx = mirrorX ? W - 1 - x : x, fy = mirrorY ? H - 1 - y : y;
+                m.set(fx, fy, img.get(x, y) & 0xFFFFFFu);
+                s[m.at(fx, fy)] = stroke[img.at(x, y)];
+            }
+        const PixelPlane plane = makePlane(m);
+        const DataChannel strokes = makeChannel(W, H, s);
+        MattecoreStep1::ColourModels models;
+        models.count(strokes);
+        models.fit(plane, strokes);
+        std::vector<double> out;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(models.result(c), 0);
+            const Cluster::ClassSig& sig = models.model(c);
+            for (int k = 0; k < sig.subclassCount; ++k) {
+                const Cluster::SubSig& sub = sig.subSigs[k];
+                out.push_back(sub.pi);
+                for (int i = 0; i < 3; ++i) {
+                    out.push_back(sub.means[i]);
+                    for (int j = 0; j < 3; ++j)
+                        out.push_back(sub.covar[i][j]);
+                }
+            }
+        }
+        return out;
+    };
+    MattecoreStep1::Options.SetDefaults();
+    const std::vector<double> straight = fit(false, false);
+    ASSERT_EQ(straight.size(), std::size_t(2 * 5 * 13));
+    EXPECT_EQ(fit(true, false), straight) << "mirrored left to right";
+    EXPECT_EQ(fit(false, true), straight) << "mirrored top to bottom";
 }
 
 TEST(ClassDistance, is_the_best_subclass_score_and_a_subclass_without_weight_never_wins)

@@ -137,11 +137,18 @@ TEST_F(Energy, edge_capacities_fall_with_the_colour_difference)
         MattecoreStep1::SegmentEdge* equal = g.join(0, 1, 0.0f);
         MattecoreStep1::SegmentEdge* one = g.join(1, 2, 0.0f);
         MattecoreStep1::SegmentEdge* far = g.join(0, 3, 0.0f);
+        // A border of known length is cut along each of its pixels; an unknown one counts once.
+        MattecoreStep1::SegmentEdge* along = g.join(2, 3, 0.0f);
+        along->length = along->twin->length = 7;
+        MattecoreStep1::SegmentEdge* single = g.join(1, 3, 0.0f);
+        single->length = single->twin->length = 1;
         ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, plane, s));
         EXPECT_FLOAT_EQ(equal->capacity, 10.0f * lambda);
         EXPECT_FLOAT_EQ(one->capacity, lambda / 3.1f);
         EXPECT_FLOAT_EQ(far->capacity, lambda / (3.0f * 17.0f + 0.1f));
-        for (MattecoreStep1::SegmentEdge* e : {equal, one, far})
+        EXPECT_FLOAT_EQ(along->capacity, 7.0f * (lambda / (3.0f * 12.0f + 0.1f))); // 2, 2, 2 apart
+        EXPECT_FLOAT_EQ(single->capacity, lambda / (3.0f * 17.0f + 0.1f));
+        for (MattecoreStep1::SegmentEdge* e : {equal, one, far, along, single})
             EXPECT_EQ(e->twin->capacity, e->capacity);
         if (lambda == 1.0f)
             for (int i = 0; i < 4; ++i) {
@@ -302,6 +309,76 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
     // A region under strokes keeps what the marking gave it.
     EXPECT_EQ(g[5].terminal, 2);
     EXPECT_EQ(g[5].terminalCapacity, 1e12f);
+}
+
+// With the region map, a region's link weighs what the models say about each of its pixels
+// (against the Eigen densities), each pixel's say limited to 20 either way. A keep colour of a
+// narrow model is known when met; a purple that the keep model finds very unlikely would, without
+// the bound, outweigh twenty-fold as many keep colours.
+TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
+{
+    std::mt19937 rng(9);
+    const int W = 150, H = 80;
+    Rgb img(W, H);
+    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Reddish noise on the left; on the right a blue of a few values, as a flat object.
+            const bool left = x < 75;
+            const std::uint32_t r = left ? 150 + rng() % 80 : 40 + rng() % 3;
+            const std::uint32_t g = left ? 40 + rng() % 60 : 70 + rng() % 3;
+            const std::uint32_t b = left ? 20 + rng() % 50 : 200 + rng() % 3;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if (x % 7 == 0 && y % 3 == 0 && y < 60)
+                stroke[img.at(x, y)] = left ? 1 : 2;
+        }
+    // Row 60 on the right begins with 20 purples.
+    for (int x = 75; x < 95; ++x)
+        img.set(x, 60, 0xA028A0u);
+    MattecoreStep1::Options.energyLambda = 0.4f;
+    // Regions: 0 the left of rows 60-69 (drop colours), 1 the right of rows 60-69 (keep colours
+    // and the purples), 2 the right of rows 70-79 (keep colours), 3 all the rest.
+    Graph g(4);
+    MattecoreStep1::RegionMap map({W, H});
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool left = x < 75;
+            map(x, y) = &g[y < 60 ? 3 : y < 70 ? (left ? 0 : 1) : (left ? 3 : 2)];
+        }
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                    nullptr, nullptr, &map));
+    }
+    const Model drop(img, stroke, 1);
+    const Model keep(img, stroke, 2);
+    std::vector<double> sum(4, 0.0), unbounded(4, 0.0);
+    double purple = 0.0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t c = img.get(x, y);
+            const double d = referenceDistance(drop.set.classes[0], c) - referenceDistance(keep.set.classes[0], c);
+            const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
+            sum[std::size_t(region)] += std::clamp(d, -20.0, 20.0);
+            unbounded[std::size_t(region)] += d;
+            if ((c & 0xFFFFFFu) == 0xA028A0u)
+                purple = d;
+        }
+    const double scale = (1.0 - 0.4) / (3.0 * 255.0 * 255.0);
+    for (int i = 0; i < 4; ++i) {
+        const double t = scale * sum[std::size_t(i)];
+        EXPECT_EQ(g[i].terminal, t > 0 ? 2 : 1) << i;
+        EXPECT_EQ(g[i].tree, g[i].terminal) << i;
+        EXPECT_NEAR(g[i].terminalCapacity, std::fabs(t), 1e-3 * std::fabs(t) + 1e-9) << i;
+    }
+    EXPECT_EQ(g[0].terminal, 1);
+    EXPECT_EQ(g[2].terminal, 2);
+    EXPECT_LT(purple, -20.0);
+    EXPECT_LT(unbounded[1], 0.0) << "without the bound the purples would decide";
+    EXPECT_EQ(g[1].terminal, 2) << "20 purples among 730 keep colours";
+    // A link grows with the region: region 2 holds 750 keep colours, each at the bound.
+    EXPECT_NEAR(g[2].terminalCapacity, scale * 750 * 20, 1e-3 * g[2].terminalCapacity);
 }
 
 TEST_F(Energy, identical_models_leave_every_region_unlinked)

@@ -52,7 +52,7 @@ struct Pipeline {
         for (Node& n : regions)
             n.persistent = 0;
         const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(map, strokes, regions.size());
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes, nullptr, nullptr, &plateauStrokes))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes, nullptr, nullptr, &plateauStrokes, &map))
             return 2;
         if (!MattecoreStep1::MarkPersistent(map, strokes))
             return 3;

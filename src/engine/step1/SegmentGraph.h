@@ -31,6 +31,9 @@ struct MattecoreStep1::SegmentNode {
     // Work field of the solver: where the next scan of the chain may begin (null: its start).
     // The edge gathering keeps the region's first row here meanwhile and clears it after.
     SegmentEdge* scanFrom;
+    // Work field of the energy: what the colour models say about the region's pixels
+    // (RegionEvidence.h).
+    std::int64_t evidence;
 };
 
 // A region's address spread over all 64 bits (regions lie at least 16 bytes apart); callers

@@ -158,8 +158,10 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             ++done;
             if (n.persistent)
                 continue;
+            // Pixels that balance exactly (two at the bound, one each way) leave it to the mean,
+            // so that a region is left unlinked no more often than before.
             float t;
-            if (regionMap) {
+            if (regionMap && n.evidence != 0) {
                 t = float(double(scale) * (double(n.evidence) / RegionEvidence::kEvidenceUnit));
             } else {
                 const float dDrop = ClassDistance(dropModel, n.color, dropConstants);

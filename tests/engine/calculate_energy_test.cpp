@@ -332,19 +332,25 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             if (x % 7 == 0 && y % 3 == 0 && y < 60)
                 stroke[img.at(x, y)] = left ? 1 : 2;
         }
-    // Row 60 on the right begins with 20 purples.
+    // Row 60 on the right begins with 20 purples; two pixels of row 79, a red and a blue, are a
+    // region of their own.
     for (int x = 75; x < 95; ++x)
         img.set(x, 60, 0xA028A0u);
+    img.set(0, 79, 0xC83C28u);
+    img.set(149, 79, 0x2947C9u);
     MattecoreStep1::Options.energyLambda = 0.4f;
     // Regions: 0 the left of rows 60-69 (drop colours), 1 the right of rows 60-69 (keep colours
-    // and the purples), 2 the right of rows 70-79 (keep colours), 3 all the rest.
-    Graph g(4);
+    // and the purples), 2 the right of rows 70-79 (keep colours), 4 the red and the blue (with
+    // their mean colour, as the segmentation gives it), 3 all the rest.
+    Graph g(5);
     MattecoreStep1::RegionMap map({W, H});
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const bool left = x < 75;
             map(x, y) = &g[y < 60 ? 3 : y < 70 ? (left ? 0 : 1) : (left ? 3 : 2)];
         }
+    map(0, 79) = map(149, 79) = &g[4];
+    g[4].color = 0xFF794279u;
     {
         FakeThread t;
         RunningThread bound(&t);
@@ -353,7 +359,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     }
     const Model drop(img, stroke, 1);
     const Model keep(img, stroke, 2);
-    std::vector<double> sum(4, 0.0), unbounded(4, 0.0);
+    std::vector<double> sum(5, 0.0), unbounded(5, 0.0);
+    std::vector<double> pair;
     double purple = 0.0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -362,6 +369,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
             sum[std::size_t(region)] += std::clamp(d, -20.0, 20.0);
             unbounded[std::size_t(region)] += d;
+            if (region == 4)
+                pair.push_back(d);
             if ((c & 0xFFFFFFu) == 0xA028A0u)
                 purple = d;
         }
@@ -377,8 +386,18 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     EXPECT_LT(purple, -20.0);
     EXPECT_LT(unbounded[1], 0.0) << "without the bound the purples would decide";
     EXPECT_EQ(g[1].terminal, 2) << "20 purples among 730 keep colours";
-    // A link grows with the region: region 2 holds 750 keep colours, each at the bound.
-    EXPECT_NEAR(g[2].terminalCapacity, scale * 750 * 20, 1e-3 * g[2].terminalCapacity);
+    // A link grows with the region: region 2 holds 749 keep colours (its last is region 4's), each
+    // at the bound.
+    EXPECT_NEAR(g[2].terminalCapacity, scale * 749 * 20, 1e-4 * g[2].terminalCapacity);
+    // The red and the blue balance at the bound: the region is scored by its mean colour.
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_LT(std::min(pair[0], pair[1]), -20.0);
+    EXPECT_GT(std::max(pair[0], pair[1]), 20.0);
+    const double byMean =
+        scale * (referenceDistance(drop.set.classes[0], g[4].color) - referenceDistance(keep.set.classes[0], g[4].color));
+    ASSERT_NE(byMean, 0.0);
+    EXPECT_EQ(g[4].terminal, byMean > 0 ? 2 : 1);
+    EXPECT_NEAR(g[4].terminalCapacity, std::fabs(byMean), 1e-3 * std::fabs(byMean));
 }
 
 TEST_F(Energy, identical_models_leave_every_region_unlinked)

@@ -393,8 +393,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     ASSERT_EQ(pair.size(), 2u);
     EXPECT_LT(std::min(pair[0], pair[1]), -20.0);
     EXPECT_GT(std::max(pair[0], pair[1]), 20.0);
-    const double byMean =
-        scale * (referenceDistance(drop.set.classes[0], g[4].color) - referenceDistance(keep.set.classes[0], g[4].color));
+    const double byMean = scale * (referenceDistance(drop.set.classes[0], g[4].color) -
+                                   referenceDistance(keep.set.classes[0], g[4].color));
     ASSERT_NE(byMean, 0.0);
     EXPECT_EQ(g[4].terminal, byMean > 0 ? 2 : 1);
     EXPECT_NEAR(g[4].terminalCapacity, std::fabs(byMean), 1e-3 * std::fabs(byMean));

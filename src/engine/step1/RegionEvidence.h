@@ -31,7 +31,7 @@ struct RegionEvidence {
     // of the plane in parallel: the sums are integers, so they do not depend on the threads.
     // False when cancelled (the evidence is then incomplete).
     static bool gather(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                       const Tavno::DataStorage::PixelPlane& plane, const Tavno::Cluster::ClassSig& drop, const float* dropConstants,
-                       const Tavno::Cluster::ClassSig& keep, const float* keepConstants,
+                       const Tavno::DataStorage::PixelPlane& plane, const Tavno::Cluster::ClassSig& drop,
+                       const float* dropConstants, const Tavno::Cluster::ClassSig& keep, const float* keepConstants,
                        Tavno::DataStorage::ProgressData* progress);
 };

@@ -389,7 +389,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     // A link grows with the region: region 2 holds 749 keep colours (its last is region 4's), each
     // at the bound.
     EXPECT_NEAR(g[2].terminalCapacity, scale * 749 * 20, 1e-4 * g[2].terminalCapacity);
-    // The red and the blue balance at the bound: the region is scored by its mean colour.
+    // The red and the blue balance at the bound: the region takes the side of its mean colour,
+    // with the weight of one pixel at most.
     ASSERT_EQ(pair.size(), 2u);
     EXPECT_LT(std::min(pair[0], pair[1]), -20.0);
     EXPECT_GT(std::max(pair[0], pair[1]), 20.0);
@@ -397,7 +398,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
                                    referenceDistance(keep.set.classes[0], g[4].color));
     ASSERT_NE(byMean, 0.0);
     EXPECT_EQ(g[4].terminal, byMean > 0 ? 2 : 1);
-    EXPECT_NEAR(g[4].terminalCapacity, std::fabs(byMean), 1e-3 * std::fabs(byMean));
+    const double one = std::min(std::fabs(byMean), scale * 20.0);
+    EXPECT_NEAR(g[4].terminalCapacity, one, 1e-3 * one);
 }
 
 TEST_F(Energy, identical_models_leave_every_region_unlinked)

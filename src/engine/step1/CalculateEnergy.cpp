@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 
 using Tavno::DataStorage::DataChannel;
@@ -158,8 +159,6 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             ++done;
             if (n.persistent)
                 continue;
-            // Pixels that balance exactly (two at the bound, one each way) leave it to the mean,
-            // so that a region is left unlinked no more often than before.
             float t;
             if (regionMap && n.evidence != 0) {
                 t = float(double(scale) * (double(n.evidence) / RegionEvidence::kEvidenceUnit));
@@ -167,6 +166,14 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                 const float dDrop = ClassDistance(dropModel, n.color, dropConstants);
                 const float dKeep = ClassDistance(keepModel, n.color, keepConstants);
                 t = scale * (dDrop - dKeep);
+                // Pixels that balance exactly (two at the bound, one each way) leave the side to
+                // the mean colour, with the weight of one pixel: a region is then left unlinked
+                // no more often than by its mean alone, and the mean of a blend, which a narrow
+                // model finds very unlikely, does not pull its neighbours over.
+                if (regionMap) {
+                    const float most = scale * RegionEvidence::kMostEvidence;
+                    t = std::clamp(t, -most, most);
+                }
             }
             if (t > 0.0f) {
                 n.terminalCapacity = t;

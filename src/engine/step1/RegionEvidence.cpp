@@ -4,9 +4,9 @@
 #include "core/cursor/ChannelCursors.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
-#include "engine/step1/ClassDistance.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
+#include "engine/step1/cluster/SigSet.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
@@ -24,16 +24,55 @@ namespace {
 
 using Node = MattecoreStep1::SegmentNode;
 
+// A three-band class scored in single precision: -2 ln of the weighted density of its best
+// subclass, as ClassDistance gives it, from the subclass constants, the means and the symmetric
+// inverse (its off-diagonal elements doubled). Every pixel of a picture is scored, so the sums
+// stay in floats; the same operations in the same order on every thread.
+class FloatClass {
+public:
+    FloatClass(const Tavno::Cluster::ClassSig& c, const float* constants)
+    {
+        for (int k = 0; k < c.subclassCount; ++k) {
+            const Tavno::Cluster::SubSig& sub = c.subSigs[k];
+            double* const* a = sub.inverse;
+            subs_.push_back({constants[k],
+                             {float(sub.means[0]), float(sub.means[1]), float(sub.means[2])},
+                             {float(a[0][0]), float(a[1][1]), float(a[2][2]), float(a[0][1] + a[1][0]),
+                              float(a[0][2] + a[2][0]), float(a[1][2] + a[2][1])}});
+        }
+    }
+    // Colour bands as ClassDistance takes them: 0 blue, 1 green, 2 red.
+    float operator()(float b, float g, float r) const
+    {
+        float best = 0.0f;
+        for (std::size_t k = 0; k < subs_.size(); ++k) {
+            const Sub& s = subs_[k];
+            const float d0 = b - s.mean[0], d1 = g - s.mean[1], d2 = r - s.mean[2];
+            const float q = s.constant + s.a[0] * d0 * d0 + s.a[1] * d1 * d1 + s.a[2] * d2 * d2 + s.a[3] * d0 * d1 +
+                            s.a[4] * d0 * d2 + s.a[5] * d1 * d2;
+            if (k == 0 || q < best)
+                best = q;
+        }
+        return best;
+    }
+
+private:
+    struct Sub {
+        float constant;
+        float mean[3];
+        float a[6];
+    };
+    std::vector<Sub> subs_;
+};
+
 // Scores the pixels of a tile and adds them to their regions. A worker keeps the scores of the
 // colours it met last (a picture repeats its colours), sums a tile's runs per region in a small
 // table, and adds each region's sum once a tile, by an atomic integer addition.
 class cPP_RegionEvidence : public SimplePointProcessingT<cPP_RegionEvidence, ProgressIsolation> {
 public:
     struct Models {
-        const Tavno::Cluster::ClassSig& drop;
-        const float* dropConstants;
-        const Tavno::Cluster::ClassSig& keep;
-        const float* keepConstants;
+        FloatClass drop;
+        FloatClass keep;
     };
 
     cPP_RegionEvidence(const PixelPlane& plane, const MattecoreStep1::RegionMap& regionMap, const Models& models)
@@ -102,8 +141,8 @@ private:
     {
         Score& s = scores_[std::size_t((colour * 0x9E3779B1u) >> 20)];
         if (s.colour != colour) {
-            const float d = ClassDistance(models_.drop, colour, models_.dropConstants) -
-                            ClassDistance(models_.keep, colour, models_.keepConstants);
+            const float b = float(colour & 0xFFu), g = float((colour >> 8) & 0xFFu), r = float((colour >> 16) & 0xFFu);
+            const float d = models_.drop(b, g, r) - models_.keep(b, g, r);
             // NaN (a model without weight) counts for neither side.
             const float bounded = d > 0.0f   ? std::min(d, RegionEvidence::kMostEvidence)
                                   : d < 0.0f ? std::max(d, -RegionEvidence::kMostEvidence)
@@ -145,7 +184,7 @@ private:
     }
 
     const MattecoreStep1::RegionMap& regionMap_;
-    Models models_;
+    const Models& models_;
     RODataChannelPositionHolder red_;
     RODataChannelPositionHolder green_;
     RODataChannelPositionHolder blue_;
@@ -172,7 +211,8 @@ bool RegionEvidence::gather(const RegionBlocks& blocks, const MattecoreStep1::Re
     for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue})
         if (!plane.channelReadOnly(id) || plane.channelType(id) != Tavno::DataStorage::CT_UInt8)
             return true; // not an 8-bit RGB plane: no pixel says anything
-    cPP_RegionEvidence scorer(plane, regionMap, {drop, dropConstants, keep, keepConstants});
+    const cPP_RegionEvidence::Models models{FloatClass(drop, dropConstants), FloatClass(keep, keepConstants)};
+    cPP_RegionEvidence scorer(plane, regionMap, models);
     scorer.processRectImpl(rect, nullptr);
     return !(progress && progress->isCancelled());
 }

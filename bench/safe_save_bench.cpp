@@ -2,7 +2,7 @@
 // a 96 MiB file written in 64 KiB pieces (the TIFF and PNG writers' pattern) and a 4 KiB file
 // (presets, stored values), each committed over an existing target. Both sync the file before
 // the rename; ours also syncs the folder and looks for the target's leftovers first.
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-namespace FF = Tavno::Document::FileFormat;
+namespace FF = Tavno::Files;
 
 namespace {
 

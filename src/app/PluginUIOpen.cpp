@@ -2,6 +2,7 @@
 // loadFinishEvent turns what it read into the three working layers on the GUI thread.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -10,6 +11,7 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "core/base/Locking.h"
+#include "core/files/FileErrorText.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/tiles/MemoryBudget.h"
@@ -22,7 +24,6 @@
 #include "document/Snapshots.h"
 #include "engine/CalcThread.h"
 #include "engine/WorkingLayers.h"
-#include "formats/registry/FileErrorText.h"
 #include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
@@ -82,7 +83,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     QString path = requested;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         // 4. Where the dialog starts.
-        const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+        const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
         QString start;
         if (isProject) {
             const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();
@@ -223,7 +224,7 @@ void PluginUI::loadFinishEvent()
                                  QStringLiteral("%1 %2 v.%3")
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),
-                                 FF::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
+                                 Tavno::Files::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
     // The partial image stays open; the user learns that it is not the whole picture.
     if (incomplete)
         QMessageBox::warning(this,

@@ -3,12 +3,13 @@
 
 #include "colour/IccStructs.h"
 #include "colour/MD5.h"
+#include "core/files/FileErrorText.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -285,16 +286,12 @@ bool cProfile::Save(const QString& path) const
     QBuffer buffer;
     if (!Save(buffer))
         return false;
-    // The file is replaced only once every byte is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCritical("%s", qPrintable(QStringLiteral("Failed to create file %1: %2\n").arg(path, file.errorString())));
-        return false;
-    }
+    // Through the one safe save: the file is replaced only once every byte is written.
+    Files::SafeSaveFile file(path);
     const QByteArray& bytes = buffer.data();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qCritical("%s", qPrintable(QStringLiteral("Failed to create file %1: %2\n").arg(path, file.errorString())));
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCritical("%s", qPrintable(QStringLiteral("Failed to create file %1: %2\n")
+                                       .arg(path, Files::SystemErrorText(file.systemError()))));
         return false;
     }
     return true;

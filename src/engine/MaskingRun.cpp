@@ -3,7 +3,9 @@
 
 #include "core/progress/ProgressStage.h"
 #include "core/tasks/ReleaseLater.h"
+#include "core/swap/SwapFile.h"
 #include "core/tiles/MemoryBudget.h"
+#include "core/tiles/TileDataAllocator.h"
 #include "document/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
@@ -13,7 +15,6 @@
 #include "engine/step2/MattecoreStep2.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -71,7 +72,8 @@ bool CalcThread::maskingRun()
     std::uint64_t pixels = std::uint64_t(dataUtils->srcLab.width()) * std::uint64_t(dataUtils->srcLab.height());
     if (const Tavno::Document::shared_ptr<Tavno::Document::DocumentData> document = ws->GetDocument())
         pixels = std::max(pixels, std::uint64_t(document->GetSize().width) * std::uint64_t(document->GetSize().height));
-    const QString refusal = Tavno::RunMemory::refusal(pixels, QDir::tempPath());
+    DS::SwapFile& swap = DS::TileDataAllocator::swapFile();
+    const QString refusal = Tavno::RunMemory::refusal(pixels, swap.folder());
     if (!refusal.isEmpty()) {
         MsgCritical(refusal, QString());
         return false;
@@ -82,6 +84,9 @@ bool CalcThread::maskingRun()
     const DS::MemoryBudget::Reservation reservation(Tavno::RunMemory::engineBytes(pixels));
     const DS::MemoryBudget::RunWatch watch(Tavno::RunMemory::tileMinimum(pixels), [this] { progress.cancel(); });
     bool outOfMemory = false;
+    // A swap file that cannot grow leaves the tiles in memory until the store is exhausted: the
+    // run then ends for the disk's reason, which is told instead.
+    const int swapFailures = swap.writeFailures();
 
     // Stored untranslated, shown translated (context "UndoRedo", the history's default).
     ws->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Process Mattecore")), QString(),
@@ -149,9 +154,15 @@ bool CalcThread::maskingRun()
         ws->Commit();
     else
         ws->Rollback();
+    // The disk space the run's swapped tiles took goes back once they are let go of.
+    DS::MemoryBudget::releaseSwapLater();
     // Said after the rollback: the document is as it was when the user reads it.
-    if (outOfMemory || watch.outgrown())
-        MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());
+    if (outOfMemory || watch.outgrown()) {
+        if (swap.writeFailures() != swapFailures)
+            MsgCritical(Tavno::RunMemory::swapFailureText(swap.folder(), swap.lastWriteError()), QString());
+        else
+            MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());
+    }
     try {
         Tavno::EngineStage("run.end");
     } catch (const std::bad_alloc&) {

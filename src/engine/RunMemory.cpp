@@ -1,11 +1,15 @@
 #include "engine/RunMemory.h"
 
+#include "core/files/FileErrorText.h"
 #include "core/tiles/MemoryBudget.h"
+#include "core/tiles/TileDataAllocator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace Tavno {
 
@@ -25,12 +29,8 @@ QString RunMemory::refusal(std::uint64_t pixels, const QString& swapFolder)
                                            "The masking run of this image needs about %1 of memory, but only %2 can "
                                            "be used here. Close other programs or work on a smaller image.")
             .arg(sizeText(memory), sizeText(budget));
-    // What the budget leaves for tiles beside the engine's buffers; the rest of the run's
-    // tiles go to the swap file.
-    const std::uint64_t resident = budget - engineBytes(pixels);
-    const std::uint64_t tiles = tileBytes(pixels);
-    if (tiles > resident) {
-        const std::uint64_t disk = tiles - resident;
+    const std::uint64_t disk = swapBytes(pixels);
+    if (disk > 0) {
         const std::uint64_t free = DS::MemoryBudget::freeDiskBytes(QFile::encodeName(swapFolder).toStdString());
         if (disk > free)
             return QCoreApplication::translate("MaskingRun",
@@ -39,6 +39,28 @@ QString RunMemory::refusal(std::uint64_t pixels, const QString& swapFolder)
                 .arg(sizeText(disk), QDir::toNativeSeparators(swapFolder), sizeText(free));
     }
     return QString();
+}
+
+std::uint64_t RunMemory::swapBytes(std::uint64_t pixels)
+{
+    // What tile memory can hold of the run's tiles: the budget beside the engine's buffers,
+    // never more than the tile store's own cap, less the chunks the open documents fill now.
+    const std::uint64_t budget = DS::MemoryBudget::total();
+    const std::uint64_t engine = engineBytes(pixels);
+    const std::uint64_t cap = std::uint64_t(DS::TileDataAllocator::kMaxChunks) * DS::MemoryBudget::kMiB;
+    std::uint64_t room = std::min(budget > engine ? budget - engine : 0, cap);
+    const std::uint64_t held = std::uint64_t(DS::TileDataAllocator::chunkCount()) * DS::MemoryBudget::kMiB;
+    room = room > held ? room - held : 0;
+    const std::uint64_t tiles = tileBytes(pixels);
+    return tiles > room ? tiles - room : 0;
+}
+
+QString RunMemory::swapFailureText(const QString& swapFolder, int error)
+{
+    return QCoreApplication::translate("MaskingRun",
+                                       "The masking run stopped because its temporary data could not be written to "
+                                       "%1: %2. The image and its strokes are as they were.")
+        .arg(QDir::toNativeSeparators(swapFolder), Files::SystemErrorText(error));
 }
 
 QString RunMemory::outOfMemoryText()

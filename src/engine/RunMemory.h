@@ -31,10 +31,17 @@ public:
 
     // Why a run of that many pixels cannot be done here, as a sentence for the user that says
     // what it needs: more memory than the budget, or more room for the swap file than the
-    // temporary folder `swapFolder` has. Empty when it fits.
+    // temporary folder `swapFolder` has. The run's tiles beyond what tile memory can still
+    // hold (the budget beside the engine's buffers, at most the tile store's cap, less what the
+    // open documents fill) go to the swap file. Empty when it fits.
     static QString refusal(std::uint64_t pixels, const QString& swapFolder);
+    // The bytes of a run's tiles that would go to the swap file.
+    static std::uint64_t swapBytes(std::uint64_t pixels);
     // The message of a run that ran out of memory on its way.
     static QString outOfMemoryText();
+    // The message of a run that ended because the swap file in `swapFolder` could not grow,
+    // with the system's reason (an errno value).
+    static QString swapFailureText(const QString& swapFolder, int error);
     // A number of bytes as the user reads it ("5.2 GB").
     static QString sizeText(std::uint64_t bytes);
 };

@@ -1,27 +1,63 @@
 #include "print/PdfTarget.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include "core/files/FileErrorText.h"
+#include "core/files/SafeSaveFile.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tavno {
 
 namespace {
 
-QString reason(int error)
+// The end of every PDF the printer writes: "startxref", the offset of the cross-reference
+// table, "%%EOF". A file cut short (the printer does not report its write errors) lacks it, or
+// its offset names no table.
+bool isCompletePdf(const QString& path, qint64& size)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    size = file.size();
+    constexpr qint64 kTail = 1024;
+    if (size < 16 || !file.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    const QByteArray tail = file.read(kTail).trimmed();
+    if (!tail.endsWith("%%EOF"))
+        return false;
+    const int at = tail.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    bool ok = false;
+    const qint64 table = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed().toLongLong(&ok);
+    if (!ok || table <= 0 || table >= size || !file.seek(table))
+        return false;
+    const QByteArray head = file.read(32);
+    // A table, or a cross-reference stream's object.
+    return head.startsWith("xref") || (!head.isEmpty() && head.at(0) >= '0' && head.at(0) <= '9');
+}
+
+// Why the printer's file was cut short: a disk that cannot take more now is the likely reason;
+// 0 when it can.
+int diskShortage(const QString& path, qint64 size)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int error = ::posix_fallocate(fd, off_t(size), off_t(1) << 20);
+    ::close(fd);
+    return error == ENOSPC || error == EDQUOT ? error : 0;
 }
 
 } // namespace
+
+PdfTarget::PdfTarget() = default;
 
 PdfTarget::~PdfTarget()
 {
@@ -32,68 +68,46 @@ bool PdfTarget::open(const QString& target, QString& error)
 {
     discard();
     m_Target = target;
-    // Through a link to its file: the link stays a link.
-    const QFileInfo info(target);
-    m_Final = info.isSymLink() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : info.absoluteFilePath();
-    const QFileInfo final(m_Final);
-    const QString folder = final.absolutePath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(final.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = QDir(folder).filePath(name);
-        // The mode new files get here (the umask applies); an existing name is never reused.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            m_Temporary = path;
-            return true;
-        }
-        if (errno != EEXIST) {
-            error = reason(errno);
-            return false;
-        }
+    auto file = std::make_unique<Files::SafeSaveFile>(target);
+    file->setNamedTemporary(true);
+    if (!file->open(QIODevice::WriteOnly)) {
+        error = Files::SystemErrorText(file->systemError());
+        return false;
     }
-    error = reason(EEXIST);
-    return false;
+    m_Temporary = file->temporaryFileName();
+    m_File = std::move(file);
+    return true;
 }
 
 bool PdfTarget::commit(QString& error)
 {
-    if (m_Temporary.isEmpty()) {
-        error = reason(ENOENT);
+    if (!m_File) {
+        error = Files::SystemErrorText(ENOENT);
         return false;
     }
-    const QByteArray temporary = QFile::encodeName(m_Temporary);
-    const QByteArray final = QFile::encodeName(m_Final);
-    struct stat written {};
-    if (::stat(temporary.constData(), &written) != 0 || written.st_size == 0) {
-        error = written.st_size == 0 ? QCoreApplication::translate("PrintFilter", "nothing was written")
-                                     : reason(errno);
+    qint64 size = 0;
+    if (!isCompletePdf(m_Temporary, size)) {
+        const int shortage = diskShortage(m_Temporary, size);
+        if (shortage)
+            error = Files::SystemErrorText(shortage);
+        else if (size == 0)
+            error = QCoreApplication::translate("PrintFilter", "nothing was written");
+        else
+            error = Files::SystemErrorText(EIO);
         discard();
         return false;
     }
-    // The replaced file's permissions stay.
-    struct stat old {};
-    if (::stat(final.constData(), &old) == 0 && ::chmod(temporary.constData(), old.st_mode & 07777) != 0) {
-        error = reason(errno);
-        discard();
-        return false;
-    }
-    if (::rename(temporary.constData(), final.constData()) != 0) {
-        error = reason(errno);
-        discard();
-        return false;
-    }
+    const bool committed = m_File->commit();
+    if (!committed)
+        error = Files::SystemErrorText(m_File->systemError());
+    m_File.reset();
     m_Temporary.clear();
-    return true;
+    return committed;
 }
 
 void PdfTarget::discard()
 {
-    if (m_Temporary.isEmpty())
-        return;
-    ::unlink(QFile::encodeName(m_Temporary).constData());
+    m_File.reset();
     m_Temporary.clear();
 }
 

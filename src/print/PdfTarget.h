@@ -2,15 +2,22 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace Tavno {
 
-// The file a print to PDF ends in. The PDF is written under a temporary name beside the file
-// (beside the file a link points at) and takes its place only once it is complete, with the old
-// file's mode; a failed or cancelled job leaves the old file as it was and no temporary behind.
-// GUI thread only.
+namespace Files {
+class SafeSaveFile;
+}
+
+// The file a print to PDF ends in, written through the one safe save: the printer writes a
+// temporary file of its own name beside the file (beside the file at the end of the target's
+// links), which takes the target's place with the old file's mode, owner and group only once it
+// is a whole PDF; a failed or cancelled job leaves the old file as it was and no temporary
+// behind. GUI thread only.
 class PdfTarget {
 public:
-    PdfTarget() = default;
+    PdfTarget();
     ~PdfTarget();
     PdfTarget(const PdfTarget&) = delete;
     PdfTarget& operator=(const PdfTarget&) = delete;
@@ -21,16 +28,16 @@ public:
     const QString& temporaryPath() const { return m_Temporary; }
     // The file the user chose.
     const QString& targetPath() const { return m_Target; }
-    // The written file replaces the target; false with the reason (the temporary then goes).
+    // The written file replaces the target when it is a complete PDF; false with the reason
+    // (the disk's, when a full disk cut it short), the temporary file then goes.
     bool commit(QString& error);
     // Removes the temporary file, when there is one.
     void discard();
 
 private:
     QString m_Target;
-    // The file that is replaced: the target, or the file the target links to.
-    QString m_Final;
     QString m_Temporary;
+    std::unique_ptr<Files::SafeSaveFile> m_File;
 };
 
 } // namespace Tavno

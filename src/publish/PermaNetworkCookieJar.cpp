@@ -1,5 +1,8 @@
 #include "publish/PermaNetworkCookieJar.h"
 
+#include "core/base/StoredSetting.h"
+#include "core/files/SafeSaveFile.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -8,14 +11,42 @@
 #include <QNetworkCookie>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace Tavno {
 namespace Publish {
 
 namespace {
+// What a jar of the program's own holds at most; more is damage.
+constexpr int kMaxStoredCookies = 1 << 16;
+constexpr int kMaxStoredCookieBytes = 16 << 20;
+
 void makeOwnerOnly(const QString& folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The jar's file as the settings store writes it (the format readers of older jars know), made
+// in a private scratch folder of its own; empty when it could not be made.
+QByteArray settingsFileBytes(int count, const QByteArray& data)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QByteArray();
+    const QString name = scratch.filePath(QStringLiteral("web.cookie"));
+    {
+        QSettings file(name, QSettings::IniFormat);
+        file.setValue(QStringLiteral("jar_ver"), 1u);
+        file.setValue(QStringLiteral("count"), count);
+        file.setValue(QStringLiteral("data"), data);
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            return QByteArray();
+    }
+    QFile written(name);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 } // namespace
 
@@ -36,10 +67,10 @@ PermaNetworkCookieJar::~PermaNetworkCookieJar() = default;
 void PermaNetworkCookieJar::LoadCookies()
 {
     QSettings file(cookieFilePath(), QSettings::IniFormat);
-    if (file.value(QStringLiteral("jar_ver"), 0u).toUInt() != 1u)
+    if (StoredSetting::integer64(file, QStringLiteral("jar_ver"), 0, 0, 0xFFFFFFFFll) != 1)
         return;
-    const int count = file.value(QStringLiteral("count"), 0).toInt();
-    const QByteArray data = file.value(QStringLiteral("data"), QByteArray()).toByteArray();
+    const int count = StoredSetting::integer(file, QStringLiteral("count"), 0, 0, kMaxStoredCookies);
+    const QByteArray data = StoredSetting::bytes(file, QStringLiteral("data"), kMaxStoredCookieBytes);
     QDataStream in(data);
     QList<QNetworkCookie> cookies;
     for (int read = 0; read < count; ++read) {
@@ -69,14 +100,14 @@ void PermaNetworkCookieJar::SaveCookies()
         for (const QNetworkCookie& cookie : cookies)
             out << cookie.toRawForm(QNetworkCookie::Full);
     }
-    {
-        QSettings file(path, QSettings::IniFormat);
-        file.setValue(QStringLiteral("jar_ver"), 1u);
-        file.setValue(QStringLiteral("count"), cookies.size());
-        file.setValue(QStringLiteral("data"), data);
-        file.sync();
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = settingsFileBytes(cookies.size(), data);
+    if (bytes.isEmpty())
+        return;
+    // The one safe save, owner-only from its creation: a failed write keeps the old jar.
+    Files::SafeSaveFile file(path);
+    file.setPermissions(S_IRUSR | S_IWUSR);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qWarning("%s", qPrintable(file.failureText()));
 }
 
 void PermaNetworkCookieJar::purgeOldCookies()

@@ -9,7 +9,8 @@ namespace Publish {
 // The cookie jar of the publishing dialogs' web view, kept between dialogs in the INI file
 // web.cookie of the cache folder: "jar_ver" 1, "count" and "data" (a data stream of raw
 // Set-Cookie forms). Session cookies are never written. The file is private to the user: its
-// folder is owner-only and the file owner-read-write at every write.
+// folder is owner-only and the file owner-read-write at every write, which goes through the one
+// safe save (a failed write keeps the old jar).
 class PermaNetworkCookieJar : public QNetworkCookieJar {
     Q_OBJECT
 

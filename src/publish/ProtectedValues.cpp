@@ -1,6 +1,6 @@
 #include "publish/ProtectedValues.h"
 
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -54,7 +54,7 @@ bool writeFile(const QString& path, const ValueMap& values)
         out << kFileMagic << values;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Tavno::Document::FileFormat::SafeSaveFile file(path);
+    Tavno::Files::SafeSaveFile file(path);
     file.setPermissions(S_IRUSR | S_IWUSR);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }

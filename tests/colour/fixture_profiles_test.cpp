@@ -193,18 +193,28 @@ TEST(FixtureProfiles, every_fixture_reads_as_littlecms_reads_it)
     }
 }
 
-TEST(FixtureProfiles, broken_named_colour_tables_are_refused_as_littlecms_refuses_them)
+TEST(FixtureProfiles, broken_named_colour_tables_are_refused_at_the_curve_that_is_not_one)
 {
     RequireFixtures();
     for (const char* path : {"/usr/share/color/icc/colord/Crayons.icc", "/usr/share/color/icc/colord/x11-colors.icc"}) {
+        SCOPED_TRACE(path);
+        // The damage, read from the bytes: the "mBA " table of three PCS channels puts its M
+        // curves one curve before its matrix, so the second M curve begins on the matrix's
+        // first value (1.0, 0x00010000), which is no tag type.
+        const QByteArray table = TagBytes(ReadFile(QString::fromLatin1(path)), icSigBToA0Tag);
+        ASSERT_GE(table.size(), 32);
+        ASSERT_EQ(table.left(4), QByteArray("mBA "));
+        ASSERT_EQ(int(std::uint8_t(table[8])), 3);
+        const int matrix = int(BigEndian32(table, 16)), curves = int(BigEndian32(table, 20));
+        ASSERT_EQ(table.mid(curves, 4), QByteArray("curv"));
+        const int second = (curves + 12 + 2 * int(BigEndian32(table, curves + 8)) + 3) & ~3;
+        EXPECT_EQ(second, matrix);
+        EXPECT_EQ(BigEndian32(table, second), 0x00010000u);
+        // The profile is refused, the message naming what stood where a curve's type belongs.
         MessageLog log;
         cProfile p;
         EXPECT_FALSE(p.Load(QString::fromLatin1(path)));
         EXPECT_TRUE(log.Has(QStringLiteral("Bad tag signature 10000 found\n"))) << qPrintable(log.Critical().join(QLatin1Char('|')));
-        cmsHPROFILE ref = cmsOpenProfileFromFile(path, "r");
-        ASSERT_NE(ref, nullptr);
-        EXPECT_EQ(cmsReadTag(ref, cmsSigBToA0Tag), nullptr);
-        cmsCloseProfile(ref);
     }
 }
 

@@ -11,8 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 using namespace Tavno::CMM;
 using namespace ColourTest;
 
@@ -137,12 +135,9 @@ TEST(ProfileRobustness, damaged_fixtures_are_read_or_refused_with_a_message)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.icc"));
-    // A fixed number of cases (a few seconds' worth), their sequence fixed by the seed, so that
-    // every machine checks the same ones. Both can be changed for a longer search:
-    // MATTECORE_ROBUSTNESS_CASES, MATTECORE_ROBUSTNESS_SEED.
-    const int cases = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_CASES")
-                          ? std::max(1, qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES"))
-                          : 1500;
+    // A fixed number of cases, the same on any machine, their sequence fixed by the seed. Both
+    // can be changed for a longer search: MATTECORE_ROBUSTNESS_CASES, MATTECORE_ROBUSTNESS_SEED.
+    const int cases = qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES") > 0 ? qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_CASES") : 3000;
     const std::uint64_t seed = qEnvironmentVariableIsSet("MATTECORE_ROBUSTNESS_SEED") ? std::uint64_t(qEnvironmentVariableIntValue("MATTECORE_ROBUSTNESS_SEED")) : 20240101u;
     Random rnd(seed);
     int iterations = 0, refused = 0;

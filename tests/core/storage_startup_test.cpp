@@ -1,4 +1,6 @@
 // Start-up and exit of pixel storage, in a child process with a private temporary folder.
+#include "FileTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
 
 #ifndef STARTUP_PROBE
 #error "STARTUP_PROBE must name the probe program"
@@ -39,4 +45,80 @@ TEST(StorageStartup, removes_stale_swap_files_and_its_own_at_exit)
         EXPECT_FALSE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
     for (const QString& n : other)
         EXPECT_TRUE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
+}
+
+// A second instance with the same temporary folder: its start-up sweep removes what a dead
+// instance left, never the swap file of one that runs.
+TEST(StorageStartup, a_second_instance_leaves_the_swap_file_of_a_running_one_alone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", dir.path());
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(STARTUP_PROBE, QStringList{"hold"});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    while (!first.canReadLine())
+        ASSERT_TRUE(first.waitForReadyRead(30000));
+    const QString running = QString::fromLocal8Bit(first.readLine()).trimmed();
+    ASSERT_TRUE(QFile::exists(running)) << running.toStdString();
+    // What a dead instance left: its file is there, its lock went with it.
+    const QString dead = dir.path() + "/Tavno-dead.swap";
+    {
+        QFile f(dead);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'd'));
+    }
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(STARTUP_PROBE, QStringList());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_EQ(second.exitCode(), 0);
+    const QString secondName = QString::fromLocal8Bit(second.readAllStandardOutput()).split('\n').value(0);
+    EXPECT_NE(secondName, running);
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_FALSE(QFile::exists(secondName));
+
+    first.closeWriteChannel();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(running));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The swap file in a temporary folder on a small disk: the writes that cannot go there fail with
+// the disk's reason, the blocks they took go back at once, and all the file held goes back once
+// the tiles are gone.
+TEST(StorageStartup, a_swap_file_on_a_full_disk_says_why_and_gives_its_space_back)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString disk = dir.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", disk);
+    QString output;
+    // 96 MiB of tiles through 32 MiB of tile memory, onto 16 MiB of disk.
+    const int code = FileTest::runOnSmallDisk(disk, 16 * 1024, STARTUP_PROBE, {"fill", "96"}, env, output);
+    ASSERT_NE(code, -1) << "no small disk could be mounted: " << output.toStdString();
+    ASSERT_EQ(code, 0) << output.toStdString();
+    std::map<QString, QString> facts;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            facts[line.left(eq)] = line.mid(eq + 1);
+    }
+    EXPECT_EQ(facts["exhausted"], "findPrey() failed") << output.toStdString();
+    EXPECT_GT(facts["failures"].toInt(), 0);
+    EXPECT_EQ(facts["error"], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(facts["folder"], disk);
+    // What was written fits the disk; what failed took nothing.
+    const qlonglong held = facts["held"].toLongLong();
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, 16ll << 20);
+    EXPECT_LE(facts["held_at_end"].toLongLong(), facts["in_use_at_end"].toLongLong()) << output.toStdString();
+    EXPECT_LT(facts["in_use_at_end"].toLongLong(), 1ll << 20);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -194,6 +195,9 @@ TEST_F(SwapFileTest, failed_write_is_reported_and_the_chain_freed)
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(first, 0);
+    // Counted with the system's reason, for the run that met it to tell.
+    EXPECT_GT(f.writeFailures(), 0);
+    EXPECT_EQ(f.lastWriteError(), EFBIG);
     // Every block but the one still in use is free again.
     EXPECT_EQ(f.freeBlockCount(), f.tableSize() - 2);
     // The earlier chain is intact.
@@ -231,4 +235,95 @@ TEST(SwapFileStartup, default_name_is_in_the_temporary_folder)
     EXPECT_TRUE(ok);
     EXPECT_EQ(id, id.toLower());
     EXPECT_FALSE(id.startsWith('0'));
+}
+
+TEST_F(SwapFileTest, a_live_file_is_never_taken_by_the_sweep_or_by_a_second_file_of_its_name)
+{
+    SwapFile live(name());
+    ASSERT_TRUE(live.isOpen());
+    const auto data = randomBytes(3 * 4096, 8);
+    const int chain = live.saveToSwap(data.data(), unsigned(data.size()));
+    ASSERT_GT(chain, 0);
+    // What a dead process left, a file and a planted link to a file that is not ours.
+    for (const char* stale : {"/Tavno-dead.swap", "/Tavno-1.swap"}) {
+        QFile f(dir.path() + stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString victim = dir.path() + "/victim";
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, dir.path() + "/Tavno-link.swap"));
+    EXPECT_EQ(SwapFile::removeStaleFiles(dir.path()), 3);
+    EXPECT_TRUE(QFile::exists(name()));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("keep me"));
+    {
+        // Another instance whose name comes out the same takes a name of its own.
+        SwapFile other(name());
+        ASSERT_TRUE(other.isOpen());
+        EXPECT_NE(other.fileName(), name());
+        EXPECT_TRUE(QFileInfo(other.fileName()).fileName().startsWith("Tavno-"));
+        EXPECT_TRUE(other.fileName().endsWith(".swap"));
+        const auto mine = randomBytes(4096, 9);
+        EXPECT_GT(other.saveToSwap(mine.data(), 4096), 0);
+    }
+    EXPECT_TRUE(QFile::exists(name()));
+    std::vector<unsigned char> back(data.size());
+    ASSERT_TRUE(live.restoreFromSwap(chain, back.data(), unsigned(back.size())));
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"Tavno-test.swap", "victim"}));
+}
+
+TEST_F(SwapFileTest, freed_blocks_give_their_disk_space_back)
+{
+    SwapFile f(name());
+    const auto heldBytes = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(name()).constData(), &st) == 0 ? std::int64_t(st.st_blocks) * 512 : -1;
+    };
+    // 64 chains of 16 blocks (a 64 KiB tile each): 4 MiB on the disk.
+    constexpr unsigned kChain = 16 * 4096;
+    std::vector<int> chains;
+    std::vector<std::vector<unsigned char>> contents;
+    for (unsigned i = 0; i < 64; ++i) {
+        contents.push_back(randomBytes(kChain, 100 + i));
+        chains.push_back(f.saveToSwap(contents.back().data(), kChain));
+        ASSERT_GT(chains.back(), 0);
+    }
+    ASSERT_GE(heldBytes(), std::int64_t(64) * kChain);
+    // All but the 11th go; its blocks stay, every other block's space goes back.
+    for (unsigned i = 0; i < 64; ++i)
+        if (i != 10)
+            ASSERT_TRUE(f.dropFromSwap(chains[i], kChain));
+    f.releaseFreeSpace();
+    EXPECT_LE(heldBytes(), std::int64_t(2) * kChain);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name()).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, std::int64_t(chains[10] + 16) * 4096) << "the file ends with the last block in use";
+    std::vector<unsigned char> back(kChain);
+    ASSERT_TRUE(f.restoreFromSwap(chains[10], back.data(), kChain));
+    EXPECT_EQ(back, contents[10]);
+    // Freed blocks are written anew when they are used again, below and beyond the kept chain.
+    std::vector<int> again;
+    for (unsigned i = 0; i < 20; ++i) {
+        again.push_back(f.saveToSwap(contents[i].data(), kChain));
+        ASSERT_GT(again.back(), 0);
+        ASSERT_TRUE(f.restoreFromSwap(again.back(), back.data(), kChain));
+        EXPECT_EQ(back, contents[i]) << i;
+    }
+    ASSERT_TRUE(f.restoreFromSwap(chains[10], back.data(), kChain));
+    EXPECT_EQ(back, contents[10]);
+    // Nothing in use: nothing held.
+    for (int chain : again)
+        ASSERT_TRUE(f.dropFromSwap(chain, kChain));
+    ASSERT_TRUE(f.dropFromSwap(chains[10], kChain));
+    f.releaseFreeSpace();
+    EXPECT_EQ(heldBytes(), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(name()).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
 }

@@ -16,6 +16,10 @@ std::size_t largest()
 {
     return 0;
 }
+std::size_t requested()
+{
+    return 0;
+}
 void refuseAbove(std::size_t)
 { }
 } // namespace LargestAllocation
@@ -30,6 +34,7 @@ void* __libc_realloc(void*, std::size_t);
 
 namespace {
 std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_requested{0};
 std::atomic<std::size_t> g_refused{0};
 
 bool refused(std::size_t n)
@@ -43,6 +48,8 @@ bool refused(std::size_t n)
 
 void note(std::size_t n)
 {
+    // An overflowing calloc counts as 2^48 bytes: enough to fail any bound, short of wrapping.
+    g_requested.fetch_add(n < (std::size_t(1) << 48) ? n : std::size_t(1) << 48, std::memory_order_relaxed);
     std::size_t seen = g_largest.load(std::memory_order_relaxed);
     while (n > seen && !g_largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) { }
 }
@@ -75,10 +82,15 @@ bool tracking()
 void reset()
 {
     g_largest.store(0);
+    g_requested.store(0);
 }
 std::size_t largest()
 {
     return g_largest.load();
+}
+std::size_t requested()
+{
+    return g_requested.load();
 }
 void refuseAbove(std::size_t bytes)
 {

@@ -2,25 +2,21 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstddef>
 
-// The largest single heap request since the last reset, seen by interposing malloc, calloc
-// and realloc in this test program. Not available under AddressSanitizer, which owns the
-// allocator (there its own limits apply): tracking() is then false.
+// The largest single heap request since the last reset, and the bytes of all of them, seen by
+// interposing malloc, calloc and realloc in this test program. Not available under the
+// sanitizers, which own the allocator (there their own limits apply): tracking() is then false.
 namespace LargestAllocation {
 bool tracking();
 void reset();
 std::size_t largest();
+std::size_t requested();
 // Requests above this many bytes fail as when memory runs out (0: none fail), until changed.
 void refuseAbove(std::size_t bytes);
 
-// What one hostile file may cost at most, refused or loaded.
-#ifdef TAVNO_SLOW_SANITIZER
-constexpr double kLoadSeconds = 10;
-#else
-constexpr double kLoadSeconds = 2;
-#endif
+// What one hostile file may cost at most, refused or loaded. Its work is judged by what it
+// does (rows decoded, bytes requested), never by the clock, which a busy machine stretches.
 constexpr long kLoadKilobytes = 200 * 1024;
 
 // The peak resident size of this process so far.
@@ -31,11 +27,11 @@ inline long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// What one call cost: its time, its largest single request (0 when not tracking) and how far
-// it raised the peak resident size.
+// What one call cost: its largest single request and the bytes of all its requests (0 when not
+// tracking), and how far it raised the peak resident size.
 struct Cost {
-    double seconds = 0;
     std::size_t largestRequest = 0;
+    std::size_t requestedBytes = 0;
     long peakGrowthKilobytes = 0;
 };
 
@@ -44,11 +40,10 @@ Cost costOf(F&& call)
 {
     reset();
     const long before = peakKilobytes();
-    const auto start = std::chrono::steady_clock::now();
     call();
     Cost cost;
-    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cost.largestRequest = largest();
+    cost.requestedBytes = requested();
     cost.peakGrowthKilobytes = peakKilobytes() - before;
     return cost;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared by the tests of saving files in place of others: noise pictures of a seed (the same
-// pixels in this process and in a child), the entries and bytes of a folder, a thread without the
-// superuser's right to ignore file modes, and a save and a read back through the registry.
+// pixels in this process and in a child) and a save and a read back through the registry; the
+// helpers for folders and files come from FileTestSupport.h.
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
@@ -13,16 +13,13 @@
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
+#include "FileTestSupport.h"
 #include "QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <random>
@@ -32,6 +29,7 @@ namespace SafeSaveTest {
 
 namespace DS = Tavno::DataStorage;
 namespace FF = Tavno::Document::FileFormat;
+using namespace FileTest;
 
 // Incompressible RGB samples: a file of them is about as large as the samples.
 inline std::vector<std::uint8_t> noiseSamples(int width, int height, unsigned seed)
@@ -91,53 +89,5 @@ inline int largestDifference(FF::FileFormatManager& registry, const QString& fil
         worst = std::max(worst, std::abs(int(read[i]) - int(expected[i])));
     return worst;
 }
-
-inline QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Every entry of a folder, hidden ones included, sorted.
-inline QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-// While it lives, the calling thread obeys file modes even as the superuser: the rights to
-// override them leave its effective set (they stay permitted and come back at the end). Does
-// nothing for an ordinary user, who has none.
-class ThreadObeysFileModes {
-public:
-    ThreadObeysFileModes()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~ThreadObeysFileModes()
-    {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    ThreadObeysFileModes(const ThreadObeysFileModes&) = delete;
-    ThreadObeysFileModes& operator=(const ThreadObeysFileModes&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
 
 } // namespace SafeSaveTest

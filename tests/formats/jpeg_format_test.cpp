@@ -1,6 +1,7 @@
 // The JPEG format's load-side entry points and its place in the image registry, on files that
 // cjpeg, exiftool and byte patches make at test time.
 
+#include "JpegLibraryDecode.h"
 #include "JpegTestSupport.h"
 
 #include "colour/IccSignatures.h"
@@ -474,16 +475,14 @@ TEST_F(JpegFormat, a_file_that_ends_before_its_image_is_kept_and_marked_incomple
         EXPECT_EQ(l.plane.height(), 240);
         EXPECT_EQ(stdValue(l.meta, "/TMP/FileHints", "Incomplete").toBool(), c.incomplete);
     }
-    // What was read is what libjpeg's own decoder makes of the same bytes.
+    // What was read, and what the rest was completed with, is what libjpeg's own decoder
+    // makes of the same bytes.
     const QByteArray cut = baseline.left(baseline.size() / 3);
     Loaded l = loadPlane(format, cut);
+    ASSERT_TRUE(l.ok);
     const Image ours = imageOf(l.plane, DS::CS_RGB);
-    // djpeg warns (exit code 2) and still writes the rows it made.
-    const ToolRun decoded = run(QStringLiteral("djpeg"), {QStringLiteral("-pnm")}, cut);
-    EXPECT_EQ(decoded.code, 2) << decoded.err.toStdString();
-    const Image peer = fromPnm(decoded.out);
-    ASSERT_EQ(peer.width, 320);
-    const std::size_t rows = 60;
-    ASSERT_GE(ours.samples.size(), rows * 320 * 3);
-    EXPECT_TRUE(std::equal(ours.samples.begin(), ours.samples.begin() + rows * 320 * 3, peer.samples.begin()));
+    const Image library = libraryDecode(cut);
+    ASSERT_EQ(library.width, 320);
+    ASSERT_EQ(library.height, 240);
+    EXPECT_TRUE(ours.samples == library.samples);
 }

@@ -6,6 +6,7 @@
 #include "LargestAllocation.h"
 
 #include "core/pixel/DataExchange.h"
+#include "core/progress/ProgressData.h"
 #include "document/MetaData.h"
 #include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -29,6 +30,23 @@ constexpr int kCutsPerFile = 100;
 #endif
 // Every request of these small files stays far below this.
 constexpr std::size_t kLargestRequest = 64u << 20;
+
+// The rows a decode passes on to its progress object: one step for each row the library
+// decoded, none for rows set by whole tiles.
+class DecodedRows : public DS::ProgressData {
+public:
+    void incStep() override
+    {
+        ++rows;
+        ProgressData::incStep();
+    }
+    void addStep(int n) override
+    {
+        rows += n;
+        ProgressData::addStep(n);
+    }
+    long long rows = 0;
+};
 
 class JpegHostile : public FormatsTestBase {
 protected:
@@ -195,20 +213,25 @@ TEST_F(JpegHostile, a_small_file_declaring_a_huge_frame_is_refused_at_once)
         QByteArray bytes = forged;
         QBuffer buffer(&bytes);
         bool loaded = true, thumbnail = true;
+        DecodedRows loadRows, thumbnailRows;
         const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
             DS::PixelPlane plane;
             FF::ProfileRef profile;
             FF::MetaDataRef meta(new Doc::MetaData);
             QImage preview;
-            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr);
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, &loadRows);
             EXPECT_EQ(format.lastError, QStringLiteral("Read error!"));
             QImage small;
-            thumbnail = format.LoadThumbnail(&buffer, small, 64, nullptr);
+            thumbnail = format.LoadThumbnail(&buffer, small, 64, &thumbnailRows);
             EXPECT_EQ(format.lastError, QStringLiteral("Read error!"));
         });
         EXPECT_FALSE(loaded);
         EXPECT_FALSE(thumbnail);
-        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        // Refused before the library decoded a row.
+        EXPECT_EQ(loadRows.rows, 0);
+        EXPECT_EQ(thumbnailRows.rows, 0);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.requestedBytes, kLargestRequest);
         EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         EXPECT_LT(cost.largestRequest, kLargestRequest);
         // Its size is still reported.
@@ -219,7 +242,7 @@ TEST_F(JpegHostile, a_small_file_declaring_a_huge_frame_is_refused_at_once)
     }
 }
 
-TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_in_little_time_and_memory)
+TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_decoding_few_rows_in_little_memory)
 {
     // 32768 x 160 of data under a frame of 32768 x 65000 (2.1 gigapixels): the rows after the
     // data are one value, set by whole tiles, with and without restart intervals.
@@ -230,16 +253,20 @@ TEST_F(JpegHostile, a_large_frame_whose_data_ends_early_loads_in_little_time_and
         DS::PixelPlane plane;
         QImage preview;
         bool loaded = false;
+        DecodedRows decoded;
         const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
             FF::ProfileRef profile;
             FF::MetaDataRef meta(new Doc::MetaData);
-            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr);
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, &preview, &decoded);
         });
         ASSERT_TRUE(loaded) << format.lastError.toStdString();
         EXPECT_FALSE(preview.isNull());
         EXPECT_EQ(plane.width(), 32768);
         EXPECT_EQ(plane.height(), 65000);
-        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        // The library decoded the bands the data reach into (rows 0 to 191) and the two after
+        // them, which lie wholly in its completion: the other 64680 rows are one value.
+        EXPECT_GE(decoded.rows, 160);
+        EXPECT_LE(decoded.rows, 320);
         EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         EXPECT_LT(cost.largestRequest, kLargestRequest);
         // The rows of data are the library's own decode of them.

@@ -1,7 +1,9 @@
 // The JPEG reader against djpeg and ImageMagick on files that cjpeg, exiftool and byte patches
 // make at test time: full and reduced decodes, CMYK, orientation, resolution, the ICC chunks,
-// the marker processors and hostile headers.
+// the marker processors and hostile headers. Data that end early are judged against libjpeg's
+// own plain decode of them, never a peer's.
 
+#include "JpegLibraryDecode.h"
 #include "JpegTestSupport.h"
 
 #include "colour/IccSignatures.h"
@@ -145,10 +147,11 @@ TEST_F(JpegReader, a_datastream_cut_inside_its_scan_completes_like_the_library_d
     ASSERT_EQ(r.reader->ReadHeader(true, true), 1);
     DS::PixelPlane plane;
     EXPECT_NO_THROW(r.reader->ReadImage(plane, 1, nullptr));
-    // djpeg completes the same way, with a warning.
-    const ToolRun ref = run(QStringLiteral("djpeg"), {"-pnm"}, cut);
-    EXPECT_TRUE(ref.err.contains("Premature end of JPEG file")) << ref.err.toStdString();
-    EXPECT_TRUE(imageOf(plane, DS::CS_RGB).samples == fromPnm(ref.out).samples);
+    EXPECT_TRUE(r.reader->DataEndedEarly());
+    // The library, driven plainly over the same bytes, completes the image the same way.
+    const Image reference = libraryDecode(cut);
+    ASSERT_EQ(reference.width, 160);
+    EXPECT_TRUE(imageOf(plane, DS::CS_RGB).samples == reference.samples);
 }
 
 TEST_F(JpegReader, rows_past_the_end_of_the_data_are_what_the_library_completes_them_with)
@@ -178,13 +181,9 @@ TEST_F(JpegReader, rows_past_the_end_of_the_data_are_what_the_library_completes_
         DS::PixelPlane plane;
         ASSERT_NO_THROW(r.reader->ReadScaledImage(plane, c.denominator, false, 1, nullptr));
         const Image ours = imageOf(plane, c.space);
-        // djpeg warns of the premature end (exit code 2) and completes the image.
-        QStringList args = {QStringLiteral("-pnm")};
-        if (c.denominator != 1)
-            args << QStringLiteral("-scale") << QStringLiteral("1/%1").arg(c.denominator);
-        const ToolRun djpeg = run(QStringLiteral("djpeg"), args, c.bytes);
-        EXPECT_EQ(djpeg.code, 2) << djpeg.err.toStdString();
-        const Image reference = fromPnm(djpeg.out);
+        EXPECT_TRUE(r.reader->DataEndedEarly());
+        // The library's own completion, every row decoded by it.
+        const Image reference = libraryDecode(c.bytes, c.denominator);
         ASSERT_EQ(ours.width, reference.width);
         ASSERT_EQ(ours.height, reference.height);
         EXPECT_TRUE(ours.samples == reference.samples);
@@ -668,9 +667,17 @@ TEST_F(JpegReader, the_exif_thumbnail_is_turned_like_the_main_image)
 
 TEST_F(JpegReader, a_damaged_exif_thumbnail_is_passed_over_quietly)
 {
+    // exiftool stores a real thumbnail (what it makes of other bytes is its own affair); its
+    // bytes are then overwritten in place with text of the same length.
     const QString thumb = dir.filePath(QStringLiteral("thumb.jpg"));
-    writeFile(thumb, QByteArray("not a jpeg at all, but long enough to be stored"));
-    const QByteArray jpeg = exiftoolEdit(dir, cjpeg(photo(200, 150, 3)), {QStringLiteral("-ThumbnailImage<=") + thumb});
+    const QByteArray thumbBytes = cjpeg(photo(40, 30, 3, 6));
+    writeFile(thumb, thumbBytes);
+    QByteArray jpeg = exiftoolEdit(dir, cjpeg(photo(200, 150, 3)), {QStringLiteral("-ThumbnailImage<=") + thumb});
+    const int at = jpeg.indexOf(thumbBytes);
+    ASSERT_GT(at, 0);
+    const QByteArray text("not a jpeg at all, but long enough to be stored ");
+    for (int i = 0; i < thumbBytes.size(); ++i)
+        jpeg[at + i] = text[i % text.size()];
     BytesReader r(jpeg);
     ASSERT_EQ(r.reader->ReadHeader(true, true), 1);
     FF::PContainerNode root;

@@ -11,7 +11,7 @@
 #include "SafeSaveTestSupport.h"
 
 #include "colour/ProcessingCMM.h"
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QGuiApplication>
 #include <QSettings>
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     if (mode == "save" && argc >= 8) {
         const QString target = QString::fromLocal8Bit(argv[2]);
         const QString type = QString::fromLatin1(argv[3]);
-        FF::SafeSaveFile::setUnnamedTemporariesAllowed(std::strcmp(argv[7], "named") != 0);
+        Tavno::Files::SafeSaveFile::setUnnamedTemporariesAllowed(std::strcmp(argv[7], "named") != 0);
         const DS::PixelPlane plane = noisePlane(std::atoi(argv[4]), std::atoi(argv[5]), unsigned(std::atoi(argv[6])));
         std::printf("started\n");
         std::fflush(stdout);

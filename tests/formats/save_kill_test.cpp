@@ -53,6 +53,7 @@ protected:
         QProcess child;
         if (!start(child, target))
             return false;
+        // How long the save takes is what the kills are spread over, not a bound on it.
         QElapsedTimer clock;
         clock.start();
         if (!child.waitForFinished(120000))
@@ -97,6 +98,7 @@ TEST_P(KilledSave, leaves_the_old_or_the_new_file_and_nothing_after_the_next_sav
         const QByteArray old = bytesOf(target);
         QProcess child;
         ASSERT_TRUE(start(child, target)) << round;
+        // A random moment is the point: a kill may land anywhere, inside a write or the rename.
         QThread::msleep(std::uniform_int_distribution<unsigned>(0, window)(random));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));

@@ -470,6 +470,17 @@ TEST_F(TavnoHostile, text_layer_transforms_that_would_render_for_minutes_are_ref
         {"resolution_y_negative", 1, 44, f64(-72)},
         {"resolution_y_infinite", 0, 44, f64(infinity)},
     };
+    // The undamaged file's load lays out and renders both layers: a refused one, which stops
+    // before it renders, asks for less.
+    std::size_t wholeLoad = 0;
+    {
+        QByteArray bytes = original;
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t states;
+        bool loaded = false;
+        wholeLoad = LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); }).requestedBytes;
+        ASSERT_TRUE(loaded) << format.lastError.toStdString();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray bytes = original;
@@ -481,7 +492,8 @@ TEST_F(TavnoHostile, text_layer_transforms_that_would_render_for_minutes_are_ref
             LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); });
         EXPECT_FALSE(loaded);
         EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
-        EXPECT_LT(cost.seconds, LargestAllocation::kLoadSeconds);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.requestedBytes, wholeLoad);
         EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
     }

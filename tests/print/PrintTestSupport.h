@@ -4,6 +4,7 @@
 // QPrinter offers only 72 dpi and has no name: the fake system gives both), a controller that
 // records the job's signals, and the poppler tools that read the PDF back.
 
+#include "WaitFor.h"
 #include "print/PrintFilterCore.h"
 #include "print/PrinterSystem.h"
 #include "core/base/Locking.h"
@@ -150,7 +151,12 @@ public:
     void cancelJob() { progress.cancel(); }
     bool finished() const { return ended_ > 0; }
     int ended() const { return ended_; }
-    void forget() { steps_.clear(); ended_ = 0; }
+    void forget()
+    {
+        steps_.clear();
+        ended_ = 0;
+        settled_ = 0;
+    }
     const std::vector<Step>& steps() const { return steps_; }
     // Called on the GUI thread before each signal is handled (to slow a job down, say).
     std::function<void(int tag, int command)> onStep;
@@ -168,11 +174,16 @@ public:
             ++ended_;
         // Last: the controller's slot hands the members back to the worker when it returns.
         Tavno::PrintFilterCommon::SignalFromWorkThread(tag, userData);
+        if (tag == -2 || tag == -3)
+            ++settled_;
     }
+    // The end of a job has been handled: its PDF file is in place, or refused and said so.
+    bool settled() const { return settled_ > 0; }
 
 private:
     std::vector<Step> steps_;
     int ended_ = 0;
+    int settled_ = 0;
 };
 
 inline const QColor kLeft(200, 30, 30), kRight(30, 30, 200);

@@ -495,8 +495,9 @@ TEST(DriverParallel, in_place_run_over_tiles_the_channel_shares_with_itself_matc
 
 // ---- cancel, progress and failures ----------------------------------------------------------
 
-// result = input + 1 on 8-bit channels, counting the pieces it starts; it may wait in each
-// piece (to give a cancel time to arrive) or throw.
+// result = input + 1 on 8-bit channels, counting the pieces it starts; it may throw, or hold
+// every piece after the first `holdAfter` until `released` is set (so that a cancel arrives
+// while pieces run, however the threads are scheduled).
 class CountingOp : public BaseDataProcessing {
 public:
     static constexpr int kEveryTile = -2;
@@ -504,21 +505,22 @@ public:
     int ArgumentType(int i) const override { return i == 0 || i == 1 ? -1 : 0; }
     void Do(void* dst, const void* a, const Size& s, int tile) const override
     {
-        started.fetch_add(1);
+        const int k = started.fetch_add(1) + 1;
         if (throwAt == kEveryTile || throwAt == tile)
             throw std::runtime_error("piece failed");
-        // Keeps pieces under way when the cancel comes; the bounds hold however long they take.
-        if (wait.count() > 0)
-            std::this_thread::sleep_for(wait);
+        if (holdAfter > 0 && k > holdAfter)
+            while (!released.load())
+                std::this_thread::yield();
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x)
                 static_cast<std::uint8_t*>(dst)[y * 64 + x] =
                     std::uint8_t(static_cast<const std::uint8_t*>(a)[y * 64 + x] + 1);
     }
 
-    std::chrono::microseconds wait{0};
+    int holdAfter = 0;
     int throwAt = -1;
     mutable std::atomic<int> started{0};
+    std::atomic<bool> released{false};
 };
 
 // Records where and in which order the steps arrive.
@@ -565,7 +567,8 @@ TEST(DriverParallel, cancel_from_another_thread_stops_within_a_tile_per_worker)
     const DataChannel in = varyingInput(kIn, 1024, flat);
     DataChannel out(Size(kIn + 64, 1024), -1); // the last tile column lies outside the input
     CountingOp op;
-    op.wait = std::chrono::microseconds(500);
+    // The pieces after the first two per thread wait until the flag is set.
+    op.holdAfter = 2 * threads;
     WatchedProgress progress;
     DataProcessingResult res;
     res.channel = &out;
@@ -579,6 +582,7 @@ TEST(DriverParallel, cancel_from_another_thread_stops_within_a_tile_per_worker)
             std::this_thread::yield();
         progress.cancel();
         startedAtCancel = op.started.load();
+        op.released = true;
     });
     DataProcessing(op, res, DataProcessingArgument{&in, {0, 0}}, &progress);
     canceller.join();

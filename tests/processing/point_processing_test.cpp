@@ -687,9 +687,9 @@ TEST(ParallelTiles, an_exception_in_a_tile_reaches_the_caller_and_closes_the_iso
 }
 
 // dst = 255 - src at the varying source tiles; uniform ones are passed over, and nothing is
-// folded. Counts the block workers made, alive, and most alive at once. Its first tile waits
-// until `holdUntilMade` workers have been made (0: not at all), so that the later blocks run and
-// end while the first one still runs, however the threads are scheduled.
+// folded. Counts the block workers made, alive, and most alive at once. With `holdFor` blocks
+// its first tile waits until the workers of all the others have been made and only its own is
+// alive, so that the later blocks end while the first one still runs.
 class LiveWorkerInvert : public SimplePointProcessingT<LiveWorkerInvert, ProgressNoOp> {
 public:
     struct Count {
@@ -697,13 +697,12 @@ public:
         std::atomic<int> alive{0};
         std::atomic<int> most{0};
     };
-    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, int holdUntilMade)
-        : src_(source), dst_(destination), count_(count), holdUntilMade_(holdUntilMade)
+    LiveWorkerInvert(const DataChannel* source, DataChannel* destination, Count& count, int holdFor)
+        : src_(source), dst_(destination), count_(count), hold_(holdFor)
     {
     }
     LiveWorkerInvert(const LiveWorkerInvert& p, BlockWorker)
-        : src_(p.src_.channel()), dst_(p.dst_.channel()), count_(p.count_), holdUntilMade_(p.holdUntilMade_),
-          worker_(true)
+        : src_(p.src_.channel()), dst_(p.dst_.channel()), count_(p.count_), hold_(p.hold_), worker_(true)
     {
         ++count_.made;
         const int now = ++count_.alive;
@@ -721,10 +720,11 @@ public:
 
     int checkTile(const Point& t)
     {
-        if (t == Point{0, 0} && holdUntilMade_ > 0) {
-            // The minute is an upper bound: the count then tells what the other threads did.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (count_.made.load() < holdUntilMade_ && std::chrono::steady_clock::now() < limit)
+        if (t == Point{0, 0} && hold_ > 0) {
+            // The bound only keeps a run whose other blocks wait for this one from hanging;
+            // such a run then fails on the counts.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while ((count_.made.load() < hold_ || count_.alive.load() > 1) && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::yield();
         }
         src_.prepare(t);
@@ -741,7 +741,7 @@ private:
     RODataChannelPositionHolder src_;
     RWDataChannelPositionHolder dst_;
     Count& count_;
-    int holdUntilMade_;
+    int hold_;
     bool worker_ = false;
 };
 

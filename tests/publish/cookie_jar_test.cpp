@@ -1,11 +1,15 @@
 // The persistent cookie jar: what its file keeps, what it drops, its permissions, and the purge
 // per domain.
+#include "FileTestSupport.h"
 #include "PublishFixture.h"
+
+#include "core/files/SafeSaveFile.h"
 
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QNetworkCookie>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -79,6 +83,52 @@ TEST_F(CookieJar, file_is_owner_only_in_an_owner_only_folder_at_every_write)
     }
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("web.cookie"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
+TEST_F(CookieJar, is_written_through_the_one_safe_save)
+{
+    // The jar kept elsewhere through a chain of links: the links stay, the file at their end is
+    // replaced, synced before it takes the old one's place and its folder after.
+    const QString path = Tavno::Publish::cookieFilePath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString real = elsewhere.filePath(QStringLiteral("jar"));
+    ASSERT_TRUE(FileTest::writeBytes(real, "old jar"));
+    ASSERT_TRUE(QFile::link(real, elsewhere.filePath(QStringLiteral("hop"))));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("hop")), path));
+    FileTest::SyncRecord record;
+    Tavno::Files::SafeSaveFile::setSyncObserver(&FileTest::SyncRecord::observe);
+    {
+        Jar jar;
+        jar.setAllCookies({cookie("kept", ".example.test", 3600)});
+        jar.SaveCookies();
+    }
+    Tavno::Files::SafeSaveFile::setSyncObserver(nullptr);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(elsewhere.filePath(QStringLiteral("hop"))).isSymLink());
+    const std::vector<FileTest::SyncRecord::Sync> syncs = record.syncs();
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_EQ(syncs[0].path, QFileInfo(real).canonicalFilePath());
+    EXPECT_EQ(syncs[0].bytes, QByteArray("old jar"));
+    EXPECT_EQ(syncs[1].path, QFileInfo(real).canonicalPath());
+    EXPECT_EQ(FileTest::modeOf(real), mode_t(0600));
+    EXPECT_EQ(FileTest::entriesOf(elsewhere.path()), QStringList({"hop", "jar"}));
+    Jar loaded;
+    loaded.LoadCookies();
+    EXPECT_EQ(names(loaded.allCookies()), QStringList({"kept"}));
+
+    // A jar the user write-protected stays as it is.
+    ASSERT_TRUE(FileTest::writeBytes(real, "protected jar"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0400), 0);
+    {
+        FileTest::ThreadObeysFileModes obey;
+        Jar jar;
+        jar.setAllCookies({cookie("other", ".example.test", 3600)});
+        jar.SaveCookies();
+    }
+    EXPECT_EQ(FileTest::bytesOf(real), QByteArray("protected jar"));
+    EXPECT_EQ(FileTest::entriesOf(elsewhere.path()), QStringList({"hop", "jar"}));
 }
 
 TEST_F(CookieJar, count_bounds_the_records_read_and_a_record_may_hold_several_cookies)

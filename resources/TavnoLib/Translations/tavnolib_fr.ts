@@ -1174,6 +1174,78 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Folder</source>
         <translation>Dossier</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Impossible d&apos;incorporer le profil de couleur dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Impossible de lire la ligne %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Impossible de lire la bande %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Impossible de lire la tuile %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Le fichier est trop court pour la taille de son image.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Document TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Format RAW Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Format RAW Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Format RAW Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Format RAW Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Format RAW Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Format RAW Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Format RAW Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Format RAW Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Format RAW Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Format RAW Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>
@@ -1390,6 +1462,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     <message>
         <source>There was not enough memory to finish the masking run. The image and its strokes are as they were.</source>
         <translation>La mémoire n&apos;a pas suffi pour terminer le calcul du masque. L&apos;image et ses traits sont restés tels quels.</translation>
+    </message>
+    <message>
+        <source>The masking run stopped because its temporary data could not be written to %1: %2. The image and its strokes are as they were.</source>
+        <translation>Le calcul du masque s&apos;est arrêté parce que ses données temporaires n&apos;ont pas pu être écrites dans %1 : %2. L&apos;image et ses traits sont restés tels quels.</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,9 @@
 #include "app/presets/XPresetReader.h"
 #include "app/presets/XPresetWriter.h"
 
-#include "formats/registry/FileErrorText.h"
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/FileErrorText.h"
+#include "core/files/OpenRegularFile.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -26,7 +27,7 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
                 const QList<QList<QVariant>>& values)
 {
     // The one safe replacement: a failed write keeps the old file and says why.
-    Tavno::Document::FileFormat::SafeSaveFile file(path);
+    Tavno::Files::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         report(file.failureText());
         return false;
@@ -47,10 +48,12 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
 bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(Tavno::Document::FileFormat::OpenFailureText(path, file.errorString()));
+    QString reason;
+    if (!Tavno::Files::OpenRegularFile(file, &reason)) {
+        report(Tavno::Files::OpenFailureText(path, reason));
         return false;
     }
+    file.setTextModeEnabled(true);
     if (file.size() > kMaxPresetFile)
         return false;
     XPresetReader reader;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtGlobal>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +23,56 @@ namespace Tavno::DataStorage {
 
 namespace {
 
-int openPrivate(const QString& name)
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A new file of the name, private, locked for the life of its descriptor; -1 with errno set.
+int openLocked(const QString& name)
 {
     const QByteArray path = QFile::encodeName(name);
-    return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            return -1;
+        // Waits out another instance's sweep, which holds the lock of a file only to unlink it.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A sweep that came first took the name away: a fresh file then.
+        struct stat own { };
+        struct stat named { };
+        if (::fstat(fd, &own) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(own, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Removes the entry when no live process holds it: a file whose lock can be taken (and is held
+// while it goes), or a link. True when it went.
+bool removeIfStale(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    struct stat entry { };
+    if (::lstat(path.constData(), &entry) != 0)
+        return false;
+    if (S_ISLNK(entry.st_mode))
+        return ::unlink(path.constData()) == 0;
+    if (!S_ISREG(entry.st_mode))
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat own { };
+    struct stat named { };
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &own) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        sameFile(own, named))
+        removed = ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 QString withSuffix(const QString& name, int n)
@@ -40,16 +88,17 @@ QString withSuffix(const QString& name, int n)
 SwapFile::SwapFile(const QString& fileName) : fileName_(fileName)
 {
     next_.push_back(0);
-    fd_ = openPrivate(fileName_);
-    // The name may be taken by a file we cannot remove (another user's, or a link planted
-    // in a shared folder): never open it, pick a free name of the same form instead.
+    fd_ = openLocked(fileName_);
+    // The name may be taken: by what a dead instance left (it goes), or by a live instance's
+    // file, another user's or a link planted in a shared folder, which are never opened: a
+    // free name of the same form then.
     for (int n = 1; fd_ < 0 && errno == EEXIST && n < 100; ++n) {
-        if (n == 1 && QFile::remove(fileName_)) {
-            fd_ = openPrivate(fileName_);
+        if (n == 1 && removeIfStale(fileName_)) {
+            fd_ = openLocked(fileName_);
             continue;
         }
         const QString other = withSuffix(fileName, n);
-        fd_ = openPrivate(other);
+        fd_ = openLocked(other);
         if (fd_ >= 0)
             fileName_ = other;
     }
@@ -61,9 +110,16 @@ SwapFile::SwapFile(const QString& fileName) : fileName_(fileName)
 SwapFile::~SwapFile()
 {
     if (fd_ >= 0) {
-        ::close(fd_);
+        // Removed while still locked: a file another instance makes under the name after the
+        // lock is let go is never this one.
         QFile::remove(fileName_);
+        ::close(fd_);
     }
+}
+
+QString SwapFile::folder() const
+{
+    return QFileInfo(fileName_).absolutePath();
 }
 
 QString SwapFile::defaultFileName()
@@ -78,11 +134,9 @@ int SwapFile::removeStaleFiles(const QString& folder)
     int removed = 0;
     // Case-sensitive: on this platform "tavno-1.swap" is somebody else's file.
     QDirIterator it(folder, QStringList{QStringLiteral("Tavno-*.swap")}, QDir::Files | QDir::System | QDir::CaseSensitive);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFile::remove(path))
+    while (it.hasNext())
+        if (removeIfStale(it.next()))
             ++removed;
-    }
     return removed;
 }
 
@@ -177,8 +231,48 @@ int SwapFile::saveToSwap(const void* buffer, unsigned int length)
     const int first = allocateBlocks(length);
     if (saveToSwap(first, buffer, length))
         return first;
+    // The blocks the failed chain took on the disk go back at once: the disk is likely full.
+    for (int b = first, i = 0; b > 0 && i < blocksFor(length); b = next_[size_t(b)], ++i)
+        punch(b, 1);
     dropFromSwap(first, length);
     return 0;
+}
+
+void SwapFile::punch(std::int64_t firstBlock, std::int64_t count)
+{
+    ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(firstBlock * kBlockSize),
+                off_t(count * kBlockSize));
+}
+
+void SwapFile::releaseFreeSpace()
+{
+    RecursiveMutexLocker lock(&mutex_);
+    if (fd_ < 0)
+        return;
+    const std::size_t n = next_.size();
+    std::vector<bool> free(n, false);
+    std::size_t seen = 0;
+    for (int b = freeHead_; b > 0 && size_t(b) < n && seen < n; b = next_[size_t(b)], ++seen)
+        free[size_t(b)] = true;
+    std::size_t end = n;
+    while (end > 1 && free[end - 1])
+        --end;
+    // Block 0 is never written: nothing in use, nothing kept.
+    struct stat st { };
+    const off_t length = end > 1 ? off_t(end) * kBlockSize : 0;
+    if (::fstat(fd_, &st) == 0 && st.st_size > length)
+        ::ftruncate(fd_, length);
+    for (std::size_t b = 1; b < end;) {
+        if (!free[b]) {
+            ++b;
+            continue;
+        }
+        std::size_t e = b;
+        while (e < end && free[e])
+            ++e;
+        punch(std::int64_t(b), std::int64_t(e - b));
+        b = e;
+    }
 }
 
 // Transfers a chain block by block; false at the first block that fails or a broken link.
@@ -280,7 +374,10 @@ bool SwapFile::saveBlock(int block, const void* buffer, unsigned int length)
         blocksWritten_.fetch_add(1);
         return true;
     }
-    const QString error = fd_ < 0 ? QStringLiteral("file not open") : QString::fromLocal8Bit(std::strerror(errno));
+    const int reason = fd_ < 0 ? EBADF : (errno != 0 ? errno : EIO);
+    lastWriteError_.store(reason);
+    writeFailures_.fetch_add(1);
+    const QString error = fd_ < 0 ? QStringLiteral("file not open") : QString::fromLocal8Bit(std::strerror(reason));
     const QString text = QStringLiteral("SwapFile::saveBlock, error saving %1 bytes at offset %2: error = %3\n")
                              .arg(want)
                              .arg(qlonglong(offset))

@@ -14,8 +14,11 @@ namespace Tavno::DataStorage {
 // has no structure of its own. Block 0 is reserved and never written.
 //
 // The file is created private to the user (mode 0600, never through a symbolic link, never an
-// existing file). When it cannot be created, swapping is disabled: saves fail and report it,
-// and eviction falls back to chunks whose tiles need no write.
+// existing file) and locked (flock) while the process lives, so that another instance sharing
+// the temporary folder never removes it. When it cannot be created, swapping is disabled: saves
+// fail and report it, and eviction falls back to chunks whose tiles need no write. A write that
+// fails is counted with the system's reason (a full disk, say), for the run that meets it to
+// tell. The disk space of freed blocks goes back to the file system on releaseFreeSpace().
 class SwapFile {
 public:
     static constexpr int kBlockSize = 4096;
@@ -28,7 +31,8 @@ public:
 
     // "Tavno-%1.swap" in the temporary folder, %1 the current thread's id in lower-case hex.
     static QString defaultFileName();
-    // Deletes every "Tavno-*.swap" in the folder, whoever left it; returns how many went.
+    // Deletes every "Tavno-*.swap" in the folder that no live process holds (the lock can be
+    // taken), whoever left it; returns how many went.
     static int removeStaleFiles(const QString& folder);
 
     // A new chain holding the buffer; its first block, or 0 for length 0 or a failed write
@@ -57,8 +61,18 @@ public:
     void checkConsistency();
     void showChain(int) const {}
 
+    // Gives the disk space of the free blocks back: the file ends after the last block in use,
+    // the free runs below it become holes. The table is unchanged; a freed block is written
+    // anew when it is used again.
+    void releaseFreeSpace();
+
     bool isOpen() const { return fd_ >= 0; }
     QString fileName() const { return fileName_; }
+    // The folder the file is in.
+    QString folder() const;
+    // Writes that failed since the file was opened, and the errno of the last of them.
+    int writeFailures() const { return writeFailures_.load(); }
+    int lastWriteError() const { return lastWriteError_.load(); }
     int freeHead() const;
     int tableSize() const;
     // Blocks on the free list, and blocks written since the file was opened (inspection).
@@ -67,11 +81,14 @@ public:
 
 private:
     static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
+    void punch(std::int64_t firstBlock, std::int64_t count);
 
     std::deque<std::int32_t> next_;
     std::int32_t freeHead_ = -1;
     int fd_ = -1;
     std::atomic<std::uint64_t> blocksWritten_{0};
+    std::atomic<int> writeFailures_{0};
+    std::atomic<int> lastWriteError_{0};
     QString fileName_;
     mutable QRecursiveMutex mutex_;
 };

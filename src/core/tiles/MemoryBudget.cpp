@@ -1,5 +1,6 @@
 #include "core/tiles/MemoryBudget.h"
 
+#include "core/swap/SwapFile.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tiles/TileDataAllocator.h"
 
@@ -253,6 +254,7 @@ void giveBack(std::uint64_t keep)
     TileDataAllocator::compactSparse();
     TileDataAllocator::releaseUnused(std::size_t(keep / MemoryBudget::kMiB));
     ::malloc_trim(0);
+    TileDataAllocator::swapFile().releaseFreeSpace();
 }
 
 } // namespace
@@ -283,6 +285,22 @@ void MemoryBudget::handBackLater(std::uint64_t keep)
         held = std::make_unique<HandBack>(keep);
     } catch (const std::bad_alloc&) {
         handBack(keep);
+        return;
+    }
+    Tasks::releaseLater(std::move(held));
+}
+
+void MemoryBudget::releaseSwapLater()
+{
+    struct SwapSpace final : Tasks::Released {
+        ~SwapSpace() override { TileDataAllocator::swapFile().releaseFreeSpace(); }
+    };
+    std::unique_ptr<Tasks::Released> held;
+    try {
+        held = std::make_unique<SwapSpace>();
+    } catch (const std::bad_alloc&) {
+        Tasks::waitForReleases();
+        TileDataAllocator::swapFile().releaseFreeSpace();
         return;
     }
     Tasks::releaseLater(std::move(held));

@@ -75,6 +75,10 @@ public:
     // The same on the release thread, after what was handed to it before (a replaced
     // document's planes): the caller does not wait.
     static void handBackLater(std::uint64_t keep = kKeptReserve);
+    // The disk space of the swap file's free blocks goes back (a run's tiles, once they are
+    // let go of), on the release thread after what was handed to it before. handBack does it
+    // too.
+    static void releaseSwapLater();
 
     // Memory taken out of the budget for buffers that are not tiles, while the object lives: the
     // tile store's limit is lowered at once (evicting to the swap file what no longer fits) and

@@ -1,6 +1,8 @@
 #include "formats/registry/FileFormatManager.h"
 
 #include "colour/Profile.h"
+#include "core/files/FileErrorText.h"
+#include "core/files/SafeSaveFile.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
@@ -8,9 +10,7 @@
 #include "document/Snapshots.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
-#include "formats/registry/FileErrorText.h"
 #include "formats/FormatUiHooks.h"
-#include "formats/registry/SafeSaveFile.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -22,6 +22,8 @@ namespace Tavno::Document::FileFormat {
 
 using Tavno::DataStorage::PixelPlane;
 using Tavno::DataStorage::ProgressData;
+using Tavno::Files::SafeSaveFile;
+using Tavno::Files::SaveFailureText;
 using MetaDataPtr = Tavno::Document::shared_ptr<Tavno::Document::MetaData>;
 
 namespace {

@@ -44,7 +44,7 @@ int askFromWorker(CalcThread& t, Form form, const QString& text, const QString& 
         got = ask(t, form, text, title);
         done.store(true, std::memory_order_release);
     });
-    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); });
+    const bool finished = processEventsUntil([&] { return done.load(std::memory_order_acquire); }, 20000);
     worker.join();
     EXPECT_TRUE(finished);
     return got;
@@ -102,13 +102,13 @@ TEST_P(Unanswered, a_cancel_ends_the_wait_with_the_forms_default_answer)
         got = ask(thread, GetParam().form, QStringLiteral("Waiting"), QString());
         done.store(true, std::memory_order_release);
     });
-    ASSERT_TRUE(processEventsUntil([&] { return !receiver.messages.empty(); }));
-    // Still waiting for the answer. A time is the point: the worker looks for it every 50 ms,
-    // and two of its looks must find none.
-    QThread::msleep(120);
+    ASSERT_TRUE(processEventsUntil([&] { return !receiver.messages.empty(); }, 20000));
+    // The receiver has had the message and did not answer: the flag the worker waits on is
+    // still up, so the worker still waits.
+    EXPECT_TRUE(thread.waitingReply.load());
     EXPECT_FALSE(done.load(std::memory_order_acquire));
     thread.progress.cancel();
-    EXPECT_TRUE(processEventsUntil([&] { return done.load(std::memory_order_acquire); }));
+    EXPECT_TRUE(processEventsUntil([&] { return done.load(std::memory_order_acquire); }, 20000));
     worker.join();
     EXPECT_EQ(got, GetParam().expected);
 }

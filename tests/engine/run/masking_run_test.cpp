@@ -2,10 +2,14 @@
 // history step when it succeeds, the document untouched when it is cancelled at any stage,
 // fails or throws, and the Foreground's known pixels exactly the source's.
 #include "DiscScene.h"
+#include "FileTestSupport.h"
 #include "PhotoComposite.h"
 #include "RunTestSupport.h"
 
+#include "core/swap/SwapFile.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/MemoryBudget.h"
 #include "engine/RunMemory.h"
 
@@ -22,12 +26,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace RunTest;
 
@@ -303,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, CancelAt, ::testing::ValuesIn(kStages),
                          [](const ::testing::TestParamInfo<const char*>& info) { return stageName(info.param); });
 
 // A cancel from the GUI side while a stage runs its tiles, rows or blocks on the task
-// scheduler's threads: the stage begins, another thread sets the flag a moment later (inside
-// that stage, or in a later one for stages quicker than that; the run closes its transaction
-// only after the flag is set).
+// scheduler's threads: the stage begins, another thread sets the flag once the stage has
+// passed on some of its work (or, for a stage that reports none before it ends, once a later
+// one has begun; the run closes its transaction only after the flag is set).
 class CancelDuring : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
@@ -319,17 +325,23 @@ TEST_P(CancelDuring, ends_the_run_and_leaves_the_document_as_it_was)
     const std::string stage = GetParam();
     CalcThread* thread = &f.thread;
     std::thread canceller;
-    StageProbe probe([&canceller, thread, stage](const std::string& name) {
-        if (name == stage)
-            canceller = std::thread([thread] {
-                // Lets the stage get under way; the cancel comes before the run closes either way.
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+    std::atomic<bool> later{false};
+    StageProbe probe([&canceller, &later, thread, stage](const std::string& name) {
+        if (name == stage) {
+            const double begun = thread->progress.done();
+            canceller = std::thread([thread, &later, begun] {
+                while (thread->progress.done() <= begun && !later.load())
+                    std::this_thread::yield();
                 thread->progress.cancel();
             });
+        } else if (canceller.joinable()) {
+            later = true;
+        }
         if (name == "run.close" && canceller.joinable())
             canceller.join();
     });
     EXPECT_FALSE(runAndWait(f.thread));
+    later = true;
     if (canceller.joinable())
         canceller.join();
     EXPECT_TRUE(f.thread.isCancel());
@@ -604,6 +616,92 @@ TEST(MaskingRun, a_run_that_cannot_fit_the_budget_is_refused_before_it_starts)
     EXPECT_TRUE(stages.empty());
     EXPECT_TRUE(DocumentPicture(f.session) == before);
     EXPECT_FALSE(f.session.ws.InTransaction());
+}
+
+// The check before a run: the run's tiles beyond what tile memory can hold go to the swap file,
+// and tile memory holds no more than the tile store's cap, whatever the budget, nor what the open
+// documents fill of it already.
+TEST(MaskingRun, the_swap_a_run_needs_counts_the_tile_stores_cap_and_the_tiles_already_held)
+{
+    DS::MemoryBudget::setTotal(std::uint64_t(24) << 30);
+    const std::uint64_t cap = std::uint64_t(DS::TileDataAllocator::kMaxChunks) * DS::MemoryBudget::kMiB;
+    for (const std::uint64_t pixels : {std::uint64_t(54'000'000), std::uint64_t(200'000'000)}) {
+        const std::uint64_t tiles = Tavno::RunMemory::tileBytes(pixels);
+        EXPECT_GE(Tavno::RunMemory::swapBytes(pixels), tiles > cap ? tiles - cap : 0) << pixels;
+    }
+    // 2000 MiB of tiles: beyond the cap, and more by every MiB the store holds.
+    const std::uint64_t pixels = (std::uint64_t(2000) << 20) / Tavno::RunMemory::kTileBytesPerPixel;
+    const std::uint64_t before = Tavno::RunMemory::swapBytes(pixels);
+    ASSERT_GT(before, 0u);
+    const unsigned heldBefore = DS::TileDataAllocator::chunkCount();
+    DS::DataChannel held(SizeT<int>(4096, 4096), DS::CT_UInt8);
+    const std::uint8_t grey = 7;
+    for (int t = 0; t < held.tileCount(); ++t) {
+        DS::DataChannel::TileReadWrite tile(&held, t);
+        std::memset(tile.data(), grey + t % 200, 4096);
+    }
+    const std::uint64_t heldMore = std::uint64_t(DS::TileDataAllocator::chunkCount() - heldBefore) * DS::MemoryBudget::kMiB;
+    ASSERT_GE(heldMore, std::uint64_t(8) << 20);
+    EXPECT_EQ(Tavno::RunMemory::swapBytes(pixels), before + heldMore);
+}
+
+// With the temporary folder on a 256 MiB disk and 24 GB of memory, a 200-megapixel run is refused
+// before it starts, with the free-disk message; a small one passes the check.
+TEST(MaskingRun, a_run_whose_swap_the_temporary_folder_cannot_hold_is_refused_before_it_starts)
+{
+    if (!FileTest::runsOnSmallDisk(256 * 1024, true))
+        return;
+    const QString folder = FileTest::smallDiskFolder();
+    EXPECT_EQ(DS::TileDataAllocator::swapFile().folder(), folder);
+    DS::MemoryBudget::setTotal(std::uint64_t(24) << 30);
+    const QString text = Tavno::RunMemory::refusal(200'000'000, folder);
+    EXPECT_TRUE(text.contains(QStringLiteral("of free disk space in %1 for its temporary data").arg(folder)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(Tavno::RunMemory::sizeText(Tavno::RunMemory::swapBytes(200'000'000))))
+        << text.toStdString();
+    EXPECT_EQ(Tavno::RunMemory::refusal(2'000'000, folder), QString());
+}
+
+// A swap file that cannot grow (its disk filled meanwhile) ends the run with the disk's reason and
+// the folder, in one translated sentence; the document is as it was, the disk space the swap file
+// took goes back.
+TEST(MaskingRun, a_swap_file_that_cannot_grow_ends_the_run_with_the_disks_reason)
+{
+    if (!FileTest::runsOnSmallDisk(64 * 1024, true))
+        return;
+    Watchdog watchdog("swap full");
+    const QString folder = FileTest::smallDiskFolder();
+    const DiscScene scene(W, H);
+    Fixture f(discPlane(scene), scene);
+    prepareSteps(f.session);
+    EverythingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const DocumentPicture before(f.session);
+    DS::SwapFile& swap = DS::TileDataAllocator::swapFile();
+    StageProbe probe([&](const std::string& name) {
+        if (name != "step1.segmentation")
+            return;
+        // Another program fills the disk; the tiles the store then evicts cannot be written.
+        ASSERT_TRUE(FileTest::fillDisk(folder + QStringLiteral("/filler")));
+        const std::vector<std::uint8_t> tile(4 * 4096, 1);
+        EXPECT_EQ(swap.saveToSwap(tile.data(), unsigned(tile.size())), 0);
+        throw std::logic_error("findPrey() failed");
+    });
+    EXPECT_FALSE(runAndWait(f.thread));
+    QCoreApplication::removeTranslator(&translator);
+
+    ASSERT_EQ(f.receiver.messages.size(), 1u);
+    EXPECT_EQ(f.receiver.messages[0].text,
+              QStringLiteral("[MaskingRun] The masking run stopped because its temporary data could not be written "
+                             "to %1: %2. The image and its strokes are as they were.")
+                  .arg(folder, QStringLiteral("[FileFormat] No space left on device")));
+    EXPECT_TRUE(DocumentPicture(f.session) == before);
+    EXPECT_FALSE(f.session.ws.InTransaction());
+    Tavno::Tasks::waitForReleases();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(swap.fileName()).constData(), &st), 0);
+    EXPECT_LE(std::int64_t(st.st_blocks) * 512,
+              std::int64_t(swap.tableSize() - 1 - swap.freeBlockCount()) * DS::SwapFile::kBlockSize);
 }
 
 TEST(MaskingRun, missing_drop_strokes_are_reported_and_roll_back)

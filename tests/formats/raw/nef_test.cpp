@@ -641,24 +641,29 @@ TEST_F(NefTest, enciphered_colour_balance_gives_the_white_balance_levels_exiftoo
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.model << " " << (c.serial ? c.serial : "-") << " "
                                         << c.shutterCount << " " << c.size);
-        // The enciphered bytes are random: the keystream alone makes their levels.
+        // The enciphered bytes are random: the keystream alone makes their levels. A block cut
+        // to just the words its version reads goes to exiftool whole (the same leading bytes in
+        // a block of the usual 700), since what a peer makes of a short block is its own affair.
         std::mt19937 rng(c.shutterCount);
-        QByteArray block(c.size, '\0');
-        for (char& b : block)
+        QByteArray whole(std::max(c.size, 700), '\0');
+        for (char& b : whole)
             b = char(rng() & 0xFF);
-        block.replace(0, 4, QByteArray(c.version, 4));
-        NefLayout l = plainFile(s, 64, 8);
-        l.model = c.model;
-        l.noteOrder = 'M';
-        if (c.serial)
-            l.note.push_back(noteBytes(0x001D, 2, QByteArray(c.serial) + '\0'));
-        l.note.push_back(noteLong(0x00A7, c.shutterCount));
-        l.note.push_back(noteBytes(0x0097, 7, block));
-        const QByteArray file = buildNef(l);
+        whole.replace(0, 4, QByteArray(c.version, 4));
+        const auto nefWith = [&](const QByteArray& block) {
+            NefLayout l = plainFile(s, 64, 8);
+            l.model = c.model;
+            l.noteOrder = 'M';
+            if (c.serial)
+                l.note.push_back(noteBytes(0x001D, 2, QByteArray(c.serial) + '\0'));
+            l.note.push_back(noteLong(0x00A7, c.shutterCount));
+            l.note.push_back(noteBytes(0x0097, 7, block));
+            return buildNef(l);
+        };
+        const QByteArray file = nefWith(whole.left(c.size));
         // exiftool names the levels in the order it found them (WB_RGGBLevels, WB_GRBGLevels):
         // the gains are red, first green, blue and second green, whatever that order.
         const QJsonObject tool = RawLoadTest::exiftoolJsonAs(
-            file, {QStringLiteral("-WB_RGGBLevels"), QStringLiteral("-WB_GRBGLevels")}, "f.nef");
+            nefWith(whole), {QStringLiteral("-WB_RGGBLevels"), QStringLiteral("-WB_GRBGLevels")}, "f.nef");
         ASSERT_EQ(tool.size(), 2) << QJsonDocument(tool).toJson().toStdString(); // SourceFile and one
         QString order;
         std::vector<double> found;

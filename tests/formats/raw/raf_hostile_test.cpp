@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -72,6 +71,13 @@ std::size_t exercise(const QByteArray& bytes)
     return RawHostile::exercise<FF::FileFormatRaf>(bytes);
 }
 
+// Damaged copies of each sample: the same rounds, and so the same copies, on any machine.
+#ifdef TAVNO_SLOW_SANITIZER
+constexpr int kRoundsPerFile = 50;
+#else
+constexpr int kRoundsPerFile = 150;
+#endif
+
 TEST(RafHostile, whole_files_load_and_every_cut_is_answered)
 {
     for (const QByteArray& file : samples()) {
@@ -84,13 +90,12 @@ TEST(RafHostile, whole_files_load_and_every_cut_is_answered)
 TEST(RafHostile, seeded_corruption_stays_within_what_the_file_justifies)
 {
     std::mt19937 rng(20261218);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (const QByteArray& file : samples()) {
         // The whole file's own largest request bounds every damaged copy's, with room for the
         // fixed tables (histograms of 65536 counts) that any load makes.
         const std::size_t own = exercise(file);
         const std::size_t limit = std::max<std::size_t>(own * 4, 1u << 20);
-        for (int round = 0; round < 150 && std::chrono::steady_clock::now() < until; ++round) {
+        for (int round = 0; round < kRoundsPerFile; ++round) {
             QByteArray damaged = file;
             RawHostile::flipBytes(damaged, rng);
             // Header and directory bytes are where sizes live: hit them more often.

@@ -3,9 +3,10 @@
 // write leaves (nothing), how it clears what a killed save left, and that it reads and writes
 // as a plain random-access file does.
 
-#include "SafeSaveTestSupport.h"
+#include "AwkwardTargets.h"
+#include "FileTestSupport.h"
 
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/SafeSaveFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -24,9 +25,12 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
-using namespace SafeSaveTest;
-using FF::SafeSaveFile;
+using namespace FileTest;
+using Tavno::Files::SafeSaveFile;
 
 namespace {
 
@@ -74,8 +78,9 @@ protected:
 
 TEST_P(SafeSave, a_users_files_beside_the_target_are_never_touched)
 {
-    const QStringList users = {QStringLiteral("t.png.tmp"), QStringLiteral(".t.png.tmp"), QStringLiteral("t.png~"),
-                               QStringLiteral(".t.png.ABCDE.tmp")};
+    const QStringList users = {QStringLiteral("t.png.tmp"),         QStringLiteral(".t.png.tmp"),
+                               QStringLiteral("t.png~"),            QStringLiteral(".t.png.ABCDE.tmp"),
+                               QStringLiteral(".t.png.Notes1.tmp"), QStringLiteral(".t.png.mattecore-AbCdEfGhIjKl.tmp")};
     for (const QString& name : users)
         ASSERT_TRUE(writeBytes(path(name), "user's own " + name.toUtf8()));
     ASSERT_TRUE(writeBytes(path("t.png"), "old"));
@@ -105,7 +110,7 @@ TEST_P(SafeSave, a_users_files_beside_the_target_are_never_touched)
         EXPECT_TRUE(extra.isEmpty()) << extra.join(' ').toStdString();
     } else {
         ASSERT_EQ(extra.size(), 1);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.t\\.png\\.[A-Za-z0-9]{6}\\.tmp$")).match(extra.first()).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.t\\.png\\.mattecore-[A-Za-z0-9]{12}\\.tmp$")).match(extra.first()).hasMatch())
             << extra.first().toStdString();
     }
 }
@@ -329,34 +334,153 @@ TEST_P(SafeSave, an_unfinished_file_is_discarded)
     }
 }
 
-TEST_P(SafeSave, leftovers_of_the_target_go_with_its_next_save_and_nothing_else_does)
+// A save of ours that died before its commit, in a process of its own: the temporary file it
+// left (the named form, which outlives its process). Empty when none was made.
+QString leftoverOfDeadSave(const QString& target)
 {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        SafeSaveFile file(target);
+        file.setNamedTemporary(true);
+        if (file.open(QIODevice::WriteOnly) && file.write("leftover") == 8) {
+            const QByteArray name = QFile::encodeName(file.temporaryFileName());
+            (void)!::write(channel[1], name.constData(), std::size_t(name.size()));
+        }
+        // No destructor runs, as after a kill.
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray name;
+    char part[4096];
+    for (ssize_t n; (n = ::read(channel[0], part, sizeof part)) > 0;)
+        name.append(part, int(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QFile::decodeName(name);
+}
+
+// Whether files in the folder keep extended attributes of the user's namespace.
+bool folderKeepsMarks(const QString& folder)
+{
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/mark-probe"));
+    const int fd = ::open(probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool kept = ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return kept;
+}
+
+TEST_P(SafeSave, what_dead_saves_of_ours_left_goes_with_the_next_save_and_nothing_else_does)
+{
+    const QString folder = dir_.path();
     ASSERT_TRUE(writeBytes(path("t.png"), "old"));
     ASSERT_TRUE(writeBytes(path("precious"), "precious"));
-    const QStringList dead = {QStringLiteral(".t.png.AbC123.tmp"), QStringLiteral(".t.png.zzzzzz.tmp")};
-    const QStringList kept = {
-        QStringLiteral(".t.png.live00.tmp"),   // a save in progress holds its lock
-        QStringLiteral(".u.png.AbC123.tmp"),   // another target's
-        QStringLiteral(".t.png.AbC12.tmp"),    // not of the pattern
-        QStringLiteral(".t.png.AbC1-3.tmp"),   // not of the pattern
-        QStringLiteral("t.png.AbC123.tmp"),    // not hidden
-        QStringLiteral(".t.png.linked.tmp"),   // a link, never followed
+    QStringList kept = {
+        QStringLiteral(".t.png.AbC123.tmp"),                 // the user's, of our old pattern
+        QStringLiteral(".t.png.Notes1.tmp"),                 // the user's notes
+        QStringLiteral(".t.png.mattecore-AbCdEfGhIjKl.tmp"), // our pattern exactly, but no mark of ours
+        QStringLiteral(".t.png.mattecore-CopyCopyCopy.tmp"), // a copy of a leftover: copies carry no mark
+        QStringLiteral(".t.png.mattecore-LinkLinkLink.tmp"), // a link, never followed
+        QStringLiteral(".t.png.mattecore-RenamedAbcde.tmp"), // a leftover renamed: its mark is of another name
     };
-    for (const QString& name : dead + kept)
-        if (name != QStringLiteral(".t.png.linked.tmp"))
-            ASSERT_TRUE(writeBytes(path(name), "leftover"));
-    ASSERT_EQ(::symlink("precious", QFile::encodeName(path(".t.png.linked.tmp")).constData()), 0);
-    const int live = ::open(QFile::encodeName(path(".t.png.live00.tmp")).constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(writeBytes(folder + QLatin1Char('/') + kept[i], "the user's own"));
+    ASSERT_EQ(::symlink("precious", QFile::encodeName(folder + QLatin1Char('/') + kept[4]).constData()), 0);
+    // Each save clears what the ones before it left: the leftovers to be kept are made aside
+    // first, the one to go last.
+    {
+        const QString first = leftoverOfDeadSave(path("t.png"));
+        ASSERT_TRUE(QFile::copy(first, folder + QLatin1Char('/') + kept[3]));
+        ASSERT_TRUE(QFile::rename(first, folder + QLatin1Char('/') + kept[5]));
+    }
+    // Another target's leftover, and (for the superuser) one of ours that another user owns now.
+    const QString other = leftoverOfDeadSave(path("u.png"));
+    ASSERT_FALSE(other.isEmpty());
+    kept << QFileInfo(other).fileName();
+    if (::geteuid() == 0) {
+        const QString given = leftoverOfDeadSave(path("t.png"));
+        ASSERT_EQ(::chown(QFile::encodeName(given).constData(), 65534, 65534), 0);
+        kept << QFileInfo(given).fileName();
+    }
+    const QString dead = leftoverOfDeadSave(path("t.png"));
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("/\\.t\\.png\\.mattecore-[A-Za-z0-9]{12}\\.tmp$")).match(dead).hasMatch())
+        << dead.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(dead));
+    // A save in progress holds its lock.
+    SafeSaveFile live(path("t.png"));
+    live.setNamedTemporary(true);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    kept << QFileInfo(live.temporaryFileName()).fileName();
+
     EXPECT_EQ(replace(path("t.png"), "new"), QString());
-    ::close(live);
     QStringList expected = kept;
     expected << QStringLiteral("t.png") << QStringLiteral("precious");
-    expected.sort();
-    EXPECT_EQ(entriesOf(dir_.path()), expected);
+    // Where no mark can be kept, nothing can be proven ours: the leftovers stay.
+    if (!folderKeepsMarks(folder))
+        expected << QFileInfo(dead).fileName();
+    EXPECT_EQ(entriesOf(folder), sorted(expected));
     EXPECT_EQ(bytesOf(path("precious")), QByteArray("precious"));
     EXPECT_EQ(bytesOf(path("t.png")), QByteArray("new"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + kept[i]), QByteArray("the user's own"));
+    live.close();
+    EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + kept.last()));
+}
+
+TEST_P(SafeSave, a_writer_of_its_own_fills_the_named_temporary_file)
+{
+    ASSERT_TRUE(writeBytes(path("t.pdf"), "old"));
+    {
+        SafeSaveFile file(path("t.pdf"));
+        file.setNamedTemporary(true);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString name = file.temporaryFileName();
+        EXPECT_EQ(QFileInfo(name).absolutePath(), dir_.path());
+        ASSERT_TRUE(writeBytes(name, "from the printer"));
+        EXPECT_EQ(bytesOf(path("t.pdf")), QByteArray("old"));
+        ASSERT_TRUE(file.commit()) << file.failureText().toStdString();
+    }
+    EXPECT_EQ(bytesOf(path("t.pdf")), QByteArray("from the printer"));
+    EXPECT_EQ(entriesOf(dir_.path()), QStringList{QStringLiteral("t.pdf")});
+
+    // A file put in the temporary's place is not ours: it does not replace the target.
+    {
+        SafeSaveFile file(path("t.pdf"));
+        file.setNamedTemporary(true);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeBytes(path("stranger"), "a stranger"));
+        ASSERT_TRUE(QFile::remove(file.temporaryFileName()));
+        ASSERT_EQ(::rename(QFile::encodeName(path("stranger")).constData(),
+                           QFile::encodeName(file.temporaryFileName()).constData()),
+                  0);
+        const QString stranger = file.temporaryFileName();
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.systemError(), ESTALE);
+        EXPECT_EQ(bytesOf(path("t.pdf")), QByteArray("from the printer"));
+        // Nor is it removed with the save: only a file of ours goes.
+        EXPECT_EQ(bytesOf(stranger), QByteArray("a stranger"));
+        ASSERT_TRUE(QFile::remove(stranger));
+    }
+
+    // Given up with a reason the caller found: the reason is told, the temporary goes.
+    {
+        SafeSaveFile file(path("t.pdf"));
+        file.setNamedTemporary(true);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.abandon(ENOSPC);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.failureText(), QStringLiteral("Could not save the file %1: No space left on device").arg(path("t.pdf")));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(bytesOf(path("t.pdf")), QByteArray("from the printer"));
+    EXPECT_EQ(entriesOf(dir_.path()), QStringList{QStringLiteral("t.pdf")});
 }
 
 TEST_P(SafeSave, names_of_255_bytes_are_saved)
@@ -422,5 +546,49 @@ TEST_P(SafeSave, reads_and_writes_as_a_plain_random_access_file)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SafeSave, ::testing::Values(Form::Unnamed, Form::Named), formName);
+
+// The table every file the program replaces passes, for the safe save itself, in both forms.
+AwkwardTargets::Writer plainWriter()
+{
+    return {QStringLiteral("dat"),
+            [](const QString& target) {
+                SafeSaveFile file(target);
+                const QByteArray bytes = "new contents of the safe save";
+                const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+                return AwkwardTargets::Attempt{saved, file.failureText()};
+            },
+            [](const QString& target, const QString& reason) {
+                return QStringLiteral("Could not save the file %1: %2").arg(target, reason);
+            },
+            [](const QString& file) { return bytesOf(file) == QByteArray("new contents of the safe save"); }};
+}
+
+class SafeSaveTable : public ::testing::TestWithParam<std::tuple<std::size_t, Form>> {
+protected:
+    void SetUp() override { SafeSaveFile::setUnnamedTemporariesAllowed(std::get<1>(GetParam()) == Form::Unnamed); }
+    void TearDown() override { SafeSaveFile::setUnnamedTemporariesAllowed(true); }
+};
+
+TEST_P(SafeSaveTable, the_old_file_or_the_complete_new_one_and_nothing_else)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("case"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    AwkwardTargets::run(AwkwardTargets::cases()[std::get<0>(GetParam())], plainWriter(), base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SafeSaveTable,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, AwkwardTargets::cases().size()),
+                                            ::testing::Values(Form::Unnamed, Form::Named)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, Form>>& info) {
+                             return std::string(AwkwardTargets::cases()[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Form::Unnamed ? "_unnamed" : "_named");
+                         });
+
+TEST(SafeSaveFullDisk, keeps_the_old_file_frees_the_space_and_says_so)
+{
+    AwkwardTargets::fullDisk(plainWriter());
+}
 
 } // namespace

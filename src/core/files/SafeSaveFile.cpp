@@ -1,6 +1,6 @@
-#include "formats/registry/SafeSaveFile.h"
+#include "core/files/SafeSaveFile.h"
 
-#include "formats/registry/FileErrorText.h"
+#include "core/files/FileErrorText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,22 +16,28 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-namespace Tavno::Document::FileFormat {
+namespace Tavno::Files {
 
 namespace {
 
 std::atomic<bool> g_unnamedAllowed{true};
+std::atomic<SafeSaveFile::SyncObserver> g_syncObserver{nullptr};
 
 // Writes are gathered up to this size before they reach the file.
 constexpr qint64 kBufferSize = qint64(1) << 20;
 // As the kernel: a chain of more links than this is a loop.
 constexpr int kMaxLinks = 40;
-// ".", ".", six random characters, ".tmp" around the stem.
-constexpr int kPatternOverhead = 12;
-constexpr int kRandomLength = 6;
+// ".<stem>.mattecore-<token>.tmp": what the pattern adds to the stem.
+constexpr char kInfix[] = ".mattecore-";
+constexpr char kSuffix[] = ".tmp";
+constexpr int kTokenLength = 12;
+constexpr int kPatternOverhead = 1 + int(sizeof kInfix - 1) + kTokenLength + int(sizeof kSuffix - 1);
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// The mark of a temporary file of ours: its name's random part.
+constexpr char kMarkName[] = "user.mattecore.save";
 
 QByteArray folderOf(const QByteArray& path)
 {
@@ -68,23 +74,37 @@ QByteArray stemFor(const QByteArray& name, long nameMax)
     return name.left(cut) + '~' + QByteArray::number(fnv1a(name), 16).rightJustified(8, '0');
 }
 
-// "<folder>/.<stem>.XXXXXX.tmp" with six random letters and digits.
-QByteArray temporaryName(const QByteArray& folder, const QByteArray& stem)
+QByteArray randomToken()
 {
-    QByteArray name = folder + "/." + stem + '.';
-    for (int i = 0; i < kRandomLength; ++i)
-        name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
-    return name + ".tmp";
+    QByteArray token(kTokenLength, Qt::Uninitialized);
+    for (char& c : token)
+        c = kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet - 1))];
+    return token;
 }
 
-bool isLeftoverName(const QByteArray& name, const QByteArray& prefix)
+QByteArray temporaryName(const QByteArray& folder, const QByteArray& stem, const QByteArray& token)
 {
-    if (name.size() != prefix.size() + kRandomLength + 4 || !name.startsWith(prefix) || !name.endsWith(".tmp"))
-        return false;
-    for (int i = prefix.size(); i < prefix.size() + kRandomLength; ++i)
-        if (!std::strchr(kAlphabet, name.at(i)))
-            return false;
-    return true;
+    return folder + "/." + stem + kInfix + token + kSuffix;
+}
+
+// The random part of a name of the target's pattern, or nothing when the name is not of it.
+QByteArray tokenOf(const QByteArray& name, const QByteArray& prefix)
+{
+    if (name.size() != prefix.size() + kTokenLength + int(sizeof kSuffix - 1) || !name.startsWith(prefix) ||
+        !name.endsWith(kSuffix))
+        return QByteArray();
+    const QByteArray token = name.mid(prefix.size(), kTokenLength);
+    for (char c : token)
+        if (!std::strchr(kAlphabet, c))
+            return QByteArray();
+    return token;
+}
+
+bool carriesMark(int fd, const QByteArray& token)
+{
+    char value[kTokenLength + 1];
+    const ssize_t n = ::fgetxattr(fd, kMarkName, value, sizeof value);
+    return n == kTokenLength && QByteArray(value, kTokenLength) == token;
 }
 
 mode_t currentUmask()
@@ -131,8 +151,11 @@ void syncFolder(const QByteArray& folder)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    if (synced)
+        if (const SafeSaveFile::SyncObserver observer = g_syncObserver.load())
+            observer(true, folder);
 }
 
 } // namespace
@@ -154,6 +177,21 @@ void SafeSaveFile::setUnnamedTemporariesAllowed(bool allowed)
     g_unnamedAllowed = allowed;
 }
 
+void SafeSaveFile::setSyncObserver(SyncObserver observer)
+{
+    g_syncObserver = observer;
+}
+
+QString SafeSaveFile::temporaryFileName() const
+{
+    return QFile::decodeName(namedPath_);
+}
+
+QString SafeSaveFile::finalFileName() const
+{
+    return QFile::decodeName(finalPath_);
+}
+
 QString SafeSaveFile::failureText() const
 {
     return error_ ? SaveFailureText(target_, SystemErrorText(error_)) : QString();
@@ -168,12 +206,14 @@ bool SafeSaveFile::fail(int error)
     return false;
 }
 
-bool SafeSaveFile::open(OpenMode mode)
+void SafeSaveFile::abandon(int error)
 {
-    if (isOpen() || fd_ >= 0 || !(mode & WriteOnly))
-        return fail(EINVAL);
-    if (target_.isEmpty())
-        return fail(ENOENT);
+    fail(error);
+    close();
+}
+
+bool SafeSaveFile::resolveTarget()
+{
     QByteArray path = QFile::encodeName(target_);
     for (int hop = 0;; ++hop) {
         struct stat st { };
@@ -218,25 +258,47 @@ bool SafeSaveFile::open(OpenMode mode)
     if (name.size() > nameMax)
         return fail(ENAMETOOLONG);
     stem_ = stemFor(name, nameMax);
+    return true;
+}
 
-    const QByteArray prefix = '.' + stem_ + '.';
-    if (DIR* dir = ::opendir(folder_.constData())) {
-        const int dirFd = ::dirfd(dir);
-        while (const dirent* entry = ::readdir(dir)) {
-            if (!isLeftoverName(QByteArray(entry->d_name), prefix))
-                continue;
-            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st { };
-            // A live save holds its lock: only what a dead one left goes.
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                ::unlinkat(dirFd, entry->d_name, 0);
-            ::close(fd);
-        }
-        ::closedir(dir);
+void SafeSaveFile::removeLeftovers() const
+{
+    const QByteArray prefix = '.' + stem_ + kInfix;
+    DIR* dir = ::opendir(folder_.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const uid_t self = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray token = tokenOf(QByteArray(entry->d_name), prefix);
+        if (token.isEmpty())
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st { };
+        struct stat named { };
+        // Ours: our mark, one name, made by this user; dead: no live save holds its lock. The
+        // name is checked to be still that file just before it goes.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == self &&
+            carriesMark(fd, token) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+            named.st_ino == st.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
     }
+    ::closedir(dir);
+}
 
+bool SafeSaveFile::open(OpenMode mode)
+{
+    if (isOpen() || fd_ >= 0 || !(mode & WriteOnly))
+        return fail(EINVAL);
+    if (target_.isEmpty())
+        return fail(ENOENT);
+    if (!resolveTarget())
+        return false;
+    removeLeftovers();
     if (!createTemporary())
         return false;
     size_ = 0;
@@ -250,7 +312,7 @@ bool SafeSaveFile::createTemporary()
 {
     int fd = -1;
     // A link through /proc names the unnamed file at the end; without /proc it could not be.
-    if (g_unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0) {
+    if (g_unnamedAllowed && !namedWanted_ && ::access("/proc/self/fd", X_OK) == 0) {
         fd = ::open(folder_.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0)
             unnamed_ = true;
@@ -258,13 +320,16 @@ bool SafeSaveFile::createTemporary()
             return fail(errno);
     }
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const QByteArray name = temporaryName(folder_, stem_);
+        const QByteArray token = randomToken();
+        const QByteArray name = temporaryName(folder_, stem_, token);
         // Only its owner may read it while it is written; the final mode comes at the end.
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0)
+        if (fd >= 0) {
             namedPath_ = name;
-        else if (errno != EEXIST)
+            marked_ = ::fsetxattr(fd, kMarkName, token.constData(), size_t(token.size()), XATTR_CREATE) == 0;
+        } else if (errno != EEXIST) {
             return fail(errno);
+        }
     }
     if (fd < 0)
         return fail(EEXIST);
@@ -346,22 +411,30 @@ void SafeSaveFile::applyMode()
         ::fchmod(fd_, 0666 & ~currentUmask());
         return;
     }
-    unsigned mode = oldMode_ & 0777;
+    // The mode first: once the file is given to its old owner, only that owner may change it.
+    const unsigned mode = oldMode_ & 0777;
+    ::fchmod(fd_, mode_t(mode));
     struct stat st { };
     if (::fstat(fd_, &st) == 0 && (st.st_uid != oldUid_ || st.st_gid != oldGid_)) {
         if (::fchown(fd_, uid_t(oldUid_), gid_t(oldGid_)) != 0)
             (void)::fchown(fd_, uid_t(-1), gid_t(oldGid_));
-        // The group's rights were meant for the old group, not for ours.
+        // The group's rights were meant for the old group, not for ours (still our file then).
         if (::fstat(fd_, &st) == 0 && st.st_gid != oldGid_)
-            mode &= ~0070u;
+            ::fchmod(fd_, mode_t(mode & ~0070u));
     }
-    ::fchmod(fd_, mode_t(mode));
 }
 
-bool SafeSaveFile::nameTemporary()
+bool SafeSaveFile::linkTemporary()
 {
-    if (!unnamed_)
+    if (!unnamed_) {
+        // Another writer had the name: it must still be this file that takes the target's place.
+        struct stat own { };
+        struct stat named { };
+        if (::fstat(fd_, &own) != 0 || ::lstat(namedPath_.constData(), &named) != 0 || own.st_dev != named.st_dev ||
+            own.st_ino != named.st_ino)
+            return fail(ESTALE);
         return true;
+    }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     // A new target is linked in directly: nothing else ever bears a name.
     if (!targetExisted_) {
@@ -373,7 +446,11 @@ bool SafeSaveFile::nameTemporary()
             return fail(errno);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryName(folder_, stem_);
+        const QByteArray token = randomToken();
+        // Marked before it has a name, so that a save killed now leaves nothing unproven.
+        ::fremovexattr(fd_, kMarkName);
+        marked_ = ::fsetxattr(fd_, kMarkName, token.constData(), size_t(token.size()), 0) == 0;
+        const QByteArray name = temporaryName(folder_, stem_, token);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath_ = name;
             return true;
@@ -397,14 +474,19 @@ bool SafeSaveFile::commit()
         // A full disk or a failing device often shows only here.
         if (::fsync(fd_) != 0 && errno != EINVAL)
             ok = fail(errno);
+        else if (const SyncObserver observer = g_syncObserver.load())
+            observer(false, finalPath_);
     }
     if (ok)
-        ok = nameTemporary();
+        ok = linkTemporary();
     if (ok && namedPath_ != finalPath_ && ::rename(namedPath_.constData(), finalPath_.constData()) != 0)
         ok = fail(errno);
     if (ok) {
-        // It is the target now.
+        // It is the target now, and no leftover: the mark goes.
         namedPath_.clear();
+        if (marked_)
+            ::fremovexattr(fd_, kMarkName);
+        marked_ = false;
         syncFolder(folder_);
     }
     discard();
@@ -420,9 +502,14 @@ void SafeSaveFile::close()
 
 void SafeSaveFile::discard()
 {
-    // Unlinked while the lock is still held, so no other save's clean-up races this one.
+    // Unlinked while the lock is still held, so no other save's clean-up races this one; and
+    // only while the name is still this file's.
     if (!namedPath_.isEmpty()) {
-        ::unlink(namedPath_.constData());
+        struct stat own { };
+        struct stat named { };
+        if (fd_ >= 0 && ::fstat(fd_, &own) == 0 && ::lstat(namedPath_.constData(), &named) == 0 &&
+            own.st_dev == named.st_dev && own.st_ino == named.st_ino)
+            ::unlink(namedPath_.constData());
         namedPath_.clear();
     }
     if (fd_ >= 0) {
@@ -430,8 +517,9 @@ void SafeSaveFile::discard()
         fd_ = -1;
     }
     unnamed_ = false;
+    marked_ = false;
     buffer_.clear();
     buffer_.shrink_to_fit();
 }
 
-} // namespace Tavno::Document::FileFormat
+} // namespace Tavno::Files

@@ -1,13 +1,12 @@
-#include "formats/registry/FileErrorText.h"
+#include "core/files/FileErrorText.h"
 
-#include "formats/FileFormatError.h"
-
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
 #include <cstring>
 
-namespace Tavno::Document::FileFormat {
+namespace Tavno::Files {
 
 namespace {
 
@@ -65,18 +64,18 @@ const char* reasonOf(int error)
 QString SystemErrorText(int error)
 {
     if (const char* reason = reasonOf(error))
-        return FormatText(reason);
+        return QCoreApplication::translate("FileFormat", reason);
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString SaveFailureText(const QString& path, const QString& reason)
 {
-    return FormatText("Could not save the file %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("FileFormat", "Could not save the file %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString OpenFailureText(const QString& path, const QString& reason)
 {
-    return FormatText("Could not open the file %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("FileFormat", "Could not open the file %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-} // namespace Tavno::Document::FileFormat
+} // namespace Tavno::Files

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Tavno::Document::FileFormat {
+namespace Tavno::Files {
 
 // The system's reason for a failed file operation (an errno value), translated in the context
 // "FileFormat" for the reasons a save or an open meets in practice; any other value gives the C
@@ -14,4 +14,4 @@ QString SystemErrorText(int error);
 QString SaveFailureText(const QString& path, const QString& reason);
 QString OpenFailureText(const QString& path, const QString& reason);
 
-} // namespace Tavno::Document::FileFormat
+} // namespace Tavno::Files

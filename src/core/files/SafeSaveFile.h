@@ -6,17 +6,22 @@
 
 #include <vector>
 
-namespace Tavno::Document::FileFormat {
+namespace Tavno::Files {
 
 // The one way a file of ours replaces another: the new contents go into a temporary file in
 // the target's own folder (an unnamed one where the file system has them, else a hidden name of
-// the target's own pattern, ".<name>.XXXXXX.tmp", created exclusively), so no user's file is
-// ever opened, truncated or renamed away. A symbolic link is followed to the file it names; the
-// old file's mode (and owner and group, where allowed) is kept. commit() flushes and syncs the
-// file, renames it over the target in one step and syncs the folder. Until commit() succeeds the
-// target is as it was; every failure, a destroyed device included, removes the temporary file.
-// Opening a target first removes the leftovers of its pattern that no live save holds (each
-// save keeps a lock on its file), so a killed save leaves litter only until the next save.
+// the target's own pattern, ".<name>.mattecore-XXXXXXXXXXXX.tmp", created exclusively), so no
+// user's file is ever opened, truncated or renamed away. Symbolic links are followed to the file
+// at the end of the chain (a loop is refused); the old file's mode (and owner and group, where
+// allowed) is kept. commit() flushes and syncs the file, renames it over the target in one step
+// and syncs the folder. Until commit() succeeds the target is as it was; every failure, a
+// destroyed device included, removes the temporary file.
+//
+// Opening a target first removes what killed saves of it left, and only that: a file of the
+// pattern is ours when it carries the mark every temporary of ours gets at its creation (an
+// extended attribute holding the random part of its name) and no live save holds its lock.
+// A user's file of a similar name has no such mark and is never touched. Where the file
+// system keeps no extended attributes, leftovers stay rather than be guessed at.
 //
 // A random-access device for reading and writing, used by one thread at a time.
 class SafeSaveFile : public QIODevice {
@@ -29,6 +34,10 @@ public:
 
     // A fixed mode for the new file, whatever the old one had (files only their owner may read).
     void setPermissions(unsigned mode);
+    // For contents that another writer puts in by the file's name (a printer): the temporary
+    // file gets its name at open(), temporaryFileName(), and keeps it until commit().
+    void setNamedTemporary(bool named) { namedWanted_ = named; }
+    QString temporaryFileName() const;
 
     // Creates the temporary file; false with failureText() set when it cannot.
     bool open(OpenMode mode) override;
@@ -36,19 +45,29 @@ public:
     bool commit();
     // Closing without commit() discards the temporary file.
     void close() override;
+    // Gives the save up with the system's reason for it (the caller found the contents
+    // wrong); the temporary file goes.
+    void abandon(int error);
 
     bool isSequential() const override { return false; }
     qint64 size() const override;
     bool seek(qint64 pos) override;
 
-    // The path as given, and the errno of the first failure (0 while there is none).
+    // The path as given, the file at the end of its links (after open()), and the errno of
+    // the first failure (0 while there is none).
     const QString& target() const { return target_; }
+    QString finalFileName() const;
     int systemError() const { return error_; }
     // The file and the system's reason, translated; empty while nothing failed.
     QString failureText() const;
 
     // Off: every save takes the named form, as on file systems without unnamed files.
     static void setUnnamedTemporariesAllowed(bool allowed);
+    // Told of each sync that succeeded: `folder` false for the new file (before it takes the
+    // target's place), true for the folder (after); `path` is the resolved target or its
+    // folder. For tests; null for none.
+    using SyncObserver = void (*)(bool folder, const QByteArray& path);
+    static void setSyncObserver(SyncObserver observer);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -57,18 +76,22 @@ protected:
 private:
     bool fail(int error);
     bool flushBuffer();
+    bool resolveTarget();
+    void removeLeftovers() const;
     bool createTemporary();
-    bool nameTemporary();
+    bool linkTemporary();
     void applyMode();
     void discard();
 
     QString target_;
     QByteArray folder_;      // where the temporary file lives: the folder of the resolved target
     QByteArray finalPath_;   // the target after its links
-    QByteArray stem_;        // ".<stem>.XXXXXX.tmp" is the pattern of this target's temporaries
+    QByteArray stem_;        // ".<stem>.mattecore-<token>.tmp" is the pattern of this target's temporaries
     QByteArray namedPath_;   // the temporary file's name while it has one
     int fd_ = -1;
     bool unnamed_ = false;
+    bool marked_ = false;
+    bool namedWanted_ = false;
     bool targetExisted_ = false;
     unsigned oldMode_ = 0;
     unsigned oldUid_ = 0;
@@ -81,4 +104,4 @@ private:
     qint64 bufferStart_ = 0;
 };
 
-} // namespace Tavno::Document::FileFormat
+} // namespace Tavno::Files

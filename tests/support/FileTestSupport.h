@@ -1,0 +1,225 @@
+#pragma once
+
+// Shared by the tests of files that replace others: the entries and bytes of a folder, a thread
+// without the superuser's right to ignore file modes, the syncs a safe save reports, and a run
+// of a program (this test again, say) on a small file system of its own.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace FileTest {
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every entry of a folder, hidden ones included, sorted.
+inline QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+inline mode_t modeOf(const QString& file)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+inline QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// While it lives, the calling thread obeys file modes even as the superuser: the rights to
+// override them leave its effective set (they stay permitted and come back at the end). Does
+// nothing for an ordinary user, who has none.
+class ThreadObeysFileModes {
+public:
+    ThreadObeysFileModes()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~ThreadObeysFileModes()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    ThreadObeysFileModes(const ThreadObeysFileModes&) = delete;
+    ThreadObeysFileModes& operator=(const ThreadObeysFileModes&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// The syncs of the one safe save while it lives (install it with
+// SafeSaveFile::setSyncObserver(&SyncRecord::observe)): each with what the synced file held at
+// that moment, so a test sees whether the file was synced before it took the target's place.
+class SyncRecord {
+public:
+    struct Sync {
+        bool folder;
+        QString path;     // canonical
+        QByteArray bytes; // of the target at that moment (files only)
+    };
+    SyncRecord() { current() = this; }
+    ~SyncRecord() { current() = nullptr; }
+    SyncRecord(const SyncRecord&) = delete;
+    SyncRecord& operator=(const SyncRecord&) = delete;
+
+    static void observe(bool folder, const QByteArray& path)
+    {
+        SyncRecord* record = current();
+        if (!record)
+            return;
+        const QString name = QFile::decodeName(path);
+        Sync sync{folder, QFileInfo(name).canonicalFilePath(), folder ? QByteArray() : bytesOf(name)};
+        if (sync.path.isEmpty())
+            sync.path = QFileInfo(name).absoluteFilePath();
+        const std::lock_guard<std::mutex> lock(record->mutex_);
+        record->syncs_.push_back(sync);
+    }
+    std::vector<Sync> syncs() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return syncs_;
+    }
+
+private:
+    static SyncRecord*& current()
+    {
+        static SyncRecord* record = nullptr;
+        return record;
+    }
+    mutable std::mutex mutex_;
+    std::vector<Sync> syncs_;
+};
+
+// Writes the file until the disk it is on is full; false when it cannot be made.
+inline bool fillDisk(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::vector<char> chunk(1 << 16, 'f');
+    for (std::size_t size = chunk.size(); size > 0;)
+        if (::write(fd, chunk.data(), size) < 0)
+            size /= 2;
+    ::close(fd);
+    return true;
+}
+
+// A program run in a mount namespace of its own with an empty file system of `kib` KiB on
+// `folder` (a superuser's, or else a user namespace's mount; nothing reaches the rest of the
+// system). Its exit code, or -1 when the mount could not be made; its output in `output`.
+inline int runOnSmallDisk(const QString& folder, int kib, const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment, QString& output, int timeoutMs = 300000)
+{
+    QStringList wrapper;
+    if (::geteuid() != 0)
+        wrapper << QStringLiteral("--map-root-user");
+    wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+            << QStringLiteral("sh") << QStringLiteral("-c")
+            << QStringLiteral("mount -t tmpfs -o size=%1k,mode=0755 tmpfs \"$0\" || exit 97; exec \"$@\"").arg(kib)
+            << folder << program << arguments;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), wrapper);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        output = QString::fromLocal8Bit(child.readAll());
+        return -2;
+    }
+    output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit)
+        return -3;
+    return child.exitCode() == 97 ? -1 : child.exitCode();
+}
+
+// The test that runs now, run again on a small disk mounted on `folder`: in that run
+// smallDiskFolder() names the folder; `temporary` puts the temporary folder (TMPDIR) there too.
+// The run's exit code (0 when every check in it passed).
+inline const char* kSmallDiskVariable = "MATTECORE_TEST_SMALL_DISK";
+
+inline QString smallDiskFolder()
+{
+    return QString::fromLocal8Bit(qgetenv(kSmallDiskVariable));
+}
+
+inline int rerunOnSmallDisk(const QString& folder, int kib, const QString& testName, QString& output,
+                            bool temporary = false)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSmallDiskVariable), folder);
+    if (temporary)
+        environment.insert(QStringLiteral("TMPDIR"), folder);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return runOnSmallDisk(folder, kib, self, {QStringLiteral("--gtest_filter=") + testName}, environment, output);
+}
+
+// For a test that checks what happens on a small disk: true in the run on a small disk of `kib`
+// KiB (smallDiskFolder() names it), where the test goes on with its checks; otherwise that run
+// is started, must have passed, and false is returned.
+inline bool runsOnSmallDisk(int kib, bool temporary = false)
+{
+    if (!smallDiskFolder().isEmpty()) {
+        std::printf("on the small disk\n");
+        std::fflush(stdout);
+        return true;
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString output;
+    const int code = rerunOnSmallDisk(
+        folder, kib, QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name()),
+        output, temporary);
+    EXPECT_NE(code, -1) << "no small disk could be mounted: " << output.toStdString();
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("on the small disk"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
+}
+
+} // namespace FileTest

@@ -14,26 +14,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include "WaitFor.h"
+
 namespace TestSupport {
 
-constexpr int kLongWaitMs = 60000;
-
-// Until `condition` holds, delivering the thread's events; false if it still does not at the
-// limit.
-template <class Condition>
-bool waitUntil(Condition condition, int limitMs = kLongWaitMs)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Poll interval of a condition another thread may set without posting an event.
-        QThread::usleep(500);
-    }
-    return true;
-}
+// The same bound as every other wait of the tests.
+constexpr int kLongWaitMs = kWaitMs;
 
 // Until `condition` holds, without delivering events: for a worker whose next step waits for
 // this thread's event loop, so that the test sees the step before it; false at the limit.

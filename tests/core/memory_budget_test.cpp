@@ -162,9 +162,12 @@ TEST(MemoryBudget, the_run_watch_makes_the_tiles_give_way_and_says_when_a_run_ou
         heap.emplace_back(new char[bytes]);
         std::memset(heap.back().get(), 1, bytes); // resident, not only reserved
     };
+    // Until the watch, which looks every few milliseconds on its own thread, has seen it; the
+    // minute is an upper bound only.
     const auto waitFor = [](const std::function<bool()>& condition) {
-        for (int i = 0; i < 400 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the poll's interval
         return condition();
     };
     {
@@ -179,9 +182,14 @@ TEST(MemoryBudget, the_run_watch_makes_the_tiles_give_way_and_says_when_a_run_ou
         // 550 MiB of its own leave less than the 100 MiB it cannot do without.
         EXPECT_TRUE(waitFor([&] { return watch.outgrown(); }));
         EXPECT_TRUE(waitFor([&] { return outgrown.load() == 1; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(outgrown.load(), 1); // said once
+        // Later looks, seen by the limit they set, while the run shrinks and outgrows again.
+        heap.pop_back();
+        EXPECT_TRUE(waitFor([] { return TileDataAllocator::limit() >= 380u; })) << TileDataAllocator::limit();
+        grow(350 * MiB);
+        EXPECT_TRUE(waitFor([] { return TileDataAllocator::limit() < 200u; })) << TileDataAllocator::limit();
     }
+    // The watch's thread has ended: every look is done.
+    EXPECT_EQ(outgrown.load(), 1); // said once
     EXPECT_EQ(TileDataAllocator::limit(), 600u);
 }
 

@@ -661,7 +661,8 @@ TEST(ParallelTiles, a_failing_conversion_stops_the_other_workers_within_a_tile_e
         void Do(const void* source, void* destination, int count) const override
         {
             if (failed.load()) {
-                // Slow workers: the failure has long reached the others before they finish.
+                // Slow workers: the failure has long reached the others before they finish (the
+                // bound holds however fast they are).
                 callsAfter.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
@@ -713,7 +714,8 @@ Partition partitionOf(const RectT<int>& rect, std::int64_t tilesPerBlock, int th
     p.visits.assign(std::size_t(g.count()), 0);
     std::mutex m;
     TileBlocks::forBlocks(g, [&](std::int64_t b, std::int64_t e) {
-        // Long enough that idle threads would take the other blocks.
+        // Long enough that idle threads would take the other blocks; what is checked holds
+        // whichever threads take them.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         const std::lock_guard<std::mutex> lock(m);
         p.blocks.emplace_back(b, e);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,31 @@ namespace {
 // machines have.
 const int kCounts[] = {1, 3, 16};
 
-// The most bodies that ran at once: each occupies its thread a few milliseconds.
+// Holds the bodies that come until `wanted` of them are inside at once, so that how many run
+// side by side never depends on how busy the machine is; later ones pass. A scheduler that never
+// runs that many together lets them go after the bound, and the test's count tells.
+class Meeting {
+public:
+    explicit Meeting(int wanted) : wanted_(wanted) {}
+    void arrive(int inside)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (inside >= wanted_) {
+            met_ = true;
+            cv_.notify_all();
+        }
+        if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return met_; }))
+            met_ = true;
+    }
+
+private:
+    const int wanted_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool met_ = false;
+};
+
+// The most bodies that ran at once; two always meet.
 struct Overlap {
     void occupy()
     {
@@ -41,12 +66,16 @@ struct Overlap {
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
+        meeting.arrive(now);
+        // Holds the thread a little, so that a thread beyond the count would join; the bounds
+        // hold however long it takes.
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         --running;
     }
 
     std::atomic<int> running{0};
     std::atomic<int> most{0};
+    Meeting meeting{2};
 };
 
 // The ordered sum of terms of very different size: any change of the summation order changes
@@ -64,6 +93,15 @@ float orderedSumOfMixedTerms()
     };
     auto add = [](float a, float b) { return a + b; };
     return orderedReduce(0, std::int64_t(terms.size()), 1000, 0.0f, sumBlock, add);
+}
+
+// A loop of its own over the threads a failed call used: anything that call had left queued
+// would run on them before or beside it.
+void afterwards()
+{
+    std::atomic<int> blocks{0};
+    parallelFor(0, 256, 1, [&](std::int64_t, std::int64_t) { ++blocks; });
+    EXPECT_EQ(blocks.load(), 256);
 }
 
 } // namespace
@@ -172,11 +210,15 @@ TEST(TaskScheduler, the_first_exception_reaches_the_caller_after_the_running_blo
         ScopedThreadCount threads(n);
         std::atomic<int> started{0};
         std::atomic<int> ended{0};
+        std::atomic<bool> returned{false};
+        std::atomic<int> late{0};
         try {
             parallelFor(0, 1000, 1, [&](std::int64_t b, std::int64_t) {
+                late += returned.load() ? 1 : 0;
                 ++started;
                 if (b == 5)
                     throw std::range_error("block 5");
+                // Keeps blocks under way when the exception comes; the counts hold either way.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 ++ended;
             });
@@ -184,8 +226,11 @@ TEST(TaskScheduler, the_first_exception_reaches_the_caller_after_the_running_blo
         } catch (const std::range_error& e) {
             EXPECT_STREQ(e.what(), "block 5");
         }
+        returned = true;
         const int endedAtReturn = ended.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // More work on the same threads: a block of the failed loop still queued would run by now.
+        afterwards();
+        EXPECT_EQ(late.load(), 0) << "a block began after the call returned";
         EXPECT_EQ(ended.load(), endedAtReturn) << "a block ran after the call returned";
         EXPECT_EQ(started.load(), ended.load() + 1);
         // The rest of the loop is not run to its end.
@@ -204,6 +249,7 @@ TEST(TaskScheduler, a_loop_until_false_stops_starting_bodies_after_the_first_fal
             ++runs[std::size_t(k)];
             if (k == 7)
                 return false;
+            // Keeps bodies under way when the false comes; the counts hold either way.
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             return true;
         });
@@ -368,12 +414,16 @@ TEST(TaskGraph, the_first_exception_reaches_the_caller_and_no_task_begins_after_
         ScopedThreadCount threads(n);
         std::atomic<int> started{0};
         std::atomic<int> ended{0};
+        std::atomic<bool> returned{false};
+        std::atomic<int> late{0};
         // Eight chains: k starts k + 8.
         try {
             Tavno::Tasks::runTasks(1000, 8, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+                late += returned.load() ? 1 : 0;
                 ++started;
                 if (k == 37)
                     throw std::range_error("task 37");
+                // Keeps tasks under way when the exception comes; the counts hold either way.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 if (k + 8 < 1000)
                     tasks.start(k + 8);
@@ -383,8 +433,10 @@ TEST(TaskGraph, the_first_exception_reaches_the_caller_and_no_task_begins_after_
         } catch (const std::range_error& e) {
             EXPECT_STREQ(e.what(), "task 37");
         }
+        returned = true;
         const int endedAtReturn = ended.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        afterwards();
+        EXPECT_EQ(late.load(), 0) << "a task began after the call returned on " << n << " threads";
         EXPECT_EQ(ended.load(), endedAtReturn) << "a task ran after the call returned on " << n << " threads";
         EXPECT_EQ(started.load(), ended.load() + 1) << n << " threads";
         EXPECT_LT(started.load(), 1000) << n << " threads";
@@ -405,6 +457,7 @@ TEST(TaskGraph, a_block_may_hold_a_lock_while_it_waits_for_a_graph)
         parallelFor(0, 64, 1, [&](std::int64_t b, std::int64_t) {
             std::lock_guard<std::mutex> lock(locks[std::size_t(b % 4)]);
             Tavno::Tasks::runTasks(32, 4, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
+                // Holds the waiting callers in their graphs a little; it must end either way.
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
                 ++tasks;
                 if (k + 4 < 32)
@@ -456,6 +509,7 @@ TEST(TaskPipeline, each_consume_sees_its_produce_and_a_buffer_is_produced_again_
                     buffers[std::size_t(k % depth)] = expectedOf(k);
                 },
                 [&](std::int64_t k) {
+                    // Slow consumes let the producer run ahead to the buffers' end.
                     if (k % 7 == 0)
                         std::this_thread::sleep_for(std::chrono::microseconds(300));
                     results[std::size_t(k)] = buffers[std::size_t(k % depth)];
@@ -501,20 +555,25 @@ TEST(TaskPipeline, the_first_exception_of_a_produce_or_a_consume_reaches_the_cal
     for (bool inConsume : {false, true}) {
         for (int n : kCounts) {
             ScopedThreadCount threads(n);
-            std::atomic<int> produced{0}, consumed{0}, ended{0};
+            std::atomic<int> produced{0}, consumed{0}, ended{0}, late{0};
+            std::atomic<bool> returned{false};
             const std::string name = std::string(inConsume ? "consume" : "produce") + ", " + std::to_string(n) + " threads";
             try {
                 Tavno::Tasks::runPipeline(
                     1000, 4,
                     [&](std::int64_t k) {
+                        late += returned.load() ? 1 : 0;
                         ++produced;
                         if (!inConsume && k == 20)
                             throw std::range_error("20");
                     },
                     [&](std::int64_t k) {
+                        late += returned.load() ? 1 : 0;
                         ++consumed;
                         if (inConsume && k == 20)
                             throw std::range_error("20");
+                        // Keeps consumes under way when the exception comes; the counts hold
+                        // either way.
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
                         ++ended;
                     });
@@ -522,8 +581,10 @@ TEST(TaskPipeline, the_first_exception_of_a_produce_or_a_consume_reaches_the_cal
             } catch (const std::range_error& e) {
                 EXPECT_STREQ(e.what(), "20") << name;
             }
+            returned = true;
             const int endedAtReturn = ended.load();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            afterwards();
+            EXPECT_EQ(late.load(), 0) << name << ": a produce or consume began after the call returned";
             EXPECT_EQ(ended.load(), endedAtReturn) << name << ": a consume ran after the call returned";
             // Nothing is produced after a produce threw; after a consume threw, at most what
             // the other buffers allow before its own is waited for.
@@ -550,6 +611,7 @@ TEST(ParallelProgress, every_step_arrives_on_the_calling_thread_and_never_goes_b
         {
             ParallelProgress pp(&p);
             parallelFor(0, 500, 1, [&](std::int64_t, std::int64_t) {
+                // Steps from several threads at once; the order holds however they interleave.
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
                 pp.step();
             });
@@ -583,6 +645,7 @@ TEST(ParallelProgress, a_cancel_from_another_thread_stops_within_a_block_per_thr
                     return;
                 // A block that saw no cancel at its start may still be running when it comes.
                 const bool before = !cancelled.load();
+                // Keeps blocks under way when the cancel comes; the bound holds either way.
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
                 if (!before)
                     ++afterCancel;
@@ -644,12 +707,16 @@ namespace {
 thread_local int t_depth = 0;
 
 // The most threads seen at once inside any block or task of a scope, nested ones included (a
-// thread counts once however deep it is), and what threadCount() said there.
+// thread counts once however deep it is), and what threadCount() said there. The first threads
+// are held until `wanted` of them are inside together.
 struct Occupancy {
+    explicit Occupancy(int wanted = 1) : meeting(wanted) {}
+
     std::atomic<int> busy{0};
     std::atomic<int> most{0};
     std::atomic<int> wrongCount{0};
     int expectedCount = 0;
+    Meeting meeting;
 
     template <class F>
     void inside(F&& f)
@@ -661,6 +728,7 @@ struct Occupancy {
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
             }
+            meeting.arrive(now);
         }
         f();
         if (--t_depth == 0)
@@ -669,7 +737,8 @@ struct Occupancy {
 };
 
 // Loops, loops nested in their blocks and a graph whose tasks start loops; every block sleeps
-// a little so that free threads would join if the limit let them. Counts the blocks and tasks.
+// a little so that free threads would join if the limit let them (the limit holds however long
+// the blocks take). Counts the blocks and tasks.
 std::int64_t busyWork(Occupancy& o)
 {
     std::atomic<std::int64_t> done{0};
@@ -711,7 +780,7 @@ TEST(ThreadLimit, loops_nested_loops_and_graphs_of_a_limited_body_keep_to_the_li
     const std::int64_t all = 48 * 7 + 40 * 5;
     ScopedThreadCount threads(8);
     for (int limit : {2, 3}) {
-        Occupancy o;
+        Occupancy o(2);
         o.expectedCount = limit;
         std::int64_t done = 0;
         Tavno::Tasks::withThreadLimit(limit, [&] {
@@ -725,7 +794,7 @@ TEST(ThreadLimit, loops_nested_loops_and_graphs_of_a_limited_body_keep_to_the_li
         EXPECT_EQ(Tavno::Tasks::threadCount(), 8);
     }
     // The same work without a limit spreads wider: the measure above can see a breach.
-    Occupancy free;
+    Occupancy free(4);
     free.expectedCount = 8;
     EXPECT_EQ(busyWork(free), all);
     EXPECT_GT(free.most.load(), 3);
@@ -874,17 +943,27 @@ TEST(LowPriority, a_low_priority_body_gives_the_same_bits_and_passes_its_excepti
 
 TEST(LowPriority, while_work_of_normal_priority_wants_every_thread_the_low_body_runs_on_its_caller)
 {
-    TestSupport::Watchdog watchdog("low priority yields", std::chrono::seconds(60));
+    TestSupport::Watchdog watchdog("low priority yields", std::chrono::seconds(120));
     // As many threads as cores: the library has no thread to spare for the low body.
     const int cores = Tavno::Tasks::Detail::defaultConcurrency();
     ASSERT_GE(cores, 2) << "the test needs two cores";
     ScopedThreadCount threads(cores);
     const int normalBlocks = 12 * cores;
+    constexpr int kLowBlocks = 400;
     std::atomic<int> normalStarted{0};
+    std::atomic<int> lowDone{0};
+    std::mutex paceMutex;
+    std::condition_variable paced;
+    // The normal loop keeps pace with the low one: its block s waits until the low body has
+    // done its share, so normal blocks stay queued, and every thread wanted there, for most of
+    // the low body however the machine schedules the threads. Each thread that ends a normal
+    // block is free at a moment when both loops have blocks waiting.
     std::thread normal([&] {
         parallelFor(0, normalBlocks, 1, [&](std::int64_t, std::int64_t) {
-            ++normalStarted;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const int s = normalStarted++;
+            const int share = std::min(kLowBlocks, s * kLowBlocks / normalBlocks * 2);
+            std::unique_lock<std::mutex> lock(paceMutex);
+            paced.wait_for(lock, std::chrono::seconds(60), [&] { return lowDone.load() >= share; });
         });
     });
     while (normalStarted.load() < cores)
@@ -893,16 +972,28 @@ TEST(LowPriority, while_work_of_normal_priority_wants_every_thread_the_low_body_
     std::atomic<int> whileWanted{0};
     std::atomic<int> elsewhere{0};
     Tavno::Tasks::withLowPriority([&] {
-        parallelFor(0, 400, 1, [&](std::int64_t, std::int64_t) {
+        parallelFor(0, kLowBlocks, 1, [&](std::int64_t, std::int64_t) {
             // Normal blocks not yet begun keep every thread wanted there.
             if (normalStarted.load() < normalBlocks - 2 * cores) {
                 ++whileWanted;
                 if (std::this_thread::get_id() != caller)
                     ++elsewhere;
             }
+            // Keeps low blocks waiting while woken normal threads look for work; the verdict
+            // holds however long the blocks take.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+            {
+                std::lock_guard<std::mutex> lock(paceMutex);
+                ++lowDone;
+            }
+            paced.notify_all();
         });
     });
+    {
+        std::lock_guard<std::mutex> lock(paceMutex);
+        lowDone = kLowBlocks;
+    }
+    paced.notify_all();
     normal.join();
     EXPECT_GT(whileWanted.load(), 20);
     EXPECT_EQ(elsewhere.load(), 0) << "of " << whileWanted.load() << " low blocks while the normal loop wanted every thread";

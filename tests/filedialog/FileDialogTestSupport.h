@@ -4,6 +4,7 @@
 // events, fixture images written by independent writers (Qt's image plugins, libtiff), a fake
 // of the dialog's size-and-log interface, and a gate for holding a worker.
 
+#include "EventWaits.h"
 #include "Gate.h"
 #include "filedialog/ThumbnailHost.h"
 
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -49,26 +51,62 @@ struct ApplicationFirst {
     ApplicationFirst() { application(); }
 };
 
-// Delivers events until `done` holds or the time is up; the final answer of `done`.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s)
+// Delivers events until `done` holds or the (generous) limit is up; the final answer of `done`.
+inline bool waitFor(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(TestSupport::kLongWaitMs))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return TestSupport::waitUntil(done, int(limit.count()));
 }
 
-// Delivers events for a while: only to show that something does NOT happen.
-inline void settle(std::chrono::milliseconds span = 150ms)
+// Delivers what is posted and what that posts in turn (queued calls, zero-time timers such as
+// the model's sort). No time is waited: what a worker, a timer or the file system may still
+// bring needs an event of its own. The span older callers give is not used.
+inline void settle(std::chrono::milliseconds = {})
+{
+    for (int k = 0; k < 3; ++k)
+        TestSupport::drainPostedEvents();
+}
+
+using TestSupport::drainPostedEvents;
+
+// A job owner that tells when its worker has taken and done everything posted: each post
+// counts under the job mutex, and so does the worker's look that finds nothing left to take.
+// Only for owners whose worker starts disabled (it must not call into this part before it is
+// made); the worker is stopped before this part goes.
+template <class Owner>
+class Drained : public Owner {
+public:
+    using Owner::Owner;
+    ~Drained() override { this->StopJobContext(); }
+    bool drained() const { return !this->JobInProcessing() && postsAtLastEmptyLook_.load() == posts_.load(); }
+
+protected:
+    void DoFillJobData(const void* data, int size) override
+    {
+        ++posts_;
+        Owner::DoFillJobData(data, size);
+    }
+    bool PrepareJobData() override
+    {
+        const bool any = Owner::PrepareJobData();
+        if (!any)
+            postsAtLastEmptyLook_ = posts_.load();
+        return any;
+    }
+
+private:
+    std::atomic<int> posts_{0};
+    std::atomic<int> postsAtLastEmptyLook_{-1};
+};
+
+// Delivers events for a span. Only for stress runs, where a time is the point: the workers get
+// varying spans between rounds, and nothing checked depends on how much they do in them.
+inline void runFor(std::chrono::milliseconds span)
 {
     const auto until = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(1ms); // the poll's interval
     }
 }
 

@@ -120,12 +120,19 @@ TEST(BackEndHostile, bad_files_give_header_facts_or_zeros_and_keep_the_platform_
             for (const Case& c : cases)
                 paths << path(c.name);
             provider.OnGetPaths(paths);
-            // Everything the workers will do, done: both asleep.
+            // Everything the workers will do, done: both asleep, and the whole images' facts read
+            // (a worker that sleeps has not always taken what was posted last).
+            const auto wholeFactsShown = [&] {
+                for (const Case& c : cases)
+                    if (c.wholeImage && model.index(path(c.name), 4).data().toString() != QLatin1String(c.headerFacts))
+                        return false;
+                return true;
+            };
             ASSERT_TRUE(waitFor([&] {
                 return !model.gatherer().JobInProcessing() && !provider.JobInProcessing() &&
-                       host.log().size() >= int(std::size(cases));
+                       host.log().size() >= int(std::size(cases)) && wholeFactsShown();
             }));
-            settle(100ms);
+            drainPostedEvents();
             ASSERT_FALSE(model.gatherer().JobInProcessing());
             ASSERT_FALSE(provider.JobInProcessing());
         });
@@ -141,8 +148,14 @@ TEST(BackEndHostile, bad_files_give_header_facts_or_zeros_and_keep_the_platform_
             icons.push_back(model.index(path(c.name)).data(Qt::DecorationRole).value<QIcon>());
         }
         // The folder that cannot be read lists nothing (this process may be allowed anyway).
+        bool listed = false;
+        const QMetaObject::Connection onListing = QObject::connect(
+            &model.gatherer(), &FF::TavnoFileInfoGatherer::newListOfFiles,
+            [&](const QString& directory) { listed = listed || directory == path("locked"); });
         model.setRootPath(path("locked"));
-        settle(200ms);
+        EXPECT_TRUE(waitFor([&] { return listed; })) << "the folder's listing";
+        QObject::disconnect(onListing);
+        settle();
         if (::geteuid() != 0)
             EXPECT_EQ(model.rowCount(model.index(path("locked"))), 0);
         model.setRootPath(dir.path());

@@ -82,7 +82,7 @@ TEST(BackEndStress, model_gatherer_and_provider_while_files_come_and_go_and_the_
             makeImage(shown, next++);
             if (round % 5 == 4)
                 provider.SetEnableJobContext(false);
-            settle(std::chrono::milliseconds(20 + (round % 4) * 15));
+            runFor(std::chrono::milliseconds(20 + (round % 4) * 15));
         }
         ASSERT_TRUE(waitFor([&] { return !model.gatherer().JobInProcessing(); }, std::chrono::seconds(60)));
         provider.SetEnableJobContext(false);

@@ -29,14 +29,21 @@ protected:
     {
         application();
         EXPECT_TRUE(dir_.isValid());
+        EXPECT_TRUE(markerDir_.isValid());
+        marker_ = markerDir_.filePath(QStringLiteral("marker.png"));
+        writeQtImage(marker_, 4, 4, QColor(9, 9, 9), "PNG");
         QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::newListOfFiles,
                          [this](const QString& directory, const QFileInfoList& files) {
                              listings_.push_back({directory, int(files.size())});
                              if (onListing)
                                  onListing(directory, files);
                          });
-        QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::UpdateFile,
-                         [this](const QString& path) { updates_.append(path); });
+        QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::UpdateFile, [this](const QString& path) {
+            if (path == marker_)
+                ++markerUpdates_;
+            else
+                updates_.append(path);
+        });
     }
 
     QString folder(const QString& name, int files)
@@ -57,15 +64,23 @@ protected:
         return counts;
     }
 
-    // The worker is asleep with both queues empty.
+    // The worker is asleep with both queues empty. The facts of a marker image, asked for last,
+    // come after everything asked for before (folders go first, facts in turn); the worker,
+    // awake since, sleeps once it finds nothing more.
     bool idle()
     {
-        return waitFor([&] { return !gatherer_.JobInProcessing(); }) &&
-               (settle(30ms), !gatherer_.JobInProcessing());
+        const int seen = markerUpdates_;
+        const FF::PFileExtInfo record = gatherer_.getInfo(QFileInfo(marker_));
+        return waitFor([&] { return markerUpdates_ > seen; }) &&
+               waitFor([&] { return !gatherer_.JobInProcessing(); }) &&
+               (drainPostedEvents(), !gatherer_.JobInProcessing());
     }
 
     TestSupport::Watchdog watchdog_;
     QTemporaryDir dir_;
+    QTemporaryDir markerDir_;
+    QString marker_;
+    int markerUpdates_ = 0;
     FF::TavnoFileInfoGatherer gatherer_;
     std::vector<Listing> listings_;
     QStringList updates_;
@@ -297,18 +312,27 @@ TEST_F(GathererTest, a_folder_that_cannot_be_listed_gives_an_empty_listing)
 TEST_F(GathererTest, a_watched_folder_is_listed_again_when_it_changes)
 {
     const QString a = folder(QStringLiteral("W"), 2);
+    // A second watched folder whose changes, reported behind those of the first, mark how far
+    // the reports have come.
+    const QString marker = folder(QStringLiteral("M"), 0);
+    int marks = 0;
+    const auto mark = [&] {
+        const std::size_t listed = countsOf(marker).size();
+        writeBytes(QDir(marker).filePath(QStringLiteral("m%1.txt").arg(++marks)), "m");
+        return waitFor([&] { return countsOf(marker).size() > listed && countsOf(marker).back() == marks; }) && idle();
+    };
+    gatherer_.list(marker);
     gatherer_.list(a);
-    ASSERT_TRUE(waitFor([&] { return countsOf(a) == std::vector<int>{2}; }));
+    ASSERT_TRUE(waitFor([&] { return countsOf(a) == std::vector<int>{2} && countsOf(marker) == std::vector<int>{0}; }));
     writeBytes(QDir(a).filePath(QStringLiteral("new.txt")), "n");
     ASSERT_TRUE(waitFor([&] { return !countsOf(a).empty() && countsOf(a).back() == 3; }));
     gatherer_.removePath(a);
-    // Changes reported before the watch ended may still be on their way.
-    settle(200ms);
-    ASSERT_TRUE(idle());
-    const size_t before = listings_.size();
+    // Changes reported before the watch ended may still be on their way: they come before the mark's.
+    ASSERT_TRUE(mark());
+    const std::size_t before = countsOf(a).size();
     writeBytes(QDir(a).filePath(QStringLiteral("newer.txt")), "n");
-    settle(300ms);
-    EXPECT_EQ(listings_.size(), before);
+    ASSERT_TRUE(mark());
+    EXPECT_EQ(countsOf(a).size(), before);
 }
 
 } // namespace

@@ -129,22 +129,22 @@ protected:
 
     void makeProvider()
     {
-        provider_ = std::make_unique<FF::FileIconProvider>(&host_);
+        provider_ = std::make_unique<Drained<FF::FileIconProvider>>(&host_);
         QObject::connect(provider_.get(), &FF::FileIconProvider::UpdateThumbnail,
                          [this](const QString& p) { updates_.append(p); });
     }
 
+    // The worker is asleep with its queue empty, and has done what was posted.
     bool idle()
     {
-        return waitFor([&] { return !provider_->JobInProcessing(); }) &&
-               (settle(30ms), !provider_->JobInProcessing());
+        return waitFor([&] { return provider_->drained(); }) && (drainPostedEvents(), provider_->drained());
     }
 
     TestSupport::Watchdog watchdog_;
     QTemporaryDir dir_;
     FakeHost host_;
     Gate gate_;
-    std::unique_ptr<FF::FileIconProvider> provider_;
+    std::unique_ptr<Drained<FF::FileIconProvider>> provider_;
     QStringList updates_;
 };
 

@@ -38,6 +38,11 @@ public:
     };
 
     std::function<void(SizedJob&)> onFill;
+    // Times the worker looked and found nothing it may take: with an empty queue, and with a
+    // job it was not ready for. What declined counted at the last evaluation.
+    std::atomic<int> declined{0};
+    std::atomic<int> declinedWithJob{0};
+    std::atomic<int> declinedAtEval{-1};
     std::atomic<int> workerNice{1000};
     std::atomic<int> workerPriority{-1};
 
@@ -91,8 +96,12 @@ protected:
 
     bool PrepareJobData() override
     {
-        if (!ready_ || queue_.empty())
+        if (!ready_ || queue_.empty()) {
+            ++declined;
+            if (!queue_.empty())
+                ++declinedWithJob;
             return false;
+        }
         current_ = queue_.front();
         queue_.pop_front();
         return true;
@@ -103,6 +112,7 @@ protected:
         errno = 0;
         workerNice.store(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
         workerPriority.store(int(QThread::currentThread()->priority()));
+        declinedAtEval = declined.load();
         std::lock_guard<std::mutex> lock(logMutex_);
         evaluated_.push_back(current_);
     }
@@ -170,7 +180,8 @@ TEST_F(JobContextTest, nested_fill_is_dropped_and_a_lock_inside_a_fill_does_not_
     job.InitJobContext(&receiver_, kSlot, true);
     job.post(1, 2);
     ASSERT_TRUE(waitFor([&] { return job.evaluated().size() == 1; }));
-    settle();
+    // The worker looked at the queue again after the job and found it empty.
+    ASSERT_TRUE(waitFor([&] { return job.declined.load() > job.declinedAtEval.load(); }));
     ASSERT_EQ(job.fills().size(), 1u);
     EXPECT_EQ(job.fills()[0].value, 1);
     EXPECT_EQ(job.evaluated(), std::vector<int>{1});
@@ -192,7 +203,8 @@ TEST_F(JobContextTest, wake_makes_a_sleeping_worker_look_at_data_changed_under_t
     job.setReady(false);
     job.InitJobContext(&receiver_, kSlot, true);
     job.post(7, 0);
-    settle();
+    // The post woke the worker, which found the job and left it.
+    ASSERT_TRUE(waitFor([&] { return job.declinedWithJob.load() > 0; }));
     EXPECT_TRUE(job.evaluated().empty());
 
     // A change under the lock needs the wake: the worker sleeps without a time-out.
@@ -202,8 +214,10 @@ TEST_F(JobContextTest, wake_makes_a_sleeping_worker_look_at_data_changed_under_t
 
     // Woken from inside the lock.
     job.setReady(false);
+    const int declinedBefore = job.declinedWithJob.load();
     job.post(8, 0);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return job.declinedWithJob.load() > declinedBefore; }));
+    EXPECT_EQ(job.evaluated(), std::vector<int>{7});
     job.setReadyAndWake(true);
     ASSERT_TRUE(waitFor([&] { return job.evaluated().size() == 2; }));
     EXPECT_EQ(job.evaluated(), (std::vector<int>{7, 8}));

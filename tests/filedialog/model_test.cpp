@@ -55,7 +55,7 @@ protected:
     {
         model.setRootPath(at.isEmpty() ? root_ : at);
         ASSERT_TRUE(waitFor([&] { return rows(model).size() == count; })) << rows(model).join(' ').toStdString();
-        settle(30ms);
+        settle();
     }
 
     QModelIndex at(const Model& model, const QString& name, int column = 0) const
@@ -213,7 +213,7 @@ TEST_F(ModelTest, a_listing_naming_an_entry_in_other_case_keeps_the_node_on_a_ca
     ASSERT_NE(upper, lower);
     // A listing reporting Photo.jpg (and no photo.jpg): the same entry as Photo.JPG.
     emit model.gatherer().newListOfFiles(root_, QFileInfoList{QFileInfo(path(QStringLiteral("Photo.jpg")))});
-    settle(50ms);
+    settle();
     EXPECT_TRUE(upper.isValid());
     EXPECT_EQ(upper.data().toString(), QStringLiteral("Photo.JPG"));
     EXPECT_FALSE(lower.isValid());
@@ -228,7 +228,7 @@ TEST_F(ModelTest, on_a_case_insensitive_volume_names_in_other_case_are_one_entry
     show(model, 1);
     const QPersistentModelIndex entry(at(model, QStringLiteral("photo.jpg")));
     emit model.gatherer().newListOfFiles(root_, QFileInfoList{QFileInfo(path(QStringLiteral("PHOTO.JPG")))});
-    settle(50ms);
+    settle();
     EXPECT_TRUE(entry.isValid());
     EXPECT_EQ(rows(model), QStringList{"photo.jpg"});
 }
@@ -291,7 +291,7 @@ TEST_F(ModelTest, filters_and_sort_orders_decide_rows_and_enabled_rows)
         model.setNameFilters(c.patterns);
         model.setNameFilterDisables(c.disables);
         model.sort(c.column, c.order);
-        settle(30ms);
+        settle();
         QStringList expected;
         for (const QString& name : c.rows)
             expected << (name == "<folders>" ? folders : name == "<folders reversed>" ? reversedFolders : QStringList{name});
@@ -369,7 +369,7 @@ TEST_F(ModelTest, a_new_file_in_the_shown_folder_appears_alone)
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     file(QStringLiteral("b.txt"));
     ASSERT_TRUE(waitFor([&] { return rows(model).size() == 3; }));
-    settle(50ms);
+    settle();
     EXPECT_EQ(rows(model), (QStringList{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(removed.count(), 0);
     EXPECT_TRUE(a.isValid());
@@ -490,7 +490,7 @@ TEST_F(ModelTest, a_removed_folder_listed_empty_leaves_the_tree_alone)
     // the visited folder itself brings.
     emit model.gatherer().newListOfFiles(root_, QFileInfoList{QFileInfo(path("a.txt"))});
     emit model.gatherer().newListOfFiles(path("gone"), QFileInfoList());
-    settle(50ms);
+    settle();
     EXPECT_TRUE(a.isValid());
     EXPECT_TRUE(model.index(root_).isValid());
     ASSERT_TRUE(waitFor([&] { return rows(model) == QStringList{"a.txt"}; }));
@@ -535,10 +535,10 @@ TEST_F(ModelTest, a_listing_of_the_top_that_lacks_the_shown_folder_drops_it_from
     // Further listings walk the chain: it must not reach the destroyed nodes.
     emit model.gatherer().newListOfFiles(QStringLiteral("/"), QFileInfoList());
     emit model.gatherer().newListOfFiles(root_, QFileInfoList());
-    settle(50ms);
+    settle();
     // Showing the folder again builds it anew.
     model.setRootPath(QDir::tempPath());
-    settle(30ms);
+    settle();
     model.setRootPath(root_);
     ASSERT_TRUE(waitFor([&] { return rows(model) == QStringList{"a.txt"}; }));
     EXPECT_EQ(model.rootChainPaths(), chain);

@@ -1,6 +1,8 @@
 // The two matte-filter panels over masking documents made from PNG files, with their real
 // worker threads, the test playing the main window (OnConnect, OnDisconnect, the eyedropper's
 // colour). Expected masks come from a fresh worker run with the final values on its own.
+#include "EventWaits.h"
+#include "Gate.h"
 #include "FilterTestSupport.h"
 
 #include "document/Selection.h"
@@ -10,7 +12,6 @@
 #include "ui_ChromaKeyUI.h"
 #include "ui_RefineEdgeUI.h"
 
-#include <QElapsedTimer>
 #include "core/base/Locking.h"
 #include <QPushButton>
 
@@ -27,32 +28,24 @@ namespace {
 
 bool processUntil(const std::function<bool()>& done, int ms = 120000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return TestSupport::waitUntil(done, ms);
 }
 
 // A hook that holds the worker until the test lets it go (only its first call).
 struct Gate {
     std::atomic<bool> reached{false};
-    std::atomic<bool> open{false};
     std::atomic<int> calls{0};
+    TestSupport::Gate door;
     std::function<void()> hook()
     {
         return [this] {
             if (calls++ > 0)
                 return;
             reached = true;
-            while (!open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            door.wait();
         };
     }
+    void open() { door.open(); }
 };
 
 // What the panels share for the protocol tests: the host's calls, one control change per step
@@ -198,7 +191,7 @@ TEST_P(PanelProtocol, QuickChangesLeadToOneComputationWithTheLastValues)
     ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
     for (int step = 1; step <= 3; ++step)
         driver->change(step);
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
     EXPECT_EQ(results.load(), 1);
     EXPECT_EQ(gate.calls.load(), 2) << "the held pass and one with the last values";
@@ -214,7 +207,7 @@ TEST_P(PanelProtocol, AChangeAfterTheWorkersLastCheckIsStillComputedAndWritten)
     driver->connectTo(s());
     ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
     driver->change(5);
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
     EXPECT_TRUE(driver->requestedEqualsResult());
     EXPECT_EQ(documentMask(), driver->expectedMask(s()));
@@ -224,6 +217,8 @@ TEST_P(PanelProtocol, AChangeAfterTheWorkersLastCheckIsStillComputedAndWritten)
 TEST_P(PanelProtocol, OkDuringAPassWaitsWritesAndCommitsOneStep)
 {
     const std::vector<std::string> before = s().historyTexts();
+    // Holds the worker in its pass so that the Ok meets it running; the outcome must be the same
+    // if the pass is done first.
     driver->setHooks(nullptr, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
     driver->connectTo(s());
     driver->disconnect(true);
@@ -242,7 +237,7 @@ TEST_P(PanelProtocol, CancelLeavesTheDocumentAsBeforeTheConnection)
     driver->connectTo(s());
     ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
     driver->change(2);
-    gate.open = true;
+    gate.open();
     driver->disconnect(false);
     EXPECT_FALSE(s().ws.InTransaction());
     EXPECT_TRUE(TestSupport::DocumentPicture(s()) == before);

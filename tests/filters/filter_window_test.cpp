@@ -11,7 +11,9 @@
 #include "filters/RefineEdgeUI.h"
 #include "view/window/Navigator.h"
 
+#include "EventWaits.h"
 #include "FilterTestSupport.h"
+#include "Gate.h"
 
 #include "ui_ChromaKeyUI.h"
 #include "ui_RefineEdgeUI.h"
@@ -31,14 +33,7 @@ namespace {
 
 bool processUntil(const std::function<bool()>& done, int ms = 120000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return TestSupport::waitUntil(done, ms);
 }
 
 // The masking document of a PNG file bound to a shown window, as the main window has it.
@@ -69,7 +64,7 @@ struct Shown {
         ws->SetImageWindow(window.get());
         ws->SetNavigator(navigator.get());
         EXPECT_TRUE(BindingTest::WaitValid(*ws));
-        Rest(60);
+        Rest();
     }
     ~Shown()
     {
@@ -105,7 +100,7 @@ TEST_F(FilterWindow, ChromaKeyWritesItsResultSwitchesTheViewAndCommits)
     QMetaObject::invokeMethod(panel.form()->cbViewMode, "activated", Q_ARG(int, 6));
     EXPECT_EQ(int(shown.ws->DrawExtraMode_Mask()), 3);
     EXPECT_TRUE(shown.ws->WorkingChannels() == DS::ChannelSet(1, DS::Mask));
-    Rest(60);
+    Rest();
     panel.OnDisconnect(true);
     EXPECT_FALSE(shown.ws->InTransaction());
     EXPECT_EQ(shown.mask(), keyed);
@@ -120,20 +115,28 @@ TEST_F(FilterWindow, ALongRefinePassShowsTheProgressBarAndCancelRollsBack)
     Shown shown;
     const std::vector<std::uint8_t> before = shown.mask();
     const auto* stateBefore = shown.ws->GetDocument().get();
+    // The pass is held at its end until the bar has shown; the gate outlives the panel and
+    // opens on every way out, before the panel goes.
+    TestSupport::Gate held;
     RefineEdgeUI panel;
     panel.show();
-    panel.worker()->beforeEnd = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1600)); };
+    struct Opener {
+        TestSupport::Gate& gate;
+        ~Opener() { gate.open(); }
+    } opener{held};
+    panel.worker()->beforeEnd = [&held] { held.wait(); };
     panel.OnConnect(&shown.du, shown.window.get(), shown.navigator.get());
     QWidget* bar = shown.window->ProgressWidget();
     ASSERT_NE(bar, nullptr);
     // Shown once the pass has taken a second.
-    EXPECT_TRUE(processUntil([&] { return bar->isVisible(); }, 1500));
+    EXPECT_TRUE(processUntil([&] { return bar->isVisible(); }));
+    held.open();
     ASSERT_TRUE(processUntil([&] { return panel.idle(); }));
     EXPECT_EQ(shown.window->ProgressWidget(), nullptr);
     panel.worker()->beforeEnd = nullptr;
     FilterTest::userSets(panel.form()->vContrast, 60);
     ASSERT_TRUE(processUntil([&] { return panel.idle(); }));
-    Rest(60);
+    Rest();
     panel.OnDisconnect(false);
     EXPECT_FALSE(shown.ws->InTransaction());
     EXPECT_EQ(shown.ws->GetDocument().get(), stateBefore);

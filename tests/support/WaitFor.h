@@ -6,8 +6,10 @@
 // machine whose every core is busy stays well within them.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QMetaObject>
-#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -20,11 +22,21 @@ inline constexpr int kWaitMs = 240000;
 inline constexpr int kWaitMs = 60000;
 #endif
 
-// Processes events until `condition` holds; false when the bound passed first.
+// Processes events (deferred deletions too) until `condition` holds; false when the bound
+// passed first.
 template <class Condition>
 bool waitUntil(Condition condition, int boundMs = kWaitMs)
 {
-    return QTest::qWaitFor(condition, boundMs);
+    QDeadlineTimer deadline(boundMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Poll interval of a condition another thread may set without posting an event.
+        QThread::usleep(500);
+    }
+    return true;
 }
 
 // Processes events until everything queued on this thread so far has been delivered: the
@@ -41,7 +53,7 @@ inline bool waitForQueued(int boundMs = kWaitMs)
         marker->deleteLater();
     });
     marker->start(0);
-    return QTest::qWaitFor([&] { return *reached; }, boundMs);
+    return waitUntil([&] { return *reached; }, boundMs);
 }
 
 } // namespace TestSupport

@@ -3,11 +3,11 @@
 // The application object with colour management, made once, and a wait that keeps the GUI
 // thread processing events (the job thread's reports are blocking queued calls).
 
+#include "EventWaits.h"
 #include "RunTestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 
@@ -19,15 +19,10 @@ inline QApplication& application()
     return RunTest::application();
 }
 
-inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = TestSupport::kLongWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!TestSupport::waitUntil(done, timeoutMs))
+        return false;
     QCoreApplication::processEvents();
     return true;
 }

@@ -69,7 +69,7 @@ struct Painting {
         ws->SetImageWindow(window.get());
         EXPECT_TRUE(BindingTest::WaitValid(*ws));
         window->SetImagePivotZoom(PointT<double>(150, 100), 1.0, false);
-        Rest(60);
+        Rest();
         tool.setDataProv(&du);
         window->SetTool(&tool);
         PointerAt(master, QPoint(150, 120));

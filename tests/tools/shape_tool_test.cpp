@@ -549,11 +549,15 @@ TEST(ShapeTool, PressesAreSwallowedOnlyWithinHalfASecondOfAPolygonClose)
 {
     Tavno::PolylinesSelectionTool tool;
     EXPECT_FALSE(tool.WithinCloseGuard()); // nothing before the first close
+    QElapsedTimer since;
+    since.start();
     tool.MarkOutlineClosed();
-    EXPECT_TRUE(tool.WithinCloseGuard());
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 560)
+    const bool within = tool.WithinCloseGuard();
+    // Asked only where the half second cannot have passed (a busy machine may stall longer).
+    if (since.elapsed() < 500)
+        EXPECT_TRUE(within);
+    // A time is the point: the half second must pass.
+    while (since.elapsed() < 560)
         QThread::msleep(20);
     EXPECT_FALSE(tool.WithinCloseGuard());
 }

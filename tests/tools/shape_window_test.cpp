@@ -2,6 +2,7 @@
 // squares, fixed ratio, clicks that make no shape, lassos and polygons closing near their first
 // vertex, each checked against the selection the window's own mapping of the event points
 // gives for the shape's pixel rule.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "MaskingSession.h"
@@ -13,7 +14,6 @@
 
 #include <QToolButton>
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -60,13 +60,28 @@ RectT<int> boxOf(const Flat& f)
     return box;
 }
 
+// Counts the jobs the tool hands to its worker. A job is handed over in the event handler
+// itself, so a test knows at once that an action made none.
+template <typename Tool>
+class Counted : public Tool {
+public:
+    int handOvers = 0;
+
+protected:
+    void DoFillJobData(const void* data) override
+    {
+        ++handOvers;
+        Tool::DoFillJobData(data);
+    }
+};
+
 template <typename Tool>
 struct Scene {
     std::unique_ptr<TestSupport::Session> session;
     std::unique_ptr<Tavno::DataStorage::DataPyramid> image = Solid(kW, kH, {120, 160, 90, 255});
     std::unique_ptr<DV::ImageWindow> window;
     Tavno::GPU::FastViewport* master = nullptr;
-    std::unique_ptr<Tool> tool;
+    std::unique_ptr<Counted<Tool>> tool;
 
     explicit Scene(double zoom = 1.0)
     {
@@ -74,7 +89,7 @@ struct Scene {
         session = std::make_unique<TestSupport::Session>(plane);
         if (!session->made)
             return;
-        tool = std::make_unique<Tool>();
+        tool = std::make_unique<Counted<Tool>>();
         tool->dataProvider = &session->du;
         window = ShowWindow(420, 340);
         master = window->MasterViewport();
@@ -95,14 +110,7 @@ struct Scene {
     std::size_t steps() const { return session->historyTexts().size(); }
     bool waitSteps(std::size_t n)
     {
-        QElapsedTimer t;
-        t.start();
-        while (steps() != n || tool->Busy()) {
-            if (t.elapsed() > 30000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return TestSupport::waitUntil([&] { return steps() == n && !tool->Busy(); });
     }
     void drag(QPoint from, QPoint to, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -141,7 +149,8 @@ TEST_F(ShapeWindow, ClickWithoutDragMakesNoShape)
     const auto before = s.steps();
     Press(s.master, QPoint(120, 120));
     Release(s.master, QPoint(120, 120));
-    Rest(200);
+    EXPECT_EQ(s.tool->handOvers, 0) << "a job for a click";
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_FALSE(s.tool->ShapeShown());
 }
@@ -175,7 +184,7 @@ TEST_F(ShapeWindow, ShiftSquaresAndFixedRatioTwoToOneIsTwiceAsWide)
         EXPECT_NEAR(r.left, 60, 1.0);
         EXPECT_NEAR(r.top, 60, 1.0);
         Release(s.master, QPoint(200, 110));
-        Rest(100);
+        Rest();
     }
 }
 
@@ -199,7 +208,7 @@ TEST_F(ShapeWindow, AtZoomAboveOneTheRectangleSnapsOutwardToWholePixels)
     EXPECT_LE(tl.x, std::round(a.x) + 1e-6);
     EXPECT_GE(br.x, std::round(b.x) - 1e-6);
     Release(s.master, QPoint(157, 149));
-    Rest(100);
+    Rest();
 }
 
 TEST_F(ShapeWindow, PolygonClosesNearItsFirstVertexWithThreeVerticesNotTwo)
@@ -214,7 +223,8 @@ TEST_F(ShapeWindow, PolygonClosesNearItsFirstVertexWithThreeVerticesNotTwo)
     click(QPoint(80, 80));
     click(QPoint(200, 80));
     click(QPoint(82, 82)); // two vertices: no close
-    Rest(100);
+    EXPECT_EQ(s.tool->handOvers, 0) << "a job for two vertices";
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_TRUE(s.tool->VerticesPending());
     click(QPoint(200, 200));
@@ -326,7 +336,8 @@ TEST_F(ShapeWindow, DragThatRoundsToNoPixelMakesNoStep)
     const QPoint p(int(std::lround(v.x)), int(std::lround(v.y)));
     const auto before = s.steps();
     s.drag(p, p + QPoint(1, 1));
-    Rest(200);
+    EXPECT_EQ(s.tool->handOvers, 0) << "a job for a drag of the selection";
+    Rest();
     EXPECT_EQ(s.steps(), before);
     EXPECT_FALSE(s.tool->Pressed());
 }
@@ -365,7 +376,7 @@ TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
     Press(s.master, QPoint(120, 120), Qt::RightButton);
     Release(s.master, QPoint(120, 120), Qt::RightButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); },
-                                10000));
+                                TestSupport::kLongWaitMs));
     QWidget* popup = s.tool->Twin().ContextUI();
     auto* feather = qobject_cast<TavnoParam*>(s.tool->Twin().CopyOf(s.tool->FeatherControl()));
     ASSERT_NE(feather, nullptr);
@@ -380,7 +391,7 @@ TEST_F(ShapeWindow, RightClickPopupFollowsLiveAndEscapeRestoresTheDockedValues)
     subtract->click();
     EXPECT_EQ(s.tool->ChosenCreateMode(), Tavno::AbstractSelectionTool::CreateExclude);
     Key(popup, QEvent::KeyPress, Qt::Key_Escape);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(s.tool->FeatherControl()->intValue(), 0);
     EXPECT_EQ(s.tool->Feather(), 0);
     EXPECT_EQ(s.tool->ChosenCreateMode(), Tavno::AbstractSelectionTool::CreateNew);
@@ -445,12 +456,13 @@ TEST_F(ShapeWindow, MenuKeyAndShiftF10OpenThePopupOnlyOverTheImage)
         bool handled = false;
         s.tool->OnKeyPress(unsigned(c.key), c.modifiers, false, handled, 0);
         EXPECT_EQ(handled, c.opens) << c.key << " over " << c.overImage;
-        // A popup that opens may take a while on a loaded machine; one that must not gets a moment.
+        // A popup that opens may take a while on a loaded machine; one that must not would have
+        // been asked for in a posted call.
         const auto shown = [&] { return s.tool->Twin().ContextUI() && s.tool->Twin().ContextUI()->isVisible(); };
         if (c.opens)
-            (void)QTest::qWaitFor(shown, 10000);
+            (void)TestSupport::waitUntil(shown);
         else
-            QTest::qWait(30);
+            TestSupport::drainPostedEvents();
         QWidget* popup = s.tool->Twin().ContextUI();
         EXPECT_EQ(shown(), c.opens) << c.key << " over " << c.overImage;
         if (popup)
@@ -524,8 +536,7 @@ TEST_F(ShapeWindow, ProgressStripLivesWhileBoundToTheWindow)
     EXPECT_FALSE(s.tool->ShapeShown());
     s.window->SetTool(nullptr);
     EXPECT_EQ(s.tool->ProgressBar(), nullptr);
-    QTest::qWait(20);
-    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return bar.isNull(); })) << "the strip goes with a later deletion";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // gives at the window's own mapping of the event points; the right-button popup holds the mode
 // buttons and the tolerance; Escape restores the tolerance and mode it opened with, Return keeps
 // the changes.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "MaskingSession.h"
@@ -12,7 +13,6 @@
 #include "document/Selection.h"
 #include "widgets/TavnoParam.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -67,16 +67,9 @@ Flat selectionOf(const TestSupport::Session& s)
     return SmartTest::flatOf(*sel->Raster());
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
+bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return TestSupport::waitUntil(done);
 }
 
 struct Scene {
@@ -140,7 +133,8 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     PointerAt(sc.master, QPoint(120, 120));
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sc.tool->ContextUI() && sc.tool->ContextUI()->isVisible(); },
+                                TestSupport::kLongWaitMs));
     QWidget* popup = sc.tool->ContextUI();
     ASSERT_NE(sc.tool->ContextToleranceParam(), nullptr);
     EXPECT_EQ(sc.tool->ContextToleranceParam()->intValue(), 25);
@@ -151,7 +145,7 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Subtract);
     EXPECT_EQ(sc.tool->ContextToleranceParam()->intValue(), 60);
     Key(popup, QEvent::KeyPress, Qt::Key_Escape);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(sc.tool->Lambda(), 25);
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Replace);
     EXPECT_TRUE(sc.tool->ContextModeButton(SmartTool::Replace)->isChecked());
@@ -159,11 +153,11 @@ TEST_F(SmartToolWindow, PopupHoldsModesAndToleranceEscapeRestoresThemAndReturnKe
     // Opened again and confirmed with Return, the changes stay.
     Press(sc.master, QPoint(120, 120), Qt::RightButton);
     Release(sc.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, TestSupport::kLongWaitMs));
     sc.tool->setLambda(60);
     sc.tool->ContextModeButton(SmartTool::Subtract)->click();
     Key(popup, QEvent::KeyPress, Qt::Key_Return);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(sc.tool->Lambda(), 60);
     EXPECT_EQ(sc.tool->Mode(), SmartTool::Subtract);
     EXPECT_FALSE(popup->isVisible());

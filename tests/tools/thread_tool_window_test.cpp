@@ -2,6 +2,7 @@
 // pen cursor's shapes at zoom 1, the travel a move needs before it posts, the Shift constraint,
 // the Shift joint to the previous stroke, and the size popup. Expected positions are the
 // window's own mapping of the event points; sizes and thresholds are the pen rules' values.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "tools/ThreadTool.h"
@@ -159,17 +160,19 @@ TEST_F(ThreadToolWindow, RightPressOpensThePopupNotWithControlAndEscapeRestoresT
     PointerAt(p.master, QPoint(120, 120));
     Press(p.master, QPoint(120, 120), Qt::RightButton, Qt::ControlModifier);
     Release(p.master, QPoint(120, 120), Qt::RightButton, Qt::ControlModifier);
-    QTest::qWait(20);
+    // A popup would have been asked for in a posted call.
+    TestSupport::drainPostedEvents();
     EXPECT_TRUE(p.tool.ContextUI() == nullptr || !p.tool.ContextUI()->isVisible());
     Press(p.master, QPoint(120, 120), Qt::RightButton);
     Release(p.master, QPoint(120, 120), Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.tool.ContextUI() && p.tool.ContextUI()->isVisible(); },
+                                TestSupport::kLongWaitMs));
     QWidget* popup = p.tool.ContextUI();
     EXPECT_EQ(p.tool.ContextSizeParam()->intValue(), 30);
     p.tool.setPenSize(77);
     p.tool.setPenHard(90);
     Key(popup, QEvent::KeyPress, Qt::Key_Escape);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(p.tool.PenSize(), 30);
     EXPECT_EQ(p.tool.PenHard(), 40);
     EXPECT_FALSE(popup->isVisible());

@@ -4,6 +4,7 @@
 // corner stands at the master viewport's (0, 0), with or without rulers, and readers of the
 // line sets that grid, guides, highlight and drag lines leave in their decorations.
 
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "view/gpu/DecoShape.h"
@@ -81,7 +82,8 @@ struct AidsWindow {
         master->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
         if (rulers) {
             assistant->SetRulersEnabled(true);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return assistant->HorizontalRuler()->isVisible(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return assistant->HorizontalRuler()->isVisible(); },
+                                        TestSupport::kLongWaitMs));
         }
         Place(1.0);
     }

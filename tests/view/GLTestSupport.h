@@ -3,6 +3,7 @@
 // Helpers of the tests on the X display: a shown viewport whose context the GL tests make
 // current, a scope that keeps it current, and texture read-back.
 
+#include "EventWaits.h"
 #include "view/gpu/Context.h"
 #include "view/gpu/FastViewport.h"
 
@@ -26,7 +27,7 @@ inline Tavno::GPU::FastViewport& SharedViewport()
         v->setObjectName(QStringLiteral("SharedViewport"));
         v->resize(300, 200);
         v->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(v));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(v, TestSupport::kLongWaitMs));
         return v;
     }();
     return *viewport;

@@ -3,6 +3,7 @@
 // Helpers of the viewport tests on the X display: a shown, active viewport, its frames as
 // images, pyramids drawn by a function, and waiting for the repaint timer to come to rest.
 
+#include "EventWaits.h"
 #include "GLTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -42,14 +43,14 @@ inline std::unique_ptr<Tavno::GPU::FastViewport> ShowViewport(int width, int hei
         v->setObjectName(name);
     v->resize(width, height);
     v->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(v.get(), TestSupport::kLongWaitMs));
     Activate(*v);
-    QTest::qWait(10);
+    TestSupport::drainPostedEvents();
     return v;
 }
 
 // Until no repaint is pending (the timer stopped), at most the time given.
-inline bool Settle(Tavno::GPU::FastViewport& v, int ms = 3000)
+inline bool Settle(Tavno::GPU::FastViewport& v, int ms = TestSupport::kLongWaitMs)
 {
     const bool rested = QTest::qWaitFor([&] { return v.AnimationTimerId() == 0; }, ms);
     QCoreApplication::processEvents();

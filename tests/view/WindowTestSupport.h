@@ -6,6 +6,7 @@
 // filters, keeping the application's button and modifier state), and a tool and a filter that
 // record every call they get.
 
+#include "EventWaits.h"
 #include "ViewportTestSupport.h"
 
 #include "view/gpu/FastViewport.h"
@@ -18,6 +19,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -135,13 +137,14 @@ inline std::unique_ptr<DV::ImageWindow> ShowWindow(int width, int height)
     w->resize(width, height);
     w->move(880, 520);
     w->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), TestSupport::kLongWaitMs));
     ViewportTest::Activate(*w);
-    QTest::qWait(10);
+    TestSupport::drainPostedEvents();
     return w;
 }
 
-// Resizes the window until its master viewport has the size.
+// Resizes the window until its master viewport has the size (scroll bars that come or go
+// with a size may take a second round).
 inline void SizeMaster(DV::ImageWindow& w, int width, int height)
 {
     for (int k = 0; k < 3; ++k) {
@@ -149,16 +152,41 @@ inline void SizeMaster(DV::ImageWindow& w, int width, int height)
         const int dx = width - m->width(), dy = height - m->height();
         if (dx == 0 && dy == 0)
             break;
-        w.resize(w.width() + dx, w.height() + dy);
-        QTest::qWait(20);
+        const QSize wanted(w.width() + dx, w.height() + dy);
+        w.resize(wanted);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return w.size() == wanted; }));
+        // The layout's request and the viewports' resizes.
+        TestSupport::drainPostedEvents();
     }
-    QCoreApplication::processEvents();
 }
 
-// Waits for the window's pending timers: the split synchronisation and the deferred update.
-inline void Rest(int ms = 150)
+// Until the pending timers of every image window have fired (the split synchronisation and
+// the deferred update) and what they posted is delivered: nothing more comes unasked.
+inline bool Rest()
 {
-    QTest::qWait(ms);
+    std::vector<QPointer<DV::ImageWindow>> windows;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* window = qobject_cast<DV::ImageWindow*>(widget))
+            windows.emplace_back(window);
+    const bool rested = TestSupport::waitUntil([&] {
+        for (const QPointer<DV::ImageWindow>& window : windows) {
+            if (!window)
+                continue;
+            if (!TestSupport::timerIntervals(window).isEmpty())
+                return false;
+            if (window->GetMultiViewport() && window->GetMultiViewport()->SyncPending())
+                return false;
+        }
+        return true;
+    });
+    TestSupport::drainPostedEvents();
+    return rested;
+}
+
+// The time callers once gave is not waited: the windows' timers are.
+inline bool Rest(int)
+{
+    return Rest();
 }
 
 // ---- recorders ------------------------------------------------------------------------------

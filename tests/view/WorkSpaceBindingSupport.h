@@ -3,6 +3,7 @@
 // A work space holding the masking document of a loaded photograph, an image window and a
 // navigator on the X display, bound through the view's link, and waiting for the compositor.
 
+#include "EventWaits.h"
 #include "LoadedDocument.h"
 #include "WindowTestSupport.h"
 
@@ -81,7 +82,7 @@ inline void SetMaskingDocument(Doc::WorkSpace& ws, const DS::PixelPlane& plane, 
 }
 
 // Until the compositor is valid and has reported it.
-inline bool WaitValid(Doc::WorkSpace& ws, int ms = 5000)
+inline bool WaitValid(Doc::WorkSpace& ws, int ms = TestSupport::kLongWaitMs)
 {
     return QTest::qWaitFor([&] { return ws.SceneGraph().State() == 4 && ws.DeferredViewWork() == 0; }, ms);
 }
@@ -105,7 +106,7 @@ struct Bound {
         navigator->resize(220, 260);
         navigator->move(300, 520);
         navigator->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get(), TestSupport::kLongWaitMs));
         if (bind)
             Bind(navigatorFirst);
     }
@@ -124,7 +125,7 @@ struct Bound {
             ws->SetNavigator(navigator.get());
         }
         EXPECT_TRUE(WaitValid(*ws));
-        Rest(60);
+        Rest();
     }
     const DS::DataPyramid* Extra() const { return &ws->SceneGraph().ExtraPyramid(); }
     const DS::DataPyramid* Composite() const { return &ws->SceneGraph().CompositePyramid(); }

@@ -414,7 +414,7 @@ TEST(DecorationShapes, shapes_over_a_photograph_blend_their_colours_with_its_pix
     d.EndConstruct();
     d.SetTransform(v->Image2Viewport(static_cast<const DataPyramid*>(nullptr)));
     v->Connect(&d);
-    QTest::qWait(60);
+    TestSupport::drainPostedEvents();
     const QImage f = ViewportTest::Frame(*v);
     ViewportTest::Save(f, "shapes_over_photo.png");
 

@@ -4,6 +4,7 @@
 // and auto-scroll timers, and contents too small to skew. The contents are 100 x 50 at image
 // (0, 0), which is the master viewport's (0, 0), the pivot at their centre, no guides.
 #include "AidsTestSupport.h"
+#include "EventWaits.h"
 
 #include "document/DocumentData.h"
 #include "view/window/XFormTransform.h"
@@ -35,6 +36,7 @@ public:
     std::vector<QEvent::Type> events;
     int changedOnPrepare = 0;
     bool cut = false;
+    int timerTicks = 0;
 
     int Count(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 
@@ -64,6 +66,11 @@ public:
         pendingUndo.changed |= changedOnPrepare;
     }
     QString UndoText() const override { return QStringLiteral("Free Transform"); }
+    void timerEvent(QTimerEvent* event) override
+    {
+        ++timerTicks;
+        Transform::timerEvent(event);
+    }
 
     // What a concrete transform reads and sets.
     using Transform::appliedState;
@@ -706,15 +713,16 @@ TEST_F(FreeTransform, the_update_timer_previews_only_a_changed_state_or_viewport
     RecordingTransform& t = *s.t;
     t.SetUpdateXFormTimer(true);
     EXPECT_TRUE(t.UpdateTimerActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Count("ApplyTransform(false)") == 1; }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return t.Count("ApplyTransform(false)") == 1; }));
     EXPECT_TRUE(t.appliedState == t.state);
     // Two more ticks with nothing changed.
-    QTest::qWait(350);
+    const int ticks = t.timerTicks;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return t.timerTicks >= ticks + 2; }));
     EXPECT_EQ(t.Count("ApplyTransform(false)"), 1);
     t.state.translation.x += 3;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Count("ApplyTransform(false)") == 2; }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return t.Count("ApplyTransform(false)") == 2; }));
     t.state.viewport = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Count("ApplyTransform(false)") == 3; }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return t.Count("ApplyTransform(false)") == 3; }));
     t.state.viewport = s.master;
     t.SetUpdateXFormTimer(false);
     EXPECT_FALSE(t.UpdateTimerActive());
@@ -738,7 +746,7 @@ TEST_F(FreeTransform, auto_scroll_moves_the_view_and_stops_where_the_view_cannot
     // The view cannot go further left.
     t.autoScrollStep = {-10, 0};
     t.SetAutoScrollTimer(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.AutoScrollTimerActive(); }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !t.AutoScrollTimerActive(); }));
     EXPECT_EQ(t.autoScrollStep, PointT<double>(0, 0));
     EXPECT_EQ(t.pressPos, PointT<int>(60, 40));
 
@@ -748,7 +756,7 @@ TEST_F(FreeTransform, auto_scroll_moves_the_view_and_stops_where_the_view_cannot
     QCoreApplication::processEvents();
     t.autoScrollStep = {10, 0};
     t.SetAutoScrollTimer(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.pressPos.x <= 50; }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return t.pressPos.x <= 50; }));
     t.SetAutoScrollTimer(false);
     EXPECT_EQ(t.pressPos, s.window->Image2Viewport(PointT<int>(60, 40)));
     EXPECT_EQ(t.state.translation.x - t.startState.translation.x, double(60 - t.pressPos.x));

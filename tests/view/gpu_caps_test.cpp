@@ -1,5 +1,6 @@
 // The capability probe on Mesa and with injected answers: the viewport's test, its failure
 // texts and the failing widget, the record per screen, and the common error report.
+#include "EventWaits.h"
 #include "GLTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -253,7 +254,7 @@ TEST(CapabilityProbe, a_failing_viewport_shows_white_text_on_blue_and_the_naviga
         viewport.setObjectName(QLatin1String(name));
         viewport.resize(320, 120);
         viewport.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewport));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewport, TestSupport::kLongWaitMs));
         EXPECT_FALSE(viewport.IsValidGPU());
         EXPECT_EQ(viewport.Context(), nullptr);
         EXPECT_FALSE(viewport.PaintAttributeGPU()) << "painted by Qt, background included";

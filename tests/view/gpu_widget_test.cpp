@@ -1,6 +1,7 @@
 // The GPU widget's life: context on show, clean-up and loss on hide, a fresh context and
 // initialisation on the next show, resizes, display-mode changes, and partial redraws that
 // keep the last frame.
+#include "EventWaits.h"
 #include "GLTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -53,8 +54,9 @@ public:
 
 bool Settle(QWidget& w)
 {
-    const bool exposed = QTest::qWaitForWindowExposed(&w);
-    QTest::qWait(20);
+    const bool exposed = QTest::qWaitForWindowExposed(&w, TestSupport::kLongWaitMs);
+    // The first paint, which makes the context, comes posted.
+    TestSupport::drainPostedEvents();
     return exposed;
 }
 
@@ -160,7 +162,7 @@ TEST(GPUWidget, only_a_change_that_matters_replaces_the_context)
     EXPECT_TRUE(v.IsValidGPU());
     EXPECT_EQ(v.cleanups, cleanups + 1) << "the old context's objects are released first";
     EXPECT_EQ(v.Context()->InitState(), 2);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     v.UpdateGPU();
     EXPECT_EQ(v.Context()->InitState(), 0) << "the new context is initialised on its first paint";
 }
@@ -200,9 +202,9 @@ TEST(GPUWidget, a_partial_redraw_draws_over_the_last_frame)
     frame = 0;
     const int before = v.paints;
     v.UpdateGPU();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before; }, TestSupport::kLongWaitMs));
     v.UpdateGPU();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before + 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.paints > before + 1; }, TestSupport::kLongWaitMs));
     QImage image = static_cast<QOpenGLWidget*>(v.Context()->Surface())->grabFramebuffer();
     image.save(QStringLiteral(MATTECORE_VIEW_SCREENSHOTS "/partial_redraw.png"));
     ASSERT_EQ(image.size(), QSize(120, 80));

@@ -185,11 +185,11 @@ TEST_F(GridGuides, a_divided_window_draws_grid_and_guides_in_the_slave_too)
     AidsWindow s(false);
     DV::Assistant& a = *s.assistant;
     s.window->SetSplitMode(DV::SplitSideBySide, DV::SplitHorizontal);
-    Rest(100);
+    Rest();
     FastViewport* slave = s.window->SlaveViewport();
     ASSERT_NE(slave, nullptr);
     slave->Connect(s.image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
-    Rest(100);
+    Rest();
     SetGrid(a, 100, 1);
     a.SetGuidelines({{40, Qt::Horizontal}});
     a.SetGuidelinesEnabled(true);

@@ -3,6 +3,7 @@
 // suppression, the temporary hand of the space bar with the buttons and modifiers it keeps and
 // masks, pen data paired with mouse events, pop-up menus and the view switching of the tabbed
 // mode.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "view/window/ImageWindowLayout.h"
@@ -416,6 +417,7 @@ TEST_F(ImageWindowDispatch, a_tablet_press_gives_its_pen_data_to_the_following_p
     Release(s.master, QPoint(40, 40));
     EXPECT_TRUE(tool.Last("OnMouseRelease")->tablet);
     tablet(0.9);
+    // A time is the point: the 150 ms in which a mouse event takes the pen's data must pass.
     QTest::qWait(200);
     Press(s.master, QPoint(40, 40));
     EXPECT_FALSE(tool.Last("OnMousePress")->tablet);
@@ -439,7 +441,7 @@ TEST_F(ImageWindowDispatch, nested_menus_hide_the_tool_cursor_once_and_a_closed_
     outer.popup(s.master->mapToGlobal(QPoint(30, 30)));
     inner->popup(s.master->mapToGlobal(QPoint(90, 40)));
     // Shown pop-ups are counted once the display has shown them, which a loaded machine delays.
-    QTest::qWaitFor([&] { return s.window->PopupCount() == 2; }, 5000);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return s.window->PopupCount() == 2; }));
     EXPECT_EQ(s.window->PopupCount(), 2);
     EXPECT_EQ(tool.CursorModes(), std::vector<int>{DV::CursorHide});
     inner->hide();
@@ -490,6 +492,7 @@ TEST_F(ImageWindowDispatch, a_held_press_shows_the_other_tab_until_its_release_e
     EXPECT_TRUE(s.master->isVisible());
     EXPECT_EQ(tabs.count(), 2);
 
+    // A time is the point: the double-click interval must pass before the next press.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     RecordingTool tool;
     tool.supported = DV::SplitIndexFlags(QFlag(3));

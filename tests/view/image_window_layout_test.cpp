@@ -1,6 +1,7 @@
 // The image window's layout and split viewports: tab buttons, the divided view with its
 // divider (factor, swap, menu, double click, drag), views side by side kept in step at the
 // next pass of the event loop, the progress strip over the view, and what is refused.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "document/jobs/EvalProgressBar.h"
@@ -201,7 +202,7 @@ TEST_F(ImageWindowLayoutTest, side_by_side_views_follow_the_master_at_the_next_p
     FastViewport* slave = w->SlaveViewport();
     slave->Connect(half.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     QCoreApplication::processEvents();
-    Rest(50);
+    Rest();
     QSignalSpy zooms(w->GetMultiViewport(), &DV::MultiViewport::ImageZoomed);
 
     w->SetImagePivotZoom(PointT<double>(300, 200), 2.0, false);
@@ -264,7 +265,7 @@ TEST_F(ImageWindowLayoutTest, the_progress_strip_spans_the_view_at_least_24_pixe
     DV::NativeWindowWidget* host = w->WindowLayout()->ProgressHost();
     ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->isVisible()) << "shown after the delay";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }, TestSupport::kLongWaitMs));
     const RectT<int> area = w->WindowLayout()->ViewportArea();
     EXPECT_GE(host->height(), 24);
     EXPECT_EQ(host->width(), area.width());
@@ -286,7 +287,7 @@ TEST_F(ImageWindowLayoutTest, a_progress_widget_whose_layout_belongs_elsewhere_i
     w->SetProgressWidget(progress.get(), 0);
     EXPECT_TRUE(log.Has(QStringLiteral("ProgressWidget has parent layout\n")));
     EXPECT_EQ(w->ProgressWidget(), nullptr);
-    Rest(50);
+    Rest();
     EXPECT_FALSE(progress->isVisible());
     DV::NativeWindowWidget* host = w->WindowLayout()->ProgressHost();
     EXPECT_TRUE(!host || !host->isVisible());

@@ -71,7 +71,8 @@ std::unique_ptr<DV::ImageWindow> ShowAtCorner(int width, int height, Qt::Corner 
     const int x = corner == Qt::TopRightCorner ? screen.right() - 40 - width : 20;
     const int y = corner == Qt::BottomLeftCorner ? screen.bottom() - 40 - height : 20;
     w->move(x, y);
-    QTest::qWait(20);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return w->pos() == QPoint(x, y); }));
+    TestSupport::drainPostedEvents();
     return w;
 }
 
@@ -81,18 +82,24 @@ std::unique_ptr<DV::ImageWindow> ShowAtCorner(int width, int height, Qt::Corner 
 QImage Grab(DV::ImageWindow& w)
 {
     QImage image;
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        w.raise();
-        QTest::qWait(20);
-        if (Covered(w))
-            continue;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // The raise reaches the display with the event loop's next flush.
+        const bool uncovered = TestSupport::waitUntil([&] {
+            if (!Covered(w))
+                return true;
+            w.raise();
+            return false;
+        });
+        if (!uncovered)
+            break;
         for (FastViewport* v : {w.MasterViewport(), w.SlaveViewport()})
             if (v && v->isVisible()) {
                 v->Repaint();
                 ViewportTest::Settle(*v);
             }
+        // Painted and put on the display at once, before the grab that goes the same way.
         w.repaint();
-        QTest::qWait(100);
+        TestSupport::drainPostedEvents();
         if (Covered(w))
             continue;
         image = QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -260,7 +267,7 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     slave->Connect(before.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     QCoreApplication::processEvents();
     w->Reset();
-    Rest(50);
+    Rest();
 
     auto check = [&](const char* name) {
         ViewportTest::Save(Grab(*w), name);
@@ -280,7 +287,7 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     // Zoom by the wheel over the master, pan by the space bar over the slave.
     Enter(master, QPoint(60, 120));
     Wheel(master, QPoint(60, 120), QPoint(0, 120), Qt::AltModifier);
-    Rest(50);
+    Rest();
     EXPECT_EQ(w->ImageZoom(), 1.25);
     check("user_photo_divided_zoomed.png");
     Leave(master);
@@ -292,13 +299,13 @@ TEST_F(ImageWindowProbe, a_divided_view_of_a_photograph_and_its_grey_copy_is_one
     Mouse(slave, QEvent::MouseMove, QPoint(140, 130), Qt::NoButton, Qt::LeftButton);
     Release(slave, QPoint(140, 130));
     Key(slave, QEvent::KeyRelease, Qt::Key_Space);
-    Rest(50);
+    Rest();
     EXPECT_NE(w->ImagePivot(), unit) << "the pan moved the divided view";
     check("user_photo_divided_panned.png");
 
     // The divider dragged to a third: still one picture.
     w->WindowLayout()->SetDivideFactor(0.66);
-    Rest(50);
+    Rest();
     check("user_photo_divided_third.png");
     slave->Disconnect(before.get());
     master->Disconnect(after.get());

@@ -6,7 +6,6 @@
 #include "app/base/ImageScale.h"
 #include "view/window/ImageWindowLayout.h"
 
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -95,7 +94,7 @@ TEST_F(ImageWindowView, alt_and_the_wheel_zoom_one_step_around_the_pointer_which
     Wheel(v.master, at, QPoint(0, -120), Qt::AltModifier);
     EXPECT_EQ(v.window->ImageZoom(), 0.05);
     EXPECT_EQ(v.window->ImagePivot(), pivot);
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 0);
 }
 
@@ -106,57 +105,56 @@ TEST_F(ImageWindowView, two_zooms_within_100_ms_give_one_deferred_update_and_an_
     RecordingFilter filter;
     v.window->SetFilter(&filter);
     v.window->SetTool(&tool);
-    Rest(200);
+    Rest();
     QSignalSpy updates(v.window.get(), &DV::ImageWindow::DefferedUpdate);
     tool.Clear();
     Wheel(v.master, QPoint(50, 50), QPoint(0, 120), Qt::AltModifier);
     Wheel(v.master, QPoint(50, 50), QPoint(0, 120), Qt::AltModifier);
     EXPECT_TRUE(v.window->HasDefferedUpdate());
     EXPECT_EQ(updates.count(), 0);
-    Rest(300);
+    Rest();
     EXPECT_EQ(updates.count(), 1);
     EXPECT_EQ(tool.Count("OnViewportDefferedUpdate"), 1);
     EXPECT_EQ(filter.Count("OnViewportDefferedUpdate"), 1);
     EXPECT_FALSE(v.window->HasDefferedUpdate());
 
     v.window->EmitDefferedUpdate(false);
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 1) << "the view did not change";
     EXPECT_EQ(tool.Count("OnViewportDefferedUpdate"), 1);
 
     // A programmatic change comes to rest after 30 ms, a click operation after 100.
     v.window->SetImagePivot(PointT<double>(1000, 900));
     v.window->EmitDefferedUpdate(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 2; }, 1000));
+    EXPECT_EQ(TestSupport::timerIntervals(v.window.get()), QList<int>{30});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return updates.count() == 2; }));
     v.window->SetImagePivot(PointT<double>(1100, 900));
     v.window->EmitDefferedUpdate(true);
-    QTest::qWait(60);
-    EXPECT_EQ(updates.count(), 2) << "a click operation rests after 100 ms";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 3; }, 1000));
+    EXPECT_EQ(TestSupport::timerIntervals(v.window.get()), QList<int>{100}) << "a click operation rests after 100 ms";
+    EXPECT_EQ(updates.count(), 2);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return updates.count() == 3; }));
     v.window->SetFilter(nullptr);
 }
 
 TEST_F(ImageWindowView, a_resize_makes_the_update_wait_half_a_second_and_a_wheel_cuts_the_wait_short)
 {
     Viewed v(3000, 2000, 400, 300);
-    Rest(200);
+    Rest();
     QSignalSpy updates(v.window.get(), &DV::ImageWindow::DefferedUpdate);
-    v.window->resize(v.window->width() + 60, v.window->height());
-    QTest::qWait(50);
-    EXPECT_EQ(v.window->DeferredState(), 2);
-    QTest::qWait(250);
+    const int width = v.window->width();
+    v.window->resize(width + 60, v.window->height());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return v.window->DeferredState() == 2; }));
+    EXPECT_EQ(TestSupport::timerIntervals(v.window.get()), QList<int>{500});
     EXPECT_EQ(updates.count(), 0) << "still waiting";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return updates.count() == 1; }));
 
-    v.window->resize(v.window->width() - 60, v.window->height());
-    QTest::qWait(50);
-    ASSERT_EQ(v.window->DeferredState(), 2);
-    QElapsedTimer clock;
-    clock.start();
+    v.window->resize(width, v.window->height());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return v.window->DeferredState() == 2; }));
     Wheel(v.master, QPoint(50, 50), QPoint(0, -120));
     EXPECT_EQ(v.window->DeferredState(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 2; }, 1000));
-    EXPECT_LT(clock.elapsed(), 350) << "the wait after the resize would have ended 450 ms after the wheel";
+    EXPECT_EQ(TestSupport::timerIntervals(v.window.get()), QList<int>{100})
+        << "the wheel's own wait, not what remained of the half second after the resize";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return updates.count() == 2; }));
 }
 
 struct ScrollCase {
@@ -205,7 +203,7 @@ TEST_F(ImageWindowView, a_dragged_slider_moves_the_view_at_once_and_asks_for_one
 {
     Viewed v(2000, 1000, 500, 400);
     v.window->Reset();
-    Rest(200);
+    Rest();
     QSignalSpy updates(v.window.get(), &DV::ImageWindow::DefferedUpdate);
     QScrollBar* h = v.window->WindowLayout()->HorzScroll();
     h->setSliderDown(true);
@@ -214,17 +212,18 @@ TEST_F(ImageWindowView, a_dragged_slider_moves_the_view_at_once_and_asks_for_one
     EXPECT_DOUBLE_EQ(v.window->ImagePivot().x, 1000.0 + 250.0);
     h->setValue(120000);
     EXPECT_DOUBLE_EQ(v.window->ImagePivot().x, 1200.0 + 250.0);
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 0);
     h->setSliderDown(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
-    Rest(200);
+    EXPECT_EQ(TestSupport::timerIntervals(v.window.get()), QList<int>{30});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return updates.count() == 1; }));
+    Rest();
     EXPECT_EQ(updates.count(), 1);
 
     // A step of the bar (not dragged) asks for the update itself.
     h->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_DOUBLE_EQ(v.window->ImagePivot().x, 1449.0);
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 2);
 }
 

@@ -1,6 +1,7 @@
 // The hand bound as the window's tool: panning, a pan that comes back asks for nothing, zooming
 // clicks with Control and Alt around the clicked point, the limits of the ladder with their
 // cursor, Escape, and the cursors it shows.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "core/qimage/ResourceCursor.h"
@@ -63,16 +64,16 @@ TEST_F(MoveToolTest, a_pan_that_returns_to_its_start_asks_for_no_update_and_a_re
 {
     Panned p;
     p.window->SetImagePivotZoom(PointT<double>(1000, 1000), 1.0, false);
-    Rest(200);
+    Rest();
     QSignalSpy updates(p.window.get(), &DV::ImageWindow::DefferedUpdate);
     Press(p.master, QPoint(100, 100));
     Mouse(p.master, QEvent::MouseMove, QPoint(140, 120), Qt::NoButton, Qt::LeftButton);
     Release(p.master, QPoint(100, 100));
-    Rest(200);
+    Rest();
     EXPECT_EQ(updates.count(), 0);
     Press(p.master, QPoint(100, 100));
     Release(p.master, QPoint(140, 120));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, TestSupport::kLongWaitMs));
 }
 
 TEST_F(MoveToolTest, a_control_click_zooms_in_one_step_keeping_the_clicked_point_and_stops_at_16_with_the_none_cursor)

@@ -1,4 +1,5 @@
 // The placeholder that carries a widget above the OpenGL view.
+#include "EventWaits.h"
 #include "GLTestSupport.h"
 
 #include "view/gpu/NativeWindowWidget.h"
@@ -40,10 +41,10 @@ TEST(NativeWindowWidget, shown_it_carries_the_widget_over_the_opengl_view)
     placeholder->setStuff(progress);
     placeholder->setGeometry(100, 250, 200, 24);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, TestSupport::kLongWaitMs));
     placeholder->show();
-    QTest::qWait(20);
-    ASSERT_NE(placeholder->host(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return placeholder->host() != nullptr; }));
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(window.childAt(150, 260), progress) << "the carried widget lies above the view";
     EXPECT_EQ(progress->size(), QSize(200, 24));
     placeholder->move(100, 200);

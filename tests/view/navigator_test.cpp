@@ -2,6 +2,7 @@
 // mapping, the zoom buttons at the ends of the ladder, the frame over the visible part (also
 // with a navigator image half the size), the shade's alpha limits, a press beside the frame,
 // and the unbound state.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "app/base/ImageScale.h"
@@ -39,7 +40,7 @@ struct Bound {
         navigator->resize(220, 260);
         navigator->move(300, 520);
         navigator->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(navigator.get(), TestSupport::kLongWaitMs));
         master->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
         const DataPyramid* shown = image.get();
         if (halfSizeNavigator) {
@@ -49,7 +50,7 @@ struct Bound {
         navigator->Viewport()->Connect(shown, PointT<double>(0, 0), DV::deMainPlane, 1.0f);
         window->SetNavigator(navigator.get());
         QCoreApplication::processEvents();
-        Rest(60);
+        Rest();
     }
     ~Bound()
     {
@@ -95,16 +96,16 @@ TEST_F(NavigatorTest, typing_the_current_zoom_or_a_non_finite_value_asks_for_no_
 {
     Bound b;
     b.window->SetImageZoom(2.0, false);
-    Rest(250);
+    Rest();
     QSignalSpy updates(b.window.get(), &DV::ImageWindow::DefferedUpdate);
     for (const char* text : {"200%", "200", "nan%", "inf", "-inf%", "abc"}) {
         b.Type(QString::fromLatin1(text));
-        Rest(250);
+        Rest();
         EXPECT_EQ(updates.count(), 0) << text;
     }
     EXPECT_DOUBLE_EQ(b.Zoom(), 2.0);
     b.Type(QStringLiteral("300%"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, TestSupport::kLongWaitMs));
 }
 
 TEST_F(NavigatorTest, the_fit_item_fits_the_window_and_the_field_then_shows_the_percentage)
@@ -116,7 +117,8 @@ TEST_F(NavigatorTest, the_fit_item_fits_the_window_and_the_field_then_shows_the_
     field->setCurrentIndex(0);
     ASSERT_EQ(field->currentText(), b.navigator->FitText());
     emit field->activated(0);
-    QTest::qWait(20);
+    // The field's choice comes queued.
+    TestSupport::drainPostedEvents();
     // The whole image fits the master viewport: the smaller of the two ratios.
     const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
     EXPECT_NEAR(b.Zoom(), expected, 1e-5);
@@ -170,7 +172,7 @@ TEST_F(NavigatorTest, the_frame_covers_the_visible_part_grown_by_one_pixel_also_
     for (bool half : {false, true}) {
         Bound b(half);
         b.window->SetImagePivotZoom(PointT<double>(700, 300), 2.0, false);
-        Rest(60);
+        Rest();
         EXPECT_TRUE(b.navigator->Fitted());
         const double scale = half ? 2.0 : 1.0;
         EXPECT_DOUBLE_EQ(b.navigator->SyncScale().x, scale);
@@ -197,7 +199,7 @@ TEST_F(NavigatorTest, the_shade_shows_only_for_out_of_frame_alphas_from_10_to_24
 {
     Bound b;
     b.window->SetImagePivotZoom(PointT<double>(600, 400), 2.0, false);
-    Rest(60);
+    Rest();
     for (int alpha : {5, 250, 10, 240, 9, 241}) {
         b.navigator->SetOutFrameColor(QColor(128, 128, 128, alpha));
         b.navigator->UpdateDecoration();
@@ -212,7 +214,7 @@ TEST_F(NavigatorTest, a_press_beside_the_frame_centres_the_view_on_the_pressed_p
 {
     Bound b;
     b.window->SetImagePivotZoom(PointT<double>(300, 200), 2.0, false);
-    Rest(60);
+    Rest();
     FastViewport* nv = b.navigator->Viewport();
     const PointT<double> at = nv->Image2Viewport(PointT<double>(1000, 600));
     const QPoint press(int(std::lround(at.x)), int(std::lround(at.y)));
@@ -312,7 +314,8 @@ TEST_F(NavigatorTest, after_a_language_change_the_fit_item_is_translated_and_a_p
     // The translated item still fits.
     b.navigator->ZoomEdit()->setCurrentIndex(0);
     emit b.navigator->ZoomEdit()->activated(0);
-    QTest::qWait(20);
+    // The field's choice comes queued.
+    TestSupport::drainPostedEvents();
     const double expected = std::min(double(b.master->width()) / 1200.0, double(b.master->height()) / 800.0);
     EXPECT_NEAR(b.Zoom(), expected, 1e-5);
 }
@@ -333,11 +336,11 @@ TEST_F(NavigatorTest, a_window_whose_only_image_is_in_its_hidden_second_view_giv
     DV::Navigator navigator;
     navigator.resize(220, 260);
     navigator.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator, TestSupport::kLongWaitMs));
     navigator.Viewport()->Connect(image.get(), PointT<double>(0, 0), DV::deMainPlane, 1.0f);
     window->SetNavigator(&navigator);
     navigator.UpdateDecoration();
-    Rest(60);
+    Rest();
     EXPECT_TRUE(std::isfinite(navigator.SyncScale().x) && navigator.SyncScale().x > 0);
     EXPECT_TRUE(std::isfinite(navigator.SyncScale().y) && navigator.SyncScale().y > 0);
     EXPECT_FALSE(navigator.FrameDecoration().IsVisible());

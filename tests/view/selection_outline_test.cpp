@@ -100,13 +100,18 @@ TEST(SelectionOutline, ants_over_a_photograph_move_between_frames_along_the_outl
     v->Connect(&image, kOrigin, DV::deMainPlane, 1.0f);
     v->Connect(selection.get(), kOrigin, DV::deSelection, 1.0f);
     v->SetImagePivotZoom(PointT<double>(300.0, 300.0), 1.0, true);
-    QTest::qWait(100);
+    // Painted once, the ants ask for the timer.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return v->AnimationTimerId() != 0; }));
     const QImage first = ViewportTest::Frame(*v);
     const std::uint64_t ticks = v->AnimationTicks();
-    QTest::qWait(250);
+    // Four ticks or more, but not the 125 after which the pattern is where it was.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const std::uint64_t n = v->AnimationTicks() - ticks;
+        return n >= 4 && n % 125 != 0;
+    }));
     const QImage second = ViewportTest::Frame(*v);
     ViewportTest::Save(first, "ants_over_photo.png");
-    ViewportTest::Save(second, "ants_over_photo_250ms.png");
+    ViewportTest::Save(second, "ants_over_photo_ticked.png");
 
     const SelectionDI* item = AntsItem(*v);
     ASSERT_NE(item, nullptr);
@@ -154,7 +159,7 @@ TEST(SelectionOutline, an_emptied_mask_erases_its_old_outline_once_without_askin
     auto v = ViewportTest::ShowViewport(100, 80);
     v->Connect(base.get(), kOrigin, DV::deMainPlane, 1.0f);
     v->Connect(selection.get(), kOrigin, DV::deSelection, 1.0f);
-    QTest::qWait(50);
+    TestSupport::drainPostedEvents();
     const QImage shown = ViewportTest::Frame(*v);
     SelectionDI* item = AntsItem(*v);
     ASSERT_NE(item, nullptr);
@@ -217,7 +222,7 @@ TEST(SelectionOutline, an_ants_image_shape_outlines_its_mask_where_the_decoratio
     EXPECT_EQ(d.LocalBounds(), RectT<double>(0, 0, 30, 20));
     EXPECT_EQ(d.internalGetPyramid(-1)->levelCount(), 0) << "no textures for ants";
     v->Connect(&d);
-    QTest::qWait(50);
+    TestSupport::drainPostedEvents();
     const QImage f = ViewportTest::Frame(*v);
     ViewportTest::Save(f, "ants_image_shape.png");
     int onOutline = 0, elsewhere = 0;

@@ -1,6 +1,7 @@
 // The tool interface as the image window serves it: the shift away from a snapped guide, what
 // an unbound tool answers, the cursor a tool leaves behind, the navigator's binding, the
 // names other parts find the window's parts by, the event clock and the language relay.
+#include "EventWaits.h"
 #include "WindowTestSupport.h"
 
 #include "app/base/ShellServices.h"
@@ -113,7 +114,7 @@ TEST_F(ToolInterface, a_shown_navigator_is_connected_to_the_tool_and_filter_and_
     navigator->resize(160, 160);
     navigator->move(500, 520);
     navigator->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator, TestSupport::kLongWaitMs));
     w->SetNavigator(navigator);
     EXPECT_EQ(navigator->SyncViewport(), w->GetMultiViewport());
     EXPECT_EQ(w->Navigator(), navigator);

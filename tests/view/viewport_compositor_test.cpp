@@ -31,7 +31,7 @@ TEST(ViewportCompositor, a_shown_viewport_at_a_quarter_makes_the_compositor_comp
     paint(*foreground->rwPlane(), RectT<int>(0, 0, 512, 512), {0, 255, 0, 255});
     sg.InvalidateLayer(2, rgba(), RectT<int>(0, 0, 512, 512));
     ASSERT_TRUE(waitFor([&] { return sg.CompositePyramid().baseLevel() == expected; }));
-    settle();
+    settle(sg);
     EXPECT_EQ(sg.CompositePyramid().baseLevel(), expected);
 
     // 1024 x 1024 at a quarter: 256 x 256 centred in 400 x 300, from (72, 22).

@@ -1,6 +1,7 @@
 // Virtual images out of view, hidden or minified; the line, dot, rectangle and pie primitives
 // and the state they leave; a clipper followed by an unclipped item; a viewport of no width;
 // resizes and the size signal.
+#include "EventWaits.h"
 #include "ViewportTestSupport.h"
 
 #include "view/gpu/Decoration.h"
@@ -209,12 +210,12 @@ TEST(ViewportItems, a_resize_announces_the_size_only_with_a_base_image_and_keeps
     auto v = ViewportTest::ShowViewport(300, 200);
     QSignalSpy sized(v.get(), &FastViewport::ViewportSized);
     v->resize(320, 210);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v->width() == 320; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->width() == 320; }, TestSupport::kLongWaitMs));
     EXPECT_EQ(sized.count(), 0);
     auto image = Grey(100, 100, 30);
     v->Connect(image.get(), kOrigin, DV::deMainPlane, 1.0f);
     v->resize(400, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sized.count() > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sized.count() > 0; }, TestSupport::kLongWaitMs));
     const ISize last = sized.last().at(0).value<ISize>();
     EXPECT_EQ(last, ISize(400, 300));
     EXPECT_EQ(v->ViewTranslation(), PointT<double>(-150, -100)) << "centred again for the new size";

@@ -1,6 +1,7 @@
 // The viewport's transform and its sources: clamped pivots, rounding of the mappings, snapped
 // and unsnapped zooms, fitting, the base image among several, draw-order classes, the first
 // show, and input that must change nothing.
+#include "EventWaits.h"
 #include "ViewportTestSupport.h"
 
 #include "view/gpu/SelectionDI.h"
@@ -270,7 +271,7 @@ TEST(ViewportSources, a_base_image_connected_while_hidden_is_announced_at_the_fi
     EXPECT_EQ(base.count(), 0);
     EXPECT_EQ(v.BaseImageState(), -1);
     v.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v, TestSupport::kLongWaitMs));
     EXPECT_EQ(base.count(), 1);
     EXPECT_EQ(v.BaseImageState(), 1);
     EXPECT_EQ(v.ViewTranslation(), PointT<double>(-100, -60));

@@ -38,7 +38,7 @@ TEST_F(WorkSpaceBinding, both_views_show_the_composite_in_either_binding_order_w
         b.window->Fit2Viewport(false);
         b.window->SetImagePivotZoom(PointT<double>(150, 90), 2.0, false);
         EXPECT_TRUE(WaitValid(*b.ws));
-        Rest(100);
+        Rest();
         const QImage main = ViewportTest::SettledFrame(*b.master);
         FastViewport& nv = *b.navigator->Viewport();
         const QImage nav = ViewportTest::SettledFrame(nv);
@@ -79,7 +79,7 @@ TEST_F(WorkSpaceBinding, a_committed_mask_change_repaints_and_undo_restores_an_i
     b.ws->InvalidateLayer(b.layers.foregroundId, DS::ChannelSet(1, DS::Mask), area, true);
     b.ws->Commit();
     EXPECT_TRUE(WaitValid(*b.ws));
-    Rest(60);
+    Rest();
     const QImage changed = ViewportTest::SettledFrame(*b.master);
     EXPECT_NE(ShownAt(*b.master, changed, 60, 40), ShownAt(*b.master, before, 60, 40));
     // The other quadrants stay.
@@ -87,7 +87,7 @@ TEST_F(WorkSpaceBinding, a_committed_mask_change_repaints_and_undo_restores_an_i
 
     b.ws->Undo();
     EXPECT_TRUE(WaitValid(*b.ws));
-    Rest(60);
+    Rest();
     const QImage undone = ViewportTest::SettledFrame(*b.master);
     EXPECT_EQ(undone, before);
 }

@@ -1,5 +1,6 @@
 // The system clipboard on the X display: another program (xclip) reads our copy as PNG, and a
 // PNG it offers pastes as a new layer.
+#include "EventWaits.h"
 #include "WorkSpaceBindingSupport.h"
 
 #include "document/commands/PasteCommands.h"
@@ -7,7 +8,6 @@
 #include "document/workspace/DocumentServices.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,15 +18,10 @@ namespace UC = Tavno::Document::UserCommands;
 
 namespace {
 
-bool waitProcess(QProcess& p, int ms)
+// Serves the clipboard (this thread's events) until the program has ended.
+bool waitProcess(QProcess& p)
 {
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(10);
-    }
-    return p.state() == QProcess::NotRunning;
+    return TestSupport::waitUntil([&] { return p.state() == QProcess::NotRunning; });
 }
 
 } // namespace
@@ -50,7 +45,7 @@ TEST_F(SystemClipboard, another_program_reads_our_copy_as_png_and_its_png_pastes
 
     QProcess reader;
     reader.start(xclip, {"-selection", "clipboard", "-t", "image/png", "-o"});
-    ASSERT_TRUE(waitProcess(reader, 10000));
+    ASSERT_TRUE(waitProcess(reader));
     const QImage read = QImage::fromData(reader.readAllStandardOutput(), "PNG");
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(240, 160));
@@ -68,11 +63,10 @@ TEST_F(SystemClipboard, another_program_reads_our_copy_as_png_and_its_png_pastes
     ASSERT_TRUE(given.save(file, "PNG"));
     QProcess writer;
     writer.start(xclip, {"-selection", "clipboard", "-t", "image/png", "-i", file});
-    ASSERT_TRUE(waitProcess(writer, 10000));
-    QElapsedTimer t;
-    t.start();
-    while (qobject_cast<const Doc::ClipboardMimeData*>(QGuiApplication::clipboard()->mimeData()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(waitProcess(writer));
+    // xclip owns the clipboard once its offer has reached us.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] { return !qobject_cast<const Doc::ClipboardMimeData*>(QGuiApplication::clipboard()->mimeData()); }));
     const std::size_t before = b.ws->GetDocument()->GetRootGroup()->Children().size();
     UC::PasteFromClipboard(b.ws.get(), QString());
     ASSERT_EQ(b.ws->GetDocument()->GetRootGroup()->Children().size(), before + 1);

@@ -66,7 +66,7 @@ TEST_F(WorkSpaceCommandsView, paste_centre_without_selection_is_the_middle_of_th
     Bound b(240, 160);
     EXPECT_TRUE(WaitValid(*b.ws));
     b.window->SetImagePivotZoom(PointT<double>(150, 90), 4.0, false);
-    Rest(60);
+    Rest();
     const RectT<double> seen =
         b.master->Viewport2Image(RectT<double>(0, 0, b.master->width(), b.master->height()));
     const int x = int((std::lround(seen.left) + std::lround(seen.right)) / 2);

@@ -3,6 +3,7 @@
 // and redone with the view, saved in and reopened from a ".tavno" file, cleared and brought
 // back; a drag inside another edit joins it; a document without guides clears shown ones; and
 // a window released or a tool changed mid-drag closes the transaction.
+#include "EventWaits.h"
 #include "AidsTestSupport.h"
 #include "WorkSpaceBindingSupport.h"
 
@@ -57,7 +58,7 @@ struct GuidesScene : Bound {
         a = window->GetAssistantRW();
         a->SetRulersEnabled(true);
         a->SetGuidelinesEnabled(true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return a->HorizontalRuler()->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a->HorizontalRuler()->isVisible(); }, TestSupport::kLongWaitMs));
         window->SetImagePivotZoom(PointT<double>(0, 0), 1.0, false);
         QCoreApplication::processEvents();
         EXPECT_EQ(master->Image2Viewport(PointT<double>(0, 0)), PointT<double>(0, 0));

@@ -3,6 +3,7 @@
 // that share the stale tag, and a CMYK layer's thumbnail. Document-side tools and filters in the
 // bound window: a filter unbinds the tool, the same tool again changes nothing, a tool set
 // before the window enters it when bound, their defaults and the change flags they are told.
+#include "EventWaits.h"
 #include "WorkSpaceBindingSupport.h"
 
 #include "core/qimage/Thumbnails.h"
@@ -55,18 +56,19 @@ public:
     void OnDisconnectImageWindow() override { calls.push_back("disconnect"); }
 };
 
-// A work space with the masking document and no view.
+// A work space with the masking document and no view; thumbnails are generated from then on
+// or not. The load asks for none, so that every job a test sees is its own.
 struct Plain {
     Doc::WorkSpace ws;
     Tavno::WorkingLayers layers;
     explicit Plain(bool generate = true)
     {
         DV::initWorkSpaceView();
-        ws.SetGenerateThumbnail(generate);
+        ws.SetGenerateThumbnail(false);
         SetMaskingDocument(ws, QuadrantPlane(120, 80), layers);
         EXPECT_TRUE(WaitValid(ws));
-        // What the load asked for is done before a test starts.
-        QTest::qWait(300);
+        EXPECT_FALSE(ws.ThumbnailMaker().IsEnabledJobContext()) << "the load made a thumbnail job";
+        ws.SetGenerateThumbnail(generate);
     }
 };
 
@@ -86,7 +88,8 @@ TEST_F(WorkSpaceThumbnails, a_selection_gone_before_the_jobs_are_made_is_announc
     EXPECT_EQ(ready.at(0).at(0).toInt(), 2);
     EXPECT_EQ(ready.at(0).at(1).toInt(), 77);
     EXPECT_TRUE(p.ws.SceneGraph().ThumbnailRequests().empty());
-    QTest::qWait(200);
+    EXPECT_FALSE(p.ws.ThumbnailMaker().IsEnabledJobContext()) << "a job was made";
+    TestSupport::drainPostedEvents();
     int announced = 0;
     for (const QList<QVariant>& args : ready)
         announced += args.at(0).toInt() == 2 && args.at(1).toInt() == 77;
@@ -101,12 +104,15 @@ TEST_F(WorkSpaceThumbnails, a_layer_deleted_while_its_job_runs_is_dropped_withou
     p.ws.SceneGraph().AddThumbnailInfo(Doc::TT_Layer, id);
     p.ws.GenerateThumbnails();
     ASSERT_TRUE(p.ws.ThumbnailMaker().IsEnabledJobContext());
-    // The worker now waits for this thread to take its result; meanwhile every state holding
-    // the layer goes (the new document asks for no thumbnails).
+    // The worker has the job; its result waits for this thread, which meanwhile lets every
+    // state holding the layer go (the new document asks for no thumbnails).
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return p.ws.ThumbnailMaker().JobInProcessing(); }));
     p.ws.SetGenerateThumbnail(false);
     Tavno::WorkingLayers other;
     SetMaskingDocument(p.ws, QuadrantPlane(60, 40), other);
-    QTest::qWait(400);
+    // Once the worker sleeps again its queue is empty: the job was delivered or dropped.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !p.ws.ThumbnailMaker().JobInProcessing(); }));
+    TestSupport::drainPostedEvents();
     EXPECT_FALSE(Announced(ready, Doc::TT_Layer, int(id)));
 }
 
@@ -122,7 +128,8 @@ TEST_F(WorkSpaceThumbnails, with_generation_off_writes_queue_nothing_and_no_job_
     p.ws.Commit();
     p.ws.GenerateThumbnails();
     EXPECT_FALSE(p.ws.ThumbnailMaker().IsEnabledJobContext());
-    QTest::qWait(300);
+    // Without a job only what is already posted could still announce.
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(ready.count(), 0);
 }
 
@@ -192,7 +199,7 @@ TEST_F(WorkSpaceThumbnails, a_cmyk_layers_thumbnail_is_pixel_storages_conversion
     Doc::snapshots_t list;
     list.snapshots.emplace_back(state, QString());
     ws.SetDocuments(list, QStringLiteral("cmyk"), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Announced(ready, Doc::TT_Layer, int(id)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Announced(ready, Doc::TT_Layer, int(id)); }, TestSupport::kLongWaitMs));
     QImage got, expected;
     ASSERT_TRUE(ws.GetThumbnail(Doc::TT_Layer, id, got, -1));
     ASSERT_TRUE(DS::ThumbnailToQImage(expected, plane, Doc::Detail::ThumbnailThread::kThumbnailSize));

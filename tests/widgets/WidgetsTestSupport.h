@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventWaits.h"
 #include "app/style/StyleManager.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ inline void dragTo(QWidget* widget, QPoint pos)
 }
 
 // Calls `action` with the modal widget as soon as one is shown (polling every 10 ms), so that
-// a modal loop started right after can be answered; gives up after five seconds.
+// a modal loop started right after can be answered; gives up after a minute.
 inline void whenModal(std::function<void(QWidget*)> action)
 {
     auto timer = new QTimer;
@@ -88,7 +89,7 @@ inline void whenModal(std::function<void(QWidget*)> action)
             timer->stop();
             timer->deleteLater();
             action(modal);
-        } else if (clock->elapsed() > 5000) {
+        } else if (clock->elapsed() > TestSupport::kLongWaitMs) {
             timer->stop();
             timer->deleteLater();
         }
@@ -96,23 +97,19 @@ inline void whenModal(std::function<void(QWidget*)> action)
     timer->start(10);
 }
 
-// Runs the event loop until the condition holds or three seconds pass (timers of a loaded
-// machine may come late, never early).
+// Runs the event loop until the condition holds (timers of a loaded machine may come late,
+// never early).
 template <typename Condition>
 bool waitUntil(Condition condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 3000)
-        QTest::qWait(10);
-    return condition();
+    return TestSupport::waitUntil(condition);
 }
 
 // Shows a top-level widget and waits until it can be painted.
 inline bool showAndWait(QWidget* widget)
 {
     widget->show();
-    return QTest::qWaitForWindowExposed(widget);
+    return QTest::qWaitForWindowExposed(widget, TestSupport::kLongWaitMs);
 }
 
 inline QString picturePath(const QString& name)

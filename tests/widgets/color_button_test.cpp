@@ -1,5 +1,6 @@
 // The colour button: its starting colour, the empty value by right click or setter, the
 // colour dialog, and the marching ants while selected.
+#include "EventWaits.h"
 #include "Watchdog.h"
 #include "WidgetsTestSupport.h"
 #include "app/style/Skin.h"
@@ -137,9 +138,7 @@ TEST(ColorButton, selection_marches_ants_around_the_swatch_and_stops_when_desele
     const QRect r = button->contentsRect();
     const QColor onAnts = first.pixelColor(r.left() + 2, r.center().y());
     EXPECT_TRUE(onAnts == QColor(Qt::white) || onAnts == QColor(Qt::black)) << onAnts.name().toStdString();
-    QTest::qWait(350);
-    const QImage later = button->grab().toImage();
-    EXPECT_NE(later, first) << "the ants moved";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return button->grab().toImage() != first; })) << "the ants moved";
 
     button->setSelected(false);
     EXPECT_FALSE(button->isSelected());

@@ -1,6 +1,7 @@
 // The compact parameter controls: the drawing scales against worked values, and
 // the three reports (live, deferred, final) driven through the spin box and the slider as a user
 // drives them.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/GeneralSlider.h"
 #include "widgets/Param.h"
@@ -117,10 +118,12 @@ void showWithWorkingWidth(Control& c, int working)
     ASSERT_TRUE(showAndWait(&c));
     const int indent = c.slider()->Indent();
     for (int k = 0; k < 3 && c.slider()->WorkingWidth() != working; ++k) {
-        c.resize(working + 2 * indent + (c.width() - c.slider()->width()), c.height());
-        QTest::qWait(20);
+        const QSize wanted(working + 2 * indent + (c.width() - c.slider()->width()), c.height());
+        c.resize(wanted);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return c.size() == wanted; }));
+        // The layout's request and the queued resize of the slider.
+        TestSupport::drainPostedEvents();
     }
-    QCoreApplication::processEvents();
     ASSERT_EQ(c.slider()->WorkingWidth(), working);
     ASSERT_EQ(c.slider()->maximum(), working - 1);
 }
@@ -213,9 +216,12 @@ TEST(Param, the_first_deferred_report_comes_even_for_zero)
     p.setUsedDefferedValueChanged(true);
     ASSERT_EQ(p.value(), 0);
     QSignalSpy later(&p, &Param::defferedValueChanged);
+    TestSupport::TimerTicks ticks(&p);
     p.startDefferedTimer();
     ASSERT_TRUE(waitUntil([&] { return later.count() >= 1; }));
-    QTest::qWait(200);
+    // Two more rounds of four ticks at the same value.
+    const int reported = ticks.count();
+    ASSERT_TRUE(waitUntil([&] { return ticks.count() >= reported + 8; }));
     ASSERT_EQ(later.count(), 1) << "the remembered value starts at one no control holds";
     EXPECT_EQ(later.at(0).at(0).toInt(), 0);
     p.stopDefferedTimer();
@@ -224,9 +230,11 @@ TEST(Param, the_first_deferred_report_comes_even_for_zero)
     d.setRange(0.0, 1.0);
     d.setUsedDefferedValueChanged(true);
     QSignalSpy laterDbl(&d, &ParamDbl::defferedValueChanged);
+    TestSupport::TimerTicks ticksDbl(&d);
     d.startDefferedTimer();
     ASSERT_TRUE(waitUntil([&] { return laterDbl.count() >= 1; }));
-    QTest::qWait(200);
+    const int reportedDbl = ticksDbl.count();
+    ASSERT_TRUE(waitUntil([&] { return ticksDbl.count() >= reportedDbl + 8; }));
     ASSERT_EQ(laterDbl.count(), 1);
     EXPECT_EQ(laterDbl.at(0).at(0).toDouble(), 0.0);
 }
@@ -263,7 +271,8 @@ void deferredDrag(bool deferredOn)
         ASSERT_EQ(later.count(), 1);
         EXPECT_EQ(later.at(0).at(0).toDouble(), 20.0);
     } else {
-        QTest::qWait(250);
+        EXPECT_TRUE(TestSupport::timerIntervals(&p).isEmpty()) << "no deferred ticks without deferred reports";
+        TestSupport::drainPostedEvents();
         EXPECT_EQ(later.count(), 0);
     }
     dragTo(s, QPoint(i + 25, s->height() / 2));
@@ -271,10 +280,12 @@ void deferredDrag(bool deferredOn)
     QCoreApplication::processEvents();
     ASSERT_EQ(final.count(), 1) << "one final report, at the release";
     EXPECT_EQ(final.at(0).at(0).toDouble(), 25.0);
-    if (deferredOn)
+    if (deferredOn) {
         EXPECT_TRUE(waitUntil([&] { return later.count() >= 2; }));
-    else
-        QTest::qWait(250);
+    } else {
+        EXPECT_TRUE(TestSupport::timerIntervals(&p).isEmpty());
+        TestSupport::drainPostedEvents();
+    }
     EXPECT_EQ(later.count(), deferredOn ? 2 : 0) << "the value changed since the last deferred report";
     EXPECT_EQ(final.count(), 1);
 }
@@ -347,7 +358,8 @@ TEST(TrueSpinBox, an_arrow_click_reports_once_after_the_release)
     ASSERT_TRUE(waitUntil([&] { return released.count() >= 1; }));
     ASSERT_EQ(released.count(), 1);
     EXPECT_EQ(released.at(0).at(0).toInt(), 1);
-    QTest::qWait(350);
+    // The release timer is gone with its report.
+    EXPECT_TRUE(TestSupport::waitNoTimers(&box));
     EXPECT_EQ(released.count(), 1) << "once";
 
     box.setValue(7);

@@ -1,9 +1,11 @@
 // The shared movie runs while any user wants it and pauses, keeping its frame, when the last
 // one lets go.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/Movie.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +43,16 @@ TEST(Movie, runs_while_any_user_wants_it_and_pauses_at_the_last_stop)
     movie.sharedStop();
     EXPECT_EQ(movie.state(), QMovie::Running);
     EXPECT_EQ(movie.shareCount(), 1);
-    QTest::qWait(250);
+    // Running: it goes on to its next frame.
+    QSignalSpy frames(&movie, &QMovie::frameChanged);
+    EXPECT_TRUE(frames.wait(TestSupport::kLongWaitMs));
     EXPECT_EQ(movie.state(), QMovie::Running);
 
     movie.sharedStop();
     EXPECT_EQ(movie.state(), QMovie::Paused);
     const int frame = movie.currentFrameNumber();
-    QTest::qWait(250);
+    // Paused, its frame timer has stopped: running, it would have fired (frames of 100 ms).
+    TestSupport::passTimers(100);
     EXPECT_EQ(movie.currentFrameNumber(), frame) << "paused on its frame";
     movie.sharedStop();
     EXPECT_EQ(movie.shareCount(), 0);

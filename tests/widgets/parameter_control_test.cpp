@@ -1,6 +1,7 @@
 // The integer and real parameter controls: live reports while the user drags, turns the wheel
 // or types, one final report at the end of editing, snapping to the step, and silence from
 // setters, disabled or blocked controls.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/TavnoParam.h"
 #include "widgets/TavnoParamDouble.h"
@@ -149,18 +150,19 @@ TEST(ParameterControl, three_wheel_steps_report_three_passing_values_and_one_fin
     param.setIntRange(0, 100);
     param.setIntValue(10);
     QStringList* log = record(&param, &param);
-    QElapsedTimer clock;
+    // A coarse timer of 500 ms may fire 5 % early, never before this one started earlier.
+    const TestSupport::TimerMark early(450);
     for (int i = 0; i < 3; ++i)
         wheelNotch(param.sliderBox());
-    clock.start();
     EXPECT_EQ(passing(*log), (QStringList{"slider:11", "slider:12", "slider:13"}));
-    QTest::qWait(300);
-    EXPECT_TRUE(finals(*log).isEmpty()) << "the wheel timer runs 500 ms";
+    EXPECT_TRUE(finals(*log).isEmpty()) << "the wheel timer reports, not the wheel";
+    bool earlyAtReport = false;
+    QObject::connect(&param, qOverload<int>(&TavnoParam::valueChanged), [&] { earlyAtReport = early.passed(); });
     QSignalSpy spy(&param, qOverload<int>(&TavnoParam::valueChanged));
-    ASSERT_TRUE(spy.wait(2000));
-    EXPECT_GE(clock.elapsed(), 450) << "a coarse timer may fire 5 % early";
+    ASSERT_TRUE(spy.wait(TestSupport::kLongWaitMs));
+    EXPECT_TRUE(earlyAtReport) << "the report came before half a second";
     EXPECT_EQ(finals(*log), (QStringList{"double:0", "int:13", "text:13"}));
-    QTest::qWait(600);
+    TestSupport::passTimers(500);
     EXPECT_EQ(finals(*log).size(), 3) << "one report only";
 }
 
@@ -179,12 +181,16 @@ TEST(ParameterControl, repeat_time_reports_after_the_last_change_or_once_at_an_e
     const QPoint start = handleCentre(slider);
     sendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     dragTo(slider, start + QPoint(40, 0));
-    QElapsedTimer clock;
+    // A coarse timer of 300 ms may fire 5 % early, never before this one started earlier.
+    const TestSupport::TimerMark early(270);
     dragTo(slider, start + QPoint(80, 0));
-    clock.start();
+    bool earlyAtReport = false;
+    const QMetaObject::Connection atReport = QObject::connect(
+        param, qOverload<int>(&TavnoParam::valueChanged), [&] { earlyAtReport = early.passed(); });
     EXPECT_EQ(finalSpy.count(), 0);
-    ASSERT_TRUE(finalSpy.wait(2000));
-    EXPECT_GE(clock.elapsed(), 270) << "a coarse timer may fire 5 % early";
+    ASSERT_TRUE(finalSpy.wait(TestSupport::kLongWaitMs));
+    QObject::disconnect(atReport);
+    EXPECT_TRUE(earlyAtReport) << "the report came before the repeat time";
     EXPECT_EQ(finalSpy.takeFirst().at(0).toInt(), slider->value());
     sendMouse(slider, QEvent::MouseButtonRelease, start + QPoint(80, 0), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(finalSpy.count(), 0) << "a release at an already reported value stays silent";
@@ -196,7 +202,7 @@ TEST(ParameterControl, repeat_time_reports_after_the_last_change_or_once_at_an_e
     sendMouse(slider, QEvent::MouseButtonRelease, again + QPoint(-50, 0), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(finalSpy.count(), 1);
     EXPECT_EQ(finalSpy.at(0).at(0).toInt(), slider->value());
-    QTest::qWait(450);
+    TestSupport::passTimers(300);
     EXPECT_EQ(finalSpy.count(), 1);
 }
 
@@ -225,7 +231,7 @@ TEST(ParameterControl, setter_beyond_the_range_shows_the_end_reports_it_as_passi
     EXPECT_EQ(param.spinBox()->value(), 100);
     EXPECT_EQ(*log, QStringList{"slider:100"});
     emit param.spinBox()->editingFinished();
-    QTest::qWait(120);
+    TestSupport::passTimers(50);
     EXPECT_EQ(*log, QStringList{"slider:100"}) << "setters never lead to a final report";
     param.setIntValue(100);
     EXPECT_EQ(*log, QStringList{"slider:100"}) << "no report for an unchanged position";

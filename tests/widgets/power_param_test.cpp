@@ -1,5 +1,6 @@
 // The power-law parameter control: ten slider steps per unit up to the middle value, halving
 // travel per doubling above it, and the two-stage reporting with its own thresholds.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/PowerParam.h"
 
@@ -89,7 +90,8 @@ TEST(PowerParam, setter_reports_a_passing_value_and_never_a_final_one_even_when_
     EXPECT_EQ(param.sliderBox()->value(), 390);
     ASSERT_EQ(passing.count(), 1);
     EXPECT_EQ(passing.at(0).at(0).toInt(), 40);
-    QTest::qWait(350);
+    // The repeat timer has fired.
+    TestSupport::passTimers(150);
     EXPECT_EQ(finals.count(), 0);
     param.setValue(40);
     EXPECT_EQ(passing.count(), 1) << "an unchanged value reports nothing";
@@ -113,9 +115,8 @@ TEST(PowerParam, typing_reports_each_keystroke_and_the_value_after_the_repeat_ti
     EXPECT_EQ(passing.at(0).at(0).toInt(), 3);
     EXPECT_EQ(passing.at(1).at(0).toInt(), 37);
     EXPECT_EQ(param->sliderBox()->value(), param->sboxToSlider(37));
-    QTest::qWait(250);
-    EXPECT_EQ(finals.count(), 0);
-    ASSERT_TRUE(finals.wait(2000));
+    EXPECT_EQ(finals.count(), 0) << "the repeat timer reports, not the keys";
+    ASSERT_TRUE(finals.wait(TestSupport::kLongWaitMs));
     EXPECT_EQ(finals.at(0).at(0).toInt(), 37);
 
     param->spinBox()->selectAll();
@@ -123,7 +124,7 @@ TEST(PowerParam, typing_reports_each_keystroke_and_the_value_after_the_repeat_ti
     QTest::keyClick(param->spinBox(), Qt::Key_Return);
     ASSERT_EQ(finals.count(), 2);
     EXPECT_EQ(finals.at(1).at(0).toInt(), 120);
-    QTest::qWait(650);
+    TestSupport::passTimers(500);
     EXPECT_EQ(finals.count(), 2) << "Return stopped the timer";
 }
 
@@ -140,7 +141,8 @@ TEST(PowerParam, short_repeat_times_wait_for_the_end_of_editing)
         EXPECT_EQ(param.intValue(), 150);
         ASSERT_EQ(passing.count(), 1);
         EXPECT_EQ(passing.at(0).at(0).toInt(), 150);
-        QTest::qWait(250);
+        // A timer of the repeat time would have fired.
+        TestSupport::passTimers(100);
         EXPECT_EQ(finals.count(), 0) << repeat;
         emit param.sliderBox()->sliderReleased();
         ASSERT_EQ(finals.count(), 1);

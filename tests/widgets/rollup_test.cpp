@@ -1,6 +1,7 @@
 // The rollup bar and rollup box: hover pop-out with its skip after a roll-up under the pointer,
 // outer buttons, the box's heights, header style sheet, child replacement and the navigator
 // that never animates.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "app/style/Skin.h"
 #include "widgets/RollupBar.h"
@@ -62,16 +63,29 @@ TEST(RollupBar, rolled_up_by_its_own_button_the_next_enter_is_swallowed)
     EXPECT_FALSE(w.bar->rollupButton()->icon().isNull()) << "the arrow images exist";
 
     enter(w.bar); // the pointer was already over the strip
-    QTest::qWait(400);
+    // The show delay has passed.
+    TestSupport::passTimers(250);
     EXPECT_FALSE(w.bar->popupFrame()->isVisible());
 
-    QElapsedTimer clock;
-    clock.start();
+    // The popup's 250 ms (a coarse timer: at least 237) come after this mark's 200.
+    const TestSupport::TimerMark early(200);
+    struct AtShow : QObject {
+        const TestSupport::TimerMark* mark = nullptr;
+        bool markPassed = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                markPassed = mark->passed();
+            return false;
+        }
+    } atShow;
+    atShow.mark = &early;
+    w.bar->popupFrame()->installEventFilter(&atShow);
     enter(w.bar);
-    QTest::qWait(100);
-    if (clock.elapsed() < 200)
-        EXPECT_FALSE(w.bar->popupFrame()->isVisible()) << "opens only after 250 ms";
+    EXPECT_FALSE(w.bar->popupFrame()->isVisible()) << "the popup waits for its timer";
     ASSERT_TRUE(waitUntil([&] { return w.bar->popupFrame()->isVisible(); }));
+    w.bar->popupFrame()->removeEventFilter(&atShow);
+    EXPECT_TRUE(atShow.markPassed) << "opened before 250 ms";
     EXPECT_EQ(w.contents->parentWidget(), w.bar->popupFrame());
     // Beside the strip, as high as the strip.
     EXPECT_EQ(w.bar->popupFrame()->geometry().topLeft(), w.bar->mapToGlobal(QPoint(w.bar->width(), 0)));

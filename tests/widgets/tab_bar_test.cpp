@@ -1,5 +1,6 @@
 // The tab bar: triangular shapes, per-tab close buttons that follow their tabs, shared movies
 // connected once, and the tab widths with a bold current tab and an overlaid right button.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/Movie.h"
 #include "widgets/TabBar.h"
@@ -116,7 +117,11 @@ TEST(TabBar, a_moved_tab_keeps_its_close_button_and_animation)
     for (int x = from.x() + 4; x <= to.x(); x += 4)
         dragTo(&bar, QPoint(x, from.y()));
     sendMouse(&bar, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QTest::qWait(400); // the drop animation
+    // The drop animation ends with the tab and its button in their new place.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return moved.count() >= 1 && bar.tabText(2) == QStringLiteral("A") &&
+               bar.tabButton(2, QTabBar::RightSide) == button;
+    }));
     ASSERT_GE(moved.count(), 1) << "the tab was dragged";
     EXPECT_EQ(bar.tabText(2), QStringLiteral("A"));
     EXPECT_TRUE(bar.tabUsesCloseButton(2));

@@ -1,5 +1,6 @@
 // The two single-widget styles and the combo box: tab-like push buttons whose "on" tab stays
 // open over the others' base line, flat tool buttons, and the pop-up close report.
+#include "EventWaits.h"
 #include "WidgetsTestSupport.h"
 #include "widgets/TavnoComboBox.h"
 #include "widgets/TavnoStyledPushBTab.h"
@@ -202,8 +203,7 @@ TEST(ComboBox, every_close_of_the_pop_up_is_reported)
     EXPECT_EQ(closes.count(), 1);
     combo->showPopup();
     QTest::keyClick(combo->view(), Qt::Key_Escape);
-    for (int i = 0; i < 100 && closes.count() < 2; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return closes.count() >= 2; }));
     EXPECT_EQ(closes.count(), 2);
     EXPECT_EQ(combo->currentIndex(), 0) << "closed without a choice";
 }

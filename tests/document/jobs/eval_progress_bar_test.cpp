@@ -1,6 +1,7 @@
 #include "document/jobs/EvalProgressBar.h"
 
 #include "core/progress/ProgressData.h"
+#include "EventWaits.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,10 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 using Tavno::DataStorage::ProgressData;
 using Tavno::Document::EvalProgressBar;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,17 +36,10 @@ protected:
         return QAbstractEventDispatcher::instance()->registeredTimers(object);
     }
 
-    // Processes events until the bar shows `value` or the limit passes.
-    static bool waitForValue(QProgressBar* b, int value, std::chrono::milliseconds limit = 10s)
+    // Processes events until the bar shows `value`.
+    static bool waitForValue(QProgressBar* b, int value)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            if (b->value() == value)
-                return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        return TestSupport::waitUntil([&] { return b->value() == value; });
     }
 
     // Widgets need the application first.
@@ -106,11 +97,11 @@ TEST_F(EvalProgressBarTest, progress_object_is_mapped_onto_the_bar_and_polled_wh
     progress.incStep(); // three quarters
     EXPECT_TRUE(waitForValue(bar(w), 3 * 1000 / 4));
 
-    // Hidden: no more reads.
+    // Hidden: no more reads, for the poll's timer has stopped.
     w.hide();
     progress.incStep();
-    std::this_thread::sleep_for(120ms);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(timers(&w).isEmpty());
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(bar(w)->value(), 3 * 1000 / 4);
     w.show();
     EXPECT_EQ(bar(w)->value(), 1000);

@@ -1,6 +1,7 @@
 #include "core/base/Locking.h"
 #include "document/jobs/WorkJobContext.h"
 
+#include "EventWaits.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ public:
     bool stopInDestructor = true;
 
     std::atomic<int> fills{0};
+    // Times the worker found the queue empty (it parks next), and whether the context was
+    // enabled at each evaluation.
+    std::atomic<int> emptied{0};
+
+    std::vector<bool> enabledAtEvaluations() const
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        return enabledAtEval_;
+    }
 
     std::vector<int> evaluated() const
     {
@@ -103,16 +113,9 @@ public:
 
     // Waits for `count` evaluations, processing events meanwhile (a job may report to the
     // GUI thread and wait for it).
-    bool waitEvaluated(size_t count, std::chrono::milliseconds limit = 20s)
+    bool waitEvaluated(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (evaluated().size() >= count)
-                return true;
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return TestSupport::waitUntil([&] { return evaluated().size() >= count; });
     }
 
     void post(int value) { FillJobData(&value); }
@@ -132,8 +135,10 @@ protected:
 
     bool PrepareJobData() override
     {
-        if (queue_.empty())
+        if (queue_.empty()) {
+            ++emptied;
             return false;
+        }
         current_ = queue_.front();
         queue_.pop_front();
         return true;
@@ -142,10 +147,12 @@ protected:
     void EvalJob() override
     {
         const int value = current_;
+        const bool enabled = IsEnabledJobContext();
         if (onEval)
             onEval(*this, value);
         std::lock_guard<std::mutex> lock(logMutex_);
         evaluated_.push_back(value);
+        enabledAtEval_.push_back(enabled);
     }
 
 private:
@@ -153,6 +160,7 @@ private:
     int current_ = 0;       // the worker's own
     mutable std::mutex logMutex_;
     std::vector<int> evaluated_;
+    std::vector<bool> enabledAtEval_;
 };
 
 const char* const kSlot = SLOT(SignalFromWorkThread(int, const void*));
@@ -162,16 +170,6 @@ protected:
     WorkJobContextTest() : watchdog_(::testing::UnitTest::GetInstance()->current_test_info()->name())
     {
         JobsTest::application();
-    }
-
-    // Lets the worker run for a while: used only to show that something does NOT happen.
-    static void settle()
-    {
-        const auto until = std::chrono::steady_clock::now() + 100ms;
-        while (std::chrono::steady_clock::now() < until) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(2ms);
-        }
     }
 
     JobsTest::Watchdog watchdog_;
@@ -199,13 +197,13 @@ TEST_F(WorkJobContextTest, disabled_context_stores_a_job_and_evaluates_it_once_e
     EXPECT_FALSE(job.IsEnabledJobContext());
     job.post(7);
     EXPECT_EQ(job.fills.load(), 1);
-    settle();
-    EXPECT_TRUE(job.evaluated().empty());
 
     job.SetEnableJobContext(true);
     EXPECT_TRUE(job.IsEnabledJobContext());
     ASSERT_TRUE(job.waitEvaluated(1));
     EXPECT_EQ(job.evaluated(), std::vector<int>{7});
+    // Evaluated once, and not before the enable, however the threads ran.
+    EXPECT_EQ(job.enabledAtEvaluations(), std::vector<bool>{true});
 }
 
 TEST_F(WorkJobContextTest, enabling_from_inside_a_fill_does_not_lock_again)
@@ -257,7 +255,7 @@ TEST_F(WorkJobContextTest, disabling_during_evaluation_returns_once_the_worker_i
     EXPECT_TRUE(job.JobInProcessing());
 
     // Only the GUI thread's event loop opens the gate: the wait must process events.
-    QTimer::singleShot(30, &timers, [&gate] { gate.open(); });
+    QTimer::singleShot(0, &timers, [&gate] { gate.open(); });
     job.SetEnableJobContext(false);
 
     EXPECT_EQ(job.evaluated(), std::vector<int>{1});
@@ -287,7 +285,7 @@ TEST_F(WorkJobContextTest, inside_a_fill_processing_ends_with_the_evaluation)
         // This thread holds the job mutex: the worker is evaluating job 1 and, once done,
         // cannot get past the mutex to park.
         busyBeforeGate = self.JobInProcessing();
-        QTimer::singleShot(30, &timers, [&gate] { gate.open(); });
+        QTimer::singleShot(0, &timers, [&gate] { gate.open(); });
         self.SetEnableJobContext(false);
         evaluatedAfterDisable = self.evaluated().size();
         busyAfterDisable = self.JobInProcessing();
@@ -302,11 +300,10 @@ TEST_F(WorkJobContextTest, inside_a_fill_processing_ends_with_the_evaluation)
     EXPECT_FALSE(busyAfterDisable);
 
     // Job 2 stays queued while the context is disabled.
-    settle();
-    EXPECT_EQ(job.evaluated(), std::vector<int>{1});
     job.SetEnableJobContext(true);
     ASSERT_TRUE(job.waitEvaluated(2));
     EXPECT_EQ(job.evaluated(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(job.enabledAtEvaluations()[1], true) << "job 2 ran while the context was disabled";
 }
 
 TEST_F(WorkJobContextTest, stop_completes_while_the_worker_is_blocked_in_its_report)
@@ -323,7 +320,8 @@ TEST_F(WorkJobContextTest, stop_completes_while_the_worker_is_blocked_in_its_rep
     job.InitJobContext(&receiver_, kSlot, true, QThread::NormalPriority);
     job.post(4);
     ASSERT_TRUE(aboutToReport.waitFor(20s));
-    // No events processed here: the report can only be delivered inside the stop's wait.
+    // No events processed here: the report can only be delivered inside the stop's wait. The
+    // pause lets the worker get into its report first; the outcome is the same if it does not.
     std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(receiver_.reports.empty());
 
@@ -380,11 +378,10 @@ TEST_F(WorkJobContextTest, later_init_updates_the_enabled_flag_and_wakes_the_wor
     TestJob job;
     job.InitJobContext(&receiver_, kSlot, false, QThread::NormalPriority);
     job.post(9);
-    settle();
-    EXPECT_TRUE(job.evaluated().empty());
     job.InitJobContext(&receiver_, kSlot, true, QThread::NormalPriority);
     ASSERT_TRUE(job.waitEvaluated(1));
     EXPECT_EQ(job.evaluated(), std::vector<int>{9});
+    EXPECT_EQ(job.enabledAtEvaluations(), std::vector<bool>{true}) << "evaluated before the enable";
 }
 
 TEST_F(WorkJobContextTest, waiting_for_the_end_on_the_worker_itself_returns_at_once)
@@ -432,7 +429,7 @@ TEST_F(WorkJobContextTest, gui_waits_deliver_queued_events_but_hold_back_user_in
         handle, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QObject timers; // destroyed before the gate, taking pending timers with it
     bool timerRan = false;
-    QTimer::singleShot(30, &timers, [&] {
+    QTimer::singleShot(0, &timers, [&] {
         timerRan = true;
         gate.open();
     });
@@ -519,10 +516,13 @@ TEST_F(WorkJobContextTest, nested_fill_is_ignored)
         if (value == 1)
             self.post(100);
     };
+    std::atomic<int> emptiedAtEval{-1};
+    job.onEval = [&](TestJob& self, int) { emptiedAtEval = self.emptied.load(); };
     job.InitJobContext(&receiver_, kSlot, true, QThread::NormalPriority);
     job.post(1);
     ASSERT_TRUE(job.waitEvaluated(1));
-    settle();
+    // The worker looked at the queue again after the job and found it empty.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return job.emptied.load() > emptiedAtEval.load(); }));
     EXPECT_EQ(job.fills.load(), 1);
     EXPECT_EQ(job.evaluated(), std::vector<int>{1});
 }

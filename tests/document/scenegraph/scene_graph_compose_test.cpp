@@ -277,7 +277,7 @@ TEST(SceneGraphCompose, documents_without_pixel_layers_leave_the_compositor_empt
         EXPECT_TRUE(sg.Nodes().empty());
         sg.Validate(false);
         sg.Validate(true);
-        settle(std::chrono::milliseconds(20));
+        settle(sg);
         EXPECT_EQ(validated, 0);
         EXPECT_EQ(sg.State(), 1);
     }

@@ -420,7 +420,7 @@ TEST(SceneGraphEffects, a_coarse_level_draws_the_shadow_with_its_distance_scaled
     sg.SetImageViewport(&viewport);
     sg.BuildTree(s.doc, 0, active(2), SGBM_Rebuild);
     sg.Validate(false);
-    settle(std::chrono::milliseconds(20));
+    settle(sg);
     validated = 0;
     sg.InvalidateLayer(2, rgba());
     ASSERT_TRUE(waitFor([&] { return validated == 1; }));
@@ -504,6 +504,7 @@ TEST(SceneGraphEffects, a_job_stopped_while_drawing_effects_leaves_nothing_the_n
         ASSERT_TRUE(waitFor([&] { return sg.entered.load(); }));
         sg.gate = nullptr;
         gate.open();
+        // Where the stop lands in the job varies with the delay; the bytes must not.
         std::this_thread::sleep_for(delay);
         sg.Validate(false);
         const Bytes got = levelBytes(sg);
@@ -529,7 +530,7 @@ TEST(SceneGraphEffects, updates_of_a_coarse_level_equal_that_level_composed_afre
         sg.SetImageViewport(&viewport);
         sg.BuildTree(scene.doc, 0, active(2), SGBM_Rebuild);
         sg.Validate(false);
-        settle(std::chrono::milliseconds(20));
+        settle(sg);
         validated = 0;
         for (unsigned id : {1u, 2u, 3u})
             sg.InvalidateLayer(id, rgba());

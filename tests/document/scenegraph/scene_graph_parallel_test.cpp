@@ -287,7 +287,7 @@ TEST(SceneGraphParallelZoom, coarse_levels_composed_by_the_job_are_the_same_byte
         // The first validation fills the display at level 0; the whole document once more
         // then goes to the job, at the viewport's level.
         sg.Validate(false);
-        settle(20ms);
+        settle(sg);
         sg.forget();
         validated = 0;
         sg.InvalidateLayer(3, rgba());
@@ -330,6 +330,8 @@ TEST(SceneGraphParallelStop, a_stop_ends_the_tile_loop_within_one_tile_per_threa
             ++afterStop;
         if (++drawn == 40)
             stop.store(true);
+        // Holds each tile a little, so that other threads are inside theirs when the stop comes;
+        // the bound holds however long the tiles take.
         std::this_thread::sleep_for(50us);
     });
     EXPECT_FALSE(finished);
@@ -397,6 +399,7 @@ TEST(SceneGraphParallelStop, a_job_stopped_while_drawing_leaves_nothing_the_next
         ASSERT_TRUE(waitFor([&] { return sg.entered.load(); }));
         sg.gate = nullptr;
         gate.open();
+        // Where the stop lands in the job varies with the delay; the bytes must not.
         std::this_thread::sleep_for(delay);
         // A reader: the job is stopped (it waits for it) and level 0 is composed here.
         sg.Validate(false);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 using namespace SGTest;
-using namespace std::chrono_literals;
 using Tavno::Document::Detail::cSceneGraph;
 using Tavno::Document::Detail::SGBM_Rebuild;
 
@@ -27,7 +26,7 @@ struct Shown {
         });
         sg.BuildTree(doc, 0, active(2), SGBM_Rebuild);
         sg.Validate(false);
-        settle(20ms);
+        settle(sg);
         sg.forget();
         validated = 0;
     }
@@ -58,7 +57,7 @@ TEST(SceneGraphValidation, two_invalidations_in_one_turn_give_one_job_and_one_si
     // Nothing happens before the event loop turns.
     EXPECT_EQ(s.sg.evaluations.load(), 0);
     ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.validated, 1);
     EXPECT_EQ(s.sg.evaluations.load(), 1);
     EXPECT_EQ(s.sg.evaluationsOffGui.load(), 1);
@@ -77,13 +76,14 @@ TEST(SceneGraphValidation, an_invalidation_during_a_job_waits_for_it_and_restart
     ASSERT_TRUE(waitFor([&] { return s.sg.entered.load(); }));
     // The job is running: this edit only queues a follow-up.
     s.edit(RectT<int>(130, 130, 140, 140), {255, 255, 0, 255});
-    settle(50ms);
+    // The held worker cannot evaluate: only a request already posted could, on this thread.
+    TestSupport::drainPostedEvents();
     EXPECT_EQ(s.sg.evaluations.load(), 1);
     EXPECT_EQ(s.validated, 0);
     s.sg.gate = nullptr;
     gate.open();
     ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.validated, 1);
     EXPECT_EQ(s.sg.eventLog(), (std::vector<std::string>{"eval", "signal", "eval", "signal", "validated"}));
     EXPECT_EQ(pixelOf(s.sg, 135, 135), (Rgba{255, 255, 0, 255}));
@@ -102,14 +102,14 @@ TEST(SceneGraphValidation, zooming_out_starts_no_job_and_zooming_in_composes_the
 
     s.viewport.zoom = 0.25;
     s.sg.ViewportZoomed(0.25);
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.sg.evaluations.load(), 1);
     EXPECT_EQ(s.sg.CompositePyramid().baseLevel(), 1);
 
     s.viewport.zoom = 1.0;
     s.sg.ViewportZoomed(1.0);
     ASSERT_TRUE(waitFor([&] { return s.sg.CompositePyramid().baseLevel() == 0; }));
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.sg.evaluations.load(), 2);
     EXPECT_EQ(s.sg.evaluationsOffGui.load(), 2);
     EXPECT_EQ(pixelOf(s.sg, 150, 150), (Rgba{0, 255, 0, 255}));
@@ -143,7 +143,7 @@ TEST(SceneGraphValidation, without_a_viewport_validation_is_synchronous_at_level
     EXPECT_EQ(s.sg.CompositePyramid().baseLevel(), 0);
     EXPECT_EQ(pixelOf(s.sg, 5, 5), (Rgba{0, 255, 0, 255}));
     // The queued request finds nothing left to do.
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.validated, 1);
 }
 
@@ -160,7 +160,7 @@ TEST(SceneGraphValidation, a_synchronous_validation_from_the_validated_slot_does
     });
     s.edit(RectT<int>(100, 100, 200, 200), {0, 255, 0, 255});
     ASSERT_TRUE(waitFor([&] { return nested > 0; }));
-    settle();
+    settle(s.sg);
     QObject::disconnect(c);
     EXPECT_EQ(s.sg.CompositePyramid().baseLevel(), 0);
     EXPECT_EQ(pixelOf(s.sg, 150, 150), (Rgba{0, 255, 0, 255}));
@@ -171,7 +171,7 @@ TEST(SceneGraphValidation, a_synchronous_validation_from_the_validated_slot_does
     s.viewport.zoom = 1.0;
     s.edit(RectT<int>(800, 800, 900, 900), {255, 255, 0, 255});
     ASSERT_TRUE(waitFor([&] { return s.sg.evaluationsOffGui.load() > offGui && s.sg.State() == 4; }));
-    settle();
+    settle(s.sg);
     EXPECT_EQ(pixelOf(s.sg, 850, 850), (Rgba{255, 255, 0, 255}));
 }
 
@@ -191,7 +191,7 @@ TEST(SceneGraphValidation, rebuilding_the_tree_from_the_validated_slot_does_not_
     s.edit(RectT<int>(10, 10, 20, 20), {0, 255, 0, 255});
     ASSERT_TRUE(waitFor([&] { return rebuilt; }));
     ASSERT_TRUE(waitFor([&] { return s.sg.State() == 4; }));
-    settle();
+    settle(s.sg);
     QObject::disconnect(c);
     EXPECT_EQ(pixelOf(s.sg, 15, 15), (Rgba{9, 9, 9, 255}));
 }
@@ -214,9 +214,9 @@ TEST(SceneGraphValidation, destroying_the_compositor_stops_its_job)
         // The whole document once more, on the job thread; the compositor goes while (or
         // soon after) it runs.
         sg.InvalidateLayer(2, rgba());
-        started = waitFor([&] { return sg.JobInProcessing(); }, 2000ms);
+        started = waitFor([&] { return sg.JobInProcessing() || sg.State() == 4; });
     }
-    (void)started; // the job may already have finished on a fast machine: both must end cleanly
+    EXPECT_TRUE(started); // running or already done (a fast machine): both must end cleanly
     SUCCEED();
 }
 
@@ -235,7 +235,8 @@ TEST(SceneGraphValidation, a_prepared_job_waits_for_the_enable_and_then_composes
     // Prepared for zoom 1 (level 0), not enabled: nothing runs.
     s.viewport.zoom = 1.0;
     s.sg.FillAsyncData(nullptr);
-    settle();
+    // A disabled worker evaluates nothing: only a request already posted could, on this thread.
+    TestSupport::drainPostedEvents();
     EXPECT_FALSE(s.sg.IsEnabledJobContext());
     EXPECT_EQ(s.sg.evaluations.load(), 0);
     EXPECT_EQ(s.validated, 0);
@@ -245,7 +246,7 @@ TEST(SceneGraphValidation, a_prepared_job_waits_for_the_enable_and_then_composes
     s.viewport.zoom = 0.5;
     s.sg.SetEnableJobContext(true);
     ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
-    settle();
+    settle(s.sg);
     EXPECT_EQ(s.validated, 1);
     EXPECT_EQ(s.sg.evaluations.load(), 1);
     EXPECT_EQ(s.sg.evaluationsOffGui.load(), 1);

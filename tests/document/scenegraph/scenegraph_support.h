@@ -6,6 +6,8 @@
 
 #include "../jobs/test_support.h"
 
+#include "EventWaits.h"
+
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -303,26 +305,25 @@ protected:
 
 // Processes events until the condition holds or the limit passes.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(TestSupport::kLongWaitMs))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return TestSupport::waitUntil(condition, int(limit.count()));
 }
 
-// Processes events for a while (to show that nothing more happens).
-inline void settle(std::chrono::milliseconds span = std::chrono::milliseconds(100))
+// Until the compositor rests: what is posted is delivered, nothing is left to compose and its
+// job is parked. What it did by then is all it does unasked.
+inline bool settle(const Tavno::Document::Detail::cSceneGraph& sg)
 {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto resting = [&] { return sg.State() != 3 && !sg.JobInProcessing(); };
+    // A delivered request may start more work: a compositor that never rests is a fault.
+    for (int round = 0; round < 100; ++round) {
+        if (!TestSupport::waitUntil(resting))
+            return false;
+        TestSupport::drainPostedEvents();
+        if (resting())
+            return true;
     }
+    return false;
 }
 
 inline Tavno::Document::ActiveLayers active(unsigned id)

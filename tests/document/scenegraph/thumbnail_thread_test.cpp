@@ -64,8 +64,18 @@ public:
 
     std::atomic<Gate*> gate{nullptr};
     std::atomic<bool> entered{false};
+    // Times the worker found its queue empty: it sleeps next, until a post wakes it.
+    std::atomic<int> emptied{0};
 
 protected:
+    bool PrepareJobData() override
+    {
+        const bool any = ThumbnailThread::PrepareJobData();
+        if (!any)
+            ++emptied;
+        return any;
+    }
+
     void EvalJob() override
     {
         if (Gate* g = gate.load()) {
@@ -103,8 +113,8 @@ TEST(ThumbnailThread, repeated_posts_before_the_worker_runs_leave_one_job_with_t
     maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({0, 255, 0, 255}));
     maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({0, 0, 255, 255}));
     maker.SetEnableJobContext(true);
-    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty(); }));
-    settle(250ms);
+    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty() && maker.emptied.load() > 0; }));
+    TestSupport::drainPostedEvents();
     ASSERT_EQ(receiver.deliveries.size(), 1u);
     const QImage& image = receiver.deliveries[0].image;
     EXPECT_EQ(image.size(), QSize(64, 48));
@@ -151,8 +161,8 @@ TEST(ThumbnailThread, a_layer_deleted_before_its_job_runs_gets_no_delivery)
     maker.post(Tavno::Document::TT_Layer, t.doc.get(), t.layer.get(), solid({4, 5, 6, 255}));
     doomed = nullptr;
     maker.SetEnableJobContext(true);
-    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty(); }));
-    settle(250ms);
+    ASSERT_TRUE(waitFor([&] { return !receiver.deliveries.empty() && maker.emptied.load() > 0; }));
+    TestSupport::drainPostedEvents();
     ASSERT_EQ(receiver.deliveries.size(), 1u);
     EXPECT_EQ(receiver.deliveries[0].object, static_cast<const void*>(t.layer.get()));
 }
@@ -199,7 +209,8 @@ TEST(ThumbnailThread, images_fit_the_thumbnail_size_and_show_masks_as_grey)
     EXPECT_EQ(receiver.deliveries[0].image.pixel(100, 60), qRgba(10, 20, 30, 255));
     EXPECT_EQ(receiver.deliveries[1].image.size(), QSize(128, 256));
     EXPECT_EQ(receiver.deliveries[1].image.pixel(60, 100), qRgba(77, 77, 77, 255));
-    // A burst: the worker paused after the first delivery because another job waited.
+    // A burst: the worker paused after the first delivery because another job waited. Only a
+    // lower bound, which the pause itself gives however busy the machine is.
     EXPECT_GE(receiver.deliveries[1].at - receiver.deliveries[0].at, 95ms);
 }
 

@@ -23,8 +23,10 @@ struct Fixture {
         Doc d = documentOf({top, solid(1, "Background", {255, 255, 255, 255})});
         d->rwActiveLayers().SetSingleActiveLayer(2);
         open(ws, d);
-        // Nothing of the opening is left waiting in the event queue.
-        settle(std::chrono::milliseconds(20));
+        // Nothing of the opening is left waiting in the event queue or the compositor.
+        EXPECT_TRUE(settle(ws.SceneGraph()));
+        EXPECT_TRUE(waitFor([&] { return ws.DeferredViewWork() == 0; }));
+        TestSupport::drainPostedEvents();
         rec.clear();
     }
     WorkSpace ws;

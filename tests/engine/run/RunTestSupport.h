@@ -5,6 +5,7 @@
 // pixel arrays, a receiver that answers the thread's messages, and waits that keep the GUI
 // thread processing events as the program's does.
 
+#include "EventWaits.h"
 #include "colour/ProcessingCMM.h"
 #include "core/base/Locking.h"
 #include "core/channels/Channel.h"
@@ -33,7 +34,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -174,13 +174,8 @@ private:
 // Keeps the GUI thread processing events until the condition holds; false on timeout.
 inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 200000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!TestSupport::waitUntil(done, timeoutMs))
+        return false;
     QCoreApplication::processEvents();
     return true;
 }

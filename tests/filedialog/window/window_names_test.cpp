@@ -1,6 +1,7 @@
 // Names, filters and acceptance in the dialog window, the lost-data line and the window's own
 // texts (keys translated by the English catalogue).
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogFilters.h"
 #include "filedialog/FileDialogLineEdit.h"
 #include "filedialog/FileDialogListView.h"
@@ -298,14 +299,14 @@ TEST_F(WindowNames, a_dialog_hidden_at_one_place_comes_back_there)
     parent.move(40, 40);
     FF::TavnoFileDialog dialog(&parent, QString(), QString());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kLongWaitMs));
     dialog.move(300, 200);
-    settle(100ms);
+    settle();
     const QPoint where = dialog.pos();
     dialog.hide();
     parent.move(500, 500);
     dialog.show();
-    settle(100ms);
+    settle();
     EXPECT_EQ(dialog.pos(), where);
 }
 

@@ -1,6 +1,7 @@
 // Navigation of the dialog window: history, parent, the look-in combo with "$" names, the
 // volumes at the head of the places, the saved state, and folders that go away.
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/DisplayPaths.h"
 #include "filedialog/FileDialogListView.h"
@@ -170,11 +171,11 @@ TEST_F(WindowNavigation, state_is_written_by_the_destructor_and_read_back_by_the
         dialog->form()->treeView->header()->setSectionHidden(2, true);
         dialog->form()->treeView->header()->setSortIndicator(3, Qt::DescendingOrder);
         dialog->header()->SetValue(200);
-        settle(100ms);
+        settle();
     }
     auto again = make();
     again->show();
-    settle(100ms);
+    settle();
     EXPECT_EQ(again->viewMode(), FF::TavnoFileDialog::Detail);
     EXPECT_EQ(again->size(), QSize(810, 530));
     EXPECT_TRUE(again->form()->treeView->header()->isSectionHidden(2));
@@ -282,7 +283,7 @@ TEST_F(WindowNavigation, damaged_stored_states_give_the_defaults_and_every_dialo
         }
         auto dialog = make();
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), TestSupport::kLongWaitMs));
         EXPECT_EQ(dialog->viewMode(), FF::TavnoFileDialog::Thumbnail);
         EXPECT_EQ(dialog->ThumbnailSize(), 96);
         EXPECT_EQ(dialog->sidebarUrls(), defaultPlaces);

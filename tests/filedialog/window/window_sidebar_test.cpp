@@ -1,6 +1,7 @@
 // The sidebar of places and its URL model, and the file name completer, over the dialog's
 // file system model.
 
+#include "EventWaits.h"
 #include "filedialog/CompleterModel.h"
 #include "filedialog/FileSideBar.h"
 #include "filedialog/FileUrlModel.h"
@@ -136,7 +137,7 @@ TEST_F(Sidebar, remove_takes_selected_places_but_never_one_without_a_path)
     places->setData(places->index(2, 0), QUrl(QStringLiteral("file:")), FF::FileUrlModel::UrlRole);
     ASSERT_EQ(places->rowCount(), 3);
     sidebar_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar_, TestSupport::kLongWaitMs));
     QStringList entries;
     WhenShown<QMenu> reader([&](QMenu* menu) {
         for (QAction* a : menu->actions())

@@ -50,7 +50,7 @@ TEST(WindowStress, open_browse_and_close_while_thumbnails_load)
                 dialog->setViewMode(step % 3 == 2 ? FF::TavnoFileDialog::Detail : FF::TavnoFileDialog::Thumbnail);
                 dialog->header()->SetValue(step % 2 ? 256 : 96);
                 dialog->form()->thumbView->viewport()->update();
-                settle(std::chrono::milliseconds(15 + 10 * step));
+                runFor(std::chrono::milliseconds(15 + 10 * step));
             }
             if (run % 2)
                 QTest::keyClick(dialog->currentView(), Qt::Key_Escape);

@@ -2,6 +2,7 @@
 // header, the thumbnail-size header and the thumbnail grid, the context menu and the file
 // operations; a screenshot of each view mode is kept in the build folder.
 
+#include "EventWaits.h"
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
@@ -52,9 +53,9 @@ protected:
         dialog->resize(900, 600);
         dialog->setDirectory(dir_.path());
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), TestSupport::kLongWaitMs));
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), TestSupport::kLongWaitMs));
         EXPECT_TRUE(waitFor([&] { return rowNames(*dialog).size() == rows; })) << rowNames(*dialog).join(' ').toStdString();
         return dialog;
     }
@@ -99,7 +100,7 @@ TEST_F(WindowViews, each_view_mode_shows_the_folder_and_a_screenshot_is_kept)
                           {FF::TavnoFileDialog::List, "file_dialog_list", 0}};
     for (const Mode& m : modes) {
         dialog->setViewMode(m.mode);
-        settle(300ms);
+        settle();
         EXPECT_EQ(dialog->viewMode(), m.mode);
         EXPECT_EQ(dialog->form()->stackedWidget->currentIndex(), m.page);
         EXPECT_EQ(dialog->form()->m_Header->isVisible(), m.mode == FF::TavnoFileDialog::Thumbnail);
@@ -143,7 +144,7 @@ TEST_F(WindowViews, the_sort_menu_follows_the_details_header_and_sorts_through_i
     // The model sorts with the header: by size, descending, a.txt (4 bytes) first.
     menu.at(1)->trigger();
     menu.at(7)->trigger();
-    settle(50ms);
+    settle();
     EXPECT_EQ(rowNames(*dialog), (QStringList{"a.txt", "b.txt"}));
 
     // The header's second column action hides Kind in the details view only.
@@ -170,7 +171,7 @@ TEST_F(WindowViews, the_thumbnail_grid_follows_the_size_header)
     EXPECT_EQ(view->iconSize(), QSize(96, 96));
 
     // Cells from the row number; a click inside a cell hits it, after the last nothing.
-    settle(50ms);
+    settle();
     const int columns = std::max(1, view->contentsSize().width() / 116);
     const QModelIndex root = dialog->model()->index(dir_.path());
     const QModelIndex third = dialog->model()->index(2, 0, root);
@@ -189,7 +190,7 @@ TEST_F(WindowViews, the_thumbnail_grid_follows_the_size_header)
     narrow.setRootIndex(root);
     narrow.resize(100, 400);
     narrow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow, TestSupport::kLongWaitMs));
     narrow.doItemsLayout();
     EXPECT_LT(narrow.viewport()->width(), 116);
     EXPECT_EQ(narrow.rectForIndex(last), QRect(0, 6 * 116, 116, 116));
@@ -206,7 +207,7 @@ TEST_F(WindowViews, the_thumbnail_grid_follows_the_size_header)
 TEST_F(WindowViews, an_empty_folder_has_no_contents_and_no_scroll_range)
 {
     auto dialog = shown(0);
-    settle(50ms);
+    settle();
     FF::FileDialogThumbView* view = dialog->form()->thumbView;
     EXPECT_EQ(view->contentsSize().height(), 0);
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
@@ -280,7 +281,7 @@ TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
     // The key reaches the view's shortcut only while the view has the focus of the active window.
     auto pressDelete = [&] {
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), TestSupport::kLongWaitMs));
         dialog->form()->listView->setFocus();
         QTest::keyClick(dialog->form()->listView, Qt::Key_Delete);
     };
@@ -313,7 +314,7 @@ TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
     {
         BoxAnswer any(QMessageBox::Yes);
         pressDelete();
-        settle(100ms);
+        settle();
         EXPECT_TRUE(any.texts.isEmpty());
     }
     EXPECT_TRUE(QFileInfo::exists(path("three.txt")));
@@ -333,7 +334,7 @@ TEST_F(WindowViews, the_delete_key_in_the_sidebar_removes_places_not_files)
     sidebar->selectionModel()->select(sidebar->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     BoxAnswer any(QMessageBox::Yes);
     QTest::keyClick(sidebar, Qt::Key_Delete);
-    settle(100ms);
+    settle();
     EXPECT_TRUE(any.texts.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path("safe.txt")));
     EXPECT_EQ(sidebar->model()->rowCount(), places - 1);
@@ -467,7 +468,7 @@ TEST_F(WindowViews, dates_take_the_default_locales_form_and_every_column_fits_it
         forgetState();
         auto dialog = shown(3);
         dialog->setViewMode(FF::TavnoFileDialog::Detail);
-        settle(200ms);
+        settle();
         QTreeView* view = dialog->form()->treeView;
         const QModelIndex first = dialog->model()->index(path(QStringLiteral("a rather long file name number 0.tiff")), 3);
         const QDateTime modified = QFileInfo(path(QStringLiteral("a rather long file name number 0.tiff"))).lastModified();
@@ -502,7 +503,7 @@ TEST_F(WindowViews, a_stored_width_that_cuts_the_dates_is_widened_and_a_wide_one
         dialog->form()->treeView->header()->resizeSection(0, 500);
         dialog->hide();
         dialog->show();
-        settle(100ms);
+        settle();
         const QHeaderView* header = dialog->form()->treeView->header();
         const QString date = dialog->model()->index(path(QStringLiteral("x.txt")), 3).data().toString();
         EXPECT_GT(header->sectionSize(3), QFontMetrics(dialog->form()->treeView->font()).horizontalAdvance(date));
@@ -516,7 +517,7 @@ TEST_F(WindowViews, home_and_end_move_through_the_thumbnails_and_bring_the_item_
         writeBytes(path(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
     auto dialog = shown(40);
     dialog->setViewMode(FF::TavnoFileDialog::Thumbnail);
-    settle(200ms);
+    settle();
     FF::FileDialogThumbView* view = dialog->form()->thumbView;
     view->setFocus();
     const QModelIndex root = view->rootIndex();
@@ -555,6 +556,6 @@ TEST_F(WindowViews, the_name_completers_list_goes_with_the_dialog)
     ASSERT_TRUE(completer);
     ASSERT_TRUE(waitFor([&] { return completer->popup()->isVisible(); }));
     dialog->reject();
-    settle(50ms);
+    settle();
     EXPECT_FALSE(completer->popup()->isVisible());
 }

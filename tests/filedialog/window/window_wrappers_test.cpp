@@ -2,6 +2,7 @@
 // the registry, the start folder, the proposed name, the type list choosing the format, the
 // options panel, the lost-data line, cancelling, and the platform's dialog under the preference.
 
+#include "EventWaits.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -239,12 +240,12 @@ TEST_F(Wrappers, the_type_list_chooses_the_format_its_options_and_what_is_lost)
         ui->fileTypeCombo->setCurrentIndex(png);
         emit ui->fileTypeCombo->activated(png);
         emit ui->fileTypeCombo->textActivated(ui->fileTypeCombo->itemText(png));
-        settle(50ms);
+        settle();
         afterPng = dialog->lineEdit()->text();
         lineShownForPng = ui->labelAttention->isVisible();
         // The options panel, in the row the form leaves empty.
         ui->btShowSaveOptions->click();
-        settle(100ms);
+        settle();
         shownText = ui->btShowSaveOptions->text();
         for (int i = 0; i < ui->gridLayout->count(); ++i) {
             int row, column, rowSpan, columnSpan;
@@ -254,7 +255,7 @@ TEST_F(Wrappers, the_type_list_chooses_the_format_its_options_and_what_is_lost)
         }
         ASSERT_TRUE(dialog->grab().save(screenshotPath(QStringLiteral("file_dialog_save_options"))));
         ui->btShowSaveOptions->click();
-        settle(100ms);
+        settle();
         hiddenText = ui->btShowSaveOptions->text();
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
@@ -300,11 +301,11 @@ TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_c
         QString typeShown, lostShown;
         WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, TestSupport::kLongWaitMs));
             dialog->lineEdit()->setFocus();
             dialog->lineEdit()->selectAll();
             QTest::keyClicks(dialog->lineEdit(), QString::fromLatin1(c.typed));
-            settle(50ms);
+            settle();
             typeShown = dialog->form()->fileTypeCombo->currentText();
             const QLabel* line = dialog->form()->labelAttention;
             lostShown = line->isVisible() ? line->text() : QString();

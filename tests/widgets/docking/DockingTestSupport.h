@@ -3,6 +3,7 @@
 // Real windows of the dock layout on the X display, in the program's style, with the settings
 // in a temporary INI file behind a registered shell. Mouse drags are QMouseEvents sent to the
 // widget that took the press, with the button held, as the pointer's grab would send them.
+#include "EventWaits.h"
 #include "../WidgetsTestSupport.h"
 
 #include "app/base/ShellServices.h"
@@ -45,11 +46,11 @@ inline void flushDeferredDeletes()
     }
 }
 
-// Lets the posted layout requests and queued calls run.
+// Lets the posted layout requests and queued calls run, and what they post in turn.
 inline void settle()
 {
     for (int k = 0; k < 3; ++k)
-        QCoreApplication::processEvents();
+        TestSupport::drainPostedEvents();
 }
 
 inline void sendMouse(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseButton button,
@@ -129,7 +130,7 @@ protected:
     bool showWindow(QWidget* w)
     {
         w->show();
-        const bool exposed = QTest::qWaitForWindowExposed(w);
+        const bool exposed = QTest::qWaitForWindowExposed(w, TestSupport::kLongWaitMs);
         settle();
         return exposed;
     }

@@ -1,6 +1,7 @@
 // A dock layout as a person sees it: a main window with panel groups (one with tabs) on its
 // left and right, a tool palette on top, a minimised group, and a floating dock; the screen is
 // kept as a picture beside the test program.
+#include "EventWaits.h"
 #include "DockingTestSupport.h"
 
 #include "widgets/docking/Overlay.h"
@@ -68,7 +69,6 @@ TEST_F(DockGalleryTest, a_dock_layout_with_tabs_a_palette_and_a_floating_dock)
     EXPECT_TRUE(floating->isVisible());
     EXPECT_EQ(floating->windowOpacity(), 1.0);
     EXPECT_TRUE(WidgetsTest::waitUntil([&] { return floating->windowHandle() && floating->windowHandle()->isExposed(); }));
-    QTest::qWait(100);
     settle();
 
     const QImage shot = screenShot();
@@ -95,7 +95,6 @@ TEST_F(DockGalleryTest, a_dock_layout_with_tabs_a_palette_and_a_floating_dock)
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target, navigator->Group()->parentWidget()) << "the left line";
     EXPECT_TRUE(target->overlay()->isVisible());
-    QTest::qWait(100);
     settle();
     EXPECT_TRUE(screenShot().save(picturePath(QStringLiteral("dock_drop_zone.png"))));
     release(floating, gap);

@@ -7,7 +7,6 @@
 #include "widgets/docking/ToolPaletteLayout.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -174,19 +173,18 @@ TEST_F(ToolPaletteTest, the_buttons_follow_the_palettes_style_and_icon_size)
     EXPECT_EQ(triggered.count(), 1);
 }
 
-// Watches for the next popup menu; records when it opened and closes it.
+// Watches for the next popup menu (polling, also inside the menu's own loop); records where it
+// opened and closes it.
 struct PopupWatch {
     QTimer poll;
-    QElapsedTimer clock;
-    qint64 openedAt = -1;
+    bool opened = false;
     QPoint at;
     PopupWatch()
     {
-        clock.start();
         QObject::connect(&poll, &QTimer::timeout, [this] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                if (openedAt < 0) {
-                    openedAt = clock.elapsed();
+                if (!opened) {
+                    opened = true;
                     at = menu->pos();
                 }
                 menu->close();
@@ -216,29 +214,32 @@ TEST_F(ToolPaletteTest, menus_pop_up_after_the_styles_delay_at_once_or_from_a_pr
         PopupWatch watch;
         QTest::mousePress(button, Qt::LeftButton);
         EXPECT_TRUE(button->popupDelayRunning());
-        EXPECT_TRUE(WidgetsTest::waitUntil([&] { return watch.openedAt >= 0; }));
-        EXPECT_GE(watch.openedAt, 400) << "held: opens after the delay";
+        EXPECT_TRUE(TestSupport::timerIntervals(button).contains(400)) << "held: opens after the delay";
+        EXPECT_FALSE(watch.opened);
+        EXPECT_TRUE(WidgetsTest::waitUntil([&] { return watch.opened; }));
         QTest::mouseRelease(button, Qt::LeftButton);
     }
     {
         PopupWatch watch;
         QTest::mousePress(button, Qt::LeftButton);
         QTest::mouseRelease(button, Qt::LeftButton);
-        QTest::qWait(550);
-        EXPECT_LT(watch.openedAt, 0) << "released before the delay: nothing";
+        // The delay runs out with the button up.
+        EXPECT_TRUE(WidgetsTest::waitUntil([&] { return !button->popupDelayRunning(); }));
+        TestSupport::drainPostedEvents();
+        EXPECT_FALSE(watch.opened) << "released before the delay: nothing";
     }
     {
         button->setPopupMode(QToolButton::InstantPopup);
         PopupWatch watch;
         QTest::mousePress(button, Qt::LeftButton);
-        EXPECT_GE(watch.openedAt, 0) << "at once, during the press";
+        EXPECT_TRUE(watch.opened) << "at once, during the press";
         QTest::mouseRelease(button, Qt::LeftButton);
     }
     {
         button->setPopupMode(QToolButton::MenuButtonPopup);
         PopupWatch watch;
         QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        EXPECT_GE(watch.openedAt, 0) << "from a left press anywhere on the button";
+        EXPECT_TRUE(watch.opened) << "from a left press anywhere on the button";
         EXPECT_FALSE(button->isDown());
         EXPECT_EQ(watch.at, button->mapToGlobal(QPoint(0, button->height() - 1)) + QPoint(0, 1))
             << "below the button";
@@ -270,7 +271,7 @@ TEST_F(ToolPaletteTest, near_the_screens_edges_the_menu_opens_above_or_to_the_le
         const QSize m = menu.sizeHint();
         PopupWatch watch;
         QTest::mousePress(button, Qt::LeftButton);
-        ASSERT_GE(watch.openedAt, 0);
+        ASSERT_TRUE(watch.opened);
         if (c.orientation == Qt::Horizontal)
             EXPECT_EQ(watch.at, button->mapToGlobal(QPoint(0, -m.height())) + QPoint(0, 1)) << "above";
         else

@@ -1,6 +1,7 @@
 // The split-view panel driving a real image window: defaults without settings, the four keys
 // kept in a group, the gray taken from the viewport setting, the custom colour dialog cancelled,
 // swap in single view, and the menu following the window's own mode changes.
+#include "EventWaits.h"
 #include "app/base/ShellServices.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
@@ -48,8 +49,8 @@ protected:
         w->resize(420, 320);
         w->move(900, 560);
         w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), TestSupport::kLongWaitMs));
+        TestSupport::drainPostedEvents();
         return w;
     }
 
@@ -348,7 +349,7 @@ TEST_F(SplitPanelTest, a_right_press_on_a_menu_button_opens_its_menu)
     auto w = window();
     Panel p(w.get(), QString());
     p.host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.host, TestSupport::kLongWaitMs));
     bool opened = false;
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [&, timer] {

@@ -143,7 +143,16 @@ void TavnoFileDialog::createWidgets()
     connect(model_, &TavnoFileSystemModel::rootPathChanged, this, &TavnoFileDialog::_q_pathChanged);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TavnoFileDialog::_q_rowsInserted);
     // The shown folder's rows come with the model's sort: the kinds they name may need room.
-    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { fitDetailColumns(false); });
+    // Queued: the header puts back the widths it had before the layout change once the model
+    // has told it, which would undo a fit made earlier and leave the name column looking set
+    // by the user.
+    connect(
+        model_, &QAbstractItemModel::layoutChanged, this,
+        [this] {
+            if (ui_ && model_)
+                fitDetailColumns(false);
+        },
+        Qt::QueuedConnection);
     // Checked after the model is done with its removal.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &TavnoFileDialog::OnShownFolderChecked,
             Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include "WhenShown.h"
 #include "WindowFixture.h"
 #include "WindowTexts.h"
+#include "WaitFor.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -206,7 +207,7 @@ protected:
     }
     bool idle()
     {
-        return QTest::qWaitFor([&] { return w().jobState.idle() && w().serviceTopPanel->isEnabled(); }, 120000);
+        return TestSupport::waitUntil([&] { return w().jobState.idle() && w().serviceTopPanel->isEnabled(); });
     }
 
     QTemporaryDir m_Folder;
@@ -238,17 +239,17 @@ TEST_F(TextsWalk, the_save_dialogs_options_button_speaks_the_language_in_force_s
             seen << button->text();
             button->click();
             // The panel comes through a queued connection.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return button->arrowType() == Qt::UpArrow; }, 5000));
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return button->arrowType() == Qt::UpArrow; }));
             seen << button->text();
             save(dialog, QStringLiteral("save_options_") + QLatin1String(r.language));
             if (r.switchTo) {
                 app().switchLanguage(QString::fromLatin1(r.switchTo));
                 // The language change reaches the window as an event.
                 const QString hideThere = Language(r.switchTo).text("FileFormat", "Hide Options");
-                EXPECT_TRUE(QTest::qWaitFor([&] { return button->text() == hideThere; }, 5000));
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return button->text() == hideThere; }));
                 seen << button->text();
                 button->click();
-                EXPECT_TRUE(QTest::qWaitFor([&] { return button->arrowType() == Qt::DownArrow; }, 5000));
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return button->arrowType() == Qt::DownArrow; }));
                 seen << button->text();
             }
             dialog->reject();
@@ -326,24 +327,27 @@ TEST_F(TextsWalk, no_cell_or_header_of_the_file_dialog_is_cut_with_a_project_a_1
         app().switchLanguage(QString::fromLatin1(code));
         withOpenDialog([&](FF::TavnoFileDialog& dialog) {
             dialog.setViewMode(FF::TavnoFileDialog::Detail);
-            // Until the folder is listed and the DNG's facts have come: whole pixels of three
-            // 16-bit samples.
+            // Until the folder is listed, the DNG's facts have come (whole pixels of three 16-bit
+            // samples) and the columns have been fitted to what is shown: the rows come in
+            // batches, and the fit follows the sort the model runs after each.
             const QString facts = QStringLiteral("%1 x %2 x %3").arg(dngWidth).arg(dngHeight).arg(3 * 16);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return dialog.model()->rowCount(dialog.form()->treeView->rootIndex()) == 3 &&
-                           cell(dialog, path("linear.dng"), 4) == facts;
-                },
-                20000))
-                << cell(dialog, path("linear.dng"), 4).toStdString();
-            QCoreApplication::processEvents();
             QTreeView* view = dialog.form()->treeView;
+            QHeaderView* header = view->header();
+            const auto lastEnd = [&] {
+                const int last = header->logicalIndex(header->count() - 1);
+                return header->sectionViewportPosition(last) + header->sectionSize(last);
+            };
+            const bool settled = TestSupport::waitUntil([&] {
+                return dialog.model()->rowCount(view->rootIndex()) == 3 && cell(dialog, path("linear.dng"), 4) == facts &&
+                       ShellTest::cutTexts(view).isEmpty() && lastEnd() <= view->viewport()->width();
+            });
+            EXPECT_TRUE(settled) << cell(dialog, path("linear.dng"), 4).toStdString();
+            EXPECT_EQ(dialog.model()->rowCount(view->rootIndex()), 3);
             const QStringList cuts = ShellTest::cutTexts(view);
             EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
             // Nor is the last column cut at the view's edge.
-            QHeaderView* header = view->header();
             const int last = header->logicalIndex(header->count() - 1);
-            EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width())
+            EXPECT_LE(lastEnd(), view->viewport()->width())
                 << dialog.model()->headerData(last, Qt::Horizontal).toString().toStdString();
             save(&dialog, QStringLiteral("file_dialog_columns_") + QLatin1String(code));
         });
@@ -358,8 +362,7 @@ TEST_F(TextsWalk, a_file_written_after_the_dialog_listed_it_shows_its_new_size_a
     picture.fill(QColor(200, 80, 20));
     withOpenDialog([&](FF::TavnoFileDialog& dialog) {
         dialog.setViewMode(FF::TavnoFileDialog::Detail);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.model()->rowCount(dialog.form()->treeView->rootIndex()) == 2; },
-                                    10000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog.model()->rowCount(dialog.form()->treeView->rootIndex()) == 2; }));
         const QString none = QStringLiteral("0 x 0 x 0");
         for (const char* name : {"in place.png", "replaced.png"}) {
             EXPECT_EQ(cell(dialog, path(name), 1), FF::TavnoFileSystemModel::sizeText(0)) << name;
@@ -380,9 +383,8 @@ TEST_F(TextsWalk, a_file_written_after_the_dialog_listed_it_shows_its_new_size_a
         for (const char* name : {"in place.png", "replaced.png"}) {
             SCOPED_TRACE(name);
             const QString size = FF::TavnoFileSystemModel::sizeText(QFileInfo(path(name)).size());
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return cell(dialog, path(name), 1) == size && cell(dialog, path(name), 4) == QStringLiteral("40 x 30 x 24"); },
-                20000))
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] { return cell(dialog, path(name), 1) == size && cell(dialog, path(name), 4) == QStringLiteral("40 x 30 x 24"); }))
                 << cell(dialog, path(name), 1).toStdString() << ", " << cell(dialog, path(name), 4).toStdString();
         }
     });
@@ -414,7 +416,7 @@ TEST_F(TextsWalk, each_command_a_run_refuses_says_why_in_the_status_line_in_the_
     {
         StageGate gate("step1.copy");
         QMetaObject::invokeMethod(&w(), "run");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.reached(); }));
         ASSERT_EQ(w().jobState.owner(), DocumentJobState::Running);
         for (const Key& k : keys) {
             SCOPED_TRACE(k.what);
@@ -459,7 +461,7 @@ TEST_F(TextsWalk, a_magic_brush_stroke_without_colours_says_why_in_the_status_li
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(viewport, at + QPoint(10, 5));
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 5));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w().statusBar()->currentMessage() == reason; }, 5000))
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return w().statusBar()->currentMessage() == reason; }))
             << w().statusBar()->currentMessage().toStdString();
         if (std::string(code) != "en")
             save(&w(), QStringLiteral("magic_brush_without_colours_") + QLatin1String(code));
@@ -499,7 +501,7 @@ TEST_F(TextsWalk, print_to_pdf_starts_beside_the_document_under_its_name_and_no_
             EXPECT_TRUE(view);
             if (view) {
                 // The PDF filter shows the folder and the earlier PDF.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, 10000));
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
                 QCoreApplication::processEvents();
                 cuts = ShellTest::cutTexts(view);
                 // Nor is the last column cut at the view's edge.
@@ -553,7 +555,7 @@ TEST_F(TextsWalk, an_empty_file_is_named_and_said_to_be_empty)
             box->accept();
         });
         ASSERT_TRUE(w().loadImage(path("nothing here.tif"), false));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.ran(); }, 20000));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return script.ran(); }));
         EXPECT_EQ(shown, expected);
         ASSERT_TRUE(idle());
     }

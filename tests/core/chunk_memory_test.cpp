@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -224,11 +226,23 @@ TEST(ChunkMemory, many_blocks_closing_a_deferral_go_back_and_spare_the_ones_in_u
         SCOPED_TRACE(threads);
         const Tavno::Tasks::ScopedThreadCount count(threads);
         // The scheduler's threads and their heaps come first: mapped later, they could take
-        // the addresses given back, which the test then sees mapped.
-        Tavno::Tasks::parallelFor(0, 256, 1, [](std::int64_t, std::int64_t) {
+        // the addresses given back, which the test then sees mapped. Every thread must be
+        // there: on a busy machine a few threads may do all of a short loop's work while the
+        // others are still starting, so the bodies meet before any leaves.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int usable = ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
+        const int meeting = std::max(1, std::min(threads, usable));
+        std::atomic<int> met{0};
+        Tavno::Tasks::parallelFor(0, meeting, 1, [&met, meeting](std::int64_t, std::int64_t) {
             const std::unique_ptr<char[]> heap(new char[64]);
             volatile char* touched = heap.get();
             touched[0] = 1;
+            met.fetch_add(1);
+            // The bound only keeps a scheduler with fewer threads from hanging the test.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (met.load() < meeting && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
         });
         ChunkMemory memory;
         std::vector<unsigned char*> pieces;

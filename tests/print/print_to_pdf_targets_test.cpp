@@ -2,6 +2,7 @@
 // replaces passes (AwkwardTargets.h), through the whole job (the file chosen, the job printed,
 // the PDF put in place or refused with a message box), and a full disk of a run's own.
 #include "AwkwardTargets.h"
+#include "WaitFor.h"
 #include "PrintTestSupport.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ public:
                     if (!boxes.texts.isEmpty())
                         return AwkwardTargets::Attempt{false, boxes.texts.join(QLatin1Char('\n'))};
                     EXPECT_TRUE(QTest::qWaitFor([&] { return c.settled(); }, 120000));
-                    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+                    EXPECT_TRUE(TestSupport::waitUntil([&] { return !c.JobInProcessing(); }));
                     const bool printed = !c.steps().empty() && c.steps().back().tag == -2;
                     return AwkwardTargets::Attempt{printed && boxes.texts.isEmpty(),
                                                    boxes.texts.join(QLatin1Char('\n'))};

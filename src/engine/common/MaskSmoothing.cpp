@@ -113,6 +113,35 @@ void toFloats(const unsigned char* in, int n, float* out)
         out[x] = float(in[x]);
 }
 
+// Whether the n (>= 1) bytes from p all equal p[0]: eight at a time, the last eight overlapping.
+inline bool sameBytes(const unsigned char* p, int n)
+{
+    if (n < 8) {
+        for (int i = 1; i < n; ++i)
+            if (p[i] != p[0])
+                return false;
+        return true;
+    }
+    const std::uint64_t pattern = 0x0101010101010101ull * p[0];
+    std::uint64_t differ = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        differ |= w ^ pattern;
+    }
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, sizeof w);
+    differ |= w ^ pattern;
+    return differ == 0;
+}
+
+// Stretches of kStretch columns: a stretch whose samples in a pass's reach all hold one value
+// v is that pass's result of v everywhere, looked up instead of summed (the same sum in the
+// same order, so the same byte).
+constexpr int kStretch = 64;
+constexpr short kMixed = -1;
+
 } // namespace
 
 bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressData* progress)
@@ -145,19 +174,44 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
         }
     });
 
+    // The pass's result of a sample value v at every tap: the byte the sum gives there.
+    unsigned char uniform[256];
+    for (int v = 0; v < 256; ++v) {
+        float acc = 0.0f;
+        for (int j = 0; j < taps; ++j)
+            acc = acc + kernel.data()[j] * float(v);
+        uniform[v] = roundedByte(acc);
+    }
+    const int stretches = (W + kStretch - 1) / kStretch;
     PassCounter passes(progress);
     Tasks::parallelFor(0, blocks, 1, [&](std::int64_t k0, std::int64_t k1) {
         std::unique_ptr<float[]> padded(new float[width + std::size_t(2 * r)]);
-        std::unique_ptr<unsigned char[]> smoothedRow(new unsigned char[width]);
-        // Row-pass results of rows y - r ... y + r, row t in slot t % taps.
+        // Row-pass results of rows y - r ... y + r, row t in slot t % taps: its bytes, and as
+        // floats the stretches a column sum has needed so far.
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[std::size_t(taps) * width]);
         std::unique_ptr<float[]> ring(new float[std::size_t(taps) * width]);
+        std::unique_ptr<bool[]> converted(new bool[std::size_t(taps) * std::size_t(stretches)]);
+        // Per stretch, over the rows smoothed so far in the block: the one value of the last
+        // row's row-pass bytes there (or kMixed) and for how many rows up to it it held.
+        std::unique_ptr<short[]> runValue(new short[std::size_t(stretches)]);
+        std::unique_ptr<int[]> runRows(new int[std::size_t(stretches)]);
         std::vector<const float*> tapRows(static_cast<std::size_t>(taps));
-        std::vector<const float*> columnRows(static_cast<std::size_t>(taps));
-        for (int j = 0; j < taps; ++j)
-            tapRows[std::size_t(j)] = padded.get() + j;
+        std::vector<const float*> stretchRows(static_cast<std::size_t>(taps));
+        std::vector<int> columnSlots(static_cast<std::size_t>(taps));
         for (std::int64_t k = k0; k < k1 && !passes.cancelled(); ++k) {
             const int b = int(k * blockRows);
             const int e = int(std::min<std::int64_t>(b + blockRows, H));
+            std::fill(runValue.get(), runValue.get() + stretches, kMixed);
+            std::fill(runRows.get(), runRows.get() + stretches, 0);
+            // The stretch's value in the row just smoothed.
+            auto joinRun = [&](int s, short v) {
+                if (v != kMixed && v == runValue[s]) {
+                    ++runRows[s];
+                } else {
+                    runValue[s] = v;
+                    runRows[s] = 1;
+                }
+            };
             // The original bytes of row t (inside the matrix), from the copies outside the block.
             auto source = [&](int t) -> const unsigned char* {
                 if (t < b)
@@ -166,17 +220,59 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
                     return haloRow(k, r + (t - e));
                 return m.row(t);
             };
-            auto slot = [&](int t) { return ring.get() + std::size_t(t % taps) * width; };
             // Row pass of row t into its slot, rounded to bytes as the two-pass smoothing leaves it.
             auto smoothRow = [&](int t) {
                 const unsigned char* row = source(t);
-                toFloats(row, W, padded.get() + r);
-                for (int i = 0; i < r; ++i) {
-                    padded[std::size_t(i)] = float(row[0]);
-                    padded[width + std::size_t(r + i)] = float(row[W - 1]);
+                const std::size_t slot = std::size_t(t % taps);
+                unsigned char* smoothed = bytes.get() + slot * width;
+                std::fill(converted.get() + slot * std::size_t(stretches),
+                          converted.get() + (slot + 1) * std::size_t(stretches), false);
+                // The row as floats with r edge samples on either side, element i for sample
+                // i - r clamped, made as far as the stretches summed so far reach.
+                int made = 0;
+                auto makePadded = [&](int from, int to) {
+                    int i = std::max(made, from);
+                    for (; i < std::min(to, r); ++i)
+                        padded[std::size_t(i)] = float(row[0]);
+                    const int middle = std::min(to, W + r);
+                    if (i < middle) {
+                        toFloats(row + (i - r), middle - i, padded.get() + i);
+                        i = middle;
+                    }
+                    for (; i < to; ++i)
+                        padded[std::size_t(i)] = float(row[W - 1]);
+                    made = std::max(made, to);
+                };
+                // The stretch's samples in reach of its sums all one value (clamped taps repeat
+                // the edge ones).
+                auto oneValue = [&](int s) {
+                    const int x0 = s * kStretch;
+                    const int from = std::max(x0 - r, 0), to = std::min(x0 + kStretch + r, W);
+                    return sameBytes(row + from, to - from);
+                };
+                for (int s = 0; s < stretches;) {
+                    const int x0 = s * kStretch;
+                    if (oneValue(s)) {
+                        const unsigned char v = uniform[row[std::max(x0 - r, 0)]];
+                        std::memset(smoothed + x0, v, std::size_t(std::min(kStretch, W - x0)));
+                        joinRun(s, v);
+                        ++s;
+                        continue;
+                    }
+                    // A run of stretches to sum, in one call.
+                    int end = s + 1;
+                    while (end < stretches && !oneValue(end))
+                        ++end;
+                    const int n = std::min(end * kStretch, W) - x0;
+                    makePadded(x0, x0 + n + 2 * r);
+                    for (int j = 0; j < taps; ++j)
+                        tapRows[std::size_t(j)] = padded.get() + j + x0;
+                    convolveRows(tapRows.data(), kernel.data(), taps, n, smoothed + x0);
+                    for (; s < end; ++s) {
+                        const unsigned char* out = smoothed + s * kStretch;
+                        joinRun(s, sameBytes(out, std::min(kStretch, W - s * kStretch)) ? short(out[0]) : kMixed);
+                    }
                 }
-                convolveRows(tapRows.data(), kernel.data(), taps, W, smoothedRow.get());
-                toFloats(smoothedRow.get(), W, slot(t));
             };
             // Rows past the edges are the edge rows: only rows inside are smoothed, and the
             // column taps read the clamped ones.
@@ -185,9 +281,47 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
                 for (; ready <= std::min(y + r, H - 1); ++ready)
                     smoothRow(ready);
                 for (int j = 0; j < taps; ++j)
-                    columnRows[std::size_t(j)] = slot(std::min(std::max(y + j - r, 0), H - 1));
-                // Row y itself was smoothed into the ring before: it can be overwritten.
-                convolveRows(columnRows.data(), kernel.data(), taps, W, m.row(y));
+                    columnSlots[std::size_t(j)] = std::min(std::max(y + j - r, 0), H - 1) % taps;
+                // Row y itself was smoothed into the ring before: it can be overwritten. The
+                // column sums reach the rows from max(y - r, 0) to the last one smoothed.
+                unsigned char* out = m.row(y);
+                const int reach = std::min(y + r, H - 1) - std::max(y - r, 0) + 1;
+                auto oneValue = [&](int s) { return runRows[s] >= reach && runValue[s] != kMixed; };
+                for (int s = 0; s < stretches;) {
+                    const int x0 = s * kStretch;
+                    if (oneValue(s)) {
+                        std::memset(out + x0, uniform[runValue[s]], std::size_t(std::min(kStretch, W - x0)));
+                        ++s;
+                        continue;
+                    }
+                    // A run of stretches to sum, in one call, their rows made floats where they
+                    // are not yet.
+                    int end = s + 1;
+                    while (end < stretches && !oneValue(end))
+                        ++end;
+                    const int n = std::min(end * kStretch, W) - x0;
+                    for (int j = 0; j < taps; ++j) {
+                        const std::size_t slot = std::size_t(columnSlots[std::size_t(j)]);
+                        bool* done = converted.get() + slot * std::size_t(stretches);
+                        for (int q = s; q < end;) {
+                            if (done[q]) {
+                                ++q;
+                                continue;
+                            }
+                            int qEnd = q + 1;
+                            while (qEnd < end && !done[qEnd])
+                                ++qEnd;
+                            const std::size_t a = std::size_t(q) * kStretch;
+                            toFloats(bytes.get() + slot * width + a, std::min(qEnd * kStretch, W) - q * kStretch,
+                                     ring.get() + slot * width + a);
+                            std::fill(done + q, done + qEnd, true);
+                            q = qEnd;
+                        }
+                        stretchRows[std::size_t(j)] = ring.get() + slot * width + std::size_t(x0);
+                    }
+                    convolveRows(stretchRows.data(), kernel.data(), taps, n, out + x0);
+                    s = end;
+                }
             }
             // One pass per row and per column: each block its rows and its share of the columns.
             passes.add(std::int64_t(e - b) + (std::int64_t(W) * e) / H - (std::int64_t(W) * b) / H);

@@ -59,29 +59,41 @@ MASK_INLINE void storeRounded(Lane s, unsigned char* out, int count)
         out[j] = static_cast<unsigned char>(int(c[j]));
 }
 
-// The same for all lanes, converted as vectors (truncating values in 0 .. 255 is exact).
+// The same for all lanes, converted as vectors. The sums are of bytes under weights that sum
+// to one, so s + 0.5 lies well inside the int range: truncated to ints and limited there, it
+// is what roundedLanes gives.
 MASK_INLINE void storeRounded(Lane s, unsigned char* out)
 {
-    const ByteLane b = __builtin_convertvector(__builtin_convertvector(roundedLanes(s), IntLane), ByteLane);
+    const IntLane t = __builtin_convertvector(s + 0.5f, IntLane);
+    const IntLane low = t > 0 ? t : IntLane{};
+    const IntLane c = low < 255 ? low : IntLane{} + 255;
+    const ByteLane b = __builtin_convertvector(c, ByteLane);
     std::memcpy(out, &b, sizeof b);
 }
 
-// out[x] = the rounded sum over the taps j of k[j] * rows[j][x] (in tap order), x < n.
-MASK_LANES
-void convolveRows(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
+// out[x] = the rounded sum over the taps j of k[j] * rows[j][x] (in tap order), x < n; Taps
+// the number of taps, or 0 for taps. The sum starts at the first product: 0 + p is p for the
+// products of non-negative samples and weights (and a zero's sign never reaches a byte).
+template <int Taps>
+MASK_INLINE void convolveRowsOf(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
 {
+    if constexpr (Taps > 0)
+        taps = Taps;
     int x = 0;
     // Four vectors at once: each sum is a chain of dependent additions, and four chains keep
     // the adders busy where one would wait for each addition in turn.
     for (; x + 4 * kLanes <= n; x += 4 * kLanes) {
-        Lane a0 = Lane{}, a1 = Lane{}, a2 = Lane{}, a3 = Lane{};
-        for (int j = 0; j < taps; ++j) {
+        const float* p = rows[0] + x;
+        Lane a0 = k[0] * loadLane(p), a1 = k[0] * loadLane(p + kLanes);
+        Lane a2 = k[0] * loadLane(p + 2 * kLanes), a3 = k[0] * loadLane(p + 3 * kLanes);
+#pragma GCC unroll 8
+        for (int j = 1; j < taps; ++j) {
             const float w = k[j];
-            const float* p = rows[j] + x;
-            a0 += w * loadLane(p);
-            a1 += w * loadLane(p + kLanes);
-            a2 += w * loadLane(p + 2 * kLanes);
-            a3 += w * loadLane(p + 3 * kLanes);
+            const float* q = rows[j] + x;
+            a0 += w * loadLane(q);
+            a1 += w * loadLane(q + kLanes);
+            a2 += w * loadLane(q + 2 * kLanes);
+            a3 += w * loadLane(q + 3 * kLanes);
         }
         storeRounded(a0, out + x);
         storeRounded(a1, out + x + kLanes);
@@ -89,8 +101,8 @@ void convolveRows(const float* const* rows, const float* k, int taps, int n, uns
         storeRounded(a3, out + x + 3 * kLanes);
     }
     for (; x + kLanes <= n; x += kLanes) {
-        Lane acc = Lane{};
-        for (int j = 0; j < taps; ++j)
+        Lane acc = k[0] * loadLane(rows[0] + x);
+        for (int j = 1; j < taps; ++j)
             acc += k[j] * loadLane(rows[j] + x);
         storeRounded(acc, out + x);
     }
@@ -103,6 +115,22 @@ void convolveRows(const float* const* rows, const float* k, int taps, int n, uns
             acc += k[j] * loadLane(tail);
         }
         storeRounded(acc, out + x, n - x);
+    }
+}
+
+MASK_LANES
+void convolveRows(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
+{
+    // The radii the masks are smoothed with most, their tap loops unrolled.
+    switch (taps) {
+    case 5:
+        convolveRowsOf<5>(rows, k, taps, n, out);
+        break;
+    case 31:
+        convolveRowsOf<31>(rows, k, taps, n, out);
+        break;
+    default:
+        convolveRowsOf<0>(rows, k, taps, n, out);
     }
 }
 
@@ -140,6 +168,9 @@ inline bool sameBytes(const unsigned char* p, int n)
 // v is that pass's result of v everywhere, looked up instead of summed (the same sum in the
 // same order, so the same byte).
 constexpr int kStretch = 64;
+// Column sums: rows at a time, and columns of them before the next.
+constexpr int kBatch = 8;
+constexpr int kChunk = 128;
 constexpr short kMixed = -1;
 
 } // namespace
@@ -186,18 +217,19 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
     PassCounter passes(progress);
     Tasks::parallelFor(0, blocks, 1, [&](std::int64_t k0, std::int64_t k1) {
         std::unique_ptr<float[]> padded(new float[width + std::size_t(2 * r)]);
-        // Row-pass results of rows y - r ... y + r, row t in slot t % taps: its bytes, and as
-        // floats the stretches a column sum has needed so far.
-        std::unique_ptr<unsigned char[]> bytes(new unsigned char[std::size_t(taps) * width]);
-        std::unique_ptr<float[]> ring(new float[std::size_t(taps) * width]);
-        std::unique_ptr<bool[]> converted(new bool[std::size_t(taps) * std::size_t(stretches)]);
+        // Row-pass results of the rows a batch of column sums reads, row t in slot t % slots:
+        // its bytes, and as floats the stretches a column sum has needed so far.
+        const int slots = taps + kBatch - 1;
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[std::size_t(slots) * width]);
+        std::unique_ptr<float[]> ring(new float[std::size_t(slots) * width]);
+        std::unique_ptr<bool[]> converted(new bool[std::size_t(slots) * std::size_t(stretches)]);
         // Per stretch, over the rows smoothed so far in the block: the one value of the last
         // row's row-pass bytes there (or kMixed) and for how many rows up to it it held.
         std::unique_ptr<short[]> runValue(new short[std::size_t(stretches)]);
         std::unique_ptr<int[]> runRows(new int[std::size_t(stretches)]);
         std::vector<const float*> tapRows(static_cast<std::size_t>(taps));
         std::vector<const float*> stretchRows(static_cast<std::size_t>(taps));
-        std::vector<int> columnSlots(static_cast<std::size_t>(taps));
+        std::vector<const float*> batchRows(std::size_t(kBatch) * std::size_t(taps));
         for (std::int64_t k = k0; k < k1 && !passes.cancelled(); ++k) {
             const int b = int(k * blockRows);
             const int e = int(std::min<std::int64_t>(b + blockRows, H));
@@ -223,7 +255,7 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
             // Row pass of row t into its slot, rounded to bytes as the two-pass smoothing leaves it.
             auto smoothRow = [&](int t) {
                 const unsigned char* row = source(t);
-                const std::size_t slot = std::size_t(t % taps);
+                const std::size_t slot = std::size_t(t % slots);
                 unsigned char* smoothed = bytes.get() + slot * width;
                 std::fill(converted.get() + slot * std::size_t(stretches),
                           converted.get() + (slot + 1) * std::size_t(stretches), false);
@@ -275,33 +307,41 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
                 }
             };
             // Rows past the edges are the edge rows: only rows inside are smoothed, and the
-            // column taps read the clamped ones.
+            // column taps read the clamped ones. The column sums go kBatch rows at a time,
+            // kChunk columns of all of them before the next: the rows they read then come from
+            // the first-level cache for all but the first.
             int ready = std::max(b - r, 0);
-            for (int y = b; y < e; ++y) {
-                for (; ready <= std::min(y + r, H - 1); ++ready)
+            for (int y0 = b; y0 < e; y0 += kBatch) {
+                const int y1 = std::min(y0 + kBatch, e);
+                for (; ready <= std::min(y1 - 1 + r, H - 1); ++ready)
                     smoothRow(ready);
-                for (int j = 0; j < taps; ++j)
-                    columnSlots[std::size_t(j)] = std::min(std::max(y + j - r, 0), H - 1) % taps;
-                // Row y itself was smoothed into the ring before: it can be overwritten. The
-                // column sums reach the rows from max(y - r, 0) to the last one smoothed.
-                unsigned char* out = m.row(y);
-                const int reach = std::min(y + r, H - 1) - std::max(y - r, 0) + 1;
+                // Rows y0 ... y1 - 1 were smoothed into the ring before: they can be
+                // overwritten. Their column sums reach the rows from max(y0 - r, 0) to the
+                // last one smoothed: a stretch whose run covers those is one value in all.
+                const int reach = ready - std::max(y0 - r, 0);
+                // The ring rows each column sum of the batch reads, tap by tap.
+                for (int y = y0; y < y1; ++y)
+                    for (int j = 0; j < taps; ++j) {
+                        const int t = std::min(std::max(y + j - r, 0), H - 1);
+                        batchRows[std::size_t(y - y0) * std::size_t(taps) + std::size_t(j)] =
+                            ring.get() + std::size_t(t % slots) * width;
+                    }
                 auto oneValue = [&](int s) { return runRows[s] >= reach && runValue[s] != kMixed; };
                 for (int s = 0; s < stretches;) {
                     const int x0 = s * kStretch;
                     if (oneValue(s)) {
-                        std::memset(out + x0, uniform[runValue[s]], std::size_t(std::min(kStretch, W - x0)));
+                        for (int y = y0; y < y1; ++y)
+                            std::memset(m.row(y) + x0, uniform[runValue[s]], std::size_t(std::min(kStretch, W - x0)));
                         ++s;
                         continue;
                     }
-                    // A run of stretches to sum, in one call, their rows made floats where they
-                    // are not yet.
+                    // A run of stretches to sum, their rows made floats where they are not yet.
                     int end = s + 1;
                     while (end < stretches && !oneValue(end))
                         ++end;
                     const int n = std::min(end * kStretch, W) - x0;
-                    for (int j = 0; j < taps; ++j) {
-                        const std::size_t slot = std::size_t(columnSlots[std::size_t(j)]);
+                    for (int t = std::max(y0 - r, 0); t < ready; ++t) {
+                        const std::size_t slot = std::size_t(t % slots);
                         bool* done = converted.get() + slot * std::size_t(stretches);
                         for (int q = s; q < end;) {
                             if (done[q]) {
@@ -317,9 +357,16 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
                             std::fill(done + q, done + qEnd, true);
                             q = qEnd;
                         }
-                        stretchRows[std::size_t(j)] = ring.get() + slot * width + std::size_t(x0);
                     }
-                    convolveRows(stretchRows.data(), kernel.data(), taps, n, out + x0);
+                    for (int c = x0; c < x0 + n; c += kChunk) {
+                        const int count = std::min(kChunk, x0 + n - c);
+                        for (int y = y0; y < y1; ++y) {
+                            const float* const* rows = batchRows.data() + std::size_t(y - y0) * std::size_t(taps);
+                            for (int j = 0; j < taps; ++j)
+                                stretchRows[std::size_t(j)] = rows[j] + c;
+                            convolveRows(stretchRows.data(), kernel.data(), taps, count, m.row(y) + c);
+                        }
+                    }
                     s = end;
                 }
             }

@@ -2,7 +2,9 @@
 // 6000 x 4000 RGBA 8-bit plane, against OpenCV's GaussianBlur and resize on the same pixels
 // (OpenCV is a benchmark-only reference), and a memcpy of the same bytes as the memory floor. Every benchmark takes the thread count as
 // its last argument: ours through the task scheduler, OpenCV through cv::setNumThreads, each
-// run on one thread and on all cores in the same program.
+// run on one thread, half the cores and all cores in the same program. The blurs and the
+// enlargement also count the process's CPU time per run (cpu_ms), which a busy machine
+// disturbs much less than the wall time.
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -13,6 +15,7 @@
 
 #include "BenchImages.h"
 #include "CompetingLoad.h"
+#include "ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,10 +78,20 @@ int allCores()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Thread counts: one and all cores.
+// Thread counts: one, half the cores and all (with MATTECORE_BENCH_LOAD=half, whether all
+// threads still beat half of them when half the cores are busy).
+std::vector<int> threadCounts()
+{
+    std::vector<int> counts{1};
+    for (int t : {allCores() / 2, allCores()})
+        if (t > counts.back())
+            counts.push_back(t);
+    return counts;
+}
+
 void threadArgs(benchmark::internal::Benchmark* b, std::initializer_list<int> firsts)
 {
-    for (int t : {1, allCores()}) {
+    for (int t : threadCounts()) {
         if (firsts.size() == 0) {
             b->Args({t});
             continue;
@@ -104,10 +117,12 @@ void BM_ExtendedBoxBlur(benchmark::State& state)
     const float sigma = float(state.range(0));
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(1)));
     PixelPlane dst = privatePlane(kWidth, kHeight);
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, {sigma, sigma}, dst.rect(), kAll, nullptr, true);
         benchmark::DoNotOptimize(dst.channelReadOnly(Red));
     }
+    cpu.report();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_ExtendedBoxBlur)
@@ -122,10 +137,12 @@ void BM_OpenCVGaussianBlur(benchmark::State& state)
     const double sigma = double(state.range(0));
     OpenCvThreads threads(int(state.range(1)));
     cv::Mat dst(s.mat.size(), s.mat.type());
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         cv::GaussianBlur(s.mat, dst, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(dst.data);
     }
+    cpu.report();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_OpenCVGaussianBlur)
@@ -173,10 +190,12 @@ void BM_RescaleBicubicDouble(benchmark::State& state)
     const Source& s = half();
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
     PixelPlane dst = privatePlane(kWidth, kHeight);
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         rescaleBicubic<std::uint8_t, PixelPlane, PixelPlane>(&s.plane, &dst, nullptr, false);
         benchmark::DoNotOptimize(dst.channelReadOnly(Red));
     }
+    cpu.report();
 }
 BENCHMARK(BM_RescaleBicubicDouble)
     ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
@@ -189,10 +208,12 @@ void BM_OpenCVResizeCubicDouble(benchmark::State& state)
     const Source& s = half();
     OpenCvThreads threads(int(state.range(0)));
     cv::Mat dst(kHeight, kWidth, s.mat.type());
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         cv::resize(s.mat, dst, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_CUBIC);
         benchmark::DoNotOptimize(dst.data);
     }
+    cpu.report();
 }
 BENCHMARK(BM_OpenCVResizeCubicDouble)
     ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, {}); })
@@ -208,12 +229,14 @@ void BM_DenoiseSharedCopy(benchmark::State& state)
     const Source& s = full();
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
     const ChannelSet rgb(3u, Red, Green, Blue);
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         PixelPlane p(rgb, CT_UInt8, {kWidth, kHeight});
         copy(p, s.plane, p.rect(), {0, 0});
         Bluring_CLT<std::uint8_t, PixelPlane, PixelPlane>(&p, &p, {1.0f, 1.0f}, p.rect(), rgb, nullptr, true);
         benchmark::DoNotOptimize(p.channelReadOnly(Red));
     }
+    cpu.report();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_DenoiseSharedCopy)
@@ -228,11 +251,13 @@ void BM_OpenCVDenoiseCopy(benchmark::State& state)
     OpenCvThreads threads(int(state.range(0)));
     cv::Mat rgb;
     cv::cvtColor(s.mat, rgb, cv::COLOR_RGBA2RGB);
+    const BenchCpu::ProcessCpu cpu(state);
     for (auto _ : state) {
         cv::Mat p;
         cv::GaussianBlur(rgb, p, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(p.data);
     }
+    cpu.report();
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_OpenCVDenoiseCopy)

@@ -164,46 +164,17 @@ __attribute__((target("avx2"))) void transposeWholeAvx2(const float* block, Out*
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-bool hasAvx512()
-{
-    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
-    return yes;
-}
+using ns_Rounding::hasAvx512;
 
-// Sixteen results stored as storeEight stores eight, the same operations per lane in the same
-// order; Stream as for putEight (o 64-byte aligned).
+// Sixteen results stored as storeSixteen stores them; Stream as for putEight (o 64-byte
+// aligned).
 template <typename Out, bool Clamp, bool Stream>
 __attribute__((target("avx512f"), always_inline)) inline void putSixteen(Out* o, __m512 v)
 {
-    if constexpr (std::is_same_v<Out, float>) {
-        if constexpr (Clamp) {
-            const __m512i sign = _mm512_set1_epi32(std::int32_t(0x80000000u));
-            const __m512 zero = _mm512_setzero_ps();
-            const __m512 two = _mm512_set1_ps(2.0f);
-            auto absolute = [&](__m512 x) __attribute__((target("avx512f"), always_inline)) {
-                const __m512 negated = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(x), sign));
-                return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(x, zero, _CMP_LT_OQ), x, negated);
-            };
-            const __m512 a = _mm512_add_ps(_mm512_add_ps(v, zero), absolute(v));
-            const __m512 absD = absolute(_mm512_sub_ps(a, two));
-            v = _mm512_mul_ps(_mm512_sub_ps(_mm512_add_ps(a, two), absD), _mm512_set1_ps(0.25f));
-        }
-        if constexpr (Stream && !Clamp)
-            _mm512_stream_ps(o, v);
-        else
-            _mm512_storeu_ps(o, v);
-    } else {
-        static_assert(std::is_same_v<Out, std::uint8_t> || std::is_same_v<Out, std::uint16_t>);
-        constexpr float top = float(std::numeric_limits<Out>::max());
-        const __m512 r = _mm512_add_ps(v, _mm512_set1_ps(0.5f));
-        const __mmask16 inRange = _mm512_cmp_ps_mask(r, _mm512_set1_ps(1.0f), _CMP_GE_OQ);
-        // In range of Out after the limit: narrowing keeps the value.
-        const __m512i i = _mm512_maskz_cvttps_epi32(inRange, _mm512_min_ps(r, _mm512_set1_ps(top)));
-        if constexpr (std::is_same_v<Out, std::uint8_t>)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(i));
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(i));
-    }
+    if constexpr (Stream && std::is_same_v<Out, float> && !Clamp)
+        _mm512_stream_ps(o, v);
+    else
+        ns_Rounding::storeSixteen<Out, Clamp>(o, v);
 }
 
 // Block rows x0 ... x0 + 15, columns y0 ... y0 + 15, transposed in registers: v[k] holds

@@ -1,5 +1,8 @@
 #include "resample/PlaneRescale.h"
 
+#include "resample/BicubicWeights.h"
+#include "resample/ElementRounding.h"
+
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 
 using namespace Tavno::DataStorage;
 using namespace ResampleTest;
@@ -75,6 +79,31 @@ Image<double> bicubicOracle(const Image<T>& src, int dw, int dh)
                 for (int j = -1; j <= 2; ++j)
                     v += src.clamped(ix + j, iy + k) * keys(px - ix - j) * keys(py - iy - k);
             out.at(x, y) = std::clamp(std::round(v), 0.0, fullScale<T>());
+        }
+    return out;
+}
+
+// The bicubic stage's rule, sample by sample: the sum over rows k and taps j of (sample *
+// column weight) * row weight, k outer, from 0, in single precision, edge samples repeated,
+// converted as the element type asks.
+template <typename T>
+Image<T> bicubicRule(const Image<T>& src, int dw, int dh, bool clamp)
+{
+    std::vector<ns_Bicubic::RescaleWeights> columns, rows;
+    ns_Bicubic::calcWeights(columns, src.w, dw);
+    ns_Bicubic::calcWeights(rows, src.h, dh);
+    Image<T> out(dw, dh);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const ns_Bicubic::RescaleWeights& X = columns[size_t(x)];
+            const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
+            float acc = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 4; ++j) {
+                    const float sample = float(src.clamped(X.index - 1 + j, Y.index - 1 + k));
+                    acc = acc + (sample * X.weights[j]) * Y.weights[k];
+                }
+            out.at(x, y) = ns_Rounding::fromFloat<T>(acc, clamp);
         }
     return out;
 }
@@ -253,4 +282,43 @@ TEST(BicubicRescale, halving_equals_opencv_area_resize)
     cv::Mat ref;
     cv::resize(toMat(s), ref, cv::Size(128, 95), 0, 0, cv::INTER_AREA);
     EXPECT_EQ(grayOf<std::uint8_t>(dst).px, fromMat<std::uint8_t>(ref).px);
+}
+
+// Every stage path gives the rule's bits: enlargements whose taps a permutation picks, sizes
+// off the vector width and the stretches the rows are computed in, sources and destinations
+// one pixel wide or high, and reductions short of a half whose taps are gathered (none of
+// these sizes goes to the reductions or is uniform); noise over the full
+// range, so that the kernel's overshoot meets the limits of each type (and, without clamp,
+// floats leave [0, 1]).
+template <typename T>
+class BicubicStage : public ::testing::Test {};
+using StageTypes = ::testing::Types<std::uint8_t, std::uint16_t, float>;
+TYPED_TEST_SUITE(BicubicStage, StageTypes);
+
+TYPED_TEST(BicubicStage, every_path_gives_the_bits_of_the_sample_rule)
+{
+    using T = TypeParam;
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {
+        {60, 40, 120, 80},   {37, 5, 101, 77},  {1, 9, 17, 30},    {1, 30, 1, 45},     {9, 1, 16, 1},
+        {2, 3, 33, 2},       {150, 20, 257, 33}, {300, 70, 600, 71}, {100, 64, 61, 120}, {100, 50, 51, 50},
+        {331, 12, 170, 25}, {64, 64, 64, 64},
+    };
+    std::mt19937 rng(87);
+    for (const Case& c : cases)
+        for (bool clamp : {false, true}) {
+            const Image<T> s = noiseImage<T>(c.sw, c.sh, rng);
+            const PixelPlane src = planeOf(s);
+            PixelPlane dst(ChannelSet(1u, Gray), typeCode<T>(), {c.dw, c.dh});
+            rescaleBicubic<T>(&src, &dst, nullptr, clamp);
+            const Image<T> expected = bicubicRule(s, c.dw, c.dh, clamp);
+            const Image<T> got = grayOf<T>(dst);
+            const std::string what = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) +
+                                     "x" + std::to_string(c.dh) + (clamp ? " clamped" : "");
+            for (int y = 0; y < c.dh; ++y)
+                for (int x = 0; x < c.dw; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, y)) << what << " at " << x << "," << y;
+        }
 }

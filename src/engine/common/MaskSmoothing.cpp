@@ -59,29 +59,41 @@ MASK_INLINE void storeRounded(Lane s, unsigned char* out, int count)
         out[j] = static_cast<unsigned char>(int(c[j]));
 }
 
-// The same for all lanes, converted as vectors (truncating values in 0 .. 255 is exact).
+// The same for all lanes, converted as vectors. The sums are of bytes under weights that sum
+// to one, so s + 0.5 lies well inside the int range: truncated to ints and limited there, it
+// is what roundedLanes gives.
 MASK_INLINE void storeRounded(Lane s, unsigned char* out)
 {
-    const ByteLane b = __builtin_convertvector(__builtin_convertvector(roundedLanes(s), IntLane), ByteLane);
+    const IntLane t = __builtin_convertvector(s + 0.5f, IntLane);
+    const IntLane low = t > 0 ? t : IntLane{};
+    const IntLane c = low < 255 ? low : IntLane{} + 255;
+    const ByteLane b = __builtin_convertvector(c, ByteLane);
     std::memcpy(out, &b, sizeof b);
 }
 
-// out[x] = the rounded sum over the taps j of k[j] * rows[j][x] (in tap order), x < n.
-MASK_LANES
-void convolveRows(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
+// out[x] = the rounded sum over the taps j of k[j] * rows[j][x] (in tap order), x < n; Taps
+// the number of taps, or 0 for taps. The sum starts at the first product: 0 + p is p for the
+// products of non-negative samples and weights (and a zero's sign never reaches a byte).
+template <int Taps>
+MASK_INLINE void convolveRowsOf(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
 {
+    if constexpr (Taps > 0)
+        taps = Taps;
     int x = 0;
     // Four vectors at once: each sum is a chain of dependent additions, and four chains keep
     // the adders busy where one would wait for each addition in turn.
     for (; x + 4 * kLanes <= n; x += 4 * kLanes) {
-        Lane a0 = Lane{}, a1 = Lane{}, a2 = Lane{}, a3 = Lane{};
-        for (int j = 0; j < taps; ++j) {
+        const float* p = rows[0] + x;
+        Lane a0 = k[0] * loadLane(p), a1 = k[0] * loadLane(p + kLanes);
+        Lane a2 = k[0] * loadLane(p + 2 * kLanes), a3 = k[0] * loadLane(p + 3 * kLanes);
+#pragma GCC unroll 8
+        for (int j = 1; j < taps; ++j) {
             const float w = k[j];
-            const float* p = rows[j] + x;
-            a0 += w * loadLane(p);
-            a1 += w * loadLane(p + kLanes);
-            a2 += w * loadLane(p + 2 * kLanes);
-            a3 += w * loadLane(p + 3 * kLanes);
+            const float* q = rows[j] + x;
+            a0 += w * loadLane(q);
+            a1 += w * loadLane(q + kLanes);
+            a2 += w * loadLane(q + 2 * kLanes);
+            a3 += w * loadLane(q + 3 * kLanes);
         }
         storeRounded(a0, out + x);
         storeRounded(a1, out + x + kLanes);
@@ -89,8 +101,8 @@ void convolveRows(const float* const* rows, const float* k, int taps, int n, uns
         storeRounded(a3, out + x + 3 * kLanes);
     }
     for (; x + kLanes <= n; x += kLanes) {
-        Lane acc = Lane{};
-        for (int j = 0; j < taps; ++j)
+        Lane acc = k[0] * loadLane(rows[0] + x);
+        for (int j = 1; j < taps; ++j)
             acc += k[j] * loadLane(rows[j] + x);
         storeRounded(acc, out + x);
     }
@@ -107,11 +119,59 @@ void convolveRows(const float* const* rows, const float* k, int taps, int n, uns
 }
 
 MASK_LANES
+void convolveRows(const float* const* rows, const float* k, int taps, int n, unsigned char* out)
+{
+    // The radii the masks are smoothed with most, their tap loops unrolled.
+    switch (taps) {
+    case 5:
+        convolveRowsOf<5>(rows, k, taps, n, out);
+        break;
+    case 31:
+        convolveRowsOf<31>(rows, k, taps, n, out);
+        break;
+    default:
+        convolveRowsOf<0>(rows, k, taps, n, out);
+    }
+}
+
+MASK_LANES
 void toFloats(const unsigned char* in, int n, float* out)
 {
     for (int x = 0; x < n; ++x)
         out[x] = float(in[x]);
 }
+
+// Whether the n (>= 1) bytes from p all equal p[0]: eight at a time, the last eight overlapping.
+inline bool sameBytes(const unsigned char* p, int n)
+{
+    if (n < 8) {
+        for (int i = 1; i < n; ++i)
+            if (p[i] != p[0])
+                return false;
+        return true;
+    }
+    const std::uint64_t pattern = 0x0101010101010101ull * p[0];
+    std::uint64_t differ = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        differ |= w ^ pattern;
+    }
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, sizeof w);
+    differ |= w ^ pattern;
+    return differ == 0;
+}
+
+// Stretches of kStretch columns: a stretch whose samples in a pass's reach all hold one value
+// v is that pass's result of v everywhere, looked up instead of summed (the same sum in the
+// same order, so the same byte).
+constexpr int kStretch = 64;
+// Column sums: rows at a time, and columns of them before the next.
+constexpr int kBatch = 8;
+constexpr int kChunk = 128;
+constexpr short kMixed = -1;
 
 } // namespace
 
@@ -145,19 +205,45 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
         }
     });
 
+    // The pass's result of a sample value v at every tap: the byte the sum gives there.
+    unsigned char uniform[256];
+    for (int v = 0; v < 256; ++v) {
+        float acc = 0.0f;
+        for (int j = 0; j < taps; ++j)
+            acc = acc + kernel.data()[j] * float(v);
+        uniform[v] = roundedByte(acc);
+    }
+    const int stretches = (W + kStretch - 1) / kStretch;
     PassCounter passes(progress);
     Tasks::parallelFor(0, blocks, 1, [&](std::int64_t k0, std::int64_t k1) {
         std::unique_ptr<float[]> padded(new float[width + std::size_t(2 * r)]);
-        std::unique_ptr<unsigned char[]> smoothedRow(new unsigned char[width]);
-        // Row-pass results of rows y - r ... y + r, row t in slot t % taps.
-        std::unique_ptr<float[]> ring(new float[std::size_t(taps) * width]);
+        // Row-pass results of the rows a batch of column sums reads, row t in slot t % slots:
+        // its bytes, and as floats the stretches a column sum has needed so far.
+        const int slots = taps + kBatch - 1;
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[std::size_t(slots) * width]);
+        std::unique_ptr<float[]> ring(new float[std::size_t(slots) * width]);
+        std::unique_ptr<bool[]> converted(new bool[std::size_t(slots) * std::size_t(stretches)]);
+        // Per stretch, over the rows smoothed so far in the block: the one value of the last
+        // row's row-pass bytes there (or kMixed) and for how many rows up to it it held.
+        std::unique_ptr<short[]> runValue(new short[std::size_t(stretches)]);
+        std::unique_ptr<int[]> runRows(new int[std::size_t(stretches)]);
         std::vector<const float*> tapRows(static_cast<std::size_t>(taps));
-        std::vector<const float*> columnRows(static_cast<std::size_t>(taps));
-        for (int j = 0; j < taps; ++j)
-            tapRows[std::size_t(j)] = padded.get() + j;
+        std::vector<const float*> stretchRows(static_cast<std::size_t>(taps));
+        std::vector<const float*> batchRows(std::size_t(kBatch) * std::size_t(taps));
         for (std::int64_t k = k0; k < k1 && !passes.cancelled(); ++k) {
             const int b = int(k * blockRows);
             const int e = int(std::min<std::int64_t>(b + blockRows, H));
+            std::fill(runValue.get(), runValue.get() + stretches, kMixed);
+            std::fill(runRows.get(), runRows.get() + stretches, 0);
+            // The stretch's value in the row just smoothed.
+            auto joinRun = [&](int s, short v) {
+                if (v != kMixed && v == runValue[s]) {
+                    ++runRows[s];
+                } else {
+                    runValue[s] = v;
+                    runRows[s] = 1;
+                }
+            };
             // The original bytes of row t (inside the matrix), from the copies outside the block.
             auto source = [&](int t) -> const unsigned char* {
                 if (t < b)
@@ -166,28 +252,123 @@ bool smoothMask(MatrixDynamic<unsigned char>& m, int r, DataStorage::ProgressDat
                     return haloRow(k, r + (t - e));
                 return m.row(t);
             };
-            auto slot = [&](int t) { return ring.get() + std::size_t(t % taps) * width; };
             // Row pass of row t into its slot, rounded to bytes as the two-pass smoothing leaves it.
             auto smoothRow = [&](int t) {
                 const unsigned char* row = source(t);
-                toFloats(row, W, padded.get() + r);
-                for (int i = 0; i < r; ++i) {
-                    padded[std::size_t(i)] = float(row[0]);
-                    padded[width + std::size_t(r + i)] = float(row[W - 1]);
+                const std::size_t slot = std::size_t(t % slots);
+                unsigned char* smoothed = bytes.get() + slot * width;
+                std::fill(converted.get() + slot * std::size_t(stretches),
+                          converted.get() + (slot + 1) * std::size_t(stretches), false);
+                // The row as floats with r edge samples on either side, element i for sample
+                // i - r clamped, made as far as the stretches summed so far reach.
+                int made = 0;
+                auto makePadded = [&](int from, int to) {
+                    int i = std::max(made, from);
+                    for (; i < std::min(to, r); ++i)
+                        padded[std::size_t(i)] = float(row[0]);
+                    const int middle = std::min(to, W + r);
+                    if (i < middle) {
+                        toFloats(row + (i - r), middle - i, padded.get() + i);
+                        i = middle;
+                    }
+                    for (; i < to; ++i)
+                        padded[std::size_t(i)] = float(row[W - 1]);
+                    made = std::max(made, to);
+                };
+                // The stretch's samples in reach of its sums all one value (clamped taps repeat
+                // the edge ones).
+                auto oneValue = [&](int s) {
+                    const int x0 = s * kStretch;
+                    const int from = std::max(x0 - r, 0), to = std::min(x0 + kStretch + r, W);
+                    return sameBytes(row + from, to - from);
+                };
+                for (int s = 0; s < stretches;) {
+                    const int x0 = s * kStretch;
+                    if (oneValue(s)) {
+                        const unsigned char v = uniform[row[std::max(x0 - r, 0)]];
+                        std::memset(smoothed + x0, v, std::size_t(std::min(kStretch, W - x0)));
+                        joinRun(s, v);
+                        ++s;
+                        continue;
+                    }
+                    // A run of stretches to sum, in one call.
+                    int end = s + 1;
+                    while (end < stretches && !oneValue(end))
+                        ++end;
+                    const int n = std::min(end * kStretch, W) - x0;
+                    makePadded(x0, x0 + n + 2 * r);
+                    for (int j = 0; j < taps; ++j)
+                        tapRows[std::size_t(j)] = padded.get() + j + x0;
+                    convolveRows(tapRows.data(), kernel.data(), taps, n, smoothed + x0);
+                    for (; s < end; ++s) {
+                        const unsigned char* out = smoothed + s * kStretch;
+                        joinRun(s, sameBytes(out, std::min(kStretch, W - s * kStretch)) ? short(out[0]) : kMixed);
+                    }
                 }
-                convolveRows(tapRows.data(), kernel.data(), taps, W, smoothedRow.get());
-                toFloats(smoothedRow.get(), W, slot(t));
             };
             // Rows past the edges are the edge rows: only rows inside are smoothed, and the
-            // column taps read the clamped ones.
+            // column taps read the clamped ones. The column sums go kBatch rows at a time,
+            // kChunk columns of all of them before the next: the rows they read then come from
+            // the first-level cache for all but the first.
             int ready = std::max(b - r, 0);
-            for (int y = b; y < e; ++y) {
-                for (; ready <= std::min(y + r, H - 1); ++ready)
+            for (int y0 = b; y0 < e; y0 += kBatch) {
+                const int y1 = std::min(y0 + kBatch, e);
+                for (; ready <= std::min(y1 - 1 + r, H - 1); ++ready)
                     smoothRow(ready);
-                for (int j = 0; j < taps; ++j)
-                    columnRows[std::size_t(j)] = slot(std::min(std::max(y + j - r, 0), H - 1));
-                // Row y itself was smoothed into the ring before: it can be overwritten.
-                convolveRows(columnRows.data(), kernel.data(), taps, W, m.row(y));
+                // Rows y0 ... y1 - 1 were smoothed into the ring before: they can be
+                // overwritten. Their column sums reach the rows from max(y0 - r, 0) to the
+                // last one smoothed: a stretch whose run covers those is one value in all.
+                const int reach = ready - std::max(y0 - r, 0);
+                // The ring rows each column sum of the batch reads, tap by tap.
+                for (int y = y0; y < y1; ++y)
+                    for (int j = 0; j < taps; ++j) {
+                        const int t = std::min(std::max(y + j - r, 0), H - 1);
+                        batchRows[std::size_t(y - y0) * std::size_t(taps) + std::size_t(j)] =
+                            ring.get() + std::size_t(t % slots) * width;
+                    }
+                auto oneValue = [&](int s) { return runRows[s] >= reach && runValue[s] != kMixed; };
+                for (int s = 0; s < stretches;) {
+                    const int x0 = s * kStretch;
+                    if (oneValue(s)) {
+                        for (int y = y0; y < y1; ++y)
+                            std::memset(m.row(y) + x0, uniform[runValue[s]], std::size_t(std::min(kStretch, W - x0)));
+                        ++s;
+                        continue;
+                    }
+                    // A run of stretches to sum, their rows made floats where they are not yet.
+                    int end = s + 1;
+                    while (end < stretches && !oneValue(end))
+                        ++end;
+                    const int n = std::min(end * kStretch, W) - x0;
+                    for (int t = std::max(y0 - r, 0); t < ready; ++t) {
+                        const std::size_t slot = std::size_t(t % slots);
+                        bool* done = converted.get() + slot * std::size_t(stretches);
+                        for (int q = s; q < end;) {
+                            if (done[q]) {
+                                ++q;
+                                continue;
+                            }
+                            int qEnd = q + 1;
+                            while (qEnd < end && !done[qEnd])
+                                ++qEnd;
+                            const std::size_t a = std::size_t(q) * kStretch;
+                            toFloats(bytes.get() + slot * width + a, std::min(qEnd * kStretch, W) - q * kStretch,
+                                     ring.get() + slot * width + a);
+                            std::fill(done + q, done + qEnd, true);
+                            q = qEnd;
+                        }
+                    }
+                    for (int c = x0; c < x0 + n; c += kChunk) {
+                        const int count = std::min(kChunk, x0 + n - c);
+                        for (int y = y0; y < y1; ++y) {
+                            const float* const* rows = batchRows.data() + std::size_t(y - y0) * std::size_t(taps);
+                            for (int j = 0; j < taps; ++j)
+                                stretchRows[std::size_t(j)] = rows[j] + c;
+                            convolveRows(stretchRows.data(), kernel.data(), taps, count, m.row(y) + c);
+                        }
+                    }
+                    s = end;
+                }
             }
             // One pass per row and per column: each block its rows and its share of the columns.
             passes.add(std::int64_t(e - b) + (std::int64_t(W) * e) / H - (std::int64_t(W) * b) / H);

@@ -102,7 +102,48 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmoothMaskInBlocks,
                          ::testing::Values(SmoothCase{1, 1, 2}, SmoothCase{70, 1, 2}, SmoothCase{1, 70, 2},
                                            SmoothCase{9, 3, 5}, SmoothCase{33, 63, 1}, SmoothCase{33, 64, 2},
                                            SmoothCase{33, 65, 2}, SmoothCase{81, 129, 3}, SmoothCase{17, 200, 15},
-                                           SmoothCase{100, 250, 9}, SmoothCase{67, 300, 40}));
+                                           SmoothCase{100, 250, 9}, SmoothCase{67, 300, 40},
+                                           // Several stretches of columns, short and whole last ones.
+                                           SmoothCase{256, 130, 1}, SmoothCase{321, 200, 2}, SmoothCase{640, 129, 5},
+                                           SmoothCase{450, 260, 15}, SmoothCase{191, 70, 30}));
+
+// Hard masks of flat areas, as step 1 draws them: the smoothing takes a stretch of columns whose
+// samples in reach hold one value from a table instead of summing it, in either pass. Area edges
+// fall at and around the stretches' 64 columns and the blocks' rows (within the radius, just past
+// it), beside a patch of noise, a one-value column and row, and the mask's own edges.
+TEST_P(SmoothMaskInBlocks, flat_areas_give_the_two_pass_reference)
+{
+    const SmoothCase& c = GetParam();
+    const int r = c.r;
+    const int offsets[] = {0, -r - 1, r, -r, r + 1, 1};
+    auto band = [&](int t, int period) {
+        // Which band t lies in: edges at the multiples of period moved by the offsets in turn.
+        int k = 0;
+        for (int e = 0; e <= t + r + 2; e += period, ++k)
+            if (t < e + offsets[k % 6])
+                break;
+        return k;
+    };
+    const std::uint8_t values[] = {0, 255, 90, 255, 0, 17};
+    std::vector<std::uint8_t> v(std::size_t(c.w) * std::size_t(c.h));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            std::uint8_t& p = v[std::size_t(y) * std::size_t(c.w) + std::size_t(x)];
+            p = values[(band(x, 64) + 2 * band(y, 32)) % 6];
+            if (x % 97 == 50 || y % 89 == 40)
+                p = 200;
+            if (x >= c.w / 2 && x < c.w / 2 + 7 && y >= c.h / 3 && y < c.h / 3 + 5)
+                p = std::uint8_t((x * 37 + y * 11) % 256);
+        }
+    const std::vector<std::uint8_t> expected = smoothed(v, c.w, c.h, c.r);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        Tavno::MatrixDynamic<unsigned char> m(SizeT<int>{c.w, c.h});
+        std::copy(v.begin(), v.end(), m.data());
+        ASSERT_TRUE(Tavno::smoothMask(m, c.r, nullptr));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), m.data())) << threads << " threads";
+    }
+}
 
 struct ContrastCase {
     int contrast;

@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/LosslessJpegFrame.h"
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 namespace {
@@ -16,6 +18,122 @@ void LosslessJpegFrame::Clear()
 {
     tables.clear();
     bits.Clear();
+    for (CodeLookup& l : lookups_)
+        l.root = nullptr;
+}
+
+namespace {
+
+constexpr std::uint16_t kLonger = 0x8000;
+
+// Entries [prefix << (bits - depth), (prefix + 1) << (bits - depth)) of the lookup: where the
+// walk stands after depth bits of value prefix. A missing branch gives 0 with its bits taken,
+// as the walk bit by bit does.
+void fillLookup(std::uint16_t* entries, unsigned int bits, const HuffmanNode* node, unsigned int depth,
+                unsigned int prefix)
+{
+    const unsigned int first = prefix << (bits - depth), count = 1u << (bits - depth);
+    std::uint16_t entry;
+    if (!node)
+        entry = std::uint16_t(depth << 8);
+    else if (!node->child[0])
+        entry = std::uint16_t(depth << 8 | (node->value & 0xFFu));
+    else if (depth == bits)
+        entry = kLonger;
+    else {
+        fillLookup(entries, bits, node->child[0], depth + 1, prefix * 2);
+        fillLookup(entries, bits, node->child[1], depth + 1, prefix * 2 + 1);
+        return;
+    }
+    std::fill(entries + first, entries + first + count, entry);
+}
+
+} // namespace
+
+void LosslessJpegFrame::buildLookups()
+{
+    for (unsigned int c = 0; c < kMaxPositions; ++c) {
+        CodeLookup& l = lookups_[c];
+        l.root = table(c);
+        // Positions share trees: one lookup each.
+        bool shared = false;
+        for (unsigned int k = 0; k < c && !shared; ++k)
+            if (lookups_[k].root == l.root) {
+                l.entries = lookups_[k].entries;
+                shared = true;
+            }
+        if (shared)
+            continue;
+        l.entries.resize(std::size_t(1) << kLookupBits);
+        fillLookup(l.entries.data(), kLookupBits, l.root, 0, 0);
+    }
+}
+
+bool LosslessJpegFrame::fastDifference(unsigned int c, ByteFeed& feed, bool category16Bits, int& diff)
+{
+    // The longest sample takes 32 bits: four bytes, each perhaps followed by a dropped one.
+    std::size_t available;
+    const unsigned char* p = feed.Window(available);
+    if (available < 8)
+        return false;
+    const CodeLookup& look = lookups_[c];
+    // The bits the reader holds, then the next four bytes as it would load them: the byte after
+    // each 0xFF dropped. ends[m]: the feed bytes that loading m of them takes.
+    const unsigned int held = unsigned(bits.index + 1);
+    const std::uint32_t next4 = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+    std::uint32_t next = next4;
+    unsigned int ends[5] = {0, 1, 2, 3, 4};
+    if (((~next4 - 0x01010101u) & next4 & 0x80808080u) != 0) {
+        // A 0xFF among them.
+        next = 0;
+        unsigned int at = 0;
+        for (unsigned int m = 0; m < 4; ++m) {
+            const unsigned char b = p[at];
+            next = (next << 8) | b;
+            at += b == 0xFF ? 2 : 1;
+            ends[m + 1] = at;
+        }
+    }
+    const unsigned int total = held + 32;
+    const std::uint64_t window = (std::uint64_t(bits.buffer & ((1u << held) - 1u)) << 32) | next;
+    std::uint16_t entry = look.entries[(window >> (total - kLookupBits)) & ((1u << kLookupBits) - 1u)];
+    if (entry & kLonger) {
+        // Past the lookup: the walk goes on bit by bit from the root, as deep as a code may be.
+        const HuffmanNode* node = look.root;
+        unsigned int depth = 0;
+        while (node && node->child[0]) {
+            if (depth == 16)
+                return false;
+            node = node->child[(window >> (total - 1 - depth)) & 1u];
+            ++depth;
+        }
+        entry = std::uint16_t(depth << 8 | (node ? node->value & 0xFFu : 0u));
+    }
+    const unsigned int s = entry & 0xFFu;
+    // Damaged data: the walk bit by bit takes the code's bits before it throws.
+    if (s > 16)
+        return false;
+    unsigned int taken = entry >> 8;
+    if (s == 16 && !category16Bits) {
+        diff = -32768;
+    } else if (s == 0) {
+        diff = 0;
+    } else {
+        taken += s;
+        const int t = int((window >> (total - taken)) & ((1u << s) - 1u));
+        diff = (t >> (s - 1)) & 1 ? t : t - (1 << s) + 1;
+    }
+    if (taken <= held) {
+        bits.index -= int(taken);
+    } else {
+        const unsigned int fresh = taken - held;
+        const unsigned int loads = (fresh + 7) / 8;
+        feed.Skip(ends[loads]);
+        bits.buffer = static_cast<unsigned char>(next >> (8 * (4 - loads)));
+        bits.index = 7 - int(fresh - 8 * (loads - 1));
+    }
+    return true;
 }
 
 bool LosslessJpegFrame::ReadHeader(ByteFeed& feed, unsigned short* restartInterval)
@@ -103,6 +221,7 @@ bool LosslessJpegFrame::ReadHeader(ByteFeed& feed, unsigned short* restartInterv
     }
     rowLength = components * width;
     rows.assign(2 * std::size_t(rowLength), 0);
+    buildLookups();
     return true;
 }
 
@@ -115,13 +234,19 @@ const unsigned short* LosslessJpegFrame::DecodeRow(ByteFeed& feed, unsigned int 
     const unsigned short* prev = rows.data() + ((row & 1u) ^ 1u) * std::size_t(rowLength);
     const unsigned int comps = components;
     const HuffmanNode* trees[kMaxPositions];
-    for (unsigned int c = 0; c < kMaxPositions; ++c)
+    bool looked = true;
+    for (unsigned int c = 0; c < kMaxPositions; ++c) {
         trees[c] = table(c);
+        looked = looked && lookups_[c].root == trees[c] && !lookups_[c].entries.empty();
+    }
     std::size_t i = 0;
     for (unsigned int x = 0; x < width; ++x) {
         for (unsigned int c = 0; c < comps; ++c, ++i) {
-            const unsigned int s = WalkTree(trees[c], bits, feed);
-            const int diff = s == 16 && !category16Bits ? -32768 : ReadDifference(bits, feed, s);
+            int diff;
+            if (!looked || !fastDifference(c, feed, category16Bits, diff)) {
+                const unsigned int s = WalkTree(trees[c], bits, feed);
+                diff = s == 16 && !category16Bits ? -32768 : ReadDifference(bits, feed, s);
+            }
             unsigned int a;
             if (extraLuma && c <= extraLuma && !(x == 0 && c == 0)) {
                 a = lastLuma;

@@ -52,6 +52,45 @@ private:
     unsigned long long pos = 0;
 };
 
+// The polynomial of every step-th element of n from row, each element alone: y = sum of
+// c[k] x^k in the order of k, the powers built by repeated products, as one element would be
+// mapped by itself; in groups, so that the products of a k run over a group at once.
+template <class T>
+void mapElements(T* row, int n, unsigned int step, const std::vector<double>& c, double scale)
+{
+    constexpr int kGroup = 128;
+    const std::size_t terms = c.size();
+    double x[kGroup], y[kGroup], power[kGroup];
+    for (std::int64_t first = 0; first < n;) {
+        int count = 0;
+        for (std::int64_t i = first; i < n && count < kGroup; i += step, ++count)
+            x[count] = double(row[i]) / scale;
+        for (int j = 0; j < count; ++j) {
+            y[j] = 0.0;
+            power[j] = 1.0;
+        }
+        for (std::size_t k = 0; k < terms; ++k) {
+            const double ck = c[k];
+            for (int j = 0; j < count; ++j)
+                y[j] += ck * power[j];
+            if (k + 1 < terms)
+                for (int j = 0; j < count; ++j)
+                    power[j] *= x[j];
+        }
+        std::int64_t i = first;
+        for (int j = 0; j < count; ++j, i += step) {
+            const double r = y[j] * scale;
+            if constexpr (std::is_same_v<T, float>) {
+                const float f = float(r);
+                row[i] = f > 1.0f ? 1.0f : f;
+            } else {
+                row[i] = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
+            }
+        }
+        first = i;
+    }
+}
+
 // Element-by-element mapping of one channel's rows inside the area, on the pitch grid.
 template <class T>
 void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
@@ -62,22 +101,11 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
         return;
     const PixelFormat format(ChannelSet(1, id), std::is_same_v<T, float> ? CT_Float : CT_UInt16);
     const int w = right - left;
-    auto mapOne = [&](T& v) {
-        const double x = double(v) / scale;
-        double y = 0.0, power = 1.0;
-        for (std::size_t k = 0; k < m.m_Coefficients.size(); ++k) {
-            y += m.m_Coefficients[k] * power;
-            if (k + 1 < m.m_Coefficients.size())
-                power *= x;
-        }
-        const double r = y * scale;
-        if constexpr (std::is_same_v<T, float>) {
-            const float f = float(r);
-            v = f > 1.0f ? 1.0f : f;
-        } else {
-            v = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
-        }
-    };
+    // The first column of the area on the grid; the columns after it every pitch.
+    const unsigned int pitch = m.m_ColPitch;
+    const unsigned int skip = (pitch - unsigned(left) % pitch) % pitch;
+    if (skip >= unsigned(w))
+        return;
     // Bands of 64 image rows: blocks never share a tile; each element is mapped alone, so the
     // result is the same on any thread count.
     const int firstBand = top / 64, lastBand = (bottom - 1) / 64;
@@ -91,9 +119,7 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
                 if (unsigned(y) % m.m_RowPitch != 0)
                     continue;
                 T* row = &rows[std::size_t(y - y0) * std::size_t(w)];
-                for (int i = 0; i < w; ++i)
-                    if (unsigned(left + i) % m.m_ColPitch == 0)
-                        mapOne(row[i]);
+                mapElements(row + skip, w - int(skip), pitch, m.m_Coefficients, scale);
             }
             setData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
         }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -1073,6 +1074,16 @@ TEST_F(DngTest, map_polynomial_on_offset_areas_maps_exactly_the_grid_elements)
         floats[i] = float((i * 7919) % 1201) / 1000.0f;
         words[i] = (unsigned short)((i * 104729) % 5000);
     }
+    // Values whose mapping tells the order of the operations and the cap apart.
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1e-40f, -3.5f};
+    for (std::size_t i = 0; i < floats.size(); i += 89)
+        floats[i] = special[(i / 89) % 6];
+    const auto bitsOf = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
     for (const Case& c : cases)
         for (const bool asFloats : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " pitch " << c.pitch << (asFloats ? " floats" : " words"));
@@ -1102,7 +1113,7 @@ TEST_F(DngTest, map_polynomial_on_offset_areas_maps_exactly_the_grid_elements)
                                 const float f = float(productPolynomial(coefficients, double(floats[i])));
                                 expected = f > 1.0f ? 1.0f : f;
                             }
-                            ASSERT_EQ(outFloats[i], expected) << x << "," << y << "," << ch;
+                            ASSERT_EQ(bitsOf(outFloats[i]), bitsOf(expected)) << x << "," << y << "," << ch;
                         } else {
                             unsigned short expected = words[i];
                             if (mapped)

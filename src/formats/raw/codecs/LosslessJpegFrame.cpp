@@ -225,6 +225,74 @@ bool LosslessJpegFrame::ReadHeader(ByteFeed& feed, unsigned short* restartInterv
     return true;
 }
 
+template <class Put>
+void LosslessJpegFrame::decodeHeld(ByteFeed& feed, bool category16Bits, const unsigned int& x, Put& put)
+{
+    // The bits the reader holds, then whole bytes loaded as it would load them (the byte after
+    // each 0xFF dropped) into one word: its low `held` bits are still to be taken, the rest of
+    // a byte begun (held % 8 bits) and held / 8 bytes not begun, whose places are kept to hand
+    // them back.
+    std::size_t available;
+    const unsigned char* const first = feed.Window(available);
+    const unsigned char* p = first;
+    const unsigned char* const end = first + available;
+    std::uint64_t word = bits.buffer & ((1u << unsigned(bits.index + 1)) - 1u);
+    unsigned int held = unsigned(bits.index + 1);
+    const unsigned char* starts[8];
+    unsigned int loads = 0;
+    unsigned int c = 0;
+    // Each sample: at most 7 bytes loaded (14 with the dropped ones) before its 32 bits.
+    while (x < width && end - p >= 16) {
+        while (held <= 48) {
+            starts[loads++ & 7u] = p;
+            const unsigned int b = *p++;
+            if (b == 0xFF)
+                ++p;
+            word = (word << 8) | b;
+            held += 8;
+        }
+        const CodeLookup& look = lookups_[c];
+        std::uint16_t entry = look.entries[(word >> (held - kLookupBits)) & ((1u << kLookupBits) - 1u)];
+        if (entry & kLonger) {
+            const HuffmanNode* node = look.root;
+            unsigned int depth = 0;
+            while (node && node->child[0] && depth < 16) {
+                node = node->child[(word >> (held - 1 - depth)) & 1u];
+                ++depth;
+            }
+            if (node && node->child[0])
+                break;
+            entry = std::uint16_t(depth << 8 | (node ? node->value & 0xFFu : 0u));
+        }
+        const unsigned int s = entry & 0xFFu;
+        // Damaged data: the sample is left to the walk bit by bit, which throws where it does.
+        if (s > 16)
+            break;
+        unsigned int taken = entry >> 8;
+        int diff;
+        if (s == 16 && !category16Bits) {
+            diff = -32768;
+        } else if (s == 0) {
+            diff = 0;
+        } else {
+            taken += s;
+            const int t = int((word >> (held - taken)) & ((1u << s) - 1u));
+            diff = (t >> (s - 1)) & 1 ? t : t - (1 << s) + 1;
+        }
+        held -= taken;
+        put(diff);
+        if (++c == components)
+            c = 0;
+    }
+    // The reader as taking these bits one at a time leaves it: the byte begun last held with
+    // its bits left, the feed just after it.
+    const unsigned int whole = held / 8, rest = held % 8;
+    if (loads > whole)
+        bits.buffer = static_cast<unsigned char>(word >> (8 * whole));
+    bits.index = int(rest) - 1;
+    feed.Skip(std::size_t((whole ? starts[(loads - whole) & 7u] : p) - first));
+}
+
 const unsigned short* LosslessJpegFrame::DecodeRow(ByteFeed& feed, unsigned int row, bool restart, bool category16Bits)
 {
     if (restart)
@@ -240,42 +308,52 @@ const unsigned short* LosslessJpegFrame::DecodeRow(ByteFeed& feed, unsigned int 
         looked = looked && lookups_[c].root == trees[c] && !lookups_[c].entries.empty();
     }
     std::size_t i = 0;
-    for (unsigned int x = 0; x < width; ++x) {
-        for (unsigned int c = 0; c < comps; ++c, ++i) {
-            int diff;
-            if (!looked || !fastDifference(c, feed, category16Bits, diff)) {
-                const unsigned int s = WalkTree(trees[c], bits, feed);
-                diff = s == 16 && !category16Bits ? -32768 : ReadDifference(bits, feed, s);
-            }
-            unsigned int a;
-            if (extraLuma && c <= extraLuma && !(x == 0 && c == 0)) {
-                a = lastLuma;
-            } else if (x > 0) {
-                a = cur[i - comps];
-            } else {
-                a = rowStarts[c];
-                rowStarts[c] += unsigned(diff);
-            }
-            if (row > 0 && x > 0) {
-                const int ra = int(a);
-                const int rb = prev[i];
-                const int rc = prev[i - comps];
-                switch (predictor) {
-                case 1: break;
-                case 2: a = unsigned(rb); break;
-                case 3: a = unsigned(rc); break;
-                case 4: a = unsigned(ra + rb - rc); break;
-                case 5: a = unsigned(ra + ((rb - rc) >> 1)); break;
-                case 6: a = unsigned(rb + ((ra - rc) >> 1)); break;
-                case 7: a = unsigned((ra + rb) >> 1); break;
-                default: a = 0; break;
-                }
-            }
-            const unsigned short sample = static_cast<unsigned short>(a + unsigned(diff));
-            cur[i] = sample;
-            if (c <= extraLuma)
-                lastLuma = sample;
+    unsigned int x = 0, c = 0;
+    // Sample i (group x, position c) from its difference; on to the next.
+    auto put = [&](int diff) {
+        unsigned int a;
+        if (extraLuma && c <= extraLuma && !(x == 0 && c == 0)) {
+            a = lastLuma;
+        } else if (x > 0) {
+            a = cur[i - comps];
+        } else {
+            a = rowStarts[c];
+            rowStarts[c] += unsigned(diff);
         }
+        if (row > 0 && x > 0) {
+            const int ra = int(a);
+            const int rb = prev[i];
+            const int rc = prev[i - comps];
+            switch (predictor) {
+            case 1: break;
+            case 2: a = unsigned(rb); break;
+            case 3: a = unsigned(rc); break;
+            case 4: a = unsigned(ra + rb - rc); break;
+            case 5: a = unsigned(ra + ((rb - rc) >> 1)); break;
+            case 6: a = unsigned(rb + ((ra - rc) >> 1)); break;
+            case 7: a = unsigned((ra + rb) >> 1); break;
+            default: a = 0; break;
+            }
+        }
+        const unsigned short sample = static_cast<unsigned short>(a + unsigned(diff));
+        cur[i] = sample;
+        if (c <= extraLuma)
+            lastLuma = sample;
+        ++i;
+        if (++c == comps) {
+            c = 0;
+            ++x;
+        }
+    };
+    if (looked && width > 0 && comps > 0)
+        decodeHeld(feed, category16Bits, x, put);
+    while (x < width) {
+        int diff;
+        if (!looked || !fastDifference(c, feed, category16Bits, diff)) {
+            const unsigned int s = WalkTree(trees[c], bits, feed);
+            diff = s == 16 && !category16Bits ? -32768 : ReadDifference(bits, feed, s);
+        }
+        put(diff);
     }
     return cur;
 }

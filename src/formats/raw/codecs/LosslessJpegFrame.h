@@ -56,6 +56,11 @@ private:
     // the bit reader left as taking it bit by bit would leave it; false, with nothing taken,
     // where the feed holds too few bytes or the walk is not the plain case.
     bool fastDifference(unsigned int c, ByteFeed& feed, bool category16Bits, int& diff);
+    // The samples of the row from group x on, through put(difference), while the feed holds
+    // the bytes the longest of them could take and the codes are plain; the bit reader and
+    // the feed then left as the walk bit by bit leaves them. x is put's group.
+    template <class Put>
+    void decodeHeld(ByteFeed& feed, bool category16Bits, const unsigned int& x, Put& put);
 
     CodeLookup lookups_[kMaxPositions];
 };

@@ -366,6 +366,14 @@ TEST(LosslessJpeg, damaged_headers_fail_without_reading_or_writing_out_of_bounds
             ok = false;
         }
         EXPECT_FALSE(ok) << c.name;
+        // A row asked for all the same (zero components once looped for ever) decodes nothing.
+        const unsigned short* row = nullptr;
+        try {
+            row = codec.ReadJpegRow(0);
+        } catch (const FF::FileFormatError&) {
+        }
+        EXPECT_EQ(codec.RowLength(), 0u) << c.name;
+        (void)row;
     }
     // Padding after the components of SOF3 is skipped, whatever its length.
     LosslessOptions padded = o;

@@ -307,6 +307,10 @@ const unsigned short* LosslessJpegFrame::DecodeRow(ByteFeed& feed, unsigned int 
         trees[c] = table(c);
         looked = looked && lookups_[c].root == trees[c] && !lookups_[c].entries.empty();
     }
+    // A frame whose header failed may have no positions, or rows of another size than its
+    // frame's: no samples then, never a write past the rows.
+    if (comps == 0 || rows.size() < 2 * std::size_t(comps) * width)
+        return cur;
     std::size_t i = 0;
     unsigned int x = 0, c = 0;
     // Sample i (group x, position c) from its difference; on to the next.
